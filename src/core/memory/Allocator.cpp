@@ -313,13 +313,13 @@ void Allocator::OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockC
 
 void Allocator::FileUnfiledBlocks(AllocatorSlot& slot) noexcept
 {
-    for (void*& entry : slot.unfiled) {
-        if (entry != nullptr) {
+    for (void* entry : slot.unfiled) {
+        if (entry != slot.UnfiledSentinel()) {
             auto* user = Opaque(static_cast<unsigned char*>(entry));
-            entry = nullptr;
             FileFreedBlock(slot, user, user[1 - static_cast<std::ptrdiff_t>(kCachedHeaderOffset)]);
         }
     }
+    slot.ResetUnfiledRing();
 }
 
 void Allocator::FlushThreadCaches(AllocatorSlot& slot) noexcept
@@ -436,7 +436,7 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
         for (std::uintptr_t& cacheLink : slot.cacheLinks) {
             cacheLink = m_options.threadCache ? 0 : kNoCacheLink;
         }
-        std::fill(std::begin(slot.unfiled), std::end(slot.unfiled), nullptr);
+        slot.ResetUnfiledRing();
         slot.initialized = true;
     }
     // Otherwise the slot of an ended thread: its chunks and blocks carry over.

@@ -25,6 +25,7 @@
 // instance behind operator new with a thread_local ThreadState.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -107,6 +108,9 @@ constexpr std::uintptr_t kNoCacheLink = kCacheLinkCountMask;
 // one entry per value of the slot's operation count modulo this.
 constexpr std::uint32_t kUnfiledRing = 16;
 static_assert((kUnfiledRing & (kUnfiledRing - 1)) == 0);
+// The class byte of a slot's unfiled sentinel (AllocatorSlot::UnfiledSentinel): one past the
+// pooled classes, whose cache link (AllocatorSlot::cacheLinks) no allocation reads.
+constexpr std::uint32_t kUnfiledSinkClass = kClassCount;
 static_assert(kThreadCacheBlocks < kCacheLinkCountMask);
 static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs an address above an 8-bit count");
 
@@ -191,6 +195,24 @@ constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, st
 #endif
 }
 
+// The same, keeping the count left in `left`: a load, a decrement and a store, one more
+// instruction than the decrement in place, but a use of the count needs no second load that
+// waits for the store.
+[[gnu::always_inline]] inline bool CountFastOperation(std::uint32_t& operationsToDrain, std::uint32_t& left) noexcept
+{
+#if defined(__x86_64__)
+    std::uint32_t value = operationsToDrain;
+    bool drainDue;
+    asm("subl $1, %0" : "+r"(value), "=@ccz"(drainDue));
+    operationsToDrain = value;
+    left = value;
+    return drainDue;
+#else
+    left = --operationsToDrain;
+    return left == 0;
+#endif
+}
+
 // Headers and chunks lie outside the object the compiler knows a pointer to; hiding where
 // the pointer came from keeps its bounds warnings out of code that inlines the hot paths.
 template <class T>
@@ -262,8 +284,20 @@ struct alignas(128) AllocatorSlot {
     bool ownerActive = false;             // an allocation is running its periodic drain
     bool initialized = false;
     std::thread::id ownerThread;
+    // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
+    // allocations of the class take them back without touching a chunk. A link packs the
+    // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
+    // holds in its prefix the link as it was before the block came in, and its header word
+    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
+    // allocation is one load and one store of it; kept apart from the bins, the link is
+    // found by the class number alone. The link past the pooled classes takes the unfiled
+    // sentinel's filings (kUnfiledSinkClass); its count never passes kUnfiledRing, since every
+    // entry holds the sentinel once at most between two resets of the ring. First in the
+    // slot after the owner's counters, so a link's address is the slot's plus the class's.
+    std::uintptr_t cacheLinks[allocator_detail::kClassCount + 1] = {};
     // Blocks of the owner's recent local frees, checked and marked freed but not yet in their
-    // class's cache or chunk (AllocatorOptions::delayFiling); null where none is. A free puts
+    // class's cache or chunk (AllocatorOptions::delayFiling); UnfiledSentinel() where none is,
+    // which a free files like a block, into the sink link, and so needs no test. A free puts
     // its block at the entry of its operation count (operationsToDrain modulo kUnfiledRing)
     // and files the block it finds there, freed kUnfiledRing operations before at the least:
     // 8 frees before when allocations and frees take turns, 16 in a run of frees.
@@ -273,14 +307,8 @@ struct alignas(128) AllocatorSlot {
     // the next allocation's first, waited behind it. A block filed some frees later has its
     // header long in the cache, and its class comes at once.
     void* unfiled[allocator_detail::kUnfiledRing] = {};
-    // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
-    // allocations of the class take them back without touching a chunk. A link packs the
-    // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
-    // holds in its prefix the link as it was before the block came in, and its header word
-    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
-    // allocation is one load and one store of it; kept apart from the bins, the link is
-    // found by the class number alone.
-    std::uintptr_t cacheLinks[allocator_detail::kClassCount] = {};
+    // The sentinel's prefix: its link, then its header word with the sink class.
+    unsigned char unfiledSentinelPrefix[allocator_detail::kCachedLinkOffset] = {};
     SizeClassBin bins[allocator_detail::kClassCount];
 
     std::uint32_t OperationCount() const noexcept
@@ -308,10 +336,41 @@ struct alignas(128) AllocatorSlot {
     {
         std::uint32_t count = 0;
         for (const void* block : unfiled) {
-            count += block != nullptr ? 1 : 0;
+            count += block != UnfiledSentinel() ? 1 : 0;
         }
         return count;
     }
+    // A block of no class, put in the ring's empty entries: a free files it into the sink
+    // link (kUnfiledSinkClass) as it files a block, and no test sees it apart.
+    void* UnfiledSentinel() noexcept { return unfiledSentinelPrefix + sizeof unfiledSentinelPrefix; }
+    const void* UnfiledSentinel() const noexcept { return unfiledSentinelPrefix + sizeof unfiledSentinelPrefix; }
+    // Puts a block at the ring's entry of the operation count and returns what was there, a
+    // block or the sentinel: one load and one store. Left to the compiler, the entry's address
+    // took an instruction of its own, to keep its displacement short.
+    [[gnu::always_inline]] void* ParkUnfiled(void* block, std::uint32_t operationsLeft) noexcept
+    {
+        const std::uintptr_t index = operationsLeft & (allocator_detail::kUnfiledRing - 1);
+#if defined(__x86_64__)
+        void* earlier;
+        asm("movq %c[ring](%[slot],%[index],8), %[earlier]\n\t"
+            "movq %[block], %c[ring](%[slot],%[index],8)"
+            : [earlier] "=&r"(earlier), "+m"(unfiled)
+            : [slot] "r"(this), [index] "r"(index), [block] "r"(block), [ring] "i"(offsetof(AllocatorSlot, unfiled)));
+        return earlier;
+#else
+        void* const earlier = unfiled[index];
+        unfiled[index] = block;
+        return earlier;
+#endif
+    }
+    // Every entry back to the sentinel, and the sink's count to none.
+    void ResetUnfiledRing() noexcept
+    {
+        std::fill(std::begin(unfiled), std::end(unfiled), UnfiledSentinel());
+        cacheLinks[allocator_detail::kUnfiledSinkClass] = 0;
+        unfiledSentinelPrefix[kSentinelClassByte] = allocator_detail::kUnfiledSinkClass;
+    }
+    static constexpr std::size_t kSentinelClassByte = allocator_detail::kCachedLinkOffset - allocator_detail::kCachedHeaderOffset + 1;
 
     alignas(128) std::atomic<void*> remoteFreeHead{nullptr};
     unsigned char remotePadding[120] = {};
@@ -425,6 +484,10 @@ private:
     // cleared header, where a cached block keeps it) into its class's cache or chunk.
     static void FileFreedBlock(AllocatorSlot& slot, unsigned char* user, std::uintptr_t cls) noexcept;
     static void FileUnfiledBlocks(AllocatorSlot& slot) noexcept;
+    // Past a full cache (a container freeing thousands of nodes at once) a filed block goes
+    // back to its chunk here, with no header checks again as through the slow half. Out of
+    // line: inlined, the chunk's code kept a copy of the class in the filing's hot path.
+    static void FileIntoChunk(std::uintptr_t cls, unsigned char* user, AllocatorSlot& slot) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
@@ -540,10 +603,20 @@ template <bool kDelayFiling>
     if (p == nullptr) {
         return true;
     }
-    // One opaque copy of the pointer for every access below: each further one cost a register move.
-    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
+    // The pointer as it came: an opaque copy of it cost a register move.
+    auto* user = static_cast<unsigned char*>(p);
+#if defined(__x86_64__)
+    // The word zero-extended by its load: the marking store below takes the register as it is.
+    // Left to the compiler, it extended a copy in an instruction of its own.
+    using AliasedWord [[gnu::may_alias]] = std::uint32_t;
+    std::uint64_t marked;
+    asm("movl %1, %k0" : "=r"(marked) : "m"(*reinterpret_cast<const AliasedWord*>(user - 4)));
+    std::uint32_t word = static_cast<std::uint32_t>(marked);
+#else
     std::uint32_t word;
     std::memcpy(&word, user - 4, 4);
+    const std::uint64_t marked = word;
+#endif
     // Once slot and tag have matched, the index is below 160 exactly when the whole word is
     // below this: the test needs no index of its own, which only a free into the chunk uses.
     constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
@@ -557,24 +630,17 @@ template <bool kDelayFiling>
     }
     // A drain due is the slow half's.
     AllocatorSlot& slot = *ts.slot;
-    if (allocator_detail::CountFastOperation(slot.operationsToDrain)) [[unlikely]] {
+    std::uint32_t left;
+    if (allocator_detail::CountFastOperation(slot.operationsToDrain, left)) [[unlikely]] {
         slot.operationsToDrain = 1;
         return false;
     }
     // Marked freed now, so that a second free is refused however late the block is filed:
     // the header cleared and its word in front of it, in one store. No store below has an
     // address that waits for the header's line.
-    const std::uint64_t marked = word;
     std::memcpy(user - allocator_detail::kCachedHeaderOffset, &marked, sizeof marked);
     if constexpr (kDelayFiling) {
-        void*& entry = slot.unfiled[slot.operationsToDrain & (allocator_detail::kUnfiledRing - 1)];
-        void* const earlier = entry;
-        entry = user;
-        if (earlier == nullptr) [[unlikely]] {
-            return true;
-        }
-        user = static_cast<unsigned char*>(earlier);
-        user = allocator_detail::Opaque(user);
+        user = allocator_detail::Opaque(static_cast<unsigned char*>(slot.ParkUnfiled(user, left)));
         // The class byte alone: a free into the chunk reads the index itself.
         word = user[1 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)];
         FileFreedBlock(slot, user, word);
@@ -594,9 +660,11 @@ template <bool kDelayFiling>
                     (link & allocator_detail::kCacheLinkCountMask) + 1;
         return;
     }
-    // Past a full cache (a container freeing thousands of nodes at once) the block goes
-    // back to its chunk here: through the slow half each such free paid a call and the
-    // header checks again.
+    FileIntoChunk(cls, user, slot);
+}
+
+[[gnu::noinline]] inline void Allocator::FileIntoChunk(std::uintptr_t cls, unsigned char* user, AllocatorSlot& slot) noexcept
+{
     FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), user[2 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)]);
 }
 

@@ -324,6 +324,59 @@ TEST_F(AllocatorFixture, aThreadsEndPutsItsUnfiledBlocksBackIntoTheirChunks)
     }
 }
 
+// The ring's empty entries hold the slot's sentinel, which a free files as it files a block,
+// into the link past the classes: an entry holds it once at most between two resets of the
+// ring, so that link counts exactly the entries holding blocks and never fills (a full one
+// would send the sentinel into a chunk). No allocation takes the sentinel, and each thread's
+// end resets the ring.
+TEST_F(AllocatorFixture, theUnfiledSentinelIsFiledOncePerEntryAndNeverHandedOut)
+{
+    const std::uint32_t frees[] = {1, kUnfiledRing - 1, kUnfiledRing, kUnfiledRing + 1, 5 * kUnfiledRing, 300};
+    for (bool cache : {false, true}) {
+        for (const std::uint32_t count : frees) {
+            SCOPED_TRACE(::testing::Message() << "cache " << cache << ", frees " << count);
+            AllocatorOptions options;
+            options.threadCache = cache;
+            options.delayFiling = true;
+            allocator = Make(options);
+            const AllocatorSlot& slot = allocator->Slot(1);
+            const auto sinkCount = [&slot] {
+                return static_cast<std::uint32_t>(slot.cacheLinks[kUnfiledSinkClass] & kCacheLinkCountMask);
+            };
+            Allocator::ThreadState holders[3];
+            for (Allocator::ThreadState& ts : holders) {
+                std::vector<void*> blocks;
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    blocks.push_back(allocator->Allocate(ts, 16 + (i % 5) * 24));
+                    ASSERT_NE(blocks.back(), slot.UnfiledSentinel());
+                }
+                ASSERT_EQ(ts.slotNumber, 1);
+                for (std::uint32_t round = 0; round < 3; ++round) {
+                    for (void*& p : blocks) {
+                        allocator->Free(ts, p);
+                        EXPECT_EQ(sinkCount(), slot.UnfiledBlockCount());
+                        p = allocator->Allocate(ts, 16 + (count % 7) * 8);
+                        ASSERT_NE(p, slot.UnfiledSentinel());
+                    }
+                }
+                for (void* p : blocks) {
+                    allocator->Free(ts, p);
+                }
+                EXPECT_EQ(sinkCount(), slot.UnfiledBlockCount());
+                EXPECT_LE(sinkCount(), kUnfiledRing);
+                EXPECT_GT(slot.UnfiledBlockCount(), 0u);
+                allocator->OnThreadExit(ts);
+                EXPECT_EQ(slot.UnfiledBlockCount(), 0u);
+                EXPECT_EQ(sinkCount(), 0u);
+                for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
+                    EXPECT_EQ(slot.CachedBlockCount(cls), 0u) << "class " << cls;
+                }
+            }
+            EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+        }
+    }
+}
+
 // When allocations and frees take turns, each free comes to the entry of the free before the
 // last kUnfiledRing / 2 ones: a block is filed by the free kUnfiledRing / 2 frees after it.
 TEST_F(AllocatorFixture, aDelayedFreeAmongAllocationsIsFiledHalfTheRingLater)
