@@ -63,6 +63,15 @@ protected:
         return std::make_unique<Allocator>(options);
     }
 
+    // An allocator with or without the per-thread caches and the delayed filing of frees.
+    std::unique_ptr<Allocator> MakeCached(bool threadCache, bool delayFiling)
+    {
+        AllocatorOptions options;
+        options.threadCache = threadCache;
+        options.delayFiling = delayFiling;
+        return Make(options);
+    }
+
     CountingSource source;
     std::unique_ptr<Allocator> allocator = Make();
     Allocator::ThreadState a;
@@ -221,10 +230,7 @@ TEST_F(AllocatorFixture, aDelayedLocalFreeMarksItsBlockAtOnceAndFilesItWhenAFree
     const std::uint32_t cls = SizeClassOf(kRequest);
     for (const FilingCase& c : cases) {
         SCOPED_TRACE(c.what);
-        AllocatorOptions options;
-        options.threadCache = c.cache;
-        options.delayFiling = true;
-        allocator = Make(options);
+        allocator = MakeCached(c.cache, true);
         Allocator::ThreadState owner;
         void* keep = allocator->Allocate(owner, kRequest);   // the chunk never becomes wholly free
         std::vector<void*> blocks;
@@ -285,10 +291,7 @@ TEST_F(AllocatorFixture, aThreadsEndPutsItsUnfiledBlocksBackIntoTheirChunks)
     for (bool cache : {false, true}) {
         for (const std::uint32_t count : frees) {
             SCOPED_TRACE(::testing::Message() << "cache " << cache << ", frees " << count);
-            AllocatorOptions options;
-            options.threadCache = cache;
-            options.delayFiling = true;
-            allocator = Make(options);
+            allocator = MakeCached(cache, true);
             Allocator::ThreadState owner;
             Allocator::ThreadState next;
             void* keep = allocator->Allocate(owner, 40);
@@ -335,10 +338,7 @@ TEST_F(AllocatorFixture, theUnfiledSentinelIsFiledOncePerEntryAndNeverHandedOut)
     for (bool cache : {false, true}) {
         for (const std::uint32_t count : frees) {
             SCOPED_TRACE(::testing::Message() << "cache " << cache << ", frees " << count);
-            AllocatorOptions options;
-            options.threadCache = cache;
-            options.delayFiling = true;
-            allocator = Make(options);
+            allocator = MakeCached(cache, true);
             const AllocatorSlot& slot = allocator->Slot(1);
             const auto sinkCount = [&slot] {
                 return static_cast<std::uint32_t>(slot.cacheLinks[kUnfiledSinkClass] & kCacheLinkCountMask);
@@ -381,10 +381,7 @@ TEST_F(AllocatorFixture, theUnfiledSentinelIsFiledOncePerEntryAndNeverHandedOut)
 // last kUnfiledRing / 2 ones: a block is filed by the free kUnfiledRing / 2 frees after it.
 TEST_F(AllocatorFixture, aDelayedFreeAmongAllocationsIsFiledHalfTheRingLater)
 {
-    AllocatorOptions options;
-    options.threadCache = true;
-    options.delayFiling = true;
-    allocator = Make(options);
+    allocator = MakeCached(true, true);
     Allocator::ThreadState owner;
     constexpr std::size_t kRequest = 24;
     const std::uint32_t cls = SizeClassOf(kRequest);
@@ -413,10 +410,7 @@ TEST_F(AllocatorFixture, aLocalFreeOfTheLastClassCountsOnceAndIsCached)
 {
     for (bool delayFiling : {false, true}) {
         SCOPED_TRACE(delayFiling ? "filing delayed" : "filed at once");
-        AllocatorOptions options;
-        options.threadCache = true;
-        options.delayFiling = delayFiling;
-        allocator = Make(options);
+        allocator = MakeCached(true, delayFiling);
         Allocator::ThreadState owner;
         const std::uint32_t cls = SizeClassOf(kLargestPooledRequest);
         ASSERT_EQ(cls, kClassCount - 1);
@@ -456,10 +450,7 @@ TEST_F(AllocatorFixture, ignoresPointersWhoseHeaderIsNotOurs)
     };
     for (bool delayFiling : {false, true}) {
         SCOPED_TRACE(delayFiling ? "filing delayed" : "filed at once");
-        AllocatorOptions options;
-        options.threadCache = delayFiling;
-        options.delayFiling = delayFiling;
-        allocator = Make(options);
+        allocator = MakeCached(delayFiling, delayFiling);
         Allocator::ThreadState a;   // of this instance
         allocator->Free(a, allocator->Allocate(a, 8));   // a holds slot 1
         const std::uint32_t unfiled = allocator->Slot(1).UnfiledBlockCount();
@@ -622,10 +613,7 @@ TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
     };
     for (const DrainCase& c : cases) {
         SCOPED_TRACE(c.what);
-        AllocatorOptions options;
-        options.threadCache = c.cache;
-        options.delayFiling = c.delayFiling;
-        allocator = Make(options);
+        allocator = MakeCached(c.cache, c.delayFiling);
         Allocator::ThreadState owner;
         Allocator::ThreadState other;
         std::vector<void*> keep;
@@ -680,10 +668,7 @@ TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTh
         const bool cache = (mode & 1) != 0;
         const bool delayFiling = (mode & 2) != 0;
         SCOPED_TRACE(::testing::Message() << "cache " << cache << ", filing delayed " << delayFiling);
-        AllocatorOptions options;
-        options.threadCache = cache;
-        options.delayFiling = delayFiling;
-        allocator = Make(options);
+        allocator = MakeCached(cache, delayFiling);
         Allocator::ThreadState a;   // of this instance
         allocator->Free(a, allocator->Allocate(a, 16));   // a holds slot 1
         const std::uint32_t unfiled = allocator->Slot(1).UnfiledBlockCount();

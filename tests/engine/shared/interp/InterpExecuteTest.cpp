@@ -1285,6 +1285,17 @@ protected:
         }
         return InterpRunByOffset(call, offset);
     }
+    // Starts the runtime, runs the code at the offset as RunFilled does, expects the status and
+    // takes what the run left.
+    Outcome RunAndTake(std::uint32_t offset, RunStatus expected)
+    {
+        Start();
+        const RunStatus status = RunFilled(offset);
+        EXPECT_EQ(status, expected);
+        Outcome o = Take(status);
+        Stop();
+        return o;
+    }
     Outcome RunCase(const CalleeCase& callee, bool apart)
     {
         const std::uint32_t main = Assemble(callee, apart);
@@ -1351,12 +1362,7 @@ TEST_F(InterpCalls, nestedCallsEnteredAsOneActAsTheCallsApart)
         as.Jump(86, gEnter);
         const std::uint32_t main = as.Here();
         as.Enter(0, 0).Op(3, 50, 2).CallCode(apart ? gJump : g).Op(3, 5, 2).CallCode(apart ? gJump : g).Op(23).Op(19);
-        Start();
-        const RunStatus status = RunFilled(main);
-        EXPECT_EQ(status, RunStatus::Finished);
-        Outcome o = Take(status);
-        Stop();
-        return o;
+        return RunAndTake(main, RunStatus::Finished);
     };
     const Outcome planned = outcome(false);
     ExpectSame(planned, outcome(true));
@@ -1382,12 +1388,7 @@ TEST_F(InterpCalls, recursionFailsWhereTheCallsApartFailAtTheLastSlot)
             as.Jump(86, enter);
             const std::uint32_t main = as.Here();
             as.Enter(0, 0).Op(3, 1000, 2).CallCode(apart ? jumpAt : g).Op(17);
-            Start();
-            const RunStatus status = RunFilled(main);
-            EXPECT_EQ(status, RunStatus::Failed);
-            Outcome o = Take(status);
-            Stop();
-            return o;
+            return RunAndTake(main, RunStatus::Failed);
         };
         const Outcome planned = outcome(false);
         ExpectSame(planned, outcome(true));
@@ -1419,12 +1420,7 @@ TEST_F(InterpCalls, aLoopCallingAFunctionAtTheStacksEndFailsOnThePushApartDoes)
         as.Op(7).Op(7).Op(7).Op(11, 2).Op(157).CallCode(apart ? jumpAt : f).Op(171); // a 1 stays
         as.Op(157).PushInt(1000000).Jump(206, top); // back while local 0 < 1000000
         as.Op(17);
-        Start();
-        const RunStatus status = RunFilled(main);
-        EXPECT_EQ(status, RunStatus::Failed);
-        Outcome o = Take(status);
-        Stop();
-        return o;
+        return RunAndTake(main, RunStatus::Failed);
     };
     const Outcome planned = outcome(false);
     ExpectSame(planned, outcome(true));
@@ -1462,12 +1458,7 @@ TEST_F(InterpCalls, aCallWhoseRunChecksItsEntryFailsAtTheStacksEndAsTheCallsApar
             as.CallCode(apart ? jumpAt : f).Op(10); // the result dropped
             as.Op(157).Op(35).Op(172).Op(157).PushInt(1000000).Jump(206, top); // back while ++local 0 < 1000000
             as.Op(17);
-            Start();
-            const RunStatus status = RunFilled(main);
-            EXPECT_EQ(status, RunStatus::Failed);
-            Outcome o = Take(status);
-            Stop();
-            return o;
+            return RunAndTake(main, RunStatus::Failed);
         };
         const Outcome planned = outcome(false);
         ExpectSame(planned, outcome(true));
