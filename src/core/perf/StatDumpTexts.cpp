@@ -1,4 +1,4 @@
-#include "engine/shared/gametime/StatDumpTexts.h"
+#include "core/perf/StatDumpTexts.h"
 
 void FormatCounterTitle(const CounterDumpSource& counter, RefString& out)
 {
