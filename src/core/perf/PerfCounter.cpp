@@ -148,3 +148,37 @@ void RegisterNamedCounter(InterfaceHolder<PerfCounter>& handle, const char* name
     handle.Attach(counter);
     if (counter != nullptr) PerfCounterRegistry::Register(counter);
 }
+
+namespace {
+
+// The counter as the dump texts read it. Counters are sampled once a second, so an average
+// over a window of seconds is the average of that many samples.
+class PerfCounterDumpView final : public CounterDumpSource {
+public:
+    explicit PerfCounterDumpView(const PerfCounter& counter) : m_counter(counter) {}
+    const char* GetName() const override { return m_counter.GetName().CStr(); }
+    std::int32_t GetKind() const override { return m_counter.GetType(); }
+    double GetScale() const override { return m_counter.GetScale(); }
+    float GetRate() const override { return m_counter.GetRate(); }
+    // Printed as the unsigned 64-bit number the count operation answers.
+    std::uint64_t GetCount() const override { return static_cast<std::uint64_t>(m_counter.GetValue()); }
+    double GetAverage(double seconds) const override
+    {
+        return m_counter.GetHistory().Average(static_cast<std::uint32_t>(seconds));
+    }
+
+private:
+    const PerfCounter& m_counter;
+};
+
+} // namespace
+
+void PerfCounter::DumpTitle(RefString& out) const
+{
+    FormatCounterTitle(PerfCounterDumpView(*this), out);
+}
+
+void PerfCounter::Dump(RefString& out) const
+{
+    FormatCounterDump(PerfCounterDumpView(*this), out);
+}

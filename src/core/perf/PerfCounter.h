@@ -13,6 +13,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
 #include "core/perf/PerfHistory.h"
+#include "core/perf/StatDumpTexts.h"
 #include "core/string/RefString.h"
 
 class StatCounter;
@@ -39,6 +40,10 @@ public:
 
     void PublishStatistic();
     void Sample(bool skip, double now);
+
+    // The short and long texts of the statistics listings (the text is replaced).
+    void DumpTitle(RefString& out) const;
+    void Dump(RefString& out) const;
 
     void Increment();
     void Add(std::uint32_t n);

@@ -150,3 +150,41 @@ void PerfTimer::Update(bool skip, double now)
     if (m_inclusiveStat != nullptr) m_inclusiveStat->SetValue(MicrosecondsPerSecond(f.inclusivePerSecond));
     if (m_exclusiveStat != nullptr) m_exclusiveStat->SetValue(MicrosecondsPerSecond(f.exclusivePerSecond));
 }
+
+namespace {
+
+// The timer as the dump texts read it: the last frame's times, the once-a-second histories and
+// the totals since the timer was made.
+class PerfTimerDumpView final : public TimerDumpSource {
+public:
+    explicit PerfTimerDumpView(const PerfTimer::Fields& fields) : m_fields(fields) {}
+    const char* GetName() const override { return m_fields.name.CStr(); }
+    double GetLastInclusive() const override { return m_fields.frameInclusive; }
+    double GetLastExclusive() const override { return m_fields.frameExclusive; }
+    double GetInclusiveAverage(double seconds) const override
+    {
+        return m_fields.inclusiveHistory.Average(static_cast<std::uint32_t>(seconds));
+    }
+    double GetExclusiveAverage(double seconds) const override
+    {
+        return m_fields.exclusiveHistory.Average(static_cast<std::uint32_t>(seconds));
+    }
+    std::uint64_t GetCallCount() const override { return m_fields.lastCallCount; }
+    double GetTotalInclusive() const override { return m_fields.grandInclusive; }
+    double GetTotalExclusive() const override { return m_fields.grandExclusive; }
+
+private:
+    const PerfTimer::Fields& m_fields;
+};
+
+} // namespace
+
+void PerfTimer::DumpTitle(RefString& out) const
+{
+    FormatTimerTitle(PerfTimerDumpView(m_fields), out);
+}
+
+void PerfTimer::Dump(const TimerDumpOptions& options, RefString& out) const
+{
+    FormatTimerDump(PerfTimerDumpView(m_fields), options, out);
+}

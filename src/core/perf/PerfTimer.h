@@ -13,6 +13,7 @@
 
 #include "core/object/SerializableObject.h"
 #include "core/perf/PerfHistory.h"
+#include "core/perf/StatDumpTexts.h"
 #include "core/string/RefString.h"
 
 class StatCounter;
@@ -35,6 +36,10 @@ public:
 
     void PublishStatistics();
     void Update(bool skip, double now);
+
+    // The short and long texts of the statistics listings (the text is replaced).
+    void DumpTitle(RefString& out) const;
+    void Dump(const TimerDumpOptions& options, RefString& out) const;
 
     // What the timing code accumulates.
     struct Fields {

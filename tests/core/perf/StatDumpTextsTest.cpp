@@ -1,5 +1,8 @@
 #include "core/perf/StatDumpTexts.h"
 
+#include "core/perf/PerfCounter.h"
+#include "core/perf/PerfTimer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,3 +100,38 @@ TEST(StatDumpTexts, timerDumpAddsTheSelectedParts)
 }
 
 } // namespace
+
+// The counters and timers themselves offer the texts, reading their own fields.
+TEST(StatDumpTexts, aRealCounterPrintsItsWholeCountAndItsOnceASecondAverages)
+{
+    auto* counter = new PerfCounter("Entity_AllEntities_Counter", "", 1, false, false, 1.0);
+    counter->Set((std::int64_t{1} << 32) + 5);
+    for (int second = 0; second < 10; ++second) counter->Sample(false, second);
+    RefString text;
+    counter->DumpTitle(text);
+    EXPECT_STREQ(text.CStr(), "Counter Entity_AllEntities_Counter");
+    counter->Dump(text);
+    const std::string dump = text.CStr();
+    // %-45s pads the name to 45 columns.
+    EXPECT_EQ(dump.substr(0, dump.find('\n')), "Counter " + std::string("Entity_AllEntities_Counter").append(19, ' ') +
+                                                   ": 4294967301");
+    EXPECT_NE(dump.find(" 10s 4294967301.00 30s 4294967301.00"), std::string::npos) << dump;
+    counter->Release();
+}
+
+TEST(StatDumpTexts, aRealTimerWithoutCallsAveragesNothing)
+{
+    auto* timer = new PerfTimer;
+    timer->Data().name.Assign("Client__UseTime");
+    timer->Data().frameExclusive = 0.0015;
+    timer->Data().frameInclusive = 0.004;
+    timer->Data().grandExclusive = 0.5;
+    RefString text;
+    timer->DumpTitle(text);
+    EXPECT_STREQ(text.CStr(), "Timer Client__UseTime");
+    timer->Dump({true, false, false, true}, text);
+    EXPECT_EQ(std::string(text.CStr()), "Timer " + std::string("Client__UseTime").append(35, ' ') +
+                                            ": 1.50 ms (4.00 ms incl)\n"
+                                            " count excl (0)  time 0.500000  avg time 0.000000\n");
+    timer->Release();
+}
