@@ -3,7 +3,28 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/shared/database/DBAccess.h"
+
+namespace {
+
+// The render texture made for one of an effect's texture dependencies; the effect's table
+// holds it, so the texture lives as long as the effect stays prepared.
+class EffectRenderTexture final : public ParticleEffectTexture {
+public:
+    explicit EffectRenderTexture(RenderTexture* texture) : m_texture(texture) {}
+    ~EffectRenderTexture() override { m_texture->Release(); }
+    EffectRenderTexture(const EffectRenderTexture&) = delete;
+    EffectRenderTexture& operator=(const EffectRenderTexture&) = delete;
+
+    RenderTexture* Texture() const { return m_texture; }
+
+private:
+    RenderTexture* m_texture;
+};
+
+} // namespace
 
 bool CoreParticleEffectServices::PrepareEffectBlock(ParticleEffectData& effect)
 {
@@ -25,9 +46,27 @@ void CoreParticleEffectServices::ReleaseEmitterRenderObjects(ParticleEffectData&
     m_records.erase(&effect);
 }
 
-std::shared_ptr<ParticleEffectTexture> CoreParticleEffectServices::MakeEffectTexture(DID)
+std::shared_ptr<ParticleEffectTexture> CoreParticleEffectServices::MakeEffectTexture(DID texture)
 {
-    return nullptr;
+    Surface* surface = GetDBObjectAs<Surface>(texture);
+    if (surface == nullptr) {
+        ++texturesMissing;
+        return nullptr;
+    }
+    // The surface becomes a device texture in the format the device uses for it, converted on
+    // the way when the device does not take the surface's own format.
+    TextureFromSurfaceRequest request;
+    request.surface = surface;
+    const HRESULT made = CreateTextureFromSurface(request);
+    surface->Release();
+    if (FAILED(made) || request.texture == nullptr) {
+        ++texturesMissing;
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "Particle effect texture 0x%08X: no device texture could be made\n", texture);
+        return nullptr;
+    }
+    ++texturesMade;
+    return std::make_shared<EffectRenderTexture>(request.texture);
 }
 
 std::shared_ptr<PEmitterDescData> CoreParticleEffectServices::FindEmitterData(const ParticleEffectData& effect) const
@@ -78,10 +117,12 @@ const float* EffectForkDescription::GetMatrix() const
     return m_effect->settings.matrix.data();
 }
 
-RenderTexture* EffectForkDescription::LookupEffectTexture(const RefString&)
+RenderTexture* EffectForkDescription::LookupEffectTexture(const RefString& name)
 {
-    // The effect's textures have no render texture behind them yet.
-    return nullptr;
+    const auto* node = m_effect->GetTextures().FindNode(name);
+    if (node == nullptr) return nullptr;
+    const auto* texture = dynamic_cast<const EffectRenderTexture*>(node->value.get());
+    return texture != nullptr ? texture->Texture() : nullptr;
 }
 
 EffectForkDescriptionSource::~EffectForkDescriptionSource()

@@ -12,8 +12,8 @@
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/shared/script/run/ParticleEffectData.h"
 
-// The core's and render side's part in preparing effect data. Textures have no render-side
-// maker yet, so a texture dependency stays unresolved (the effect still prepares).
+// The core's and render side's part in preparing effect data: the effect's block read into the
+// core's record, and each texture dependency made a device texture the emitters' stages bind.
 class CoreParticleEffectServices final : public ParticleEffectServices {
 public:
     bool PrepareEffectBlock(ParticleEffectData& effect) override;
@@ -24,6 +24,7 @@ public:
     std::shared_ptr<PEmitterDescData> FindEmitterData(const ParticleEffectData& effect) const;
 
     std::uint32_t blocksRead = 0, blocksRefused = 0;
+    std::uint32_t texturesMade = 0, texturesMissing = 0;
 
 private:
     std::unordered_map<const ParticleEffectData*, std::shared_ptr<PEmitterDescData>> m_records;

@@ -10,6 +10,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/VersionList.h"
+#include "engine/client/render/core/texture/TextureTestDoubles.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/shared/database/DBAccess.h"
@@ -67,9 +68,10 @@ protected:
         cache->ReleaseTypeCaches();
         cache->Release();
     }
-    void Put(DID did, const Bytes& block, bool looping)
+    void Put(DID did, const Bytes& block, bool looping, DID texture = InvalidDID)
     {
         auto* effect = new ParticleEffectData(did);
+        if (texture != InvalidDID) effect->dependencies.Insert(texture, RefString("smoke.dds"));
         effect->bytes = BufferSlice(block.data(), static_cast<std::uint32_t>(block.size())).Clone();
         effect->flag = looping;
         effect->timeValue = 2.5;
@@ -144,6 +146,54 @@ TEST_F(EffectForkDescriptions, aForkSystemLoadsItsDescriptionFromTheArchives)
     SetEmitterRuntimeCreator(nullptr);
     ParticleCore::ResetForTesting();
     ParticleCoreMemory::Shutdown();
+}
+
+DBObject* NewEffectSurface()
+{
+    return new Surface();
+}
+
+// A texture the effect names becomes a device texture its emitters' stages bind by the name the
+// effect gives it; a texture the archives lack leaves that name without one.
+TEST_F(EffectForkDescriptions, anEffectsTextureIsADeviceTextureFoundByItsName)
+{
+    constexpr DID kTextured = 0x56000020, kSurface = 0x41000020, kUntextured = 0x56000021;
+    TestDevice device;
+    SetSurfaceDevice(&device);
+    auto* surfaces = new DBTypeCache(&NewEffectSurface, Surface::kDataType);
+    ASSERT_TRUE(RegisterTypeCache(surfaces));
+    SurfacePtr image = MakeSurface(4, 2, 21);
+    SetPixel32(*image, 3, 1, 0x11223344);
+    image->SetDID(kSurface);
+    {
+        MemoryArchive archive;
+        archive.InitForWrite(BufferSlice());
+        image->Serialize(archive);
+        const BufferSlice written = archive.GetWrittenSlice();
+        store.Put(kSurface, Bytes(written.GetData(), written.GetData() + written.GetLength()));
+    }
+    Put(kTextured, EmitterBlock(), true, kSurface);
+    Put(kUntextured, EmitterBlock(), true, 0x41000021);
+
+    ForkDescription* textured = source.Find(kTextured);
+    ASSERT_NE(nullptr, textured);
+    RenderTexture* texture = textured->LookupEffectTexture(RefString("smoke.dds"));
+    ASSERT_NE(nullptr, texture);
+    auto* levels = dynamic_cast<CpuRenderTexture*>(texture);
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(0x11223344u, Pixel32(*levels->levels[0], 3, 1));
+    EXPECT_EQ(nullptr, textured->LookupEffectTexture(RefString("other.dds")));
+    EXPECT_EQ(1u, services.texturesMade);
+
+    // Without its texture the effect is still handed out, drawn untextured.
+    ForkDescription* untextured = source.Find(kUntextured);
+    ASSERT_NE(nullptr, untextured);
+    EXPECT_EQ(nullptr, untextured->LookupEffectTexture(RefString("smoke.dds")));
+    EXPECT_EQ(1u, services.texturesMissing);
+    textured->Release();
+    untextured->Release();
+    source.Clear();
+    SetSurfaceDevice(nullptr);
 }
 
 } // namespace effect_fork_test
