@@ -1,12 +1,13 @@
 // A list of messages as a container message carries it: a list word, then entries of a message
-// (its type id and packed body, decoded by the factory with the game's event messages
-// registered), a word and the send options, ended by a zero type id. A list that reads must
-// write back to bytes that read again to the same bytes.
+// (its type id and packed body, decoded by the factory with the game's event messages and the
+// interpreter's resume message registered), a word and the send options, ended by a zero type
+// id. A list that reads must write back to bytes that read again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/interp/ResumeMessage.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FactoryMessages.h"
@@ -20,6 +21,7 @@ extern "C" int QORIN_FUZZ_ENTRY(messagelist)(const std::uint8_t* data, std::size
         auto* w = new proptest::PropertyTestWorld();
         MasterProperty::Get();
         RegisterStaticEventMessages();
+        RegisterInterpMessages();
         return w;
     }();
     (void)world;
