@@ -1,5 +1,6 @@
 // Saved states of entity components, movement pieces and an entity's property watch tables
-// (published and subscribed), as entity archives and saved games carry them. The first byte picks the reader; the rest is its archive, read into a fresh
+// (published and subscribed) and a move's collision reports, as entity archives and saved games
+// carry them. The first byte picks the reader; the rest is its archive, read into a fresh
 // object that belongs to no entity. A state that reads through is written back and read
 // again into a second fresh object.
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/LineOfSight.h"
 #include "engine/shared/physics/aimove/PathFollowing.h"
+#include "engine/shared/physics/motion/MoveStepRecords.h"
 #include "engine/shared/physics/motion/MovementProxy.h"
 #include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
@@ -95,6 +97,7 @@ constexpr ComponentReader kComponentReaders[] = {
     ReadPlain<MovementProxy, &MovementProxy::Serialize>,
     ReadPlain<PropertyWatchPublisher, &PropertyWatchPublisher::Serialize>,
     ReadPlain<PropertyWatchSubscriber, &PropertyWatchSubscriber::Serialize>,
+    ReadPlain<CollisionReport, &CollisionReport::Serialize>,
 };
 
 } // namespace
