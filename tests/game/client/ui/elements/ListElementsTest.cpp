@@ -264,6 +264,11 @@ TEST_F(ListElements, searchEntriesAreHiddenOnlyWhenTheirSearchTextMissesTheShare
     box->SetLiteralText(RefWString(u""));
     box->HandleMessage(typed);
     EXPECT_FALSE(ListSearchBox::IsFilteredOut(bar)) << "clearing the text shows every entry again";
+
+    // Typed characters pass the name filter, which never takes a bracket.
+    box->SetEditable(true);
+    EXPECT_FALSE(box->TypeCharacter(u'['));
+    EXPECT_TRUE(box->GetText().IsEmpty());
     ListSearchBox::ResetSearchFilterForTesting();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
@@ -28,6 +29,8 @@ void ListSearchBox::ResetSearchFilterForTesting()
 void ListSearchBox::UpdateChildren()
 {
     UIElement_Text::UpdateChildren();
+    // What a player types into a search box is held to the characters a name may have.
+    SetCharacterFilter(&NameCharFilter128);
     std::uint32_t id = 0;
     if (!GetEnumProperty(kTargetId, id) || id == 0) return;
     m_searchTarget = dynamic_cast<UIElement_TreeView*>(
