@@ -4,7 +4,7 @@
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/InterpValue.h"
-#include "game/client/ui/entity/lists/SortableListComparisons.h"
+#include "game/client/ui/shared/element/SortableListComparisons.h"
 #include "game/client/ui/entity/player/PlayerProgressBar.h"
 #include "support/script/ScriptStubProbe.h"
 
