@@ -316,3 +316,15 @@ TEST_F(GroupedListFixture, aRecordListBoxListsItsModelsRecordsByGroupAndHandsAUs
     EXPECT_EQ(list->GetEntryCount(), 2u);
     EXPECT_EQ(list->GetHeaderCount(), 1u) << "the emptied group lost its header";
 }
+
+// The three lists order their rows by the comparisons their classes register: a list that
+// registered none would have nothing to sort.
+TEST_F(GroupedListFixture, theGroupedListsRegisterTheirSortFunctions)
+{
+    UIElementID next = 0x7C60;
+    for (std::uint32_t id : {KeyedRecordList::kClassId, NoticeRecordListElement::kClassId, CategoryRecordList::kClassId}) {
+        auto* list = dynamic_cast<GroupedContentList*>(ui.World().Build(uitest::MakeDesc(next++, id, 0, 0, 40, 40)));
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(list->GetDirty() & 1u, 0u) << std::hex << id;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/shared/element/SortableListComparisons.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ bool ReadDataId(const PropertyCollection& from, PropertyID id, DID& out)
 }
 
 } // namespace
+
+KeyedRecordList::KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
+{
+    SetSortFunction(CompareItemStringProperty1572, 0);
+}
 
 KeyedRecordList::~KeyedRecordList()
 {

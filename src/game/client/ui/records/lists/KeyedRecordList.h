@@ -23,7 +23,7 @@ public:
     static constexpr PropertyID kEntryText = 0x10001572;
     static constexpr PropertyID kForwardButton = 0x100005E3, kBackwardButton = 0x100005E2;
 
-    KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
+    KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc);
     ~KeyedRecordList() override;
 
     UIElement* IsA(std::uint32_t id) override;

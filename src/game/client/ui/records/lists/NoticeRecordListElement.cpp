@@ -7,6 +7,14 @@
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/shared/element/SortableListComparisons.h"
+
+NoticeRecordListElement::NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc)
+    : GroupedContentList(layout, desc)
+{
+    SetSortFunction(CompareItemText, 1);
+    SetSortFunction(CompareItemStringProperty3B32, 2);
+}
 
 NoticeRecordListElement::~NoticeRecordListElement()
 {

@@ -29,7 +29,7 @@ public:
     static constexpr std::uint32_t kGroupNames = 0x1000004E, kAddSoundKey = 15;
     static constexpr std::uint32_t kHeaderLayout = 0x1000005C, kHeaderElement = 0x1000006A;
 
-    NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
+    NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc);
     ~NoticeRecordListElement() override;
 
     UIElement* IsA(std::uint32_t id) override;
