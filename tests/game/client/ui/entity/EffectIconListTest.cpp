@@ -231,6 +231,15 @@ TEST_F(EffectList, entriesPulseInTheirLastSecondsAndOneTriggerFallsDueForTheNext
     float pulse = 0.0f;
     ASSERT_TRUE(list->FindEntry(1)->FindDescendant(EffectIconList::kIconChild)->GetFloatProperty(
         EffectIconList::kPulseValue, pulse));
+    // The pulse is a sine of 2.5 cycles a second about 0.6, 0.2 either way.
+    EXPECT_GE(pulse, 0.4f - 1e-4f);
+    EXPECT_LE(pulse, 0.8f + 1e-4f);
+    Waveform wave = list->GetPulseWave();
+    EXPECT_EQ(wave.type, Waveform::Sine);
+    EXPECT_FLOAT_EQ(wave.base, 0.6f);
+    EXPECT_FLOAT_EQ(wave.amplitude, 0.2f);
+    EXPECT_FLOAT_EQ(wave.phase, 0.0f);
+    EXPECT_FLOAT_EQ(wave.frequency, 2.5f);
     clock.AdvanceSeconds(26.0);
     Clock::Get()->Update();
     scheduler->RunDue(GetCurrentTimeSeconds());

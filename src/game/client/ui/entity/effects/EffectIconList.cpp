@@ -52,7 +52,8 @@ private:
 
 EffectIconList::EffectIconList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {
-    m_pulseWave.Set(Waveform::Sine, 0.65f, 0.35f, 0.0f, 1.0f);
+    // Pulsing icons swing between 0.4 and 0.8, two and a half times a second.
+    m_pulseWave.Set(Waveform::Sine, 0.6f, 0.2f, 0.0f, 2.5f);
     SetDropPredicate(&RefusesEveryDrop);
 }
 

@@ -62,6 +62,7 @@ public:
     void SetFilterB(bool on);
     // The pulse the entries in their last seconds follow (a sine by default).
     void SetPulseWave(const Waveform& wave) { m_pulseWave = wave; }
+    const Waveform& GetPulseWave() const { return m_pulseWave; }
 
     // The game's notices about the shown entity's effects.
     void OnEffectsChangedNotice(InstanceID entity);
