@@ -96,7 +96,7 @@ void ExpectSameNames(const std::vector<std::string>& readme, const std::vector<s
     std::set_difference(bound.begin(), bound.end(), listed.begin(), listed.end(), std::back_inserter(missing));
     std::set_difference(listed.begin(), listed.end(), bound.begin(), bound.end(), std::back_inserter(extra));
     EXPECT_TRUE(missing.empty()) << "the test world has these " << what << " and README does not list them: "
-                                 << Listed(missing);
+                                 << Listed(missing) << " (add a row for each to README's table)";
     EXPECT_TRUE(extra.empty()) << "README lists these " << what << " and the test world has none of them: "
                                << Listed(extra);
 }
