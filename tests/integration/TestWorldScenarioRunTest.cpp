@@ -972,3 +972,86 @@ TEST_F(TestWorldScenario, theWatchCommandShouldShowTheWalkingCharacterOnTheEntit
     EXPECT_GE(shown, W::kWidth * W::kHeight / 3) << "the watched character's frame does not show";
     EndCleanly();
 }
+
+namespace {
+
+// The plug-in guide's worked example (docs/examples/plugins): its window's place and colours as
+// its Main.lua gives them.
+struct GuideExamplePlace {
+    static constexpr int kX = 420, kY = 300, kWidth = 240, kHeight = 90;
+    static constexpr std::uint32_t kWindowColour = 0x008080; // Teal
+    static constexpr int kButtonX = 8, kButtonY = 52, kButtonWidth = 104, kButtonHeight = 30;
+    static constexpr std::uint32_t kButtonColour = 0xDC143C; // Crimson
+};
+
+// The pixels of the rectangle near the colour (each channel within 40 of it).
+int GuideExamplePixels(const Picture& shot, int x0, int y0, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = y0; y < y0 + height && y < shot.height; ++y)
+        for (int x = x0; x < x0 + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// The guide's example plug-in installed as a player installs one (its folder below "Plugins" in
+// the client's data folder, an options file that loads it for every character) shows its
+// window; its label hears the chat server's line, the chat command it registers answers a line
+// typed into the chat input, and its button answers a click and keeps its count as plug-in data.
+TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChatItsCommandAndItsButton)
+{
+    namespace fs = std::filesystem;
+    const std::string data = m_home.DataHome() + "/Qorin";
+    const std::string example = std::string(QORIN_SOURCE_DIR) + "/docs/examples/plugins";
+    fs::create_directories(data + "/Plugins");
+    fs::copy(example + "/Guide", data + "/Plugins/Guide", fs::copy_options::recursive);
+    // The options file lives under the account and the world; the test world's world is named
+    // after the account.
+    fs::create_directories(data + "/PluginData/tester/tester");
+    fs::copy_file(example + "/PluginOptions.xml", data + "/PluginData/tester/tester/PluginOptions.xml");
+    testsupport::TestWorldServer chat;
+    EnterWorld(&chat);
+    const std::string scriptLog = data + "/Script.log";
+    const auto written = [&](const std::string& text) {
+        return testsupport::WaitForText(scriptLog, text, m_client, kScenarioStepLimit);
+    };
+    const auto everything = [&] { return Everything() + "\nScript.log:\n" + testsupport::ReadWholeFile(scriptLog); };
+    ASSERT_TRUE(written("Greeter: loaded, 0 waves so far")) << everything();
+    EXPECT_TRUE(WaitForLog("Plug-in Greeter loaded (apartment Greeter)")) << everything();
+    EXPECT_TRUE(written(std::string("Greeter heard Guide: ") + testworld::kChatLine)) << everything();
+
+    using G = GuideExamplePlace;
+    std::this_thread::sleep_for(300ms);
+    const Picture shot = FullShot("guide-example");
+    ASSERT_FALSE(shot.bgr.empty());
+    const int window = GuideExamplePixels(shot, G::kX, G::kY, G::kWidth, G::kHeight, G::kWindowColour);
+    const int button = GuideExamplePixels(shot, G::kX + G::kButtonX, G::kY + G::kButtonY, G::kButtonWidth,
+                                          G::kButtonHeight, G::kButtonColour);
+    std::printf("The example plug-in's window: %d teal pixels, its button %d crimson pixels\n", window, button);
+    EXPECT_GE(window, G::kWidth * G::kHeight / 3) << "the example's window does not show";
+    EXPECT_GE(button, G::kButtonWidth * G::kButtonHeight / 2) << "the example's button does not show";
+
+    // Its chat command, typed as a player types it.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/greet Tester"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    EXPECT_TRUE(written("Greeter: hello, Tester")) << everything();
+
+    // Its button, clicked.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, G::kX + G::kButtonX + G::kButtonWidth / 2,
+                                           G::kY + G::kButtonY + G::kButtonHeight / 2));
+    EXPECT_TRUE(written("Greeter: waved 1 times")) << everything();
+    EndCleanly();
+    // The closing state wrote the count it saved, for the character.
+    const std::string saved = testsupport::FindFileBelow(data + "/PluginData", "GreeterWaves.plugindata");
+    ASSERT_FALSE(saved.empty()) << everything();
+    EXPECT_NE(saved.find("/tester/tester/Tester/"), std::string::npos) << saved;
+    EXPECT_NE(testsupport::ReadWholeFile(saved).find("return 1"), std::string::npos) << testsupport::ReadWholeFile(saved);
+}
