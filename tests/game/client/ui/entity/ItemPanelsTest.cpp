@@ -301,6 +301,38 @@ TEST_F(DualSlotPanel, aRecordTextShowsTheScriptsNumberBlankForZeroAndHearsOnlyIt
     EXPECT_EQ(Shown(text->GetText()), u"");
 }
 
+// The notices reach the text from the notice sources: the inventory's item notices name the
+// item's record in their own argument places, and the login writes the number again.
+TEST_F(DualSlotPanel, aRecordTextHearsTheItemNoticesOfItsRecordAndTheLogin)
+{
+    DefineProperty(ScriptRecordText::kTextChild, PropertyType::Enum);
+    ElementDesc desc = Desc(0xE18, ScriptRecordText::kClassId, 60, 20);
+    DescEnum(desc, ScriptRecordText::kTextChild, 0xE19);
+    desc.AddChild(Desc(0xE19, 16, 60, 20));
+    auto* text = Build<ScriptRecordText>(desc, ui->World().Root());
+    ASSERT_NE(text, nullptr);
+    ScriptCallRecorder recorder;
+    recorder.results = {InterpValue::MakeInt(2)};
+    text->SetRecord(0x79000050);
+    ASSERT_EQ(recorder.calls, 1u);
+    DID record = 0x79000050, other = 0x79000051;
+    std::uint32_t info = 0;
+    ECM_Game04::SendNotice_100001B9(0x0100000000000F01ull, 1, other, 1, 0);
+    EXPECT_EQ(recorder.calls, 1u) << "another record's item";
+    recorder.results = {InterpValue::MakeInt(4)};
+    ECM_Game04::SendNotice_100001B9(0x0100000000000F01ull, 1, record, 1, 0);
+    EXPECT_EQ(Shown(text->GetText()), u"4");
+    recorder.results = {InterpValue::MakeInt(5)};
+    ECM_Game04::SendNotice_10000184(0x0100000000000F01ull, &record, 1, &info);
+    EXPECT_EQ(Shown(text->GetText()), u"5");
+    recorder.results = {InterpValue::MakeInt(6)};
+    ECM_Game04::SendNotice_100000AF(0x0100000000000F01ull, &record, 1, 2, &info);
+    EXPECT_EQ(Shown(text->GetText()), u"6");
+    recorder.results = {InterpValue::MakeInt(7)};
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(Shown(text->GetText()), u"7");
+}
+
 TEST_F(DualSlotPanel, aStateCountdownShowsItsParentOnlyInStatesFourAndFiveAndOtherStatesLeaveItRunning)
 {
     DefineProperty(PlayerStateCountdown::kStateProperty, PropertyType::Enum);
