@@ -196,6 +196,7 @@ protected:
         DefineProperty(PlayerPropertyIndicator::kTooltipName, PropertyType::StringInfo);
         DefineProperty(kRank, PropertyType::Int);
         DefineProperty(kMode, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kMappedDataId, PropertyType::UInt32);
         player = PlayerEnters(kPlayerId);
     }
     // Values 1 and 3 show states 0x61 and 0x63; the value is the player's kRank.
@@ -242,6 +243,16 @@ TEST_F(PropertyIndicator, theValueSelectsTheStateAndAnUnlistedValueOrAnUnmetCond
     gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 5);
     indicator->Update();
     EXPECT_FALSE(indicator->IsVisible()) << "the condition does not hold";
+}
+
+TEST_F(PropertyIndicator, itIsMadeHiddenWithItsMappedDataObjectAndTakesRestMessages)
+{
+    PlayerPropertyIndicator* indicator = Make(2);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->IsVisible()) << "nothing picked a state yet";
+    EXPECT_NE(indicator->GetFlags1() & UIElement::kF1RestMessages, 0u);
+    DataID mapped;
+    EXPECT_TRUE(indicator->GetDataIDProperty(PlayerPropertyIndicator::kMappedDataId, mapped));
 }
 
 TEST_F(PropertyIndicator, aConditionValueOfZeroIsNeverMet)
