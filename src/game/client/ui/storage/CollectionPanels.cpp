@@ -11,6 +11,7 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "game/client/ui/storage/BankPanelText.h"
 #include "game/client/ui/storage/EntryViews.h"
@@ -153,7 +154,11 @@ void CollectionServices::RunOpenHook(UIElement& panel)
     if (panel.GetEnumProperty(kLayoutHookKey, key)) InvokeScript_0126_0001(static_cast<std::int32_t>(key));
 }
 
-void CollectionServices::ApplyStatTreeLink(UIElement*, DID) {}
+void CollectionServices::ApplyStatTreeLink(UIElement* link, DID target)
+{
+    // The link element's class takes the link; an element of another class shows nothing of it.
+    if (auto* linked = dynamic_cast<DataLinkTarget*>(link)) linked->ApplyStatTreeLink(target);
+}
 
 namespace {
 

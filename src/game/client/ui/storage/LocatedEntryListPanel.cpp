@@ -329,6 +329,8 @@ void LocatedEntryListPanel::ApplySearch()
 void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
 {
     HideDetails();
+    // Whatever showed another entry's details before hears that they are gone.
+    ECM_Game62::SendNotice_100004F9();
     if (UIElement* previous = m_selected != 0 ? Child(m_selected) : nullptr) previous->SetBoolProperty(kChecked, false);
     UIElement* grid = Child(kGrid);
     UIElement* button = grid != nullptr && id != 0 ? grid->FindDescendant(id) : nullptr;

@@ -196,6 +196,7 @@ protected:
         DefineProperty(PlayerPropertyIndicator::kTooltipName, PropertyType::StringInfo);
         DefineProperty(kRank, PropertyType::Int);
         DefineProperty(kMode, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kMappedDataId, PropertyType::UInt32);
         player = PlayerEnters(kPlayerId);
     }
     // Values 1 and 3 show states 0x61 and 0x63; the value is the player's kRank.
@@ -242,6 +243,16 @@ TEST_F(PropertyIndicator, theValueSelectsTheStateAndAnUnlistedValueOrAnUnmetCond
     gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 5);
     indicator->Update();
     EXPECT_FALSE(indicator->IsVisible()) << "the condition does not hold";
+}
+
+TEST_F(PropertyIndicator, itIsMadeHiddenWithItsMappedDataObjectAndTakesRestMessages)
+{
+    PlayerPropertyIndicator* indicator = Make(2);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->IsVisible()) << "nothing picked a state yet";
+    EXPECT_NE(indicator->GetFlags1() & UIElement::kF1RestMessages, 0u);
+    DataID mapped;
+    EXPECT_TRUE(indicator->GetDataIDProperty(PlayerPropertyIndicator::kMappedDataId, mapped));
 }
 
 TEST_F(PropertyIndicator, aConditionValueOfZeroIsNeverMet)
@@ -299,6 +310,38 @@ TEST_F(DualSlotPanel, aRecordTextShowsTheScriptsNumberBlankForZeroAndHearsOnlyIt
     text->OnSessionNotice();
     EXPECT_EQ(recorder.calls, 3u) << "no record bound: the scripts are not asked";
     EXPECT_EQ(Shown(text->GetText()), u"");
+}
+
+// The notices reach the text from the notice sources: the inventory's item notices name the
+// item's record in their own argument places, and the login writes the number again.
+TEST_F(DualSlotPanel, aRecordTextHearsTheItemNoticesOfItsRecordAndTheLogin)
+{
+    DefineProperty(ScriptRecordText::kTextChild, PropertyType::Enum);
+    ElementDesc desc = Desc(0xE18, ScriptRecordText::kClassId, 60, 20);
+    DescEnum(desc, ScriptRecordText::kTextChild, 0xE19);
+    desc.AddChild(Desc(0xE19, 16, 60, 20));
+    auto* text = Build<ScriptRecordText>(desc, ui->World().Root());
+    ASSERT_NE(text, nullptr);
+    ScriptCallRecorder recorder;
+    recorder.results = {InterpValue::MakeInt(2)};
+    text->SetRecord(0x79000050);
+    ASSERT_EQ(recorder.calls, 1u);
+    DID record = 0x79000050, other = 0x79000051;
+    std::uint32_t info = 0;
+    ECM_Game04::SendNotice_100001B9(0x0100000000000F01ull, 1, other, 1, 0);
+    EXPECT_EQ(recorder.calls, 1u) << "another record's item";
+    recorder.results = {InterpValue::MakeInt(4)};
+    ECM_Game04::SendNotice_100001B9(0x0100000000000F01ull, 1, record, 1, 0);
+    EXPECT_EQ(Shown(text->GetText()), u"4");
+    recorder.results = {InterpValue::MakeInt(5)};
+    ECM_Game04::SendNotice_10000184(0x0100000000000F01ull, &record, 1, &info);
+    EXPECT_EQ(Shown(text->GetText()), u"5");
+    recorder.results = {InterpValue::MakeInt(6)};
+    ECM_Game04::SendNotice_100000AF(0x0100000000000F01ull, &record, 1, 2, &info);
+    EXPECT_EQ(Shown(text->GetText()), u"6");
+    recorder.results = {InterpValue::MakeInt(7)};
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(Shown(text->GetText()), u"7");
 }
 
 TEST_F(DualSlotPanel, aStateCountdownShowsItsParentOnlyInStatesFourAndFiveAndOtherStatesLeaveItRunning)

@@ -10,6 +10,7 @@
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
+#include "game/client/ui/records/slots/BindingSlotElement.h"
 #include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -98,6 +99,10 @@ TEST_F(KeyedPanels, theSlotGridKeysEachListedSlotResetsItAndALaterSlotWithTheSam
     EXPECT_EQ(grid->FindSlot(5u), grid->FindDescendant(0x203)) << "the later slot replaces the earlier";
     EXPECT_EQ(grid->FindSlot((1u << 22) | 5u), grid->FindDescendant(0x202));
     EXPECT_FALSE(grid->FindDescendant(0x201)->IsVisible()) << "each listed slot is reset";
+    auto* reset = dynamic_cast<BindingSlotElement*>(grid->FindDescendant(0x202));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->IsShown());
+    EXPECT_TRUE(reset->IsBlockApplied());
     EXPECT_TRUE(grid->FindDescendant(0x204)->IsVisible());
     delete grid;
 }

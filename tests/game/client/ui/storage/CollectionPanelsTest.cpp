@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "support/gameui/CollectionPanelWorld.h"
 
 namespace collection_panel_test {
@@ -207,6 +208,28 @@ TEST(CollectionPanels, fitAsManyColumnsAsItemsGoAcrossTheGridAndTwoWithoutAnItem
         EXPECT_TRUE(f.panel->GetList()->GetIntProperty(514, shown));
         EXPECT_EQ(shown, columns) << width;
     }
+}
+
+// The details' link element takes the entry's stat-tree link through its class's link
+// operation; an element of another class is left alone.
+TEST(CollectionPanels, theDetailsLinkReachesTheLinkElementsOwnLinkOperation)
+{
+    struct LinkTarget : DataLinkTarget {
+        void ApplyStatTreeLink(std::uint32_t link) override { statTree = link; }
+        void ApplyEnumerationLink(std::uint32_t) override {}
+        std::uint32_t statTree = 0;
+    };
+    struct LinkElement final : UIElement, LinkTarget {
+        using UIElement::UIElement;
+    };
+    ElementDesc desc;
+    LinkElement link(nullptr, desc);
+    CollectionServices services;
+    services.ApplyStatTreeLink(&link, 0x7A000042);
+    EXPECT_EQ(link.statTree, 0x7A000042u);
+    UIElement plain(nullptr, desc);
+    services.ApplyStatTreeLink(&plain, 0x7A000043);
+    services.ApplyStatTreeLink(nullptr, 0x7A000044);
 }
 
 } // namespace collection_panel_test

@@ -275,3 +275,27 @@ TEST(LocatedEntryServices, nameTheDetailsRewardsThroughTheObjectsTheyName)
 }
 
 } // namespace located_entry_test
+
+namespace located_entry_test {
+
+class DetailsShownProbe final : public ECM_Game62 {
+public:
+    DetailsShownProbe() { ECM_Game62::Subscribe(ECM_Game62::kId_100004F9, this); }
+    void RecvNotice_100004F9() override { ++heard; }
+    int heard = 0;
+};
+
+TEST(LocatedEntryListPanel, showingAnEntrysDetailsTellsTheGameOnce)
+{
+    NoticeTestSources sources;
+    LocatedFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    DetailsShownProbe probe;
+    f.Show();
+    f.panel->ShowEntryDetails(kButtonA);
+    EXPECT_EQ(probe.heard, 1);
+    f.panel->ShowEntryDetails(kButtonB);
+    EXPECT_EQ(probe.heard, 2);
+}
+
+} // namespace located_entry_test

@@ -101,6 +101,7 @@ TargetActionPanel::TargetActionPanel(LayoutDesc* layout, const ElementDesc& desc
 
 TargetActionPanel::~TargetActionPanel()
 {
+    if (m_hearsEntities) EntityNoticeFanout::Get().RemoveClient(this);
     if (m_requested) RemoveUpdateRequest(kCommandRequest);
     StopListeningToAllEntities(this);
     if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
@@ -161,7 +162,43 @@ void TargetActionPanel::OnPlayerAvailable(WorldEntity* player)
         m_requested = true;
         AddUpdateRequest(kCommandRequest);
     }
+    if (!m_hearsEntities) {
+        m_hearsEntities = true;
+        EntityNoticeFanout::Get().AddClient(this);
+    }
     GetEntityListenerHost().EnumerateEntities(&VisitAccepted, this);
+    Update();
+}
+
+void TargetActionPanel::OnEntityIdNotice(InstanceID id)
+{
+    if (WorldEntity* entity = GetEntityByInstanceID(id)) OnEntityPresent(entity);
+}
+
+void TargetActionPanel::OnEntityNotice(WorldEntity* entity, std::uint32_t)
+{
+    OnEntityGone(entity);
+}
+
+void TargetActionPanel::OnEntityGone(WorldEntity* entity)
+{
+    if (entity == nullptr) return;
+    EntityProperties::RemoveAllListeners(entity, this);
+    if (entity->instanceID == m_player) {
+        m_player = kInvalidEntityInstanceID;
+        Update();
+        return;
+    }
+    const InstanceID id = entity->instanceID;
+    m_candidatesA.erase(id);
+    m_candidatesB.erase(id);
+    const auto found = std::find(m_sortedCandidates.begin(), m_sortedCandidates.end(), id);
+    if (found != m_sortedCandidates.end()) m_sortedCandidates.erase(found);
+    if (id == m_currentTarget) m_currentTarget = kInvalidEntityInstanceID;
+    if (id == m_target) {
+        m_target = kInvalidEntityInstanceID;
+        RefreshEntityList();
+    }
     Update();
 }
 

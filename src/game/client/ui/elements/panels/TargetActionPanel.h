@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 class ScriptQueryResult;
 class ShortcutSlotElement;
@@ -37,7 +38,7 @@ struct TargetActionServices {
 TargetActionServices DefaultTargetActionServices();
 TargetActionServices SetTargetActionServices(const TargetActionServices& services);
 
-class TargetActionPanel : public UIElement, public ECM_Session, public PropertyObserver {
+class TargetActionPanel : public UIElement, public ECM_Session, public PropertyObserver, public EntityNoticeClient {
 public:
     static constexpr std::uint32_t kClassId = 0x100000A1;
     static constexpr UIElementID kActionContainer = 0x1000039E, kNextTargetButton = 0x100003A4;
@@ -85,6 +86,12 @@ public:
     // them. A query without owner changes nothing.
     void RefreshEntityList();
     void OnEntityPresent(WorldEntity* entity);
+    // An entity went away: the player takes the panel's listeners with it; another entity leaves
+    // the candidates and the cycle, and a gone target is looked up again.
+    void OnEntityGone(WorldEntity* entity);
+    // EntityNoticeClient: the entity service's arrivals and departures, for all entities.
+    void OnEntityNotice(WorldEntity* entity, std::uint32_t word) override;
+    void OnEntityIdNotice(InstanceID id) override;
     // The local player exists: its property listeners, the key commands and every accepted entity.
     void OnPlayerAvailable(WorldEntity* player);
 
@@ -115,4 +122,5 @@ private:
     bool m_showSlots = false;
     InstanceID m_player = kInvalidEntityInstanceID;
     bool m_requested = false;
+    bool m_hearsEntities = false;
 };

@@ -142,8 +142,29 @@ void ShortcutBar::NoticePlayer()
 
 void ShortcutBar::OnPlayerAvailable(WorldEntity*)
 {
+    // The set's scripts tell every bar of a change through these global notices; the bar that
+    // made the change hears its own and stores it in the set.
+    for (const NoticeTableEntry* entry = ECM_Game82::kTable; entry->id != 0; ++entry)
+        ECM_Game82::Subscribe(entry->id, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000093, this);
     m_hasKeyBinding = HasKeyBinding();
     RefreshPage();
+}
+
+void ShortcutBar::RecvNotice_10000199(std::uint32_t setIndex)
+{
+    OnSetIndexRemoved(static_cast<std::int32_t>(setIndex));
+}
+
+void ShortcutBar::RecvNotice_10000167(bool fromUser, std::int32_t setIndex, NoticeObject* shortcut)
+{
+    if (shortcut == nullptr) return;
+    OnSetIndexChanged(fromUser, setIndex, *static_cast<const Shortcut*>(shortcut));
+}
+
+void ShortcutBar::RecvNotice_10000101(std::uint32_t entryIndex)
+{
+    if (entryIndex < static_cast<std::uint32_t>(kPageSize)) OnEntryRebind(static_cast<std::int32_t>(entryIndex));
 }
 
 bool ShortcutBar::PlayerBool(PropertyID namingProperty, bool& out) const

@@ -20,6 +20,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlot.h"
 
@@ -74,6 +75,8 @@ protected:
 
 class ShortcutBar : public UIElement_Type14,
                     public ECM_Session,
+                    public ECM_Game82,
+                    public ECM_Game15,
                     public ShortcutSetNoticeListener {
 public:
     static constexpr std::uint32_t kClassId = 0x10000039;
@@ -109,6 +112,20 @@ public:
     void UpdateChildren() override;
     // ECM_Session
     void RecvNotice_LoginFinished() override;
+    // ECM_Game82: the shortcut set's change notices, in the listener's table order.
+    void RecvNotice_10000199(std::uint32_t setIndex) override;
+    void RecvNotice_10000167(bool fromUser, std::int32_t setIndex, NoticeObject* shortcut) override;
+    void RecvNotice_1000015A() override { OnVisibilityNotice(); }
+    void RecvNotice_1000005F() override { OnVisibilityNoticeB(); }
+    void RecvNotice_1000018E() override { OnCollapseNotice(); }
+    void RecvNotice_1000012F() override { OnLockNotice(); }
+    void RecvNotice_100004E9() override { OnModeNotice(); }
+    void RecvNotice_100000E7(bool begun) override { OnDragState(begun); }
+    void RecvNotice_10000101(std::uint32_t entryIndex) override;
+    void RecvNotice_1000000B(std::uint32_t key) override { OnSlotKeyRemoved(key); }
+    void RecvNotice_100001C9(std::int32_t key) override { OnSlotKeyChanged(static_cast<std::uint32_t>(key)); }
+    // ECM_Game15: an input action's key binding changed.
+    void RecvNotice_10000093(std::uint32_t action) override { OnKeyBindingChanged(action); }
 
     // The bar's own operations, in their table order.
     virtual void UpdateBarVisibility();

@@ -1,23 +1,11 @@
 #include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
 
-#include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/notice/NoticeRegistry.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/records/slots/BindingSlotElement.h"
 
 namespace {
-
-void DefaultSlotReset(UIElement& slot)
-{
-    if (auto* listener = dynamic_cast<Listener*>(&slot)) listener->DetachAll();
-    if (auto* observer = dynamic_cast<PropertyObserver*>(&slot))
-        if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, observer);
-    slot.SetVisible(false);
-}
-
-PackedSlotResetter g_slotResetter = &DefaultSlotReset;
 
 std::int32_t MemberInt(const PropertyCollection* placement, PropertyID id)
 {
@@ -28,16 +16,6 @@ std::int32_t MemberInt(const PropertyCollection* placement, PropertyID id)
 }
 
 } // namespace
-
-void SetPackedSlotResetter(PackedSlotResetter resetter)
-{
-    g_slotResetter = resetter != nullptr ? resetter : &DefaultSlotReset;
-}
-
-void ResetPackedSlot(UIElement& slot)
-{
-    g_slotResetter(slot);
-}
 
 std::uint32_t PackedKeySlotGrid::PackKey(std::int32_t x, std::int32_t t, std::uint32_t kind)
 {
@@ -55,9 +33,10 @@ void PackedKeySlotGrid::ApplyProperty(const PropertyValue& value)
         PropertyValue entry;
         std::uint32_t id = 0;
         if (!value.GetArrayElement(i, entry) || !ReadEnumeratedWord(entry, id)) continue;
-        UIElement* slot = FindDescendant(id);
-        if (slot == nullptr || slot->IsA(kSlotClass) == nullptr) continue;
-        ResetPackedSlot(*slot);
+        UIElement* found = FindDescendant(id);
+        auto* slot = found != nullptr ? dynamic_cast<BindingSlotElement*>(found->IsA(kSlotClass)) : nullptr;
+        if (slot == nullptr) continue;
+        slot->ResetForGrid();
         PropertyValue placement;
         const PropertyCollection* members =
             slot->GetProperty(kSlotPlacement, placement) ? placement.GetSubCollection() : nullptr;

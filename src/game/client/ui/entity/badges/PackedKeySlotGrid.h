@@ -1,20 +1,13 @@
 // PackedKeySlotGrid (0x10000048): holds the slot elements (class 0x10000092) its layout lists
 // (0x10000B51) by a key packed from each slot's x, t and kind: ((((t - 1) << 5) | (x - 1)) << 22)
-// | g in unsigned 32-bit arithmetic. Each listed slot is reset before it is keyed. A later slot
-// with the same key replaces the earlier one. The slot class belongs to the binding slots; until
-// it lands the reset is reached through SetPackedSlotResetter. Main thread only.
+// | g in unsigned 32-bit arithmetic. Each listed slot (a binding slot) is reset before it is
+// keyed. A later slot with the same key replaces the earlier one. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-
-// Resets one slot: its listeners dropped, hidden, its shown flag cleared and its block-applied
-// flag set. The default drops the slot's own subscriptions and player listeners and hides it.
-using PackedSlotResetter = void (*)(UIElement& slot);
-void SetPackedSlotResetter(PackedSlotResetter resetter);
-void ResetPackedSlot(UIElement& slot);
 
 class PackedKeySlotGrid : public UIElement_Type14 {
 public:

@@ -1,6 +1,7 @@
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -20,8 +21,14 @@ bool IsEnumerated(const PropertyValue& value)
 PlayerPropertyIndicator::PlayerPropertyIndicator(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)
 {
-    Setup();
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    Setup();
+    DID mapped = InvalidDID;
+    LookupMappedDID(mapped, kMappedKey, kMappedSelector);
+    SetDataIDProperty(kMappedDataId, DataID{mapped});
+    SetFlags1(kF1RestMessages, true);
+    // Hidden until the player's value picks a state.
+    SetVisible(false);
     if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
 }
 

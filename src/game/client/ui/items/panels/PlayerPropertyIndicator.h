@@ -20,7 +20,9 @@ public:
     static constexpr std::uint32_t kClassId = 0x1000006D;
     static constexpr PropertyID kValueKey = 0x100008A5, kStateTable = 0x1000040F, kTableValue = 0x10000410,
                                 kTableState = 0x10000C18, kConditionProperty = 0x10002782,
-                                kConditionValue = 0x10002783;
+                                kConditionValue = 0x10002783, kMappedDataId = 0x10000421;
+    // The data object the indicator is given: key 0x10000092 of mapped-DID table 10.
+    static constexpr std::uint32_t kMappedKey = 0x10000092, kMappedSelector = 10;
     static constexpr PropertyID kTooltipList = 0x100012C5, kTooltipText = 0x10000BF1, kTooltipName = 0x1000087E;
     static constexpr std::uint32_t kTooltipTable = 0x10000053, kTooltipToken = 0x0330F40E,
                                    kValueVariable = 0x08A76A74, kMaximumVariable = 0x016CE2CD;

@@ -5,6 +5,25 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 
+ScriptRecordText::ScriptRecordText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+{
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game04::Subscribe(ECM_Game04::kId_100001B9, this);
+    ECM_Game04::Subscribe(ECM_Game04::kId_10000184, this);
+    ECM_Game04::Subscribe(ECM_Game04::kId_100000AF, this);
+    ECM_Game08::Subscribe(ECM_Game08::kId_100003C2, this);
+}
+
+void ScriptRecordText::RecvNotice_10000184(std::uint64_t, NoticeObject* record, std::int32_t, NoticeObject*)
+{
+    if (record != nullptr) OnRecordNotice(*static_cast<const DID*>(record));
+}
+
+void ScriptRecordText::RecvNotice_100000AF(std::uint64_t, NoticeObject* record, std::int32_t, std::int32_t, NoticeObject*)
+{
+    if (record != nullptr) OnRecordNotice(*static_cast<const DID*>(record));
+}
+
 void ScriptRecordText::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();

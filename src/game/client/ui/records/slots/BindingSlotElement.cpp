@@ -13,6 +13,7 @@
 #include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 namespace {
 
@@ -507,6 +508,19 @@ void BindingSlotElement::OnEntityAttached(WorldEntity* player)
     UpdateText();
     SubscribeToPlayer();
     Refresh();
+}
+
+void BindingSlotElement::ResetForGrid()
+{
+    OnEntityDetached(nullptr);
+    DetachAll();
+    SetVisible(false);
+    m_shown = false;
+    m_blockApplied = true;
+    if (m_boundEntry != nullptr) {
+        StopListeningToAllEntities(m_boundEntry);
+        m_boundEntry->DetachAll();
+    }
 }
 
 void BindingSlotElement::OnEntityDetached(WorldEntity*)

@@ -84,6 +84,9 @@ public:
     void Deactivate();
     void SetDragEnabled(bool on);
     void ResetFromBlock();
+    // A slot grid takes the slot in: every subscription and listener dropped (the bound entry's
+    // too), hidden, not shown, its block counted as applied.
+    void ResetForGrid();
     void UpdateText();
     void RefreshState();
     // The key notices of the family (operations 9 and 13): a matching key commits, or clears,
@@ -101,6 +104,7 @@ public:
     bool IsLocked() const { return m_locked; }
     bool IsActive() const { return m_active; }
     bool IsShown() const { return m_shown; }
+    bool IsBlockApplied() const { return m_blockApplied; }
     bool GetPlayerFlag() const { return m_playerFlag; }
     DID GetPendingId() const { return m_pendingId; }
     DID GetOverrideId() const { return m_overrideId; }

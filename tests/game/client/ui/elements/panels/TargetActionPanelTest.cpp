@@ -313,3 +313,34 @@ TEST_F(TargetActionPanels, theEntityQueryNamesTheTargetItsCandidatesAndTheEntiti
     g_queried = {};
     g_queryOwner = kInvalidEntityInstanceID;
 }
+
+// Once the player is there the panel hears every entity come and go: an accepted arrival joins
+// the candidates, a departure leaves them and the cycle, and a departed target ends the panel.
+TEST_F(TargetActionPanels, entitiesComingAndGoingReachThePanelThroughTheEntityNotices)
+{
+    TargetActionPanel* panel = ReadyPanel();
+    WorldEntity* target = entities.Make(kTarget);
+    panel->OnPlayerAvailable(player);
+    EntityNoticeFanout& fanout = EntityNoticeFanout::Get();
+    ASSERT_TRUE(fanout.HasClient(panel));
+    const std::size_t before = panel->GetCandidateCount(false);
+
+    WorldEntity* arrival = entities.Make(0x50000304);
+    arrival->creationType = 1;
+    gameuitest::GameUIEntityWorld::SetEnum(arrival, TargetActionPanel::kAcceptance, 0xF);
+    fanout.OnEntityConstructed(arrival, 0);
+    EXPECT_EQ(panel->GetCandidateCount(false), before + 1);
+
+    WorldEntity* second = GetEntityByInstanceID(kSecond);
+    second->creationType = 1;
+    fanout.OnEntityDestroyed(second, 0);
+    EXPECT_EQ(panel->GetSortedCandidates(), (std::vector<InstanceID>{kFirst, kThird}));
+    EXPECT_EQ(panel->GetCandidateCount(false), before);
+    EXPECT_TRUE(panel->IsReady());
+
+    target->creationType = 1;
+    fanout.OnEntityDestroyed(target, 0);
+    EXPECT_FALSE(panel->IsReady()) << "the target is gone";
+    delete panel;
+    EXPECT_FALSE(fanout.HasClient(panel));
+}

@@ -435,3 +435,27 @@ TEST_F(ShortcutBars, theConditionalBarShowsOnlyWhileThePlayerTakesPart)
     bar->UpdateBarVisibility();
     EXPECT_FALSE(bar->IsVisible());
 }
+
+// The bar hears the set's change notices on the global source once the player is there: a
+// change names a set index, a removal empties it, and a key-binding change of the bar's action
+// tells it to test its binding again.
+TEST_F(ShortcutBars, theSetsGlobalChangeNoticesReachTheBar)
+{
+    FillSet(24);
+    ShortcutBar* bar = Build(12);
+    ASSERT_EQ(bar->GetList()->GetItemCount(), 12);
+    Shortcut changed = Ability(0x72000017);
+    ECM_Game82::SendNotice_10000167(false, 17, &changed);
+    EXPECT_EQ(EntryData(*bar, 5), 0x72000017u);
+    EXPECT_TRUE(g_bar.stored.empty()) << "a change from elsewhere is not stored back";
+    ECM_Game82::SendNotice_10000199(13);
+    EXPECT_FALSE(bar->GetList()->GetItem(1)->IsVisible());
+    ASSERT_EQ(g_bar.stored.size(), 1u);
+    EXPECT_EQ(g_bar.stored[0].first, 13);
+    ECM_Game82::SendNotice_100000E7(true);
+    EXPECT_EQ(bar->GetDragNesting(), 1u);
+    ECM_Game82::SendNotice_100000E7(false);
+    EXPECT_EQ(bar->GetDragNesting(), 0u);
+    ECM_Game82::SendNotice_10000167(false, 18, nullptr);
+    EXPECT_EQ(EntryData(*bar, 6), g_bar.set[18].dataId) << "a notice without its shortcut changes nothing";
+}
