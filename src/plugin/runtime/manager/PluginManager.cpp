@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/container/BitSet.h"
+#include "core/crash/CrashReporter.h"
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogFileSink.h"
@@ -226,9 +227,14 @@ PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
         m_logSink = LogAddSink(GetLuaScriptLogChannel(), sink);
         sink->Release();
     }
-    if (LogSink* debugSink = LogGetDebugOutputSink()) {
-        m_debugSink = LogAddSink(GetLuaScriptLogChannel(), debugSink);
-        debugSink->Release();
+    // The debugger's view of the plug-ins' lines. Here the debugger output is standard error,
+    // the user's terminal, which a plug-in's lines must not fill: only a debugger watching the
+    // client gets them there.
+    if (crash_detail::IsDebuggerAttached()) {
+        if (LogSink* debugSink = LogGetDebugOutputSink()) {
+            m_debugSink = LogAddSink(GetLuaScriptLogChannel(), debugSink);
+            debugSink->Release();
+        }
     }
     m_command = new (std::nothrow) ManagerCommand();
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
