@@ -1,6 +1,7 @@
 #include "plugin/runtime/manager/PluginManager.h"
 
 #include <ctime>
+#include <string>
 #include <new>
 
 #include "core/container/BitSet.h"
@@ -309,12 +310,46 @@ bool ShutdownPluginManager()
 
 void PluginManager::OnScriptError(const ScriptErrorInfo& info)
 {
-    LogPrintfChannel(kLogLevelInfo, GetLuaScriptLogChannel(), "%s\n", info.message.CStr());
+    ReportScriptError(info);
 }
 
 void PluginManager::OnScriptOutOfMemory(const ScriptErrorInfo& info)
 {
-    LogPrintfChannel(kLogLevelInfo, GetLuaScriptLogChannel(), "%s", info.message.CStr());
+    ReportScriptError(info);
+}
+
+RefWString PluginManager::NamePluginsOfState(const ScriptState* state) const
+{
+    if (state == nullptr) return RefWString();
+    if (m_loadingPlugin != nullptr && m_loadingState == state) return m_loadingPlugin->name;
+    RefWString names;
+    for (const auto& apartment : m_apartments) {
+        if (apartment->state != state) continue;
+        for (const LoadedPlugin* record : apartment->plugins) {
+            if (!names.IsEmpty()) names.Append(u", ");
+            names.AppendString(record->info->name);
+        }
+    }
+    return names;
+}
+
+void PluginManager::ReportScriptError(const ScriptErrorInfo& info)
+{
+    // The player must learn which plug-in failed: an error nobody caught or a loop the budget
+    // stopped otherwise only ends a handler silently.
+    std::string message = info.message.CStr();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    const RefWString names = NamePluginsOfState(info.state);
+    const RefString text = names.IsEmpty() ? RefString(message.c_str())
+                                           : RefString::FromFormat("Plug-in %s: %s", RefString::FromWide(names, 65001).CStr(), message.c_str());
+    if (WorldEntity* player = m_host->LocalPlayer()) {
+        RefWString wide;
+        RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
+        m_host->ShowPlayerText(player, wide);
+    }
+    LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
+    // The client's own log too, where the rest of the session's story is.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in script error: %s\n", text.CStr());
 }
 
 // --- Options --------------------------------------------------------------------------------
