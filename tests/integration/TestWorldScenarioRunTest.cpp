@@ -1042,3 +1042,28 @@ TEST_F(TestWorldScenario, thePitchKeysShouldTiltTheCameraWithinItsLimitsAndBack)
     EXPECT_GT(topGreen(down), topGreen(start) + kSkyGreenMargin) << "Page Down did not bring the camera down";
     EndCleanly();
 }
+
+// The server goes silent with the player in the world, in a window: after the silence limit the
+// window shows the error screen (the notice screen with the lost connection's text, the world and
+// its panels gone) and standard error says so, as a headless run does.
+TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySoOnStandardError)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const Picture world = Shot("before-loss");
+    m_server.Stop();
+    ASSERT_TRUE(testsupport::WaitForText(LogPath(), "GameUIFlow: the connection was lost", m_client,
+                                         std::chrono::milliseconds(90s)))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("Front end: screen 0x10000004 entered")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture lost = Shot("after-loss");
+    ASSERT_FALSE(world.bgr.empty() || lost.bgr.empty());
+    std::printf("The view changed by %.1f when the connection was lost\n",
+                testsupport::MeanDifference(world, lost, 0));
+    { const Picture full = FullShot("after-loss-full"); FILE* f = std::fopen("/tmp/fw/lost.ppm", "wb"); std::fprintf(f, "P6 %d %d 255\n", full.width, full.height); for (std::size_t i = 0; i + 2 < full.bgr.size(); i += 3) { std::fputc(full.bgr[i+2], f); std::fputc(full.bgr[i+1], f); std::fputc(full.bgr[i], f);} std::fclose(f); }
+    { FILE* f = std::fopen("/tmp/fw/world.ppm", "wb"); std::fprintf(f, "P6 %d %d 255\n", world.width, world.height); for (std::size_t i = 0; i + 2 < world.bgr.size(); i += 3) { std::fputc(world.bgr[i+2], f); std::fputc(world.bgr[i+1], f); std::fputc(world.bgr[i], f);} std::fclose(f); }
+    const std::string terminal = testsupport::ReadWholeFile(OutputPath());
+    EXPECT_NE(terminal.find("The connection to the server was lost: nothing was heard from it for "), std::string::npos)
+        << terminal;
+    EndCleanly();
+}
