@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/TestWorldNoticeScreen.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -1044,26 +1045,37 @@ TEST_F(TestWorldScenario, thePitchKeysShouldTiltTheCameraWithinItsLimitsAndBack)
 }
 
 // The server goes silent with the player in the world, in a window: after the silence limit the
-// window shows the error screen (the notice screen with the lost connection's text, the world and
-// its panels gone) and standard error says so, as a headless run does.
+// window shows the error screen (the notice screen's backdrop over the world, its panel in the
+// middle) and standard error says so, as a headless run does.
 TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySoOnStandardError)
 {
+    using P = testworld::NoticePlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const Picture world = Shot("before-loss");
+    const Picture world = FullShot("before-loss");
     m_server.Stop();
     ASSERT_TRUE(testsupport::WaitForText(LogPath(), "GameUIFlow: the connection was lost", m_client,
                                          std::chrono::milliseconds(90s)))
         << Everything();
-    ASSERT_TRUE(WaitForLog("Front end: screen 0x10000004 entered")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000004 is shown")) << Everything();
     std::this_thread::sleep_for(1s);
-    const Picture lost = Shot("after-loss");
+    const Picture lost = FullShot("after-loss");
     ASSERT_FALSE(world.bgr.empty() || lost.bgr.empty());
-    std::printf("The view changed by %.1f when the connection was lost\n",
-                testsupport::MeanDifference(world, lost, 0));
-    { const Picture full = FullShot("after-loss-full"); FILE* f = std::fopen("/tmp/fw/lost.ppm", "wb"); std::fprintf(f, "P6 %d %d 255\n", full.width, full.height); for (std::size_t i = 0; i + 2 < full.bgr.size(); i += 3) { std::fputc(full.bgr[i+2], f); std::fputc(full.bgr[i+1], f); std::fputc(full.bgr[i], f);} std::fclose(f); }
-    { FILE* f = std::fopen("/tmp/fw/world.ppm", "wb"); std::fprintf(f, "P6 %d %d 255\n", world.width, world.height); for (std::size_t i = 0; i + 2 < world.bgr.size(); i += 3) { std::fputc(world.bgr[i+2], f); std::fputc(world.bgr[i+1], f); std::fputc(world.bgr[i], f);} std::fclose(f); }
+    // The ground no longer shows below the panel, and the panel stands in the middle.
+    const int rows = testsupport::kReducedHeight;
+    const double groundBefore = Greenness(testsupport::ReducePicture(world), rows - kLowRows, rows);
+    const double groundAfter = Greenness(testsupport::ReducePicture(lost), rows - kLowRows, rows);
+    const std::uint8_t* panel = lost.At(P::kX + 8, P::kY + P::kHeight - 8);
+    std::printf("The ground's green: %.1f before the loss, %.1f on the error screen; the panel's corner %d,%d,%d\n",
+                groundBefore, groundAfter, panel[2], panel[1], panel[0]);
+    EXPECT_GT(groundBefore, kSkyGreenMargin);
+    EXPECT_LT(groundAfter, kSkyGreenMargin / 2) << "the world still shows behind the error screen";
+    EXPECT_NEAR(panel[2], (P::kColour >> 16) & 0xFF, 24);
+    EXPECT_NEAR(panel[1], (P::kColour >> 8) & 0xFF, 24);
+    EXPECT_NEAR(panel[0], P::kColour & 0xFF, 24);
     const std::string terminal = testsupport::ReadWholeFile(OutputPath());
     EXPECT_NE(terminal.find("The connection to the server was lost: nothing was heard from it for "), std::string::npos)
         << terminal;
-    EndCleanly();
+    // The server is gone: the client ends without a session to end.
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
 }
