@@ -1425,3 +1425,25 @@ TEST_F(ClientRunThroughPipe, aDamagedDataFileShouldBeNamed)
     EXPECT_EQ(Occurrences(text, "The language grammar cannot be loaded: record 0x58000000 is damaged"), 1u) << text;
     EXPECT_NE(text.find("Start-up failed; the log file " + LogPath() + " has the details."), std::string::npos) << text;
 }
+
+// A machine without a sound device: the sound library (asked for its ALSA back end, which finds
+// no card here) and ALSA print their own messages while they look. The log keeps each of them;
+// standard error gets one line of ours that says sound is off and why, and the run goes on.
+TEST_F(ClientRunThroughPipe, withoutASoundDeviceTheLibrarysMessagesShouldGoToTheLogAndOneLineToStandardError)
+{
+    Options options;
+    options.outputPipe = true;
+    options.environment = {{"ALSOFT_DRIVERS", "alsa"}, {"ALSOFT_CONF", "/dev/null"}};
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}, options), 0) << TerminalText();
+    const std::string log = Log();
+    if (log.find("SoundManager: no sound device opened") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound device the library could open";
+    const std::string output = TerminalText();
+    EXPECT_EQ(Occurrences(output, "Sound is off: no sound device could be opened"), 1u) << output;
+    // (Our line quotes the library's last word on why; no line of the library's own is there.)
+    EXPECT_EQ(output.find("\nALSA lib"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\nAL lib"), std::string::npos) << output;
+    EXPECT_NE(output.rfind("ALSA lib", 0), 0u) << output;
+    EXPECT_NE(output.rfind("AL lib", 0), 0u) << output;
+    EXPECT_NE(log.find("Sound library: "), std::string::npos) << log;
+}

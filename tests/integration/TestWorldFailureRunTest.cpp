@@ -185,3 +185,44 @@ TEST_F(TestWorldToolRun, theToolShouldPassClientOptionsAndOutputThrough)
     EXPECT_NE(m_tool.TerminalText().find("The client ended with code 0"), std::string::npos) << m_tool.TerminalText();
     EXPECT_TRUE(LeftFolders().empty());
 }
+
+// "-plugins FOLDER": the user's own plug-in, laid out as the client reads its Plugins folder, is
+// copied beside the test world's and loads with it for the character.
+TEST_F(TestWorldToolRun, theToolShouldLoadTheUsersOwnPluginsBesideItsOwn)
+{
+    const std::string mine = m_home.Path("mine");
+    ASSERT_TRUE(m_home.WriteFile("mine/Plugins/Me/Mine.plugin",
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plugin>\n  <Information>\n"
+                                 "    <Name>Mine</Name>\n    <Author>Me</Author>\n    <Version>1.0</Version>\n"
+                                 "  </Information>\n  <Package>Me.Mine.Main</Package>\n</Plugin>\n"));
+    ASSERT_TRUE(m_home.WriteFile("mine/Plugins/Me/Mine/Main.lua",
+                                 "plugin.Load = function(sender, args) Morvane.Shell.WriteLine('mine is here') end\n"));
+    testsupport::ClientProcess::Options options;
+    options.outputPipe = true;
+    std::filesystem::create_directories(m_home.Path("here"));
+    ASSERT_TRUE(m_tool.Start(QORIN_TEST_WORLD_BINARY, {"-maxseconds", "120", "-plugins", mine}, m_home.Path("here"),
+                             m_home.Path("tool.txt"), options));
+    ASSERT_TRUE(WaitForPipedText(m_tool, "Your plug-ins from " + mine + " load beside the test world's: Mine",
+                                 kFailureStepLimit))
+        << m_tool.TerminalText();
+    // The client's log, in the tool's private folder while it runs.
+    const auto deadline = std::chrono::steady_clock::now() + kFailureStepLimit;
+    std::string log;
+    while (std::chrono::steady_clock::now() < deadline && m_tool.IsRunning()) {
+        std::error_code walked;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.TempDir(), walked))
+            if (entry.path().filename() == "qorin.log") log = testsupport::ReadWholeFile(entry.path().string());
+        if (log.find("Plug-ins: auto-load ran") != std::string::npos) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_NE(log.find("Plug-in Hello loaded (apartment Default)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Plug-in Mine loaded (apartment Default)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Plug-ins: auto-load ran (2 plug-ins)"), std::string::npos) << log;
+    ::kill(m_tool.GetPid(), SIGINT);
+    EXPECT_EQ(m_tool.Wait(kFailureStepLimit), 128 + SIGINT) << m_tool.TerminalText();
+    // A folder without plug-ins is refused before anything starts.
+    ASSERT_TRUE(m_tool.Start(QORIN_TEST_WORLD_BINARY, {"-plugins", m_home.Path("here")}, m_home.Path("here"),
+                             m_home.Path("tool.txt"), options));
+    EXPECT_EQ(m_tool.Wait(kFailureStepLimit), 1);
+    EXPECT_NE(m_tool.TerminalText().find("holds no Plugins folder"), std::string::npos) << m_tool.TerminalText();
+}

@@ -1,6 +1,6 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
-//   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-- client options...]
+//   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
 // the whole-client runs with its session (the character "Tester", the player and two objects
@@ -12,6 +12,10 @@
 // client ends (close its window), and ends the client when it is ended itself (Ctrl+C, kill, a
 // closed terminal; killed outright, the client is still sent SIGTERM); the client's log is
 // then kept as qorin-test-world.log in the current folder and the private folder removed.
+// "-plugins FOLDER" adds the plug-ins of FOLDER/Plugins (laid out as the client reads its own
+// Plugins folder: one folder per author with the description files and packages) to the test
+// world's, copied into the private home, and loads them with it for the character.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -139,6 +143,65 @@ void TellFolderKeeper(int& keeper, pid_t client)
     keeper = -1;
 }
 
+// The <Name> of a plug-in description file ("" when it has none).
+std::string PluginNameOf(const std::filesystem::path& description)
+{
+    std::ifstream in(description, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const std::size_t start = all.find("<Name>");
+    const std::size_t end = start == std::string::npos ? std::string::npos : all.find("</Name>", start);
+    if (end == std::string::npos) return std::string();
+    return all.substr(start + 6, end - start - 6);
+}
+
+// Copies the user's plug-ins beside the test world's and writes the options that load them all
+// for the character; false (with the reason on standard error) when the folder holds none.
+bool AddUserPlugins(const std::string& folder, const std::string& dataFolder, const std::string& account)
+{
+    const std::filesystem::path source = std::filesystem::path(folder) / "Plugins";
+    std::error_code error;
+    if (!std::filesystem::is_directory(source, error)) {
+        std::fprintf(stderr, "qorin_test_world: %s holds no Plugins folder\n", folder.c_str());
+        return false;
+    }
+    const std::filesystem::path target = std::filesystem::path(dataFolder) / "Plugins";
+    std::filesystem::copy(source, target,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
+                          error);
+    if (error) {
+        std::fprintf(stderr, "qorin_test_world: the plug-ins of %s could not be copied: %s\n", folder.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    std::vector<std::string> names = {testworld::kTestPluginName};
+    for (const auto& author : std::filesystem::directory_iterator(source, error)) {
+        if (!author.is_directory()) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(author.path(), error)) {
+            if (entry.path().extension() != ".plugin") continue;
+            const std::string name = PluginNameOf(entry.path());
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    }
+    std::string options = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PluginOptions>\n  <AutoloadOptions>\n";
+    for (const std::string& name : names)
+        options += "    <Plugin Name=\"" + name + "\" AllCharacters=\"true\"/>\n";
+    options += "  </AutoloadOptions>\n</PluginOptions>\n";
+    std::ofstream out(std::filesystem::path(dataFolder) / "PluginData" / account / account / "PluginOptions.xml",
+                      std::ios::binary | std::ios::trunc);
+    out << options;
+    if (!out.flush()) {
+        std::fprintf(stderr, "qorin_test_world: the plug-in options could not be written\n");
+        return false;
+    }
+    std::printf("Your plug-ins from %s load beside the test world's:", folder.c_str());
+    for (std::size_t i = 1; i < names.size(); ++i)
+        std::printf(" %s", names[i].c_str());
+    std::printf("\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,17 +209,21 @@ int main(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     bool headless = display == nullptr || *display == 0;
     long maxSeconds = 0;
+    std::string userPlugins;
     std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-headless") == 0) {
             headless = true;
         } else if (std::strcmp(argv[i], "-maxseconds") == 0 && i + 1 < argc) {
             maxSeconds = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "-plugins") == 0 && i + 1 < argc) {
+            userPlugins = argv[++i];
         } else if (std::strcmp(argv[i], "--") == 0) {
             clientOptions.assign(argv + i + 1, argv + argc);
             break;
         } else {
-            std::fprintf(stderr, "usage: %s [-headless] [-maxseconds N] [-- client options...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-- client options...]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -186,6 +253,7 @@ int main(int argc, char** argv)
     // The test world's plug-in, which the client loads for the character.
     if (!testworld::WriteTestWorldPlugins(home.DataHome() + "/Qorin", "tester"))
         std::fprintf(stderr, "qorin_test_world: the test plug-in could not be written\n");
+    if (!userPlugins.empty() && !AddUserPlugins(userPlugins, home.DataHome() + "/Qorin", "tester")) return 1;
     testworld::QueueTestWorldSession(server);
     // Three seconds in, the player operates the walking character, a launcher: the controlled
     // entity panel shows, and orange pins stand where its projectiles would land; they follow its

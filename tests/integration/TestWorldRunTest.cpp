@@ -353,6 +353,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
     const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
     EXPECT_NE(scriptLog.find(kTestPluginLine), std::string::npos) << scriptLog;
+    // Its lines go to the player (the chat window) and to that log, never to the user's terminal.
+    const std::string terminal = testsupport::ReadWholeFile(OutputPath());
+    EXPECT_EQ(terminal.find(kTestPluginLine), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find(kTestPluginPlayerLine), std::string::npos) << terminal;
     // Its Load handler read the local player's name through the gameplay script objects.
     EXPECT_NE(scriptLog.find(kTestPluginPlayerLine), std::string::npos) << scriptLog;
     // Its control, an element of the client's element manager, wanted updates and wrote the line

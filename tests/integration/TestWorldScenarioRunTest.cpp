@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/TestWorldNoticeScreen.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -1054,4 +1055,108 @@ TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChat
     ASSERT_FALSE(saved.empty()) << everything();
     EXPECT_NE(saved.find("/tester/tester/Tester/"), std::string::npos) << saved;
     EXPECT_NE(testsupport::ReadWholeFile(saved).find("return 1"), std::string::npos) << testsupport::ReadWholeFile(saved);
+// The player's keys end their actions however the hands let go. W let go while Left Shift (the
+// walk key) is still held stops the player, and so does the focus leaving the window while W is
+// down (the release then goes to another window): the player's newest move report to the server
+// says it stands, and its walk is as long as the time W was held allows, not to the region's edge.
+TEST_F(TestWorldScenario, aMovementKeyShouldEndWhenLetGoUnderShiftAndWhenTheFocusLeaves)
+{
+    using testsupport::KeyStep;
+    constexpr unsigned long kShiftKeySym = 0xFFE1;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The direction of a player standing, before any key.
+    std::this_thread::sleep_for(500ms);
+    const std::uint32_t standing = m_server.GetLastMoveDirection();
+    ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(
+        m_display, m_window.id,
+        {KeyStep{kShiftKeySym, true, 300ms}, KeyStep{kWKeySym, true, 1s}, KeyStep{kWKeySym, false, 2s}}));
+    const std::uint32_t underShift = m_server.GetLastMoveDirection();
+    ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id,
+                                                  {KeyStep{kShiftKeySym, false, 500ms}, KeyStep{kWKeySym, true, 1s}}));
+    const std::uint32_t walking = m_server.GetLastMoveDirection();
+    ASSERT_TRUE(testsupport::TakeFocusAway(m_display));
+    std::this_thread::sleep_for(2s);
+    const std::uint32_t unfocused = m_server.GetLastMoveDirection();
+    std::printf("The newest move's direction: %u standing, %u after W was let go under Shift, %u while W was down, "
+                "%u once the focus left\n",
+                standing, underShift, walking, unfocused);
+    EXPECT_NE(walking, standing) << "W did not walk the player";
+    EXPECT_EQ(underShift, standing) << "the player walked on after W was let go with Shift held";
+    EXPECT_EQ(unfocused, standing) << "the player walked on after the focus left the window";
+    EndCleanly();
+    // A walk of a second at half speed and one of a second at full speed: some metres, not the
+    // distance of the whole run.
+    const std::string ended = Log();
+    const std::string walked = "PlayerMovement: the player walked ";
+    const auto walkedAt = ended.find(walked);
+    ASSERT_NE(walkedAt, std::string::npos) << ended;
+    const double metres = std::strtod(ended.c_str() + walkedAt + walked.size(), nullptr);
+    std::printf("The player walked %.1f m\n", metres);
+    EXPECT_GT(metres, 1.0);
+    EXPECT_LT(metres, 9.0) << ended.substr(walkedAt, 60);
+}
+
+// Page Up held for seconds tilts the camera up as far as its limits let it and no further, Page
+// Down held as long brings it back down towards the ground; each stops when its key is let go.
+// Looking up, the sky fills the top of the view (never the ground, as a view turned upside down
+// past straight down has it); looking down, the ground fills the whole view.
+TEST_F(TestWorldScenario, thePitchKeysShouldTiltTheCameraWithinItsLimitsAndBack)
+{
+    constexpr unsigned long kPageUpKeySym = 0xFF55, kPageDownKeySym = 0xFF56;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const Picture start = Shot("pitch-start");
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kPageUpKeySym, 4s));
+    const Picture up = Shot("pitch-up");
+    // Let go, the key tilts no more: a second later the view is the same.
+    std::this_thread::sleep_for(1s);
+    const Picture upLater = Shot("pitch-up-later");
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kPageDownKeySym, 4s));
+    const Picture down = Shot("pitch-down");
+    ASSERT_FALSE(start.bgr.empty() || up.bgr.empty() || upLater.bgr.empty() || down.bgr.empty());
+    const int rows = testsupport::kReducedHeight;
+    auto topGreen = [&](const Picture& p) { return Greenness(p, 0, kSkyRows); };
+    std::printf("The green of the view's top rows: %.1f at the start, %.1f looking up, %.1f a second later, %.1f "
+                "looking down; of its lowest rows looking down %.1f\n",
+                topGreen(start), topGreen(up), topGreen(upLater), topGreen(down), Greenness(down, rows - kLowRows, rows));
+    EXPECT_LT(topGreen(up) + kSkyGreenMargin, topGreen(down)) << "looking up shows as much ground on top as looking down";
+    EXPECT_LE(testsupport::MeanDifference(up, upLater, 0), kSameView) << "the camera tilted on after Page Up was let go";
+    // Looking down, the ground reaches the top of the view.
+    EXPECT_GT(topGreen(down), topGreen(start) + kSkyGreenMargin) << "Page Down did not bring the camera down";
+    EndCleanly();
+}
+
+// The server goes silent with the player in the world, in a window: after the silence limit the
+// window shows the error screen (the notice screen's backdrop over the world, its panel in the
+// middle) and standard error says so, as a headless run does.
+TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySoOnStandardError)
+{
+    using P = testworld::NoticePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const Picture world = FullShot("before-loss");
+    m_server.Stop();
+    ASSERT_TRUE(testsupport::WaitForText(LogPath(), "GameUIFlow: the connection was lost", m_client,
+                                         std::chrono::milliseconds(90s)))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000004 is shown")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture lost = FullShot("after-loss");
+    ASSERT_FALSE(world.bgr.empty() || lost.bgr.empty());
+    // The ground no longer shows below the panel, and the panel stands in the middle.
+    const int rows = testsupport::kReducedHeight;
+    const double groundBefore = Greenness(testsupport::ReducePicture(world), rows - kLowRows, rows);
+    const double groundAfter = Greenness(testsupport::ReducePicture(lost), rows - kLowRows, rows);
+    const std::uint8_t* panel = lost.At(P::kX + 8, P::kY + P::kHeight - 8);
+    std::printf("The ground's green: %.1f before the loss, %.1f on the error screen; the panel's corner %d,%d,%d\n",
+                groundBefore, groundAfter, panel[2], panel[1], panel[0]);
+    EXPECT_GT(groundBefore, kSkyGreenMargin);
+    EXPECT_LT(groundAfter, kSkyGreenMargin / 2) << "the world still shows behind the error screen";
+    EXPECT_NEAR(panel[2], (P::kColour >> 16) & 0xFF, 24);
+    EXPECT_NEAR(panel[1], (P::kColour >> 8) & 0xFF, 24);
+    EXPECT_NEAR(panel[0], P::kColour & 0xFF, 24);
+    const std::string terminal = testsupport::ReadWholeFile(OutputPath());
+    EXPECT_NE(terminal.find("The connection to the server was lost: nothing was heard from it for "), std::string::npos)
+        << terminal;
+    // The server is gone: the client ends without a session to end.
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
 }

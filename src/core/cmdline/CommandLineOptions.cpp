@@ -307,6 +307,7 @@ bool CommandLineOptions::ParseArguments(const char16_t* const* arguments, int co
     m_arguments = arguments;
     m_argumentCount = count;
     m_currentIndex = skipFirst ? 1 : 0;
+    m_helpRequested = false;
     bool ok = true;
     int pending = -1;
     RefWString pendingTyped; // the pending option as typed
@@ -380,6 +381,7 @@ bool CommandLineOptions::ParseArguments(const char16_t* const* arguments, int co
                 if (found < 0) {
                     if (*p == u'?') {
                         SetError(RefString());
+                        m_helpRequested = true;
                         ok = false;
                     } else {
                         ok = OnUnrecognizedArgument(typed, RefWString(p));

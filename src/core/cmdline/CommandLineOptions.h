@@ -102,6 +102,8 @@ public:
     virtual bool ParseCommandLineText(const char* text, bool skipFirst);
 
     const RefString& GetError() const { return m_error; }
+    // The last parse stopped at a request for the option list ("-?"): no error of the user's.
+    bool IsHelpRequest() const { return m_helpRequested; }
     const RefString& GetPrefixes() const { return m_prefixes; }
     void SetPrefixes(const RefString& prefixes) { m_prefixes = prefixes; }
 
@@ -130,4 +132,5 @@ protected:
     const char16_t* const* m_arguments = nullptr;
     int m_argumentCount = 0;
     int m_currentIndex = 0;
+    bool m_helpRequested = false;
 };

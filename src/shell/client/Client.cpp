@@ -217,7 +217,21 @@ bool Client::ParseCommandLine(const char* const* arguments, int count, bool skip
     m_commandLine.clear();
     for (int i = 0; i < count; ++i)
         m_commandLine.emplace_back(arguments[i] != nullptr ? arguments[i] : "");
-    return CommandLineOptions::ParseCommandLine(arguments, count, skipFirst);
+    m_unknownOptions.clear();
+    const bool parsed = CommandLineOptions::ParseCommandLine(arguments, count, skipFirst);
+    // Unknown options do not stop the client, but a mistyped one must not pass unseen: the user
+    // would wonder why the option had no effect.
+    if (!m_unknownOptions.empty()) {
+        std::string named;
+        for (const std::string& option : m_unknownOptions)
+            named += (named.empty() ? "" : " ") + option;
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Unknown command-line options ignored: %s\n",
+                         named.c_str());
+        std::fprintf(stderr, "Unknown command-line options ignored: %s (start the client with -? to list its options)\n",
+                     named.c_str());
+        std::fflush(stderr);
+    }
+    return parsed;
 }
 
 void Client::PrintParserText(const RefString& text, int style)
@@ -229,6 +243,8 @@ void Client::PrintParserText(const RefString& text, int style)
 
 void Client::ReportCommandLineError()
 {
+    // The option list the user asked for is the answer, not an error.
+    if (IsHelpRequest()) return;
     // The localised message box; headless runs find its text in the log (and on a terminal).
     SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
     ShowCoreMessage(205);
@@ -240,8 +256,9 @@ void Client::ReportCommandLineError()
                      m_error.CStr());
 }
 
-bool Client::OnUnrecognizedArgument(const RefWString&, const RefWString&)
+bool Client::OnUnrecognizedArgument(const RefWString& argument, const RefWString&)
 {
+    m_unknownOptions.push_back(platform::Utf16ToUtf8Lossy(RedactedArgument(argument).GetView()));
     return true;
 }
 

@@ -119,6 +119,8 @@ public:
     virtual void SetLanguageName(const RefString& name) { m_languageName = name; }
     const RefString& GetLanguageName() const { return m_languageName; }
     const RefString& GetParserOutput() const { return m_parserOutput; }
+    // The options of the last parse that no option of the client's matched, as typed (secrets masked).
+    const std::vector<std::string>& GetUnknownOptions() const { return m_unknownOptions; }
     const RefString& GetPreferencesPath() const { return m_preferencesPath; }
     const RefString& GetTicketData() const { return m_ticketData; }
     const RefString& GetTicketRegistryKey() const { return m_ticketRegistryKey; }
@@ -256,6 +258,7 @@ protected:
 
     ClientNeighbours* m_neighbours;
     std::vector<std::string> m_commandLine; // for the failure report (redacted when printed)
+    std::vector<std::string> m_unknownOptions;
 
     RefString m_parserOutput;
     RefString m_preferencesPath;

@@ -67,8 +67,10 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
         return 1;
     client->MoveLogToUserFolder();
     if (!client->ParseCommandLine(argv, argc, true)) {
+        // "-?" lists the options and ends there, as asked.
+        const bool help = client->IsHelpRequest();
         client->Release();
-        return 1;
+        return help ? 0 : 1;
     }
     if (client->Initialize()) {
         client->Run();

@@ -166,6 +166,8 @@ TEST(CommandLineOptions, shouldFailWithTheFixedMessages)
         EXPECT_EQ(o.GetError().CStr(), c.error) << c.args[0];
         EXPECT_EQ(o.errors, c.error) << c.args[0];
         EXPECT_EQ(o.reports, 1);
+        // Only the question mark asks for the list; the other failures are the user's errors.
+        EXPECT_EQ(o.IsHelpRequest(), c.args[0].find('?') != std::string::npos) << c.args[0];
         // The usage list follows every failure.
         EXPECT_NE(o.printed.find("--verbose"), std::string::npos) << c.args[0];
         if (!c.error.empty()) {

@@ -10,6 +10,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TextureWriter.h"
 
@@ -56,6 +57,7 @@ std::vector<std::uint8_t> LogonStrings(std::uint32_t dataVersion)
     table->SetDID(kLogonStrings);
     for (const auto& [token, text] : kLogonTexts)
         table->AddEntry(token).pieces.PushBack(RefWString(text));
+    AddTestWorldNoticeTexts(*table);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1319,6 +1320,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kOptionsLayoutKey, kOptionsLayout},
                                                             {kTitleLayoutKey, kTitleLayout},
                                                             {kLogonLayoutKey, kLogonLayout},
+                                                            {kNoticeLayoutKey, kNoticeLayout},
                                                             {kCharacterScreenLayoutKey, kCharacterScreenLayout},
                                                             {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kRaceClassLayoutKey, kRaceClassLayout},

@@ -334,6 +334,7 @@ void TestWorldServer::Serve()
                 m_reportedPhysicsMode = report.physicsMode;
                 if (report.moves[3].sequence > m_lastMoveSequence) {
                     m_lastMoveSequence = report.moves[3].sequence;
+                    m_lastMoveDirection = report.moves[3].directionCode;
                     verdicts.push_back(report.moves[3].sequence);
                 }
             } else {

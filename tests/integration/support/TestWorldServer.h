@@ -107,6 +107,8 @@ public:
     std::uint32_t GetMoveReports() const { return m_moveReports.load(); }
     std::uint32_t GetUnreadMoveReports() const { return m_unreadMoveReports.load(); }
     std::uint32_t GetLastMoveSequence() const { return m_lastMoveSequence.load(); }
+    // The direction code of the newest move the player reported.
+    std::uint32_t GetLastMoveDirection() const { return m_lastMoveDirection.load(); }
     // The server answers each report with new moves with a verdict (the movement state message)
     // that acknowledges them; the physics mode it names for the player: none of its own.
     static constexpr std::uint32_t kMoveVerdictType = 0xCC;
@@ -172,6 +174,7 @@ private:
     std::atomic<std::uint32_t> m_moveReports{0};
     std::atomic<std::uint32_t> m_unreadMoveReports{0};
     std::atomic<std::uint32_t> m_lastMoveSequence{0};
+    std::atomic<std::uint32_t> m_lastMoveDirection{0};
     std::atomic<std::uint32_t> m_moveVerdicts{0};
     std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
     Position m_playerPlacement; // under m_queueLock

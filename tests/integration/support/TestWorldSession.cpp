@@ -71,6 +71,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -147,6 +148,10 @@ datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
 constexpr float kCameraDistance = 8.0f;
 constexpr float kCameraPitch = -20.0f;
 constexpr float kCameraTargetHeight = 1.5f;
+// The pitch the camera keys reach: nearly straight down at the player and some way up at the sky,
+// never past either (beyond straight down the view turns upside down).
+constexpr float kCameraPitchLowest = -80.0f;
+constexpr float kCameraPitchHighest = 60.0f;
 // How quickly the camera's target catches up with the player (seconds to halve the gap). A
 // spring chasing a walker trails it by speed x half-life / ln 2: the class default of a second
 // left the camera six metres further back after a few seconds' walk, so the player shrank into
@@ -628,9 +633,15 @@ dbtest::Bytes WriteBuiltInKeyMap()
     return bytes;
 }
 
+// The movement and camera actions the player holds a key for: each is on while its key is down
+// and ends when the key is let go, whatever else is held then. An action the table leaves out is a
+// trigger, which keeps no state, so its key's release would never reach the player's movement or
+// the camera: the player walked on, the camera went on pitching.
+constexpr std::uint32_t kHeldMovementActions[] = {8, 11, 3, 17, 4, 15, 1, 14, 64, 93, 94, 126};
+
 // The action table: the interface's actions are triggers of the UI's group, its select and
-// right-button actions are held while their button is down; the movement and camera actions keep
-// the default kind.
+// right-button actions are held while their button is down, and so are the movement and camera
+// actions (with no group: their listeners hear them as actions).
 dbtest::Bytes WriteActionTable()
 {
     RegisterInputCommandTableType();
@@ -644,6 +655,8 @@ dbtest::Bytes WriteActionTable()
         table->toggleTypes.Set(action, kHeldToggle);
         table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
     }
+    for (std::uint32_t action : kHeldMovementActions)
+        table->toggleTypes.Set(action, kHeldToggle);
     dbtest::Bytes bytes = dbtest::WriteObject(*table, kDataVersion);
     table->Release();
     return bytes;
@@ -832,6 +845,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     auto* controller = new gmThirdPersonCameraController();
     controller->initialDistance = kCameraDistance;
     controller->initialPitch = kCameraPitch;
+    controller->constrainPitch = true;
+    controller->pitchConstrainLow = kCameraPitchLowest;
+    controller->pitchConstrainHigh = kCameraPitchHighest;
     controller->minimumTargetHeight = kCameraTargetHeight;
     controller->targetSpringHalfLife = kCameraTargetHalfLife;
     camera->SetController(controller);
@@ -871,6 +887,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
+    AddTestWorldNoticeScreen(layout, kDataVersion);
     AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);

@@ -14,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #endif
 
 namespace testsupport {
@@ -180,6 +181,49 @@ bool HoldKeyInWindow(const std::string& display, unsigned long window, unsigned 
     return true;
 }
 
+bool PlayKeyStepsInWindow(const std::string& display, unsigned long window, const std::vector<KeyStep>& steps)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    FocusWindow(x, w);
+    auto maskOf = [](unsigned long keysym) -> unsigned int {
+        switch (keysym) {
+        case XK_Shift_L:
+        case XK_Shift_R: return ShiftMask;
+        case XK_Control_L:
+        case XK_Control_R: return ControlMask;
+        case XK_Alt_L:
+        case XK_Alt_R: return Mod1Mask;
+        default: return 0;
+        }
+    };
+    unsigned int state = 0;
+    for (const KeyStep& step : steps) {
+        const unsigned int keycode = XKeysymToKeycode(x, static_cast<KeySym>(step.keysym));
+        if (keycode == 0) return false;
+        // The state of a key event is the modifiers down before it.
+        SendKey(x, w, step.down ? KeyPress : KeyRelease, keycode, state);
+        if (step.down)
+            state |= maskOf(step.keysym);
+        else
+            state &= ~maskOf(step.keysym);
+        std::this_thread::sleep_for(step.then);
+    }
+    return true;
+}
+
+bool TakeFocusAway(const std::string& display)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr) return false;
+    XSetInputFocus(x, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(x, False);
+    return true;
+}
+
 bool DragInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y, int dx, int dy)
 {
     XConnection connection(display);
@@ -320,6 +364,16 @@ bool FindProcessWindow(const std::string&, pid_t, std::chrono::milliseconds, XWi
 }
 
 bool PressKeyInWindow(const std::string&, unsigned long, unsigned long)
+{
+    return false;
+}
+
+bool PlayKeyStepsInWindow(const std::string&, unsigned long, const std::vector<KeyStep>&)
+{
+    return false;
+}
+
+bool TakeFocusAway(const std::string&)
 {
     return false;
 }

@@ -33,6 +33,19 @@ bool TypeTextInWindow(const std::string& display, unsigned long window, const st
 // player holding a movement key does.
 bool HoldKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym,
                      std::chrono::milliseconds held);
+// One step of a player's hands on the keyboard: a key goes down or comes up, then the time
+// passes before the next step.
+struct KeyStep {
+    unsigned long keysym = 0;
+    bool down = false;
+    std::chrono::milliseconds then{0};
+};
+// Gives the window the focus and plays the steps in order, each event carrying the modifier
+// keys (Shift, Control, Alt) still down as its state, as the X server gives them.
+bool PlayKeyStepsInWindow(const std::string& display, unsigned long window, const std::vector<KeyStep>& steps);
+// Takes the keyboard focus away from every window, as a player switching to another program
+// does; keys still down are then released nowhere.
+bool TakeFocusAway(const std::string& display);
 // Drags the pointer across the window with a mouse button held (1 left, 3 right), from the point
 // given by the distance given, in steps a hand would make.
 bool DragInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y, int dx, int dy);

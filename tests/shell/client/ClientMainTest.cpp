@@ -142,6 +142,12 @@ TEST_F(ClientMainTest, shouldExitOneOnBadOptionsOrNoObject)
     EXPECT_EQ(RunWith({"-debug", "0"}, [] { return nullptr; }), 1);
 }
 
+TEST_F(ClientMainTest, theOptionListShouldEndTheRunWithExitZero)
+{
+    EXPECT_EQ(RunWith({"-debug", "0", "-?"}, [this] { return new LoggingClient(m_calls, true); }), 0);
+    EXPECT_EQ(m_calls, (CallLog{"parse", "release"}));
+}
+
 TEST_F(ClientMainTest, shouldLookForPreferencesAfterTheDirectoryChange)
 {
     ASSERT_TRUE(m_home.WriteFile("a/UserPreferences.ini", ""));

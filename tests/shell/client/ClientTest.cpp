@@ -84,6 +84,33 @@ TEST_F(ClientTest, shouldRequireAnAccountNameAndThenAHost)
     EXPECT_STREQ(m_client->GetError().CStr(), "You must specify a host name");
 }
 
+TEST_F(ClientTest, theOptionListAskedForShouldBeNoCommandLineError)
+{
+    EXPECT_FALSE(Parse({"-?"}));
+    EXPECT_TRUE(m_client->IsHelpRequest());
+    EXPECT_NE(Output().find("--account"), std::string::npos) << "the option list is the answer";
+    EXPECT_EQ(m_sink->All().find("[205]"), std::string::npos) << m_sink->All();
+    EXPECT_EQ(m_sink->All().find("Invalid Command-line"), std::string::npos) << m_sink->All();
+    // A real error after it is one again.
+    EXPECT_FALSE(Parse({"-host", "h"}, false));
+    EXPECT_FALSE(m_client->IsHelpRequest());
+    EXPECT_NE(m_sink->All().find("[205]"), std::string::npos) << m_sink->All();
+}
+
+TEST_F(ClientTest, unknownOptionsShouldBeNamedButNotStopTheClient)
+{
+    EXPECT_TRUE(Parse({"-prot", "9000", "--colour", "-z=secret-ticket"}));
+    // The ticket option takes no value after "=": unknown in that form, and named with its value masked.
+    const std::vector<std::string> expected = {"-prot", "--colour", "-z=<redacted>"};
+    EXPECT_EQ(m_client->GetUnknownOptions(), expected);
+    EXPECT_NE(m_sink->All().find("Unknown command-line options ignored: -prot --colour -z=<redacted>"),
+              std::string::npos)
+        << m_sink->All();
+    EXPECT_EQ(m_sink->All().find("secret-ticket"), std::string::npos);
+    EXPECT_TRUE(Parse({}));
+    EXPECT_TRUE(m_client->GetUnknownOptions().empty());
+}
+
 struct RangeCase {
     std::vector<std::string> args;
     bool ok;

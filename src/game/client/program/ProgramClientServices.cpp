@@ -105,6 +105,7 @@
 #include "shell/client/WorldEffects.h"
 #include "shell/device/ClientPreferenceItems.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "platform/kernel/StandardErrorCapture.h"
 
 namespace programservices_detail {
 
@@ -898,7 +899,18 @@ bool ProgramClientServices::StartVoice()
     const bool threaded = m_voiceStart.threaded;
     const std::int32_t networkDelay = m_voiceStart.networkDelay;
     VoiceDataTransmitter* transmitter = m_chatClient != nullptr ? &m_chatClient->GetDataTransmitter() : nullptr;
+    // The voice library lists and opens its devices here, printing its own messages on standard
+    // error as the sound library does: the log keeps them.
+    platform::StandardErrorCapture libraryMessages;
     const bool started = m_voice->Init(transmitter, nullptr, threaded);
+    const std::string libraryText = libraryMessages.Finish();
+    for (std::size_t start = 0, end = 0; start < libraryText.size(); start = end + 1) {
+        end = libraryText.find('\n', start);
+        if (end == std::string::npos) end = libraryText.size();
+        if (end > start)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Voice library: %s\n",
+                             libraryText.substr(start, end - start).c_str());
+    }
     // The player's properties and notices reach it either way: a failed start is shown to
     // the player when voice is switched on.
     m_voiceEnvironment->Attach(m_voice.get());

@@ -1,5 +1,6 @@
 #include "game/client/program/SoundServices.h"
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
+#include "platform/kernel/StandardErrorCapture.h"
 #include "shell/device/Device_WIN32.h"
 
 namespace {
@@ -219,6 +221,25 @@ void OnSoundVariableChanged(const RefString& name)
     ::OnSoundOptionChanged(name);
 }
 
+// Each line the sound library printed goes to the log; the last one that says something, for
+// the user's one line.
+std::string LogSoundLibraryMessages(const std::string& text)
+{
+    std::string last;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) continue;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Sound library: %s\n", line.c_str());
+        last = std::move(line);
+    }
+    return last;
+}
+
 } // namespace
 
 SoundServices::SoundServices() = default;
@@ -239,7 +260,13 @@ void SoundServices::Create()
     sound::LoadSoundCategories(categories, names);
     auto device = std::make_unique<sound::OpenALDevice>(categories);
     sound::OpenALDevice* opened = device.get();
-    if (m_manager->CreateDevice(std::move(device), OnSoundVariableChanged)) {
+    // The sound library and the system's below it print their own messages on standard error
+    // while they look for a device (a machine without one gets dozens): the log keeps them.
+    platform::StandardErrorCapture libraryMessages;
+    const bool created = m_manager->CreateDevice(std::move(device), OnSoundVariableChanged);
+    const std::string libraryText = libraryMessages.Finish();
+    const std::string lastLibraryLine = LogSoundLibraryMessages(libraryText);
+    if (created) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "SoundManager: opened \"%s\" (%u voices, %u categories, EFX %s)\n",
                          opened->GetOpenedName().c_str(), static_cast<unsigned>(opened->GetVoiceCapacity()),
@@ -256,6 +283,14 @@ void SoundServices::Create()
         g_current = this;
     } else {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SoundManager: no sound device opened; running silent\n");
+        // One line of ours where the user looks, with the library's last word on why.
+        if (lastLibraryLine.empty())
+            std::fputs("Sound is off: no sound device could be opened.\n", stderr);
+        else
+            std::fprintf(stderr, "Sound is off: no sound device could be opened (%s); the log has the sound library's "
+                                 "messages.\n",
+                         lastLibraryLine.c_str());
+        std::fflush(stderr);
     }
     ClientPreferenceContext preferences = ClientPreferenceItems::GetContext();
     preferences.soundManager = this;

@@ -210,7 +210,14 @@ bool PluginManager::LoadIntoState(LoadedPlugin& record, const RefWString& name)
         registry.Index(LuaValue("LoadingPlugin")).SetBoolean(true);
     });
     PluginRun run{state, plugin, Narrow(record.info->package)};
+    // An error the package raises names this plug-in, also before it counts as loaded.
+    const PluginInfo* const outerPlugin = m_loadingPlugin;
+    const ScriptState* const outerState = m_loadingState;
+    m_loadingPlugin = record.info;
+    m_loadingState = state;
     const bool loaded = ready && CallProtected(state, &RunPluginPackage, &run);
+    m_loadingPlugin = outerPlugin;
+    m_loadingState = outerState;
     // Cleared whichever way the package ended.
     LuaPanicFrame::Run([&] {
         registry.Index(LuaValue("LoadingPlugin")).SetValue(LuaValue());

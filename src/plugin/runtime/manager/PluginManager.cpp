@@ -1,9 +1,11 @@
 #include "plugin/runtime/manager/PluginManager.h"
 
 #include <ctime>
+#include <string>
 #include <new>
 
 #include "core/container/BitSet.h"
+#include "core/crash/CrashReporter.h"
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogFileSink.h"
@@ -226,9 +228,14 @@ PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
         m_logSink = LogAddSink(GetLuaScriptLogChannel(), sink);
         sink->Release();
     }
-    if (LogSink* debugSink = LogGetDebugOutputSink()) {
-        m_debugSink = LogAddSink(GetLuaScriptLogChannel(), debugSink);
-        debugSink->Release();
+    // The debugger's view of the plug-ins' lines. Here the debugger output is standard error,
+    // the user's terminal, which a plug-in's lines must not fill: only a debugger watching the
+    // client gets them there.
+    if (crash_detail::IsDebuggerAttached()) {
+        if (LogSink* debugSink = LogGetDebugOutputSink()) {
+            m_debugSink = LogAddSink(GetLuaScriptLogChannel(), debugSink);
+            debugSink->Release();
+        }
     }
     m_command = new (std::nothrow) ManagerCommand();
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
@@ -303,12 +310,46 @@ bool ShutdownPluginManager()
 
 void PluginManager::OnScriptError(const ScriptErrorInfo& info)
 {
-    LogPrintfChannel(kLogLevelInfo, GetLuaScriptLogChannel(), "%s\n", info.message.CStr());
+    ReportScriptError(info);
 }
 
 void PluginManager::OnScriptOutOfMemory(const ScriptErrorInfo& info)
 {
-    LogPrintfChannel(kLogLevelInfo, GetLuaScriptLogChannel(), "%s", info.message.CStr());
+    ReportScriptError(info);
+}
+
+RefWString PluginManager::NamePluginsOfState(const ScriptState* state) const
+{
+    if (state == nullptr) return RefWString();
+    if (m_loadingPlugin != nullptr && m_loadingState == state) return m_loadingPlugin->name;
+    RefWString names;
+    for (const auto& apartment : m_apartments) {
+        if (apartment->state != state) continue;
+        for (const LoadedPlugin* record : apartment->plugins) {
+            if (!names.IsEmpty()) names.Append(u", ");
+            names.AppendString(record->info->name);
+        }
+    }
+    return names;
+}
+
+void PluginManager::ReportScriptError(const ScriptErrorInfo& info)
+{
+    // The player must learn which plug-in failed: an error nobody caught or a loop the budget
+    // stopped otherwise only ends a handler silently.
+    std::string message = info.message.CStr();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    const RefWString names = NamePluginsOfState(info.state);
+    const RefString text = names.IsEmpty() ? RefString(message.c_str())
+                                           : RefString::FromFormat("Plug-in %s: %s", RefString::FromWide(names, 65001).CStr(), message.c_str());
+    if (WorldEntity* player = m_host->LocalPlayer()) {
+        RefWString wide;
+        RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
+        m_host->ShowPlayerText(player, wide);
+    }
+    LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
+    // The client's own log too, where the rest of the session's story is.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in script error: %s\n", text.CStr());
 }
 
 // --- Options --------------------------------------------------------------------------------

@@ -245,6 +245,11 @@ private:
     PluginApartment* FindApartment(const RefWString& name) const;
     bool LoadIntoState(LoadedPlugin& record, const RefWString& name);
     void UnloadRecord(LoadedPlugin& record);
+    // A script error or a stopped script: shown to the player and logged, with the plug-in's name.
+    void ReportScriptError(const ScriptErrorInfo& info);
+    // The name of the plug-in whose code runs in the state: the one loading, else the one loaded
+    // there; several sharing the state are all named.
+    RefWString NamePluginsOfState(const ScriptState* state) const;
 
     PluginManagerHost* m_host;
     RefString m_folder;
@@ -271,6 +276,9 @@ private:
     bool m_optionsFileBroken = false;
     std::vector<PluginInfo*> m_available;
     std::vector<std::unique_ptr<PluginApartment>> m_apartments;
+    // The plug-in whose package runs now, and its state (null between loads).
+    const PluginInfo* m_loadingPlugin = nullptr;
+    const ScriptState* m_loadingState = nullptr;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with

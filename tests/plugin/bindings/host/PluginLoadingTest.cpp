@@ -150,6 +150,29 @@ TEST_F(PluginLoading, plugInOutputReachesScriptLogAlsoWithoutAPlayer)
     EXPECT_EQ(m_world.shown, (std::vector<std::string>{"seen"}));
 }
 
+// An error no handler caught and a loop the instruction budget stopped reach the player (the
+// chat window) and both logs, named by the plug-in whose code ran: the one loading, else the
+// ones of the state.
+TEST_F(PluginLoading, aScriptErrorAndAStoppedLoopShouldBeShownAndLoggedWithThePluginsName)
+{
+    m_world.player = FakePlayer();
+    WritePlugin("A", "Breaker", "plugin.Load = function(sender, args) error('boom') end\n");
+    WritePlugin("B", "Looper", "plugin.Load = function(sender, args) end\nfunction Spin() while true do end end\n");
+    m_manager->RefreshAvailablePlugins();
+    Load(u"Breaker");
+    ASSERT_TRUE(Load(u"Looper"));
+    ASSERT_EQ(m_world.shown.size(), 1u);
+    EXPECT_EQ(m_world.shown[0].rfind("Plug-in Breaker: ", 0), 0u) << m_world.shown[0];
+    EXPECT_NE(m_world.shown[0].find("boom"), std::string::npos) << m_world.shown[0];
+    // Later, outside any load: the state's plug-ins.
+    EXPECT_FALSE(Run(Default(), "B.Looper.Spin()"));
+    ASSERT_EQ(m_world.shown.size(), 2u);
+    EXPECT_EQ(m_world.shown[1].rfind("Plug-in Breaker, Looper: ", 0), 0u) << m_world.shown[1];
+    const std::string scriptLog = ReadText(Prefs("Script.log"));
+    EXPECT_NE(scriptLog.find(m_world.shown[0]), std::string::npos) << scriptLog;
+    EXPECT_NE(scriptLog.find(m_world.shown[1]), std::string::npos) << scriptLog;
+}
+
 TEST_F(PluginLoading, anOptionsFileThatDoesNotParseIsNeverSavedOver)
 {
     const std::string path = Prefs("PluginData/Account/Server/PluginOptions.xml");
