@@ -156,7 +156,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         if (state->LoadText(reinterpret_cast<const char*>(data), size, "=fuzz"))
             state->GetStack()->ProtectedCall(0, 0, true);
         fuzzsupport::Check(lua_gettop(L) == top);
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        state->CollectGarbage();
         // The fuzzer's own references are still there.
         fuzzsupport::Check(g_deleted == 0);
         for (FuzzObject*& object : g_objects) {
