@@ -14,6 +14,7 @@
 
 #include "core/crash/CrashReporter.h"
 #include "platform/crt/FloatControl.h"
+#include "platform/fs/ContainedFile.h"
 #include "platform/fs/Path.h"
 #include "plugin/runtime/CheckedLibrary.h"
 #include "plugin/runtime/NativeClosure.h"
@@ -136,20 +137,15 @@ int LoadTextFile(lua_State* L, const char* path)
 {
     // Data names files with "\" and in any case: the file that exists is the one read.
     const std::string osPath = platform::ResolvePathCase(std::string_view(path));
-    std::FILE* file = std::fopen(osPath.c_str(), "rb");
-    if (file == nullptr) {
-        lua_pushfstring(L, "cannot open %s", path);
-        return LUA_ERRFILE;
-    }
     std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        lua_pushfstring(L, "cannot read %s", path);
+    switch (platform::ReadRegularFile(osPath, kMaxScriptFileBytes, text)) {
+    case platform::FileReadResult::kRead: break;
+    case platform::FileReadResult::kMissing: lua_pushfstring(L, "cannot open %s", path); return LUA_ERRFILE;
+    case platform::FileReadResult::kNotRegular: lua_pushfstring(L, "cannot read %s: not a file", path); return LUA_ERRFILE;
+    case platform::FileReadResult::kTooLarge:
+        lua_pushfstring(L, "cannot read %s: larger than %d bytes", path, static_cast<int>(kMaxScriptFileBytes));
         return LUA_ERRFILE;
+    case platform::FileReadResult::kFailed: lua_pushfstring(L, "cannot read %s", path); return LUA_ERRFILE;
     }
     // A first line starting with '#' is a comment, as the library's own file loader treats it.
     std::size_t start = 0;

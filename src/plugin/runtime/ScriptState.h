@@ -259,5 +259,7 @@ private:
 // Loads source text as a chunk: a chunk that begins with the precompiled signature is refused
 // with ScriptState::kBinaryChunkMessage as a syntax error. The result codes are luaL_loadbuffer's.
 int LoadTextChunk(lua_State* L, const char* text, std::size_t size, const char* chunkName);
-// The same for a file ("cannot open <path>" as LUA_ERRFILE when it cannot be read).
+// The same for a file ("cannot open <path>" as LUA_ERRFILE when it cannot be read). Only a
+// regular file of at most kMaxScriptFileBytes is read, and it is opened without blocking.
+inline constexpr std::size_t kMaxScriptFileBytes = 8u * 1024 * 1024;
 int LoadTextFile(lua_State* L, const char* path);
