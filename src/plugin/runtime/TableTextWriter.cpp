@@ -134,6 +134,12 @@ bool TableTextWriter::WriteValue(const LuaRef& value)
         value.PushSelf();
         std::size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
+        ScriptState::ChargeWork(L, 1 + length / 64);
+        if (m_limit != 0 && m_output.size() + length > m_limit) {
+            lua_pop(L, 1);
+            m_overLimit = true;
+            return false;
+        }
         m_output.push_back('"');
         for (std::size_t i = 0; i < length; ++i) {
             const char c = text[i];
@@ -156,6 +162,10 @@ bool TableTextWriter::WriteValue(const LuaRef& value)
     }
     default:
         break;
+    }
+    if (m_limit != 0 && m_output.size() > m_limit) {
+        m_overLimit = true;
+        return false;
     }
     return true;
 }
@@ -209,6 +219,17 @@ bool TableWalker::Visit(const LuaRef& value, const LuaRef& visited)
     m_visitor->EndTable();
     --m_depth;
     return true;
+}
+
+bool SerializeDataText(const LuaRef& value, RefString& out, std::size_t maxBytes, bool& tooLarge)
+{
+    TableTextWriter writer;
+    writer.SetLimit(maxBytes);
+    TableWalker walker(&writer);
+    const bool written = walker.Walk(value) && !writer.IsOverLimit();
+    tooLarge = writer.IsOverLimit();
+    if (written) out = writer.GetOutput();
+    return written;
 }
 
 bool SerializeDataText(const LuaRef& value, RefString& out)
