@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace {
 constexpr std::uint64_t kChargeBatch = 4096;
 // The longest text string.rep makes, whatever the memory limit.
 constexpr std::uint64_t kMaxRepeatedLength = 0x7FFFFFFF;
+// The most values unpack gives.
+constexpr lua_Number kMaxUnpacked = 8000;
 
 // --- Patterns -------------------------------------------------------------------------------
 
@@ -509,18 +512,24 @@ int CheckedGsub(lua_State* L)
 
 // --- Other checked functions ----------------------------------------------------------------
 
-// unpack (list [, i [, j]]): the count is taken in 64 bits and must fit the stack.
+// unpack (list [, i [, j]]): the bounds are read as numbers, not converted to integers first,
+// and the count must fit the stack.
 int CheckedUnpack(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
-    const lua_Integer first = luaL_optinteger(L, 2, 1);
-    const lua_Integer last =
-        lua_isnoneornil(L, 3) ? static_cast<lua_Integer>(lua_objlen(L, 1)) : luaL_checkinteger(L, 3);
-    if (first > last) return 0;
-    const std::uint64_t count = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
-    if (count >= 8000 || !lua_checkstack(L, static_cast<int>(count))) return luaL_error(L, "too many results to unpack");
-    for (lua_Integer i = first; i <= last; ++i) lua_rawgeti(L, 1, static_cast<int>(i));
-    return static_cast<int>(count);
+    const lua_Number first = std::trunc(luaL_optnumber(L, 2, 1));
+    const lua_Number last =
+        lua_isnoneornil(L, 3) ? static_cast<lua_Number>(lua_objlen(L, 1)) : std::trunc(luaL_checknumber(L, 3));
+    if (!(first <= last)) return 0;
+    if (last - first >= kMaxUnpacked || first < INT32_MIN || last > INT32_MAX || !lua_checkstack(L, static_cast<int>(last - first) + 1))
+        return luaL_error(L, "too many results to unpack");
+    const int from = static_cast<int>(first);
+    const int to = static_cast<int>(last);
+    for (int i = from;; ++i) {
+        lua_rawgeti(L, 1, i);
+        if (i == to) break;
+    }
+    return to - from + 1;
 }
 
 // table.insert (list, [pos,] value): the elements it moves are counted as work.
@@ -562,13 +571,21 @@ int CheckedRep(lua_State* L)
             most = std::min<std::uint64_t>(most, state->GetMemoryLimit() > state->GetBytesInUse()
                                                      ? state->GetMemoryLimit() - state->GetBytesInUse()
                                                      : 0);
-    if (static_cast<std::uint64_t>(n) > most / length) return luaL_error(L, "resulting string too large");
+    // The block it is made in and the string itself: twice the result.
+    if (static_cast<std::uint64_t>(n) > most / 2 / length) return luaL_error(L, "resulting string too large");
     const std::uint64_t total = static_cast<std::uint64_t>(n) * length;
     ScriptState::ChargeWork(L, total / 64);
-    luaL_Buffer buffer;
-    luaL_buffinit(L, &buffer);
-    for (lua_Integer i = 0; i < n; ++i) luaL_addlstring(&buffer, s, length);
-    luaL_pushresult(&buffer);
+    // Made in a block of the script's own memory by doubling, then taken as the string.
+    auto* block = static_cast<char*>(lua_newuserdata(L, static_cast<std::size_t>(total)));
+    std::memcpy(block, s, length);
+    std::uint64_t filled = length;
+    while (filled < total) {
+        const std::uint64_t copy = std::min(filled, total - filled);
+        std::memcpy(block + filled, block, static_cast<std::size_t>(copy));
+        filled += copy;
+    }
+    lua_pushlstring(L, block, static_cast<std::size_t>(total));
+    lua_remove(L, -2);
     return 1;
 }
 

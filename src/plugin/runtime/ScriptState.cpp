@@ -242,8 +242,10 @@ void ScriptState::ChargeWork(lua_State* L, std::uint64_t units)
     if (!state->OverBudget()) return;
     state->m_overrun = true;
     // From now on every instruction fails, so a script that catches the error with pcall cannot
-    // go on running until the outermost call returns.
+    // go on running until the outermost call returns (a finalizer's thread shares the budget of
+    // the call it interrupts).
     lua_sethook(L, &InstructionHook, LUA_MASKCOUNT, 1);
+    if (L != state->m_state && state->m_state != nullptr) lua_sethook(state->m_state, &InstructionHook, LUA_MASKCOUNT, 1);
     luaL_error(L, "%s", kRunTooLongMessage);
 }
 

@@ -24,6 +24,19 @@ bool RunDataChunk(ScriptState* state, LuaRef& out)
     return true;
 }
 
+// How a byte is written inside a string, or null when it is written as itself.
+const char* EscapeOf(char c)
+{
+    switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\0': return "\\000";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 // --- TableTextWriter ------------------------------------------------------------------------
@@ -141,21 +154,16 @@ bool TableTextWriter::WriteValue(const LuaRef& value)
             return false;
         }
         m_output.push_back('"');
+        // Runs of plain bytes are copied whole; only the five escaped ones go one by one.
+        std::size_t run = 0;
         for (std::size_t i = 0; i < length; ++i) {
-            const char c = text[i];
-            if (c == '\n')
-                m_output.append("\\n");
-            else if (c == '\r')
-                m_output.append("\\r");
-            else if (c == '"')
-                m_output.append("\\\"");
-            else if (c == '\\')
-                m_output.append("\\\\");
-            else if (c == '\0')
-                m_output.append("\\000");
-            else
-                m_output.push_back(c);
+            const char* escape = EscapeOf(text[i]);
+            if (escape == nullptr) continue;
+            m_output.append(text + run, i - run);
+            m_output.append(escape);
+            run = i + 1;
         }
+        m_output.append(text + run, length - run);
         lua_pop(L, 1);
         m_output.push_back('"');
         break;
