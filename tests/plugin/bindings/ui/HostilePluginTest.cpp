@@ -287,13 +287,20 @@ TEST_F(HostilePluginTest, aHandlerThatRaisesItsOwnEventEndsWithinTheBudget)
 
 TEST_F(HostilePluginTest, aPluginsNativeObjectsAreBounded)
 {
-    EXPECT_EQ(RunAsPlugin(kWindowsInput), "");
+    // Ended by the object limit (which the input's pcall catches) or by the clock.
+    const std::string error = RunAsPlugin(kWindowsInput);
+    EXPECT_TRUE(error.empty() || Contains(error, kRanTooLong)) << error;
     EXPECT_LE(m_state->GetNativeObjectCount(), PluginManager::kPluginObjectLimit);
     EXPECT_EQ(Eval("#SecWindows < 20000"), "true");
     // Once the script lets them go, their places are free again.
     EXPECT_EQ(Run("SecWindows = nil"), "");
     Collect();
     EXPECT_EQ(RunAsPlugin("w = UI.Window()"), "");
+    // The limit itself, apart from the clock.
+    m_state->SetTimeLimit(0);
+    EXPECT_TRUE(Contains(RunAsPlugin("SecWindows = {} for i = 1, 5000 do SecWindows[i] = UI.Window() end"),
+                         ScriptState::kTooManyObjectsMessage));
+    EXPECT_LE(m_state->GetNativeObjectCount(), PluginManager::kPluginObjectLimit);
 }
 
 TEST_F(HostilePluginTest, anUpdateHandlerThatKeepsRunningTooLongIsDisabled)
