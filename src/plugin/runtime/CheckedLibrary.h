@@ -19,9 +19,9 @@ struct lua_State;
 void OpenCheckedLibrary(lua_State* L);
 
 // The collector settings a script may choose.
-inline constexpr int kMinCollectorPause = 100;
+inline constexpr int kMinCollectorPause = 150;
 inline constexpr int kMaxCollectorPause = 1000;
 inline constexpr int kMinCollectorStepMultiplier = 100;
-inline constexpr int kMaxCollectorStepMultiplier = 1000;
+inline constexpr int kMaxCollectorStepMultiplier = 400;
 // Nested pattern items a match may hold on the C stack.
 inline constexpr int kMaxPatternDepth = 200;

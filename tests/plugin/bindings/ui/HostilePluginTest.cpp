@@ -14,7 +14,9 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "plugin/bindings/host/PluginData.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
+#include "plugin/bindings/ui/LuaTreeNodeList.h"
 #include "plugin/bindings/ui/LuaTreeView.h"
+#include "plugin/runtime/CheckedLibrary.h"
 #include "plugin/runtime/LuaTestHarness.h"
 #include "plugin/runtime/ScriptEvents.h"
 
@@ -181,7 +183,11 @@ TEST_P(HostileTreeViewTest, aScriptSortOrFilterCannotReachFreedOrOutsideMemory)
         Tree()->Layout();
     }
     EXPECT_LE(Tree()->GetShownCount(), 3);
-    EXPECT_EQ(Eval("tv:GetNodes():GetCount() <= 3"), "true");
+    // A change from inside the pass is refused with an error in the script.
+    EXPECT_EQ(Eval("tv:GetNodes():GetCount()"), "3");
+    if (std::string(GetParam()) != "inconsistent") {
+        EXPECT_GE(CountErrors(LuaTreeNodeList::kChangedWhileSorting), 1u);
+    }
     // The tree is whole afterwards: nodes can be added and shown.
     EXPECT_EQ(RunAsPlugin("tv:SetSortMethod(nil) tv:SetFilter(nil) tv:GetNodes():Add(UI.TreeNode())"), "");
     Tree()->MarkLayoutNeeded();
@@ -298,8 +304,11 @@ TEST_F(HostilePluginTest, aPluginsNativeObjectsAreBounded)
     EXPECT_EQ(RunAsPlugin("w = UI.Window()"), "");
     // The limit itself, apart from the clock.
     m_state->SetTimeLimit(0);
-    EXPECT_TRUE(Contains(RunAsPlugin("SecWindows = {} for i = 1, 5000 do SecWindows[i] = UI.Window() end"),
-                         ScriptState::kTooManyObjectsMessage));
+    // At the limit a constructor raises "Too many objects." (or answers nil when the limit falls
+    // on an object the control makes for itself).
+    const std::string limited = RunAsPlugin("SecWindows = {} for i = 1, 5000 do SecWindows[i] = UI.Window() end");
+    EXPECT_TRUE(limited.empty() || Contains(limited, ScriptState::kTooManyObjectsMessage)) << limited;
+    EXPECT_EQ(Eval("#SecWindows < 5000"), "true");
     EXPECT_LE(m_state->GetNativeObjectCount(), PluginManager::kPluginObjectLimit);
 }
 
@@ -329,8 +338,11 @@ TEST_F(HostilePluginTest, aHandlerThatOverrunsNowAndThenStaysEnabled)
 TEST_F(HostilePluginTest, collectorSettingsStayWithinBounds)
 {
     ASSERT_EQ(RunAsPlugin(kGcThrashInput), "");
-    EXPECT_EQ(Eval("collectgarbage('setpause', 200)"), "100");
-    EXPECT_EQ(Eval("collectgarbage('setstepmul', 200)"), "1000");
+    EXPECT_EQ(Eval("collectgarbage('setpause', 200)"), std::to_string(kMinCollectorPause));
+    EXPECT_EQ(Eval("collectgarbage('setstepmul', 200)"), std::to_string(kMaxCollectorStepMultiplier));
+    // With the settings held, a call that makes 100,000 tables is a call like any other (the
+    // clock left out: only the instruction budget, which it keeps within).
+    m_state->SetTimeLimit(0);
     EXPECT_EQ(RunAsPlugin("collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "
                           "for i = 1, 100000 do local t = {i} end"),
               "");

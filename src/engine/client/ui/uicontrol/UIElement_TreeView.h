@@ -101,6 +101,8 @@ public:
     UITreeNode* FindNode(const UIElement* row) const;
     UITreeNode* GetRoot() const { return m_root.get(); }
     std::uint32_t GetDirty() const { return m_dirty; }
+    // While the filter or a comparator runs (the owner may refuse changes meanwhile).
+    bool IsFilteringOrSorting() const { return m_inPass; }
 
 protected:
     void OnItemLost(UIElement* row) override;
