@@ -365,8 +365,7 @@ int FindOrMatch(lua_State* L, bool find)
     MatchState ms(L, s, length);
     const bool anchor = *p == '^';
     if (anchor) ++p;
-    const char* start = s + init;
-    do {
+    for (const char* start = s + init;; ++start) {
         ms.level = 0;
         if (const char* end = Match(ms, start, p)) {
             ms.Settle();
@@ -377,7 +376,8 @@ int FindOrMatch(lua_State* L, bool find)
             }
             return PushCaptures(ms, start, end);
         }
-    } while (start++ < ms.subjectEnd && !anchor);
+        if (anchor || start >= ms.subjectEnd) break;
+    }
     ms.Settle();
     lua_pushnil(L);
     return 1;
@@ -399,8 +399,9 @@ int GmatchNext(lua_State* L)
     const char* s = lua_tolstring(L, lua_upvalueindex(1), &length);
     const char* p = lua_tostring(L, lua_upvalueindex(2));
     MatchState ms(L, s, length);
-    for (const char* start = s + static_cast<std::ptrdiff_t>(lua_tointeger(L, lua_upvalueindex(3)));
-         start <= ms.subjectEnd; ++start) {
+    const lua_Integer from = lua_tointeger(L, lua_upvalueindex(3));
+    if (from < 0 || static_cast<std::size_t>(from) > length) return 0;
+    for (const char* start = s + from;; ++start) {
         ms.level = 0;
         if (const char* end = Match(ms, start, p)) {
             ms.Settle();
@@ -410,6 +411,7 @@ int GmatchNext(lua_State* L)
             lua_replace(L, lua_upvalueindex(3));
             return PushCaptures(ms, start, end);
         }
+        if (start >= ms.subjectEnd) break;
     }
     ms.Settle();
     return 0;
