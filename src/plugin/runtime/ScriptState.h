@@ -221,6 +221,29 @@ private:
 void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
 int ScriptPanicHandler(lua_State* L);
 
+// Other limits for the calls made while it lives (a load, say); the state's own come back after.
+class ScriptBudgetScope {
+public:
+    ScriptBudgetScope(ScriptState* state, std::uint64_t instructions, std::uint32_t microseconds)
+        : m_state(state), m_instructions(state->GetInstructionLimit()), m_microseconds(state->GetTimeLimit())
+    {
+        m_state->SetInstructionLimit(instructions);
+        m_state->SetTimeLimit(microseconds);
+    }
+    ~ScriptBudgetScope()
+    {
+        m_state->SetInstructionLimit(m_instructions);
+        m_state->SetTimeLimit(m_microseconds);
+    }
+    ScriptBudgetScope(const ScriptBudgetScope&) = delete;
+    ScriptBudgetScope& operator=(const ScriptBudgetScope&) = delete;
+
+private:
+    ScriptState* m_state;
+    std::uint64_t m_instructions;
+    std::uint32_t m_microseconds;
+};
+
 // The ScriptState that owns L (its main thread), or null.
 ScriptState* GetScriptStateOf(lua_State* L);
 ScriptState* GetScriptStateOf(const LuaRef& ref);

@@ -170,7 +170,12 @@ ScriptState* PluginManager::GetApartmentState(const RefWString& name)
     auto loader = std::make_unique<PackageLoader>(state, this, m_folder);
     loader->SetLookForFiles(true);
     state->SetPackageResolver(loader.get());
-    if (!CallProtected(state, &SetUpApartmentState, state)) {
+    bool setUp = false;
+    {
+        ScriptBudgetScope budget(state, kPluginLoadInstructionLimit, kPluginLoadTimeLimitMicros);
+        setUp = CallProtected(state, &SetUpApartmentState, state);
+    }
+    if (!setUp) {
         state->SetPackageResolver(this);
         loader.reset();
         state->Release();
@@ -214,7 +219,11 @@ bool PluginManager::LoadIntoState(LoadedPlugin& record, const RefWString& name)
         registry.Index(LuaValue("LoadingPlugin")).SetBoolean(true);
     });
     PluginRun run{state, plugin, Narrow(record.info->package)};
-    const bool loaded = ready && CallProtected(state, &RunPluginPackage, &run);
+    bool loaded = false;
+    if (ready) {
+        ScriptBudgetScope budget(state, kPluginLoadInstructionLimit, kPluginLoadTimeLimitMicros);
+        loaded = CallProtected(state, &RunPluginPackage, &run);
+    }
     // Cleared whichever way the package ended.
     LuaPanicFrame::Run([&] {
         registry.Index(LuaValue("LoadingPlugin")).SetValue(LuaValue());
