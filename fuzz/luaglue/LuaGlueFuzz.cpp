@@ -11,7 +11,9 @@
 // make a parenting cycle, and leave no registration behind once the state is closed. The text
 // controls and the list box are there too (UI.Label, UI.TextBox, UI.Button, UI.CheckBox,
 // UI.ListBox): fuzzed strings through the text and selection calls, and list calls with fuzzed
-// positions and comparisons that answer anything or change the list, never crash.
+// positions and comparisons that answer anything or change the list, never crash. So do the
+// tree view's script sort and filter (UI.TreeView, UI.TreeNode; Refresh lays the tree out) and
+// proxies whose finalizers raise, loop or make windows, run by the collector or at the close.
 #include <cstdint>
 
 #include <lua.hpp>
@@ -21,6 +23,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "fuzz/support/PluginFuzzState.h"
+#include "plugin/bindings/host/EngineServices.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/runtime/ClassRegistry.h"
@@ -100,6 +103,20 @@ private:
     bool m_made;
 };
 
+std::int32_t CallStack(CallFrame* frame)
+{
+    LuaValueArray arguments;
+    for (std::int32_t i = 0; i < frame->GetArgCount(); ++i) arguments.Append(frame->Arg(i));
+    const RefString text = plugin_host::EngineGetCallStack(frame->GetState(), arguments);
+    lua_pushlstring(frame->GetLuaState(), text.CStr(), text.Length());
+    return 1;
+}
+
+std::int32_t WriteNothing(CallFrame*)
+{
+    return 0;
+}
+
 // Morvane.UI's control classes in a namespace table of their own ("UI").
 void DefineControlClasses(ScriptState* state)
 {
@@ -114,8 +131,26 @@ void DefineControlClasses(ScriptState* state)
     RegisterUIButtonClass(state, ns);
     RegisterUICheckBoxClass(state, ns);
     RegisterListBoxClass(state, ns);
+    RegisterTreeNodeListClass(state, ns);
+    RegisterTreeNodeClass(state, ns);
+    RegisterTreeViewClass(state, ns);
+    RegisterUIWindowClass(state, ns);
     ns.Index(LuaValue("Color")).SetRef(RegisterConstructor<ColorClass>(state->NewTable(), LuaRef()));
     state->GetGlobals().Index(LuaValue("UI")).SetRef(ns);
+    // The same classes as Morvane.UI, with the engine's call-stack text and a shell that writes
+    // nothing, as plug-in code finds them.
+    const LuaRef morvane = state->NewTable();
+    morvane.Index(LuaValue("UI")).SetRef(ns);
+    const LuaRef engine = state->NewTable();
+    engine.Index(LuaValue("GetCallStack")).SetValue(LuaValue(NativeClosure(&CallStack)));
+    morvane.Index(LuaValue("Engine")).SetRef(engine);
+    const LuaRef shell = state->NewTable();
+    shell.Index(LuaValue("WriteLine")).SetValue(LuaValue(NativeClosure(&WriteNothing)));
+    morvane.Index(LuaValue("Shell")).SetRef(shell);
+    state->GetGlobals().Index(LuaValue("Morvane")).SetRef(morvane);
+    lua_State* L = state->GetLuaState();
+    lua_getfield(L, LUA_REGISTRYINDEX, "__debug");
+    lua_setfield(L, LUA_REGISTRYINDEX, "debug");
 }
 
 } // namespace luagluefuzz
@@ -156,7 +191,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         if (state->LoadText(reinterpret_cast<const char*>(data), size, "=fuzz"))
             state->GetStack()->ProtectedCall(0, 0, true);
         fuzzsupport::Check(lua_gettop(L) == top);
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        state->CollectGarbage();
         // The fuzzer's own references are still there.
         fuzzsupport::Check(g_deleted == 0);
         for (FuzzObject*& object : g_objects) {

@@ -1,6 +1,7 @@
 // The script state the plug-in fuzz targets run their input in: a fresh engine's state with
-// room for 4 MiB more than it starts with and 200,000 instructions a call, so a runaway loop or
-// a growing table ends as a script error instead of a hang or an exhausted machine.
+// room for 4 MiB more than it starts with, 200,000 instructions and 250 ms a call, and 2,000
+// native objects, so a runaway loop or a growing table ends as a script error instead of a hang
+// or an exhausted machine.
 #pragma once
 
 #include "fuzz/support/FuzzTarget.h"
@@ -14,6 +15,8 @@ inline ScriptState* CreateLimitedScriptState(ScriptEngine& engine)
     Check(state != nullptr && state->GetLuaState() != nullptr);
     state->SetMemoryLimit(state->GetBytesInUse() + 4 * 1024 * 1024);
     state->SetInstructionLimit(200000);
+    state->SetTimeLimit(250000);
+    state->SetNativeObjectLimit(2000);
     return state;
 }
 

@@ -112,6 +112,8 @@ ScriptObjectBlock* PushScriptObjectBlock(lua_State* L, LuaObject* object, std::u
                                          int (*release)(lua_State*))
 {
     if (L == nullptr || !lua_checkstack(L, 4)) return nullptr;
+    ScriptState* state = GetOwningScriptState(L);
+    if (state != nullptr && state->RefuseNativeObject() != nullptr) return nullptr;
     // Everything that can fail for want of memory comes before the reference is taken: a block
     // without its finalizer would never give it back.
     lua_createtable(L, 0, 3);
@@ -124,6 +126,8 @@ ScriptObjectBlock* PushScriptObjectBlock(lua_State* L, LuaObject* object, std::u
     auto* block = static_cast<ScriptObjectBlock*>(lua_newuserdata(L, sizeof(ScriptObjectBlock)));
     block->object = object;
     block->classKey = classKey;
+    block->counted = state != nullptr ? 1u : 0u;
+    if (state != nullptr) state->CountNativeObject(true);
     if (object != nullptr) object->AddRef();
     lua_pushvalue(L, -2);
     lua_setmetatable(L, -2);
@@ -157,6 +161,10 @@ int ReleaseScriptObjectBlock(lua_State* L, std::uint32_t classKey)
 {
     ScriptObjectBlock* block = GetObjectBlockAt(L, -1);
     if (block == nullptr || !IsDerivedClass(block->classKey, classKey)) return 0;
+    if (block->counted != 0) {
+        block->counted = 0;
+        if (ScriptState* state = GetOwningScriptState(L)) state->CountNativeObject(false);
+    }
     LuaObject* object = block->object;
     if (object == nullptr) return 0;
     block->object = nullptr;

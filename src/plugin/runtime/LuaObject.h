@@ -96,10 +96,13 @@ private:
 struct ScriptObjectBlock {
     LuaObject* object;
     std::uint32_t classKey;
+    // Set while the block counts against its state's native objects.
+    std::uint32_t counted;
 };
 
 // Pushes a new block userdata holding object (one reference added) under classKey, with the
-// hidden metatable whose "__gc" is release. Null when the state cannot take it.
+// hidden metatable whose "__gc" is release. Null when the state cannot take it: out of memory,
+// at its limit of native objects, or closing (a block made then would never be finalised).
 ScriptObjectBlock* PushScriptObjectBlock(lua_State* L, LuaObject* object, std::uint32_t classKey,
                                          int (*release)(lua_State*));
 // The block at stack index i when it is one of ours, else null.

@@ -87,12 +87,24 @@ LuaRef& LuaRef::operator=(LuaRef&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// References are held on the main thread of a state: a coroutine shares its registry but may
+// be collected while the reference lives.
+lua_State* MainThreadOf(lua_State* L)
+{
+    ScriptState* state = GetOwningScriptState(L);
+    return state != nullptr && state->GetLuaState() != nullptr ? state->GetLuaState() : L;
+}
+
+} // namespace
+
 LuaRef LuaRef::FromStack(lua_State* L, int i)
 {
     LuaRef out;
     if (L == nullptr || !lua_checkstack(L, 1)) return out;
     lua_pushvalue(L, i);
-    out.m_state = L;
+    out.m_state = MainThreadOf(L);
     out.m_ref = luaL_ref(L, LUA_REGISTRYINDEX);
     return out;
 }
@@ -122,7 +134,7 @@ void LuaRef::AssignNewTable()
 void LuaRef::Push(lua_State* L) const
 {
     if (L == nullptr) return;
-    if (m_state == L && m_ref != kLuaNoRef)
+    if (m_ref != kLuaNoRef && m_state != nullptr && (m_state == L || MainThreadOf(L) == m_state))
         lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref);
     else
         lua_pushnil(L);

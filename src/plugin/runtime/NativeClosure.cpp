@@ -18,17 +18,42 @@ void NativeClosure::Push(lua_State* L) const
     lua_pushcclosure(L, &NativeTrampoline, count + 2);
 }
 
+namespace {
+
+// The thread a native runs on, for its errors; put back however the native ends.
+class RunningThreadScope {
+public:
+    RunningThreadScope(ScriptState* state, lua_State* L) : m_state(state), m_before(state->SetRunningThread(L)) {}
+    ~RunningThreadScope() { m_state->SetRunningThread(m_before); }
+    RunningThreadScope(const RunningThreadScope&) = delete;
+    RunningThreadScope& operator=(const RunningThreadScope&) = delete;
+
+private:
+    ScriptState* m_state;
+    lua_State* m_before;
+};
+
+} // namespace
+
 int NativeTrampoline(lua_State* L)
 {
-    ScriptState* state = GetScriptStateOf(L);
-    if (state == nullptr) return 0;
+    // A coroutine thread belongs to the state whose allocator it shares; its natives read their
+    // arguments from, and push their results on, the coroutine's own stack.
+    ScriptState* state = GetOwningScriptState(L);
+    if (state == nullptr || state->GetLuaState() == nullptr || GetScriptStateOf(state->GetLuaState()) != state) return 0;
     const int kind = lua_type(L, lua_upvalueindex(2));
     if (kind != LUA_TLIGHTUSERDATA && kind != LUA_TUSERDATA) return 0;
     const void* pointer = lua_topointer(L, lua_upvalueindex(2));
     if (pointer == nullptr) return 0;
     const auto function = reinterpret_cast<NativeFunction>(const_cast<void*>(pointer));
     const double bound = lua_tonumber(L, lua_upvalueindex(1));
-    CallFrame frame(state, state->GetStack(), lua_gettop(L), static_cast<std::int32_t>(bound));
+    RunningThreadScope running(state, L);
+    if (L == state->GetLuaState()) {
+        CallFrame frame(state, state->GetStack(), lua_gettop(L), static_cast<std::int32_t>(bound));
+        return function(&frame);
+    }
+    LuaStack stack(state, L);
+    CallFrame frame(state, &stack, lua_gettop(L), static_cast<std::int32_t>(bound));
     return function(&frame);
 }
 

@@ -4,8 +4,8 @@
 // state's ScriptState, builds a CallFrame and calls the native function, which reads its
 // arguments and bound values through the frame, pushes its results and returns their number.
 //
-// A native called from a coroutine thread (whose lua_State no ScriptState owns) runs nothing
-// and returns no values. Main thread only.
+// A native called from a coroutine runs as it does on the main thread, on the coroutine's own
+// stack. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,81 @@
 
 #include "plugin/runtime/ScriptState.h"
 
+namespace {
+
+// The registry's weak-keyed count of a function's budget overruns in a row; a disabled
+// function holds kOverrunsBeforeDisabled.
+const char g_overrunsKey = 0;
+
+void PushOverruns(lua_State* L, bool create)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&g_overrunsKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1) || !create) return;
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 0);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(&g_overrunsKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+std::uint32_t OverrunsOf(lua_State* L, const LuaRef& handler)
+{
+    LuaStackGuard guard(L);
+    if (!lua_checkstack(L, 3)) return 0;
+    PushOverruns(L, false);
+    if (!lua_istable(L, -1)) return 0;
+    handler.Push(L);
+    lua_rawget(L, -2);
+    return static_cast<std::uint32_t>(lua_tonumber(L, -1));
+}
+
+// After an outermost call of the handler: counts an overrun, forgets the count after a call
+// that kept within its budget.
+void NoteHandlerRun(ScriptState* state, const LuaRef& handler, const RefString& name)
+{
+    lua_State* L = state->GetLuaState();
+    const bool overran = state->RanTooLong();
+    const std::uint32_t before = OverrunsOf(L, handler);
+    if (!overran && before == 0) return;
+    const std::uint32_t after = overran ? before + 1 : 0;
+    {
+        LuaStackGuard guard(L);
+        if (!lua_checkstack(L, 4)) return;
+        PushOverruns(L, true);
+        handler.Push(L);
+        if (after == 0)
+            lua_pushnil(L);
+        else
+            lua_pushnumber(L, after);
+        lua_rawset(L, -3);
+    }
+    if (after == kOverrunsBeforeDisabled)
+        state->ReportError(RefString::FromFormat("The %s handler ran too long %u times in a row and has been disabled.",
+                                                 name.CStr(), static_cast<unsigned>(after)));
+}
+
+void CallHandler(ScriptState* state, const RefString& name, const LuaRef& handler, const LuaValue& self,
+                 const LuaValue& argument)
+{
+    if (OverrunsOf(state->GetLuaState(), handler) >= kOverrunsBeforeDisabled) return;
+    const bool outermost = state->GetCallDepth() == 0;
+    handler.Call(self, argument, 0);
+    if (outermost) NoteHandlerRun(state, handler, name);
+}
+
+} // namespace
+
+bool IsHandlerDisabled(const LuaRef& handler)
+{
+    lua_State* L = handler.GetState();
+    return L != nullptr && OverrunsOf(L, handler) >= kOverrunsBeforeDisabled;
+}
+
 bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& args)
 {
     lua_State* L = object.GetState();
@@ -18,7 +93,7 @@ bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& a
     const LuaValue argument = args.IsEmpty() ? LuaValue() : LuaValue(args);
     const int type = handler.GetType();
     if (type == LUA_TFUNCTION) {
-        handler.Call(self, argument, 0);
+        CallHandler(state, name, handler, self, argument);
         return true;
     }
     if (type != LUA_TTABLE) return false;
@@ -33,7 +108,7 @@ bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& a
     bool called = false;
     for (LuaTableIterator it = handler.Begin(); it != LuaTableIterator::End(); it.Next()) {
         if (!it.value.IsFunction()) continue;
-        it.value.Call(self, argument, 0);
+        CallHandler(state, name, it.value, self, argument);
         called = true;
     }
     return called;

@@ -1,6 +1,7 @@
 #include "plugin/runtime/ScriptState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 
 #include "core/crash/CrashReporter.h"
 #include "platform/crt/FloatControl.h"
+#include "platform/fs/ContainedFile.h"
 #include "platform/fs/Path.h"
+#include "plugin/runtime/CheckedLibrary.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/ScriptPackage.h"
 
@@ -113,6 +116,7 @@ void OpenLibraries(lua_State* L)
     lua_register(L, "loadstring", &TextLoadString);
     lua_register(L, "loadfile", &TextLoadFile);
     lua_register(L, "dofile", &TextDoFile);
+    OpenCheckedLibrary(L);
     lua_settop(L, 0);
 }
 
@@ -133,20 +137,15 @@ int LoadTextFile(lua_State* L, const char* path)
 {
     // Data names files with "\" and in any case: the file that exists is the one read.
     const std::string osPath = platform::ResolvePathCase(std::string_view(path));
-    std::FILE* file = std::fopen(osPath.c_str(), "rb");
-    if (file == nullptr) {
-        lua_pushfstring(L, "cannot open %s", path);
-        return LUA_ERRFILE;
-    }
     std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        lua_pushfstring(L, "cannot read %s", path);
+    switch (platform::ReadRegularFile(osPath, kMaxScriptFileBytes, text)) {
+    case platform::FileReadResult::kRead: break;
+    case platform::FileReadResult::kMissing: lua_pushfstring(L, "cannot open %s", path); return LUA_ERRFILE;
+    case platform::FileReadResult::kNotRegular: lua_pushfstring(L, "cannot read %s: not a file", path); return LUA_ERRFILE;
+    case platform::FileReadResult::kTooLarge:
+        lua_pushfstring(L, "cannot read %s: larger than %d bytes", path, static_cast<int>(kMaxScriptFileBytes));
         return LUA_ERRFILE;
+    case platform::FileReadResult::kFailed: lua_pushfstring(L, "cannot read %s", path); return LUA_ERRFILE;
     }
     // A first line starting with '#' is a comment, as the library's own file loader treats it.
     std::size_t start = 0;
@@ -212,19 +211,73 @@ int ScriptPanicHandler(lua_State* L)
     ExitAfterFault();
 }
 
+static std::uint64_t MonotonicMicros()
+{
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 void ScriptState::InstructionHook(lua_State* L, lua_Debug* ar)
 {
     (void)ar;
-    void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    auto* state = static_cast<ScriptState*>(ud);
-    if (state == nullptr || state->m_instructionLimit == 0) return;
-    state->m_instructionsUsed += kHookGranularity;
-    if (state->m_instructionsUsed <= state->m_instructionLimit) return;
+    ChargeWork(L, static_cast<std::uint64_t>(lua_gethookcount(L)));
+}
+
+bool ScriptState::OverBudget() const
+{
+    if (m_overrun) return true;
+    if (m_instructionLimit != 0 && m_instructionsUsed > m_instructionLimit) return true;
+    return m_timeLimitMicros != 0 && MonotonicMicros() - m_budgetStart > m_timeLimitMicros;
+}
+
+void ScriptState::ChargeWork(lua_State* L, std::uint64_t units)
+{
+    ScriptState* state = GetOwningScriptState(L);
+    if (state == nullptr || (state->m_instructionLimit == 0 && state->m_timeLimitMicros == 0)) return;
+    // The budget belongs to a protected call, a collector step or the close; Lua that native
+    // code runs without one is not counted.
+    if (state->m_callDepth == 0 && !state->m_closing) return;
+    state->m_instructionsUsed += units;
+    if (!state->OverBudget()) return;
+    state->m_overrun = true;
     // From now on every instruction fails, so a script that catches the error with pcall cannot
-    // go on running until the outermost call returns.
+    // go on running until the outermost call returns (a finalizer's thread shares the budget of
+    // the call it interrupts).
     lua_sethook(L, &InstructionHook, LUA_MASKCOUNT, 1);
+    if (L != state->m_state && state->m_state != nullptr) lua_sethook(state->m_state, &InstructionHook, LUA_MASKCOUNT, 1);
     luaL_error(L, "%s", kRunTooLongMessage);
+}
+
+void ScriptState::WatchThread(lua_State* thread)
+{
+    ScriptState* state = GetOwningScriptState(thread);
+    if (state == nullptr || (state->m_instructionLimit == 0 && state->m_timeLimitMicros == 0)) return;
+    lua_sethook(thread, &InstructionHook, LUA_MASKCOUNT, state->m_overrun ? 1 : kHookGranularity);
+}
+
+void ScriptState::BeginBudget()
+{
+    m_instructionsUsed = 0;
+    m_overrun = false;
+    m_budgetStart = MonotonicMicros();
+    if (m_state != nullptr && (m_instructionLimit != 0 || m_timeLimitMicros != 0))
+        lua_sethook(m_state, &InstructionHook, LUA_MASKCOUNT, kHookGranularity);
+}
+
+const char* ScriptState::RefuseNativeObject() const noexcept
+{
+    if (m_closing) return kClosingMessage;
+    if (m_nativeObjectLimit != 0 && m_nativeObjects >= m_nativeObjectLimit) return kTooManyObjectsMessage;
+    return nullptr;
+}
+
+void ScriptState::CountNativeObject(bool added) noexcept
+{
+    if (added)
+        ++m_nativeObjects;
+    else if (m_nativeObjects > 0)
+        --m_nativeObjects;
 }
 
 // --- ScriptState ----------------------------------------------------------------------------
@@ -245,6 +298,8 @@ ScriptState::~ScriptState()
 {
     m_closing = true;
     if (m_state != nullptr) {
+        // The finalizers lua_close runs share one budget.
+        BeginBudget();
         lua_close(m_state);
         delete m_stack;
         m_stack = nullptr;
@@ -290,7 +345,9 @@ void ScriptState::RaiseError(const char* format, ...)
 void ScriptState::RaiseErrorText(const RefString& text)
 {
     if (m_state == nullptr) throw LuaPanicFrame::Unwind{};
-    luaL_error(m_state, "%s", text.CStr());
+    // Raised on the thread the native runs on: an error thrown on another thread would unwind
+    // past the coroutine that is running.
+    luaL_error(m_running != nullptr ? m_running : m_state, "%s", text.CStr());
     throw LuaPanicFrame::Unwind{}; // not reached: the error unwinds to the innermost call
 }
 
@@ -349,17 +406,58 @@ bool ScriptState::SetGlobals(const LuaRef& table)
     return true;
 }
 
+namespace {
+
+struct CollectorStep {
+    int what;
+    int steps;
+    bool finished;
+};
+
+int RunCollectorStep(lua_State* L)
+{
+    auto* step = static_cast<CollectorStep*>(lua_touserdata(L, 1));
+    step->finished = lua_gc(L, step->what, step->steps) == 1;
+    return 0;
+}
+
+} // namespace
+
 bool ScriptState::StepGarbageCollector(int steps)
 {
+    return RunCollector(LUA_GCSTEP, steps);
+}
+
+void ScriptState::CollectGarbage()
+{
+    RunCollector(LUA_GCCOLLECT, 0);
+}
+
+bool ScriptState::RunCollector(int what, int steps)
+{
     if (m_state == nullptr) return false;
-    return lua_gc(m_state, LUA_GCSTEP, steps) == 1;
+    // Outside every script call: the step runs protected and under a budget of its own, so
+    // whatever a finalizer does cannot reach the panic handler.
+    if (m_callDepth == 0) BeginBudget();
+    CollectorStep step{what, steps, false};
+    ++m_callDepth;
+    const int code = lua_cpcall(m_state, &RunCollectorStep, &step);
+    --m_callDepth;
+    if (code != 0) {
+        if (code != LUA_ERRMEM) {
+            const char* message = lua_tolstring(m_state, -1, nullptr);
+            ReportError(RefString(message != nullptr ? message : ""));
+        }
+        lua_pop(m_state, 1);
+    }
+    return step.finished;
 }
 
 void ScriptState::SetInstructionLimit(std::uint64_t instructions)
 {
     m_instructionLimit = instructions;
     if (m_state == nullptr) return;
-    if (instructions == 0)
+    if (instructions == 0 && m_timeLimitMicros == 0)
         lua_sethook(m_state, nullptr, 0, 0);
     else
         lua_sethook(m_state, &InstructionHook, LUA_MASKCOUNT, kHookGranularity);
@@ -373,10 +471,7 @@ bool LuaStack::ProtectedCall(int args, int results, bool quiet) const
     // Scripts divide by zero freely (1/0 is how they write an infinity): the trap is masked for
     // the call and the caller's setting comes back afterwards.
     const bool trapped = platform::SetDivideByZeroTrap(false);
-    if (m_owner->m_callDepth == 0 && m_owner->m_instructionLimit != 0) {
-        m_owner->m_instructionsUsed = 0;
-        lua_sethook(m_state, &ScriptState::InstructionHook, LUA_MASKCOUNT, kHookGranularity);
-    }
+    if (m_owner->m_callDepth == 0) m_owner->BeginBudget();
     ++m_owner->m_callDepth;
     const int code = lua_pcall(m_state, args, results, 0);
     if (m_owner->m_callDepth > 0) --m_owner->m_callDepth;

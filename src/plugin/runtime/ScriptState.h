@@ -8,9 +8,14 @@
 //
 // Plug-in code is outside input. Chunks are loaded as source text only: a chunk that starts with
 // the precompiled signature is refused by every loader (LoadFile, the globals load, loadstring,
-// loadfile and dofile, and the package loader, which uses LoadFile). An instruction budget,
-// when set, ends a protected call that runs too long with a script error. A shrinking
-// reallocation never fails. Main thread only.
+// loadfile and dofile, and the package loader, which uses LoadFile). A budget, when set, ends
+// a protected call that runs too long with a script error: it counts virtual-machine
+// instructions, the work the checked library functions do on script input (pattern steps,
+// repeated text, collections) and the wall time the call takes, so a native loop that runs
+// script handlers again and again is stopped too. The per-frame collector step and the closing
+// of the state run under the same budget, and so do finalizers, which run protected: an error
+// in one is reported, never left to end the process. While the state closes no new native
+// object block can be made. A shrinking reallocation never fails. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -83,6 +88,8 @@ public:
     static constexpr const char* kOutOfMemoryMessage = "LuaScript Error: Out of memory.\n";
     static constexpr const char* kBinaryChunkMessage = "Precompiled chunks are not accepted.";
     static constexpr const char* kRunTooLongMessage = "Script ran too long.";
+    static constexpr const char* kClosingMessage = "The script state is closing.";
+    static constexpr const char* kTooManyObjectsMessage = "Too many objects.";
 
     explicit ScriptState(ScriptEngine* engine);
     virtual ~ScriptState();
@@ -105,21 +112,51 @@ public:
     LuaRef GetRegistry() const;
     LuaRef NewTable() const;
     bool SetGlobals(const LuaRef& table);
+    // One collector step (true when it finished a cycle), or a full collection; each protected
+    // and, outside a call, under a budget of its own.
     bool StepGarbageCollector(int steps);
+    void CollectGarbage();
 
     void AddRef() noexcept { ++m_refCount; }
     // Deletes the state when the count reaches 0.
     void Release();
 
     lua_State* GetLuaState() const noexcept { return m_state; }
+    // The thread a native called from runs on (the main thread outside natives): errors are
+    // raised there. Answers the one before.
+    lua_State* SetRunningThread(lua_State* L) noexcept { lua_State* before = m_running; m_running = L; return before; }
     LuaStack* GetStack() const noexcept { return m_stack; }
     ScriptEngine* GetEngine() const noexcept { return m_engine; }
     std::uint32_t GetBytesInUse() const noexcept { return m_bytesInUse; }
     std::uint32_t GetMemoryLimit() const noexcept { return m_memoryLimit; }
     // 0: no limit. Growth past the limit is refused and reported; a shrink never fails.
     void SetMemoryLimit(std::uint32_t bytes) noexcept { m_memoryLimit = bytes; }
-    // Virtual machine instructions an outermost protected call may run (0: no limit).
+    // Virtual machine instructions (and units of checked library work) an outermost protected
+    // call may run (0: no limit).
     void SetInstructionLimit(std::uint64_t instructions);
+    std::uint64_t GetInstructionLimit() const noexcept { return m_instructionLimit; }
+    // Wall time an outermost protected call may take, in microseconds (0: no limit).
+    void SetTimeLimit(std::uint32_t microseconds)
+    {
+        m_timeLimitMicros = microseconds;
+        SetInstructionLimit(m_instructionLimit);
+    }
+    std::uint32_t GetTimeLimit() const noexcept { return m_timeLimitMicros; }
+    // Counts work a C function does for the script running on L against the running call's
+    // budget; raises kRunTooLongMessage on L once the budget is spent.
+    static void ChargeWork(lua_State* L, std::uint64_t units);
+    // Puts a thread the runtime made (not a coroutine, which takes its creator's hook) under the
+    // budget of its state.
+    static void WatchThread(lua_State* thread);
+    // Whether the budget of the last (or the running) outermost call ran out.
+    bool RanTooLong() const noexcept { return m_overrun; }
+    // Native object blocks the state holds, and how many it may hold (0: no limit).
+    std::uint32_t GetNativeObjectCount() const noexcept { return m_nativeObjects; }
+    void SetNativeObjectLimit(std::uint32_t count) noexcept { m_nativeObjectLimit = count; }
+    std::uint32_t GetNativeObjectLimit() const noexcept { return m_nativeObjectLimit; }
+    // Null when the state may make one more native object, else the reason it may not.
+    const char* RefuseNativeObject() const noexcept;
+    void CountNativeObject(bool added) noexcept;
     std::uint32_t GetCallDepth() const noexcept { return m_callDepth; }
     bool IsClosing() const noexcept { return m_closing; }
     NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
@@ -132,10 +169,15 @@ private:
     friend void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
     friend int ScriptPanicHandler(lua_State* L);
     static void InstructionHook(lua_State* L, lua_Debug* ar);
+    // A new budget for an outermost call, a collector step or the close.
+    void BeginBudget();
+    bool RunCollector(int what, int steps);
+    bool OverBudget() const;
 
     std::int32_t m_refCount = 1;
     ScriptEngine* m_engine;
     lua_State* m_state = nullptr;
+    lua_State* m_running = nullptr;
     std::uint32_t m_bytesInUse = 0;
     std::uint32_t m_memoryLimit = 0;
     LuaStack* m_stack = nullptr;
@@ -145,6 +187,11 @@ private:
     bool m_closing = false;
     std::uint64_t m_instructionLimit = 0;
     std::uint64_t m_instructionsUsed = 0;
+    std::uint32_t m_timeLimitMicros = 0;
+    std::uint64_t m_budgetStart = 0;
+    bool m_overrun = false;
+    std::uint32_t m_nativeObjects = 0;
+    std::uint32_t m_nativeObjectLimit = 0;
 };
 
 class ScriptEngine {
@@ -173,6 +220,29 @@ private:
 
 void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
 int ScriptPanicHandler(lua_State* L);
+
+// Other limits for the calls made while it lives (a load, say); the state's own come back after.
+class ScriptBudgetScope {
+public:
+    ScriptBudgetScope(ScriptState* state, std::uint64_t instructions, std::uint32_t microseconds)
+        : m_state(state), m_instructions(state->GetInstructionLimit()), m_microseconds(state->GetTimeLimit())
+    {
+        m_state->SetInstructionLimit(instructions);
+        m_state->SetTimeLimit(microseconds);
+    }
+    ~ScriptBudgetScope()
+    {
+        m_state->SetInstructionLimit(m_instructions);
+        m_state->SetTimeLimit(m_microseconds);
+    }
+    ScriptBudgetScope(const ScriptBudgetScope&) = delete;
+    ScriptBudgetScope& operator=(const ScriptBudgetScope&) = delete;
+
+private:
+    ScriptState* m_state;
+    std::uint64_t m_instructions;
+    std::uint32_t m_microseconds;
+};
 
 // The ScriptState that owns L (its main thread), or null.
 ScriptState* GetScriptStateOf(lua_State* L);
@@ -212,5 +282,7 @@ private:
 // Loads source text as a chunk: a chunk that begins with the precompiled signature is refused
 // with ScriptState::kBinaryChunkMessage as a syntax error. The result codes are luaL_loadbuffer's.
 int LoadTextChunk(lua_State* L, const char* text, std::size_t size, const char* chunkName);
-// The same for a file ("cannot open <path>" as LUA_ERRFILE when it cannot be read).
+// The same for a file ("cannot open <path>" as LUA_ERRFILE when it cannot be read). Only a
+// regular file of at most kMaxScriptFileBytes is read, and it is opened without blocking.
+inline constexpr std::size_t kMaxScriptFileBytes = 8u * 1024 * 1024;
 int LoadTextFile(lua_State* L, const char* path);

@@ -24,6 +24,19 @@ bool RunDataChunk(ScriptState* state, LuaRef& out)
     return true;
 }
 
+// How a byte is written inside a string, or null when it is written as itself.
+const char* EscapeOf(char c)
+{
+    switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\0': return "\\000";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 // --- TableTextWriter ------------------------------------------------------------------------
@@ -134,28 +147,33 @@ bool TableTextWriter::WriteValue(const LuaRef& value)
         value.PushSelf();
         std::size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
-        m_output.push_back('"');
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = text[i];
-            if (c == '\n')
-                m_output.append("\\n");
-            else if (c == '\r')
-                m_output.append("\\r");
-            else if (c == '"')
-                m_output.append("\\\"");
-            else if (c == '\\')
-                m_output.append("\\\\");
-            else if (c == '\0')
-                m_output.append("\\000");
-            else
-                m_output.push_back(c);
+        ScriptState::ChargeWork(L, 1 + length / 64);
+        if (m_limit != 0 && m_output.size() + length > m_limit) {
+            lua_pop(L, 1);
+            m_overLimit = true;
+            return false;
         }
+        m_output.push_back('"');
+        // Runs of plain bytes are copied whole; only the five escaped ones go one by one.
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char* escape = EscapeOf(text[i]);
+            if (escape == nullptr) continue;
+            m_output.append(text + run, i - run);
+            m_output.append(escape);
+            run = i + 1;
+        }
+        m_output.append(text + run, length - run);
         lua_pop(L, 1);
         m_output.push_back('"');
         break;
     }
     default:
         break;
+    }
+    if (m_limit != 0 && m_output.size() > m_limit) {
+        m_overLimit = true;
+        return false;
     }
     return true;
 }
@@ -209,6 +227,17 @@ bool TableWalker::Visit(const LuaRef& value, const LuaRef& visited)
     m_visitor->EndTable();
     --m_depth;
     return true;
+}
+
+bool SerializeDataText(const LuaRef& value, RefString& out, std::size_t maxBytes, bool& tooLarge)
+{
+    TableTextWriter writer;
+    writer.SetLimit(maxBytes);
+    TableWalker walker(&writer);
+    const bool written = walker.Walk(value) && !writer.IsOverLimit();
+    tooLarge = writer.IsOverLimit();
+    if (written) out = writer.GetOutput();
+    return written;
 }
 
 bool SerializeDataText(const LuaRef& value, RefString& out)

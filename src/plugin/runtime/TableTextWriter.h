@@ -49,12 +49,17 @@ public:
 
     void Write(const RefString& text);
     RefString GetOutput() const;
+    // 0: no limit. Once the text would pass it, WriteValue answers false.
+    void SetLimit(std::size_t bytes) noexcept { m_limit = bytes; }
+    bool IsOverLimit() const noexcept { return m_overLimit; }
 
     static void AppendNumber(std::string& out, double value);
 
 private:
     void WriteIndent();
     std::uint32_t m_indent = 0;
+    std::size_t m_limit = 0;
+    bool m_overLimit = false;
     // Grows geometrically: the text of a large value is built in time linear in its size.
     std::string m_output;
 };
@@ -75,6 +80,9 @@ private:
 
 // The text of a value, or false ("Failed to serialize data." is the caller's report).
 bool SerializeDataText(const LuaRef& value, RefString& out);
+// The same with the text held to maxBytes: a value whose text would be longer is not written
+// (false, with tooLarge set). The walk's work is counted against the running call's budget.
+bool SerializeDataText(const LuaRef& value, RefString& out, std::size_t maxBytes, bool& tooLarge);
 
 // Runs a data file and answers the value it returns; an empty reference for a missing file.
 // Raises "Unable to parse file!" for a file that does not load and "Invalid data!" for one whose

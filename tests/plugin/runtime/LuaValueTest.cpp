@@ -184,7 +184,7 @@ TEST_F(LuaValueTest, aClosureCarriesItsBoundValuesAsUpvalues)
     lua_pop(L, 2);
 }
 
-TEST_F(LuaValueTest, aNativeCalledFromACoroutineRunsNothing)
+TEST_F(LuaValueTest, aNativeCalledFromACoroutineRunsAsOnTheMainThread)
 {
     g_nativeRuns = 0;
     LuaValue(NativeClosure(&CountingNative)).Push(L);
@@ -192,10 +192,12 @@ TEST_F(LuaValueTest, aNativeCalledFromACoroutineRunsNothing)
     ASSERT_EQ(Run("return native(1, 2)", 1), "");
     EXPECT_EQ(lua_tonumber(L, -1), 2.0);
     lua_pop(L, 1);
-    ASSERT_EQ(Run("local co = coroutine.create(function() return native(1) end) "
-                  "local ok, r = coroutine.resume(co) assert(ok and r == nil)"),
+    ASSERT_EQ(Run("local co = coroutine.create(function() local r = native(1) coroutine.yield(r) return native(1, 2, 3) end) "
+                  "local ok, r = coroutine.resume(co) assert(ok and r == 1, tostring(r)) "
+                  "ok, r = coroutine.resume(co) assert(ok and r == 3, tostring(r)) "
+                  "assert(coroutine.wrap(function() return native(7, 8) end)() == 2)"),
               "");
-    EXPECT_EQ(g_nativeRuns, 1);
+    EXPECT_EQ(g_nativeRuns, 4);
 }
 
 TEST_F(LuaValueTest, aBoundFunctorNeedsExactlyOneBoundValue)

@@ -48,6 +48,8 @@ template <class C> bool AttachScriptNative(const LuaRef& object, const LuaValueA
     ScriptState* state = GetScriptStateOf(L);
     if (state == nullptr) return false;
     if (object.IsNil()) state->RaiseError("Attempt to initialize a nil object.");
+    // A plug-in's native objects are bounded, and none is made while its state closes.
+    if (const char* refused = state->RefuseNativeObject()) state->RaiseError("%s", refused);
     RefString error;
     bool attached = false;
     {

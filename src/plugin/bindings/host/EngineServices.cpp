@@ -1,7 +1,10 @@
 #include "plugin/bindings/host/EngineServices.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include <lua.hpp>
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
@@ -53,6 +56,12 @@ RefString plugin_host::EngineGetLocale()
     return GetEnvironmentLanguage();
 }
 
+namespace {
+
+constexpr double kMaxCallStackLevel = 1000.0;
+
+} // namespace
+
 RefString plugin_host::EngineGetCallStack(ScriptState* state, LuaValueArray arguments)
 {
     const LuaRef debug = state->GetRegistry().Index(LuaValue("debug")).GetRef();
@@ -60,6 +69,15 @@ RefString plugin_host::EngineGetCallStack(ScriptState* state, LuaValueArray argu
     const LuaRef traceback = debug.Index(LuaValue("traceback")).GetRef();
     if (!traceback.IsFunction()) return RefString();
     const int count = arguments.GetCount() < 3 ? static_cast<int>(arguments.GetCount()) : 3;
+    // The level follows the message (and the thread, when one comes first). A negative level
+    // makes the library add a line for every level below zero, so it is held to the range a
+    // stack can have.
+    const std::uint32_t levelAt = count > 0 && arguments[0].GetType() == LUA_TTHREAD ? 2u : 1u;
+    if (levelAt < static_cast<std::uint32_t>(count) && arguments[levelAt].GetType() == LUA_TNUMBER) {
+        const double level = arguments[levelAt].ToNumber();
+        arguments[levelAt] = LuaValue(level >= 0 && level <= kMaxCallStackLevel ? std::floor(level)
+                                                                                : (level > 0 ? kMaxCallStackLevel : 0.0));
+    }
     const LuaValueArray results = traceback.CallWith(arguments.Data(), count, 1);
     if (results.GetCount() == 0) return RefString();
     std::string text;

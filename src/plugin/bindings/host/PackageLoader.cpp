@@ -5,6 +5,7 @@
 
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
+#include "platform/fs/ContainedFile.h"
 #include "platform/fs/Path.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -97,7 +98,11 @@ ScriptPackage* PackageLoader::ResolvePackageFile(const RefString& name, bool rep
         isFolder = true;
     }
     ChangeExtension(path, RefString(".lua"));
-    if (CheckFileAccess(path, kReadAccess)) return new FilePackage(name, path, isFolder);
+    // A package is a regular file inside the plug-ins folder: a link that leads out of it, or to
+    // a device, is no package.
+    if (CheckFileAccess(path, kReadAccess) &&
+        (m_root.IsEmpty() || platform::IsRegularFileUnder(std::string_view(m_root.CStr()), std::string_view(path.CStr()))))
+        return new FilePackage(name, path, isFolder);
     if (report && m_owner != nullptr) m_owner->RaiseError("Unable to resolve package \"%s\".", name.CStr());
     return nullptr;
 }

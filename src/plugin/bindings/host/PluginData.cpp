@@ -170,6 +170,13 @@ void LuaPluginDataScheduler::DropUpdate()
     m_updateRequested = false;
 }
 
+std::size_t LuaPluginDataScheduler::GetPendingSaveBytes() const noexcept
+{
+    std::size_t bytes = 0;
+    for (const PendingSave& save : m_pendingSaves) bytes += save.data.Length();
+    return bytes;
+}
+
 void LuaPluginDataScheduler::QueueSave(PendingSave save)
 {
     m_pendingSaves.push_back(std::move(save));
@@ -258,7 +265,13 @@ void plugin_host::SavePluginData(ScriptState* state, std::int32_t scope, RefWStr
     ValidateDataKey(state, key);
     RefString path = ScopeFolder(state, scope, true);
     RefString data;
-    if (!SerializeDataText(value, data)) state->RaiseError("Failed to serialize data.");
+    // The text is made outside the script's memory: it is held to a size of its own, and the
+    // saves waiting for the next batch to one total.
+    bool tooLarge = false;
+    if (!SerializeDataText(value, data, kMaxPluginDataBytes, tooLarge))
+        state->RaiseError("%s", tooLarge ? kDataTooLarge : "Failed to serialize data.");
+    if (scheduler != nullptr && scheduler->GetPendingSaveBytes() + data.Length() > kMaxPendingDataBytes)
+        state->RaiseError("%s", kDataTooLarge);
     PathAppend(path, RefString::FromWide(key, 65001));
     PendingSave save{path, data, handler};
     if (immediate)

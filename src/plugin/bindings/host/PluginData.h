@@ -17,6 +17,7 @@
 // and a closing state writes its saves at once and drops its loads. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,10 @@ class ScriptState;
 enum DataScope : std::int32_t { kDataScopeAccount = 1, kDataScopeServer = 2, kDataScopeCharacter = 3 };
 
 inline constexpr std::uint32_t kDataBatchSeconds = 15;
+// The text of one save, and of every save a state has waiting, at most.
+inline constexpr std::size_t kMaxPluginDataBytes = 4u * 1024 * 1024;
+inline constexpr std::size_t kMaxPendingDataBytes = 16u * 1024 * 1024;
+inline constexpr const char* kDataTooLarge = "The data is too large to save.";
 
 // Whether a text from outside may name one folder: not empty, no "/" or "\", no ":", no "..",
 // no control characters.
@@ -73,6 +78,8 @@ public:
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     bool IsUpdateRequested() const noexcept { return m_updateRequested; }
     std::size_t GetPendingSaveCount() const noexcept { return m_pendingSaves.size(); }
+    // The text the queued saves hold.
+    std::size_t GetPendingSaveBytes() const noexcept;
     std::size_t GetPendingLoadCount() const noexcept { return m_pendingLoads.size(); }
 
 private:

@@ -1,6 +1,5 @@
 #include "plugin/bindings/host/PluginInfo.h"
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "core/file/PathText.h"
+#include "platform/fs/ContainedFile.h"
 #include "platform/fs/Path.h"
 #include "platform/xml/SafeSaxParser.h"
 
@@ -172,13 +172,11 @@ bool ReadPluginDescription(PluginInfo& info, const void* data, std::size_t size)
 
 bool ReadPluginFile(PluginInfo& info, const RefString& path)
 {
-    std::ifstream in(platform::ResolvePathCase(std::string_view(path.CStr())), std::ios::binary);
-    if (!in) return info.valid = false;
+    // A regular file only, opened without blocking: a description that is a FIFO or a terminal
+    // is refused rather than waited for.
     std::string bytes;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > kMaxDescriptionFile) return info.valid = false;
-    }
+    if (platform::ReadRegularFile(platform::ResolvePathCase(std::string_view(path.CStr())), kMaxDescriptionFile, bytes) !=
+        platform::FileReadResult::kRead)
+        return info.valid = false;
     return ReadPluginDescription(info, bytes.data(), bytes.size());
 }

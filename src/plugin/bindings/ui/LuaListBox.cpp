@@ -337,7 +337,9 @@ std::int32_t LuaListBox::GetSelectedIndex() const
 
 void LuaListBox::SetSelectedIndex(std::int32_t index)
 {
-    if (UIElement_ListBox* list = GetListElement()) list->SelectIndex(index - 1, true);
+    // The first item is 1; anything below (the checked rule gives the lowest value for NaN and
+    // the infinities) selects nothing.
+    if (UIElement_ListBox* list = GetListElement()) list->SelectIndex(index > 0 ? index - 1 : -1, true);
 }
 
 LuaControl* LuaListBox::GetItemAt(std::int32_t x, std::int32_t y) const
@@ -348,7 +350,7 @@ LuaControl* LuaListBox::GetItemAt(std::int32_t x, std::int32_t y) const
 
 void LuaListBox::EnsureVisible(std::int32_t index)
 {
-    if (UIElement_ListBox* list = GetListElement()) list->EnsureItemVisible(index - 1);
+    if (UIElement_ListBox* list = GetListElement()) list->EnsureItemVisible(index > 0 ? index - 1 : -1);
 }
 
 bool LuaListBox::Compare(const UIElement* a, const UIElement* b) const

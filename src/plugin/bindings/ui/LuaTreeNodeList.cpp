@@ -56,6 +56,13 @@ UIElement_TreeView* LuaTreeNodeList::FindTreeElement() const
     return view != nullptr ? view->GetTreeElement() : nullptr;
 }
 
+bool RefusedWhileTreeSorts(const UIElement_TreeView* tree, const LuaObject& list)
+{
+    if (tree == nullptr || !tree->IsFilteringOrSorting()) return false;
+    if (ScriptState* state = list.GetScriptState()) state->RaiseError("%s", LuaTreeNodeList::kChangedWhileSorting);
+    return true;
+}
+
 bool LuaTreeNodeList::CheckIndex(std::int32_t index) const
 {
     const std::int64_t position = std::int64_t{index} - 1;
@@ -80,7 +87,7 @@ LuaTreeNode* LuaTreeNodeList::Get(std::int32_t index) const
 
 void LuaTreeNodeList::Add(LuaTreeNode* node)
 {
-    if (node == nullptr) return;
+    if (node == nullptr || RefusedWhileTreeSorts(FindTreeElement(), *this)) return;
     LuaTreeNode* ownerNode = m_owner != nullptr ? m_owner->GetOwnerNode() : nullptr;
     // Into its own list or a descendant's: the node would be its own ancestor.
     std::uint32_t steps = 0;
@@ -148,7 +155,7 @@ void LuaTreeNodeList::Remove(LuaTreeNode* node)
 
 void LuaTreeNodeList::RemoveAt(std::int32_t index)
 {
-    if (!CheckIndex(index)) return;
+    if (RefusedWhileTreeSorts(FindTreeElement(), *this) || !CheckIndex(index)) return;
     const auto position = static_cast<std::size_t>(index - 1);
     LuaTreeNode* node = m_entries[position];
     node->SetTreeLinks(nullptr, nullptr);
@@ -160,6 +167,7 @@ void LuaTreeNodeList::RemoveAt(std::int32_t index)
 void LuaTreeNodeList::Clear()
 {
     UIElement_TreeView* tree = FindTreeElement();
+    if (RefusedWhileTreeSorts(tree, *this)) return;
     std::vector<LuaTreeNode*> entries;
     entries.swap(m_entries);
     for (LuaTreeNode* node : entries) {

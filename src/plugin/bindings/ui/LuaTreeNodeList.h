@@ -40,6 +40,7 @@ public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kTreeNodeList;
     static constexpr const char* kIndexOutOfRange = "Index out of range.";
     static constexpr const char* kOwnSubtree = "Cannot add a tree node to its own subtree.";
+    static constexpr const char* kChangedWhileSorting = "The tree cannot be changed while it is being sorted or filtered.";
 
     explicit LuaTreeNodeList(const LuaRef& scriptObject = LuaRef()) : LuaObject(scriptObject) {}
     ~LuaTreeNodeList() override;
@@ -78,3 +79,7 @@ struct TreeNodeListClass {
     using Native = LuaTreeNodeList;
     static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray&) { return new LuaTreeNodeList(object); }
 };
+
+// Raises kChangedWhileSorting in the calling script while tree runs its filter or a comparator;
+// a change then would pull the nodes from under the pass.
+bool RefusedWhileTreeSorts(const UIElement_TreeView* tree, const LuaObject& list);

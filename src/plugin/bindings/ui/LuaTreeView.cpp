@@ -9,6 +9,7 @@
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/ui/ControlEvents.h"
 #include "plugin/bindings/ui/LuaTreeNode.h"
+#include "plugin/bindings/ui/LuaTreeNodeList.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
@@ -192,6 +193,7 @@ void LuaTreeView::InstallSort(UIElement_TreeView* tree) const
 void LuaTreeView::SetFilter(LuaRef filter)
 {
     UIElement_TreeView* tree = GetTreeElement();
+    if (RefusedWhileTreeSorts(tree, *this)) return;
     if (filter.IsFunction()) {
         m_filter = filter;
         if (tree != nullptr) InstallFilter(tree);
@@ -204,6 +206,7 @@ void LuaTreeView::SetFilter(LuaRef filter)
 void LuaTreeView::SetSortMethod(LuaRef sortMethod)
 {
     UIElement_TreeView* tree = GetTreeElement();
+    if (RefusedWhileTreeSorts(tree, *this)) return;
     if (sortMethod.IsFunction()) {
         m_sortMethod = sortMethod;
         if (tree != nullptr) InstallSort(tree);
@@ -216,7 +219,7 @@ void LuaTreeView::SetSortMethod(LuaRef sortMethod)
 void LuaTreeView::Refresh()
 {
     UIElement_TreeView* tree = GetTreeElement();
-    if (tree == nullptr) return;
+    if (tree == nullptr || RefusedWhileTreeSorts(tree, *this)) return;
     // Installing again marks the filter and the order for the next layout.
     if (m_filter.IsFunction()) InstallFilter(tree);
     if (m_sortMethod.IsFunction()) InstallSort(tree);

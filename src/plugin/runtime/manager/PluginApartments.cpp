@@ -11,6 +11,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "platform/crt/Utf16.h"
+#include "platform/fs/ContainedFile.h"
 #include "plugin/bindings/host/LuaPlugin.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/ScriptEvents.h"
@@ -115,6 +116,9 @@ void PluginManager::RefreshAvailablePlugins()
             List<RefString> files;
             FindFiles(descriptions, files, nullptr, false);
             for (const RefString& file : files) {
+                // Only a regular file whose real place is inside the plug-ins folder describes a
+                // plug-in: a linked folder or file that leads elsewhere is passed over.
+                if (!platform::IsRegularFileUnder(std::string_view(m_folder.CStr()), std::string_view(file.CStr()))) continue;
                 auto* info = new PluginInfo(file);
                 if (info->valid && FindAvailablePlugin(info->name) == nullptr)
                     m_available.push_back(info);
@@ -166,7 +170,12 @@ ScriptState* PluginManager::GetApartmentState(const RefWString& name)
     auto loader = std::make_unique<PackageLoader>(state, this, m_folder);
     loader->SetLookForFiles(true);
     state->SetPackageResolver(loader.get());
-    if (!CallProtected(state, &SetUpApartmentState, state)) {
+    bool setUp = false;
+    {
+        ScriptBudgetScope budget(state, kPluginLoadInstructionLimit, kPluginLoadTimeLimitMicros);
+        setUp = CallProtected(state, &SetUpApartmentState, state);
+    }
+    if (!setUp) {
         state->SetPackageResolver(this);
         loader.reset();
         state->Release();
@@ -215,7 +224,11 @@ bool PluginManager::LoadIntoState(LoadedPlugin& record, const RefWString& name)
     const ScriptState* const outerState = m_loadingState;
     m_loadingPlugin = record.info;
     m_loadingState = state;
-    const bool loaded = ready && CallProtected(state, &RunPluginPackage, &run);
+    bool loaded = false;
+    if (ready) {
+        ScriptBudgetScope budget(state, kPluginLoadInstructionLimit, kPluginLoadTimeLimitMicros);
+        loaded = CallProtected(state, &RunPluginPackage, &run);
+    }
     m_loadingPlugin = outerPlugin;
     m_loadingState = outerState;
     // Cleared whichever way the package ended.

@@ -283,7 +283,9 @@ ScriptState* PluginManager::CreatePluginState()
     ScriptState* state = m_engine.CreateState();
     if (state == nullptr) return nullptr;
     state->SetMemoryLimit(kPluginMemoryLimit);
+    state->SetNativeObjectLimit(kPluginObjectLimit);
     state->SetInstructionLimit(kPluginInstructionLimit);
+    state->SetTimeLimit(kPluginCallTimeLimitMicros);
     return state;
 }
 

@@ -150,10 +150,20 @@ public:
     PluginManagerHost& GetWorld() const noexcept { return *m_host; }
     const RefString& GetLogPath() const noexcept { return m_logPath; }
     ScriptEngine& GetEngine() noexcept { return m_engine; }
-    // A state for one plug-in, with the limits plug-in code runs under: the memory it may take
-    // and the instructions one call from native code may run before it is ended as an error.
+    // A state for one plug-in, with the limits plug-in code runs under: the memory it may take,
+    // the native objects it may hold, and the instructions (with the checked library's work)
+    // and the wall time one call from native code may take before it is ended as an error. The
+    // call's figures keep one call within a frame of the client: 5,000,000 instructions are
+    // about 15 ms, and no call takes more than 25 ms, whatever native work its handlers cause.
+    // Setting an apartment's state up and running a plug-in's package with its Load event is
+    // one call the player asked for, and builds the plug-in's windows: it may take up to
+    // 100,000,000 instructions and 2 seconds.
     static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;
-    static constexpr std::uint64_t kPluginInstructionLimit = 200000000;
+    static constexpr std::uint32_t kPluginObjectLimit = 4096;
+    static constexpr std::uint64_t kPluginInstructionLimit = 5000000;
+    static constexpr std::uint32_t kPluginCallTimeLimitMicros = 25000;
+    static constexpr std::uint64_t kPluginLoadInstructionLimit = 100000000;
+    static constexpr std::uint32_t kPluginLoadTimeLimitMicros = 2000000;
     ScriptState* CreatePluginState();
     void SetLoader(PluginLoader* loader) noexcept { m_loader = loader; }
     PluginLoader* GetLoader() const noexcept { return m_loader; }

@@ -209,4 +209,25 @@ TEST(PluginOptionsReader, takesTheFirstPluginOfANameAndEachCharacterOnce)
     EXPECT_EQ(options.count(u"R"), 0u) << "a Plugin deeper than right inside AutoloadOptions is not read";
 }
 
+// A load may take longer than one event's call; a Load handler that would never end still ends
+// (as an error of its plug-in, which stays loaded as after any error of its Load).
+TEST_F(PluginLoading, aLoadHasABudgetOfItsOwnAboveAnEventsCall)
+{
+    const std::string work = "for i = 1, 4000000 do n = n + i end";
+    WritePlugin("A", "Slow", "n = 0 " + work + " plugin.Load = function() " + work + " loaded = true end");
+    WritePlugin("A", "Endless", "plugin.Load = function() local s = string.rep('a', 40) "
+                                "s:find(string.rep('a?', 40) .. string.rep('a', 40) .. 'b') end",
+                "Endless");
+    m_manager->RefreshAvailablePlugins();
+    ASSERT_TRUE(Load(u"Slow")) << m_errors.All();
+    EXPECT_EQ(Eval(Default(), "return tostring(A.Slow.loaded)"), "true");
+    // The same work in a call of its own is ended.
+    m_errors.errors.clear();
+    EXPECT_FALSE(Run(Default(), "local n = 0 " + work));
+    EXPECT_NE(m_errors.All().find(ScriptState::kRunTooLongMessage), std::string::npos) << m_errors.All();
+    m_errors.errors.clear();
+    Load(u"Endless");
+    EXPECT_NE(m_errors.All().find(ScriptState::kRunTooLongMessage), std::string::npos) << m_errors.All();
+}
+
 } // namespace hosttest

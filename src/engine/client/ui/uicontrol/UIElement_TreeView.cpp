@@ -120,6 +120,7 @@ UITreeNode* UIElement_TreeView::AddNode(UITreeNode& parent, UIElement* row)
     std::uint32_t inner = 0;
     if (GetEnumProperty(treeprop::kInnerPartId, inner) && inner != 0) node->innerPart = row->FindDescendant(inner);
     UITreeNode* made = node.get();
+    NoteShapeChanged();
     parent.children.push_back(std::move(node));
     m_nodes[row] = made;
     const bool parentShown = parent.root || (parent.element != nullptr && parent.element->IsVisible());
@@ -164,6 +165,7 @@ bool UIElement_TreeView::InsertItemBefore(UIElement* row, UIElement* parentRow)
 
 void UIElement_TreeView::ForgetSubtree(UITreeNode& node, bool removeRows)
 {
+    NoteShapeChanged();
     for (auto& child : node.children)
         ForgetSubtree(*child, removeRows);
     if (node.element != nullptr) {
@@ -177,6 +179,7 @@ UIElement* UIElement_TreeView::RemoveItem(UIElement* row)
 {
     UITreeNode* node = FindNode(row);
     if (node == nullptr) return nullptr;
+    NoteShapeChanged();
     UITreeNode* parent = node->parent;
     for (auto& child : node->children)
         ForgetSubtree(*child, true);
@@ -200,6 +203,7 @@ void UIElement_TreeView::OnItemLost(UIElement* row)
 {
     // The node stays in the tree without a row, so its children keep their places.
     if (UITreeNode* node = FindNode(row)) {
+        NoteShapeChanged();
         node->element = nullptr;
         node->innerPart = nullptr;
         m_nodes.erase(row);
@@ -209,6 +213,7 @@ void UIElement_TreeView::OnItemLost(UIElement* row)
 bool UIElement_TreeView::ClearItems()
 {
     const bool cleared = UIElement_ListBox::ClearItems();
+    NoteShapeChanged();
     m_nodes.clear();
     m_root.reset();
     EnsureRoot();
@@ -327,15 +332,25 @@ void UIElement_TreeView::PlaceItem(UIElement* row, std::int32_t x, std::int32_t 
 
 void UIElement_TreeView::Layout(std::int32_t widthSum, std::int32_t heightSum)
 {
-    if (IsLayoutNeeded() && m_root != nullptr) {
+    // A callback that lays the tree out again (a script's Refresh) waits for the pass it is in.
+    if (IsLayoutNeeded() && m_root != nullptr && !m_inPass) {
+        struct PassScope {
+            bool& flag;
+            explicit PassScope(bool& f) : flag(f) { flag = true; }
+            ~PassScope() { flag = false; }
+        } pass(m_inPass);
         if ((m_dirty & kFilterNeeded) != 0) {
             m_dirty &= ~kFilterNeeded;
-            FilterNode(*m_root);
-            RefreshVisibility(*m_root, true);
+            const Filter filter = m_filter;
+            const std::uint64_t shape = m_shape;
+            FilterNode(*m_root, filter, shape);
+            if (m_root != nullptr) RefreshVisibility(*m_root, true);
         }
-        if ((m_dirty & kSortNeeded) != 0) {
+        if ((m_dirty & kSortNeeded) != 0 && m_root != nullptr) {
             m_dirty &= ~kSortNeeded;
-            if (SortNode(*m_root, 1)) RebuildItems();
+            const std::uint64_t shape = m_shape;
+            const bool changed = SortNode(*m_root, 1, shape);
+            if (changed || shape != m_shape) RebuildItems();
         }
     }
     UIElement_ListBox::Layout(widthSum, heightSum);
@@ -345,6 +360,7 @@ void UIElement_TreeView::Layout(std::int32_t widthSum, std::int32_t heightSum)
 
 void UIElement_TreeView::SetFilter(Filter filter)
 {
+    NoteShapeChanged();
     m_filter = std::move(filter);
     if (m_root != nullptr && !m_filter) {
         std::vector<UITreeNode*> stack{m_root.get()};
@@ -361,20 +377,47 @@ void UIElement_TreeView::SetFilter(Filter filter)
     MarkLayoutNeeded();
 }
 
-bool UIElement_TreeView::FilterNode(UITreeNode& node)
+bool UIElement_TreeView::FilterNode(UITreeNode& node, const Filter& filter, std::uint64_t shape)
 {
-    // Answers whether the node stays shown.
+    // Answers whether the node stays shown. Once the shape changes the node may be gone: the
+    // pass ends without touching it.
     if (!node.root && node.element != nullptr) {
-        node.filteredOut = m_filter && !m_filter(node.element);
+        const bool keep = !filter || filter(node.element);
+        if (shape != m_shape) return false;
+        node.filteredOut = !keep;
         if (node.filteredOut) return false;
     }
     bool anyShown = false;
-    for (auto& child : node.children)
-        if (FilterNode(*child)) anyShown = true;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        if (FilterNode(*node.children[i], filter, shape)) anyShown = true;
+        if (shape != m_shape) return false;
+    }
     if (!node.root && !node.children.empty() && !anyShown && IsPropertyTrue(treeprop::kHideEmptyParents))
         node.filteredOut = true;
     return !node.filteredOut;
 }
+
+namespace {
+
+// A stable merge sort that only ever picks between two elements it holds, so a comparator that
+// answers inconsistently changes the order and nothing else.
+template <class T, class Less> void MergeSortStable(std::vector<T>& items, Less less)
+{
+    std::vector<T> scratch(items.size());
+    for (std::size_t width = 1; width < items.size(); width *= 2) {
+        for (std::size_t left = 0; left < items.size(); left += 2 * width) {
+            const std::size_t middle = std::min(left + width, items.size());
+            const std::size_t right = std::min(left + 2 * width, items.size());
+            std::size_t a = left, b = middle, out = left;
+            while (a < middle && b < right) scratch[out++] = less(items[b], items[a]) ? items[b++] : items[a++];
+            while (a < middle) scratch[out++] = items[a++];
+            while (b < right) scratch[out++] = items[b++];
+        }
+        items.swap(scratch);
+    }
+}
+
+} // namespace
 
 const UIElement_TreeView::NodeComparator* UIElement_TreeView::ComparatorFor(std::uint32_t level) const
 {
@@ -383,30 +426,44 @@ const UIElement_TreeView::NodeComparator* UIElement_TreeView::ComparatorFor(std:
     return &std::prev(found)->second;
 }
 
-bool UIElement_TreeView::SortNode(UITreeNode& node, std::uint32_t level)
+bool UIElement_TreeView::SortNode(UITreeNode& node, std::uint32_t level, std::uint64_t shape)
 {
     bool changed = false;
     if (node.children.size() >= 2)
-        if (const NodeComparator* comparator = ComparatorFor(level)) {
-            std::vector<UITreeNode*> before;
+        if (const NodeComparator* found = ComparatorFor(level)) {
+            // Held for the pass: the comparator may replace or remove itself.
+            const NodeComparator comparator = *found;
+            std::vector<UITreeNode*> order;
+            order.reserve(node.children.size());
             for (const auto& child : node.children)
-                before.push_back(child.get());
-            // Game comparators need not be consistent; a stable sort stays within the children.
-            std::stable_sort(node.children.begin(), node.children.end(), [&](const auto& a, const auto& b) {
+                order.push_back(child.get());
+            MergeSortStable(order, [&](const UITreeNode* a, const UITreeNode* b) {
+                if (shape != m_shape) return false;
                 if (a->element == nullptr || b->element == nullptr)
                     return b->element == nullptr && a->element != nullptr;
-                return (*comparator)(a->element, b->element) < 0;
+                return comparator(a->element, b->element) < 0;
             });
-            for (std::size_t i = 0; i < before.size(); ++i)
-                if (before[i] != node.children[i].get()) changed = true;
+            if (shape != m_shape) return changed;
+            std::unordered_map<const UITreeNode*, std::size_t> at;
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                at.emplace(node.children[i].get(), i);
+                if (order[i] != node.children[i].get()) changed = true;
+            }
+            std::vector<std::unique_ptr<UITreeNode>> sorted;
+            sorted.reserve(order.size());
+            for (const UITreeNode* wanted : order) sorted.push_back(std::move(node.children[at[wanted]]));
+            node.children.swap(sorted);
         }
-    for (auto& child : node.children)
-        if (SortNode(*child, level + 1)) changed = true;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        if (SortNode(*node.children[i], level + 1, shape)) changed = true;
+        if (shape != m_shape) return changed;
+    }
     return changed;
 }
 
 void UIElement_TreeView::SetSortFunction(NodeComparator comparator, std::uint32_t level)
 {
+    NoteShapeChanged();
     bool changed = false;
     if (comparator) {
         m_sorts[level] = std::move(comparator);

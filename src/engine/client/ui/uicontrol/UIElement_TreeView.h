@@ -1,6 +1,10 @@
 // UIElement_TreeView (class 10): a list box whose rows form a tree. It keeps a parallel tree of
 // UITreeNodes, indents rows by depth, gives parents an expander made from a layout, shows and
 // hides rows as nodes expand and collapse, and filters and sorts the tree lazily at layout.
+// The filter and the comparators may be script code that answers inconsistently or changes the
+// tree while it runs: each pass holds its own copy of the callback, orders with a merge sort
+// that stays within the children whatever the comparator answers, and stops (calling nothing
+// more, touching no node it has reached) once the tree's shape has changed under it.
 // Hidden rows stay items of the list; the list box's visible-items-only mode keeps them out of
 // the layout.
 #pragma once
@@ -97,6 +101,8 @@ public:
     UITreeNode* FindNode(const UIElement* row) const;
     UITreeNode* GetRoot() const { return m_root.get(); }
     std::uint32_t GetDirty() const { return m_dirty; }
+    // While the filter or a comparator runs (the owner may refuse changes meanwhile).
+    bool IsFilteringOrSorting() const { return m_inPass; }
 
 protected:
     void OnItemLost(UIElement* row) override;
@@ -109,8 +115,10 @@ private:
     void RefreshVisibility(UITreeNode& node, bool shown);
     void SetExpanded(UITreeNode& node, bool expand, bool recursive);
     void ForgetSubtree(UITreeNode& node, bool removeRows);
-    bool FilterNode(UITreeNode& node);
-    bool SortNode(UITreeNode& node, std::uint32_t level);
+    bool FilterNode(UITreeNode& node, const Filter& filter, std::uint64_t shape);
+    bool SortNode(UITreeNode& node, std::uint32_t level, std::uint64_t shape);
+    // Every change of the nodes, their rows or the callbacks.
+    void NoteShapeChanged() { ++m_shape; }
     const NodeComparator* ComparatorFor(std::uint32_t level) const;
     void RebuildItems();
     void AppendRows(UITreeNode& node, std::vector<UIElement*>& rows) const;
@@ -122,4 +130,6 @@ private:
     bool m_toggleOnSelect = true;
     std::uint32_t m_dirty = 0;
     std::unordered_map<const UIElement*, UITreeNode*> m_nodes;
+    std::uint64_t m_shape = 0;
+    bool m_inPass = false;
 };

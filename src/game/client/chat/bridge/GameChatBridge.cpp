@@ -214,15 +214,22 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
 
 bool GameChatBridge::TextOfType(std::uint32_t type, std::u16string_view wide, std::string_view utf8, RefWString& out)
 {
-    if (type == kTextPlain) {
-        out = RefWString(std::u16string(wide).c_str());
-        return true;
+    std::u16string text;
+    if (type == kTextPlain)
+        text.assign(wide);
+    else if (type == kTextUtf8)
+        text = platform::Utf8ToUtf16Lossy(utf8);
+    else
+        return false;
+    // Another player's line is held to a length a chat line can have, so no line costs the
+    // windows that show it more than a line should; a pair of surrogates stays whole.
+    if (text.size() > kMaxReceivedTextLength) {
+        std::size_t keep = kMaxReceivedTextLength;
+        if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+        text.resize(keep);
     }
-    if (type == kTextUtf8) {
-        out = RefWString(platform::Utf8ToUtf16Lossy(utf8).c_str());
-        return true;
-    }
-    return false;
+    out = RefWString(text.c_str());
+    return true;
 }
 
 void GameChatBridge::OnRoutedText(std::uint32_t type, const Party& sender, const Party& target,

@@ -18,6 +18,7 @@
 // leaves its property out; a text declared UTF-8 is decoded with U+FFFD for bad sequences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -82,6 +83,9 @@ struct GameChatTarget {
     std::int32_t channel = 0;
     RefWString name;
 };
+
+// The most characters of a received line that are shown; the rest is cut off.
+inline constexpr std::size_t kMaxReceivedTextLength = 2048;
 
 class GameChatBridge : public ChatClient, public ECM_Game03, public ECM_Session {
 public:
@@ -261,6 +265,7 @@ private:
     void ReplyToSlot(std::int32_t code, const GameChatTarget& target, bool all, std::uint64_t last);
     void Run(WorldEntity* player, std::uint32_t function, std::vector<GameChatArg> args);
     void ShowNotice(const RefWString& text);
+    // The text of a received line, cut to kMaxReceivedTextLength characters.
     static bool TextOfType(std::uint32_t type, std::u16string_view wide, std::string_view utf8, RefWString& out);
 
     GameChatScripts& m_scripts;

@@ -1,5 +1,7 @@
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TextTestSupport.h"
@@ -53,6 +55,29 @@ TEST_F(RichTextTest, escapeTagGivesALiteralLessThan)
     Fill(u"<<>b");
     EXPECT_EQ(m_store.Count(), 2u);
     EXPECT_EQ(Text(), u"<b");
+}
+
+TEST_F(RichTextTest, aLessThanBeforeATagIsTextAndTheTagStillCounts)
+{
+    Fill(u"a <<b>x</b> < c > d");
+    EXPECT_EQ(Text(), u"a <x < c > d");
+    EXPECT_NE(m_store.CharAt(4)->style.flags & TextStyle::kBold, 0u);
+}
+
+// Lines another player sent: every '<' before a far '>' and a link-shaped tag far longer than a
+// tag can be. Each shows as the text it is.
+TEST_F(RichTextTest, hostileLinesShowAsText)
+{
+    const std::u16string brackets = std::u16string(20000, u'<') + std::u16string(20000, u'>');
+    Fill(brackets);
+    const std::u16string shown = Text();
+    // The last two '<' with the first '>' are the escape of a literal '<'.
+    EXPECT_EQ(shown.size(), 39998u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), u'<'), 19999);
+    m_store.Clear();
+    const std::u16string link = u"<ExamineItemInstance:ItemInfo:0x" + std::u16string(65000, u'7') + u">";
+    Fill(link);
+    EXPECT_TRUE(Text() == link) << "a link-shaped tag too long to be one is its text";
 }
 
 TEST_F(RichTextTest, boldTagsBecomeHoldersAndRawTextRestoresThem)

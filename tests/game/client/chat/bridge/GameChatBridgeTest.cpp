@@ -178,6 +178,25 @@ TEST_F(GameChatBridgeTest, aUtf8TypedTextReachesTheScriptsDecoded)
     EXPECT_EQ(RefWString(u"as is"), TextOf(std::get<StringInfo>(named.args[2])));
 }
 
+// Another player's line is cut to the length a line can have, a pair of surrogates kept whole.
+TEST_F(GameChatBridgeTest, aReceivedLineIsCutToTheLongestALineMayBe)
+{
+    const GameChatTarget channel{GameChatTarget::Channel, 12, RefWString()};
+    const std::u16string huge = u"<ExamineItemInstance:ItemInfo:0x" + std::u16string(65000, u'7') + u">";
+    bridge.OnTypedText(GameChatBridge::kTextPlain, channel, huge, "", 1, 0, RefWString(u"Dax"), 0);
+    std::u16string paired(kMaxReceivedTextLength - 1, u'a');
+    paired += u"\U0001F600";
+    bridge.OnTypedText(GameChatBridge::kTextPlain, channel, paired, "", 1, 0, RefWString(u"Dax"), 0);
+    bridge.OnTypedText(GameChatBridge::kTextUtf8, channel, u"", std::string(kMaxReceivedTextLength, 'b'), 1, 0,
+                       RefWString(u"Dax"), 0);
+    ASSERT_EQ(3u, scripts.calls.size());
+    const RefWString cut = std::get<RefWString>(scripts.calls[0].args[3]);
+    EXPECT_EQ(kMaxReceivedTextLength, cut.Length());
+    EXPECT_EQ(0, std::u16string_view(cut.CStr(), cut.Length()).compare(0, 20, huge.substr(0, 20)));
+    EXPECT_EQ(kMaxReceivedTextLength - 1, std::get<RefWString>(scripts.calls[1].args[3]).Length());
+    EXPECT_EQ(kMaxReceivedTextLength, std::get<RefWString>(scripts.calls[2].args[3]).Length());
+}
+
 TEST_F(GameChatBridgeTest, routedTextGoesToTheChannelOrTheTargetForm)
 {
     const GameChatBridge::Party sender{0x11, RefWString(u"Ebb")};

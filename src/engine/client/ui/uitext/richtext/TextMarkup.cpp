@@ -31,6 +31,9 @@ bool ParseColourValue(std::u16string_view text, std::uint32_t& out)
     return true;
 }
 
+// Longer spans between '<' and '>' are text, never a tag.
+constexpr std::size_t kMaxTagLength = 4096;
+
 class Parser {
 public:
     Parser(const TextStyle& f0, const TextStyle& f1, const MarkupOptions& o, std::vector<TextChar>& out_, bool& links)
@@ -157,6 +160,16 @@ public:
         current.SetColours(format0.topColour, format0.bottomColour);
         current.flags = format0.flags;
         TextTagHandler* handler = GetTextTagHandler();
+        // Text from other players may hold any number of '<' and '>': the next of each is found
+        // once and kept until it is passed, and a tag is the span from a '<' to the next '>'
+        // with no other '<' inside (and not longer than a tag can be), so every character is
+        // looked at a bounded number of times and a line costs time linear in its length.
+        std::size_t nextOpen = 0;
+        std::size_t nextClose = 0;
+        auto next = [&](std::size_t& cached, char16_t wanted, std::size_t from) {
+            if (cached < from) cached = text.find(wanted, from);
+            return cached;
+        };
         std::size_t i = 0;
         while (i < text.size()) {
             const char16_t c = text[i];
@@ -165,7 +178,7 @@ public:
                 ++i;
                 continue;
             }
-            const std::size_t close = text.find(u'>', i + 1);
+            const std::size_t close = next(nextClose, u'>', i + 1);
             if (close == std::u16string_view::npos) {
                 Emit(c);
                 ++i;
@@ -175,6 +188,11 @@ public:
             if (tag == u"<<>") {
                 Emit(u'<');
                 i = close + 1;
+                continue;
+            }
+            if (next(nextOpen, u'<', i + 1) < close || tag.size() > kMaxTagLength) {
+                Emit(c);
+                ++i;
                 continue;
             }
             if (link) {
