@@ -1,6 +1,6 @@
 // What the character selection panel reaches of the session, the account, the game scripts,
 // the dialogs, the flow and its own elements. The front end's owners implement it; the program's
-// stand-in answers as an account without characters.
+// stand-in answers as an account without characters where no program installs its own.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 class CharacterFlowFrame;
 class PreviewView;
+class UIMessageHandlerBase;
 
 // One of the account's character records (a slot kind of the account).
 struct CharacterRecord {
@@ -65,6 +66,10 @@ struct CharacterListItem {
 class CharacterSelectPorts {
 public:
     virtual ~CharacterSelectPorts() = default;
+
+    // The panel is made (its elements are built for it) and goes away.
+    virtual void Bind(UIMessageHandlerBase&) {}
+    virtual void Unbind(UIMessageHandlerBase&) {}
 
     // Session and account.
     virtual std::vector<CharacterRecord> LoadRecords() = 0;

@@ -31,6 +31,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -792,6 +793,12 @@ CharacterStageView& CharacterScreenPorts::Stage()
 {
     static SceneStageView s_stage;
     return s_stage;
+}
+
+CharacterRenamePorts& CharacterScreenPorts::RenamePorts()
+{
+    static CharacterRenamePorts s_defaults;
+    return s_defaults;
 }
 
 void SetCharacterScreenPorts(CharacterScreenPorts* ports)

@@ -15,6 +15,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class CharacterRenamePorts;
 class ClientRequestMessage;
 class Entity;
 class PregameOverlayPorts;
@@ -230,6 +231,8 @@ public:
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).
     virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }
+    // What the selection page's rename window reaches (the default: the window's own defaults).
+    virtual CharacterRenamePorts& RenamePorts();
 };
 
 // The character description request (message 0xDC) that creates the record's character: the

@@ -616,7 +616,7 @@ void CharacterSelectSection::OnDeleteAnswer(const PropertyCollection& answer)
 void CharacterSelectSection::OpenRenameWindow()
 {
     if (m_selected < 0) return;
-    if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_renamePorts);
+    if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_screen.Ports().RenamePorts());
     const CharacterRow& row = m_rows[static_cast<std::size_t>(m_selected)];
     m_renameWindow->Open(row.id, row.name);
 }

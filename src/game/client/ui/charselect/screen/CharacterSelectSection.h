@@ -238,6 +238,5 @@ private:
     std::int32_t m_restrictedCount = 0;
     std::vector<CharacterRow> m_rows;
     std::int32_t m_selected = -1;
-    CharacterRenamePorts m_renamePorts;
     std::unique_ptr<CharacterRenameWindow> m_renameWindow;
 };
