@@ -149,11 +149,13 @@ std::vector<CharacterRecord> ProgramCharacterSelectPorts::LoadRecords()
         Slot slot;
         slot.race = character.selectors[0];
         slot.variant = character.selectors[1];
-        // A slot without a stage is still listed, under the key as its id, but cannot be played.
+        // A slot without a stage has no preview; it gets an id of the panel's own (never a data
+        // id, nothing loads it) and is played all the same.
         if (!screen.GetStageFor(slot.race, slot.variant, slot.stage, slot.nearMarker, slot.farMarker))
             slot.stage = InvalidDID;
+        slot.id = slot.stage != InvalidDID ? slot.stage : kLocalSlotBase + static_cast<DID>(m_slots.size());
         CharacterRecord record;
-        record.id = slot.stage;
+        record.id = slot.id;
         record.key = key;
         record.dataWord = character.classValue;
         StringInfo race;
@@ -222,7 +224,7 @@ const ProgramCharacterSelectPorts::Slot* ProgramCharacterSelectPorts::FindSlot(D
 {
     if (record == InvalidDID) return nullptr;
     for (const Slot& slot : m_slots)
-        if (slot.stage == record) return &slot;
+        if (slot.id == record) return &slot;
     return nullptr;
 }
 
@@ -234,7 +236,7 @@ bool ProgramCharacterSelectPorts::IsRecordPlayable(DID record)
 bool ProgramCharacterSelectPorts::GetPreviewScene(DID record, DID& scene, std::uint32_t& home, std::uint32_t& zoom)
 {
     const Slot* slot = FindSlot(record);
-    if (slot == nullptr) return false;
+    if (slot == nullptr || slot->stage == InvalidDID) return false;
     scene = slot->stage;
     home = slot->nearMarker != 0 ? slot->nearMarker : PreviewView::kCameraEntry;
     zoom = slot->farMarker != 0 ? slot->farMarker : PreviewView::kCameraEntry;

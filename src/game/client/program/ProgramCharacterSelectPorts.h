@@ -61,7 +61,8 @@ public:
                                  kSlotItem = 0x100004A6, kSlotName = 0x100004A7;
     // The account's last-played character and its wait stamp.
     static constexpr PropertyID kLastPlayed = 0x10004118, kWaitStamp = 0x10001B45;
-    static constexpr PropertyID kEnterDisabled = 1311;
+    // The ids of slots without a stage: the panel's own, above every id the data use.
+    static constexpr DID kLocalSlotBase = 0xFFFF0001;
 
     ProgramCharacterSelectPorts();
     ~ProgramCharacterSelectPorts() override;
@@ -111,6 +112,7 @@ public:
 
 private:
     struct Slot {
+        DID id = InvalidDID;
         std::uint32_t race = 0, variant = 0;
         DID stage = InvalidDID;
         std::uint32_t nearMarker = 0, farMarker = 0;

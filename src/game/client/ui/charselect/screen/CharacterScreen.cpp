@@ -97,8 +97,15 @@ CharacterScreen::CharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(k
     m_overlayPorts = std::make_unique<QuietOverlayPorts>();
     PregameOverlayPorts* overlayPorts = m_ports.OverlayPorts();
     m_overlay = std::make_unique<PregameOverlay>(overlayPorts != nullptr ? *overlayPorts : *m_overlayPorts);
-    m_overlay->Setup(this, kMusicKey);
+    const bool overlaySetUp = m_overlay->Setup(this, kMusicKey);
     m_overlay->StartMusic();
+    unsigned panels = 0;
+    for (int which : {1, 2, 3})
+        panels += m_overlay->GetPanel(which) != nullptr ? 1 : 0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Character screen: the pre-game overlay has %u side panels, %s, its music %s\n", panels,
+                     overlaySetUp ? "its layer and description view" : "no layer of its own",
+                     m_overlay->IsMusicPlaying() ? "plays" : "is silent");
     m_rootElement = m_ports.CreateLayout(*this, nullptr, kLayoutKey, kRoot);
     if (m_rootElement != nullptr) {
         m_sceneView = m_rootElement->FindDescendant(kSceneView);

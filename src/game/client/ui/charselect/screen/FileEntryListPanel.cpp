@@ -66,13 +66,20 @@ FileEntryListPanel::FileEntryListPanel(UIMessageHandlerBase* host, FileEntryOwne
     : UIMessageHandler(host), m_owner(owner), m_ports(ports)
 {
     m_root = QueryHost(kLayoutKey, kRoot);
-    SetElementVisible(m_root, m_open);
+    SetState(false);
     RefreshAll();
 }
 
 FileEntryListPanel::~FileEntryListPanel()
 {
     if (m_root != nullptr) NotifyHost(m_root);
+}
+
+void FileEntryListPanel::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
+    m_open = IsShown();
+    SetElementVisible(m_root, m_open);
 }
 
 void FileEntryListPanel::RefreshAll()
@@ -223,8 +230,7 @@ int FileEntryListPanel::HandleMessage(UIMessage& message)
         case kCollapseButton: m_expanded = false; break;
         case kCloseButton:
         case kOtherCloseButton:
-            m_open = false;
-            SetElementVisible(m_root, false);
+            SetState(false);
             break;
         case kPlayButton: PlaySelected(); break;
         case kShowAllToggle: RefreshAll(); break;

@@ -72,6 +72,8 @@ public:
     FileEntryListPanel(UIMessageHandlerBase* host, FileEntryOwner* owner, FileEntryPorts& ports);
     ~FileEntryListPanel() override;
 
+    // Opened and closed through the handler's state: the root shows while the panel is open.
+    void SetState(bool shown) override;
     void RefreshAll();
     void Refresh();
     void UpdatePlayButton();

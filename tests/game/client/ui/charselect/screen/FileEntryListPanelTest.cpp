@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/charselect/screen/FileEntryListPanel.h"
 
 namespace charscreentest {
@@ -131,6 +132,24 @@ TEST_F(FileEntryList, theCategoryOfAFileNoRowHoldsShouldBeZeroAndCountAsOrdinary
     EXPECT_TRUE(panel.IsOrdinaryCategory(unknown));
     // Without a data folder the path is the file name alone.
     EXPECT_EQ(FileEntryListPanel::DataPath("", special), "special.rec");
+}
+
+// The overlay toggles the panel through its handler state; its close buttons close it the same way.
+TEST_F(FileEntryList, theHandlersStateShouldOpenAndCloseThePanel)
+{
+    FileEntryListPanel panel(&host, &owner, ports);
+    EXPECT_FALSE(panel.IsShown());
+    panel.SetState(!panel.IsShown());
+    EXPECT_TRUE(panel.IsOpen());
+    for (UIElementID close : {FileEntryListPanel::kCloseButton, FileEntryListPanel::kOtherCloseButton}) {
+        panel.SetState(true);
+        UIMessage click;
+        click.type = FileEntryListPanel::kActivated;
+        click.targetId = close;
+        panel.HandleMessage(click);
+        EXPECT_FALSE(panel.IsOpen()) << close;
+        EXPECT_FALSE(panel.IsShown()) << close;
+    }
 }
 
 } // namespace charscreentest
