@@ -70,6 +70,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -872,6 +873,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldCharacterScreen(layout, kDataVersion);
+    AddTestWorldPregameOverlay(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
