@@ -105,6 +105,38 @@ bool StagePreviewView::Show(InstanceID entity, const Frame& frame)
     return true;
 }
 
+void StageCameraMover::SetCamera(bool attached)
+{
+    m_attached = attached;
+    if (!attached) m_moving = false;
+}
+
+void StageCameraMover::MoveTo(const Frame& from, const Frame& to)
+{
+    if (!m_attached) return;
+    m_from = from;
+    m_to = to;
+    m_start = m_clock();
+    m_moving = true;
+}
+
+void StageCameraMover::Update()
+{
+    if (!m_moving) return;
+    const double t = std::clamp((m_clock() - m_start) / kFlightSeconds, 0.0, 1.0);
+    // Smoothstep: the flight starts and ends at rest.
+    const auto eased = static_cast<float>(t * t * (3.0 - 2.0 * t));
+    Frame frame;
+    frame.Lerp(m_from, m_to, eased);
+    m_view.SetCameraFrame(t >= 1.0 ? m_to : frame);
+    if (t >= 1.0) m_moving = false;
+}
+
+std::unique_ptr<PreviewCameraMover> ProgramCharacterSelectPorts::CreateCameraMover()
+{
+    return std::make_unique<StageCameraMover>(m_view, [] { return GetFrontEndData().Now(); });
+}
+
 ProgramCharacterSelectPorts::ProgramCharacterSelectPorts() : m_view(GetCharacterScreenPorts().Stage()) {}
 
 ProgramCharacterSelectPorts::~ProgramCharacterSelectPorts() = default;

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,26 @@ private:
     UIElement* m_element = nullptr;
     DID m_scene = InvalidDID;
     InstanceID m_shown = kInvalidEntityInstanceID;
+};
+
+// Flies the preview's camera from its frame to another in kFlightSeconds, easing in and out.
+class StageCameraMover final : public PreviewCameraMover {
+public:
+    static constexpr double kFlightSeconds = 0.5;
+
+    StageCameraMover(PreviewView& view, std::function<double()> clock) : m_view(view), m_clock(std::move(clock)) {}
+
+    void SetCamera(bool attached) override;
+    void MoveTo(const Frame& from, const Frame& to) override;
+    void Update() override;
+    bool IsMoving() const override { return m_moving; }
+
+private:
+    PreviewView& m_view;
+    std::function<double()> m_clock;
+    bool m_attached = false, m_moving = false;
+    Frame m_from, m_to;
+    double m_start = 0.0;
 };
 
 class ProgramCharacterSelectPorts final : public CharacterSelectPorts {
@@ -104,6 +126,7 @@ public:
     void SetNameAcceptButton(std::uint32_t state, bool locked) override;
     void SetNameControlsState(std::uint32_t state) override;
     PreviewView& GetPreviewView() override { return m_view; }
+    std::unique_ptr<PreviewCameraMover> CreateCameraMover() override;
     bool VariantDetailText(std::int32_t value, StringInfo& out) override;
 
     UIElement* GetRoot() const { return m_root; }

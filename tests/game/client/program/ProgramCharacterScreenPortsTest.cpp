@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "shell/client/Client.h"
@@ -182,6 +187,84 @@ TEST_F(ProgramCharacterScreens, theFileEntriesShouldComeFromTheEntryScripts)
     EXPECT_TRUE(ports.HasClient() == (Client::Get() != nullptr));
     FileEntryData data;
     EXPECT_FALSE(ports.LoadEntry(InvalidDID, data));
+}
+
+// The zoom buttons' flight: the camera eases from its frame to the other in half a second and
+// stops there; a detached mover flies nothing.
+class RecordingPreview final : public PreviewView {
+public:
+    bool SetCameraFrame(const Frame& frame) override
+    {
+        frames.push_back(frame);
+        return true;
+    }
+    bool GetCameraFrame(Frame&) override { return false; }
+    bool GetSceneEntryFrame(std::uint32_t, Frame&) override { return false; }
+    DID GetSceneDID() override { return InvalidDID; }
+    void SetSceneDID(DID) override {}
+    void SetVisible(bool) override {}
+    void SetCameraEntry(std::uint32_t) override {}
+    bool HasShownEntity() override { return false; }
+    bool GetShownEntityPosition(Position&) override { return false; }
+    bool PlaceShownEntity(const Position&) override { return false; }
+    void ClearShownEntity() override {}
+    void SetButtonDisabled(std::uint32_t, bool) override {}
+    std::vector<Frame> frames;
+};
+
+TEST(ProgramStageCameraMover, aFlightShouldEaseToItsEndAndStopThere)
+{
+    RecordingPreview view;
+    double now = 10.0;
+    StageCameraMover mover(view, [&now] { return now; });
+    Frame from, to;
+    to.origin = Vec3(4.0f, 0.0f, 2.0f);
+    mover.MoveTo(from, to);
+    EXPECT_FALSE(mover.IsMoving()) << "a mover without its camera flew";
+    mover.SetCamera(true);
+    mover.MoveTo(from, to);
+    ASSERT_TRUE(mover.IsMoving());
+    now += StageCameraMover::kFlightSeconds / 2;
+    mover.Update();
+    ASSERT_EQ(view.frames.size(), 1u);
+    EXPECT_NEAR(view.frames[0].origin.x, 2.0f, 1e-4f); // halfway in time is halfway on the way
+    now += StageCameraMover::kFlightSeconds;
+    mover.Update();
+    EXPECT_FALSE(mover.IsMoving());
+    EXPECT_EQ(view.frames.back().origin.x, 4.0f);
+    mover.Update();
+    EXPECT_EQ(view.frames.size(), 2u);
+    mover.MoveTo(from, to);
+    mover.SetCamera(false);
+    EXPECT_FALSE(mover.IsMoving());
+}
+
+// {6A1D2E0B-58C4-4D6F-8F26-3C8B5D1E1F19}: a model component standing in for the client's.
+class StageModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    static constexpr GUID kClassId = MakeGuid(0x6A1D2E0B, 0x58C4, 0x4D6F, 0x8F26, 0x3C8B5D1E1F19ull);
+};
+
+// The stage model's merged look reaches the entity's model; an entity without one keeps nothing.
+TEST(ProgramStageModel, theMergedVisualShouldReachTheEntitysModel)
+{
+    PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x0200000000000031ull);
+    ASSERT_NE(entity, nullptr);
+    CharacterModelService& service = GetCharacterModelService();
+    VisualDesc merged;
+    merged.scale = Vec3{2.0f, 2.0f, 2.0f};
+    VisualDesc read;
+    EXPECT_FALSE(service.ApplyVisual(*entity, merged));
+    EXPECT_FALSE(service.GetVisual(*entity, read));
+    auto* model = new StageModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    EXPECT_TRUE(service.ApplyVisual(*entity, merged));
+    ASSERT_TRUE(service.GetVisual(*entity, read));
+    EXPECT_EQ(read.scale.x, 2.0f);
 }
 
 } // namespace programcharacterscreens_test

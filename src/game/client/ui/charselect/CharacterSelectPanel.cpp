@@ -95,7 +95,7 @@ UIMainFramework* CharacterSelectPanel::Create()
 {
     static StandInPorts standIn;
     CharacterSelectPorts& ports = g_programPorts != nullptr ? *g_programPorts : standIn;
-    return new (std::nothrow) CharacterSelectPanel(ports, nullptr, [&ports] { return ports.Now(); });
+    return new (std::nothrow) CharacterSelectPanel(ports, ports.CreateCameraMover(), [&ports] { return ports.Now(); });
 }
 
 const CharacterRecord* CharacterSelectPanel::FindRecord(DID id) const

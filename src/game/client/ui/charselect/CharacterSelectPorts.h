@@ -13,6 +13,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class CharacterFlowFrame;
+class PreviewCameraMover;
 class PreviewView;
 class UIMessageHandlerBase;
 
@@ -117,6 +118,8 @@ public:
     virtual void SetNameAcceptButton(std::uint32_t state, bool locked) = 0;
     virtual void SetNameControlsState(std::uint32_t state) = 0;
     virtual PreviewView& GetPreviewView() = 0;
+    // What flies the view's camera for the zoom buttons (null: the zoom buttons do nothing).
+    virtual std::unique_ptr<PreviewCameraMover> CreateCameraMover();
     // The front end's frame of the panel; the default keeps the mode switch itself.
     virtual std::unique_ptr<CharacterFlowFrame> CreateFlowFrame();
     // Script 0x010E0003: the text of a variant's detail value; false when it gives none.
