@@ -242,6 +242,11 @@ std::uint32_t CharacterScreenPorts::GetLock(InstanceID character)
 
 // The notice is due for an account the scripts mark (07B9_0012) that has not yet the state 508
 // (07B9_0039) while the game's option 292 is on.
+StringInfo CharacterScreenPorts::GetAccountText()
+{
+    return InvokeScript_07B9_001A(GetConnectText());
+}
+
 bool CharacterScreenPorts::AccountNoticeDue()
 {
     const RefWString account = GetConnectText();

@@ -86,6 +86,8 @@ public:
     // selection page lists the characters, and sending it.
     virtual bool AccountNoticeDue();
     virtual bool SendAccountNotice();
+    // The scripts' text for the account (07B9_001A), the selection page's account line.
+    virtual StringInfo GetAccountText();
     // The location name of the entry's position; false when the position's cell or region data
     // are not in the local archives.
     virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);

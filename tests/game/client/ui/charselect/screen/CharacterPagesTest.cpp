@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/shared/notice/GlobalNoticeSource.h"
+
 #include <string>
 #include <vector>
 
@@ -403,6 +405,27 @@ TEST_F(CharacterPages, theLinkOfferShouldOpenItsDialogAndAnAcceptanceSendTheLoca
 }
 
 // The server's notice shows its text and flag in a dialog of kind 3; its answer forgets it.
+// The game's notices: 0x100003CB lists the characters anew, 0x100003CC opens the selected
+// character's rename window.
+class SelectionNoticeSource final : public GlobalNoticeSource {};
+
+TEST_F(CharacterPages, theGamesNoticesShouldRebuildTheListAndOpenTheRenameWindow)
+{
+    SelectionNoticeSource notices;
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    ASSERT_EQ(Selection().GetRows().size(), 1u);
+    kit.frontEnd.characters.push_back(Character(0x5000000000000002, u"Later"));
+    ECM_Game85::SendNotice_100003CB();
+    EXPECT_EQ(Selection().GetRows().size(), 2u);
+    EXPECT_EQ(Selection().GetRenameWindow(), nullptr);
+    ECM_Game15::SendNotice_100003CC(nullptr);
+    ASSERT_NE(Selection().GetRenameWindow(), nullptr);
+    EXPECT_TRUE(Selection().GetRenameWindow()->IsOpen());
+    screen.reset();
+    ECM_Game85::SendNotice_100003CB(); // a page gone hears nothing
+}
+
 TEST_F(CharacterPages, theServersNoticeShouldOpenADialogWithItsTextAndFlag)
 {
     kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
