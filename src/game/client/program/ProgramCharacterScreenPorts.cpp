@@ -18,6 +18,7 @@
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/social/tooltip/GameTooltips.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/Client.h"
 
@@ -136,4 +137,9 @@ std::uint32_t ProgramCharacterRenamePorts::CheckName(const std::u16string& name)
     const std::int32_t code = NameFilterSystem::CheckTabooName(RefWString(name.c_str()), matched,
                                                                static_cast<std::uint32_t>(GetGameUIMode()));
     return static_cast<std::uint32_t>(code);
+}
+
+std::unique_ptr<GameTooltipManager> ProgramCharacterScreenPorts::CreateTooltipManager()
+{
+    return std::make_unique<GameTooltips>();
 }

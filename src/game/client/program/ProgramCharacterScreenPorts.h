@@ -82,6 +82,8 @@ public:
 
     PregameOverlayPorts* OverlayPorts() override { return &m_overlay; }
     CharacterRenamePorts& RenamePorts() override { return m_rename; }
+    // The game tooltips of the character screen.
+    std::unique_ptr<GameTooltipManager> CreateTooltipManager() override;
     ProgramPregameOverlayPorts& GetOverlayPorts() { return m_overlay; }
     ProgramCharacterRenamePorts& GetRenamePorts() { return m_rename; }
 

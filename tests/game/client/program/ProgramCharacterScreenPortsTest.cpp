@@ -20,6 +20,7 @@
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "shell/client/Client.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -149,9 +150,12 @@ TEST_F(ProgramCharacterScreens, theCharacterScreensOverlayShouldMakeItsThreeSide
     std::unique_ptr<UIMainFramework> screen(CharacterScreen::Create());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(ports.GetOverlayPorts().GetPanelsMade(), 3u);
+    // The screen's game tooltips are the program's while it shows.
+    EXPECT_NE(GameTooltipManager::Instance(), nullptr);
     // Without the client object the file entry list asks the entry scripts nothing.
     EXPECT_EQ(ports.GetOverlayPorts().GetFileEntryPorts().GetEntryQueries(), 0u);
     screen.reset();
+    EXPECT_EQ(GameTooltipManager::Instance(), nullptr);
 }
 
 TEST_F(ProgramCharacterScreens, theOverlaysPanelsShouldBeTheThreeKnownOnesAndTheMusicNoneWithoutItsList)

@@ -1,9 +1,11 @@
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -14,6 +16,7 @@
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
@@ -113,6 +116,7 @@ CharacterScreen::CharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(k
         SetElementVisible(m_messageList, false);
     }
     m_cameraTransition = std::make_unique<CameraTransition>();
+    m_tooltips = m_ports.CreateTooltipManager();
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Text::Subscribe(ECM_Text::kId_00000005, this);
     AddUpdateRequest(kFrameUpdate);
@@ -133,6 +137,7 @@ CharacterScreen::~CharacterScreen()
     RemoveUpdateRequest(kKeyAction);
     ClearStage();
     m_cameraTransition.reset();
+    m_tooltips.reset();
     m_sections.clear();
     CloseDialog(m_exitCreationDialog);
     CloseDialog(m_logoutDialog);
@@ -291,6 +296,11 @@ void CharacterScreen::AppendMessage(const StringInfo& text)
     UIElement* line = m_ports.CreateLayout(*this, m_messageList, kLayoutKey, kMessageLine);
     if (line == nullptr) return;
     SetElementText(line, text);
+    // The newest line is the one in view.
+    if (auto* list = static_cast<UIElement_ListBox*>(m_messageList->IsA(UIElement_ListBox::kClassNumber))) {
+        list->AppendItem(line);
+        list->ScrollToRow(std::max(0, list->GetRowCount() - 1));
+    }
     SetElementVisible(m_messageList, true);
 }
 

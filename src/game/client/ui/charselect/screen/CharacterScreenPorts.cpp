@@ -32,6 +32,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -798,6 +799,11 @@ CharacterStageView& CharacterScreenPorts::Stage()
 {
     static SceneStageView s_stage;
     return s_stage;
+}
+
+std::unique_ptr<GameTooltipManager> CharacterScreenPorts::CreateTooltipManager()
+{
+    return nullptr;
 }
 
 CharacterRenamePorts& CharacterScreenPorts::RenamePorts()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -16,6 +17,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class CharacterRenamePorts;
+class GameTooltipManager;
 class ClientRequestMessage;
 class Entity;
 class PregameOverlayPorts;
@@ -235,6 +237,8 @@ public:
     virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }
     // What the selection page's rename window reaches (the default: the window's own defaults).
     virtual CharacterRenamePorts& RenamePorts();
+    // The screen's game tooltip manager (null: the screen shows no game tooltips).
+    virtual std::unique_ptr<GameTooltipManager> CreateTooltipManager();
 };
 
 // The character description request (message 0xDC) that creates the record's character: the
