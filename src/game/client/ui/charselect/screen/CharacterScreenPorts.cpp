@@ -437,6 +437,16 @@ bool CharacterScreenPorts::GetRaceInfo(std::uint32_t race, StringInfo& name, Str
     return InvokeScript_018A_000E(static_cast<std::int32_t>(race), name, description);
 }
 
+bool CharacterScreenPorts::GetRaceTraits(std::uint32_t race, std::vector<DID>& out)
+{
+    List<std::uint32_t> traits;
+    if (!InvokeScript_018A_004D(static_cast<std::int32_t>(race), traits)) return false;
+    out.clear();
+    for (std::uint32_t trait : traits)
+        out.push_back(static_cast<DID>(trait));
+    return true;
+}
+
 // The game's class table is not among the client's data yet: the classes offered are those the
 // creation scripts allow for any race they offer, in the order they first appear.
 std::vector<std::uint32_t> CharacterScreenPorts::GetClasses()

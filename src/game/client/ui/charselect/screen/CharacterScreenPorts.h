@@ -141,6 +141,8 @@ public:
     virtual bool GetRaces(std::vector<std::uint32_t>& out);
     virtual bool GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out);
     virtual bool GetRaceInfo(std::uint32_t race, StringInfo& name, StringInfo& description);
+    // The data ids the race's traits show (018A_004D); false when the scripts give none.
+    virtual bool GetRaceTraits(std::uint32_t race, std::vector<DID>& out);
     // The classes of the class table that creation offers, in the table's order.
     virtual std::vector<std::uint32_t> GetClasses();
     // A class's name and description; false when the class is not offered now.

@@ -31,7 +31,12 @@ public:
     static constexpr UIElementID kRoot = 0x100023A2, kRaceList = 0x100023B4, kClassList = 0x100023C4,
                                  kVariantGroup = 0x100023D0, kFirstVariantOption = 0x100023D1,
                                  kSecondVariantOption = 0x100023D2, kClassNameText = 0x100023BB,
-                                 kClassDescriptionText = 0x100023BC, kFocusMarker = 0x10000D3C;
+                                 kClassDescriptionText = 0x100023BC, kFocusMarker = 0x10000D3C,
+                                 kRaceTraits = 0x100023AD, kRaceNameText = 0x100023A9, kFirstLoadingMark = 0x100025A8,
+                                 kSecondLoadingMark = 0x100025A9;
+    // The element class of a trait's slot, which shows the trait's data id (its record property).
+    static constexpr std::uint32_t kTraitSlotClass = 0x1000004F;
+    static constexpr PropertyID kTraitRecordProperty = 0x10000421;
     static constexpr PropertyID kVariantProperty = 0x100013C0, kDisabled = 1311;
     // A race row's race value, whether the race has several variants, and its name's element.
     static constexpr PropertyID kRaceValueProperty = 0x100005F4, kSeveralVariantsProperty = 0x1000399D;
@@ -69,6 +74,8 @@ public:
     void RefreshInfoButtons();
     // Picks a race by its row; the variant stays when the race has it, else its first.
     void SelectRace(std::int32_t row);
+    // The race's name and its traits: the description row, then one slot row per trait's data id.
+    void FillRaceTraits();
     void SelectVariant(std::uint32_t variant);
     // A class the race does not allow puts the selection back on the record's class.
     bool SelectClass(std::int32_t row);

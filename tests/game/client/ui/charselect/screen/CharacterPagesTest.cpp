@@ -732,6 +732,29 @@ TEST_F(CharacterPages, racesAndClassesShouldComeFromTheScriptsAndADisallowedClas
     EXPECT_TRUE(group->IsVisible());
 }
 
+// The chosen race's name shows on the page; the loading mark shows only while a model is made.
+TEST_F(CharacterPages, theChosenRacesNameShouldShowAndNoLoadingMarkStayWithoutAModel)
+{
+    kit.ports.races = {23, 24};
+    kit.ports.variants[23] = {4096};
+    kit.ports.variants[24] = {1};
+    kit.ports.classes = {1};
+    kit.ports.allowed[23] = {1};
+    kit.ports.allowed[24] = {1};
+    kit.ports.raceNames = {{23, u"Hillfolk"}, {24, u"Marsh"}};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    auto* name = static_cast<UIElement_Text*>(kit.Find(RaceClassSection::kRaceNameText));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::u16string(name->GetText().CStr()), u"Hillfolk");
+    RaceClass().SelectRace(1);
+    EXPECT_EQ(std::u16string(name->GetText().CStr()), u"Marsh");
+    // The scripts name no model for the race: nothing stays loading.
+    UIElement* loading = kit.Find(RaceClassSection::kFirstLoadingMark);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->IsVisible());
+}
+
 // Classes are ordered by their sort values; the info buttons show only where the scripts
 // describe the race or the selected class.
 TEST_F(CharacterPages, classesShouldFollowTheirSortValuesAndInfoButtonsTheScriptsDescriptions)
