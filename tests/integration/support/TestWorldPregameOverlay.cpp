@@ -18,7 +18,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kFileEntryPicture = 0x41000620;
-constexpr std::uint32_t kPlainElement = 14, kListElement = 7, kButtonElement = 9;
+constexpr std::uint32_t kOverlayPlainElement = 14, kOverlayListElement = 7, kOverlayButtonElement = 9;
 // The overlay's layer and its parts, and the mode switch the screens hear.
 constexpr UIElementID kOverlayRoot = 0x100013FF, kLoadingMark = 0x10001404, kDescriptionFrame = 0x10001401,
                       kDescriptionView = 0x10001402, kOpenCloseSwitch = 0x10001405, kCloseButton = 0x10001407,
@@ -40,13 +40,13 @@ std::vector<std::uint8_t> OverlayLayoutBytes(std::uint32_t dataVersion)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
     layout->SetDID(kPregameOverlayLayout);
-    ElementDesc root = Element(kOverlayRoot, kPlainElement, 0, 0, 8, 8);
-    root.AddChild(Element(kModeSwitch, kPlainElement, 0, 0, 1, 1));
-    root.AddChild(Element(kLoadingMark, kPlainElement, 0, 0, 1, 1));
-    root.AddChild(Element(kOpenCloseSwitch, kPlainElement, 0, 0, 1, 1));
-    ElementDesc frame = Element(kDescriptionFrame, kPlainElement, 0, 0, 8, 8);
-    frame.AddChild(Element(kDescriptionView, kPlainElement, 0, 0, 8, 8));
-    frame.AddChild(Element(kCloseButton, kButtonElement, 0, 0, 1, 1));
+    ElementDesc root = Element(kOverlayRoot, kOverlayPlainElement, 0, 0, 8, 8);
+    root.AddChild(Element(kModeSwitch, kOverlayPlainElement, 0, 0, 1, 1));
+    root.AddChild(Element(kLoadingMark, kOverlayPlainElement, 0, 0, 1, 1));
+    root.AddChild(Element(kOpenCloseSwitch, kOverlayPlainElement, 0, 0, 1, 1));
+    ElementDesc frame = Element(kDescriptionFrame, kOverlayPlainElement, 0, 0, 8, 8);
+    frame.AddChild(Element(kDescriptionView, kOverlayPlainElement, 0, 0, 8, 8));
+    frame.AddChild(Element(kCloseButton, kOverlayButtonElement, 0, 0, 1, 1));
     root.AddChild(frame);
     layout->AddElement(root);
     return WriteLayout(layout, dataVersion);
@@ -57,13 +57,13 @@ std::vector<std::uint8_t> FileEntryLayoutBytes(std::uint32_t dataVersion)
     using P = FileEntryPanelPlace;
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
     layout->SetDID(kFileEntryLayout);
-    ElementDesc root = Element(kFileEntryRoot, kPlainElement, P::kX, P::kY, P::kWidth, P::kHeight);
+    ElementDesc root = Element(kFileEntryRoot, kOverlayPlainElement, P::kX, P::kY, P::kWidth, P::kHeight);
     auto* picture = new SetImageAction();
     picture->image = kFileEntryPicture;
     root.actions.push_back(picture);
-    root.AddChild(Element(kFileEntryList, kListElement, 10, 30, P::kWidth - 20, P::kHeight - 70));
-    root.AddChild(Element(kFileEntryPlay, kButtonElement, 10, P::kHeight - 30, 100, 20));
-    root.AddChild(Element(kFileEntryClose, kButtonElement, P::kWidth - 110, P::kHeight - 30, 100, 20));
+    root.AddChild(Element(kFileEntryList, kOverlayListElement, 10, 30, P::kWidth - 20, P::kHeight - 70));
+    root.AddChild(Element(kFileEntryPlay, kOverlayButtonElement, 10, P::kHeight - 30, 100, 20));
+    root.AddChild(Element(kFileEntryClose, kOverlayButtonElement, P::kWidth - 110, P::kHeight - 30, 100, 20));
     layout->AddElement(root);
     return WriteLayout(layout, dataVersion);
 }
