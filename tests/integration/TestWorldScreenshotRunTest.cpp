@@ -3625,8 +3625,32 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
                            "name deletes nothing (1 characters listed)"))
         << Everything();
     EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog is not offered")) << Everything();
-    ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters")) << Everything();
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the selection panel's enter button plays its first slot"))
+    ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters, built from its layout")) << Everything();
+    // The selection panel replaced the character screen: its own picture, its slot's row with the
+    // character's name, and the side panel gone with the screen.
+    std::this_thread::sleep_for(300ms);
+    Picture panel;
+    panel.width = window.width;
+    panel.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, panel.bgr));
+    WritePpm("test-world-selection-panel.ppm", panel);
+    using S = SelectionPanelPlace;
+    const int selectionRowArea = S::kListWidth * S::kRowHeight;
+    const int besideX = S::kX + S::kListX + S::kListWidth + 20, besideWidth = S::kX + S::kWidth - besideX - 20;
+    std::printf("Selection panel: %d panel pixels of %d, %d row pixels of %d, %d name pixels\n",
+                PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20,
+                PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea,
+                LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight));
+    EXPECT_GE(PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20 * 3 / 4)
+        << "the selection panel does not show";
+    EXPECT_GE(PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea / 2)
+        << "the slot's row does not show";
+    EXPECT_GE(LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight),
+              kTitlePixels / 4)
+        << "the character's name does not show on its row";
+    EXPECT_LT(entryPanel(panel), entryArea / 10) << "the side panel stays over the selection panel";
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tester\"; its enter "
+                           "button plays it"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     std::this_thread::sleep_for(1s);

@@ -1386,7 +1386,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kItemCollectionLayoutKey, kItemCollectionLayout},
                                                             {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
                                                             {kPregameOverlayLayoutKey, kPregameOverlayLayout},
-                                                            {kFileEntryLayoutKey, kFileEntryLayout}});
+                                                            {kFileEntryLayoutKey, kFileEntryLayout},
+                                                            {kSelectionPanelLayoutKey, kSelectionPanelLayout}});
 }
 
 } // namespace testworld

@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldPregameOverlay.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
@@ -8,6 +9,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentFiles.h"
@@ -17,7 +19,15 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kFileEntryPicture = 0x41000620;
+constexpr DID kFileEntryPicture = 0x41000620, kSelectionPanelPicture = 0x41000621, kSelectionRowPicture = 0x41000622;
+constexpr std::uint32_t kOverlayTextClass = 16;
+// The selection panel's root, list, buttons and 3D view, and its two row templates (a slot with
+// characters, one without) with their name lines.
+constexpr UIElementID kSelectionPanelRoot = 0x100010AB, kSelectionPanelList = 0x10000497, kSelectionPanelEnter = 0x1000049A,
+                      kSelectionPanelDelete = 0x10000499, kSelectionPanelView = 0x10000493, kSelectionPanelNameBox = 0x100010AD,
+                      kSelectionVariantRow = 0x100004A1, kSelectionVariantName = 0x100004A3, kSelectionVariantDetail = 0x100004A4,
+                      kSelectionSlotRow = 0x100004A6, kSelectionSlotName = 0x100004A7;
+constexpr std::uint32_t kSelectionNameToken = 0x0BBA6445, kSelectionNameVariable = 0x046A6862;
 constexpr std::uint32_t kOverlayPlainElement = 14, kOverlayListElement = 7, kOverlayButtonElement = 9;
 // The overlay's layer and its parts, and the mode switch the screens hear.
 constexpr UIElementID kOverlayRoot = 0x100013FF, kLoadingMark = 0x10001404, kDescriptionFrame = 0x10001401,
@@ -68,6 +78,36 @@ std::vector<std::uint8_t> FileEntryLayoutBytes(std::uint32_t dataVersion)
     return WriteLayout(layout, dataVersion);
 }
 
+SetImageAction* OverlayPicture(DID image)
+{
+    auto* picture = new SetImageAction();
+    picture->image = image;
+    return picture;
+}
+
+std::vector<std::uint8_t> SelectionPanelLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = SelectionPanelPlace;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kSelectionPanelLayout);
+    ElementDesc root = Element(kSelectionPanelRoot, kOverlayPlainElement, P::kX, P::kY, P::kWidth, P::kHeight);
+    root.actions.push_back(OverlayPicture(kSelectionPanelPicture));
+    root.AddChild(Element(kSelectionPanelList, kOverlayListElement, P::kListX, P::kListY, P::kListWidth, P::kListHeight));
+    root.AddChild(Element(kSelectionPanelView, kOverlayPlainElement, P::kListX + P::kListWidth + 20, P::kListY, 340, 400));
+    root.AddChild(Element(kSelectionPanelEnter, kOverlayButtonElement, P::kListX, P::kHeight - 50, 140, 30));
+    root.AddChild(Element(kSelectionPanelDelete, kOverlayButtonElement, P::kListX + 160, P::kHeight - 50, 140, 30));
+    root.AddChild(Element(kSelectionPanelNameBox, kOverlayPlainElement, P::kListX, P::kListY, P::kListWidth, 60));
+    layout->AddElement(root);
+    for (const auto& [row, name] : {std::pair{kSelectionVariantRow, kSelectionVariantName}, std::pair{kSelectionSlotRow, kSelectionSlotName}}) {
+        ElementDesc desc = Element(row, kOverlayPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
+        desc.actions.push_back(OverlayPicture(kSelectionRowPicture));
+        desc.AddChild(Element(name, kOverlayTextClass, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
+        if (row == kSelectionVariantRow) desc.AddChild(Element(kSelectionVariantDetail, kOverlayTextClass, P::kNameX, 0, 1, 1));
+        layout->AddElement(desc);
+    }
+    return WriteLayout(layout, dataVersion);
+}
+
 // Two seconds of a soft A (220 Hz), mono 16-bit at 22,050 samples a second, looped.
 std::vector<std::uint8_t> ToneWave()
 {
@@ -84,8 +124,22 @@ std::vector<std::uint8_t> ToneWave()
 
 } // namespace
 
+void AddSelectionPanelStrings(StringTableObject& table)
+{
+    StringTableEntry& entry = table.AddEntry(kSelectionNameToken);
+    entry.pieces.Add(RefWString(u""));
+    entry.pieces.Add(RefWString(u""));
+    entry.variableHashes.Add(kSelectionNameVariable);
+}
+
 void AddTestWorldPregameOverlay(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    layout.localFiles.push_back(
+        content::ContentFile(kSelectionPanelLayout, SelectionPanelLayoutBytes(dataVersion), dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kSelectionPanelPicture, SelectionPanelPlace::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kSelectionRowPicture, SelectionPanelPlace::kRowColour, 32, dataVersion));
     // Layouts are kept in the language file.
     layout.localFiles.push_back(content::ContentFile(kPregameOverlayLayout, OverlayLayoutBytes(dataVersion), dataVersion));
     layout.localFiles.push_back(content::ContentFile(kFileEntryLayout, FileEntryLayoutBytes(dataVersion), dataVersion));

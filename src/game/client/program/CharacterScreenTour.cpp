@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
@@ -74,6 +75,20 @@ void CharacterScreenTour::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
 
 bool CharacterScreenTour::RunStep()
 {
+    if (m_next == kEnter) {
+        m_next = kDone;
+        UIScreenManager* screens = GetUIScreenManager();
+        auto* panel = screens != nullptr ? dynamic_cast<CharacterSelectPanel*>(screens->GetCurrentScreen()) : nullptr;
+        if (panel == nullptr) return false;
+        const bool selected = panel->Select(0);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the selection panel lists %u slots, the first \"%s\"; its enter "
+                         "button plays it\n",
+                         static_cast<unsigned>(panel->GetItems().size()),
+                         panel->GetItems().empty() ? "" : Narrow(panel->GetItems()[0].shownName).c_str());
+        if (selected) panel->EnterWorld();
+        return false;
+    }
     CharacterScreen* screen = ShownCharacterScreen();
     auto* selection =
         screen != nullptr ? dynamic_cast<CharacterSelectSection*>(screen->GetSection(CharacterScreen::kSelection)) : nullptr;

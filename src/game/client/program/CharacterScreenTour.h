@@ -3,7 +3,8 @@
 // page's characters with their race and class line, the stage camera turned and zoomed, the
 // pre-game overlay's side panels opened, the rename window's checks, the delete dialog with a
 // wrong name (nothing is deleted), the choice dialog where the account chooses its characters,
-// and at last the overlay's mode switch asks for the selection screen, whose enter button plays.
+// and at last the overlay's mode switch asks for the selection screen, whose first slot's enter
+// button plays a second later.
 // A test world's picture of the screen is taken while the side panels show. Main thread only.
 #pragma once
 
@@ -18,7 +19,7 @@ class CharacterScreenTour final : public UIElementObserver {
 public:
     static constexpr std::uint32_t kFrameUpdate = 7;
     static constexpr double kStepSeconds = 1.0;
-    enum Step : int { kList = 0, kCamera, kSidePanels, kRename, kDelete, kChoice, kLeave, kDone };
+    enum Step : int { kList = 0, kCamera, kSidePanels, kRename, kDelete, kChoice, kLeave, kEnter, kDone };
 
     CharacterScreenTour();
     ~CharacterScreenTour() override;

@@ -230,6 +230,11 @@ StartupCharacterEntry::StartupCharacterEntry()
 {
 }
 
+bool StartupCharacterEntry::IsTouring() const
+{
+    return m_tour != nullptr && m_tour->GetNextStep() < CharacterScreenTour::kDone;
+}
+
 StartupCharacterEntry::~StartupCharacterEntry()
 {
     Stop();
@@ -330,7 +335,7 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the template screen is shown %s\n",
                          shown != nullptr && shown->GetRootElement() != nullptr ? "with its layout" : "without its layout");
     }
-    if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID) return;
+    if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID || IsTouring()) return;
     const int first = ChooseCharacter(m_characters, RefString());
     if (first < 0) return;
     // No player picks here: the panel's first slot enters as the player's enter button would; a

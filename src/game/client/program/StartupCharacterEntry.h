@@ -70,6 +70,8 @@ public:
     void AddDownloadProgressListener(DownloadProgressListener* listener) override;
     void RemoveDownloadProgressListener(DownloadProgressListener* listener) override;
 
+    // Whether a tour of the character screen runs (it enters the world itself).
+    bool IsTouring() const;
     // The character whose entry was asked for (the invalid id before).
     InstanceID GetRequestedCharacter() const { return m_requested; }
 
