@@ -4,6 +4,7 @@
 // scripts.
 #include "game/client/program/ProgramCharacterScreenPorts.h"
 #include "game/client/program/ProgramCharacterSelectPorts.h"
+#include "game/client/program/ProgramExternalLinkPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,30 @@ TEST(ProgramStageModel, theMergedVisualShouldReachTheEntitysModel)
     EXPECT_TRUE(service.ApplyVisual(*entity, merged));
     ASSERT_TRUE(service.GetVisual(*entity, read));
     EXPECT_EQ(read.scale.x, 2.0f);
+}
+
+// The overlay's link window asks the scripts whether to inform instead of linking, and opens and
+// reloads its page through the page script.
+TEST(ProgramExternalLinks, theInformationChoiceAndThePageShouldGoToTheScripts)
+{
+    ProgramExternalLinkPorts links;
+    {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        scripts.results = {InterpValue::MakeBool(true)};
+        EXPECT_TRUE(links.ShowsInformationInstead());
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09E8_0019);
+    }
+    for (bool reload : {false, true}) {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        links.CallWindowScript(reload);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09E8_0007) << reload;
+        EXPECT_EQ(scripts.calls, 1u);
+    }
+    EXPECT_EQ(links.GetWindowScriptCalls(), 2u);
+    // Without the scripts nothing informs.
+    EXPECT_FALSE(links.ShowsInformationInstead());
 }
 
 } // namespace programcharacterscreens_test
