@@ -35,10 +35,12 @@ RaceClassSection::RaceClassSection(CharacterScreen& screen) : CharacterScreenSec
     m_raceList = FindRaceClassList(m_rootElement, kRaceList);
     m_classList = FindRaceClassList(m_rootElement, kClassList);
     m_modelHolder = new CharacterModelHolder(*this);
+    for (PropertyID id : kWatchedAccountProperties) screen.Ports().ListenToAccountProperty(id, this, false);
 }
 
 RaceClassSection::~RaceClassSection()
 {
+    for (PropertyID id : kWatchedAccountProperties) m_screen.Ports().StopListeningToAccountProperty(id, this);
     m_modelHolder->Cancel();
     m_modelHolder->Release();
 }
@@ -81,6 +83,28 @@ void RaceClassSection::RefreshInfoButtons()
                             m_screen.Ports().GetClassDescription(
                                 m_classes[static_cast<std::size_t>(m_selectedClass)].classValue, description);
     SetChildElementVisible(m_rootElement, kClassInfoButton, classShown);
+}
+
+void RaceClassSection::OnAccountPropertyChanged()
+{
+    if (!IsActive()) return;
+    Validate();
+    RefreshClassAvailability();
+}
+
+void RaceClassSection::OnPropertyAdded(void*, const PropertyValue&)
+{
+    OnAccountPropertyChanged();
+}
+
+void RaceClassSection::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&)
+{
+    OnAccountPropertyChanged();
+}
+
+void RaceClassSection::OnPropertyRemoved(void*, const PropertyValue&)
+{
+    OnAccountPropertyChanged();
 }
 
 void RaceClassSection::OnDeactivate()

@@ -755,6 +755,31 @@ TEST_F(CharacterPages, theChosenRacesNameShouldShowAndNoLoadingMarkStayWithoutAM
     EXPECT_FALSE(loading->IsVisible());
 }
 
+// The account's properties the page watches check the choice again: the next button follows
+// whether the account's world lets the class be made.
+TEST_F(CharacterPages, theAccountsPropertiesShouldCheckTheRaceAndClassChoiceAgain)
+{
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1};
+    kit.ports.allowed[23] = {1};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    std::vector<PropertyID> heard;
+    for (const auto& [id, observer] : kit.ports.accountListeners)
+        if (observer == static_cast<PropertyObserver*>(&RaceClass())) heard.push_back(id);
+    EXPECT_EQ(heard, (std::vector<PropertyID>{0x1D6, 0x10004A69}));
+    kit.ports.mayCreate = false;
+    static_cast<PropertyObserver&>(RaceClass()).OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
+    EXPECT_TRUE(kit.Disabled(CharacterScreen::kNextButton));
+    kit.ports.mayCreate = true;
+    static_cast<PropertyObserver&>(RaceClass()).OnPropertyAdded(nullptr, PropertyValue());
+    EXPECT_FALSE(kit.Disabled(CharacterScreen::kNextButton));
+    screen.reset();
+    for (const auto& listener : kit.ports.accountListeners)
+        EXPECT_NE(listener.first, 0x1D6u) << "the page still listens once gone";
+}
+
 // Classes are ordered by their sort values; the info buttons show only where the scripts
 // describe the race or the selected class.
 TEST_F(CharacterPages, classesShouldFollowTheirSortValuesAndInfoButtonsTheScriptsDescriptions)
