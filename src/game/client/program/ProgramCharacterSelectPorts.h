@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/ui/charselect/CharacterSelectPorts.h"
 #include "game/client/ui/charselect/PreviewView.h"
 

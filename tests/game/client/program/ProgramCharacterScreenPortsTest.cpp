@@ -255,7 +255,7 @@ public:
 // The stage model's merged look reaches the entity's model; an entity without one keeps nothing.
 TEST(ProgramStageModel, theMergedVisualShouldReachTheEntitysModel)
 {
-    PhysicsTestWorld world;
+    physicstest::PhysicsTestWorld world;
     WorldEntity* entity = world.Make(0x0200000000000031ull);
     ASSERT_NE(entity, nullptr);
     CharacterModelService& service = GetCharacterModelService();
