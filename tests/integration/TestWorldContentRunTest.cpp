@@ -192,8 +192,12 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_NE(log.find(" 1 lights, 0 streaks, 0 decals, "), std::string::npos) << log;
     EXPECT_NE(log.find(" 1 light objects, "), std::string::npos) << log;
     // And its crackle, looping on the sound device (OpenAL Soft's null back end when no sound
-    // hardware is there), loaded from the data files.
-    EXPECT_NE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed"), std::string::npos) << log;
+    // hardware is there), loaded from the data files; the character screen's music, looping while
+    // that screen shows, is a second voice when its data arrive before the world replaces the
+    // screen.
+    EXPECT_TRUE(log.find("SoundManager: 1 voices started (1 looping), 0 sound loads failed") != std::string::npos ||
+                log.find("SoundManager: 2 voices started (2 looping), 0 sound loads failed") != std::string::npos)
+        << log;
     // The player is the skinned figure: standing, its motion table plays its idle by an
     // animation node (the gaits wait for it to move); the model skinned its mesh to the poses
     // the idle made. Its model preview in the interface, a copy of the figure, plays its own idle.

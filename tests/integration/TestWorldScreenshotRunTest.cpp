@@ -51,6 +51,7 @@
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldPortrait.h"
+#include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
@@ -3564,6 +3565,104 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     const Picture shut = TakeShot("test-world-roll-barter-closed.jpg", window);
     EXPECT_LT(rollChoices(shut), chooseArea / 10) << "the roll window still shows";
     EXPECT_GE(barterFrame(shut), barterArea / 3) << "the barter panel stays open";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// A client held on the character screen with "tour" goes through the screen's controls: the
+// pre-game overlay plays its music and opens its file entry list (its picture on the screen's
+// right, beside the selection page's character row), the stage camera turns, the rename window
+// and the delete dialog check the names, and the overlay's mode switch leads to the selection
+// panel, whose enter button plays the account's character; the world then replaces the screen
+// and its side panel.
+TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanelAndEnterThroughTheSelectionPanel)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "tour"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("Pre-game overlay: music 0x2A000060 of key 10 plays")) << Everything();
+    ASSERT_TRUE(WaitForLog("Character screen: the pre-game overlay has 3 side panels, its layer and description view, "
+                           "its music plays"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection page lists 1 characters, the first \"Tester\""))
+        << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    ASSERT_TRUE(WaitForLog("Character screen tour: the stage camera turns to 20 degrees")) << Everything();
+    ASSERT_TRUE(WaitForLog("Character screen tour: the side panels are open: the plug-in manager's window yes, the "
+                           "file entry list yes (the options window made: yes)"))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The window's own pixels: the screenshot key is the world's.
+    Picture open;
+    open.width = window.width;
+    open.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, open.bgr));
+    WritePpm("test-world-character-screen-tour.ppm", open);
+    using F = FileEntryPanelPlace;
+    using P = CharacterScreenPanel;
+    const int entryArea = F::kWidth * F::kHeight, rowArea = P::kListWidth * P::kRowHeight;
+    const auto entryPanel = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    std::printf("Character screen tour: %d file entry list pixels of %d, %d row pixels of %d\n", entryPanel(open),
+                entryArea, PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea);
+    // The list and its buttons have no pictures of their own: the panel's picture shows.
+    EXPECT_GE(entryPanel(open), entryArea / 2) << "the file entry list does not show";
+    EXPECT_GE(PixelsNear(open, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 2)
+        << "the character's row does not show beside the side panel";
+    EXPECT_TRUE(WaitForLog("Character screen tour: the rename window refuses the same name (yes) and asks before "
+                           "renaming to \"Tessa\" (yes)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("Character screen tour: the delete dialog asks for the character's name (yes); another "
+                           "name deletes nothing (1 characters listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog is not offered")) << Everything();
+    ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters, built from its layout")) << Everything();
+    // The selection panel replaced the character screen: its own picture, its slot's row with the
+    // character's name, and the side panel gone with the screen.
+    std::this_thread::sleep_for(300ms);
+    Picture panel;
+    panel.width = window.width;
+    panel.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, panel.bgr));
+    WritePpm("test-world-selection-panel.ppm", panel);
+    using S = SelectionPanelPlace;
+    const int selectionRowArea = S::kListWidth * S::kRowHeight;
+    const int besideX = S::kX + S::kListX + S::kListWidth + 20, besideWidth = S::kX + S::kWidth - besideX - 20;
+    std::printf("Selection panel: %d panel pixels of %d, %d row pixels of %d, %d name pixels\n",
+                PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20,
+                PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea,
+                LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight));
+    EXPECT_GE(PixelsNear(panel, besideX, S::kY + 20, besideWidth, 20, S::kColour), besideWidth * 20 * 3 / 4)
+        << "the selection panel does not show";
+    EXPECT_GE(PixelsNear(panel, S::kRowX, S::kRowY, S::kListWidth, S::kRowHeight, S::kRowColour), selectionRowArea / 2)
+        << "the slot's row does not show";
+    EXPECT_GE(LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight),
+              kTitlePixels / 4)
+        << "the character's name does not show on its row";
+    EXPECT_LT(entryPanel(panel), entryArea / 10) << "the side panel stays over the selection panel";
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tester\"; its enter "
+                           "button plays it"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture world;
+    world.width = window.width;
+    world.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, world.bgr));
+    WritePpm("test-world-character-screen-tour-world.ppm", world);
+    EXPECT_LT(entryPanel(world), entryArea / 10) << "the side panel stays over the world";
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos);
+    EXPECT_NE(log.find("Character selection panel: enters the world as 0x"), std::string::npos);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

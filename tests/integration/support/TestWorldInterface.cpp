@@ -1,5 +1,7 @@
 #include "integration/support/TestWorldInterface.h"
 
+#include "integration/support/TestWorldPregameOverlay.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -275,6 +277,7 @@ std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
     entry.variableHashes.Add(kQuantityVariable);
     AddCountdownStrings(*table);
     AddKeyNames(*table);
+    AddSelectionPanelStrings(*table);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

@@ -24,6 +24,7 @@
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -1385,7 +1386,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kQuestLayoutKey, kQuestLayout},
                                                             {kQuantityLayoutKey, kQuantityLayout},
                                                             {kItemCollectionLayoutKey, kItemCollectionLayout},
-                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout}});
+                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
+                                                            {kPregameOverlayLayoutKey, kPregameOverlayLayout},
+                                                            {kFileEntryLayoutKey, kFileEntryLayout},
+                                                            {kSelectionPanelLayoutKey, kSelectionPanelLayout}});
 }
 
 } // namespace testworld

@@ -19,6 +19,7 @@
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -220,6 +221,17 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     kinds.MakePayloadUnique()->SetMember(kListKey, kindKey);
     kinds.MakePayloadUnique()->SetMember(kListValues, kindValues);
     EXPECT_TRUE(lists.Append(kinds));
+    // The character screen's music.
+    PropertyValue musicValues(kListValues);
+    PropertyValue music(kListValue);
+    music.SetUInt(kPregameMusic);
+    EXPECT_TRUE(musicValues.Append(music));
+    PropertyValue musicKey(kListKey);
+    musicKey.SetEnum(kPregameMusicKey);
+    PropertyValue musicList(kListElement);
+    musicList.MakePayloadUnique()->SetMember(kListKey, musicKey);
+    musicList.MakePayloadUnique()->SetMember(kListValues, musicValues);
+    EXPECT_TRUE(lists.Append(musicList));
     PropertyCollection source;
     source.Set(lists);
     datfiletest::BuildFile file;

@@ -70,6 +70,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -889,6 +890,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldNoticeScreen(layout, kDataVersion);
     AddTestWorldCharacterScreen(layout, kDataVersion);
+    AddTestWorldPregameOverlay(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);

@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/Device_WIN32.h"
@@ -13,9 +14,16 @@ std::uint32_t ProgramExternalLinkPorts::ShowDialog(std::uint32_t type, PropertyI
     return ShowUIDialogWithText(type, textProperty, text);
 }
 
-void ProgramExternalLinkPorts::CallWindowScript(bool)
+bool ProgramExternalLinkPorts::ShowsInformationInstead()
+{
+    return InvokeScript_09E8_0019();
+}
+
+// The page script takes no data id and no text: only whether the page reloads.
+void ProgramExternalLinkPorts::CallWindowScript(bool reload)
 {
     ++m_windowScriptCalls;
+    InvokeScript_09E8_0007(static_cast<std::int32_t>(InvalidDID), RefWString(), reload);
 }
 
 bool ProgramExternalLinkPorts::IsFullScreen()

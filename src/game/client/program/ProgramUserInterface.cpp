@@ -40,6 +40,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/ProgramCharacterScreenPorts.h"
+#include "game/client/program/ProgramCharacterSelectPorts.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
@@ -1048,7 +1050,7 @@ UIMainFramework* MakeFirstScreen()
 }
 
 // The front end makes its screens (the title the program's own form of it) and the character
-// screen; the character selection panel runs over its stand-in ports.
+// screen; the character selection panel runs over the program's ports.
 // What the game UI's handlers ask of the world manager: a screen that leaves the world (the
 // template screen) resets its world view.
 class ProgramFrameworkServices final : public UIFrameworkServices {
@@ -1299,6 +1301,12 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
     SetFrontEndData(m_characterEntry.get());
     static_cast<UIProgramScreenNotices*>(m_notices.get())->SetFrontEnd(m_characterEntry.get());
+    // The character screens over the front-end data: the pre-game overlay's music, side panels
+    // and links, and the selection panel's account and elements.
+    m_characterScreenPorts = std::make_unique<ProgramCharacterScreenPorts>(*m_linkPorts);
+    SetCharacterScreenPorts(m_characterScreenPorts.get());
+    m_characterSelectPorts = std::make_unique<ProgramCharacterSelectPorts>();
+    CharacterSelectPanel::SetProgramPorts(m_characterSelectPorts.get());
     if (!m_characterEntry->Start())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: no global event handler; the character list goes unheard\n");
@@ -1381,6 +1389,11 @@ void ProgramUserInterface::Stop()
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, nullptr);
+    // The screens that use them are gone with the flow.
+    CharacterSelectPanel::SetProgramPorts(nullptr);
+    m_characterSelectPorts.reset();
+    SetCharacterScreenPorts(nullptr);
+    m_characterScreenPorts.reset();
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

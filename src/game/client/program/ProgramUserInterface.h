@@ -25,6 +25,8 @@ class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
 class ProgramCreditsPorts;
+class ProgramCharacterScreenPorts;
+class ProgramCharacterSelectPorts;
 class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
 class ProgramMapNotes;
@@ -84,5 +86,9 @@ private:
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
     std::unique_ptr<ProgramExternalLinkPorts> m_linkPorts;
     std::unique_ptr<ProgramCreditsPorts> m_creditsPorts;
+    // The character screens' ports: the screen's overlay, file entries and rename checks, and the
+    // selection panel's account, dialogs and elements.
+    std::unique_ptr<ProgramCharacterScreenPorts> m_characterScreenPorts;
+    std::unique_ptr<ProgramCharacterSelectPorts> m_characterSelectPorts;
     UISaveLocations m_placements;
 };

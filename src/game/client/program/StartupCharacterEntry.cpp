@@ -14,6 +14,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/component/progress/LoadProgressBar.h"
+#include "game/client/program/CharacterScreenTour.h"
+#include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
@@ -228,9 +230,15 @@ StartupCharacterEntry::StartupCharacterEntry()
 {
 }
 
+bool StartupCharacterEntry::IsTouring() const
+{
+    return m_tour != nullptr && m_tour->GetNextStep() < CharacterScreenTour::kDone;
+}
+
 StartupCharacterEntry::~StartupCharacterEntry()
 {
     Stop();
+    m_tour.reset();
 }
 
 bool StartupCharacterEntry::Start()
@@ -327,11 +335,20 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the template screen is shown %s\n",
                          shown != nullptr && shown->GetRootElement() != nullptr ? "with its layout" : "without its layout");
     }
-    if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID) return;
+    if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID || IsTouring()) return;
     const int first = ChooseCharacter(m_characters, RefString());
     if (first < 0) return;
+    // No player picks here: the panel's first slot enters as the player's enter button would; a
+    // panel that cannot enter with it (no such slot, a wait) leaves the first character to enter.
+    UIScreenManager* screens = GetUIScreenManager();
+    auto* panel = screens != nullptr ? dynamic_cast<CharacterSelectPanel*>(screens->GetCurrentScreen()) : nullptr;
+    if (panel != nullptr && panel->Select(0) && panel->EnterWorld() && m_requested != kInvalidEntityInstanceID) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: the selection panel's enter button plays its first slot\n");
+        return;
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "StartupCharacterEntry: the selection screen offers no choice yet; the first character enters\n");
+                     "StartupCharacterEntry: the selection panel does not enter; the first character enters\n");
     EnterWorld(m_characters.characters[static_cast<std::size_t>(first)]);
     // As the selection panel does when a character enters: the in-game interface comes at once
     // and hides itself in portal space while the world loads.
@@ -358,6 +375,11 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
     if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: the character screen is held; no character is played\n");
+        // "tour" goes through the screen's controls and enters through the selection screen.
+        if (std::strcmp(hold, "tour") == 0) {
+            if (m_tour == nullptr) m_tour = std::make_unique<CharacterScreenTour>();
+            return;
+        }
         // "template" goes on as a player would who presses the selection page's template button:
         // the template screen replaces the character screen and asks the server to open it.
         if (std::strcmp(hold, "template") == 0) {
@@ -517,6 +539,18 @@ double StartupCharacterEntry::Now()
 void StartupCharacterEntry::RequestQuit()
 {
     Device_WIN32::RequestQuit();
+}
+
+RefWString StartupCharacterEntry::GetServerText()
+{
+    Client* client = Client::Get();
+    return client != nullptr ? RefWString::FromAnsi(client->GetHost()->CStr()) : RefWString();
+}
+
+std::uint32_t StartupCharacterEntry::GetPort()
+{
+    Client* client = Client::Get();
+    return client != nullptr && client->GetServerPort() > 0 ? static_cast<std::uint32_t>(client->GetServerPort()) : 0;
 }
 
 void StartupCharacterEntry::EnterWorld(const CharacterDesc& character)

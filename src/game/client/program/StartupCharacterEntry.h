@@ -4,8 +4,10 @@
 // goes to the server as the request to enter the world (message 0x6F), once per process.
 // No player picks in the program's runs, so when the character screen shows its selection page
 // without a request made, the first character plays from that page, as a player picking it in
-// the list would (the same holds for the character selection screen, which can offer no choice
-// yet), and the in-game UI (0x1000000D) is asked for. A run whose setting
+// the list would (on the character selection screen its first slot enters, as its enter button
+// would), and the in-game UI (0x1000000D) is asked for. A run whose setting
+// QORIN_HOLD_CHARACTER_SCREEN is "tour" goes through the character screen's controls first (see
+// CharacterScreenTour) and enters through the selection screen. A run whose setting
 // QORIN_CHARACTER_REQUEST names a play mode ("alternate" or another) asks the server for that
 // character through the character request screen instead, which chooses the in-game root. Once the world
 // manager says the player may enter the world, the world is shown, the in-game UI is asked for
@@ -25,6 +27,7 @@
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 
+class CharacterScreenTour;
 class ResourcePreloader;
 
 class StartupCharacterEntry final : public ECM_Session, public FrontEndData {
@@ -53,6 +56,9 @@ public:
     ResourcePreloader* CreateResourcePreloader() override;
     double Now() override;
     void RequestQuit() override;
+    // The server the client logs on to, as it was started with it (a logon error names them).
+    RefWString GetServerText() override;
+    std::uint32_t GetPort() override;
     // The shell began the logon at start-up: what the network object reported of it so far
     // reaches the listening logon screen now.
     FrontEndError Connect() override;
@@ -64,6 +70,8 @@ public:
     void AddDownloadProgressListener(DownloadProgressListener* listener) override;
     void RemoveDownloadProgressListener(DownloadProgressListener* listener) override;
 
+    // Whether a tour of the character screen runs (it enters the world itself).
+    bool IsTouring() const;
     // The character whose entry was asked for (the invalid id before).
     InstanceID GetRequestedCharacter() const { return m_requested; }
 
@@ -90,4 +98,5 @@ private:
     std::vector<std::unique_ptr<ResourcePreloader>> m_preloaders;
     bool m_listening = false;
     InstanceID m_requested = kInvalidEntityInstanceID;
+    std::unique_ptr<CharacterScreenTour> m_tour;
 };

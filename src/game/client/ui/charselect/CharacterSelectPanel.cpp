@@ -10,7 +10,8 @@ namespace {
 
 CharacterSelectPorts* g_programPorts = nullptr;
 
-// Until the front end's owners land: an account without characters and a view without a scene.
+// A panel made without the program's ports (a test's flow): an account without characters and
+// a view without a scene.
 class StandInPreviewView final : public PreviewView {
 public:
     bool SetCameraFrame(const Frame&) override { return false; }
@@ -72,6 +73,7 @@ CharacterSelectPanel::CharacterSelectPanel(CharacterSelectPorts& ports, std::uni
     : m_ports(ports), m_camera(ports.GetPreviewView(), std::move(mover), std::move(clock)),
       m_flowFrame(ports.CreateFlowFrame())
 {
+    m_ports.Bind(*this);
     if (m_flowFrame == nullptr) m_flowFrame = std::make_unique<CharacterFlowFrame>();
     m_flowFrame->Setup(this, CharacterFlowFrame::kMusicKey);
     m_ports.GetPreviewView().SetVisible(true);
@@ -81,6 +83,7 @@ CharacterSelectPanel::CharacterSelectPanel(CharacterSelectPorts& ports, std::uni
 CharacterSelectPanel::~CharacterSelectPanel()
 {
     CloseDialogs();
+    m_ports.Unbind(*this);
 }
 
 void CharacterSelectPanel::SetProgramPorts(CharacterSelectPorts* ports)
@@ -92,7 +95,7 @@ UIMainFramework* CharacterSelectPanel::Create()
 {
     static StandInPorts standIn;
     CharacterSelectPorts& ports = g_programPorts != nullptr ? *g_programPorts : standIn;
-    return new (std::nothrow) CharacterSelectPanel(ports, nullptr, [&ports] { return ports.Now(); });
+    return new (std::nothrow) CharacterSelectPanel(ports, ports.CreateCameraMover(), [&ports] { return ports.Now(); });
 }
 
 const CharacterRecord* CharacterSelectPanel::FindRecord(DID id) const

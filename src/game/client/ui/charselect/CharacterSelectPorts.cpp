@@ -2,10 +2,16 @@
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/CharacterFlowFrame.h"
+#include "game/client/ui/charselect/PreviewView.h"
 
 std::unique_ptr<CharacterFlowFrame> CharacterSelectPorts::CreateFlowFrame()
 {
     return std::make_unique<CharacterFlowFrame>();
+}
+
+std::unique_ptr<PreviewCameraMover> CharacterSelectPorts::CreateCameraMover()
+{
+    return nullptr;
 }
 
 bool CharacterSelectPorts::VariantDetailText(std::int32_t value, StringInfo& out)

@@ -1,6 +1,6 @@
 // What the character selection panel reaches of the session, the account, the game scripts,
 // the dialogs, the flow and its own elements. The front end's owners implement it; the program's
-// stand-in answers as an account without characters.
+// stand-in answers as an account without characters where no program installs its own.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class CharacterFlowFrame;
+class PreviewCameraMover;
 class PreviewView;
+class UIMessageHandlerBase;
 
 // One of the account's character records (a slot kind of the account).
 struct CharacterRecord {
@@ -66,6 +68,10 @@ class CharacterSelectPorts {
 public:
     virtual ~CharacterSelectPorts() = default;
 
+    // The panel is made (its elements are built for it) and goes away.
+    virtual void Bind(UIMessageHandlerBase&) {}
+    virtual void Unbind(UIMessageHandlerBase&) {}
+
     // Session and account.
     virtual std::vector<CharacterRecord> LoadRecords() = 0;
     virtual std::vector<SessionCharacter> GetSessionCharacters() = 0;
@@ -112,6 +118,8 @@ public:
     virtual void SetNameAcceptButton(std::uint32_t state, bool locked) = 0;
     virtual void SetNameControlsState(std::uint32_t state) = 0;
     virtual PreviewView& GetPreviewView() = 0;
+    // What flies the view's camera for the zoom buttons (null: the zoom buttons do nothing).
+    virtual std::unique_ptr<PreviewCameraMover> CreateCameraMover();
     // The front end's frame of the panel; the default keeps the mode switch itself.
     virtual std::unique_ptr<CharacterFlowFrame> CreateFlowFrame();
     // Script 0x010E0003: the text of a variant's detail value; false when it gives none.

@@ -58,6 +58,16 @@ bool PregameOverlay::Setup(UIMessageHandlerBase* screen, std::int32_t musicKey)
     return true;
 }
 
+UIMessageHandler* PregameOverlay::GetPanel(int which) const
+{
+    switch (which) {
+    case 1: return m_panel1.get();
+    case 2: return m_panel2.get();
+    case 3: return m_panel3.get();
+    default: return nullptr;
+    }
+}
+
 void PregameOverlay::SetSwitchState(std::uint32_t state)
 {
     if (m_modeSwitch != nullptr) m_modeSwitch->SetState(state);

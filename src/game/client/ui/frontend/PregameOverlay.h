@@ -66,6 +66,9 @@ public:
     bool IsMusicPlaying() const { return m_musicPlaying; }
     bool IsDescriptionShown() const;
     UIElement* GetOverlayRoot() const { return m_overlayRoot; }
+    // Side panel 1 to 3 (null when not made).
+    UIMessageHandler* GetPanel(int which) const;
+    bool HasLinkController() const { return m_panel4 != nullptr; }
 
 private:
     void OpenDescription();

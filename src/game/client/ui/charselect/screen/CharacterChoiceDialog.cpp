@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 namespace {
 
@@ -53,14 +58,66 @@ std::size_t CharacterChoiceDialog::TickedCount() const
     return static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.ticked; }));
 }
 
+std::size_t CharacterChoiceDialog::CountOfKind() const
+{
+    std::size_t count = 0;
+    for (const FrontEndCharacter& character : GetFrontEndData().GetCharacterList())
+        count += character.choiceKind == kChoiceKind ? 1 : 0;
+    return count;
+}
+
 bool CharacterChoiceDialog::Open()
 {
     m_root = QueryHost(kLayoutKey, kWindow);
+    m_list = m_root != nullptr ? m_root->FindDescendant(kList) : nullptr;
+    FillHeader();
     m_rows.clear();
-    for (const FrontEndCharacter& character : GetFrontEndData().GetCharacterList())
-        if (character.choiceKind == kChoiceKind) m_rows.push_back(Row{character.id, character.name, false});
+    auto* list = m_list != nullptr ? static_cast<UIElement_ListBox*>(m_list->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    for (const FrontEndCharacter& character : GetFrontEndData().GetCharacterList()) {
+        if (character.choiceKind != kChoiceKind) continue;
+        m_rows.push_back(Row{character.id, character.name, false});
+        if (list == nullptr) continue;
+        UIElement* row = CreateUIElementFromMappedLayout(list, kLayoutKey, kRowTemplate);
+        if (row == nullptr) continue;
+        row->SetInstanceIDProperty(kRowCharacter, character.id);
+        // A character's name is shown as typed, never read as markup.
+        SetChildLiteralText(row, kRowName, RefWString(character.name.c_str()));
+        list->AppendItem(row);
+    }
+    FillSecondText();
     UpdateConfirm();
+    SizeElementToChildren(m_root, true, true, true);
     return true;
+}
+
+StringInfo CharacterChoiceDialog::HeaderText() const
+{
+    StringInfo header(kHeaderToken);
+    header.SetTable(kTextTable);
+    header.SetIntVariable(kFirstVariable, static_cast<std::int64_t>(CountOfKind()));
+    header.SetIntVariable(kSecondVariable, GetAllowance());
+    return header;
+}
+
+void CharacterChoiceDialog::FillHeader()
+{
+    ::SetChildText(m_root, kHeaderText, HeaderText());
+}
+
+void CharacterChoiceDialog::FillSecondText()
+{
+    const bool object = InvokeScript_09FB_0004() != 0;
+    const std::uint32_t kind = InvokeScript_07B9_0015(GetConnectText());
+    const bool restricted = std::find(std::begin(kOpenKinds), std::end(kOpenKinds), kind) == std::end(kOpenKinds);
+    StringInfo text;
+    if (object || restricted) {
+        text = StringInfo(kSecondToken);
+        text.SetTable(kTextTable);
+        text.SetIntVariable(kFirstVariable, restricted && !object ? 1 : 0);
+        text.SetIntVariable(kSecondVariable, restricted && object ? 1 : 0);
+        text.SetIntVariable(kThirdVariable, !restricted && object ? 1 : 0);
+    }
+    ::SetChildText(m_root, kSecondText, text);
 }
 
 void CharacterChoiceDialog::OnCheckBox(std::size_t row, bool ticked)
@@ -75,6 +132,11 @@ void CharacterChoiceDialog::UpdateConfirm()
 {
     m_confirmEnabled = GetAllowance() == static_cast<std::int32_t>(TickedCount());
     SetChildElementDisabled(m_root, kConfirmButton, !m_confirmEnabled);
+    // The choice is complete: the list shows its end, where the confirm button follows.
+    if (!m_confirmEnabled || m_list == nullptr) return;
+    if (auto* list = static_cast<UIElement_ListBox*>(m_list->IsA(UIElement_ListBox::kClassNumber));
+        list != nullptr && list->GetItemCount() > 0)
+        list->ScrollItemIntoView(list->GetItem(list->GetItemCount() - 1));
 }
 
 bool CharacterChoiceDialog::Confirm()

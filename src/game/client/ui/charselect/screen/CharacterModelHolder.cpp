@@ -4,6 +4,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
 
 namespace {
 
@@ -30,16 +31,32 @@ void CharacterModelService::Cancel(std::uint32_t handle)
     if (factory) factory->CancelCreationRequest(handle);
 }
 
-bool CharacterModelService::ApplyVisual(WorldEntity&, const VisualDesc&)
+namespace {
+
+ModelComponent* ModelOf(WorldEntity& entity)
 {
-    // The entity's appearance is rebuilt by its render component when the description changes;
-    // without one on this entity the merged description has nothing to change.
-    return false;
+    return dynamic_cast<ModelComponent*>(entity.GetComponent(ModelComponent::kComponentType));
 }
 
-bool CharacterModelService::GetVisual(WorldEntity&, VisualDesc&)
+} // namespace
+
+// The entity's model keeps the merged description and applies it; parts whose data are still
+// loading come when they arrive. An entity without a model has nothing to change.
+bool CharacterModelService::ApplyVisual(WorldEntity& entity, const VisualDesc& merged)
 {
-    return false;
+    ModelComponent* model = ModelOf(entity);
+    if (model == nullptr) return false;
+    HRESULT applied = S_OK;
+    model->SetVisualDesc(applied, merged, nullptr);
+    return true;
+}
+
+bool CharacterModelService::GetVisual(WorldEntity& entity, VisualDesc& out)
+{
+    ModelComponent* model = ModelOf(entity);
+    if (model == nullptr) return false;
+    out.Assign(model->GetPrivateVisualDesc());
+    return true;
 }
 
 CharacterModelService& GetCharacterModelService()

@@ -1,9 +1,11 @@
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -14,6 +16,7 @@
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
@@ -97,8 +100,15 @@ CharacterScreen::CharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(k
     m_overlayPorts = std::make_unique<QuietOverlayPorts>();
     PregameOverlayPorts* overlayPorts = m_ports.OverlayPorts();
     m_overlay = std::make_unique<PregameOverlay>(overlayPorts != nullptr ? *overlayPorts : *m_overlayPorts);
-    m_overlay->Setup(this, kMusicKey);
+    const bool overlaySetUp = m_overlay->Setup(this, kMusicKey);
     m_overlay->StartMusic();
+    unsigned panels = 0;
+    for (int which : {1, 2, 3})
+        panels += m_overlay->GetPanel(which) != nullptr ? 1 : 0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Character screen: the pre-game overlay has %u side panels, %s, its music %s\n", panels,
+                     overlaySetUp ? "its layer and description view" : "no layer of its own",
+                     m_overlay->IsMusicPlaying() ? "plays" : "is silent");
     m_rootElement = m_ports.CreateLayout(*this, nullptr, kLayoutKey, kRoot);
     if (m_rootElement != nullptr) {
         m_sceneView = m_rootElement->FindDescendant(kSceneView);
@@ -106,6 +116,7 @@ CharacterScreen::CharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(k
         SetElementVisible(m_messageList, false);
     }
     m_cameraTransition = std::make_unique<CameraTransition>();
+    m_tooltips = m_ports.CreateTooltipManager();
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Text::Subscribe(ECM_Text::kId_00000005, this);
     AddUpdateRequest(kFrameUpdate);
@@ -126,6 +137,7 @@ CharacterScreen::~CharacterScreen()
     RemoveUpdateRequest(kKeyAction);
     ClearStage();
     m_cameraTransition.reset();
+    m_tooltips.reset();
     m_sections.clear();
     CloseDialog(m_exitCreationDialog);
     CloseDialog(m_logoutDialog);
@@ -284,6 +296,11 @@ void CharacterScreen::AppendMessage(const StringInfo& text)
     UIElement* line = m_ports.CreateLayout(*this, m_messageList, kLayoutKey, kMessageLine);
     if (line == nullptr) return;
     SetElementText(line, text);
+    // The newest line is the one in view.
+    if (auto* list = static_cast<UIElement_ListBox*>(m_messageList->IsA(UIElement_ListBox::kClassNumber))) {
+        list->AppendItem(line);
+        list->ScrollToRow(std::max(0, list->GetRowCount() - 1));
+    }
     SetElementVisible(m_messageList, true);
 }
 

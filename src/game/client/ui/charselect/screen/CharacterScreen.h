@@ -22,6 +22,7 @@
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class CharacterScreenSection;
+class GameTooltipManager;
 class PregameOverlay;
 class PregameOverlayPorts;
 class PropertyCollection;
@@ -157,6 +158,8 @@ private:
     CharacterScreenPorts& m_ports;
     std::unique_ptr<PregameOverlayPorts> m_overlayPorts;
     std::unique_ptr<PregameOverlay> m_overlay;
+    // The screen's game tooltips (null: none).
+    std::unique_ptr<GameTooltipManager> m_tooltips;
     UIElement* m_rootElement = nullptr;
     // Stage.
     UIElement* m_sceneView = nullptr;

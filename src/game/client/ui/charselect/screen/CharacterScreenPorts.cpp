@@ -31,6 +31,8 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -241,6 +243,11 @@ std::uint32_t CharacterScreenPorts::GetLock(InstanceID character)
 
 // The notice is due for an account the scripts mark (07B9_0012) that has not yet the state 508
 // (07B9_0039) while the game's option 292 is on.
+StringInfo CharacterScreenPorts::GetAccountText()
+{
+    return InvokeScript_07B9_001A(GetConnectText());
+}
+
 bool CharacterScreenPorts::AccountNoticeDue()
 {
     const RefWString account = GetConnectText();
@@ -428,6 +435,16 @@ bool CharacterScreenPorts::GetVariants(std::uint32_t race, std::vector<std::uint
 bool CharacterScreenPorts::GetRaceInfo(std::uint32_t race, StringInfo& name, StringInfo& description)
 {
     return InvokeScript_018A_000E(static_cast<std::int32_t>(race), name, description);
+}
+
+bool CharacterScreenPorts::GetRaceTraits(std::uint32_t race, std::vector<DID>& out)
+{
+    List<std::uint32_t> traits;
+    if (!InvokeScript_018A_004D(static_cast<std::int32_t>(race), traits)) return false;
+    out.clear();
+    for (std::uint32_t trait : traits)
+        out.push_back(static_cast<DID>(trait));
+    return true;
 }
 
 // The game's class table is not among the client's data yet: the classes offered are those the
@@ -792,6 +809,17 @@ CharacterStageView& CharacterScreenPorts::Stage()
 {
     static SceneStageView s_stage;
     return s_stage;
+}
+
+std::unique_ptr<GameTooltipManager> CharacterScreenPorts::CreateTooltipManager()
+{
+    return nullptr;
+}
+
+CharacterRenamePorts& CharacterScreenPorts::RenamePorts()
+{
+    static CharacterRenamePorts s_defaults;
+    return s_defaults;
 }
 
 void SetCharacterScreenPorts(CharacterScreenPorts* ports)

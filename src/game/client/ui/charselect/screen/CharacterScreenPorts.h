@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -15,6 +16,8 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class CharacterRenamePorts;
+class GameTooltipManager;
 class ClientRequestMessage;
 class Entity;
 class PregameOverlayPorts;
@@ -85,6 +88,8 @@ public:
     // selection page lists the characters, and sending it.
     virtual bool AccountNoticeDue();
     virtual bool SendAccountNotice();
+    // The scripts' text for the account (07B9_001A), the selection page's account line.
+    virtual StringInfo GetAccountText();
     // The location name of the entry's position; false when the position's cell or region data
     // are not in the local archives.
     virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);
@@ -136,6 +141,8 @@ public:
     virtual bool GetRaces(std::vector<std::uint32_t>& out);
     virtual bool GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out);
     virtual bool GetRaceInfo(std::uint32_t race, StringInfo& name, StringInfo& description);
+    // The data ids the race's traits show (018A_004D); false when the scripts give none.
+    virtual bool GetRaceTraits(std::uint32_t race, std::vector<DID>& out);
     // The classes of the class table that creation offers, in the table's order.
     virtual std::vector<std::uint32_t> GetClasses();
     // A class's name and description; false when the class is not offered now.
@@ -230,6 +237,10 @@ public:
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).
     virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }
+    // What the selection page's rename window reaches (the default: the window's own defaults).
+    virtual CharacterRenamePorts& RenamePorts();
+    // The screen's game tooltip manager (null: the screen shows no game tooltips).
+    virtual std::unique_ptr<GameTooltipManager> CreateTooltipManager();
 };
 
 // The character description request (message 0xDC) that creates the record's character: the

@@ -1,5 +1,7 @@
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 
+#include "engine/shared/notice/NoticeFamily.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -79,6 +81,8 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Subscribe(ECM_Session::kId_000000CF, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100003CC, this);
+    ECM_Game85::Subscribe(ECM_Game85::kId_100003CB, this);
     for (PropertyID id : {kServerProperty, kServerOpenProperty, kMenuProperty, kInfoProperty, kCreationBlockProperty})
         screen.Ports().ListenToWorldProperty(id, this);
     for (std::size_t i = 0; i < std::size(kAccountListProperties); ++i)
@@ -96,6 +100,8 @@ CharacterSelectSection::~CharacterSelectSection()
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_000000CF, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_10000040, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100003CC, this);
+    NoticeUnsubscribe(ECM_Game85::kTable, ECM_Game85::kId_100003CB, static_cast<ECM_Game85*>(this));
     m_modelHolder->Cancel();
     m_modelHolder->Release();
     CloseDialog(m_deleteDialog);
@@ -234,6 +240,7 @@ void CharacterSelectSection::RefreshList()
     }
     ShowRows();
     RefreshButtons();
+    SetChildText(m_rootElement, kAccountText, m_screen.Ports().GetAccountText());
     OpenChoiceDialog();
     if (m_screen.Ports().AccountNoticeDue()) m_screen.Ports().SendAccountNotice();
 }
@@ -613,10 +620,20 @@ void CharacterSelectSection::OnDeleteAnswer(const PropertyCollection& answer)
     m_screen.Ports().SendDeleteCharacter(m_deleteTarget);
 }
 
+void CharacterSelectSection::RecvNotice_100003CC(NoticeObject*)
+{
+    OpenRenameWindow();
+}
+
+void CharacterSelectSection::RecvNotice_100003CB()
+{
+    RefreshList();
+}
+
 void CharacterSelectSection::OpenRenameWindow()
 {
     if (m_selected < 0) return;
-    if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_renamePorts);
+    if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_screen.Ports().RenamePorts());
     const CharacterRow& row = m_rows[static_cast<std::size_t>(m_selected)];
     m_renameWindow->Open(row.id, row.name);
 }
@@ -679,7 +696,8 @@ int CharacterSelectSection::HandleMessage(UIMessage& message)
     }
     if (message.type == kDoubleClick && m_characterList != nullptr && message.target != nullptr &&
         (message.target == m_characterList || message.target->IsDescendantOf(m_characterList))) {
-        if (!GetFrontEndData().IsBusy() && IsSelectedPlayable() && GetSelectedLock() == 0) Play();
+        if (!GetFrontEndData().IsBusy() && m_choiceDialog == 0 && IsSelectedPlayable() && GetSelectedLock() == 0)
+            Play();
         return kHandled;
     }
     return CharacterScreenSection::HandleMessage(message);

@@ -68,6 +68,7 @@ class CharacterSelectSection final : public CharacterScreenSection,
                                      public ECM_Client,
                                      public ECM_Session,
                                      public ECM_Game15,
+                                     public ECM_Game85,
                                      public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000045;
@@ -79,7 +80,7 @@ public:
                                  kNameChild = 0x10000D77, kDetailChild = 0x10000D78, kImageChild = 0x10000D79,
                                  kLocationChild = 0x1000101B, kSlotCountText = 0x10001957,
                                  kBusyMarker = 0x10000EF8, kExtraButton = 0x100026A6, kInfoText = 0x100031D9,
-                                 kInfoValueText = 0x100031E0;
+                                 kInfoValueText = 0x100031E0, kAccountText = 0x1000233B;
     static constexpr PropertyID kRowsPerPage = 0x100039EA, kItemTemplate = 0x10000D76,
                                 kRestrictedTemplate = 0x100031C0, kCharacterProperty = 1234, kHidden = 897;
     static constexpr std::uint32_t kSelectionChanged = 60, kDoubleClick = 29, kRestrictedKind = 8;
@@ -147,6 +148,9 @@ public:
     std::uint32_t GetLinkDialog() const { return m_linkDialog; }
     // A notice of the server (a text and its flag) in a dialog of its own.
     void RecvNotice_10000040(NoticeObject* text, bool flag) override;
+    // The game asks for the selected character's rename window, or for the list anew.
+    void RecvNotice_100003CC(NoticeObject* value) override;
+    void RecvNotice_100003CB() override;
     std::uint32_t GetNoticeDialog() const { return m_noticeDialog; }
     // The language code the link answer carries for a locale.
     static const char16_t* LinkLanguageCode(std::uint32_t locale);
@@ -238,6 +242,5 @@ private:
     std::int32_t m_restrictedCount = 0;
     std::vector<CharacterRow> m_rows;
     std::int32_t m_selected = -1;
-    CharacterRenamePorts m_renamePorts;
     std::unique_ptr<CharacterRenameWindow> m_renameWindow;
 };

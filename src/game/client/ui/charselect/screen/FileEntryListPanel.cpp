@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/file/FileSystem.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "platform/crt/Utf16.h"
 
@@ -66,13 +69,20 @@ FileEntryListPanel::FileEntryListPanel(UIMessageHandlerBase* host, FileEntryOwne
     : UIMessageHandler(host), m_owner(owner), m_ports(ports)
 {
     m_root = QueryHost(kLayoutKey, kRoot);
-    SetElementVisible(m_root, m_open);
+    SetState(false);
     RefreshAll();
 }
 
 FileEntryListPanel::~FileEntryListPanel()
 {
     if (m_root != nullptr) NotifyHost(m_root);
+}
+
+void FileEntryListPanel::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
+    m_open = IsShown();
+    SetElementVisible(m_root, m_open);
 }
 
 void FileEntryListPanel::RefreshAll()
@@ -90,6 +100,50 @@ void FileEntryListPanel::Refresh()
     const bool includeOthers = m_showAll || (toggle != nullptr && toggle->GetState() == kShownState);
     if (includeOthers) AddEntries(m_ports.GetEntries(false), false);
     AddEntries(m_ports.GetEntries(true), true);
+    ShowRows();
+}
+
+namespace {
+
+UIElement_ListBox* ListOf(UIElement* root)
+{
+    UIElement* list = FindChildElement(root, FileEntryListPanel::kList);
+    return list != nullptr ? static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+}
+
+} // namespace
+
+void FileEntryListPanel::ShowRows()
+{
+    m_rowElements.clear();
+    UIElement_ListBox* list = ListOf(m_root);
+    if (list == nullptr) return;
+    list->ClearItems();
+    for (const FileEntryRow& row : m_rows) {
+        UIElement* element = CreateUIElementFromMappedLayout(list, kLayoutKey, row.header ? kHeaderRow : kEntryRow);
+        m_rowElements.push_back(element);
+        if (element == nullptr) continue;
+        if (row.header) {
+            SetChildText(element, kHeaderName, row.name);
+            element->SetEnumProperty(kRowCategory, row.category);
+            if (row.hasSortOrder) element->SetIntProperty(kRowSortOrder, row.sortOrder);
+        } else {
+            SetChildText(element, kEntryName, row.name);
+            if (!row.fileName.IsEmpty()) element->SetStringInfoProperty(kRowFileName, row.fileName);
+            SetChildElementVisible(element, kEntryOverlay, !row.available);
+            if (row.icon != InvalidDID)
+                if (UIElement* icon = FindChildElement(element, kEntryIcon)) icon->SetImageSource(row.icon, kIconDrawMode);
+            if (!row.tooltip.IsEmpty()) SetElementTooltip(element, row.tooltip);
+            if (row.hasSortOrder) element->SetIntProperty(kRowSortOrder, row.sortOrder);
+            if (!row.available) element->SetState(kInactiveState);
+        }
+        list->AppendItem(element);
+    }
+}
+
+UIElement* FileEntryListPanel::GetRowElement(std::size_t row) const
+{
+    return row < m_rowElements.size() ? m_rowElements[row] : nullptr;
 }
 
 void FileEntryListPanel::AddEntries(const std::vector<DID>& entries, bool available)
@@ -223,8 +277,7 @@ int FileEntryListPanel::HandleMessage(UIMessage& message)
         case kCollapseButton: m_expanded = false; break;
         case kCloseButton:
         case kOtherCloseButton:
-            m_open = false;
-            SetElementVisible(m_root, false);
+            SetState(false);
             break;
         case kPlayButton: PlaySelected(); break;
         case kShowAllToggle: RefreshAll(); break;
@@ -232,7 +285,16 @@ int FileEntryListPanel::HandleMessage(UIMessage& message)
         }
     }
     if (message.type == kSelectionChanged && message.targetId == kList) {
-        UpdatePlayButton();
+        const UIElement_ListBox* list = ListOf(m_root);
+        Select(list != nullptr ? list->GetCurrentIndex() : -1);
+        return 2;
+    }
+    if (message.type == kButtonUp && message.targetId == kEntryRow &&
+        (message.param1 == kPlayKey || message.param1 == kSelectAndPlayKey)) {
+        if (message.param1 == kSelectAndPlayKey)
+            for (std::size_t i = 0; i < m_rowElements.size(); ++i)
+                if (m_rowElements[i] != nullptr && m_rowElements[i] == message.target) Select(static_cast<std::int32_t>(i));
+        PlaySelected();
         return 2;
     }
     return UIMessageHandler::HandleMessage(message);

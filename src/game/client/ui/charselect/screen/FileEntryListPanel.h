@@ -65,13 +65,19 @@ public:
     static constexpr std::uint32_t kLayoutKey = 0x1000008B;
     static constexpr UIElementID kRoot = 0x10001220, kPlayButton = 0x1000122B, kShowAllToggle = 0x10001269,
                                  kExpandButton = 0x10001221, kCollapseButton = 0x10001222, kCloseButton = 0x1000122C,
-                                 kOtherCloseButton = 0x10001227, kList = 0x10001229, kEntryRow = 0x1000122E;
+                                 kOtherCloseButton = 0x10001227, kList = 0x10001229, kEntryRow = 0x1000122E,
+                                 kEntryName = 0x1000122F, kEntryIcon = 0x10001234, kEntryOverlay = 0x10001275,
+                                 kHeaderRow = 0x10001230, kHeaderName = 0x10001231;
+    static constexpr PropertyID kRowFileName = 0x10001992, kRowCategory = 0x10001984, kRowSortOrder = 0x10001B4A;
+    static constexpr std::uint32_t kIconDrawMode = 4, kPlayKey = 51, kSelectAndPlayKey = 76;
     static constexpr std::uint32_t kShownState = 11, kInactiveState = 18;
     static constexpr std::uint32_t kActivated = 53, kSelectionChanged = 60, kButtonUp = 50;
 
     FileEntryListPanel(UIMessageHandlerBase* host, FileEntryOwner* owner, FileEntryPorts& ports);
     ~FileEntryListPanel() override;
 
+    // Opened and closed through the handler's state: the root shows while the panel is open.
+    void SetState(bool shown) override;
     void RefreshAll();
     void Refresh();
     void UpdatePlayButton();
@@ -91,13 +97,19 @@ public:
     bool IsExpanded() const { return m_expanded; }
     bool IsOpen() const { return m_open; }
 
+    // The list element's rows, one a row of GetRows (null: not built).
+    UIElement* GetRowElement(std::size_t row) const;
+
 private:
     void AddEntries(const std::vector<DID>& entries, bool available);
     void Sort();
+    // The rows as the list element shows them, headers and entries from their templates.
+    void ShowRows();
 
     FileEntryOwner* m_owner;
     FileEntryPorts& m_ports;
     UIElement* m_root = nullptr;
+    std::vector<UIElement*> m_rowElements;
     std::vector<FileEntryRow> m_rows;
     std::int32_t m_selected = -1;
     std::uint32_t m_playState = kInactiveState;

@@ -35,10 +35,12 @@ RaceClassSection::RaceClassSection(CharacterScreen& screen) : CharacterScreenSec
     m_raceList = FindRaceClassList(m_rootElement, kRaceList);
     m_classList = FindRaceClassList(m_rootElement, kClassList);
     m_modelHolder = new CharacterModelHolder(*this);
+    for (PropertyID id : kWatchedAccountProperties) screen.Ports().ListenToAccountProperty(id, this, false);
 }
 
 RaceClassSection::~RaceClassSection()
 {
+    for (PropertyID id : kWatchedAccountProperties) m_screen.Ports().StopListeningToAccountProperty(id, this);
     m_modelHolder->Cancel();
     m_modelHolder->Release();
 }
@@ -81,6 +83,28 @@ void RaceClassSection::RefreshInfoButtons()
                             m_screen.Ports().GetClassDescription(
                                 m_classes[static_cast<std::size_t>(m_selectedClass)].classValue, description);
     SetChildElementVisible(m_rootElement, kClassInfoButton, classShown);
+}
+
+void RaceClassSection::OnAccountPropertyChanged()
+{
+    if (!IsActive()) return;
+    Validate();
+    RefreshClassAvailability();
+}
+
+void RaceClassSection::OnPropertyAdded(void*, const PropertyValue&)
+{
+    OnAccountPropertyChanged();
+}
+
+void RaceClassSection::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&)
+{
+    OnAccountPropertyChanged();
+}
+
+void RaceClassSection::OnPropertyRemoved(void*, const PropertyValue&)
+{
+    OnAccountPropertyChanged();
 }
 
 void RaceClassSection::OnDeactivate()
@@ -264,11 +288,19 @@ void RaceClassSection::RebuildModel()
 {
     if (m_screen.GetFocusEntity() != kInvalidEntityInstanceID) m_screen.RemoveStageEntity(m_screen.GetFocusEntity());
     SetChildElementDisabled(m_screen.GetRootElement(), CharacterScreen::kNextButton, true);
+    SetChildElementVisible(m_rootElement, kFirstLoadingMark, true);
+    SetChildElementVisible(m_rootElement, kSecondLoadingMark, true);
     OnActivateStage();
     RefreshClassAvailability();
+    FillRaceTraits();
     const CharacterCreationRecord& record = m_screen.GetCreationRecord();
     const DID description = m_screen.Ports().GetModelDescription(record.race, record.variant);
-    if (description == InvalidDID) return;
+    // No model comes: nothing is loading.
+    if (description == InvalidDID) {
+        SetChildElementVisible(m_rootElement, kFirstLoadingMark, false);
+        SetChildElementVisible(m_rootElement, kSecondLoadingMark, false);
+        return;
+    }
     auto* info = new EntityCreationInfo();
     info->dataID = description;
     info->initialProperties.SetEnum(0x10000C2F, 1);
@@ -280,8 +312,47 @@ void RaceClassSection::RebuildModel()
     info->Release();
 }
 
+namespace {
+
+// The element of the class among the row and its children.
+UIElement* ElementOfClass(UIElement* row, std::uint32_t classId)
+{
+    if (row == nullptr) return nullptr;
+    if (UIElement* own = row->IsA(classId)) return own;
+    for (UIElement* child = row->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement* found = child->IsA(classId)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+void RaceClassSection::FillRaceTraits()
+{
+    const std::uint32_t race = m_screen.GetCreationRecord().race;
+    UIElement_ListBox* traits = FindRaceClassList(m_rootElement, kRaceTraits);
+    if (traits != nullptr) traits->ClearItems();
+    UIElement* descriptionRow = traits != nullptr ? traits->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+    StringInfo name, description;
+    if (m_screen.Ports().GetRaceInfo(race, name, description)) {
+        SetChildText(m_rootElement, kRaceNameText, name);
+        SetElementText(descriptionRow, description);
+    }
+    // A page without the traits list or a trait row without its slot shows the traits it can; the
+    // model is built all the same.
+    std::vector<DID> ids;
+    if (traits == nullptr || !m_screen.Ports().GetRaceTraits(race, ids)) return;
+    for (DID id : ids) {
+        if (id == InvalidDID) continue;
+        UIElement* slot = ElementOfClass(traits->CreateItemFromTemplateAt(1, nullptr), kTraitSlotClass);
+        if (slot == nullptr) break;
+        slot->SetDataIDProperty(kTraitRecordProperty, DataID(id));
+    }
+}
+
 void RaceClassSection::OnModelCreated(WorldEntity* entity)
 {
+    SetChildElementVisible(m_rootElement, kFirstLoadingMark, false);
+    SetChildElementVisible(m_rootElement, kSecondLoadingMark, false);
     if (entity == nullptr) return;
     m_screen.AddStageEntity(entity->instanceID, kStageMarker);
     m_screen.SetFocusEntity(entity->instanceID);

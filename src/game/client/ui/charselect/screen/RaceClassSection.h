@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterScreenSection.h"
 
@@ -25,13 +26,18 @@ struct ClassEntry {
     std::uint32_t sortValue = 0;
 };
 
-class RaceClassSection final : public CharacterScreenSection, public CharacterModelOwner {
+class RaceClassSection final : public CharacterScreenSection, public CharacterModelOwner, public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x100000CD;
     static constexpr UIElementID kRoot = 0x100023A2, kRaceList = 0x100023B4, kClassList = 0x100023C4,
                                  kVariantGroup = 0x100023D0, kFirstVariantOption = 0x100023D1,
                                  kSecondVariantOption = 0x100023D2, kClassNameText = 0x100023BB,
-                                 kClassDescriptionText = 0x100023BC, kFocusMarker = 0x10000D3C;
+                                 kClassDescriptionText = 0x100023BC, kFocusMarker = 0x10000D3C,
+                                 kRaceTraits = 0x100023AD, kRaceNameText = 0x100023A9, kFirstLoadingMark = 0x100025A8,
+                                 kSecondLoadingMark = 0x100025A9;
+    // The element class of a trait's slot, which shows the trait's data id (its record property).
+    static constexpr std::uint32_t kTraitSlotClass = 0x1000004F;
+    static constexpr PropertyID kTraitRecordProperty = 0x10000421;
     static constexpr PropertyID kVariantProperty = 0x100013C0, kDisabled = 1311;
     // A race row's race value, whether the race has several variants, and its name's element.
     static constexpr PropertyID kRaceValueProperty = 0x100005F4, kSeveralVariantsProperty = 0x1000399D;
@@ -49,11 +55,16 @@ public:
     static constexpr std::uint32_t kRaceInfoToken = 0x054FBFF4, kClassInfoToken = 0x099C8F94;
     static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
     static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
+    // The account's properties whose change the page checks its choice against again.
+    static constexpr PropertyID kWatchedAccountProperties[] = {0x1D6, 0x10004A69};
 
     explicit RaceClassSection(CharacterScreen& screen);
     ~RaceClassSection() override;
 
     int HandleMessage(UIMessage& message) override;
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
     void OnActivateStage() override;
     void OnActivateNavigation() override;
     void OnActivate() override;
@@ -69,6 +80,10 @@ public:
     void RefreshInfoButtons();
     // Picks a race by its row; the variant stays when the race has it, else its first.
     void SelectRace(std::int32_t row);
+    // While the page shows: the choice checked again and the classes' availability refreshed.
+    void OnAccountPropertyChanged();
+    // The race's name and its traits: the description row, then one slot row per trait's data id.
+    void FillRaceTraits();
     void SelectVariant(std::uint32_t variant);
     // A class the race does not allow puts the selection back on the record's class.
     bool SelectClass(std::int32_t row);

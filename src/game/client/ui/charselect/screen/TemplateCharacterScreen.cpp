@@ -184,8 +184,25 @@ void TemplateCharacterScreen::LeaveScreen()
     m_ports.EndTemplateSession();
 }
 
-void TemplateCharacterScreen::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
+void TemplateCharacterScreen::AddToggleRow(UIElement* element, std::uint32_t value)
 {
+    if (element != nullptr && value != 0) m_toggleRows.push_back({element, value});
+}
+
+bool TemplateCharacterScreen::ToggleRowByValue(std::uint32_t kind, std::uint32_t value)
+{
+    if (kind != kInputKind || value == 0) return false;
+    for (const ToggleRow& row : m_toggleRows)
+        if (row.value == value) {
+            row.element->SetVisible(!row.element->IsVisible());
+            return true;
+        }
+    return false;
+}
+
+void TemplateCharacterScreen::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    ToggleRowByValue(kind, static_cast<std::uint32_t>(argument));
     if (kind != kInputKind || !m_requestPending) return;
     m_requestPending = false;
     RequestScreen(kRequestScreen);

@@ -72,7 +72,11 @@ public:
     static UIMainFramework* Create();
 
     int HandleMessage(UIMessage& message) override;
-    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override;
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    // An element whose visibility the input action `value` flips (kind-6 updates).
+    void AddToggleRow(UIElement* element, std::uint32_t value);
+    // For kind 6 and a non-zero value: the first row of that value flips its visibility.
+    bool ToggleRowByValue(std::uint32_t kind, std::uint32_t value);
     void RecvNotice_00000008(std::uint32_t result, CharacterDesc* character, std::uint32_t reason) override;
     void RecvNotice_LoginFinished() override;
 
@@ -119,6 +123,12 @@ public:
     void SetPageOpen(Page page, bool open);
 
 private:
+    struct ToggleRow {
+        UIElement* element;
+        std::uint32_t value;
+    };
+    std::vector<ToggleRow> m_toggleRows;
+
     UIElement* FindTextPart(UIElementID id) const;
     CountdownTextElement* Countdown() const;
 

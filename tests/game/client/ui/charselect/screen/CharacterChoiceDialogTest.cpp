@@ -4,6 +4,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -64,6 +66,52 @@ TEST_F(ChoiceDialog, aThirdTickShouldBeUndoneAndConfirmWorkOnlyAtTheAllowance)
     PropertyValue list;
     ASSERT_TRUE(dialog.Properties().Get(CharacterChoiceDialog::kResultList, list));
     EXPECT_EQ(GetArrayCount(list), 3u);
+}
+
+// A host whose layout is the dialog's window with its texts, list and confirm button.
+class ChoiceWindowHost final : public UIMainFramework {
+public:
+    explicit ChoiceWindowHost(ScreenKit& kit) : m_kit(kit) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        using D = CharacterChoiceDialog;
+        if (layoutKey != D::kLayoutKey || id != D::kWindow) return nullptr;
+        UIElement* root = m_kit.world.Plain(D::kWindow, 0, 0, 300, 400, nullptr);
+        m_kit.world.Text(D::kHeaderText, u"", root);
+        m_kit.world.Text(D::kSecondText, u"", root);
+        m_kit.world.Plain(D::kList, 0, 0, 200, 300, root);
+        m_kit.world.Plain(D::kConfirmButton, 0, 0, 80, 20, root);
+        window = root;
+        return root;
+    }
+    UIElement* window = nullptr;
+
+private:
+    ScreenKit& m_kit;
+};
+
+// The header counts the account's characters of the choice kind and the allowance.
+TEST_F(ChoiceDialog, theHeaderShouldCountTheCharactersOfTheKindAndTheAllowance)
+{
+    ChoiceWindowHost windowHost(kit);
+    CharacterChoiceDialog dialog(&windowHost, 9, PropertyCollection());
+    ASSERT_TRUE(dialog.Open());
+    ASSERT_NE(windowHost.window, nullptr);
+    auto* header = static_cast<UIElement_Text*>(windowHost.window->FindDescendant(CharacterChoiceDialog::kHeaderText));
+    ASSERT_NE(header, nullptr);
+    const StringInfo text = dialog.HeaderText();
+    EXPECT_EQ(text.GetToken(), CharacterChoiceDialog::kHeaderToken);
+    const auto* count = dynamic_cast<const IntVariable*>(text.FindVariable(CharacterChoiceDialog::kFirstVariable));
+    const auto* allowance =
+        dynamic_cast<const IntVariable*>(text.FindVariable(CharacterChoiceDialog::kSecondVariable));
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(allowance, nullptr);
+    EXPECT_EQ(count->value, 3);
+    EXPECT_EQ(allowance->value, 2);
+    EXPECT_TRUE(IsChildElementDisabled(windowHost.window, CharacterChoiceDialog::kConfirmButton));
+    dialog.OnCheckBox(0, true);
+    dialog.OnCheckBox(1, true);
+    EXPECT_FALSE(IsChildElementDisabled(windowHost.window, CharacterChoiceDialog::kConfirmButton));
 }
 
 TEST_F(ChoiceDialog, theSelectionPageShouldAskOnlyAnAccountThatMustChooseAndSendTheConfirmedList)

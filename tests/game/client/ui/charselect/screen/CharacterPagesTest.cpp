@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/shared/notice/GlobalNoticeSource.h"
+
 #include <string>
 #include <vector>
 
@@ -403,6 +405,27 @@ TEST_F(CharacterPages, theLinkOfferShouldOpenItsDialogAndAnAcceptanceSendTheLoca
 }
 
 // The server's notice shows its text and flag in a dialog of kind 3; its answer forgets it.
+// The game's notices: 0x100003CB lists the characters anew, 0x100003CC opens the selected
+// character's rename window.
+class SelectionNoticeSource final : public GlobalNoticeSource {};
+
+TEST_F(CharacterPages, theGamesNoticesShouldRebuildTheListAndOpenTheRenameWindow)
+{
+    SelectionNoticeSource notices;
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    ASSERT_EQ(Selection().GetRows().size(), 1u);
+    kit.frontEnd.characters.push_back(Character(0x5000000000000002, u"Later"));
+    ECM_Game85::SendNotice_100003CB();
+    EXPECT_EQ(Selection().GetRows().size(), 2u);
+    EXPECT_EQ(Selection().GetRenameWindow(), nullptr);
+    ECM_Game15::SendNotice_100003CC(nullptr);
+    ASSERT_NE(Selection().GetRenameWindow(), nullptr);
+    EXPECT_TRUE(Selection().GetRenameWindow()->IsOpen());
+    screen.reset();
+    ECM_Game85::SendNotice_100003CB(); // a page gone hears nothing
+}
+
 TEST_F(CharacterPages, theServersNoticeShouldOpenADialogWithItsTextAndFlag)
 {
     kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
@@ -707,6 +730,54 @@ TEST_F(CharacterPages, racesAndClassesShouldComeFromTheScriptsAndADisallowedClas
     UIElement* group = FindChildElement(RaceClass().GetRootElement(), RaceClassSection::kVariantGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->IsVisible());
+}
+
+// The chosen race's name shows on the page; the loading mark shows only while a model is made.
+TEST_F(CharacterPages, theChosenRacesNameShouldShowAndNoLoadingMarkStayWithoutAModel)
+{
+    kit.ports.races = {23, 24};
+    kit.ports.variants[23] = {4096};
+    kit.ports.variants[24] = {1};
+    kit.ports.classes = {1};
+    kit.ports.allowed[23] = {1};
+    kit.ports.allowed[24] = {1};
+    kit.ports.raceNames = {{23, u"Hillfolk"}, {24, u"Marsh"}};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    auto* name = static_cast<UIElement_Text*>(kit.Find(RaceClassSection::kRaceNameText));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::u16string(name->GetText().CStr()), u"Hillfolk");
+    RaceClass().SelectRace(1);
+    EXPECT_EQ(std::u16string(name->GetText().CStr()), u"Marsh");
+    // The scripts name no model for the race: nothing stays loading.
+    UIElement* loading = kit.Find(RaceClassSection::kFirstLoadingMark);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->IsVisible());
+}
+
+// The account's properties the page watches check the choice again: the next button follows
+// whether the account's world lets the class be made.
+TEST_F(CharacterPages, theAccountsPropertiesShouldCheckTheRaceAndClassChoiceAgain)
+{
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1};
+    kit.ports.allowed[23] = {1};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    std::vector<PropertyID> heard;
+    for (const auto& [id, observer] : kit.ports.accountListeners)
+        if (observer == static_cast<PropertyObserver*>(&RaceClass())) heard.push_back(id);
+    EXPECT_EQ(heard, (std::vector<PropertyID>{0x1D6, 0x10004A69}));
+    kit.ports.mayCreate = false;
+    static_cast<PropertyObserver&>(RaceClass()).OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
+    EXPECT_TRUE(kit.Disabled(CharacterScreen::kNextButton));
+    kit.ports.mayCreate = true;
+    static_cast<PropertyObserver&>(RaceClass()).OnPropertyAdded(nullptr, PropertyValue());
+    EXPECT_FALSE(kit.Disabled(CharacterScreen::kNextButton));
+    screen.reset();
+    for (const auto& listener : kit.ports.accountListeners)
+        EXPECT_NE(listener.first, 0x1D6u) << "the page still listens once gone";
 }
 
 // Classes are ordered by their sort values; the info buttons show only where the scripts

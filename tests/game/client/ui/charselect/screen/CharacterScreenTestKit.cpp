@@ -277,6 +277,8 @@ ScreenKit::ScreenKit()
         world.Plain(RaceClassSection::kVariantGroup, 0, 0, 20, 20, root);
         world.Plain(RaceClassSection::kRaceInfoButton, 0, 0, 20, 20, root);
         world.Plain(RaceClassSection::kClassInfoButton, 0, 0, 20, 20, root);
+        world.Text(RaceClassSection::kRaceNameText, u"", root);
+        world.Plain(RaceClassSection::kFirstLoadingMark, 0, 0, 20, 20, root);
         return root;
     };
     ports.layouts[{CharacterNamingSection::kLayoutKey, CharacterNamingSection::kRoot}] = [this](UIElement* parent) {

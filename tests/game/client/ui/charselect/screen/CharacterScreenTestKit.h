@@ -201,6 +201,23 @@ public:
         return !races.empty();
     }
     bool GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out) override;
+    bool GetRaceInfo(std::uint32_t race, StringInfo& name, StringInfo& description) override
+    {
+        const auto found = raceNames.find(race);
+        if (found == raceNames.end()) return false;
+        name.SetLiteral(RefWString(found->second.c_str()), false);
+        description.SetLiteral(RefWString(u"About them"), false);
+        return true;
+    }
+    bool GetRaceTraits(std::uint32_t race, std::vector<DID>& out) override
+    {
+        const auto found = raceTraits.find(race);
+        if (found == raceTraits.end()) return false;
+        out = found->second;
+        return true;
+    }
+    std::map<std::uint32_t, std::u16string> raceNames;
+    std::map<std::uint32_t, std::vector<DID>> raceTraits;
     std::vector<std::uint32_t> GetClasses() override { return classes; }
     bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description) override;
     bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out) override;

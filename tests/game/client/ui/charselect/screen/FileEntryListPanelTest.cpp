@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/charselect/screen/FileEntryListPanel.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace charscreentest {
 
@@ -131,6 +134,66 @@ TEST_F(FileEntryList, theCategoryOfAFileNoRowHoldsShouldBeZeroAndCountAsOrdinary
     EXPECT_TRUE(panel.IsOrdinaryCategory(unknown));
     // Without a data folder the path is the file name alone.
     EXPECT_EQ(FileEntryListPanel::DataPath("", special), "special.rec");
+}
+
+// The overlay toggles the panel through its handler state; its close buttons close it the same way.
+TEST_F(FileEntryList, theHandlersStateShouldOpenAndCloseThePanel)
+{
+    FileEntryListPanel panel(&host, &owner, ports);
+    EXPECT_FALSE(panel.IsShown());
+    panel.SetState(!panel.IsShown());
+    EXPECT_TRUE(panel.IsOpen());
+    for (UIElementID close : {FileEntryListPanel::kCloseButton, FileEntryListPanel::kOtherCloseButton}) {
+        panel.SetState(true);
+        UIMessage click;
+        click.type = FileEntryListPanel::kActivated;
+        click.targetId = close;
+        panel.HandleMessage(click);
+        EXPECT_FALSE(panel.IsOpen()) << close;
+        EXPECT_FALSE(panel.IsShown()) << close;
+    }
+}
+
+// A host whose panel layout is the root with its list: the list's selection is the panel's.
+class EntryListHost final : public UIMainFramework {
+public:
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != FileEntryListPanel::kLayoutKey || id != FileEntryListPanel::kRoot) return nullptr;
+        UIElement* root = world.Plain(FileEntryListPanel::kRoot, 0, 0, 300, 300);
+        UIElement* built =
+            world.World().Build(uitest::MakeDesc(FileEntryListPanel::kList, UIElement_ListBox::kClassNumber, 0, 0, 200, 200),
+                                root);
+        list = static_cast<UIElement_ListBox*>(built);
+        return root;
+    }
+    gameuitest::GameUIElementWorld world;
+    UIElement_ListBox* list = nullptr;
+};
+
+TEST_F(FileEntryList, theListsSelectionShouldBeThePanelsSelection)
+{
+    ports.availableEntries = {0x7F000001, 0x7F000002};
+    EntryListHost listHost;
+    FileEntryListPanel panel(&listHost, &owner, ports);
+    ASSERT_NE(listHost.list, nullptr);
+    ASSERT_EQ(panel.GetRows().size(), 3u); // the header and its two entries
+    // The rows' templates are not in this test's data: stand-ins take their places in the list.
+    for (int i = 0; i < 3; ++i)
+        listHost.list->AppendItem(listHost.world.Plain(0x7E000000 + static_cast<UIElementID>(i), 0, 0, 200, 20));
+    struct Case {
+        std::int32_t index;
+        std::uint32_t play;
+    } const cases[] = {{1, FileEntryListPanel::kShownState}, {0, FileEntryListPanel::kInactiveState},
+                       {2, FileEntryListPanel::kShownState}};
+    for (const Case& c : cases) {
+        listHost.list->SelectIndex(c.index, false);
+        UIMessage changed;
+        changed.type = FileEntryListPanel::kSelectionChanged;
+        changed.targetId = FileEntryListPanel::kList;
+        EXPECT_EQ(panel.HandleMessage(changed), 2);
+        EXPECT_EQ(panel.GetPlayState(), c.play) << c.index; // a header row plays nothing
+    }
 }
 
 } // namespace charscreentest

@@ -52,6 +52,27 @@ TEST_F(TemplateScreen, openingShouldSendOneRequestMessageMarkedForTheTemplateScr
     EXPECT_TRUE(open);
 }
 
+// An input action of kind 6 flips the first row of its value; another kind or value 0 none.
+TEST_F(TemplateScreen, anInputActionShouldFlipTheFirstRowOfItsValue)
+{
+    UIElement* first = kit.world.Plain(0x7D000001, 0, 0, 20, 20);
+    UIElement* second = kit.world.Plain(0x7D000002, 0, 0, 20, 20);
+    screen->AddToggleRow(first, 0x10000073);
+    screen->AddToggleRow(second, 0x10000073);
+    screen->AddToggleRow(second, 0);
+    const bool shown = first->IsVisible();
+    screen->OnUpdateRequest(TemplateCharacterScreen::kInputKind, 0x10000073);
+    EXPECT_NE(first->IsVisible(), shown);
+    EXPECT_EQ(second->IsVisible(), shown) << "only the first row of the value flips";
+    screen->OnUpdateRequest(7, 0x10000073);
+    screen->OnUpdateRequest(TemplateCharacterScreen::kInputKind, 0);
+    screen->OnUpdateRequest(TemplateCharacterScreen::kInputKind, 0x10000074);
+    EXPECT_NE(first->IsVisible(), shown);
+    EXPECT_FALSE(screen->ToggleRowByValue(TemplateCharacterScreen::kInputKind, 0));
+    EXPECT_TRUE(screen->ToggleRowByValue(TemplateCharacterScreen::kInputKind, 0x10000073));
+    EXPECT_EQ(first->IsVisible(), shown);
+}
+
 namespace {
 
 // A player whose notices no source carries here.

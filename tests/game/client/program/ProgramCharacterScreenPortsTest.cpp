@@ -1,0 +1,299 @@
+// The character screens over the program's ports: the selection panel made by its registered
+// creator lists the account's characters from the front-end data by slot, the character screen's
+// overlay makes its side panels through the program, and the file entry list asks the entry
+// scripts.
+#include "game/client/program/ProgramCharacterScreenPorts.h"
+#include "game/client/program/ProgramCharacterSelectPorts.h"
+#include "game/client/program/ProgramExternalLinkPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
+#include "shell/client/Client.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace programcharacterscreens_test {
+
+class ListedAccount final : public FrontEndData {
+public:
+    std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
+    std::vector<FrontEndCharacter> characters;
+};
+
+FrontEndCharacter Listed(InstanceID id, const char16_t* name, std::uint32_t race, std::uint32_t variant,
+                         bool deleted = false)
+{
+    FrontEndCharacter character;
+    character.id = id;
+    character.name = name;
+    character.selectors[0] = race;
+    character.selectors[1] = variant;
+    character.level = 3;
+    character.deleted = deleted;
+    return character;
+}
+
+class ProgramLinks final : public ExternalLinkPorts {
+public:
+    bool IsWebLinkAvailable() override { return false; }
+    bool ShowsInformationInstead() override { return false; }
+    std::uint32_t ShowDialog(std::uint32_t, PropertyID, std::uint32_t) override { return 0; }
+    RefString GetLinkBase() override { return RefString(); }
+    void CallWindowScript(bool) override {}
+    bool IsFullScreen() override { return false; }
+    void MinimizeWindow() override {}
+};
+
+// The front-end data and the ports installed as the program installs them, and put back.
+class ProgramCharacterScreens : public ::testing::Test {
+protected:
+    void SetUp() override { SetFrontEndData(&account); }
+    void TearDown() override
+    {
+        CharacterSelectPanel::SetProgramPorts(nullptr);
+        SetCharacterScreenPorts(nullptr);
+        SetFrontEndData(nullptr);
+    }
+    ListedAccount account;
+    ProgramLinks links;
+};
+
+// Characters of one race and variant are one slot's variants; a deleted one is not listed.
+TEST_F(ProgramCharacterScreens, theSelectionPanelsCreatorShouldListTheAccountsCharactersBySlot)
+{
+    account.characters = {Listed(0x51, u"Anna", 1, 2), Listed(0x52, u"Berit", 3, 1), Listed(0x53, u"Carl", 1, 2),
+                          Listed(0x54, u"Dora", 3, 1, true)};
+    ProgramCharacterSelectPorts ports;
+    const std::vector<SessionCharacter> session = ports.GetSessionCharacters();
+    ASSERT_EQ(session.size(), 3u);
+    EXPECT_EQ(session[0].key, ProgramCharacterSelectPorts::SlotKey(1, 2));
+    EXPECT_EQ(session[2].key, session[0].key);
+    EXPECT_NE(session[1].key, session[0].key);
+    EXPECT_EQ(session[1].level, 3);
+
+    // Without the program's ports the creator's panel lists nothing.
+    std::unique_ptr<UIMainFramework> standIn(CharacterSelectPanel::Create());
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_TRUE(static_cast<CharacterSelectPanel&>(*standIn).GetItems().empty());
+    standIn.reset();
+
+    CharacterSelectPanel::SetProgramPorts(&ports);
+    std::unique_ptr<UIMainFramework> made(CharacterSelectPanel::Create());
+    ASSERT_NE(made, nullptr);
+    auto& panel = static_cast<CharacterSelectPanel&>(*made);
+    ASSERT_EQ(panel.GetItems().size(), 2u);
+    const CharacterListItem& first = panel.GetItems()[0];
+    EXPECT_TRUE(first.variantItem);
+    EXPECT_EQ(first.character, 0x51u);
+    EXPECT_EQ(first.shownName, u"Anna");
+    EXPECT_TRUE(first.nextArrow);
+    EXPECT_FALSE(first.previousArrow);
+    EXPECT_EQ(panel.GetItems()[1].character, 0x52u);
+    EXPECT_FALSE(panel.GetItems()[1].nextArrow);
+    EXPECT_EQ(panel.GetSelected(), 0);
+    // The slot's next variant is the account's second character of that race and variant.
+    panel.CycleVariant(0, true);
+    EXPECT_EQ(panel.GetItems()[0].character, 0x53u);
+    EXPECT_EQ(ports.GetRoot(), nullptr); // the data hold no layout of the panel
+    made.reset();
+}
+
+// A deletion asked for is sent only once the typed name matches; the request goes to the server
+// as the panel's delete message (none is connected here, so the count of sent ones stays).
+TEST_F(ProgramCharacterScreens, theSelectionPanelShouldAskForTheTypedNameBeforeItDeletes)
+{
+    account.characters = {Listed(0x61, u"Anna", 1, 2)};
+    ProgramCharacterSelectPorts ports;
+    CharacterSelectPanel::SetProgramPorts(&ports);
+    std::unique_ptr<UIMainFramework> made(CharacterSelectPanel::Create());
+    auto& panel = static_cast<CharacterSelectPanel&>(*made);
+    ASSERT_TRUE(panel.ConfirmDelete());
+    EXPECT_EQ(panel.GetPendingDelete(), 0x61u);
+    panel.OnDeleteDialogResult(u"Ann");
+    EXPECT_EQ(panel.GetPendingDelete(), 0x61u);
+    panel.OnDeleteDialogResult(u"aNNA");
+    EXPECT_EQ(panel.GetPendingDelete(), kInvalidEntityInstanceID);
+    EXPECT_EQ(ports.GetDeleteRequests(), 0u);
+}
+
+TEST_F(ProgramCharacterScreens, theNameFiltersShouldRefuseAnEmptyNameOnly)
+{
+    ProgramCharacterSelectPorts ports;
+    // Without a filter table every non-empty name passes; the rename window's check agrees.
+    ProgramCharacterRenamePorts rename;
+    EXPECT_EQ(rename.CheckName(u"Anna"), 0u);
+    EXPECT_TRUE(ports.PassesNameFilters(u"Anna"));
+}
+
+// The screen's overlay makes the options window, the plug-in manager's window and the file entry
+// list through the installed ports; with the defaults it makes none.
+TEST_F(ProgramCharacterScreens, theCharacterScreensOverlayShouldMakeItsThreeSidePanelsThroughTheProgram)
+{
+    account.characters = {Listed(0x71, u"Anna", 1, 2)};
+    ProgramCharacterScreenPorts ports(links);
+    EXPECT_EQ(GetCharacterScreenPorts().OverlayPorts(), nullptr);
+    SetCharacterScreenPorts(&ports);
+    EXPECT_EQ(GetCharacterScreenPorts().OverlayPorts(), &ports.GetOverlayPorts());
+    EXPECT_EQ(&GetCharacterScreenPorts().RenamePorts(), static_cast<CharacterRenamePorts*>(&ports.GetRenamePorts()));
+    std::unique_ptr<UIMainFramework> screen(CharacterScreen::Create());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(ports.GetOverlayPorts().GetPanelsMade(), 3u);
+    // The screen's game tooltips are the program's while it shows.
+    EXPECT_NE(GameTooltipManager::Instance(), nullptr);
+    // Without the client object the file entry list asks the entry scripts nothing.
+    EXPECT_EQ(ports.GetOverlayPorts().GetFileEntryPorts().GetEntryQueries(), 0u);
+    screen.reset();
+    EXPECT_EQ(GameTooltipManager::Instance(), nullptr);
+}
+
+TEST_F(ProgramCharacterScreens, theOverlaysPanelsShouldBeTheThreeKnownOnesAndTheMusicNoneWithoutItsList)
+{
+    ProgramPregameOverlayPorts ports(links);
+    UIMainFramework host;
+    for (int which : {1, 2, 3})
+        EXPECT_NE(ports.CreatePanel(which, &host), nullptr) << which;
+    EXPECT_EQ(ports.CreatePanel(4, &host), nullptr);
+    EXPECT_EQ(ports.CreatePanel(0, &host), nullptr);
+    EXPECT_EQ(ports.GetPanelsMade(), 3u);
+    EXPECT_EQ(ProgramPregameOverlayPorts::MusicFor(87), InvalidDID);
+    EXPECT_EQ(ports.PlayMusic(87), 0u);
+    EXPECT_EQ(&ports.LinkPorts(), static_cast<ExternalLinkPorts*>(&links));
+}
+
+// The available entries and the others come from the two entry scripts, in their order.
+TEST_F(ProgramCharacterScreens, theFileEntriesShouldComeFromTheEntryScripts)
+{
+    ProgramFileEntryPorts ports;
+    struct Case {
+        bool available;
+        std::uint32_t script;
+    } const cases[] = {{true, game_script_calls::kInvokeScript_07C1_0002},
+                       {false, game_script_calls::kInvokeScript_07C1_0003}};
+    for (const Case& c : cases) {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        EXPECT_TRUE(ports.GetEntries(c.available).empty());
+        EXPECT_EQ(scripts.calledId, c.script) << c.available;
+    }
+    EXPECT_EQ(ports.GetEntryQueries(), 2u);
+    EXPECT_TRUE(ports.HasClient() == (Client::Get() != nullptr));
+    FileEntryData data;
+    EXPECT_FALSE(ports.LoadEntry(InvalidDID, data));
+}
+
+// The zoom buttons' flight: the camera eases from its frame to the other in half a second and
+// stops there; a detached mover flies nothing.
+class RecordingPreview final : public PreviewView {
+public:
+    bool SetCameraFrame(const Frame& frame) override
+    {
+        frames.push_back(frame);
+        return true;
+    }
+    bool GetCameraFrame(Frame&) override { return false; }
+    bool GetSceneEntryFrame(std::uint32_t, Frame&) override { return false; }
+    DID GetSceneDID() override { return InvalidDID; }
+    void SetSceneDID(DID) override {}
+    void SetVisible(bool) override {}
+    void SetCameraEntry(std::uint32_t) override {}
+    bool HasShownEntity() override { return false; }
+    bool GetShownEntityPosition(Position&) override { return false; }
+    bool PlaceShownEntity(const Position&) override { return false; }
+    void ClearShownEntity() override {}
+    void SetButtonDisabled(std::uint32_t, bool) override {}
+    std::vector<Frame> frames;
+};
+
+TEST(ProgramStageCameraMover, aFlightShouldEaseToItsEndAndStopThere)
+{
+    RecordingPreview view;
+    double now = 10.0;
+    StageCameraMover mover(view, [&now] { return now; });
+    Frame from, to;
+    to.origin = Vec3(4.0f, 0.0f, 2.0f);
+    mover.MoveTo(from, to);
+    EXPECT_FALSE(mover.IsMoving()) << "a mover without its camera flew";
+    mover.SetCamera(true);
+    mover.MoveTo(from, to);
+    ASSERT_TRUE(mover.IsMoving());
+    now += StageCameraMover::kFlightSeconds / 2;
+    mover.Update();
+    ASSERT_EQ(view.frames.size(), 1u);
+    EXPECT_NEAR(view.frames[0].origin.x, 2.0f, 1e-4f); // halfway in time is halfway on the way
+    now += StageCameraMover::kFlightSeconds;
+    mover.Update();
+    EXPECT_FALSE(mover.IsMoving());
+    EXPECT_EQ(view.frames.back().origin.x, 4.0f);
+    mover.Update();
+    EXPECT_EQ(view.frames.size(), 2u);
+    mover.MoveTo(from, to);
+    mover.SetCamera(false);
+    EXPECT_FALSE(mover.IsMoving());
+}
+
+// {6A1D2E0B-58C4-4D6F-8F26-3C8B5D1E1F19}: a model component standing in for the client's.
+class StageModel final : public ModelComponent {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+    std::uint32_t GetComponentType() override { return kComponentType; }
+    static constexpr GUID kClassId = MakeGuid(0x6A1D2E0B, 0x58C4, 0x4D6F, 0x8F26, 0x3C8B5D1E1F19ull);
+};
+
+// The stage model's merged look reaches the entity's model; an entity without one keeps nothing.
+TEST(ProgramStageModel, theMergedVisualShouldReachTheEntitysModel)
+{
+    physicstest::PhysicsTestWorld world;
+    WorldEntity* entity = world.Make(0x0200000000000031ull);
+    ASSERT_NE(entity, nullptr);
+    CharacterModelService& service = GetCharacterModelService();
+    VisualDesc merged;
+    merged.scale = Vec3{2.0f, 2.0f, 2.0f};
+    VisualDesc read;
+    EXPECT_FALSE(service.ApplyVisual(*entity, merged));
+    EXPECT_FALSE(service.GetVisual(*entity, read));
+    auto* model = new StageModel();
+    ASSERT_TRUE(entity->AttachComponent(model));
+    model->Release();
+    EXPECT_TRUE(service.ApplyVisual(*entity, merged));
+    ASSERT_TRUE(service.GetVisual(*entity, read));
+    EXPECT_EQ(read.scale.x, 2.0f);
+}
+
+// The overlay's link window asks the scripts whether to inform instead of linking, and opens and
+// reloads its page through the page script.
+TEST(ProgramExternalLinks, theInformationChoiceAndThePageShouldGoToTheScripts)
+{
+    ProgramExternalLinkPorts links;
+    {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        scripts.results = {InterpValue::MakeBool(true)};
+        EXPECT_TRUE(links.ShowsInformationInstead());
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09E8_0019);
+    }
+    for (bool reload : {false, true}) {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        links.CallWindowScript(reload);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09E8_0007) << reload;
+        EXPECT_EQ(scripts.calls, 1u);
+    }
+    EXPECT_EQ(links.GetWindowScriptCalls(), 2u);
+    // Without the scripts nothing informs.
+    EXPECT_FALSE(links.ShowsInformationInstead());
+}
+
+} // namespace programcharacterscreens_test
