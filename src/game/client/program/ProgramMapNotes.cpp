@@ -78,10 +78,6 @@ PropertyID WatchedPropertyOf(DID did)
 // the indoor map it stands in. The watched values go back to the store.
 class ProgramMapNoteServices final : public MapNoteServices, public PropertyObserver {
 public:
-    ~ProgramMapNoteServices() override
-    {
-        if (player != nullptr) EntityProperties::RemoveAllListeners(player, this);
-    }
     std::uint64_t GetLocalPlayer() override { return player != nullptr ? player->instanceID : 0; }
     bool IsConditionMet(std::uint32_t condition) override
     {
