@@ -2,6 +2,7 @@
 // tiles, circles and points.
 #include <cmath>
 
+#include "core/math/Color.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
