@@ -14,6 +14,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "game/client/program/gameplay/ProgramPinnedFrameServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/gameplay/ProgramTargetPanelServices.h"
 #include "game/client/program/ProgramWorldViewServices.h"
@@ -108,6 +109,7 @@ private:
     ProgramWorldViewServices m_worldView;
     ProgramOverheadDisplayServices m_overhead;
     ProgramTargetMenuServices m_targetMenu;
+    ProgramPinnedFrameServices m_pinnedFrames;
     ProgramTargetPanelServices m_targetPanels;
     ProgramAlertServices m_alerts;
 };

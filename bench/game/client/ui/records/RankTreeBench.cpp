@@ -9,6 +9,7 @@
 #include "game/client/ui/records/ranks/RankNodeElement.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/ranks/RankTreeServices.h"
+#include "game/client/ui/records/slots/InfoBlockServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace rank_tree_bench {
@@ -39,13 +40,27 @@ public:
     }
     ~BenchTreeServices() override { SetRankTreeServices(nullptr); }
     std::vector<RankNodeRecord> TreeNodes(std::uint32_t, std::uint32_t) override { return nodes; }
-    bool Requery(std::uint32_t key, RankNodeRecord& out) override
+    std::vector<RankNodeRecord> nodes;
+};
+
+// The record query each node asks again on a refresh, answered from the same nodes.
+class BenchNodeRecords final : public InfoBlockServices {
+public:
+    explicit BenchNodeRecords(const std::vector<RankNodeRecord>& nodes) : m_nodes(nodes) { SetInfoBlockServices(this); }
+    ~BenchNodeRecords() override { SetInfoBlockServices(nullptr); }
+    bool QueryRecord(DID id, std::uint32_t, std::uint32_t, std::int32_t, InfoBlockRecord& out) override
     {
-        if (key == 0 || key > nodes.size()) return false;
-        out = nodes[key - 1];
+        if (id == 0 || id > m_nodes.size()) return false;
+        const RankNodeRecord& node = m_nodes[id - 1];
+        out.id = node.key;
+        out.currentRank = node.rank;
+        out.minimumRank = node.minimumRank;
+        out.maximumRank = node.maximumRank;
         return true;
     }
-    std::vector<RankNodeRecord> nodes;
+
+private:
+    const std::vector<RankNodeRecord>& m_nodes;
 };
 
 PropertyValue Enum(PropertyID id, std::uint32_t value)
@@ -103,6 +118,7 @@ struct RankTreeWorld {
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     BenchTreeServices services;
+    BenchNodeRecords records{services.nodes};
     RankTreePanel* panel = nullptr;
 };
 

@@ -32,6 +32,27 @@ WorldEntity* Live(InstanceID id)
     return id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr;
 }
 
+// The call's word arguments in order; a missing one is 0.
+struct AlertScriptWords {
+    explicit AlertScriptWords(std::initializer_list<std::uint64_t> words)
+    {
+        std::size_t n = 0;
+        for (std::uint64_t word : words)
+            if (n < 3) w[n++] = word;
+    }
+    std::int32_t Int(std::size_t i) const { return static_cast<std::int32_t>(w[i]); }
+    WorldEntity* Entity(std::size_t i) const { return Live(w[i]); }
+    std::uint64_t w[3] = {0, 0, 0};
+};
+
+// A text a script gave; an empty one counts as none.
+bool GaveText(const StringInfo& text, StringInfo& out)
+{
+    if (text.IsEmpty()) return false;
+    out = text;
+    return true;
+}
+
 } // namespace
 
 ProgramAlertServices::ProgramAlertServices()
@@ -63,6 +84,75 @@ bool ProgramAlertServices::ScriptCounted(std::int32_t alertId)
 bool ProgramAlertServices::ScriptMayShow(std::int32_t alertId, InstanceID player)
 {
     return InvokeScript_0BEA_0001(alertId, Live(player));
+}
+
+bool ProgramAlertServices::Script(std::uint32_t function, std::initializer_list<std::uint64_t> words)
+{
+    const AlertScriptWords a(words);
+    switch (function) {
+    case 0x09E80054: return InvokeScript_09E8_0054(a.Int(0));
+    case 0x09E7002E: return InvokeScript_09E7_002E(a.Int(0));
+    // (product, player): the player's script of the product.
+    case 0x09E70011: return InvokeScript_09E7_0011(a.Entity(1), a.Int(0));
+    case 0x01260001: return InvokeScript_0126_0001(a.Int(0));
+    case 0x01CC001F: return InvokeScript_01CC_001F();
+    case 0x01CC001E: return InvokeScript_01CC_001E() == RunStatus::Finished;
+    case 0x019D000E: return InvokeScript_019D_000E(a.Entity(0));
+    case 0x019D000D: return InvokeScript_019D_000D(a.Entity(0), a.w[1]);
+    case 0x01270006: return InvokeEntityScript_0127_0006(a.Entity(0), a.w[1], a.Int(2)) == RunStatus::Finished;
+    case 0x0BD60006: return InvokeScript_0BD6_0006(a.Int(0));
+    case 0x01760009: return InvokeEntityScript_0176_0009(a.Entity(0));
+    case 0x07B90011: return InvokeScript_07B9_0011(a.Entity(0));
+    case 0x09E7000C: return InvokeScript_09E7_000C();
+    case 0x09E80001: return InvokeScript_09E8_0001() == RunStatus::Finished;
+    case 0x0A2B0008: return InvokeScript_0A2B_0008();
+    case 0x0A2B0012: return InvokeScript_0A2B_0012();
+    case 0x0A2B001E: return InvokeScript_0A2B_001E() == RunStatus::Finished;
+    default: return false;
+    }
+}
+
+bool ProgramAlertServices::ScriptText(std::uint32_t function, std::initializer_list<std::uint64_t> words,
+                                      StringInfo& out)
+{
+    const AlertScriptWords a(words);
+    switch (function) {
+    case 0x01940005: return GaveText(InvokeScript_0194_0005(a.Int(0)), out);
+    case 0x010F0005: return GaveText(InvokeScript_010F_0005(a.Int(0), a.Int(1)), out);
+    case 0x07690003: return GaveText(InvokeScript_0769_0003(a.Int(0)), out);
+    // (player, record).
+    case 0x017E0001: return InvokeEntityScript_017E_0001(a.Entity(0), a.Int(1), out) && !out.IsEmpty();
+    default: return false;
+    }
+}
+
+bool ProgramAlertServices::ScriptAmountText(std::uint32_t value, StringInfo& out, bool& keep)
+{
+    if (InvokeScript_017A_0006(static_cast<std::int32_t>(value), out) == RunStatus::Finished) return true;
+    keep = false;
+    return false;
+}
+
+bool ProgramAlertServices::ScriptInt(std::uint32_t function, std::initializer_list<std::uint64_t>, std::int32_t& out)
+{
+    if (function != 0x01120017) return false;
+    out = static_cast<std::int32_t>(InvokeScript_0112_0017());
+    return true;
+}
+
+bool ProgramAlertServices::ScriptFloat(std::uint32_t function, std::initializer_list<std::uint64_t>, double& out)
+{
+    if (function != 0x01940011) return false;
+    out = InvokeScript_0194_0011();
+    return true;
+}
+
+bool ProgramAlertServices::ScriptPropertyID(std::uint32_t function, std::initializer_list<std::uint64_t> words,
+                                            PropertyID& out)
+{
+    if (function != 0x0BD60011) return false;
+    out = InvokeScript_0BD6_0011(AlertScriptWords(words).Int(0));
+    return true;
 }
 
 void ProgramAlertServices::FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words)

@@ -16,6 +16,14 @@ public:
     void ScriptDismiss(InstanceID player, std::int32_t alertId) override;
     bool ScriptCounted(std::int32_t alertId) override;
     bool ScriptMayShow(std::int32_t alertId, InstanceID player) override;
+    // The script functions the alert bindings call, by number: a word argument that names an
+    // entity is the player's or target's InstanceID. A number not listed here answers false.
+    bool Script(std::uint32_t function, std::initializer_list<std::uint64_t> words) override;
+    bool ScriptText(std::uint32_t function, std::initializer_list<std::uint64_t> words, StringInfo& out) override;
+    bool ScriptAmountText(std::uint32_t value, StringInfo& out, bool& keep) override;
+    bool ScriptInt(std::uint32_t function, std::initializer_list<std::uint64_t> words, std::int32_t& out) override;
+    bool ScriptFloat(std::uint32_t function, std::initializer_list<std::uint64_t> words, double& out) override;
+    bool ScriptPropertyID(std::uint32_t function, std::initializer_list<std::uint64_t> words, PropertyID& out) override;
     // The notices the bindings and the trays fire, by id; an id not listed here fires nothing.
     void FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words) override;
     void FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word, const PropertyCollection& collection) override;

@@ -1,5 +1,7 @@
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 
+#include "engine/shared/notice/NoticeFamily.h"
+
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
@@ -12,6 +14,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/notice/NoticeFamily.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/database/DBAccess.h"
@@ -328,7 +331,15 @@ void ProgramTargetMenuServices::SubscribePlayerNotices(TargetActionMenu& menu)
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000213, &menu);
 }
 
-void ProgramTargetMenuServices::UnsubscribePlayerNotices(TargetActionMenu&) {}
+void ProgramTargetMenuServices::UnsubscribePlayerNotices(TargetActionMenu& menu)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    // The family has no generated wrapper for leaving a source; the table's own call is the same.
+    NoticeUnsubscribeFromSource(ECM_Game70::kTable, AsNoticeEntity(player), ECM_Game70::kId_1000009B,
+                                static_cast<ECM_Game70*>(&menu));
+    ECM_Game02::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game02::kId_10000213, &menu);
+}
 
 void ProgramTargetMenuServices::RangeWatch::RecvNotice_100001A0(std::uint64_t entity)
 {

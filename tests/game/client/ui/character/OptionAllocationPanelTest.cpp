@@ -209,4 +209,17 @@ TEST_F(OptionAllocation, withoutConfiguredNamesAnOptionIsNamedByItsNumberFromOne
     EXPECT_EQ(panel->GetOptionDialogText(2).GetToken(), OAP::kOptionToken);
 }
 
+TEST_F(OptionAllocation, aRankTreeSubPanelSpendsThroughThePanelAsItsPointsDisplay)
+{
+    ElementDesc desc = Desc(0xB80, OAP::kClassId, 300, 200);
+    desc.AddChild(Desc(OAP::kSubPanel, RankTreePanel::kClassId, 200, 100));
+    OAP* panel = Build<OAP>(desc);
+    ASSERT_NE(panel, nullptr);
+    auto* tree = dynamic_cast<RankTreePanel*>(panel->FindDescendant(OAP::kSubPanel));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(panel->GetRankTree(), tree);
+    EXPECT_EQ(tree->GetPointsDisplay(), static_cast<RankPointsDisplay*>(panel))
+        << "without a display the tree refuses every rank";
+}
+
 } // namespace option_allocation_test

@@ -121,6 +121,9 @@ protected:
         desc.AddChild(Desc(MessageReadPanel::kMoneyMarker, 14, 8, 8));
         desc.AddChild(Desc(MessageReadPanel::kCodMarker, 14, 8, 8));
         desc.AddChild(Desc(MessageReadPanel::kAmountView, RecordViewElement::kClassId, 80, 16));
+        ElementDesc state = Desc(MessageReadPanel::kState, 14, 8, 8);
+        uitest::AddStates(state, {MessageReadPanel::kUsable, MessageReadPanel::kUnusable});
+        desc.AddChild(state);
         return Build<MessageReadPanel>(desc, ui->World().Root());
     }
     UIElement* Slot(MessageReadPanel& panel, UIElementID id, InstanceID item)
@@ -144,12 +147,21 @@ TEST_F(MessageRead, anAttachmentNoticeRemovesOneMatchingSlotOfTheShownMessageOnl
     UIElement* first = Slot(*panel, 0xC10, 0x0500000000000001ull);
     UIElement* twin = Slot(*panel, 0xC11, 0x0500000000000001ull);
     Slot(*panel, 0xC12, 0x0500000000000002ull);
-    panel->OnAttachmentRemoved(0x0500000000000001ull, 0x0400000000000009ull);
+    ECM_Game59::SendNotice_100000AA(0x0500000000000001ull, 0x0400000000000009ull);
     EXPECT_EQ(panel->GetAttachmentList()->GetItemCount(), 3) << "another message's attachment";
-    panel->OnAttachmentRemoved(0x0500000000000001ull, 0x0400000000000001ull);
+    ECM_Game59::SendNotice_100000AA(0x0500000000000001ull, 0x0400000000000001ull);
     ASSERT_EQ(panel->GetAttachmentList()->GetItemCount(), 2) << "one slot a notice";
     EXPECT_EQ(panel->GetAttachmentList()->GetItem(0), twin);
     (void)first;
+
+    // A change of another message leaves the state; one of the shown message marks it.
+    UIElement* state = panel->FindDescendant(MessageReadPanel::kState);
+    ASSERT_NE(state, nullptr);
+    const StateID before = state->GetState();
+    ECM_Game59::SendNotice_1000012D(0x0400000000000009ull);
+    EXPECT_EQ(state->GetState(), before);
+    ECM_Game59::SendNotice_1000012D(0x0400000000000001ull);
+    EXPECT_EQ(state->GetState(), MessageReadPanel::kUsable);
 }
 
 TEST_F(MessageRead, moneyWithoutAnAmountOwedShowsItsMarkerAndTheViewShowsTheMoney)

@@ -41,20 +41,8 @@ public:
         return treeId == kTree && displayKey == kDisplayKey ? nodes : std::vector<RankNodeRecord>{};
     }
     std::int32_t PointCap(std::uint32_t) override { return cap; }
-    bool Requery(std::uint32_t key, RankNodeRecord& out) override
-    {
-        ++requeries;
-        for (const RankNodeRecord& node : nodes)
-            if (node.key == key && answerRequery) {
-                out = node;
-                return true;
-            }
-        return false;
-    }
     std::vector<RankNodeRecord> nodes;
     std::int32_t cap = 0;
-    int requeries = 0;
-    bool answerRequery = false;
 };
 
 class FakeDisplay final : public RankPointsDisplay {
@@ -154,6 +142,19 @@ struct RankTreeFixture : ::testing::Test {
     {
         return dynamic_cast<RankNodeElement*>(panel.FindDescendant(panel.GetElementID() + 0x10 + index));
     }
+    // The record query answers every node's record as the tree's nodes now stand; a node asks it
+    // again itself when the tree refreshes.
+    void AnswerRequeries()
+    {
+        for (const RankNodeRecord& node : services.nodes) {
+            InfoBlockRecord& record = scripts.records[node.key];
+            record.id = node.key;
+            record.currentRank = node.rank;
+            record.minimumRank = node.minimumRank;
+            record.maximumRank = node.maximumRank;
+        }
+    }
+    std::size_t Requeries() const { return scripts.queries.size(); }
     void Points(std::int32_t earned, std::int32_t used)
     {
         ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kEarned, earned));
@@ -359,18 +360,18 @@ TEST_F(RankTreeFixture, aChangeOfTheUsedPointsRequeriesEveryNodeAndGivesBackWhat
     RankTreePanel* panel = Build(2);
     ASSERT_TRUE(NodeAt(*panel, 0)->RankUp());
     EXPECT_EQ(panel->SpentPoints(), 1);
-    services.requeries = 0;
-    services.answerRequery = true;
+    scripts.queries.clear();
     services.nodes[0].rank = 1; // the server took the rank
+    AnswerRequeries();
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kUsed, 1));
-    EXPECT_EQ(services.requeries, 2);
+    EXPECT_EQ(Requeries(), 2u);
     EXPECT_EQ(panel->SpentPoints(), 0) << "the spent point is the used one now";
     EXPECT_EQ(NodeAt(*panel, 0)->GetRank(), 1);
     EXPECT_EQ(panel->AvailablePoints(), 4);
     EXPECT_EQ(panel->GetRankCount(), 1);
-    services.requeries = 0;
+    scripts.queries.clear();
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kEarned, 6));
-    EXPECT_EQ(services.requeries, 2);
+    EXPECT_EQ(Requeries(), 2u);
 }
 
 TEST_F(RankTreeFixture, aUsedPointsValueThatArrivesAfterTheTreeFollowsThePlayerCountsAsAChange)
@@ -378,10 +379,10 @@ TEST_F(RankTreeFixture, aUsedPointsValueThatArrivesAfterTheTreeFollowsThePlayerC
     services.nodes = {Node(1, 7, 0, 0), Node(2, 7, 0, 0)};
     RankTreePanel* panel = Build(2);
     ASSERT_NE(panel, nullptr);
-    services.requeries = 0;
-    services.answerRequery = true;
+    scripts.queries.clear();
+    AnswerRequeries();
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kUsed, 1));
-    EXPECT_EQ(services.requeries, 2);
+    EXPECT_EQ(Requeries(), 2u);
 }
 
 TEST_F(RankTreeFixture, theScriptsBoundsAndPermissionGateRanksAndAFreshRecordTakesBackWhatWasSpent)

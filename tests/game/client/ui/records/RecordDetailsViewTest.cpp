@@ -8,6 +8,7 @@
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -526,11 +527,25 @@ TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeSho
     EXPECT_EQ(services.loads, loads + 1) << "the change shows the record again";
     EXPECT_TRUE(marker->IsVisible());
 
-    // A record notice for another record leaves the view; one for the shown record rebuilds it.
-    view->OnRecordNotice(kOtherRecord);
-    EXPECT_EQ(services.loads, loads + 1);
-    view->OnRecordNotice(kShownRecord);
-    EXPECT_EQ(services.loads, loads + 2);
+    // The player's record notices: one for another record leaves the view, one for the shown
+    // record rebuilds it; a listing notice that names no record rebuilds it too.
+    Entity* source = AsNoticeEntity(player);
+    struct NoticeCase {
+        bool listing;
+        DID record;
+        bool rebuilds;
+    };
+    const NoticeCase notices[] = {{false, kOtherRecord, false}, {false, kShownRecord, true}, {false, InvalidDID, false},
+                                  {true, kOtherRecord, false},  {true, kShownRecord, true},  {true, InvalidDID, true}};
+    for (const NoticeCase& c : notices) {
+        const int before = services.loads;
+        const auto record = static_cast<std::int32_t>(c.record);
+        if (c.listing)
+            ECM_Game11::SendNoticeToSource_1000019F(source, record, 0);
+        else
+            ECM_Game11::SendNoticeToSource_10000116(source, record);
+        EXPECT_EQ(services.loads, before + (c.rebuilds ? 1 : 0)) << c.listing << " " << std::hex << c.record;
+    }
 
     // A kind that names no property stops the watch.
     services.watched = 0;

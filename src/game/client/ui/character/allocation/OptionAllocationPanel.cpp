@@ -77,6 +77,7 @@ OptionAllocationPanel::OptionAllocationPanel(LayoutDesc* layout, const ElementDe
 
 OptionAllocationPanel::~OptionAllocationPanel()
 {
+    if (m_rankTree != nullptr) m_rankTree->SetPointsDisplay(nullptr);
     UnbindWatcher();
     m_rows.Clear();
     m_names.Clear();
@@ -94,6 +95,10 @@ void OptionAllocationPanel::UpdateChildren()
     if (UIElement* sub = FindDescendant(kSubPanel); sub != nullptr && sub->IsA(kSubPanelClass) != nullptr) {
         if (auto* page = dynamic_cast<PagedEntryPage*>(sub)) AddPage(page->GetKey(), page);
         if (auto* source = dynamic_cast<OptionAllocationSource*>(sub)) m_watched = source;
+        if (auto* tree = dynamic_cast<RankTreePanel*>(sub)) {
+            m_rankTree = tree;
+            tree->SetPointsDisplay(this);
+        }
     }
     SetDialogOwner(this);
     SetResultElement(FindDescendant(kNotice));

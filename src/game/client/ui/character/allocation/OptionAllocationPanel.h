@@ -10,6 +10,7 @@
 #include "core/container/HashMap.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/panels/paged/PagedEntryPanel.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
 
 class PropertyCollection;
 class UIElement_Text;
@@ -33,7 +34,9 @@ public:
     virtual void SetStatText(const StringInfo& text) = 0;
 };
 
-class OptionAllocationPanel : public PagedEntryPanel {
+// A rank tree as its sub-panel spends and refunds through this panel: the panel is the tree's
+// points display, and the tree's changes reach the meters and rows as the watched object's do.
+class OptionAllocationPanel : public PagedEntryPanel, public RankPointsDisplay {
 public:
     static constexpr std::uint32_t kClassId = 0x10000213;
     static constexpr PropertyID kWatchedA = 0x10005B67, kWatchedB = 0x10005B85, kWatchedC = 0x10005B74;
@@ -83,6 +86,13 @@ public:
     void OnOptionValue(std::uint32_t key);
     void OnEnable(bool enabled);
 
+    // The rank tree's points display.
+    void Update() override { OnWatchedObjectChanged(); }
+    void Reset(bool) override { UpdateEntryReason(); }
+    void SetRankCount(std::uint32_t, std::int32_t) override { OnWatchedObjectChanged(); }
+    void GroupChanged(std::uint32_t, std::uint32_t group) override { OnOptionValue(group); }
+    RankTreePanel* GetRankTree() const { return m_rankTree; }
+
     void SetWatchedObject(OptionAllocationSource* source) { m_watched = source; }
     OptionAllocationSource* GetWatchedObject() const { return m_watched; }
     UIElement* FindRow(std::uint32_t key) const;
@@ -108,6 +118,7 @@ private:
     HashTable<HashMapNode<std::uint32_t, UIElement*>> m_rows{23};
     HashTable<HashMapNode<std::uint32_t, UIElement*>> m_names{23};
     OptionAllocationSource* m_watched = nullptr;
+    RankTreePanel* m_rankTree = nullptr;
     UIElement* m_buttons[3] = {nullptr, nullptr, nullptr};
     bool m_childrenReady = false;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
 
 namespace mapnotemanager {
@@ -22,6 +25,38 @@ void AddDistinct(std::vector<DID>& targets, DID target)
 {
     if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
 }
+
+// A marker's name as the manager keeps it: the StringInfo's text in UTF-8.
+std::string MarkerName(const NoticeObject* name)
+{
+    std::string out;
+    if (name == nullptr) return out;
+    const RefWString text = static_cast<const StringInfo*>(name)->GetText(false);
+    const std::u16string_view units = text.GetView();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::uint32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD; // a lone surrogate
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 } // namespace mapnotemanager
 
 MapNoteManager::MapNoteManager(MapNoteServices& services, const std::vector<CMapNoteRow>& rows,
@@ -40,13 +75,61 @@ MapNoteManager::MapNoteManager(MapNoteServices& services, const std::vector<CMap
     }
     for (const MapNoteWithProperties& plain : plainNotes)
         m_mapEntries[plain.dungeon].plainNotes.push_back(plain);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game60::Subscribe(ECM_Game60::kId_10000161, this);
+    for (const std::uint32_t id : {ECM_Game96::kId_10000200, ECM_Game96::kId_100000AB, ECM_Game96::kId_100001E9,
+                                   ECM_Game96::kId_10000247, ECM_Game96::kId_1000026A})
+        ECM_Game96::Subscribe(id, this);
     mapnotemanager::g_instance = this;
 }
 
 MapNoteManager::~MapNoteManager()
 {
-    if (m_attachedPlayer != 0) m_services.DetachFromPlayer(m_attachedPlayer);
+    if (m_attachedPlayer != 0) {
+        SubscribePlayerNotices(m_attachedPlayer, false);
+        m_services.DetachFromPlayer(m_attachedPlayer);
+    }
     if (mapnotemanager::g_instance == this) mapnotemanager::g_instance = nullptr;
+    DetachAll();
+}
+
+void MapNoteManager::SubscribePlayerNotices(std::uint64_t player, bool on)
+{
+    Entity* source = AsNoticeEntity(GetEntityByInstanceID(player));
+    if (source == nullptr) return;
+    if (on) {
+        ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_10000052, this);
+        ECM_Game60::SubscribeToSource(source, ECM_Game60::kId_10000203, this);
+        ECM_Game60::SubscribeToSource(source, ECM_Game60::kId_100001B0, this);
+    } else {
+        ECM_Game11::UnsubscribeFromSource(source, ECM_Game11::kId_10000052, this);
+        NoticeUnsubscribeFromSource(ECM_Game60::kTable, source, ECM_Game60::kId_10000203, static_cast<ECM_Game60*>(this));
+        NoticeUnsubscribeFromSource(ECM_Game60::kTable, source, ECM_Game60::kId_100001B0, static_cast<ECM_Game60*>(this));
+    }
+}
+
+void MapNoteManager::RecvNotice_10000200(std::uint64_t id, NoticeObject* name, NoticeObject* position, std::int32_t did,
+                                         std::uint64_t values)
+{
+    const Position where = position != nullptr ? *static_cast<const Position*>(position) : Position();
+    AddMarker(id, mapnotemanager::MarkerName(name), where, static_cast<DID>(did), static_cast<std::uint32_t>(values),
+              static_cast<std::uint32_t>(values >> 32));
+}
+
+void MapNoteManager::RecvNotice_10000247(std::uint64_t id, std::uint64_t values)
+{
+    SetMarkerValues(id, static_cast<std::uint32_t>(values), static_cast<std::uint32_t>(values >> 32));
+}
+
+void MapNoteManager::RecvNotice_1000026A(std::uint64_t id, NoticeObject* name)
+{
+    RenameMarker(id, mapnotemanager::MarkerName(name));
+}
+
+void MapNoteManager::RecvNotice_100001E9(std::uint64_t id, NoticeObject* position, std::int32_t did)
+{
+    if (position == nullptr) return;
+    MoveMarker(id, *static_cast<const Position*>(position), static_cast<DID>(did));
 }
 
 MapNoteManager* MapNoteManager::GetInstance()
@@ -136,12 +219,16 @@ void MapNoteManager::OnSessionAttach()
 {
     const std::uint64_t player = m_services.GetLocalPlayer();
     if (player == 0 || player == m_attachedPlayer) return;
-    if (m_attachedPlayer != 0) m_services.DetachFromPlayer(m_attachedPlayer);
+    if (m_attachedPlayer != 0) {
+        SubscribePlayerNotices(m_attachedPlayer, false);
+        m_services.DetachFromPlayer(m_attachedPlayer);
+    }
     std::vector<PropertyID> watched;
     for (const auto& [id, list] : m_watchIndex)
         if (id != 0) watched.push_back(id);
     std::sort(watched.begin(), watched.end());
     m_services.AttachToPlayer(player, watched);
+    SubscribePlayerNotices(player, true);
     m_attachedPlayer = player;
 }
 

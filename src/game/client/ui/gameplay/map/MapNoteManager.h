@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/client/mapnote/MapNote.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/position/Position.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/gameplay/map/MapSetTable.h"
 
 struct MapNoteHolder {
@@ -78,7 +80,10 @@ public:
     virtual bool IsEntryConditionHeld(const PropertyValue&) { return false; }
 };
 
-class MapNoteManager {
+// The manager hears the session's login, the note conditions, the entity states the player
+// raises and the server's markers through the notice system from its construction on; the
+// player's own notices once it attaches to the player.
+class MapNoteManager : public ECM_Session, public ECM_Game60, public ECM_Game11, public ECM_Game96 {
 public:
     // The observer lists.
     enum ObserverList : unsigned { kMarkers = 0, kEntityState = 1, kConditions = 2, kWatchedProperties = 3 };
@@ -117,6 +122,26 @@ public:
     void SetMarkerValues(std::uint64_t id, std::uint32_t low, std::uint32_t high);
     void RenameMarker(std::uint64_t id, const std::string& name);
     void MoveMarker(std::uint64_t id, const Position& position, DID did);
+
+    void RecvNotice_LoginFinished() override { OnSessionAttach(); }
+    void RecvNotice_10000161() override { OnConditionsRecheck(); }
+    void RecvNotice_10000203(Entity*, std::int32_t condition) override
+    {
+        OnConditionChanged(static_cast<std::uint32_t>(condition));
+    }
+    void RecvNotice_100001B0(Entity*) override { OnAllConditionsChanged(); }
+    void RecvNotice_10000052(Entity*, std::uint64_t entity, std::int32_t value) override
+    {
+        OnEntityState(entity, static_cast<std::uint32_t>(value));
+    }
+    // The server's markers: the name a StringInfo, the position a Position, the two values one
+    // 64-bit word (the low value first).
+    void RecvNotice_10000200(std::uint64_t id, NoticeObject* name, NoticeObject* position, std::int32_t did,
+                             std::uint64_t values) override;
+    void RecvNotice_100000AB(std::uint64_t id) override { RemoveMarker(id); }
+    void RecvNotice_10000247(std::uint64_t id, std::uint64_t values) override;
+    void RecvNotice_1000026A(std::uint64_t id, NoticeObject* name) override;
+    void RecvNotice_100001E9(std::uint64_t id, NoticeObject* position, std::int32_t did) override;
 
     // Queries.
     void CollectMapNotes(DID map, std::uint32_t context, MapNoteRefs& out) const;
@@ -158,6 +183,7 @@ private:
 
     void AddNote(const MapNoteRef& note);
     bool PassesCondition(const MapNoteHolder& note) const;
+    void SubscribePlayerNotices(std::uint64_t player, bool on);
     template <class Call> void Notify(ObserverList list, Call call);
     template <class Visit> void ForRangedAndOutdoor(Visit visit) const;
     bool RouteByDistance(DID current, const Position& pos, DID goal, Position& outPos, float& outDist, int depth) const;

@@ -28,7 +28,7 @@ PinnedFrameServices& GetPinnedFrameServices()
 
 PinnedFrameList::PinnedFrameList(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
-    m_hasList = Pins().HasList();
+    m_hasList = Pins().HasList(*this);
     if (!m_hasList)
         return;
     LoadLayouts();
@@ -38,6 +38,7 @@ PinnedFrameList::PinnedFrameList(UIMessageHandlerBase* host) : UIMessageHandler(
 
 PinnedFrameList::~PinnedFrameList()
 {
+    if (m_hasList) Pins().ReleaseList(*this);
     DetachAll();
 }
 

@@ -26,9 +26,15 @@ public:
 // The list element, its layout table and the player's saved pins. The stand-in has no list.
 class PinnedFrameServices {
 public:
+    static constexpr std::uint32_t kRootLayoutKey = 0x100000B7;
+    static constexpr UIElementID kRoot = 0x10001DDA;
+    static constexpr PropertyID kListId = 0x100029A0, kLayoutTable = 0x1000299B;
+
     virtual ~PinnedFrameServices() = default;
-    // Element 0x10001DDA of layout 0x100000B7 and its list exist.
-    virtual bool HasList() { return false; }
+    // Element 0x10001DDA of layout 0x100000B7, asked of the owner's host, and its list exist.
+    virtual bool HasList(UIMessageHandler&) { return false; }
+    // The owner ends: its root element goes back to the host.
+    virtual void ReleaseList(UIMessageHandler&) {}
     // The root element's layout table (its array 0x1000299B).
     virtual bool LayoutTable(PropertyValue&) { return false; }
     virtual std::size_t ItemCount() { return 0; }

@@ -20,6 +20,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
 #include "game/client/ui/gameplay/worldmap/MapViewState.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 
@@ -37,6 +38,7 @@ class WorldMapPanel : public UIMessageHandler,
                       public ECM_Game11,
                       public PropertyObserver {
 public:
+    const MapNoteIconGroups& GetNoteGroups() const { return m_noteGroups; }
     static constexpr std::uint32_t kLayoutKey = 0x10000041;
     static constexpr UIElementID kRoot = 0x10000827, kLegendMenu = 0x10000828, kMapSelector = 0x1000082A,
                                  kSwitchButton = 0x10003F02, kCoordinates = 0x10001DE9, kQuestToggle = 0x10001E31,
@@ -224,6 +226,8 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> m_areaMaps;
     bool m_markersDirty = false;
     std::uint32_t m_filterLow = 0, m_filterHigh = 0;
+    // The note markers by the spot they stand on: one of a stack shows, the stack's texts combined.
+    MapNoteIconGroups m_noteGroups;
     std::unordered_map<UIElement*, std::pair<std::uint32_t, std::uint32_t>> m_legend;
     bool m_menuRebuild = false;
     double m_selectorTime = 0.0;

@@ -106,6 +106,7 @@ void WorldMapPanel::OnLegendItem(UIElement* item)
     }
     if (m_filterLow != oldLow || m_filterHigh != oldHigh) {
         GetWorldMapServices().QuestPoints().SetFilter(m_filterLow, m_filterHigh);
+        m_noteGroups.SetTypeFilter(m_filterLow, m_filterHigh);
         SaveFilterMask();
     }
     m_markersDirty = true;

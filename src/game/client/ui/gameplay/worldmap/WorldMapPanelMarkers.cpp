@@ -2,6 +2,7 @@
 // tiles, circles and points.
 #include <cmath>
 
+#include "core/math/Color.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -58,8 +59,11 @@ void WorldMapPanel::CreateNoteMarkers()
 {
     WorldMapServices& services = GetWorldMapServices();
     if (!m_view.active || !services.HasNoteManager()) return;
+    m_noteGroups.ClearGroups();
+    m_noteGroups.SetTypeFilter(m_filterLow, m_filterHigh);
     for (const WorldMapNote& note : services.NotesForMap(ShownMapId(), m_view.shown.instance, m_lastPlayerPosition))
         if (note.position.IsValid()) CreateNoteMarker(note, note.position);
+    m_noteGroups.BuildGroupTexts();
 }
 
 bool WorldMapPanel::CreateNoteMarker(const WorldMapNote& note, const Position& position)
@@ -87,12 +91,15 @@ bool WorldMapPanel::CreateNoteMarker(const WorldMapNote& note, const Position& p
                          y - static_cast<std::int32_t>(element->GetHeight() * 0.5));
     record.element = element;
     m_view.noteMarkers.push_back(record);
+    m_noteGroups.AddIcon(element, note.low, note.high, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                         nullptr);
     return true;
 }
 
 void WorldMapPanel::DestroyNoteMarkers()
 {
     if (!m_view.active) return;
+    m_noteGroups.ClearGroups();
     for (MapMarkerRecord& record : m_view.noteMarkers)
         if (record.element != nullptr) record.element->DestroyLater();
     m_view.noteMarkers.clear();

@@ -19,6 +19,12 @@ void Show(UIElement* element, bool shown)
 
 } // namespace
 
+MessageReadPanel::MessageReadPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+{
+    ECM_Game59::Subscribe(ECM_Game59::kId_1000012D, this);
+    ECM_Game59::Subscribe(ECM_Game59::kId_100000AA, this);
+}
+
 MessageReadPanel::~MessageReadPanel()
 {
     DetachAll();

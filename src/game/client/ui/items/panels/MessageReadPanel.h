@@ -9,19 +9,12 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "engine/shared/notice/NoticeFamily.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class MailMessage;
 class UIElement_ListBox;
 
-// The message notices the panel hears: a message changed, an attachment left a message.
-class MessageNotices : public NoticeInterface {
-public:
-    virtual void OnMessageNotice(InstanceID message) = 0;
-    virtual void OnAttachmentRemoved(InstanceID item, InstanceID message) = 0;
-};
-
-class MessageReadPanel : public MessageNotices, public UIElement_Type14 {
+class MessageReadPanel : public ECM_Game59, public UIElement_Type14 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000014;
     static constexpr UIElementID kAttachmentList = 0x10003AFF, kReplyButton = 0x10000401, kState = 0x10000402,
@@ -32,7 +25,8 @@ public:
     static constexpr PropertyID kAttachmentItem = 0x10005E74;
     static constexpr StateID kUsable = 11, kUnusable = 18;
 
-    MessageReadPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    // Hears every message's change and attachment notices from its construction on.
+    MessageReadPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~MessageReadPanel() override;
 
     void UpdateChildren() override;
@@ -40,8 +34,11 @@ public:
     void ShowMessage(UIElement* owner, const MailMessage& message);
     void UpdateActions(const MailMessage& message);
     void FillAttachments(const MailMessage& message);
-    void OnMessageNotice(InstanceID message) override;
-    void OnAttachmentRemoved(InstanceID item, InstanceID message) override;
+    // A message changed; an attachment (item) left a message.
+    void OnMessageNotice(InstanceID message);
+    void OnAttachmentRemoved(InstanceID item, InstanceID message);
+    void RecvNotice_1000012D(std::uint64_t message) override { OnMessageNotice(message); }
+    void RecvNotice_100000AA(std::uint64_t item, std::uint64_t message) override { OnAttachmentRemoved(item, message); }
 
     InstanceID GetMessageId() const { return m_messageId; }
     UIElement_ListBox* GetAttachmentList() const { return m_attachmentList; }

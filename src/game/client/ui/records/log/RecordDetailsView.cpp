@@ -77,8 +77,10 @@ bool RecordDetailsView::Attach()
     m_entryList = dynamic_cast<UIElement_ListBox*>(FindChildElementOfType7(this, kEntryList));
     if (player->instanceID != m_playerId) {
         Watch(0);
+        if (WorldEntity* previous = GetEntityByInstanceID(m_playerId)) SubscribeRecordNotices(previous, false);
         m_playerId = player->instanceID;
         SubscribeToPlayerPresence(*this, player);
+        SubscribeRecordNotices(player, true);
     }
     ShowRecord(InvalidDID);
     return true;
@@ -95,7 +97,19 @@ void RecordDetailsView::RecvNotice_0000001F(Entity* source, std::uint32_t)
     if (player == nullptr || source != AsNoticeEntity(player)) return;
     Watch(0);
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    SubscribeRecordNotices(player, false);
     m_playerId = kInvalidEntityInstanceID;
+}
+
+void RecordDetailsView::SubscribeRecordNotices(WorldEntity* player, bool on)
+{
+    Entity* source = AsNoticeEntity(player);
+    for (const std::uint32_t id : {ECM_Game11::kId_10000116, ECM_Game11::kId_1000019F}) {
+        if (on)
+            ECM_Game11::SubscribeToSource(source, id, this);
+        else
+            ECM_Game11::UnsubscribeFromSource(source, id, this);
+    }
 }
 
 void RecordDetailsView::ShowRecord(DID record)
@@ -225,8 +239,9 @@ void RecordDetailsView::OnPropertyChanged(void*, const PropertyValue&, const Pro
 
 void RecordDetailsView::OnPropertyRemoved(void*, const PropertyValue&) {}
 
-void RecordDetailsView::OnRecordNotice(DID record)
+void RecordDetailsView::OnRecordNotice(DID record, bool anyRecord)
 {
     const DID shown = GetSelection();
-    if (shown == record && shown != InvalidDID) ShowRecord(shown);
+    if (shown == InvalidDID) return;
+    if (shown == record || (anyRecord && record == InvalidDID)) ShowRecord(shown);
 }

@@ -13,12 +13,17 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
 
 class RecordStore;
 class UIElement_ListBox;
 
-class RecordDetailsView : public UIElement, public ECM_Session, public ECM_Physics, public PropertyObserver {
+class RecordDetailsView : public UIElement,
+                          public ECM_Game11,
+                          public ECM_Session,
+                          public ECM_Physics,
+                          public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000074;
     static constexpr PropertyID kSelection = 0x10000D18;
@@ -35,8 +40,9 @@ public:
 
     bool Attach();
     void ShowRecord(DID record);
-    // A notice about a record: the shown one is shown again.
-    void OnRecordNotice(DID record);
+    // A notice about a record: the shown one is shown again; a notice that names no record
+    // (the invalid DataID) counts for every record when anyRecord is set.
+    void OnRecordNotice(DID record, bool anyRecord = false);
 
     // The step rows of the record: its description, else one row per step; none without a row
     // in the record store.
@@ -48,6 +54,12 @@ public:
     PropertyID GetWatchedPropertyId() const { return m_watchedPropertyId; }
     std::uint32_t GetProgressKind() const { return m_progressKind; }
 
+    // The player's record notices: one record changed; a record's listing changed.
+    void RecvNotice_10000116(Entity*, std::int32_t record) override { OnRecordNotice(static_cast<DID>(record)); }
+    void RecvNotice_1000019F(Entity*, std::int32_t record, std::int32_t) override
+    {
+        OnRecordNotice(static_cast<DID>(record), true);
+    }
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
@@ -61,6 +73,7 @@ private:
     void Watch(PropertyID id);
     void RefreshRepeatMarker();
     void ShowAgainFor(const PropertyValue& value);
+    void SubscribeRecordNotices(WorldEntity* player, bool on);
 
     UIElement_ListBox* m_entryList = nullptr;
     const RecordStore* m_recordStore = nullptr;

@@ -352,19 +352,9 @@ void RankTreePanel::RefreshNodes()
 
 void RankTreePanel::RefreshNodeRecords()
 {
-    RankTreeServices& services = GetRankTreeServices();
-    for (RankNodeElement* node : m_nodes) {
-        RankNodeRecord record;
-        if (!services.Requery(node->GetKey(), record)) continue;
-        // The points spent here are taken back for the ranks the fresh record no longer counts.
-        std::int32_t onNode = 0;
-        if (node->GetIntProperty(RankNodeElement::kSpentOnNode, onNode) && onNode != 0) {
-            RefundPoints(*node, onNode, node->GetRank() - record.rank);
-            node->SetIntProperty(RankNodeElement::kSpentOnNode, 0);
-        }
-        node->SetRecord(node->GetKey(), record.rank, record.minimumRank, record.maximumRank);
-        node->SetBaseRank(record.baseRank);
-    }
+    // Each node asks for its own record again; a node whose record no longer counts the points
+    // spent on it gives them back to this panel itself.
+    for (RankNodeElement* node : m_nodes) node->Requery();
     TotalRanks();
     m_groupPoints.clear();
     if (m_display != nullptr) m_display->Reset(false);

@@ -76,6 +76,7 @@ public:
     bool IsViewOnly() const { return m_viewOnly; }
     bool IsLocked() const { return m_locked; }
     void SetPointsDisplay(RankPointsDisplay* display) { m_display = display; }
+    RankPointsDisplay* GetPointsDisplay() const { return m_display; }
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;

@@ -20,11 +20,6 @@ bool RankTreeServices::ShowsRequirements()
     return true;
 }
 
-bool RankTreeServices::Requery(std::uint32_t, RankNodeRecord&)
-{
-    return false;
-}
-
 RankTreeServices& GetRankTreeServices()
 {
     return g_rankTreeServices != nullptr ? *g_rankTreeServices : g_defaultRankTreeServices;

@@ -30,8 +30,6 @@ public:
     // The tree's point maximum; 0 for no cap.
     virtual std::int32_t PointCap(std::uint32_t treeId);
     virtual bool ShowsRequirements();
-    // The node's current record again; false leaves the node as it is.
-    virtual bool Requery(std::uint32_t key, RankNodeRecord& out);
 };
 
 RankTreeServices& GetRankTreeServices();

@@ -3,7 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/mapnote/MapNote.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "support/gameui/GameUITestKit.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
@@ -221,6 +226,65 @@ TEST_F(MapNoteManagers, markersAreAddedOnceChangedAndRemovedForListZero)
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"changed camp", "changed camp", "changed tent", "changed tent", "removed 9"}));
     EXPECT_EQ(manager->GetMarkerCount(), 0u);
+}
+
+StringInfo MarkerText(const char16_t* text)
+{
+    StringInfo out;
+    out.SetLiteral(RefWString(text), false);
+    return out;
+}
+
+// Everything the manager hears comes through the notice system: the login attaches it to the
+// player, whose own notices it then hears; the conditions and markers are global. Once the
+// manager is gone nothing of it is left subscribed.
+TEST(MapNoteManagerNotices, theSessionConditionEntityAndMarkerNoticesReachTheManagerUntilItEnds)
+{
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    FakeServices services;
+    constexpr std::uint64_t kPlayer = 0x0100000000000051ull;
+    WorldEntity* player = entities.Make(kPlayer);
+    ASSERT_NE(player, nullptr);
+    Entity* source = AsNoticeEntity(player);
+    std::vector<CMapNoteRow> rows = {Note(InvalidDID, 2.0f, 5.0f)};
+    rows[0].extra = 7;
+    auto manager = std::make_unique<MapNoteManager>(services, rows, std::vector<MapNoteWithProperties>{});
+    Recorder recorder;
+    for (auto list : {MapNoteManager::kMarkers, MapNoteManager::kEntityState, MapNoteManager::kConditions})
+        manager->AddObserver(list, &recorder);
+
+    EXPECT_FALSE(ECM_Game60::SendNoticeToSource_10000203(source, 7)) << "not attached to the player yet";
+    services.player = kPlayer;
+    ASSERT_TRUE(ECM_Session::SendNotice_LoginFinished());
+    EXPECT_EQ(services.attached, std::vector<std::uint64_t>{kPlayer});
+    ECM_Game60::SendNoticeToSource_10000203(source, 7);
+    ECM_Game60::SendNoticeToSource_100001B0(source);
+    services.metCondition = 7;
+    ECM_Game60::SendNotice_10000161();
+    ECM_Game11::SendNoticeToSource_10000052(source, 0x0300000000000001ull, 4);
+
+    StringInfo camp = MarkerText(u"camp \u00e9t\u00e9"), tent = MarkerText(u"tent");
+    Position at = Outside(1, 1), moved = Outside(2, 2);
+    ECM_Game96::SendNotice_10000200(9, &camp, &at, 0x06000001, 0x0000000200000001ull);
+    ASSERT_NE(manager->FindMarker(9), nullptr);
+    EXPECT_EQ(manager->FindMarker(9)->Type(), 0x0000000200000001u);
+    EXPECT_EQ(manager->FindMarker(9)->did, 0x06000001u);
+    ECM_Game96::SendNotice_10000247(9, 5);
+    EXPECT_EQ(manager->FindMarker(9)->Type(), 5u);
+    ECM_Game96::SendNotice_1000026A(9, &tent);
+    ECM_Game96::SendNotice_100001E9(9, &moved, 0x06000003);
+    EXPECT_EQ(manager->FindMarker(9)->did, 0x06000003u);
+    ECM_Game96::SendNotice_100000AB(9);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"condition 0", "all", "condition 0", "state 4",
+                                                         "changed camp \xC3\xA9t\xC3\xA9", "changed camp \xC3\xA9t\xC3\xA9",
+                                                         "changed tent", "changed tent", "removed 9"}));
+
+    manager.reset();
+    EXPECT_FALSE(ECM_Game60::SendNoticeToSource_10000203(source, 7));
+    EXPECT_FALSE(ECM_Game11::SendNoticeToSource_10000052(source, 0x0300000000000001ull, 4));
+    EXPECT_FALSE(ECM_Game96::SendNotice_100000AB(9));
+    EXPECT_FALSE(ECM_Game60::SendNotice_10000161());
 }
 
 TEST_F(MapNoteManagers, aDestroyedObserverIsToldNothing)

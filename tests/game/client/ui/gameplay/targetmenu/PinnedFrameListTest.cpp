@@ -36,7 +36,7 @@ public:
     PropertyValue saved;
     std::vector<PropertyValue> requests;
 
-    bool HasList() override { return true; }
+    bool HasList(UIMessageHandler&) override { return true; }
     bool LayoutTable(PropertyValue& out) override
     {
         out = layouts;

@@ -94,6 +94,8 @@ public:
         return true;
     }
     bool HasNoteManager() override { return true; }
+    std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, const Position&) override { return notes; }
+    std::vector<WorldMapNote> notes;
     bool OutsidePosition(Position& out) override
     {
         out = position;
@@ -522,6 +524,30 @@ TEST_F(WorldMap, questPointsOfTheShownMapsCategoriesAndAreasShouldGetMarkersAndR
     ASSERT_TRUE(panel->SelectMap(kTownMap));
     EXPECT_TRUE(panel->GetView().questPoints.empty());
     EXPECT_EQ(kept->marker, nullptr) << "the manager's record names no marker of the map that went";
+}
+
+// Notes on one spot stack: one of them shows; a note of a category the filter hides shows never.
+TEST_F(WorldMap, notesStackedOnOneSpotShowOneMarkerAndTheFilterHidesTheirCategory)
+{
+    auto panel = Make();
+    auto note = [this](std::uint64_t key, std::uint32_t low, float east) {
+        WorldMapNote made;
+        made.key = key;
+        made.low = low;
+        made.position = services.position;
+        made.position.SetOffset(Vec3{east, 150.0f, 0.0f});
+        return made;
+    };
+    services.notes = {note(1, 0x4, 20.0f), note(2, 0x4, 20.0f), note(3, 0x4, 60.0f), note(4, 0x8, 20.0f)};
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    panel->SetFilterMask(0x4, 0);
+    panel->RefreshMarkers();
+    const auto& markers = panel->GetView().noteMarkers;
+    ASSERT_EQ(markers.size(), 4u);
+    const auto shown = std::count_if(markers.begin(), markers.end(),
+                                     [](const auto& record) { return record.element->IsVisible(); });
+    EXPECT_EQ(shown, 2) << "one of the two stacked notes and the one elsewhere";
+    EXPECT_FALSE(markers[3].element->IsVisible()) << "its category is filtered out";
 }
 
 // A quest point's tooltip: its name (with the scripts' text of its reference for the words
