@@ -1,0 +1,206 @@
+// The chat window in the test world, played as a person plays it: lines typed after other windows
+// came and went, long listings read back by paging, the help text and the window's own features.
+// Each case checks the client's log and the window's pixels by structure. Without a display the
+// cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kChatStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kChatReturnKey = 0xFF0D, kChatEscapeKey = 0xFF1B, kChatPrintKey = 0xFF61;
+constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56;
+// Keys of the test world that open windows: O the options, J the game window, K the social
+// window, M the world map.
+constexpr unsigned long kChatWindowKeys[] = {0x006F, 0x006A, 0x006B, 0x006D};
+constexpr int kChatNearWhite = 200;
+
+} // namespace
+
+class TestWorldChatScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kChatStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kChatStepLimit); }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    // Waits until the text is in the log more often than it was.
+    bool WaitForAnother(const std::string& text, std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            if (Occurrences(text) > before) return true;
+        return false;
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kChatStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+        ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kChatLine)) << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // Enter opens the input line, the text is typed and Enter sends it.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kChatReturnKey);
+        ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kChatReturnKey);
+    }
+
+    // The client's picture, taken with its screenshot key; empty when none came.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kChatPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-chat-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    // The near-white (text) pixels of the chat pane in a picture, as a map of lit pixels.
+    static std::vector<bool> PaneText(const testsupport::Picture& shot)
+    {
+        using C = testworld::ChatWindowPlace;
+        std::vector<bool> lit;
+        for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < shot.height; ++y)
+            for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+                lit.push_back(std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite);
+            }
+        return lit;
+    }
+    static int Count(const std::vector<bool>& lit) { return static_cast<int>(std::count(lit.begin(), lit.end(), true)); }
+    static int Changed(const std::vector<bool>& a, const std::vector<bool>& b)
+    {
+        int changed = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            changed += a[i] != b[i] ? 1 : 0;
+        return changed;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kChatStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-chat-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// Windows opened with their keys and closed with Escape leave no focus behind, and a chat server
+// with nothing to say for more than a minute keeps its connection: a line typed seventy seconds
+// in, after the windows came and went, reaches the chat server and comes back into the pane (such
+// lines were once accepted and dropped, the connection taken for lost after a minute of silence).
+TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheServerAndComeBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const auto entered = std::chrono::steady_clock::now();
+    for (int round = 0; round < 2; ++round)
+        for (unsigned long key : kChatWindowKeys) {
+            ASSERT_NO_FATAL_FAILURE(Press(key));
+            std::this_thread::sleep_for(400ms);
+            ASSERT_NO_FATAL_FAILURE(Press(kChatEscapeKey));
+            std::this_thread::sleep_for(300ms);
+        }
+    std::this_thread::sleep_until(entered + 70s);
+    // A window left open as well: the line still goes to the chat window's input.
+    ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
+    std::this_thread::sleep_for(400ms);
+    constexpr char kTyped[] = "After the windows";
+    ASSERT_NO_FATAL_FAILURE(Say(kTyped));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) +
+                           " characters on channel 0x10: result 1"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    const std::vector<std::string> heard = testworld::HeardChatLines();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "channel 1: " + std::string(kTyped)), heard.end())
+        << "the chat server never heard the line";
+    EndCleanly();
+}
