@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/crt/Utf16.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversationList.h"
+#include "platform/crt/Utf16.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/entity/EntityPropertyRequests.h"
@@ -39,10 +42,21 @@ public:
     int SendChatLine(const std::u16string& text, const std::u16string&, const std::u16string&) override
     {
         sent.push_back(text);
+        cursor = -1;
         return result;
     }
-    bool GetPreviousSentLine(std::u16string&) override { return false; }
-    bool GetNextSentLine(std::u16string&) override { return false; }
+    // The sent lines, the newest first from the cursor back, as the chat history walks them.
+    bool GetPreviousSentLine(std::u16string& out) override { return Step(1, out); }
+    bool GetNextSentLine(std::u16string& out) override { return Step(-1, out); }
+    bool Step(int delta, std::u16string& out)
+    {
+        const int count = static_cast<int>(sent.size());
+        cursor = std::clamp(cursor + delta, -1, count - 1);
+        if (cursor < 0) return false;
+        out = sent[static_cast<std::size_t>(count - 1 - cursor)];
+        return true;
+    }
+    int cursor = -1;
     std::vector<std::u16string> sent;
     int result = chatui::kSendAccepted;
 };
@@ -569,31 +583,111 @@ TEST_F(ChatWindowElement, theNameDialogAsksForTheTabsNewNameAndGivesTheAnswer)
     EXPECT_FALSE(chatui::ReadNameDialogAnswer(PropertyCollection(), name)) << "no answer";
 }
 
-TEST_F(ChatWindowElement, thePanePagesUpAndDownKeepsAPagedViewAndFollowsAtTheNewest)
+// The pane keeps every line of its list and pages through them by its height, wrapped lines and
+// all: a listing longer than the pane (once only its last wrapped row could be seen) reads page by
+// page; a view paged up keeps its lines while new ones come, one at the newest follows them.
+TEST_F(ChatWindowElement, thePanePagesThroughWrappedLinesKeepsAPagedViewAndFollowsAtTheNewest)
+{
+    constexpr std::int32_t kPaneRows = 3;
+    ChatWindow* window = BuildWindow(true, 0, kPaneRows * texttest::kLineHeight);
+    ASSERT_NE(window, nullptr);
+    UIElement_Text* pane = window->GetPaneText();
+    Font* font = texttest::MakeFixedFont();
+    pane->SetFormatFont(0, font);
+    pane->SetFormatFont(1, font);
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandPageUp)) << "nothing to page through";
+    // Fifty glyphs a row: the listing wraps into nine rows.
+    std::u16string listing = u"Places:";
+    for (int i = 0; i < 80; ++i) listing += u" Camp";
+    router->Deliver({0x10, u"first line"});
+    router->Deliver({0x10, listing});
+    router->Deliver({0x10, u"after the listing"});
+    pane->LayoutLines();
+    const std::int32_t bottom = pane->GetContentHeight() - pane->GetHeight();
+    ASSERT_GT(bottom, 6 * texttest::kLineHeight) << "the listing did not wrap";
+    EXPECT_EQ(pane->GetScrollY(), bottom) << "the view stands at the newest line";
+    EXPECT_EQ(window->GetPaneScroll(), 0u);
+    EXPECT_EQ(TextOf(pane).substr(0, 10), u"first line") << "the pane keeps its history";
+
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    const std::int32_t paged = pane->GetScrollY();
+    EXPECT_LT(paged, bottom);
+    EXPECT_GE(paged, bottom - pane->GetHeight()) << "a page is at most the pane's height";
+    router->Deliver({0x10, u"a line while paged up"});
+    pane->LayoutLines();
+    EXPECT_EQ(pane->GetScrollY(), paged) << "a paged view keeps its lines";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandFirstLine));
+    EXPECT_EQ(pane->GetScrollY(), 0);
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    EXPECT_EQ(pane->GetScrollY(), 0) << "never above the first line";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
+    EXPECT_GT(pane->GetScrollY(), 0);
+    // Paging down from the top passes every row of the listing on its way to the newest line.
+    int pages = 1;
+    while (window->GetPaneScroll() > 0 && pages < 20) {
+        ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
+        ++pages;
+    }
+    EXPECT_GE(pages, 3) << "the listing took less than the pages its rows need";
+    EXPECT_EQ(window->GetPaneScroll(), 0u);
+    router->Deliver({0x10, u"the newest"});
+    pane->LayoutLines();
+    EXPECT_EQ(pane->GetScrollY(), pane->GetContentHeight() - pane->GetHeight()) << "at the newest the view follows";
+    font->Release();
+}
+
+// Lines are laid into the pane as they come and the oldest leaves it as the line limit drops it:
+// the pane's text is always its list's lines, in order, however many came and went.
+TEST_F(ChatWindowElement, thePaneTextFollowsItsListThroughTheLineLimitAndTabChanges)
 {
     ChatWindow* window = BuildWindow(true);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandPageUp)) << "nothing to page through";
-    for (int i = 0; i < 20; ++i) router->Deliver({0x10, u"line " + std::u16string(1, char16_t(u'a' + i))});
-    const auto shownFirst = [&] {
-        const std::u16string shown = TextOf(window->GetPaneText());
-        return shown.substr(0, shown.find(u'\n'));
+    const auto joined = [&] {
+        std::u16string all;
+        for (const chatui::ChatPaneLine& line : window->GetTextLines()) {
+            if (!all.empty()) all += u'\n';
+            all += line.text;
+        }
+        return all;
     };
-    EXPECT_EQ(shownFirst(), u"line m") << "the newest eight";
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
-    EXPECT_EQ(shownFirst(), u"line e");
-    router->Deliver({0x10, u"line u"});
-    EXPECT_EQ(shownFirst(), u"line e") << "a paged view keeps its lines";
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandFirstLine));
-    EXPECT_EQ(shownFirst(), u"line a");
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
-    EXPECT_EQ(shownFirst(), u"line a") << "never above the first line";
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
-    EXPECT_EQ(shownFirst(), u"line i");
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandLastLine));
-    EXPECT_EQ(window->GetPaneScroll(), 0u);
-    router->Deliver({0x10, u"line v"});
-    EXPECT_EQ(shownFirst(), u"line o") << "at the newest the view follows";
+    const int total = chatui::kDefaultChatPaneLines + 5;
+    for (int i = 0; i < total; ++i) router->Deliver({0x10, u"line " + platform::Utf8ToUtf16Lossy(std::to_string(i))});
+    ASSERT_EQ(window->GetTextLines().size(), static_cast<std::size_t>(chatui::kDefaultChatPaneLines));
+    EXPECT_EQ(window->GetTextLines().front().text, u"line 5");
+    EXPECT_EQ(TextOf(window->GetPaneText()), joined()) << "the pane's text left its list";
+}
+
+// The recall commands walk the sent lines back into the input line, the newest first; a tell
+// begins only for a name, and a reply with no tell to answer leaves the input as it was.
+TEST_F(ChatWindowElement, recallPutsEarlierSentLinesBackIntoTheInputAndATellNeedsAName)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandRecallOlder)) << "nothing sent yet";
+    for (const char16_t* line : {u"first", u"second"}) {
+        window->GetInputLine()->SetLiteralText(RefWString(line));
+        window->SendInput();
+    }
+    const auto input = [&] { return TextOf(window->GetInputLine()); };
+    EXPECT_EQ(input(), u"");
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandRecallOlder));
+    EXPECT_EQ(input(), u"second");
+    EXPECT_EQ(window->GetInputLine()->GetCaret(), 6u) << "the caret at the recalled line's end";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandRecallOlder));
+    EXPECT_EQ(input(), u"first");
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandRecallOlder) && input() != u"first") << "no line before the first";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandRecallNewer));
+    EXPECT_EQ(input(), u"second");
+    ChatWindow* side = BuildWindow(false);
+    ASSERT_NE(side, nullptr);
+    EXPECT_FALSE(side->Recall(1, false, false)) << "only the window with the input row recalls";
+    delete side;
+
+    window->GetInputLine()->SetLiteralText(RefWString(u"kept"));
+    EXPECT_FALSE(window->BeginTell(u""));
+    EXPECT_EQ(input(), u"kept") << "an empty name leaves the input";
+    EXPECT_TRUE(window->HandleCommand(ChatWindow::kCommandReply));
+    EXPECT_EQ(input(), u"kept") << "no tell partner: nothing to reply to";
 }
 
 TEST_F(ChatWindowElement, aPaneShorterThanItsLinesShowsTheNewestLineAtItsFoot)
