@@ -133,7 +133,11 @@ protected:
         return picture;
     }
 
+public:
     // The near-white (text) pixels of the chat pane in a picture, as a map of lit pixels.
+    static std::vector<bool> PaneTextOf(const testsupport::Picture& shot) { return PaneText(shot); }
+
+protected:
     static std::vector<bool> PaneText(const testsupport::Picture& shot)
     {
         using C = testworld::ChatWindowPlace;
@@ -202,5 +206,69 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     const std::vector<std::string> heard = testworld::HeardChatLines();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "channel 1: " + std::string(kTyped)), heard.end())
         << "the chat server never heard the line";
+    EndCleanly();
+}
+
+namespace {
+
+// The chat pane's text pixels as the window shows them now (the screenshot key is not heard while
+// the input line has the keyboard).
+std::vector<bool> PaneTextNow(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    std::vector<std::uint8_t> bgr;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
+    testsupport::Picture picture;
+    picture.width = window.width;
+    picture.height = window.height;
+    picture.bgr = std::move(bgr);
+    return TestWorldChatScenario::PaneTextOf(picture);
+}
+
+} // namespace
+
+// A listing longer than the pane ("/places") can be read: Page Up in the input line moves the
+// pane's view up by its height (once the pane showed only the listing's last wrapped row and
+// paged by whole lines), Page Down brings it back, and Up puts the sent line back into the input,
+// where Enter sends it again.
+TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLine)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/places"));
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Pond: R[ 1] BX[  3] BY[  4]")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture atNewest = Shot("listing");
+    ASSERT_FALSE(atNewest.bgr.empty());
+    const std::vector<bool> newest = PaneText(atNewest);
+    std::printf("The chat pane with the listing: %d text pixels\n", Count(newest));
+    EXPECT_GE(Count(newest), 200) << "the listing does not show";
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t before = Occurrences(focused);
+    Press(kChatReturnKey);
+    ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+    Press(kChatPageUpKey);
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane paged (146), ")) << Everything();
+    const std::string log = Log();
+    const std::size_t at = log.find("ChatWindow: pane paged (146), ");
+    const long above = std::strtol(log.c_str() + at + std::string("ChatWindow: pane paged (146), ").size(), nullptr, 10);
+    std::printf("Page Up: the view %ld pixels above the newest line\n", above);
+    EXPECT_GT(above, 0) << "the pane did not move up";
+    std::vector<bool> paged;
+    int changed = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         changed < 100 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
+        paged = PaneTextNow(m_display, m_window);
+        changed = Changed(newest, paged);
+    }
+    std::printf("Page Up changed %d of the pane's text pixels\n", changed);
+    EXPECT_GE(changed, 100) << "the pane shows the same rows after Page Up";
+    Press(kChatPageDownKey);
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane paged (49), 0 pixels above the newest")) << Everything();
+    // Up: the sent line back in the input; Enter sends it again.
+    Press(0xFF52);
+    EXPECT_TRUE(WaitForLog("ChatWindow: recalled a line of 7 characters")) << Everything();
+    const std::size_t sentBefore = Occurrences("ChatWindow: sent a line of 7 characters on channel 0x10: result 1");
+    Press(kChatReturnKey);
+    EXPECT_TRUE(WaitForAnother("ChatWindow: sent a line of 7 characters on channel 0x10: result 1", sentBefore))
+        << Everything();
     EndCleanly();
 }

@@ -236,7 +236,8 @@ void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind == UIElementManager::kRequestPressUnclaimed &&
         (argument == kCommandSend || argument == kCommandPageDown || argument == kCommandPageUp ||
-         argument == kCommandFirstLine || argument == kCommandLastLine)) {
+         argument == kCommandFirstLine || argument == kCommandLastLine || argument == kCommandRecallOlder ||
+         argument == kCommandRecallNewer)) {
         HandleCommand(static_cast<std::uint32_t>(argument));
         return;
     }
