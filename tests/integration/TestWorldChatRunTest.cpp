@@ -272,3 +272,24 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
         << Everything();
     EndCleanly();
 }
+
+// "/help" answers in the pane with the chat commands the scripts registered (it was once refused
+// as a command nobody knew, and the player saw nothing).
+TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/help"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 1")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Commands: ")) << Everything();
+    const std::string log = Log();
+    const std::size_t at = log.find("ChatWindow: pane line: Tester: Commands: ");
+    const std::string shown = log.substr(at, log.find('\n', at) - at);
+    std::printf("%s\n", shown.c_str());
+    for (const char* command : {"say", "places", "segments", "help"})
+        EXPECT_NE(shown.find(command), std::string::npos) << command << " is not listed";
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("help");
+    ASSERT_FALSE(shot.bgr.empty());
+    EXPECT_GE(Count(PaneText(shot)), 200) << "the help does not show in the pane";
+    EndCleanly();
+}

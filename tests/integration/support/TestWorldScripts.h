@@ -170,6 +170,10 @@ inline constexpr char16_t kSummaryCommand[] = u"summary";
 // "roll" asks the server for a game roll: client message 0x30000038 with kRollRequestWord and the
 // command's name as its text; the test server answers with the roll notice.
 inline constexpr std::uint32_t kRollFunction = (std::uint32_t{224} << 16) | 28;
+// "help" asks the chat commands' registry for its list of commands (or a command's help) and
+// speaks it on kSayChannel, as the other listings, so the chat server's echo shows it in the pane.
+inline constexpr std::uint32_t kHelpFunction = (std::uint32_t{224} << 16) | 30;
+inline constexpr char16_t kHelpCommand[] = u"help";
 inline constexpr char16_t kRollCommand[] = u"roll";
 inline constexpr std::uint32_t kRollRequestWord = 0x7E5103F2;
 // The prices of the results page's two listings; a buyout of 0 is none.
