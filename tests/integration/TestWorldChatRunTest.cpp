@@ -293,3 +293,52 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     EXPECT_GE(Count(PaneText(shot)), 200) << "the help does not show in the pane";
     EndCleanly();
 }
+
+// The send channel's label left of the input line names the channel a line goes to, by the chat
+// package's name for it and the chat windows' label text.
+TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    Shot("channel-label");
+    // The window's own pixels: the label's few glyphs blur below near-white in the saved picture.
+    std::vector<std::uint8_t> bgr;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+    using C = testworld::ChatWindowPlace;
+    int lit = 0, brightest = 0;
+    for (int y = C::kY + C::kInputY; y < C::kY + C::kInputY + C::kInputHeight && y < m_window.height; ++y)
+        for (int x = C::kX + 8; x < C::kX + 8 + C::kLabelWidth && x < m_window.width; ++x) {
+            const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3];
+            const int least = std::min({pixel[0], pixel[1], pixel[2]});
+            brightest = std::max(brightest, least);
+            if (least > kChatNearWhite) ++lit;
+        }
+    std::printf("The channel label: %d text pixels (the brightest %d)\n", lit, brightest);
+    EXPECT_GE(lit, 20) << "the label shows no text";
+    EndCleanly();
+}
+
+// "/stamps" turns on the player's time stamp option: lines that come after it show the time of
+// day before them ("(hh:mm:ss) Tester: …"), those before keep their text.
+TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/stamps"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 7 characters on channel 0x10: result 1")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("Stamped"));
+    ASSERT_TRUE(WaitForLog(") Tester: Stamped")) << Everything();
+    const std::string log = Log();
+    const std::size_t at = log.find(") Tester: Stamped");
+    const std::string line = log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at));
+    std::printf("%s\n", line.c_str());
+    const std::string stamp = "ChatWindow: pane line: (";
+    ASSERT_NE(line.find(stamp), std::string::npos) << line;
+    const std::string time = line.substr(line.find(stamp) + stamp.size(), 8);
+    EXPECT_EQ(time.size(), 8u);
+    EXPECT_EQ(time[2], ':') << time;
+    EXPECT_EQ(time[5], ':') << time;
+    EXPECT_NE(log.find("ChatWindow: pane line: Guide: Welcome to the test world"), std::string::npos)
+        << "a line before the option keeps its text";
+    EndCleanly();
+}

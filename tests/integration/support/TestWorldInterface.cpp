@@ -95,7 +95,7 @@ constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4,
 constexpr PropertyID kTextEditable = 759;
 // The window's tab layout key, the tab strip's classes and values: its tabs in a row, a press
 // choosing one; a tab's index and kind.
-constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC;
+constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC, kChatChannelLabel = 0x100010F3;
 constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
 constexpr UIElementID kChatTabElement = 0x1000031A;
 // The element property that lets a window move (and keep its saved place).
@@ -124,8 +124,13 @@ ElementDesc ChatWindowDesc()
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
-    window.AddChild(Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight));
-    ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    // The send channel's label at the input line's left, in the input row.
+    ElementDesc inputRow = Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    window.properties.SetEnum(kChatChannelLabel, C::kChannelLabel);
+    inputRow.AddChild(Element(C::kChannelLabel, 16, 0, 0, C::kLabelWidth, C::kInputHeight));
+    window.AddChild(inputRow);
+    ElementDesc input = Element(C::kInput, 0x1000006C, 8 + C::kLabelWidth, C::kInputY, C::kWidth - 16 - C::kLabelWidth,
+                                C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
     window.AddChild(input);
     return window;
@@ -393,6 +398,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {chatui::kChatTabFilter, PropertyType::Bitfield64},
                                   {kChatTabLayout, PropertyType::Enum},
                                   {kChatInputRow, PropertyType::Enum},
+                                  {kChatChannelLabel, PropertyType::Enum},
                                   {kChatStripRowFlow, PropertyType::Bool},
                                   {kChatStripSelectOnPress, PropertyType::Bool},
                                   {kChatTabIndex, PropertyType::Int},
@@ -455,7 +461,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kActionKeyStringsKey, kSlotStrings},
                                      {kKeyNamesKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
-                                     {scripts::kChatStringsKey, scripts::kChatStrings}})
+                                     {scripts::kChatStringsKey, scripts::kChatStrings},
+                                     {scripts::kChatTabStringsKey, scripts::kChatTabStrings}})
                 .bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));

@@ -17,6 +17,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
+#include "core/string/NameHash.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
@@ -327,6 +328,13 @@ constexpr std::uint32_t kSkillUseString = kCollectionEntryNameString + 1;
 constexpr std::uint32_t kHelpNames = kSkillUseString + 1;
 constexpr std::uint32_t kChatHelp = 0x00080005;
 constexpr std::uint32_t kStringObjectType = 225;
+// The channel's name the chat package gives follows the help command's name.
+constexpr std::uint32_t kChannelLabelNameString = kHelpNames + 1;
+constexpr std::uint32_t kChannelNamePackage = 0x0118, kChannelNameFunction = 0x26;
+// The stamps command's name follows the channel's name; an object's bool property write (the
+// object, the property, the value).
+constexpr std::uint32_t kStampsNames = kChannelLabelNameString + 1;
+constexpr std::uint32_t kSetBoolProperty = 0x00A9002D;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -774,6 +782,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(ItemCollectionData::kEntryName);
     as.AddString(kSkillUseText);
     as.AddString(kHelpCommand);
+    as.AddString(kChannelLabelName);
+    as.AddString(kStampsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -806,6 +816,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSummaryNames, kSummaryFunction);
     RegisterCommand(as, kRollNames, kRollFunction);
     RegisterCommand(as, kHelpNames, kHelpFunction);
+    RegisterCommand(as, kStampsNames, kStampsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -985,6 +996,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0);
     SendToChannel(as);
     as.Op(19);
+    // "stamps" (self, the text, the words): the player's time stamp option on.
+    const std::uint32_t stamps = as.Here();
+    as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kChatStampsProperty)).Op(69);
+    as.CallNative(kSetBoolProperty, kThreeArguments).Op(10);
+    as.Op(19);
+    // (the channel as two slots, the name's reference, the play-mode flag): every channel's name
+    // is kChannelLabelName; true.
+    const std::uint32_t channelName = as.Here();
+    as.Enter(0, 5).Op(15).Word(kChannelLabelNameString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "roll" (self, the text, the words): the server hears the request (the word, the text).
     const std::uint32_t roll = as.Here();
     as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
@@ -1215,9 +1236,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help},
+                  help, stamps},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24}});
+                  -1, 23, 22, 24, 25}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1240,6 +1261,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
+    package(kChannelNamePackage, kChannelNameFunction, channelName);
     {
         std::vector<std::int16_t> exports(kWatchCapacityFunction + 1, -1);
         exports[kCycleCandidateFunction] = 0;
@@ -1482,6 +1504,27 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
     return bytes;
 }
 
+// The chat windows' texts: the channel label, a tell's label and a line's time stamp.
+std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
+{
+    constexpr std::uint32_t kChannelLabelToken = 228336868, kTellLabelToken = 83347161, kStampToken = 0xD0F4F30;
+    constexpr std::uint32_t kChannelNameVariable = 368197, kStampTimeVariable = 296581, kStampTextVariable = 21111;
+    auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
+    table->SetDID(kChatTabStrings);
+    const auto add = [&](std::uint32_t token, std::vector<const char16_t*> pieces, std::vector<std::uint32_t> variables) {
+        StringTableEntry& entry = table->AddEntry(token);
+        for (const char16_t* piece : pieces) entry.pieces.Add(RefWString(piece));
+        for (std::uint32_t variable : variables) entry.variableHashes.Add(variable);
+    };
+    // (A text shown in an element ends at a "[", which starts a name's flags.)
+    add(kChannelLabelToken, {u"(", u")"}, {kChannelNameVariable});
+    add(kTellLabelToken, {u"(", u" to ", u")"}, {kChannelNameVariable, NameHash("NAME")});
+    add(kStampToken, {u"(", u") ", u""}, {kStampTimeVariable, kStampTextVariable});
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
+    table->Release();
+    return bytes;
+}
+
 Position PlaceInPlayerBlock(float x, float y)
 {
     const CellLocation block = PlayerBlock();
@@ -1526,6 +1569,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
                                   {kWatchShownProperty, PropertyType::Bool},
+                                  {kChatStampsProperty, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
@@ -1562,6 +1606,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             content::ContentFile(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
     }
     layout.localFiles.push_back(content::ContentFile(kChatStrings, ChatStrings(dataVersion), dataVersion));
+    layout.localFiles.push_back(content::ContentFile(kChatTabStrings, ChatTabStrings(dataVersion), dataVersion));
     {
         datfiletest::BuildFile categories;
         categories.id = kHelpCategories;

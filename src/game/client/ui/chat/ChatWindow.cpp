@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
+#include "core/util/DateTexts.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -57,6 +58,30 @@ UIElement_Text* FirstText(UIElement* element)
     for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
         if (UIElement_Text* found = FirstText(child)) return found;
     return nullptr;
+}
+
+// A line as the pane shows it: with the local time before it while the player's option asks for
+// time stamps. Made once, as the line arrives.
+std::u16string StampedLineText(const std::u16string& text)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    bool stamps = false;
+    if (player == nullptr || !EntityProperties::InqBoolWithClassFallback(player, ChatWindow::kTimestampOption, stamps) ||
+        !stamps)
+        return text;
+    RefWString now;
+    if (!FormatLocalTime(now) || now.Length() < 19) return text;
+    // The time of day of "YYYY-MM-DD hh:mm:ss".
+    StringInfo time;
+    time.SetRawLiteral(RefWString::FromChars(now.CStr() + 11, 8));
+    StringInfo shown;
+    shown.SetTokenAndTable(ChatWindow::kTimestampToken, chatui::kChatTabTexts);
+    shown.SetVariableStringInfo(ChatWindow::kTimestampTimeVariable, time);
+    StringInfo line;
+    line.SetRawLiteral(ToRefText(text));
+    shown.SetVariableStringInfo(ChatWindow::kTimestampTextVariable, line);
+    const std::u16string stamped = chatui::RenderedText(shown);
+    return stamped.empty() ? text : stamped;
 }
 
 } // namespace
@@ -117,6 +142,7 @@ void ChatWindow::UpdateChildren()
     RestoreLayout();
     if (IsPrimary()) {
         m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
+        RefreshChannelLabel();
         if (!m_hearsCommands)
             if (UIElementManager* manager = GetUIElementManager()) {
                 manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
@@ -260,6 +286,10 @@ chatui::ChatTabSet& ChatWindow::Tabs()
             return true;
         };
         m_tabs->SetTellTexts(std::move(tells));
+        chatui::ChatPaneFilters filters;
+        filters.decorate = &StampedLineText;
+        m_tabs->SetPaneFilters(filters);
+        m_lines.SetFilters(std::move(filters));
     }
     return *m_tabs;
 }
@@ -363,6 +393,7 @@ void ChatWindow::RegisterWithPlayer()
     // Play mode 3 has no query of its own yet: every player gets the other rows.
     m_words.Build(&CommandWordText, true, false);
     m_registered = true;
+    RefreshChannelLabel();
 }
 
 chatui::ChatTabState* ChatWindow::TabOfItem(UIElement* element) const
@@ -616,6 +647,7 @@ int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t d
     if (command == chatui::kChannelMenuCommand) {
         if (data >= m_channelMenuChannels.size()) return 1;
         m_send.ChooseSendChannel(m_channelMenuChannels[data]);
+        RefreshChannelLabel();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: send channel 0x%llX chosen\n",
                          static_cast<unsigned long long>(m_send.SendChannel()));
         return 0;
@@ -922,6 +954,44 @@ bool ChatWindow::EscapeInput()
     if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);
     ClearInput();
     m_send.AfterSend();
+    RefreshChannelLabel();
+    return true;
+}
+
+UIElement_Text* ChatWindow::GetChannelLabelText() const
+{
+    std::uint32_t id = 0;
+    if (!GetEnumProperty(kChannelLabelElement, id) || id == 0) return nullptr;
+    return FirstText(const_cast<ChatWindow*>(this)->FindDescendant(id));
+}
+
+bool ChatWindow::RefreshChannelLabel()
+{
+    const chatui::ChatChannelMask channel = m_send.SendChannel();
+    const std::u16string target = channel == chatui::kTellChannel ? m_send.TellTarget() : std::u16string();
+    UIElement_Text* text = GetChannelLabelText();
+    // The label shows it already (a label made again by a new layout is written again).
+    if (text != nullptr && channel == m_labelChannel && target == m_labelTarget && !text->GetText().IsEmpty())
+        return false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::u16string name;
+    if (text == nullptr || player == nullptr || channel == 0 || !ScriptChannelName(channel, IsAlignmentCode3(player), name))
+        return false;
+    StringInfo label;
+    label.SetTokenAndTable(target.empty() ? kChannelLabelToken : kTellLabelToken, chatui::kChatTabTexts);
+    StringInfo named;
+    named.SetRawLiteral(ToRefText(name));
+    label.SetVariableStringInfo(kChannelNameVariable, named);
+    if (!target.empty()) {
+        StringInfo partner;
+        partner.SetRawLiteral(ToRefText(target));
+        label.SetVariableStringInfo(NameHash("NAME"), partner);
+    }
+    text->SetTextContent(label);
+    m_labelChannel = channel;
+    m_labelTarget = target;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the channel label shows %s\n",
+                     chatui::ChatLogLineText(chatui::RenderedText(label)).c_str());
     return true;
 }
 
@@ -1012,7 +1082,10 @@ void ChatWindow::ApplyChannelCommand()
     const chatui::TellNameSource names = [player](chatui::TellNameList list, int direction, std::u16string& name) {
         return TellPartnerName(player, list, direction, name);
     };
-    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) ClearInput();
+    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) {
+        ClearInput();
+        RefreshChannelLabel();
+    }
 }
 
 void ChatWindow::SendInput()
@@ -1033,6 +1106,7 @@ void ChatWindow::SendInput()
     }
     ClearInput();
     m_send.AfterSend();
+    RefreshChannelLabel();
 }
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
@@ -1044,8 +1118,9 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
         return;
     }
     UpdatePane();
+    // The line as the pane shows it (with its time stamp when the player asks for them).
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
-                     chatui::ChatLogLineText(text).c_str());
+                     chatui::ChatLogLineText(m_lines.Lines().back().text).c_str());
 }
 
 // The active chat tab's lines; the window's own while it has no such tab.

@@ -69,6 +69,16 @@ public:
     // message a reply with no one to answer shows (the chat tab texts).
     static constexpr std::uint32_t kBeginTellToken = 154355500;
     static constexpr std::uint32_t kNoReplyToken = 13404620;
+    // The element that names the send channel (its text child shows the channel's name, and a
+    // tell's partner): the label's texts and the name's variable.
+    static constexpr PropertyID kChannelLabelElement = 0x100010F3;
+    static constexpr std::uint32_t kChannelLabelToken = 228336868, kTellLabelToken = 83347161;
+    static constexpr std::uint32_t kChannelNameVariable = 368197;
+    // The player's option that puts the time before each line, the text that does it and its
+    // variables (the time, the line).
+    static constexpr PropertyID kTimestampOption = 0x10004772;
+    static constexpr std::uint32_t kTimestampToken = 0xD0F4F30;
+    static constexpr std::uint32_t kTimestampTimeVariable = 296581, kTimestampTextVariable = 21111;
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;
@@ -93,6 +103,10 @@ public:
     void SendInput();
     void FocusInput();
     bool EscapeInput();
+    // The channel label names the send channel (with a tell's partner); false when there is no
+    // label, no player or no name for the channel.
+    bool RefreshChannelLabel();
+    UIElement_Text* GetChannelLabelText() const;
     // A tell to the name begins in the input line (nothing for an empty name), or the text given
     // becomes the input; both give the input the focus. False when nothing changed.
     bool BeginTell(const std::u16string& name);
@@ -249,4 +263,7 @@ private:
         std::deque<std::uint32_t> lengths;
     };
     ShownPane m_shown;
+    // What the channel label shows: the channel and the partner it named last.
+    chatui::ChatChannelMask m_labelChannel = 0;
+    std::u16string m_labelTarget;
 };

@@ -32,6 +32,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "support/gameui/GameUITestKit.h"
 #include "../../../../engine/client/ui/uitext/TextTestSupport.h"
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
 
 namespace chat_window_test {
 
@@ -87,6 +88,7 @@ protected:
                 {ChatWindow::kWindowIndex, PropertyType::Int},
                 {ChatWindow::kTellsTabOption, PropertyType::Bool},
                 {ChatWindow::kAutoCreateTellOption, PropertyType::Bool},
+                {ChatWindow::kTimestampOption, PropertyType::Bool},
                 {852, PropertyType::StringInfo},
                 {chatui::kSavedChatLayout, PropertyType::Array},
                 {chatui::kChatWindowRecord, PropertyType::Struct},
@@ -688,6 +690,45 @@ TEST_F(ChatWindowElement, recallPutsEarlierSentLinesBackIntoTheInputAndATellNeed
     EXPECT_EQ(input(), u"kept") << "an empty name leaves the input";
     EXPECT_TRUE(window->HandleCommand(ChatWindow::kCommandReply));
     EXPECT_EQ(input(), u"kept") << "no tell partner: nothing to reply to";
+}
+
+// With the player's time stamp option on, a line shows the time of day before it, stamped once as
+// it arrives; lines that came before the option keep their text.
+TEST_F(ChatWindowElement, withThePlayersTimeStampOptionALineShowsTheTimeOfDayBeforeIt)
+{
+    LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    stringtable_test::FakeServices texts;
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kTable = 0x2500004D;
+    texts.mapped[chatui::kChatTabTexts] = kTable;
+    StringTableEntry& stamp = texts.Table(kTable).AddEntry(ChatWindow::kTimestampToken);
+    for (const char16_t* piece : {u"[", u"] ", u""}) stamp.pieces.Add(RefWString(piece));
+    stamp.variableHashes.Add(ChatWindow::kTimestampTimeVariable);
+    stamp.variableHashes.Add(ChatWindow::kTimestampTextVariable);
+    {
+        ChatWindow* window = BuildWindow(true);
+        ASSERT_NE(window, nullptr);
+        router->Deliver({0x10, u"Guide: before"});
+        PropertyValue option(ChatWindow::kTimestampOption);
+        option.SetBool(true);
+        ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), option));
+        router->Deliver({0x10, u"Guide: after"});
+        const auto& lines = window->GetTextLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, u"Guide: before");
+        const std::u16string& stamped = lines[1].text;
+        ASSERT_EQ(stamped.size(), std::u16string(u"[hh:mm:ss] Guide: after").size()) << platform::Utf16ToUtf8Lossy(stamped);
+        EXPECT_EQ(stamped.front(), u'[');
+        EXPECT_EQ(stamped.substr(3, 1), u":");
+        EXPECT_EQ(stamped.substr(9), u"] Guide: after");
+        EXPECT_NE(TextOf(window->GetPaneText()).find(stamped), std::u16string::npos) << "the pane shows the stamped line";
+        delete window;
+    }
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
 }
 
 TEST_F(ChatWindowElement, aPaneShorterThanItsLinesShowsTheNewestLineAtItsFoot)
