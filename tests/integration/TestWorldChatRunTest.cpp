@@ -342,3 +342,43 @@ TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
         << "a line before the option keeps its text";
     EndCleanly();
 }
+
+// The first tab's menu offers the tells tab (the player's option is off); its row adds the tab to
+// the strip. A tell from another player then opens its conversation there (the player's option
+// makes one for each new partner): the tells tab, selected, shows it, and the general pane shows
+// the tell as a line of the tell channel.
+TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8;
+    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    // Rename, new tab, the chat options, the tells tab, the log (the primary window's first tab
+    // has no close row).
+    constexpr int kTellsRow = 3;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
+                                           menuY + C::kMenuListY + C::kMenuRowHeight * kTellsRow +
+                                               C::kMenuRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
+    ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kTellText)) << Everything();
+    // The tells tab, the third of the strip: a click selects it and its pane shows the tell.
+    Press(kChatEscapeKey);
+    std::this_thread::sleep_for(300ms);
+    const testsupport::Picture before = Shot("tells-before");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
+                                           C::kY + C::kStripHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture tells = Shot("tells-tab");
+    ASSERT_FALSE(tells.bgr.empty());
+    const int shown = Count(PaneText(tells)), changed = Changed(PaneText(before), PaneText(tells));
+    std::printf("The tells tab's pane: %d text pixels, %d changed from the general tab\n", shown, changed);
+    EXPECT_GE(shown, 100) << "the tells tab's pane shows no line";
+    EXPECT_GE(changed, 100) << "the tells tab's pane shows the general tab's lines";
+    EndCleanly();
+}

@@ -68,6 +68,18 @@ ChatMessage_0179* ChannelLine(const char16_t* speaker, std::uint32_t channel, co
     return line;
 }
 
+// A private line from the speaker to the named player.
+ChatMessage_0179* TellLine(const char16_t* speaker, const char16_t* player, const std::string& text)
+{
+    auto* line = new ChatMessage_0179();
+    line->payload.first = ChatAddress::Named(RefWString(speaker));
+    line->payload.second = ChatAddress::Named(RefWString(player));
+    line->payload.value = kChatContentUtf8Text;
+    line->payload.bytes =
+        BufferSlice(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size())).Clone();
+    return line;
+}
+
 } // namespace
 
 bool WriteChatSettings(const std::string& workFolder, std::uint16_t port)
@@ -99,6 +111,7 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
             g_heard.push_back("channel " + std::to_string(channel) + ": " + text);
         }
         chat.Send(ChannelLine(kChatPlayer, channel, text), ChatService::kNodeId);
+        if (text.rfind(kTellRequest, 0) == 0) chat.Send(TellLine(kChatSpeaker, kChatPlayer, kTellText), ChatService::kNodeId);
     });
     auto* result = new ChatConnectResult();
     result->result = S_OK;

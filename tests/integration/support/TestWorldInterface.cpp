@@ -95,7 +95,8 @@ constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4,
 constexpr PropertyID kTextEditable = 759;
 // The window's tab layout key, the tab strip's classes and values: its tabs in a row, a press
 // choosing one; a tab's index and kind.
-constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC, kChatChannelLabel = 0x100010F3;
+constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC, kChatChannelLabel = 0x100010F3,
+                     kChatTellsTabLayout = 0x10000602;
 constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
 constexpr UIElementID kChatTabElement = 0x1000031A;
 // The element property that lets a window move (and keep its saved place).
@@ -114,6 +115,8 @@ ElementDesc ChatWindowDesc()
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    // The tells tab's element is made from the same layout.
+    window.properties.SetEnum(kChatTellsTabLayout, C::kTabLayoutKey);
     // The row below the pane the strip shares its width with; the input line lies above it.
     window.properties.SetEnum(kChatInputRow, C::kInputRow);
     // The strip that holds the window's tabs, above the pane.
@@ -162,6 +165,8 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     window.actions.push_back(picture);
     window.properties.SetEnum(kChatPageContainer, R::kPage);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    // The tells tab's element is made from the same layout.
+    window.properties.SetEnum(kChatTellsTabLayout, C::kTabLayoutKey);
     window.properties.SetBool(kWindowMovable, true);
     ElementDesc strip = Element(R::kStrip, kChatTabStripClass, 8, 0, R::kWidth - 16, C::kStripHeight);
     strip.properties.SetBool(kChatStripRowFlow, true);
@@ -399,6 +404,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kChatTabLayout, PropertyType::Enum},
                                   {kChatInputRow, PropertyType::Enum},
                                   {kChatChannelLabel, PropertyType::Enum},
+                                  {kChatTellsTabLayout, PropertyType::Enum},
                                   {kChatStripRowFlow, PropertyType::Bool},
                                   {kChatStripSelectOnPress, PropertyType::Bool},
                                   {kChatTabIndex, PropertyType::Int},

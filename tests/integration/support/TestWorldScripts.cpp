@@ -1520,6 +1520,10 @@ std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
     add(kChannelLabelToken, {u"(", u")"}, {kChannelNameVariable});
     add(kTellLabelToken, {u"(", u" to ", u")"}, {kChannelNameVariable, NameHash("NAME")});
     add(kStampToken, {u"(", u") ", u""}, {kStampTimeVariable, kStampTextVariable});
+    // A tell's line in its conversation and in the panes that show tells: "NAME: message".
+    constexpr std::uint32_t kConversationLineToken = 254605593, kTellNoticeToken = 197790156, kMessageVariable = 21111;
+    for (std::uint32_t token : {kConversationLineToken, kTellNoticeToken})
+        add(token, {u"", u": ", u""}, {RefString("NAME").GetHash(), kMessageVariable});
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;
@@ -1570,6 +1574,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kModeProperty, PropertyType::Enum},
                                   {kWatchShownProperty, PropertyType::Bool},
                                   {kChatStampsProperty, PropertyType::Bool},
+                                  {kTellsTabOption, PropertyType::Bool},
+                                  {kAutoCreateTellOption, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
@@ -1587,6 +1593,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         properties.SetUInt(kPropertyTemplateDescDID, description);
         if (did == kPlayerScriptObject) {
             properties.SetBool(kWatchShownProperty, true);
+            properties.SetBool(kTellsTabOption, false);
+            properties.SetBool(kAutoCreateTellOption, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);

@@ -179,6 +179,9 @@ inline constexpr char16_t kHelpCommand[] = u"help";
 inline constexpr std::uint32_t kStampsFunction = (std::uint32_t{224} << 16) | 31;
 inline constexpr char16_t kStampsCommand[] = u"stamps";
 inline constexpr std::uint32_t kChatStampsProperty = 0x10004772;
+// The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
+// for each new tell partner (on).
+inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
 inline constexpr char16_t kRollCommand[] = u"roll";
 inline constexpr std::uint32_t kRollRequestWord = 0x7E5103F2;
 // The prices of the results page's two listings; a buyout of 0 is none.

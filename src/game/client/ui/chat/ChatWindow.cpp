@@ -182,12 +182,22 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
         if (WorldEntity* player = GetLocalPlayerEntity())
             EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
         tab->conversations->RouteTell(tell.partnerId, tell.partnerName, tell.text, tell.incoming, autoCreate);
+        // While the general conversation is the one shown, the tells tab shows the partner's own
+        // conversation once a tell makes it: the tab has no list of its conversations on the
+        // screen to choose one from.
+        chatui::TellConversations& talks = *tab->conversations;
+        if (talks.Selected() == nullptr || talks.IndexOf(talks.Selected()) == 0)
+            if (chatui::TellConversation* taken = talks.FindByName(tell.partnerName); taken != nullptr && talks.IndexOf(taken) > 0)
+                talks.SelectConversation(taken);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
                          tab->conversations->Count());
     }
-    if (tell.incoming) ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
+    if (tell.incoming)
+        ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
+    else
+        UpdatePane();
 }
 
 bool ChatWindow::HasSpecialTab() const { return m_tabs != nullptr && m_tabs->HasTellsTab(); }
@@ -844,7 +854,9 @@ int ChatWindow::HandleMessage(UIMessage& message)
         if (chatui::ChatTabState* tab = index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
             tab != nullptr && tab != m_tabs->Active()) {
             SelectTab(tab);
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d selected\n", index);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d selected, its pane shows %zu lines%s%s\n",
+                             index, PaneLines().size(), PaneLines().empty() ? "" : ", the newest ",
+                             PaneLines().empty() ? "" : chatui::ChatLogLineText(PaneLines().back().text).c_str());
         }
         return kUIHandledStop;
     }
@@ -1123,11 +1135,17 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
                      chatui::ChatLogLineText(m_lines.Lines().back().text).c_str());
 }
 
-// The active chat tab's lines; the window's own while it has no such tab.
+// The active chat tab's lines, the tells tab's selected conversation; the window's own while it
+// has no such tab.
 const chatui::ChatPaneLines& ChatWindow::PaneSource() const
 {
     const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
-    return active != nullptr && !active->tells ? active->pane : m_lines;
+    if (active == nullptr) return m_lines;
+    if (!active->tells) return active->pane;
+    const chatui::TellConversation* shown =
+        active->conversations != nullptr ? active->conversations->Selected() : nullptr;
+    if (shown == nullptr && active->conversations != nullptr) shown = active->conversations->ConversationAt(0);
+    return shown != nullptr ? shown->pane : m_lines;
 }
 
 bool ChatWindow::PaneAtBottom() const

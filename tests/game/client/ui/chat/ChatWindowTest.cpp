@@ -482,6 +482,14 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
     EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
+    // The tells tab shows the partner's conversation the tell opened (the general one was shown),
+    // and its pane follows the conversation's lines.
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->FindByName(u"Bren"));
+    ASSERT_TRUE(window->SelectTab(tells));
+    EXPECT_EQ(TextOf(window->GetPaneText()).find(u"psst"), std::u16string::npos) << "the general conversation's line";
+    EXPECT_NE(TextOf(window->GetPaneText()).find(u"back"), std::u16string::npos);
+    router->DeliverTell({0, u"Bren", u"again", true});
+    EXPECT_NE(TextOf(window->GetPaneText()).find(u"again"), std::u16string::npos) << "the pane follows the conversation";
 }
 
 TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnlyRemovedAndFedByEntity)
