@@ -1153,7 +1153,7 @@ bool ChatWindow::PaneAtBottom() const
     return m_paneText == nullptr || m_paneText->GetScrollY() >= PaneBottom();
 }
 
-void ChatWindow::FollowPane(bool wasAtBottom)
+void ChatWindow::FollowPane(bool wasAtBottom, std::int32_t keepAt)
 {
     m_paneText->LayoutLines();
     // A view at the newest line follows new lines; one paged up keeps its lines in sight. A pane
@@ -1162,7 +1162,8 @@ void ChatWindow::FollowPane(bool wasAtBottom)
     if (wasAtBottom)
         m_paneText->SetScrollPosition(m_paneText->GetScrollX(), PaneBottom());
     else
-        m_paneText->SetScrollPosition(m_paneText->GetScrollX(), std::clamp(m_paneText->GetScrollY(), 0, PaneBottom()));
+        m_paneText->SetScrollPosition(m_paneText->GetScrollX(),
+                                      std::clamp(keepAt >= 0 ? keepAt : m_paneText->GetScrollY(), 0, PaneBottom()));
 }
 
 void ChatWindow::UpdatePane()
@@ -1218,6 +1219,7 @@ void ChatWindow::RefreshPane()
     const bool same = m_shown.source == &source;
     m_paneText->LayoutLines();
     const bool wasAtBottom = !same || PaneAtBottom();
+    const std::int32_t wasAt = m_paneText->GetScrollY();
     m_paneText->SetLiteralText(RefWString());
     m_shown = ShownPane{};
     m_shown.source = &source;
@@ -1227,5 +1229,5 @@ void ChatWindow::RefreshPane()
     m_shown.dropped = source.DroppedCount();
     // Text still waiting for what it shows is laid in later: the next line starts again.
     if (m_paneText->GetPendingCount() != 0) m_shown.source = nullptr;
-    FollowPane(wasAtBottom);
+    FollowPane(wasAtBottom, wasAt);
 }

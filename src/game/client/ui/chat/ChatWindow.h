@@ -210,7 +210,8 @@ private:
     void AppendPaneLine(const std::u16string& text);
     bool PaneAtBottom() const;
     std::int32_t PaneBottom() const;
-    void FollowPane(bool wasAtBottom);
+    // The view at the newest line, or kept where it stood (at keepAt when given).
+    void FollowPane(bool wasAtBottom, std::int32_t keepAt = -1);
     bool PagePane(std::uint32_t command);
     const chatui::ChatPaneLines& PaneSource() const;
     const std::deque<chatui::ChatPaneLine>& PaneLines() const;
