@@ -346,6 +346,9 @@ bool ChatWindow::AppendToInput(const StringInfo& text)
     if (!chatui::FitsChatInput(m_inputLine->GetText().Length(), added.size(), m_inputLine->GetStore().GetMaxLength()))
         return false;
     m_inputLine->AppendText(text);
+    // The player goes on typing after what joined the line.
+    FocusInput();
+    m_inputLine->SetCaret(m_inputLine->GetStore().Count(), 0);
     return true;
 }
 

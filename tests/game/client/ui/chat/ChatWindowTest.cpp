@@ -783,6 +783,9 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
     delete side;
     ChatWindow* window = BuildWindow(true);
     ASSERT_NE(window, nullptr);
+    QuietRouterInput quiet;
+    UIInputRouter input(kit.World().Manager(), quiet);
+    kit.World().Manager().SetWindowing(&input);
     // Without its string table the link does not render, and nothing goes in.
     EXPECT_FALSE(window->OnLinkRequest(world, 0, 0x70000010, none, 0));
     if (MasterProperty* table = MasterProperty::Get())
@@ -799,6 +802,9 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
     window->GetInputLine()->SetLiteralText(RefWString(u"abc"));
     EXPECT_TRUE(window->AppendToInput(link));
     EXPECT_EQ(TextOf(window->GetInputLine()), u"abcSword");
+    EXPECT_EQ(window->GetInputLine()->GetCaret(), 8u) << "the caret after the link";
+    EXPECT_TRUE(window->InputHasFocus()) << "the player goes on typing after the link";
+    kit.World().Manager().SetWindowing(nullptr);
 }
 
 } // namespace chat_window_test
