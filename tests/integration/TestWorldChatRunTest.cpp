@@ -373,6 +373,8 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
+    // Its lines go to the partner: the label names the tell.
+    EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture tells = Shot("tells-tab");
     ASSERT_FALSE(tells.bgr.empty());

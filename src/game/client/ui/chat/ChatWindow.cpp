@@ -357,7 +357,36 @@ bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
     if (!Tabs().SelectTab(tab)) return false;
     RefreshTabStrip();
     RefreshPane();
+    // The primary window sends on the channel the tab keeps (the tells tab: to the partner of
+    // its conversation).
+    chatui::ChatChannelMask channel = 0;
+    std::u16string target;
+    if (IsPrimary() && tab->GetSendChannel(channel, target) && channel != 0) {
+        m_send.SetSendChannelWithTarget(channel, target);
+        RefreshChannelLabel();
+    }
     return true;
+}
+
+void ChatWindow::SendChannelChosen()
+{
+    // A chat tab keeps the channel chosen while it is active; the tells tab's is its partner's.
+    if (chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr; active != nullptr && !active->tells)
+        active->sendChannel = m_send.SendChannel();
+    RefreshChannelLabel();
+}
+
+void ChatWindow::UpdateSendChannelForActiveTab()
+{
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    chatui::ChatChannelMask channel = 0;
+    std::u16string target;
+    // The tells tab fixes its own channel: a line sent there goes to its partner again.
+    if (active != nullptr && active->tells && active->GetSendChannel(channel, target) && channel != 0)
+        m_send.SetSendChannelWithTarget(channel, target);
+    else
+        m_send.AfterSend();
+    RefreshChannelLabel();
 }
 
 UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
@@ -660,7 +689,7 @@ int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t d
     if (command == chatui::kChannelMenuCommand) {
         if (data >= m_channelMenuChannels.size()) return 1;
         m_send.ChooseSendChannel(m_channelMenuChannels[data]);
-        RefreshChannelLabel();
+        SendChannelChosen();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: send channel 0x%llX chosen\n",
                          static_cast<unsigned long long>(m_send.SendChannel()));
         return 0;
@@ -968,8 +997,7 @@ bool ChatWindow::EscapeInput()
     if (!InputHasFocus()) return false;
     if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);
     ClearInput();
-    m_send.AfterSend();
-    RefreshChannelLabel();
+    UpdateSendChannelForActiveTab();
     return true;
 }
 
@@ -1099,7 +1127,7 @@ void ChatWindow::ApplyChannelCommand()
     };
     if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) {
         ClearInput();
-        RefreshChannelLabel();
+        SendChannelChosen();
     }
 }
 
@@ -1120,8 +1148,7 @@ void ChatWindow::SendInput()
         }
     }
     ClearInput();
-    m_send.AfterSend();
-    RefreshChannelLabel();
+    UpdateSendChannelForActiveTab();
 }
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)

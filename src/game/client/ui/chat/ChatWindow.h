@@ -203,6 +203,9 @@ public:
 
 private:
     void ClearInput();
+    // The send channel after a line went or the input was left, and after the player chose one.
+    void UpdateSendChannelForActiveTab();
+    void SendChannelChosen();
     // The whole pane laid out again from its lines; UpdatePane takes only the lines that came or
     // went since.
     void RefreshPane();

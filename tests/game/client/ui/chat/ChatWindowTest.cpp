@@ -490,6 +490,17 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     EXPECT_NE(TextOf(window->GetPaneText()).find(u"back"), std::u16string::npos);
     router->DeliverTell({0, u"Bren", u"again", true});
     EXPECT_NE(TextOf(window->GetPaneText()).find(u"again"), std::u16string::npos) << "the pane follows the conversation";
+    // The tells tab sends to its conversation's partner, after a line went too.
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(window->GetSendState().TellTarget(), u"Bren");
+    window->GetInputLine()->SetLiteralText(RefWString(u"hi"));
+    window->SendInput();
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(window->GetSendState().TellTarget(), u"Bren") << "the tells tab keeps its partner";
+    // A chat tab brings back the channel it keeps.
+    chat->sendChannel = chatui::kDefaultSendChannel;
+    ASSERT_TRUE(window->SelectTab(chat));
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kDefaultSendChannel);
 }
 
 TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnlyRemovedAndFedByEntity)
