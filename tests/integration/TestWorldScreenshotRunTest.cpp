@@ -940,12 +940,11 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
         << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    // "/help" typed into the focused input line and sent with Return: the chat command registry
-    // answers it; the test world's scripts register no "help" command, so it refuses the line
-    // (result 3) instead of sending it to a channel.
+    // "/help" typed into the focused input line and sent with Return: the test world's scripts'
+    // "help" command takes it (result 1) and answers with the registry's list of commands.
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/help"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 3")) << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 1")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -41,12 +41,39 @@ bool ReadChannelText(std::uint32_t typeId, const std::vector<std::uint8_t>& pack
     return read;
 }
 
+// The answer to the client's heartbeat, as a chat server gives it: without one the client takes
+// the connection for dropped a minute later and every line after that is lost. Null for any
+// other message.
+ChatResponse* HeartbeatAnswer(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    if (typeId != ChatMessage_017E::kTypeId) return nullptr;
+    auto* heartbeat = new ChatMessage_017E();
+    HRESULT status = S_OK;
+    heartbeat->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(),
+                             true, true);
+    ChatResponse* answer = SUCCEEDED(status) ? heartbeat->CreateResponse(S_OK) : nullptr;
+    heartbeat->Release();
+    return answer;
+}
+
 // The line on the channel, as the chat server sends it to the channel's members.
 ChatMessage_0179* ChannelLine(const char16_t* speaker, std::uint32_t channel, const std::string& text)
 {
     auto* line = new ChatMessage_0179();
     line->payload.first = ChatAddress::Named(RefWString(speaker));
     line->payload.second = ChatAddress::Numeric(channel);
+    line->payload.value = kChatContentUtf8Text;
+    line->payload.bytes =
+        BufferSlice(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size())).Clone();
+    return line;
+}
+
+// A private line from the speaker to the named player.
+ChatMessage_0179* TellLine(const char16_t* speaker, const char16_t* player, const std::string& text)
+{
+    auto* line = new ChatMessage_0179();
+    line->payload.first = ChatAddress::Named(RefWString(speaker));
+    line->payload.second = ChatAddress::Named(RefWString(player));
     line->payload.value = kChatContentUtf8Text;
     line->payload.bytes =
         BufferSlice(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size())).Clone();
@@ -70,6 +97,10 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
         g_heard.clear();
     }
     chat.SetClientMessageHandler([&chat](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (ChatResponse* answer = HeartbeatAnswer(typeId, packed)) {
+            chat.Send(answer, ChatService::kNodeId);
+            return;
+        }
         std::uint32_t channel = 0;
         std::string text;
         if (!ReadChannelText(typeId, packed, channel, text)) return;
@@ -80,6 +111,7 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
             g_heard.push_back("channel " + std::to_string(channel) + ": " + text);
         }
         chat.Send(ChannelLine(kChatPlayer, channel, text), ChatService::kNodeId);
+        if (text.rfind(kTellRequest, 0) == 0) chat.Send(TellLine(kChatSpeaker, kChatPlayer, kTellText), ChatService::kNodeId);
     });
     auto* result = new ChatConnectResult();
     result->result = S_OK;

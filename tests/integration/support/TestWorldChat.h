@@ -24,6 +24,9 @@ inline constexpr std::chrono::milliseconds kChatLineAfter{1500};
 // The chat server hears the client's texts on its numbered channels and, as a chat server
 // does, sends each one back on the channel as the speaker's line: from the character kChatPlayer.
 inline constexpr char16_t kChatPlayer[] = u"Tester";
+// A line that starts with kTellRequest has the speaker send the player a tell (kTellText).
+inline constexpr char kTellRequest[] = "Tell me";
+inline constexpr char kTellText[] = "A word for you";
 
 // The network settings file ("zevuraduze.ini") in the client's working folder, whose
 // "chatclient" section names the chat server on 127.0.0.1 at the port.

@@ -97,7 +97,8 @@ constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4,
 constexpr PropertyID kTextEditable = 759;
 // The window's tab layout key, the tab strip's classes and values: its tabs in a row, a press
 // choosing one; a tab's index and kind.
-constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC;
+constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC, kChatChannelLabel = 0x100010F3,
+                     kChatTellsTabLayout = 0x10000602;
 constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
 constexpr UIElementID kChatTabElement = 0x1000031A;
 // The element property that lets a window move (and keep its saved place).
@@ -116,6 +117,8 @@ ElementDesc ChatWindowDesc()
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    // The tells tab's element is made from the same layout.
+    window.properties.SetEnum(kChatTellsTabLayout, C::kTabLayoutKey);
     // The row below the pane the strip shares its width with; the input line lies above it.
     window.properties.SetEnum(kChatInputRow, C::kInputRow);
     // The strip that holds the window's tabs, above the pane.
@@ -126,8 +129,13 @@ ElementDesc ChatWindowDesc()
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
-    window.AddChild(Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight));
-    ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    // The send channel's label at the input line's left, in the input row.
+    ElementDesc inputRow = Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    window.properties.SetEnum(kChatChannelLabel, C::kChannelLabel);
+    inputRow.AddChild(Element(C::kChannelLabel, 16, 0, 0, C::kLabelWidth, C::kInputHeight));
+    window.AddChild(inputRow);
+    ElementDesc input = Element(C::kInput, 0x1000006C, 8 + C::kLabelWidth, C::kInputY, C::kWidth - 16 - C::kLabelWidth,
+                                C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
     window.AddChild(input);
     return window;
@@ -159,6 +167,8 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     window.actions.push_back(picture);
     window.properties.SetEnum(kChatPageContainer, R::kPage);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    // The tells tab's element is made from the same layout.
+    window.properties.SetEnum(kChatTellsTabLayout, C::kTabLayoutKey);
     window.properties.SetBool(kWindowMovable, true);
     ElementDesc strip = Element(R::kStrip, kChatTabStripClass, 8, 0, R::kWidth - 16, C::kStripHeight);
     strip.properties.SetBool(kChatStripRowFlow, true);
@@ -396,6 +406,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {chatui::kChatTabFilter, PropertyType::Bitfield64},
                                   {kChatTabLayout, PropertyType::Enum},
                                   {kChatInputRow, PropertyType::Enum},
+                                  {kChatChannelLabel, PropertyType::Enum},
+                                  {kChatTellsTabLayout, PropertyType::Enum},
                                   {kChatStripRowFlow, PropertyType::Bool},
                                   {kChatStripSelectOnPress, PropertyType::Bool},
                                   {kChatTabIndex, PropertyType::Int},
@@ -458,7 +470,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kActionKeyStringsKey, kSlotStrings},
                                      {kKeyNamesKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
-                                     {scripts::kChatStringsKey, scripts::kChatStrings}})
+                                     {scripts::kChatStringsKey, scripts::kChatStrings},
+                                     {scripts::kChatTabStringsKey, scripts::kChatTabStrings}})
                 .bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));

@@ -45,7 +45,9 @@ struct InterfacePanel {
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
                                    kInput = 0x10000124, kStrip = 0x1000030B,
-                                   kInputRow = 0x10000125;
+                                   kInputRow = 0x10000125, kChannelLabel = 0x10000126;
+    // The send channel's label left of the input line.
+    static constexpr int kLabelWidth = 48;
     static constexpr int kX = 16, kY = 248, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
     // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.

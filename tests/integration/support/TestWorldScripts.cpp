@@ -17,6 +17,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
+#include "core/string/NameHash.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
@@ -322,6 +323,18 @@ constexpr std::uint32_t kColumnMapInsert = 0x00230001, kColumnRecordType = 3617;
 constexpr std::uint32_t kCollectionEntryNameString = kRollNames + 1;
 // The text of a skill use's message to the server follows the collection entry's name.
 constexpr std::uint32_t kSkillUseString = kCollectionEntryNameString + 1;
+// The help command's name follows it; the chat natives' help (the topic, the answer's string) and
+// the type of a string object.
+constexpr std::uint32_t kHelpNames = kSkillUseString + 1;
+constexpr std::uint32_t kChatHelp = 0x00080005;
+constexpr std::uint32_t kStringObjectType = 225;
+// The channel's name the chat package gives follows the help command's name.
+constexpr std::uint32_t kChannelLabelNameString = kHelpNames + 1;
+constexpr std::uint32_t kChannelNamePackage = 0x0118, kChannelNameFunction = 0x26;
+// The stamps command's name follows the channel's name; an object's bool property write (the
+// object, the property, the value).
+constexpr std::uint32_t kStampsNames = kChannelLabelNameString + 1;
+constexpr std::uint32_t kSetBoolProperty = 0x00A9002D;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -510,6 +523,11 @@ constexpr std::uint32_t kDefaultChannelToken = 81414537;
 constexpr std::uint32_t kChannelLineToken = 65476708;
 constexpr std::uint32_t kChannelVariable = 18452;
 constexpr std::uint32_t kTextVariable = 22996;
+// The chat strings' wrapper of the help's list of commands, and the enumeration of the commands'
+// help categories the registry names them by (none named: every command is listed uncategorised).
+constexpr std::uint32_t kHelpListToken = 72733068;
+constexpr std::uint32_t kHelpCategoriesKey = 194;
+constexpr DID kHelpCategories = 0x23000F10;
 
 // Registers the command of the names with the player's function, expanding ';' variables.
 void RegisterCommand(testsupport::ScriptAssembler& as, std::uint32_t names, std::uint32_t function)
@@ -763,6 +781,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kRollCommand);
     as.AddString(ItemCollectionData::kEntryName);
     as.AddString(kSkillUseText);
+    as.AddString(kHelpCommand);
+    as.AddString(kChannelLabelName);
+    as.AddString(kStampsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -794,6 +815,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kQuestNames, kQuestFunction);
     RegisterCommand(as, kSummaryNames, kSummaryFunction);
     RegisterCommand(as, kRollNames, kRollFunction);
+    RegisterCommand(as, kHelpNames, kHelpFunction);
+    RegisterCommand(as, kStampsNames, kStampsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -964,6 +987,25 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 7).Op(15).Word(kStackMoveString).OpS(67, -7).CallNative(kSendTextMessage, kTwoArguments);
     as.PushInt(1).Op(17);
     const std::uint32_t stackName = NameMember(as, kStackItemNameString);
+    // "help" (self, the text, the words): the registry's help for the text (its list of commands
+    // for none) into a new string (local 0), spoken on the channel (a native's first argument is
+    // the last one pushed).
+    const std::uint32_t help = as.Here();
+    as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0);
+    as.OpS(67, 0).Op(156).CallNative(kChatHelp, kTwoArguments).Op(10);
+    as.OpS(67, 0);
+    SendToChannel(as);
+    as.Op(19);
+    // "stamps" (self, the text, the words): the player's time stamp option on.
+    const std::uint32_t stamps = as.Here();
+    as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kChatStampsProperty)).Op(69);
+    as.CallNative(kSetBoolProperty, kThreeArguments).Op(10);
+    as.Op(19);
+    // (the channel as two slots, the name's reference, the play-mode flag): every channel's name
+    // is kChannelLabelName; true.
+    const std::uint32_t channelName = as.Here();
+    as.Enter(0, 5).Op(15).Word(kChannelLabelNameString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "roll" (self, the text, the words): the server hears the request (the word, the text).
     const std::uint32_t roll = as.Here();
     as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
@@ -1193,9 +1235,10 @@ std::vector<std::uint8_t> ProgramImage()
                 {kPlayerClass, {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll},
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
+                  help, stamps},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22}});
+                  -1, 23, 22, 24, 25}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1218,6 +1261,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
+    package(kChannelNamePackage, kChannelNameFunction, channelName);
     {
         std::vector<std::int16_t> exports(kWatchCapacityFunction + 1, -1);
         exports[kCycleCandidateFunction] = 0;
@@ -1450,6 +1494,36 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
     line.pieces.Add(RefWString(u""));
     line.variableHashes.Add(kChannelVariable);
     line.variableHashes.Add(kTextVariable);
+    // The help's list of commands: a heading, then the list.
+    StringTableEntry& help = table->AddEntry(kHelpListToken);
+    help.pieces.Add(RefWString(u"Commands: "));
+    help.pieces.Add(RefWString(u""));
+    help.variableHashes.Add(kTextVariable);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
+    table->Release();
+    return bytes;
+}
+
+// The chat windows' texts: the channel label, a tell's label and a line's time stamp.
+std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
+{
+    constexpr std::uint32_t kChannelLabelToken = 228336868, kTellLabelToken = 83347161, kStampToken = 0xD0F4F30;
+    constexpr std::uint32_t kChannelNameVariable = 368197, kStampTimeVariable = 296581, kStampTextVariable = 21111;
+    auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
+    table->SetDID(kChatTabStrings);
+    const auto add = [&](std::uint32_t token, std::vector<const char16_t*> pieces, std::vector<std::uint32_t> variables) {
+        StringTableEntry& entry = table->AddEntry(token);
+        for (const char16_t* piece : pieces) entry.pieces.Add(RefWString(piece));
+        for (std::uint32_t variable : variables) entry.variableHashes.Add(variable);
+    };
+    // (A text shown in an element ends at a "[", which starts a name's flags.)
+    add(kChannelLabelToken, {u"(", u")"}, {kChannelNameVariable});
+    add(kTellLabelToken, {u"(", u" to ", u")"}, {kChannelNameVariable, NameHash("NAME")});
+    add(kStampToken, {u"(", u") ", u""}, {kStampTimeVariable, kStampTextVariable});
+    // A tell's line in its conversation and in the panes that show tells: "NAME: message".
+    constexpr std::uint32_t kConversationLineToken = 254605593, kTellNoticeToken = 197790156, kMessageVariable = 21111;
+    for (std::uint32_t token : {kConversationLineToken, kTellNoticeToken})
+        add(token, {u"", u": ", u""}, {RefString("NAME").GetHash(), kMessageVariable});
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;
@@ -1499,6 +1573,9 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
                                   {kWatchShownProperty, PropertyType::Bool},
+                                  {kChatStampsProperty, PropertyType::Bool},
+                                  {kTellsTabOption, PropertyType::Bool},
+                                  {kAutoCreateTellOption, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
@@ -1516,6 +1593,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         properties.SetUInt(kPropertyTemplateDescDID, description);
         if (did == kPlayerScriptObject) {
             properties.SetBool(kWatchShownProperty, true);
+            properties.SetBool(kTellsTabOption, false);
+            properties.SetBool(kAutoCreateTellOption, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);
@@ -1535,6 +1614,15 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             content::ContentFile(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
     }
     layout.localFiles.push_back(content::ContentFile(kChatStrings, ChatStrings(dataVersion), dataVersion));
+    layout.localFiles.push_back(content::ContentFile(kChatTabStrings, ChatTabStrings(dataVersion), dataVersion));
+    {
+        datfiletest::BuildFile categories;
+        categories.id = kHelpCategories;
+        categories.version = dataVersion;
+        categories.bytes = dbtest::WriteEnumMapper(kHelpCategories, dbtest::EnumMapperContent{});
+        layout.generalFiles.push_back(std::move(categories));
+        layout.enumEntries.push_back({kHelpCategoriesKey, kHelpCategories});
+    }
     layout.generalFiles.push_back(content::ContentFile(kPlaces, PlacesObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
     layout.generalFiles.push_back(content::ContentFile(kSegments, SegmentsObject(dataVersion), dataVersion));

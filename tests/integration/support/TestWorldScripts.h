@@ -170,6 +170,18 @@ inline constexpr char16_t kSummaryCommand[] = u"summary";
 // "roll" asks the server for a game roll: client message 0x30000038 with kRollRequestWord and the
 // command's name as its text; the test server answers with the roll notice.
 inline constexpr std::uint32_t kRollFunction = (std::uint32_t{224} << 16) | 28;
+// "help" asks the chat commands' registry for its list of commands (or a command's help) and
+// speaks it on kSayChannel, as the other listings, so the chat server's echo shows it in the pane.
+inline constexpr std::uint32_t kHelpFunction = (std::uint32_t{224} << 16) | 30;
+inline constexpr char16_t kHelpCommand[] = u"help";
+// "stamps" turns on the player's option that puts the time of day before each chat line
+// (the bool property kChatStampsProperty).
+inline constexpr std::uint32_t kStampsFunction = (std::uint32_t{224} << 16) | 31;
+inline constexpr char16_t kStampsCommand[] = u"stamps";
+inline constexpr std::uint32_t kChatStampsProperty = 0x10004772;
+// The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
+// for each new tell partner (on).
+inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
 inline constexpr char16_t kRollCommand[] = u"roll";
 inline constexpr std::uint32_t kRollRequestWord = 0x7E5103F2;
 // The prices of the results page's two listings; a buyout of 0 is none.
@@ -274,6 +286,12 @@ inline constexpr WalletBalance kWalletBalances[] = {{0x27000101, 120, 1000}, {0x
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;
+// The chat windows' own texts (string table 0x1000004D): the channel label ("(Say)", a tell's
+// "(Say to NAME)") and the time stamp of a line ("(time) line"). The chat package's channel
+// name (0x01180026) names every channel kChannelLabelName.
+inline constexpr std::uint32_t kChatTabStringsKey = 0x1000004D;
+inline constexpr DID kChatTabStrings = 0x25000003;
+inline constexpr char16_t kChannelLabelName[] = u"Say";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -594,6 +594,10 @@ constexpr TextBinding kTextBindings[] = {
     {kEditedTextInputMap, 108, 0xCD},  // Right: one on
     {kEditedTextInputMap, 58, 0xC7},   // Home: the line's start
     {kEditedTextInputMap, 57, 0xCF},   // End: its end
+    {kFocusedTextInputMap, 146, 0xC9}, // Page Up: the chat pane a page up
+    {kFocusedTextInputMap, 49, 0xD1},  // Page Down: a page down
+    {kFocusedTextInputMap, 29, 0xC8},  // Up: the sent line before into the chat input
+    {kFocusedTextInputMap, 113, 0xD0}, // Down: the one after
 };
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
@@ -603,7 +607,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
-                                               kRollToggleAction, kItemCollectionAction};
+                                               kRollToggleAction, kItemCollectionAction, 146, 49, 29, 113};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of

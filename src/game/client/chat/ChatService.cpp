@@ -235,6 +235,11 @@ void ChatService::Tick()
             m_lastActivity = now;
             m_waiting = false;
             if (!m_noDrop) {
+                // Lines typed from now on go nowhere until the logon is made again: say so.
+                LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                                 "Chat service: the chat server did not answer the heartbeat within %g s; "
+                                 "the connection is dropped\n",
+                                 m_dropTimeout);
                 m_connected = false;
                 ServiceEngineClient::Disconnect();
             }

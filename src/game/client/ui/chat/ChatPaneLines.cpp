@@ -15,13 +15,16 @@ void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& te
 {
     const bool unfiltered = (channel & kUnfilteredLineBit) != 0;
     channel &= ~kUnfilteredLineBit;
-    while (m_lines.size() >= static_cast<std::size_t>(m_maxLines))
+    while (m_lines.size() >= static_cast<std::size_t>(m_maxLines)) {
         m_lines.pop_front();
+        ++m_dropped;
+    }
     std::u16string shown = text;
     if (!unfiltered && m_filters.tabooFilter && m_filters.channelFiltered && m_filters.channelFiltered(channel))
         shown = m_filters.tabooFilter(shown);
     if (m_filters.decorate) shown = m_filters.decorate(shown);
     m_lines.push_back(ChatPaneLine{channel, std::move(shown)});
+    ++m_added;
 }
 
 std::u16string SanitizeChatName(std::u16string name)

@@ -45,12 +45,18 @@ public:
     void AddMessage(ChatChannelMask channel, const std::u16string& text);
 
     const std::deque<ChatPaneLine>& Lines() const { return m_lines; }
+    // How many lines were ever added and how many of them the limit dropped: an element that
+    // shows the lines takes only what changed since it last looked.
+    std::uint64_t AddedCount() const { return m_added; }
+    std::uint64_t DroppedCount() const { return m_dropped; }
 
 private:
     ChatChannelMask m_filter = kAllChatChannels;
     int m_maxLines = kDefaultChatPaneLines;
     ChatPaneFilters m_filters;
     std::deque<ChatPaneLine> m_lines;
+    std::uint64_t m_added = 0;
+    std::uint64_t m_dropped = 0;
 };
 
 // A name made safe for a file name: each of * . " / \ : < > | ? becomes "_".

@@ -56,8 +56,15 @@ void ChatTabSet::Renumber()
     for (std::size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->index = static_cast<int>(i);
 }
 
+void ChatTabSet::SetPaneFilters(ChatPaneFilters filters)
+{
+    m_paneFilters = std::move(filters);
+    for (const auto& tab : m_tabs) tab->pane.SetFilters(m_paneFilters);
+}
+
 void ChatTabSet::Insert(std::unique_ptr<ChatTabState> tab, int index)
 {
+    tab->pane.SetFilters(m_paneFilters);
     if (index < 0 || static_cast<std::size_t>(index) > m_tabs.size())
         m_tabs.push_back(std::move(tab));
     else

@@ -111,6 +111,9 @@ public:
 
     // The folder and texts of the tabs' logs.
     void SetLogSetup(std::string folder, ChatLogTexts texts);
+    // The taboo filter and the time stamps every pane of the set's tabs applies to a line as it
+    // arrives (tabs added later take them too).
+    void SetPaneFilters(ChatPaneFilters filters);
     // The lines the tells tab's conversations show (for tabs created from now on).
     void SetTellTexts(TellLineTexts texts) { m_tellTexts = std::move(texts); }
     bool StartTabLog(ChatTabState* tab, std::int32_t now);
@@ -132,6 +135,7 @@ private:
     ChatWindowManager* m_manager = nullptr;
     std::string m_logFolder;
     ChatLogTexts m_logTexts;
+    ChatPaneFilters m_paneFilters;
     TellLineTexts m_tellTexts;
     bool m_primary;
 };

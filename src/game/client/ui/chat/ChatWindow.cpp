@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/log/LogSystem.h"
+#include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
+#include "core/util/DateTexts.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -13,6 +15,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -36,8 +39,6 @@ namespace {
 constexpr std::uintptr_t kSpace = 32;
 // The channel positions the chat scripts may name (the channel mask's bits).
 constexpr std::uint32_t kChannelPositions = 65;
-// The pane keeps what fits its line limit; the text element shows the newest lines.
-constexpr std::size_t kShownLines = 8;
 
 using chatui::ToRefText;
 using chatui::ToWideText;
@@ -57,6 +58,30 @@ UIElement_Text* FirstText(UIElement* element)
     for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
         if (UIElement_Text* found = FirstText(child)) return found;
     return nullptr;
+}
+
+// A line as the pane shows it: with the local time before it while the player's option asks for
+// time stamps. Made once, as the line arrives.
+std::u16string StampedLineText(const std::u16string& text)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    bool stamps = false;
+    if (player == nullptr || !EntityProperties::InqBoolWithClassFallback(player, ChatWindow::kTimestampOption, stamps) ||
+        !stamps)
+        return text;
+    RefWString now;
+    if (!FormatLocalTime(now) || now.Length() < 19) return text;
+    // The time of day of "YYYY-MM-DD hh:mm:ss".
+    StringInfo time;
+    time.SetRawLiteral(RefWString::FromChars(now.CStr() + 11, 8));
+    StringInfo shown;
+    shown.SetTokenAndTable(ChatWindow::kTimestampToken, chatui::kChatTabTexts);
+    shown.SetVariableStringInfo(ChatWindow::kTimestampTimeVariable, time);
+    StringInfo line;
+    line.SetRawLiteral(ToRefText(text));
+    shown.SetVariableStringInfo(ChatWindow::kTimestampTextVariable, line);
+    const std::u16string stamped = chatui::RenderedText(shown);
+    return stamped.empty() ? text : stamped;
 }
 
 } // namespace
@@ -117,6 +142,7 @@ void ChatWindow::UpdateChildren()
     RestoreLayout();
     if (IsPrimary()) {
         m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
+        RefreshChannelLabel();
         if (!m_hearsCommands)
             if (UIElementManager* manager = GetUIElementManager()) {
                 manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
@@ -156,12 +182,22 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
         if (WorldEntity* player = GetLocalPlayerEntity())
             EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
         tab->conversations->RouteTell(tell.partnerId, tell.partnerName, tell.text, tell.incoming, autoCreate);
+        // While the general conversation is the one shown, the tells tab shows the partner's own
+        // conversation once a tell makes it: the tab has no list of its conversations on the
+        // screen to choose one from.
+        chatui::TellConversations& talks = *tab->conversations;
+        if (talks.Selected() == nullptr || talks.IndexOf(talks.Selected()) == 0)
+            if (chatui::TellConversation* taken = talks.FindByName(tell.partnerName); taken != nullptr && talks.IndexOf(taken) > 0)
+                talks.SelectConversation(taken);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
                          tab->conversations->Count());
     }
-    if (tell.incoming) ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
+    if (tell.incoming)
+        ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
+    else
+        UpdatePane();
 }
 
 bool ChatWindow::HasSpecialTab() const { return m_tabs != nullptr && m_tabs->HasTellsTab(); }
@@ -236,7 +272,8 @@ void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind == UIElementManager::kRequestPressUnclaimed &&
         (argument == kCommandSend || argument == kCommandPageDown || argument == kCommandPageUp ||
-         argument == kCommandFirstLine || argument == kCommandLastLine)) {
+         argument == kCommandFirstLine || argument == kCommandLastLine || argument == kCommandRecallOlder ||
+         argument == kCommandRecallNewer)) {
         HandleCommand(static_cast<std::uint32_t>(argument));
         return;
     }
@@ -259,6 +296,10 @@ chatui::ChatTabSet& ChatWindow::Tabs()
             return true;
         };
         m_tabs->SetTellTexts(std::move(tells));
+        chatui::ChatPaneFilters filters;
+        filters.decorate = &StampedLineText;
+        m_tabs->SetPaneFilters(filters);
+        m_lines.SetFilters(std::move(filters));
     }
     return *m_tabs;
 }
@@ -305,16 +346,47 @@ bool ChatWindow::AppendToInput(const StringInfo& text)
     if (!chatui::FitsChatInput(m_inputLine->GetText().Length(), added.size(), m_inputLine->GetStore().GetMaxLength()))
         return false;
     m_inputLine->AppendText(text);
+    // The player goes on typing after what joined the line.
+    FocusInput();
+    m_inputLine->SetCaret(m_inputLine->GetStore().Count(), 0);
     return true;
 }
 
 bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
 {
     if (!Tabs().SelectTab(tab)) return false;
-    m_paneScroll = 0;
     RefreshTabStrip();
     RefreshPane();
+    // The primary window sends on the channel the tab keeps (the tells tab: to the partner of
+    // its conversation).
+    chatui::ChatChannelMask channel = 0;
+    std::u16string target;
+    if (IsPrimary() && tab->GetSendChannel(channel, target) && channel != 0) {
+        m_send.SetSendChannelWithTarget(channel, target);
+        RefreshChannelLabel();
+    }
     return true;
+}
+
+void ChatWindow::SendChannelChosen()
+{
+    // A chat tab keeps the channel chosen while it is active; the tells tab's is its partner's.
+    if (chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr; active != nullptr && !active->tells)
+        active->sendChannel = m_send.SendChannel();
+    RefreshChannelLabel();
+}
+
+void ChatWindow::UpdateSendChannelForActiveTab()
+{
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    chatui::ChatChannelMask channel = 0;
+    std::u16string target;
+    // The tells tab fixes its own channel: a line sent there goes to its partner again.
+    if (active != nullptr && active->tells && active->GetSendChannel(channel, target) && channel != 0)
+        m_send.SetSendChannelWithTarget(channel, target);
+    else
+        m_send.AfterSend();
+    RefreshChannelLabel();
 }
 
 UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
@@ -363,6 +435,7 @@ void ChatWindow::RegisterWithPlayer()
     // Play mode 3 has no query of its own yet: every player gets the other rows.
     m_words.Build(&CommandWordText, true, false);
     m_registered = true;
+    RefreshChannelLabel();
 }
 
 chatui::ChatTabState* ChatWindow::TabOfItem(UIElement* element) const
@@ -384,13 +457,13 @@ bool ChatWindow::ShowMenu(const std::vector<chatui::ChatMenuItem>& items)
     return ::ShowContextMenu(menu);
 }
 
-void ChatWindow::ShowPlayerMessage(std::uint32_t token, std::uint32_t table)
+void ChatWindow::ShowPlayerMessage(std::uint32_t token, std::uint32_t table, std::uint64_t kind)
 {
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     StringInfo text;
     text.SetTokenAndTable(token, table);
-    InvokeEntityTextCallback(player, text, 1);
+    InvokeEntityTextCallback(player, text, kind);
 }
 
 bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
@@ -616,6 +689,7 @@ int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t d
     if (command == chatui::kChannelMenuCommand) {
         if (data >= m_channelMenuChannels.size()) return 1;
         m_send.ChooseSendChannel(m_channelMenuChannels[data]);
+        SendChannelChosen();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: send channel 0x%llX chosen\n",
                          static_cast<unsigned long long>(m_send.SendChannel()));
         return 0;
@@ -671,7 +745,6 @@ bool ChatWindow::DropTabOnStrip(UIElement* dragged, ChatWindow& from, UIElement*
         if ((itemIndex = m_tabStrip->IndexOfItem(item)) >= 0) break;
     if (!Tabs().DropTab(*from.m_tabs, tab, itemIndex, false)) return false;
     if (&from != this) {
-        from.m_paneScroll = 0;
         from.RefreshTabStrip();
         from.RefreshPane();
     }
@@ -696,7 +769,6 @@ bool ChatWindow::TearOffTab(UIElement* dragged)
         std::unique_ptr<chatui::ChatTabState> moved = m_tabs->RemoveTab(tab);
         if (moved == nullptr) return false;
         window->AddTab(std::move(moved), -1);
-        m_paneScroll = 0;
         RefreshTabStrip();
         RefreshPane();
         manager->SaveLayout();
@@ -814,7 +886,9 @@ int ChatWindow::HandleMessage(UIMessage& message)
         if (chatui::ChatTabState* tab = index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
             tab != nullptr && tab != m_tabs->Active()) {
             SelectTab(tab);
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d selected\n", index);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d selected, its pane shows %zu lines%s%s\n",
+                             index, PaneLines().size(), PaneLines().empty() ? "" : ", the newest ",
+                             PaneLines().empty() ? "" : chatui::ChatLogLineText(PaneLines().back().text).c_str());
         }
         return kUIHandledStop;
     }
@@ -844,39 +918,51 @@ bool ChatWindow::HandleCommand(std::uint32_t command)
     case kCommandPageUp:
     case kCommandFirstLine:
     case kCommandLastLine: return PagePane(command);
+    case kCommandRecallOlder:
+    case kCommandRecallNewer: {
+        const UITextHost& keys = GetUITextHost();
+        return Recall(command == kCommandRecallOlder ? 1 : 0, keys.IsShiftDown(), keys.IsControlDown());
+    }
+    case kCommandReply: Reply(); return true;
     default: return false;
     }
 }
 
-void ChatWindow::KeepPagedView()
-{
-    const std::size_t count = PaneLines().size();
-    m_paneScroll = std::min(m_paneScroll + 1, count > kShownLines ? count - kShownLines : std::size_t{0});
-}
-
 const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
 {
-    // The active chat tab's lines; the window's own while it has no such tab.
-    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
-    return active != nullptr && !active->tells ? active->pane.Lines() : m_lines.Lines();
+    return PaneSource().Lines();
 }
 
 bool ChatWindow::PagePane(std::uint32_t command)
 {
-    const std::size_t count = PaneLines().size();
-    if (m_paneText == nullptr || count == 0) return false;
-    // The view shows kShownLines lines; it can stand at most that far short of the first line.
-    const std::size_t top = count > kShownLines ? count - kShownLines : 0;
+    if (m_paneText == nullptr || PaneLines().empty()) return false;
+    // The view moves by the pane's height (less a line, so one line stays in sight), wrapped lines
+    // and all: a listing longer than the pane reads page by page.
+    m_paneText->LayoutLines();
+    const std::int32_t bottom = PaneBottom();
+    std::int32_t y = m_paneText->GetScrollY();
     switch (command) {
-    case kCommandPageUp: m_paneScroll = std::min(top, m_paneScroll + kShownLines); break;
-    case kCommandPageDown: m_paneScroll = m_paneScroll > kShownLines ? m_paneScroll - kShownLines : 0; break;
-    case kCommandFirstLine: m_paneScroll = top; break;
-    default: m_paneScroll = 0; break;
+    case kCommandPageUp: y += m_paneText->GetScrollStep(false, false, true); break;
+    case kCommandPageDown: y += m_paneText->GetScrollStep(false, true, true); break;
+    case kCommandFirstLine: y = 0; break;
+    default: y = bottom; break;
     }
-    RefreshPane();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane paged (%u), %zu lines above the newest\n",
-                     command, m_paneScroll);
+    m_paneText->SetScrollPosition(m_paneText->GetScrollX(), std::clamp(y, 0, bottom));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ChatWindow: pane paged (%u), %zu pixels above the newest of %d\n", command, GetPaneScroll(),
+                     bottom);
     return true;
+}
+
+std::int32_t ChatWindow::PaneBottom() const
+{
+    return m_paneText != nullptr ? std::max(m_paneText->GetContentHeight() - m_paneText->GetHeight(), 0) : 0;
+}
+
+std::size_t ChatWindow::GetPaneScroll() const
+{
+    if (m_paneText == nullptr) return 0;
+    return static_cast<std::size_t>(std::max(PaneBottom() - m_paneText->GetScrollY(), 0));
 }
 
 bool ChatWindow::InputHasFocus() const
@@ -911,7 +997,119 @@ bool ChatWindow::EscapeInput()
     if (!InputHasFocus()) return false;
     if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);
     ClearInput();
-    m_send.AfterSend();
+    UpdateSendChannelForActiveTab();
+    return true;
+}
+
+UIElement_Text* ChatWindow::GetChannelLabelText() const
+{
+    std::uint32_t id = 0;
+    if (!GetEnumProperty(kChannelLabelElement, id) || id == 0) return nullptr;
+    return FirstText(const_cast<ChatWindow*>(this)->FindDescendant(id));
+}
+
+bool ChatWindow::RefreshChannelLabel()
+{
+    const chatui::ChatChannelMask channel = m_send.SendChannel();
+    const std::u16string target = channel == chatui::kTellChannel ? m_send.TellTarget() : std::u16string();
+    UIElement_Text* text = GetChannelLabelText();
+    // The label shows it already (a label made again by a new layout is written again).
+    if (text != nullptr && channel == m_labelChannel && target == m_labelTarget && !text->GetText().IsEmpty())
+        return false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::u16string name;
+    if (text == nullptr || player == nullptr || channel == 0 || !ScriptChannelName(channel, IsAlignmentCode3(player), name))
+        return false;
+    StringInfo label;
+    label.SetTokenAndTable(target.empty() ? kChannelLabelToken : kTellLabelToken, chatui::kChatTabTexts);
+    StringInfo named;
+    named.SetRawLiteral(ToRefText(name));
+    label.SetVariableStringInfo(kChannelNameVariable, named);
+    if (!target.empty()) {
+        StringInfo partner;
+        partner.SetRawLiteral(ToRefText(target));
+        label.SetVariableStringInfo(NameHash("NAME"), partner);
+    }
+    text->SetTextContent(label);
+    m_labelChannel = channel;
+    m_labelTarget = target;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the channel label shows %s\n",
+                     chatui::ChatLogLineText(chatui::RenderedText(label)).c_str());
+    return true;
+}
+
+bool ChatWindow::BeginTell(const std::u16string& name)
+{
+    if (name.empty() || m_inputLine == nullptr) return false;
+    StringInfo text;
+    text.SetTokenAndTable(kBeginTellToken, kRefusedTable);
+    StringInfo target;
+    target.SetRawLiteral(ToRefText(name));
+    text.SetVariableStringInfo(NameHash("target"), target);
+    return SetInputText(text);
+}
+
+bool ChatWindow::SetInputText(const StringInfo& text)
+{
+    if (m_inputLine == nullptr) return false;
+    m_inputLine->SetTextContent(text);
+    m_inputLine->SetCaret(m_inputLine->GetStore().Count(), 0);
+    FocusInput();
+    return true;
+}
+
+namespace {
+
+// The game scripts' tell-name lists: list A answers 0x01D60032 (newer) and 0x01D60031 (older),
+// list B 0x01D60030 and 0x01D6002F.
+bool TellPartnerName(WorldEntity* player, chatui::TellNameList list, int direction, std::u16string& name)
+{
+    RefWString text;
+    const bool newer = direction == 1;
+    const bool answered = list == chatui::TellNameList::A
+                              ? (newer ? InvokeEntityScript_01D6_0032(player, text) : InvokeEntityScript_01D6_0031(player, text))
+                              : (newer ? InvokeEntityScript_01D6_0030(player, text) : InvokeEntityScript_01D6_002F(player, text));
+    if (!answered || text.IsEmpty()) return false;
+    name = ToWideText(text);
+    return true;
+}
+
+} // namespace
+
+bool ChatWindow::Reply()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    std::u16string name;
+    if (TellPartnerName(player, chatui::TellNameList::A, 1, name)) {
+        FocusInput();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: reply to %s\n",
+                         chatui::ChatLogLineText(name).c_str());
+        return BeginTell(name);
+    }
+    ShowPlayerMessage(kNoReplyToken, chatui::kChatTabTexts, 33);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: no tell to reply to\n");
+    return false;
+}
+
+bool ChatWindow::Recall(int direction, bool shift, bool control)
+{
+    if (!IsPrimary()) return false;
+    if (shift || control) {
+        WorldEntity* player = GetLocalPlayerEntity();
+        std::u16string name;
+        return player != nullptr &&
+               TellPartnerName(player, shift ? chatui::TellNameList::A : chatui::TellNameList::B, direction, name) &&
+               BeginTell(name);
+    }
+    chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
+    std::u16string line;
+    if (router == nullptr || m_inputLine == nullptr ||
+        !(direction == 1 ? router->GetPreviousSentLine(line) : router->GetNextSentLine(line)))
+        return false;
+    m_inputLine->SetLiteralText(ToRefText(line));
+    m_inputLine->SetCaret(m_inputLine->GetStore().Count(), 0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: recalled a line of %zu characters\n", line.size());
     return true;
 }
 
@@ -924,21 +1122,13 @@ void ChatWindow::ApplyChannelCommand()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     if (m_inputLine == nullptr || player == nullptr) return;
-    // The tell-name lists are the game scripts': list A answers 0x01D60032 (newer) and
-    // 0x01D60031 (older), list B 0x01D60030 and 0x01D6002F.
     const chatui::TellNameSource names = [player](chatui::TellNameList list, int direction, std::u16string& name) {
-        RefWString text;
-        const bool newer = direction == 1;
-        const bool answered = list == chatui::TellNameList::A
-                                  ? (newer ? InvokeEntityScript_01D6_0032(player, text)
-                                           : InvokeEntityScript_01D6_0031(player, text))
-                                  : (newer ? InvokeEntityScript_01D6_0030(player, text)
-                                           : InvokeEntityScript_01D6_002F(player, text));
-        if (!answered || text.IsEmpty()) return false;
-        name = ToWideText(text);
-        return true;
+        return TellPartnerName(player, list, direction, name);
     };
-    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) ClearInput();
+    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) {
+        ClearInput();
+        SendChannelChosen();
+    }
 }
 
 void ChatWindow::SendInput()
@@ -958,40 +1148,116 @@ void ChatWindow::SendInput()
         }
     }
     ClearInput();
-    m_send.AfterSend();
+    UpdateSendChannelForActiveTab();
 }
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
-    const std::size_t before = PaneLines().size();
-    const std::u16string oldest = before > 0 ? PaneLines().front().text : std::u16string();
     Tabs().DeliverLine(channel, text);
-    // A view paged up keeps its lines while new ones come; one at the newest follows them.
-    const bool tabShows = m_tabs != nullptr && m_tabs->Active() != nullptr && !m_tabs->Active()->tells;
-    if (tabShows && m_paneScroll > 0 && (PaneLines().size() > before || (!PaneLines().empty() && PaneLines().front().text != oldest)))
-        KeepPagedView();
-    if (!m_lines.AcceptLine(channel, text)) return;
-    if (!tabShows && m_paneScroll > 0) KeepPagedView();
-    RefreshPane();
+    if (!m_lines.AcceptLine(channel, text)) {
+        // The active tab may have taken it all the same.
+        UpdatePane();
+        return;
+    }
+    UpdatePane();
+    // The line as the pane shows it (with its time stamp when the player asks for them).
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
-                     chatui::ChatLogLineText(text).c_str());
+                     chatui::ChatLogLineText(m_lines.Lines().back().text).c_str());
+}
+
+// The active chat tab's lines, the tells tab's selected conversation; the window's own while it
+// has no such tab.
+const chatui::ChatPaneLines& ChatWindow::PaneSource() const
+{
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    if (active == nullptr) return m_lines;
+    if (!active->tells) return active->pane;
+    const chatui::TellConversation* shown =
+        active->conversations != nullptr ? active->conversations->Selected() : nullptr;
+    if (shown == nullptr && active->conversations != nullptr) shown = active->conversations->ConversationAt(0);
+    return shown != nullptr ? shown->pane : m_lines;
+}
+
+bool ChatWindow::PaneAtBottom() const
+{
+    return m_paneText == nullptr || m_paneText->GetScrollY() >= PaneBottom();
+}
+
+void ChatWindow::FollowPane(bool wasAtBottom, std::int32_t keepAt)
+{
+    m_paneText->LayoutLines();
+    // A view at the newest line follows new lines; one paged up keeps its lines in sight. A pane
+    // shorter than its lines stands at its foot, or a line arriving below its height would never
+    // be seen.
+    if (wasAtBottom)
+        m_paneText->SetScrollPosition(m_paneText->GetScrollX(), PaneBottom());
+    else
+        m_paneText->SetScrollPosition(m_paneText->GetScrollX(),
+                                      std::clamp(keepAt >= 0 ? keepAt : m_paneText->GetScrollY(), 0, PaneBottom()));
+}
+
+void ChatWindow::UpdatePane()
+{
+    if (m_paneText == nullptr) return;
+    const chatui::ChatPaneLines& source = PaneSource();
+    const auto& lines = source.Lines();
+    const std::uint64_t added = source.AddedCount() - m_shown.added;
+    const std::uint64_t dropped = source.DroppedCount() - m_shown.dropped;
+    // Only lines that arrived since the pane last looked are laid into its text, each once; the
+    // text of the lines already shown is never taken apart again.
+    const bool follows = m_shown.source == &source && source.AddedCount() >= m_shown.added &&
+                         source.DroppedCount() >= m_shown.dropped && dropped <= m_shown.lengths.size() &&
+                         m_shown.lengths.size() - dropped + added == lines.size() &&
+                         m_paneText->GetPendingCount() == 0;
+    if (!follows) {
+        RefreshPane();
+        return;
+    }
+    if (added == 0 && dropped == 0) return;
+    m_paneText->LayoutLines();
+    const bool wasAtBottom = PaneAtBottom();
+    for (std::uint64_t i = 0; i < dropped; ++i) {
+        // The oldest line and the break after it; the next line then starts the text.
+        std::uint32_t length = m_shown.lengths.front();
+        m_shown.lengths.pop_front();
+        if (!m_shown.lengths.empty()) {
+            ++length;
+            --m_shown.lengths.front();
+        }
+        m_paneText->DeleteRange(0, std::min(length, m_paneText->GetStore().Count()), !wasAtBottom);
+    }
+    for (std::size_t i = lines.size() - static_cast<std::size_t>(added); i < lines.size(); ++i)
+        AppendPaneLine(lines[i].text);
+    m_shown.added = source.AddedCount();
+    m_shown.dropped = source.DroppedCount();
+    FollowPane(wasAtBottom);
+}
+
+void ChatWindow::AppendPaneLine(const std::u16string& text)
+{
+    const std::uint32_t before = m_paneText->GetStore().Count();
+    m_paneText->AppendLiteralText(ToRefText(m_shown.lengths.empty() ? text : u"\n" + text));
+    m_shown.lengths.push_back(m_paneText->GetStore().Count() - before);
 }
 
 void ChatWindow::RefreshPane()
 {
     if (m_paneText == nullptr) return;
-    const auto& lines = PaneLines();
-    std::u16string shown;
-    const std::size_t end = lines.size() > m_paneScroll ? lines.size() - m_paneScroll : 0;
-    const std::size_t first = end > kShownLines ? end - kShownLines : 0;
-    for (std::size_t i = first; i < end; ++i) {
-        if (!shown.empty()) shown += u'\n';
-        shown += lines[i].text;
-    }
-    m_paneText->SetLiteralText(ToRefText(shown));
-    // The view's last line is the newest it shows; a pane shorter than the view's lines stands at
-    // its foot, or a line arriving below its height would never be seen.
+    const chatui::ChatPaneLines& source = PaneSource();
+    // The same lines again keep the view where it stood; other lines (another tab) start at the
+    // newest.
+    const bool same = m_shown.source == &source;
     m_paneText->LayoutLines();
-    m_paneText->SetScrollPosition(m_paneText->GetScrollX(),
-                                  std::max(m_paneText->GetContentHeight() - m_paneText->GetHeight(), 0));
+    const bool wasAtBottom = !same || PaneAtBottom();
+    const std::int32_t wasAt = m_paneText->GetScrollY();
+    m_paneText->SetLiteralText(RefWString());
+    m_shown = ShownPane{};
+    m_shown.source = &source;
+    for (const chatui::ChatPaneLine& line : source.Lines())
+        AppendPaneLine(line.text);
+    m_shown.added = source.AddedCount();
+    m_shown.dropped = source.DroppedCount();
+    // Text still waiting for what it shows is laid in later: the next line starts again.
+    if (m_paneText->GetPendingCount() != 0) m_shown.source = nullptr;
+    FollowPane(wasAtBottom, wasAt);
 }

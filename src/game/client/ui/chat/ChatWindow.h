@@ -62,6 +62,23 @@ public:
     // The active message list's paging: a page down, a page up, the first line, the last line.
     static constexpr std::uint32_t kCommandPageDown = 49, kCommandPageUp = 146, kCommandFirstLine = 56,
                                    kCommandLastLine = 84;
+    // Earlier lines back into the input (29 the one before, 113 the one after; with Shift the
+    // tell partners of list A, with Control those of list B), and the reply to the last tell.
+    static constexpr std::uint32_t kCommandRecallOlder = 29, kCommandRecallNewer = 113, kCommandReply = 0x1000005A;
+    // The input a tell starts with (string table 2, its variable "target" the partner), and the
+    // message a reply with no one to answer shows (the chat tab texts).
+    static constexpr std::uint32_t kBeginTellToken = 154355500;
+    static constexpr std::uint32_t kNoReplyToken = 13404620;
+    // The element that names the send channel (its text child shows the channel's name, and a
+    // tell's partner): the label's texts and the name's variable.
+    static constexpr PropertyID kChannelLabelElement = 0x100010F3;
+    static constexpr std::uint32_t kChannelLabelToken = 228336868, kTellLabelToken = 83347161;
+    static constexpr std::uint32_t kChannelNameVariable = 368197;
+    // The player's option that puts the time before each line, the text that does it and its
+    // variables (the time, the line).
+    static constexpr PropertyID kTimestampOption = 0x10004772;
+    static constexpr std::uint32_t kTimestampToken = 0xD0F4F30;
+    static constexpr std::uint32_t kTimestampTimeVariable = 296581, kTimestampTextVariable = 21111;
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;
@@ -86,6 +103,19 @@ public:
     void SendInput();
     void FocusInput();
     bool EscapeInput();
+    // The channel label names the send channel (with a tell's partner); false when there is no
+    // label, no player or no name for the channel.
+    bool RefreshChannelLabel();
+    UIElement_Text* GetChannelLabelText() const;
+    // A tell to the name begins in the input line (nothing for an empty name), or the text given
+    // becomes the input; both give the input the focus. False when nothing changed.
+    bool BeginTell(const std::u16string& name);
+    bool SetInputText(const StringInfo& text);
+    // The reply to the player's last tell partner; the message when there is none.
+    bool Reply();
+    // An earlier sent line (direction 1) or a later one (0) into the input; with Shift or Control
+    // held a tell to a name of the tell-name lists instead.
+    bool Recall(int direction, bool shift, bool control);
     void ApplyChannelCommand();
     // The tabs of this window's record in the player's saved layout (once, when the player
     // exists); the number of tabs created.
@@ -166,23 +196,34 @@ public:
     const chatui::ChatSendState& GetSendState() const { return m_send; }
     const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
     bool InputHasFocus() const;
-    // How many lines the pane's view stands above the newest line (0: it follows new lines).
-    std::size_t GetPaneScroll() const { return m_paneScroll; }
+    // How far (in pixels) the pane's view stands above the newest line (0: it follows new lines).
+    std::size_t GetPaneScroll() const;
     // The lines the pane shows (its text list), oldest first.
     const std::deque<chatui::ChatPaneLine>& GetTextLines() const { return PaneLines(); }
 
 private:
     void ClearInput();
+    // The send channel after a line went or the input was left, and after the player chose one.
+    void UpdateSendChannelForActiveTab();
+    void SendChannelChosen();
+    // The whole pane laid out again from its lines; UpdatePane takes only the lines that came or
+    // went since.
     void RefreshPane();
+    void UpdatePane();
+    void AppendPaneLine(const std::u16string& text);
+    bool PaneAtBottom() const;
+    std::int32_t PaneBottom() const;
+    // The view at the newest line, or kept where it stood (at keepAt when given).
+    void FollowPane(bool wasAtBottom, std::int32_t keepAt = -1);
     bool PagePane(std::uint32_t command);
-    void KeepPagedView();
+    const chatui::ChatPaneLines& PaneSource() const;
     const std::deque<chatui::ChatPaneLine>& PaneLines() const;
     void RefreshTabStrip();
     UIElement* MakeTabElement(const chatui::ChatTabState& tab);
     chatui::ChatTabSet& Tabs();
     void ListenToRouter();
     bool ShowMenu(const std::vector<chatui::ChatMenuItem>& items);
-    void ShowPlayerMessage(std::uint32_t token, std::uint32_t table);
+    void ShowPlayerMessage(std::uint32_t token, std::uint32_t table, std::uint64_t kind = 1);
     bool ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data);
     void OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16string& typed);
     chatui::ChatTabState* TabOfItem(UIElement* element) const;
@@ -217,5 +258,16 @@ private:
     // The open rename dialog's request and its tab.
     std::uint32_t m_renameRequest = 0;
     chatui::ChatTabState* m_renameTab = nullptr;
-    std::size_t m_paneScroll = 0;
+    // What the pane's text shows: whose lines, how many of them it has taken and dropped, and
+    // each shown line's length in the text (with the break before it).
+    struct ShownPane {
+        const chatui::ChatPaneLines* source = nullptr;
+        std::uint64_t added = 0;
+        std::uint64_t dropped = 0;
+        std::deque<std::uint32_t> lengths;
+    };
+    ShownPane m_shown;
+    // What the channel label shows: the channel and the partner it named last.
+    chatui::ChatChannelMask m_labelChannel = 0;
+    std::u16string m_labelTarget;
 };

@@ -40,7 +40,9 @@ TellLineTexts StringTableTellLineTexts()
         line.SetStringVariable(RefString("NAME").GetHash(), ToRefText(sender));
         line.SetStringVariable(kVarMessage, ToRefText(text));
         AddTime(line);
-        return RenderedText(line);
+        // A line the string tables do not render still shows who said what.
+        const std::u16string shown = RenderedText(line);
+        return shown.empty() ? sender + u": " + text : shown;
     };
     texts.statusLine = [](const std::u16string& name, std::int32_t status) {
         StringInfo line;

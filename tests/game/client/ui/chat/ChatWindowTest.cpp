@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/crt/Utf16.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -24,11 +26,13 @@
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversationList.h"
+#include "platform/crt/Utf16.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "support/gameui/GameUITestKit.h"
 #include "../../../../engine/client/ui/uitext/TextTestSupport.h"
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
 
 namespace chat_window_test {
 
@@ -39,10 +43,21 @@ public:
     int SendChatLine(const std::u16string& text, const std::u16string&, const std::u16string&) override
     {
         sent.push_back(text);
+        cursor = -1;
         return result;
     }
-    bool GetPreviousSentLine(std::u16string&) override { return false; }
-    bool GetNextSentLine(std::u16string&) override { return false; }
+    // The sent lines, the newest first from the cursor back, as the chat history walks them.
+    bool GetPreviousSentLine(std::u16string& out) override { return Step(1, out); }
+    bool GetNextSentLine(std::u16string& out) override { return Step(-1, out); }
+    bool Step(int delta, std::u16string& out)
+    {
+        const int count = static_cast<int>(sent.size());
+        cursor = std::clamp(cursor + delta, -1, count - 1);
+        if (cursor < 0) return false;
+        out = sent[static_cast<std::size_t>(count - 1 - cursor)];
+        return true;
+    }
+    int cursor = -1;
     std::vector<std::u16string> sent;
     int result = chatui::kSendAccepted;
 };
@@ -73,6 +88,7 @@ protected:
                 {ChatWindow::kWindowIndex, PropertyType::Int},
                 {ChatWindow::kTellsTabOption, PropertyType::Bool},
                 {ChatWindow::kAutoCreateTellOption, PropertyType::Bool},
+                {ChatWindow::kTimestampOption, PropertyType::Bool},
                 {852, PropertyType::StringInfo},
                 {chatui::kSavedChatLayout, PropertyType::Array},
                 {chatui::kChatWindowRecord, PropertyType::Struct},
@@ -466,6 +482,25 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
     EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
+    // The tells tab shows the partner's conversation the tell opened (the general one was shown),
+    // and its pane follows the conversation's lines.
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->FindByName(u"Bren"));
+    ASSERT_TRUE(window->SelectTab(tells));
+    EXPECT_EQ(TextOf(window->GetPaneText()).find(u"psst"), std::u16string::npos) << "the general conversation's line";
+    EXPECT_NE(TextOf(window->GetPaneText()).find(u"back"), std::u16string::npos);
+    router->DeliverTell({0, u"Bren", u"again", true});
+    EXPECT_NE(TextOf(window->GetPaneText()).find(u"again"), std::u16string::npos) << "the pane follows the conversation";
+    // The tells tab sends to its conversation's partner, after a line went too.
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(window->GetSendState().TellTarget(), u"Bren");
+    window->GetInputLine()->SetLiteralText(RefWString(u"hi"));
+    window->SendInput();
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(window->GetSendState().TellTarget(), u"Bren") << "the tells tab keeps its partner";
+    // A chat tab brings back the channel it keeps.
+    chat->sendChannel = chatui::kDefaultSendChannel;
+    ASSERT_TRUE(window->SelectTab(chat));
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kDefaultSendChannel);
 }
 
 TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnlyRemovedAndFedByEntity)
@@ -569,31 +604,150 @@ TEST_F(ChatWindowElement, theNameDialogAsksForTheTabsNewNameAndGivesTheAnswer)
     EXPECT_FALSE(chatui::ReadNameDialogAnswer(PropertyCollection(), name)) << "no answer";
 }
 
-TEST_F(ChatWindowElement, thePanePagesUpAndDownKeepsAPagedViewAndFollowsAtTheNewest)
+// The pane keeps every line of its list and pages through them by its height, wrapped lines and
+// all: a listing longer than the pane (once only its last wrapped row could be seen) reads page by
+// page; a view paged up keeps its lines while new ones come, one at the newest follows them.
+TEST_F(ChatWindowElement, thePanePagesThroughWrappedLinesKeepsAPagedViewAndFollowsAtTheNewest)
+{
+    constexpr std::int32_t kPaneRows = 3;
+    ChatWindow* window = BuildWindow(true, 0, kPaneRows * texttest::kLineHeight);
+    ASSERT_NE(window, nullptr);
+    UIElement_Text* pane = window->GetPaneText();
+    Font* font = texttest::MakeFixedFont();
+    pane->SetFormatFont(0, font);
+    pane->SetFormatFont(1, font);
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandPageUp)) << "nothing to page through";
+    // Fifty glyphs a row: the listing wraps into nine rows.
+    std::u16string listing = u"Places:";
+    for (int i = 0; i < 80; ++i) listing += u" Camp";
+    router->Deliver({0x10, u"first line"});
+    router->Deliver({0x10, listing});
+    router->Deliver({0x10, u"after the listing"});
+    pane->LayoutLines();
+    const std::int32_t bottom = pane->GetContentHeight() - pane->GetHeight();
+    ASSERT_GT(bottom, 6 * texttest::kLineHeight) << "the listing did not wrap";
+    EXPECT_EQ(pane->GetScrollY(), bottom) << "the view stands at the newest line";
+    EXPECT_EQ(window->GetPaneScroll(), 0u);
+    EXPECT_EQ(TextOf(pane).substr(0, 10), u"first line") << "the pane keeps its history";
+
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    const std::int32_t paged = pane->GetScrollY();
+    EXPECT_LT(paged, bottom);
+    EXPECT_GE(paged, bottom - pane->GetHeight()) << "a page is at most the pane's height";
+    router->Deliver({0x10, u"a line while paged up"});
+    pane->LayoutLines();
+    EXPECT_EQ(pane->GetScrollY(), paged) << "a paged view keeps its lines";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandFirstLine));
+    EXPECT_EQ(pane->GetScrollY(), 0);
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    EXPECT_EQ(pane->GetScrollY(), 0) << "never above the first line";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
+    EXPECT_GT(pane->GetScrollY(), 0);
+    // Paging down from the top passes every row of the listing on its way to the newest line.
+    int pages = 1;
+    while (window->GetPaneScroll() > 0 && pages < 20) {
+        ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
+        ++pages;
+    }
+    EXPECT_GE(pages, 3) << "the listing took less than the pages its rows need";
+    EXPECT_EQ(window->GetPaneScroll(), 0u);
+    router->Deliver({0x10, u"the newest"});
+    pane->LayoutLines();
+    EXPECT_EQ(pane->GetScrollY(), pane->GetContentHeight() - pane->GetHeight()) << "at the newest the view follows";
+    font->Release();
+}
+
+// Lines are laid into the pane as they come and the oldest leaves it as the line limit drops it:
+// the pane's text is always its list's lines, in order, however many came and went.
+TEST_F(ChatWindowElement, thePaneTextFollowsItsListThroughTheLineLimitAndTabChanges)
 {
     ChatWindow* window = BuildWindow(true);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandPageUp)) << "nothing to page through";
-    for (int i = 0; i < 20; ++i) router->Deliver({0x10, u"line " + std::u16string(1, char16_t(u'a' + i))});
-    const auto shownFirst = [&] {
-        const std::u16string shown = TextOf(window->GetPaneText());
-        return shown.substr(0, shown.find(u'\n'));
+    const auto joined = [&] {
+        std::u16string all;
+        for (const chatui::ChatPaneLine& line : window->GetTextLines()) {
+            if (!all.empty()) all += u'\n';
+            all += line.text;
+        }
+        return all;
     };
-    EXPECT_EQ(shownFirst(), u"line m") << "the newest eight";
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
-    EXPECT_EQ(shownFirst(), u"line e");
-    router->Deliver({0x10, u"line u"});
-    EXPECT_EQ(shownFirst(), u"line e") << "a paged view keeps its lines";
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandFirstLine));
-    EXPECT_EQ(shownFirst(), u"line a");
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
-    EXPECT_EQ(shownFirst(), u"line a") << "never above the first line";
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
-    EXPECT_EQ(shownFirst(), u"line i");
-    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandLastLine));
-    EXPECT_EQ(window->GetPaneScroll(), 0u);
-    router->Deliver({0x10, u"line v"});
-    EXPECT_EQ(shownFirst(), u"line o") << "at the newest the view follows";
+    const int total = chatui::kDefaultChatPaneLines + 5;
+    for (int i = 0; i < total; ++i) router->Deliver({0x10, u"line " + platform::Utf8ToUtf16Lossy(std::to_string(i))});
+    ASSERT_EQ(window->GetTextLines().size(), static_cast<std::size_t>(chatui::kDefaultChatPaneLines));
+    EXPECT_EQ(window->GetTextLines().front().text, u"line 5");
+    EXPECT_EQ(TextOf(window->GetPaneText()), joined()) << "the pane's text left its list";
+}
+
+// The recall commands walk the sent lines back into the input line, the newest first; a tell
+// begins only for a name, and a reply with no tell to answer leaves the input as it was.
+TEST_F(ChatWindowElement, recallPutsEarlierSentLinesBackIntoTheInputAndATellNeedsAName)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandRecallOlder)) << "nothing sent yet";
+    for (const char16_t* line : {u"first", u"second"}) {
+        window->GetInputLine()->SetLiteralText(RefWString(line));
+        window->SendInput();
+    }
+    const auto input = [&] { return TextOf(window->GetInputLine()); };
+    EXPECT_EQ(input(), u"");
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandRecallOlder));
+    EXPECT_EQ(input(), u"second");
+    EXPECT_EQ(window->GetInputLine()->GetCaret(), 6u) << "the caret at the recalled line's end";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandRecallOlder));
+    EXPECT_EQ(input(), u"first");
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandRecallOlder) && input() != u"first") << "no line before the first";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandRecallNewer));
+    EXPECT_EQ(input(), u"second");
+    ChatWindow* side = BuildWindow(false);
+    ASSERT_NE(side, nullptr);
+    EXPECT_FALSE(side->Recall(1, false, false)) << "only the window with the input row recalls";
+    delete side;
+
+    window->GetInputLine()->SetLiteralText(RefWString(u"kept"));
+    EXPECT_FALSE(window->BeginTell(u""));
+    EXPECT_EQ(input(), u"kept") << "an empty name leaves the input";
+    EXPECT_TRUE(window->HandleCommand(ChatWindow::kCommandReply));
+    EXPECT_EQ(input(), u"kept") << "no tell partner: nothing to reply to";
+}
+
+// With the player's time stamp option on, a line shows the time of day before it, stamped once as
+// it arrives; lines that came before the option keep their text.
+TEST_F(ChatWindowElement, withThePlayersTimeStampOptionALineShowsTheTimeOfDayBeforeIt)
+{
+    LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    stringtable_test::FakeServices texts;
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kTable = 0x2500004D;
+    texts.mapped[chatui::kChatTabTexts] = kTable;
+    StringTableEntry& stamp = texts.Table(kTable).AddEntry(ChatWindow::kTimestampToken);
+    for (const char16_t* piece : {u"[", u"] ", u""}) stamp.pieces.Add(RefWString(piece));
+    stamp.variableHashes.Add(ChatWindow::kTimestampTimeVariable);
+    stamp.variableHashes.Add(ChatWindow::kTimestampTextVariable);
+    {
+        ChatWindow* window = BuildWindow(true);
+        ASSERT_NE(window, nullptr);
+        router->Deliver({0x10, u"Guide: before"});
+        PropertyValue option(ChatWindow::kTimestampOption);
+        option.SetBool(true);
+        ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), option));
+        router->Deliver({0x10, u"Guide: after"});
+        const auto& lines = window->GetTextLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, u"Guide: before");
+        const std::u16string& stamped = lines[1].text;
+        ASSERT_EQ(stamped.size(), std::u16string(u"[hh:mm:ss] Guide: after").size()) << platform::Utf16ToUtf8Lossy(stamped);
+        EXPECT_EQ(stamped.front(), u'[');
+        EXPECT_EQ(stamped.substr(3, 1), u":");
+        EXPECT_EQ(stamped.substr(9), u"] Guide: after");
+        EXPECT_NE(TextOf(window->GetPaneText()).find(stamped), std::u16string::npos) << "the pane shows the stamped line";
+        delete window;
+    }
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
 }
 
 TEST_F(ChatWindowElement, aPaneShorterThanItsLinesShowsTheNewestLineAtItsFoot)
@@ -640,6 +794,9 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
     delete side;
     ChatWindow* window = BuildWindow(true);
     ASSERT_NE(window, nullptr);
+    QuietRouterInput quiet;
+    UIInputRouter input(kit.World().Manager(), quiet);
+    kit.World().Manager().SetWindowing(&input);
     // Without its string table the link does not render, and nothing goes in.
     EXPECT_FALSE(window->OnLinkRequest(world, 0, 0x70000010, none, 0));
     if (MasterProperty* table = MasterProperty::Get())
@@ -656,6 +813,9 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
     window->GetInputLine()->SetLiteralText(RefWString(u"abc"));
     EXPECT_TRUE(window->AppendToInput(link));
     EXPECT_EQ(TextOf(window->GetInputLine()), u"abcSword");
+    EXPECT_EQ(window->GetInputLine()->GetCaret(), 8u) << "the caret after the link";
+    EXPECT_TRUE(window->InputHasFocus()) << "the player goes on typing after the link";
+    kit.World().Manager().SetWindowing(nullptr);
 }
 
 } // namespace chat_window_test

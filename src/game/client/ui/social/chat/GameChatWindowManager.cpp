@@ -37,7 +37,7 @@ constexpr PropertyID kCategoryList = 0x10000151, kRangeList = 0x100008B4, kSpeci
                      kArtNumber = 0x100010AC, kPlayerMarksList = 0x1000276B, kReportsOpen = 0x10001CB1;
 constexpr std::uint32_t kDefaultCategoryTable = 0x10000023, kDefaultCategoryToken = 0xCAD15BE;
 constexpr std::int32_t kAlertMessage = 0x100002C8;
-constexpr std::uint32_t kTextClass = 16, kTextProperty = 112;
+constexpr std::uint32_t kTextClass = 16;
 
 GameChatWindowManager* g_instance = nullptr;
 
@@ -83,10 +83,8 @@ public:
     bool AcceptsAction(std::uint32_t) const override { return m_window.IsPrimary(); }
     void DoAction(std::uint32_t action) override { m_window.HandleCommand(action); }
     void InsertFormattedText(const StringInfo& text) override { m_window.AppendToInput(text); }
-    void SetInputText(const StringInfo& text) override
-    {
-        if (UIElement* input = m_window.GetInputLine()) input->SetStringInfoProperty(kTextProperty, text);
-    }
+    // The text becomes the window's input, which takes the keyboard for the player to go on.
+    void SetInputText(const StringInfo& text) override { m_window.SetInputText(text); }
     ChatWindow& Window() const { return m_window; }
 
 private:

@@ -1,0 +1,386 @@
+// The chat window in the test world, played as a person plays it: lines typed after other windows
+// came and went, long listings read back by paging, the help text and the window's own features.
+// Each case checks the client's log and the window's pixels by structure. Without a display the
+// cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kChatStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kChatReturnKey = 0xFF0D, kChatEscapeKey = 0xFF1B, kChatPrintKey = 0xFF61;
+constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56;
+// Keys of the test world that open windows: O the options, J the game window, K the social
+// window, M the world map.
+constexpr unsigned long kChatWindowKeys[] = {0x006F, 0x006A, 0x006B, 0x006D};
+constexpr int kChatNearWhite = 200;
+
+} // namespace
+
+class TestWorldChatScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kChatStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kChatStepLimit); }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    // Waits until the text is in the log more often than it was.
+    bool WaitForAnother(const std::string& text, std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            if (Occurrences(text) > before) return true;
+        return false;
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kChatStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+        ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kChatLine)) << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // Enter opens the input line, the text is typed and Enter sends it.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kChatReturnKey);
+        ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kChatReturnKey);
+    }
+
+    // The client's picture, taken with its screenshot key; empty when none came.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kChatPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-chat-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+public:
+    // The near-white (text) pixels of the chat pane in a picture, as a map of lit pixels.
+    static std::vector<bool> PaneTextOf(const testsupport::Picture& shot) { return PaneText(shot); }
+
+protected:
+    static std::vector<bool> PaneText(const testsupport::Picture& shot)
+    {
+        using C = testworld::ChatWindowPlace;
+        std::vector<bool> lit;
+        for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < shot.height; ++y)
+            for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+                lit.push_back(std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite);
+            }
+        return lit;
+    }
+    static int Count(const std::vector<bool>& lit) { return static_cast<int>(std::count(lit.begin(), lit.end(), true)); }
+    static int Changed(const std::vector<bool>& a, const std::vector<bool>& b)
+    {
+        int changed = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            changed += a[i] != b[i] ? 1 : 0;
+        return changed;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kChatStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-chat-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// Windows opened with their keys and closed with Escape leave no focus behind, and a chat server
+// with nothing to say for more than a minute keeps its connection: a line typed seventy seconds
+// in, after the windows came and went, reaches the chat server and comes back into the pane (such
+// lines were once accepted and dropped, the connection taken for lost after a minute of silence).
+TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheServerAndComeBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const auto entered = std::chrono::steady_clock::now();
+    for (int round = 0; round < 2; ++round)
+        for (unsigned long key : kChatWindowKeys) {
+            ASSERT_NO_FATAL_FAILURE(Press(key));
+            std::this_thread::sleep_for(400ms);
+            ASSERT_NO_FATAL_FAILURE(Press(kChatEscapeKey));
+            std::this_thread::sleep_for(300ms);
+        }
+    std::this_thread::sleep_until(entered + 70s);
+    // A window left open as well: the line still goes to the chat window's input.
+    ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
+    std::this_thread::sleep_for(400ms);
+    constexpr char kTyped[] = "After the windows";
+    ASSERT_NO_FATAL_FAILURE(Say(kTyped));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) +
+                           " characters on channel 0x10: result 1"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    const std::vector<std::string> heard = testworld::HeardChatLines();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "channel 1: " + std::string(kTyped)), heard.end())
+        << "the chat server never heard the line";
+    EndCleanly();
+}
+
+namespace {
+
+// The chat pane's text pixels as the window shows them now (the screenshot key is not heard while
+// the input line has the keyboard).
+std::vector<bool> PaneTextNow(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    std::vector<std::uint8_t> bgr;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
+    testsupport::Picture picture;
+    picture.width = window.width;
+    picture.height = window.height;
+    picture.bgr = std::move(bgr);
+    return TestWorldChatScenario::PaneTextOf(picture);
+}
+
+} // namespace
+
+// A listing longer than the pane ("/places") can be read: Page Up in the input line moves the
+// pane's view up by its height (once the pane showed only the listing's last wrapped row and
+// paged by whole lines), Page Down brings it back, and Up puts the sent line back into the input,
+// where Enter sends it again.
+TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLine)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/places"));
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Pond: R[ 1] BX[  3] BY[  4]")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture atNewest = Shot("listing");
+    ASSERT_FALSE(atNewest.bgr.empty());
+    const std::vector<bool> newest = PaneText(atNewest);
+    std::printf("The chat pane with the listing: %d text pixels\n", Count(newest));
+    EXPECT_GE(Count(newest), 200) << "the listing does not show";
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t before = Occurrences(focused);
+    Press(kChatReturnKey);
+    ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+    Press(kChatPageUpKey);
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane paged (146), ")) << Everything();
+    const std::string log = Log();
+    const std::size_t at = log.find("ChatWindow: pane paged (146), ");
+    const long above = std::strtol(log.c_str() + at + std::string("ChatWindow: pane paged (146), ").size(), nullptr, 10);
+    std::printf("Page Up: the view %ld pixels above the newest line\n", above);
+    EXPECT_GT(above, 0) << "the pane did not move up";
+    std::vector<bool> paged;
+    int changed = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         changed < 100 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
+        paged = PaneTextNow(m_display, m_window);
+        changed = Changed(newest, paged);
+    }
+    std::printf("Page Up changed %d of the pane's text pixels\n", changed);
+    EXPECT_GE(changed, 100) << "the pane shows the same rows after Page Up";
+    Press(kChatPageDownKey);
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane paged (49), 0 pixels above the newest")) << Everything();
+    // Up: the sent line back in the input; Enter sends it again.
+    Press(0xFF52);
+    EXPECT_TRUE(WaitForLog("ChatWindow: recalled a line of 7 characters")) << Everything();
+    const std::size_t sentBefore = Occurrences("ChatWindow: sent a line of 7 characters on channel 0x10: result 1");
+    Press(kChatReturnKey);
+    EXPECT_TRUE(WaitForAnother("ChatWindow: sent a line of 7 characters on channel 0x10: result 1", sentBefore))
+        << Everything();
+    EndCleanly();
+}
+
+// "/help" answers in the pane with the chat commands the scripts registered (it was once refused
+// as a command nobody knew, and the player saw nothing).
+TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/help"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 1")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Commands: ")) << Everything();
+    const std::string log = Log();
+    const std::size_t at = log.find("ChatWindow: pane line: Tester: Commands: ");
+    const std::string shown = log.substr(at, log.find('\n', at) - at);
+    std::printf("%s\n", shown.c_str());
+    for (const char* command : {"say", "places", "segments", "help"})
+        EXPECT_NE(shown.find(command), std::string::npos) << command << " is not listed";
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("help");
+    ASSERT_FALSE(shot.bgr.empty());
+    EXPECT_GE(Count(PaneText(shot)), 200) << "the help does not show in the pane";
+    EndCleanly();
+}
+
+// The send channel's label left of the input line names the channel a line goes to, by the chat
+// package's name for it and the chat windows' label text.
+TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    Shot("channel-label");
+    // The window's own pixels: the label's few glyphs blur below near-white in the saved picture.
+    std::vector<std::uint8_t> bgr;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+    using C = testworld::ChatWindowPlace;
+    int lit = 0, brightest = 0;
+    for (int y = C::kY + C::kInputY; y < C::kY + C::kInputY + C::kInputHeight && y < m_window.height; ++y)
+        for (int x = C::kX + 8; x < C::kX + 8 + C::kLabelWidth && x < m_window.width; ++x) {
+            const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3];
+            const int least = std::min({pixel[0], pixel[1], pixel[2]});
+            brightest = std::max(brightest, least);
+            if (least > kChatNearWhite) ++lit;
+        }
+    std::printf("The channel label: %d text pixels (the brightest %d)\n", lit, brightest);
+    EXPECT_GE(lit, 20) << "the label shows no text";
+    EndCleanly();
+}
+
+// "/stamps" turns on the player's time stamp option: lines that come after it show the time of
+// day before them ("(hh:mm:ss) Tester: …"), those before keep their text.
+TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/stamps"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 7 characters on channel 0x10: result 1")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("Stamped"));
+    ASSERT_TRUE(WaitForLog(") Tester: Stamped")) << Everything();
+    const std::string log = Log();
+    const std::size_t at = log.find(") Tester: Stamped");
+    const std::string line = log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at));
+    std::printf("%s\n", line.c_str());
+    const std::string stamp = "ChatWindow: pane line: (";
+    ASSERT_NE(line.find(stamp), std::string::npos) << line;
+    const std::string time = line.substr(line.find(stamp) + stamp.size(), 8);
+    EXPECT_EQ(time.size(), 8u);
+    EXPECT_EQ(time[2], ':') << time;
+    EXPECT_EQ(time[5], ':') << time;
+    EXPECT_NE(log.find("ChatWindow: pane line: Guide: Welcome to the test world"), std::string::npos)
+        << "a line before the option keeps its text";
+    EndCleanly();
+}
+
+// The first tab's menu offers the tells tab (the player's option is off); its row adds the tab to
+// the strip. A tell from another player then opens its conversation there (the player's option
+// makes one for each new partner): the tells tab, selected, shows it, and the general pane shows
+// the tell as a line of the tell channel.
+TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8;
+    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    // Rename, new tab, the chat options, the tells tab, the log (the primary window's first tab
+    // has no close row).
+    constexpr int kTellsRow = 3;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
+                                           menuY + C::kMenuListY + C::kMenuRowHeight * kTellsRow +
+                                               C::kMenuRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
+    ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kTellText)) << Everything();
+    // The tells tab, the third of the strip: a click selects it and its pane shows the tell.
+    Press(kChatEscapeKey);
+    std::this_thread::sleep_for(300ms);
+    const testsupport::Picture before = Shot("tells-before");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
+                                           C::kY + C::kStripHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
+    // Its lines go to the partner: the label names the tell.
+    EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture tells = Shot("tells-tab");
+    ASSERT_FALSE(tells.bgr.empty());
+    const int shown = Count(PaneText(tells)), changed = Changed(PaneText(before), PaneText(tells));
+    std::printf("The tells tab's pane: %d text pixels, %d changed from the general tab\n", shown, changed);
+    EXPECT_GE(shown, 100) << "the tells tab's pane shows no line";
+    EXPECT_GE(changed, 100) << "the tells tab's pane shows the general tab's lines";
+    EndCleanly();
+}
