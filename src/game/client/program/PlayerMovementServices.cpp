@@ -10,6 +10,7 @@
 #include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -128,13 +129,17 @@ public:
     }
 };
 
-// The right mouse button held over the world looks around with the mouse: the input manager's
-// mouse-look mode (the pointer hides and each motion turns the camera) and the camera set's mouse
-// look, from the press until the release. The button reaches it as the interface's right-button
-// action when no window of the interface took the press.
+// The right mouse button held over the world looks around with the mouse: from the press until
+// the release it is the camera mode handler's held steering command, which puts the camera set's
+// controllers and the input manager into their mouse look (the pointer hides and each motion
+// turns the camera) unless a full-screen overlay is up or the focused element refuses commands.
+// The button reaches it as the interface's right-button action when no window of the interface
+// took the press.
 class MouseLookButton final : public InputListener {
 public:
     static constexpr std::uint32_t kRightButtonAction = 76;
+    static constexpr std::uint32_t kSteeringCommand = 92;
+    static constexpr std::uint32_t kCommandStarted = 6, kCommandEnded = 4;
 
     void OnAction(const ActionEvent& event) override
     {
@@ -146,13 +151,8 @@ public:
                 return;
         m_held = event.active;
         if (m_held) ++m_holds;
-        CInputManager::Get().SetMouseLookMode(m_held);
-        if (CameraSet* set = CameraSet::Get()) {
-            if (m_held)
-                set->BeginMouseLook();
-            else
-                set->EndMouseLook();
-        }
+        if (UIElementManager* manager = GetUIElementManager())
+            manager->ServiceUpdateRequests(m_held ? kCommandStarted : kCommandEnded, kSteeringCommand);
     }
     std::uint64_t GetHolds() const { return m_holds; }
 

@@ -13,6 +13,7 @@
 #include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
+#include "game/client/program/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/gameplay/ProgramTargetPanelServices.h"
@@ -99,6 +100,15 @@ public:
     std::u16string DefaultLayoutName() override;
     // Script 0x07870001.
     std::uint32_t ScriptSetEntry() override;
+    // The frame clock, as the world view reads it.
+    double Now() override;
+    // Through the options' player property write, which fires the property's change notice.
+    void SetPlayerBool(std::uint32_t property, bool value) override;
+    // The local player's InstanceID and its target (0 without either).
+    std::uint64_t PlayerInstance() override;
+    std::uint64_t PlayerTarget() override;
+    // The input manager's last input, on the same clock.
+    double LastInputTime() override;
 
 private:
     PluginManagerView m_pluginView;
@@ -106,6 +116,7 @@ private:
     UISaveLocations m_offeredLayout;
     std::uint32_t m_loggedLayoutWindows = ~0u;
     ProgramWorldViewServices m_worldView;
+    ProgramCameraModeControls m_cameraMode;
     ProgramOverheadDisplayServices m_overhead;
     ProgramTargetMenuServices m_targetMenu;
     ProgramTargetPanelServices m_targetPanels;
