@@ -459,6 +459,12 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
         << ended.substr(at, 80);
     EXPECT_GE(actions, 4u) << "the wheel's steps";
     EXPECT_GT(motions, 0u) << "the drag's motions";
+    // The drag's right button held the camera mode handler's steering command: the camera mode
+    // controls put the camera set into its mouse look and took it out again.
+    const std::string switched = "Camera mode: the steering mode was switched ";
+    const auto mode = ended.find(switched);
+    ASSERT_NE(mode, std::string::npos) << ended;
+    EXPECT_GE(std::stoul(ended.substr(mode + switched.size())), 2u) << ended.substr(mode, 80);
 }
 
 // Where pixels of a kind lie in a picture: how many, and the box around them.
@@ -498,10 +504,11 @@ constexpr int kTunicPixels = 200;
 constexpr int kPlateNamePixels = 20;
 constexpr int kMarkerPixels = 100;
 
-// Tab, the world view's "nearest" target command, makes the walking character the player's
-// target through the game scripts' "nearest" and "select"; F1, the "self" command, makes the
-// player its own target, and a second F1, with the player already its own target, goes back to
-// the nearest object; ']', the next-object cycle, moves the target from the player to the walker.
+// Tab, the world view's "first of the target list" command, makes the walking character the
+// player's target through the nearby-target cycler (the nearest object its selection rules let
+// through) and the game scripts' "select"; F1, the "self" command, makes the player its own
+// target, and a second F1, with the player already its own target, goes back to the object the
+// scripts name nearest; ']', the list's next, moves the target on from the player to the walker.
 TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1ThePlayerItself)
 {
     char walker[64];
@@ -626,8 +633,8 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     }
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(walker, 2)) << Everything();
-    // The cycle key moves the target on from the player (whose type flags no cycle fits) to the
-    // walker, the one object the world's type flags and scripts let a cycle reach.
+    // The cycle key moves the target on from the player (whom the selection rules leave out) to
+    // the walker, the one object of the world marked selectable.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(player, 2)) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kBracketRightKeySym));
@@ -656,6 +663,13 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     EXPECT_EQ(followed, (std::vector<std::string>{"walker", "player", "walker", "player", "walker"})) << Everything();
     EndCleanly();
+    // Tab and ']' went through the nearby-target cycler, which built its list of the objects
+    // around the player for them.
+    const std::string ended = Log();
+    const std::string rebuilt = "the target cycle rebuilt its list ";
+    const auto at = ended.find(rebuilt);
+    ASSERT_NE(at, std::string::npos) << ended;
+    EXPECT_GE(std::stoul(ended.substr(at + rebuilt.size())), 1u) << ended.substr(at, 60);
 }
 
 // Without a server, "-viewfrom" stands the camera over a landblock of the data set: the window

@@ -1,0 +1,182 @@
+// The program's forms of the world view's neighbours as the registry of ports and the target
+// cycling see them: an installed owner counts as joined, and the target list starts each step
+// where the player's target is.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ports/PortRegistry.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "game/client/program/ProgramCameraModeControls.h"
+#include "game/client/program/ProgramPorts.h"
+#include "game/client/program/ProgramTargetCycling.h"
+#include "game/client/program/ProgramWorldPicking.h"
+#include "game/client/targeting/ReachQuery.h"
+#include "game/client/ui/root/CameraModeControls.h"
+#include "game/client/ui/shared/PointerPick.h"
+
+namespace {
+
+PortState StateOf(const std::string& name)
+{
+    for (const PortStatus& port : ListPorts())
+        if (port.name == name) return port.state;
+    ADD_FAILURE() << name << " is not registered";
+    return PortState::StandIn;
+}
+
+class ProgramPortsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearPortRegistry();
+        RegisterProgramPorts();
+    }
+    void TearDown() override { ClearPortRegistry(); }
+};
+
+// Each joint the program makes, cut and made again: the registry follows what is installed.
+TEST_F(ProgramPortsTest, AnInstalledOwnerIsJoinedAndItsRemovalPutsThePortBackAtItsStandIn)
+{
+    EXPECT_EQ(StateOf("CameraModeControls"), PortState::StandIn);
+    EXPECT_EQ(StateOf("PointerRaySource"), PortState::StandIn);
+    EXPECT_EQ(StateOf("ReachCollisionService"), PortState::StandIn);
+    {
+        ProgramCameraModeControls controls;
+        ProgramPointerRaySource pointer;
+        ProgramReachCollision reach;
+        SetPointerRaySource(&pointer);
+        SetReachCollisionService(&reach);
+        EXPECT_EQ(StateOf("CameraModeControls"), PortState::Real);
+        EXPECT_EQ(StateOf("PointerRaySource"), PortState::Real);
+        EXPECT_EQ(StateOf("ReachCollisionService"), PortState::Real);
+        const std::vector<std::string> left = ListPortsAtStandIn();
+        EXPECT_EQ(std::set<std::string>(left.begin(), left.end()).count("CameraModeControls"), 0u);
+        SetReachCollisionService(nullptr);
+        SetPointerRaySource(nullptr);
+    }
+    EXPECT_EQ(StateOf("CameraModeControls"), PortState::StandIn);
+    EXPECT_EQ(StateOf("PointerRaySource"), PortState::StandIn);
+    // A default that answers some questions from the game is listed as partly at its stand-in.
+    EXPECT_EQ(StateOf("VitalsPanelScripts"), PortState::Partly);
+}
+
+// Entities around a player at the origin, by their offsets; the player's target as property 847.
+class AroundThePlayer final : public WorldViewServices {
+public:
+    void ListEntities(std::vector<InstanceID>& out) override
+    {
+        for (const auto& [id, offset] : offsets) out.push_back(id);
+        out.push_back(kNoPosition);
+    }
+    bool OffsetFromPlayer(InstanceID id, Vec3& out) override
+    {
+        const auto found = offsets.find(id);
+        if (found == offsets.end()) return false;
+        out = found->second;
+        return true;
+    }
+    InstanceID PlayerInstance(std::uint32_t property) override
+    {
+        return property == ProgramTargetCycleList::kPlayerTargetProperty ? target : kInvalidEntityInstanceID;
+    }
+    double Now() override { return now; }
+
+    static constexpr InstanceID kNoPosition = 99;
+    std::map<InstanceID, Vec3> offsets;
+    InstanceID target = kInvalidEntityInstanceID;
+    double now = 10.0;
+};
+
+// The selection rules as a set of ids; the candidates come from the program's query.
+class ValidIds final : public TargetingServices {
+public:
+    explicit ValidIds(WorldViewServices& world) : m_query(world), m_world(world) {}
+    double Now() override { return m_world.Now(); }
+    void QueryNearby(float radius, std::vector<TargetCandidate>& out) override { m_query.QueryNearby(radius, out); }
+    bool IsLiveValidTarget(InstanceID id) override { return valid.count(id) != 0; }
+
+    std::set<InstanceID> valid;
+
+private:
+    ProgramTargetingServices m_query;
+    WorldViewServices& m_world;
+};
+
+class ProgramTargetCyclingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_world.offsets = {{1, Vec3{0.0f, 0.0f, 0.0f}},  // the player
+                           {2, Vec3{3.0f, 4.0f, 0.0f}},  // 5 away
+                           {3, Vec3{0.0f, 10.0f, 0.0f}}, // 10 away
+                           {4, Vec3{0.0f, 0.0f, 30.0f}}, // 30 away
+                           {5, Vec3{200.0f, 0.0f, 0.0f}}};
+        m_services.valid = {2, 3, 4, 5};
+        m_previous = SetTargetingServices(&m_services);
+    }
+    void TearDown() override { SetTargetingServices(m_previous); }
+
+    AroundThePlayer m_world;
+    ValidIds m_services{m_world};
+    TargetingServices* m_previous = nullptr;
+};
+
+TEST_F(ProgramTargetCyclingTest, TheQueryListsTheEntitiesWithinTheRadiusByTheirDistance)
+{
+    ProgramTargetingServices query(m_world);
+    std::vector<TargetCandidate> found;
+    query.QueryNearby(10.0f, found);
+    std::map<InstanceID, float> byId;
+    for (const TargetCandidate& c : found) byId[c.id] = c.distance;
+    // At the radius is within it; without a position, or past it, an entity is left out.
+    EXPECT_EQ(byId, (std::map<InstanceID, float>{{1, 0.0f}, {2, 5.0f}, {3, 10.0f}}));
+}
+
+TEST_F(ProgramTargetCyclingTest, StepsStartFromThePlayersTargetWhereverItWasChosen)
+{
+    ProgramTargetCycleList list(m_world);
+    // What the world view does with each answer: the player's target becomes it.
+    const auto chosen = [&](InstanceID id) {
+        m_world.target = id;
+        return id;
+    };
+    EXPECT_EQ(chosen(list.First()), 2u);
+    EXPECT_EQ(chosen(list.Next()), 3u);
+    EXPECT_EQ(chosen(list.Next()), 4u);
+    // Out of the 45 of the search range: the walk wraps to the nearest.
+    EXPECT_EQ(chosen(list.Next()), 2u);
+    // The player chose the farthest elsewhere: the next step starts from it.
+    m_world.target = 4;
+    EXPECT_EQ(chosen(list.Next()), 2u);
+    m_world.target = 3;
+    EXPECT_EQ(chosen(list.Previous()), 2u);
+    // The player's own entity is among the candidates but not a valid target.
+    m_world.target = 1;
+    EXPECT_EQ(chosen(list.Next()), 2u);
+    // The target cleared elsewhere: the walk starts again from the nearest.
+    m_world.target = 3;
+    EXPECT_EQ(chosen(list.Next()), 4u);
+    m_world.target = kInvalidEntityInstanceID;
+    EXPECT_EQ(list.Next(), 2u);
+}
+
+TEST(ProgramCameraModeControlsTest, TheInputManagerHearsTheSteeringModeAndNoCameraSetMeansNoController)
+{
+    CInputManager& input = CInputManager::Get();
+    const bool before = input.IsMouseLookMode();
+    ProgramCameraModeControls controls;
+    EXPECT_EQ(&GetCameraModeControls(), &controls);
+    EXPECT_FALSE(controls.HasActiveController());
+    EXPECT_FALSE(controls.IsActiveInSteeringMode());
+    controls.TellInputManager(true);
+    EXPECT_TRUE(input.IsMouseLookMode());
+    controls.TellInputManager(false);
+    EXPECT_FALSE(input.IsMouseLookMode());
+    input.SetMouseLookMode(before);
+}
+
+} // namespace
