@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/math/Vec3.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
@@ -985,4 +987,52 @@ TEST_F(TestWorldScenario, theWatchCommandShouldShowTheWalkingCharacterOnTheEntit
     // The frame's picture fills the place but for the watched character's name over its left half.
     EXPECT_GE(shown, W::kWidth * W::kHeight / 3) << "the watched character's frame does not show";
     EndCleanly();
+}
+
+// A click with the left button on the world's ground, where no object stands: the world view's
+// element hears it and the ground point under the pointer is picked through the world view's
+// camera and the landblocks' ray casts; a click lower in the view picks a point nearer the camera.
+TEST_F(TestWorldScenario, aClickOnTheGroundShouldPickThePointUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const std::string picked = "WorldView: action 86 on the ground at (";
+    const auto picks = [&] {
+        std::vector<Vec3> points;
+        const std::string log = Log();
+        for (std::size_t at = log.find(picked); at != std::string::npos; at = log.find(picked, at + 1)) {
+            Vec3 point;
+            if (std::sscanf(log.c_str() + at + picked.size(), "%f, %f, %f", &point.x, &point.y, &point.z) == 3)
+                points.push_back(point);
+        }
+        return points;
+    };
+    const auto waitForPicks = [&](std::size_t wanted) {
+        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+             picks().size() < wanted && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        return picks().size() >= wanted;
+    };
+    // Below the middle of the view, left of the player's figure: the ground in front of it.
+    const int x = m_window.width / 2 - m_window.width / 8;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, m_window.height * 5 / 8));
+    ASSERT_TRUE(waitForPicks(1)) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, m_window.height * 7 / 8));
+    ASSERT_TRUE(waitForPicks(2)) << Everything();
+    const std::vector<Vec3> points = picks();
+    std::printf("Picked (%.1f, %.1f, %.1f) and (%.1f, %.1f, %.1f)\n", points[0].x, points[0].y, points[0].z,
+                points[1].x, points[1].y, points[1].z);
+    // Two places on the ground, within a landblock's reach of each other.
+    const Vec3 apart = points[0] - points[1];
+    const float distance = std::sqrt(apart.x * apart.x + apart.y * apart.y);
+    EXPECT_GT(distance, 0.5f) << "both clicks picked one point";
+    EXPECT_LT(distance, 200.0f);
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string clicks = "WorldView: ";
+    const auto at = ended.find(" clicks on the ground");
+    ASSERT_NE(at, std::string::npos) << ended;
+    const auto start = ended.rfind(clicks, at);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(std::stoul(ended.substr(start + clicks.size())), 2u) << ended.substr(start, 80);
 }

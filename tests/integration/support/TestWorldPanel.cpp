@@ -1,3 +1,4 @@
+#include "integration/support/TestWorldWorldView.h"
 #include "integration/support/TestWorldPanel.h"
 
 #include <gtest/gtest.h>
@@ -1383,7 +1384,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kQuestLayoutKey, kQuestLayout},
                                                             {kQuantityLayoutKey, kQuantityLayout},
                                                             {kItemCollectionLayoutKey, kItemCollectionLayout},
-                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout}});
+                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
+                                                            {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout}});
 }
 
 } // namespace testworld

@@ -10,6 +10,7 @@
 #include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -19,6 +20,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/root/gmWorldViewHandler.h"
 
 namespace {
 
@@ -144,10 +146,12 @@ public:
     void OnAction(const ActionEvent& event) override
     {
         if (event.action != kRightButtonAction || event.active == m_held) return;
-        // A press over an element of the interface is the interface's (a tab's menu, say).
+        // A press over an element of the interface is the interface's (a tab's menu, say); the
+        // world view's element is the world.
         if (event.active)
-            if (const UIInputRouter* router = GetUIInputRouter();
-                router != nullptr && router->GetHoveredElement() != nullptr)
+            if (const UIInputRouter* router = GetUIInputRouter(); router != nullptr && router->GetHoveredElement() != nullptr &&
+                                                                   router->GetHoveredElement()->GetElementID() !=
+                                                                       gmWorldViewHandler::kWorldView)
                 return;
         m_held = event.active;
         if (m_held) ++m_holds;

@@ -224,7 +224,7 @@ bool ProgramWorldViewServices::GetPlayerPosition(Position& out)
 
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)
 {
-    if (object != kInvalidEntityInstanceID) return;
+    if (action != kSelectAction || object != kInvalidEntityInstanceID) return;
     Position ground(InvalidPosition);
     if (!PickPositionUnderCursor(ground, nullptr)) return;
     m_clickedGround = ground;

@@ -49,7 +49,10 @@ public:
     bool IsCurrentScreenShown() override;
     bool PickGround(Position& out) override;
     bool GetPlayerPosition(Position& out) override;
-    // A click with no object under the pointer: the ground point under it, logged and kept.
+    // The interface's select action (the left button).
+    static constexpr std::uint32_t kSelectAction = 86;
+
+    // A select click with no object under the pointer: the ground point under it, logged and kept.
     void WorldClick(std::uint32_t action, InstanceID object) override;
     // The marker is placed in the player's place and moved within it.
     InstanceID CreateMarker(std::uint32_t description) override;
