@@ -21,6 +21,9 @@ void AddTestWorldWorldView(clcachetest::ClientSetLayout& layout, std::uint32_t d
     // A plain element without a picture (class 14): nothing of the world is covered.
     ElementDesc element = Element(WorldViewPlace::kElement, 14, 0, 0, WorldViewPlace::kSize, WorldViewPlace::kSize);
     element.properties.SetBool(interactive, true);
+    // Behind every window of the interface: a higher draw order lies further back (drawn first,
+    // hit last).
+    element.drawOrder = WorldViewPlace::kDrawOrder;
     view->AddElement(element);
     datfiletest::BuildFile file;
     file.id = WorldViewPlace::kLayout;

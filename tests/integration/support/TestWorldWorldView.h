@@ -14,6 +14,7 @@ struct WorldViewPlace {
     static constexpr std::uint32_t kElement = 0x10000591;
     // Larger than any window the test world opens; the root clips it.
     static constexpr std::int32_t kSize = 4096;
+    static constexpr std::int32_t kDrawOrder = 1000;
 };
 
 // The layout's file and the interactive property's definition; the layout map's entry is the

@@ -142,6 +142,29 @@ double ProgramGamePlayServices::LastInputTime()
     return CInputManager::Get().GetLastInputTime();
 }
 
+bool ProgramGamePlayServices::GetPlayerEnum(std::uint32_t property, std::uint32_t& value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue read(property);
+    return player != nullptr && EntityProperties::Inq(player, property, read) && read.GetEnum(value);
+}
+
+bool ProgramGamePlayServices::GetPlayerDID(std::uint32_t property, DID& value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue read(property);
+    std::uint32_t word = 0;
+    if (player == nullptr || !EntityProperties::Inq(player, property, read) || !read.GetUInt(word)) return false;
+    value = static_cast<DID>(word);
+    return true;
+}
+
+bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)
+{
+    const InstanceID named = m_worldView.PlayerInstance(property);
+    return named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr;
+}
+
 UIElement* ProgramGamePlayServices::FocusedElement()
 {
     UIInputRouter* router = GetUIInputRouter();

@@ -109,6 +109,11 @@ public:
     std::uint64_t PlayerTarget() override;
     // The input manager's last input, on the same clock.
     double LastInputTime() override;
+    // The local player's enumerated and DataID (a 32-bit word) values; false without either.
+    bool GetPlayerEnum(std::uint32_t property, std::uint32_t& value) override;
+    bool GetPlayerDID(std::uint32_t property, DID& value) override;
+    // The player's InstanceID property names an entity the entity service holds.
+    bool PlayerNamesValidObject(std::uint32_t property) override;
 
 private:
     PluginManagerView m_pluginView;

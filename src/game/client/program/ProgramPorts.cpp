@@ -134,7 +134,9 @@ const ProgramPort kProgramPorts[] = {
     {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
     {"StoreScripts", [] { return UnlessOwnDefault(StoreScripts::Get(), P); }},
     // Records, components, storage.
-    {"ActionKeySource", [] { return UnlessOwnDefault(GetActionKeySource(), P); }},
+    // Its default is the owner: an input manager always exists, and it keeps no current device
+    // entry, so the two constant answers are the right ones.
+    {"ActionKeySource", [] { return UnlessOwnDefault(GetActionKeySource(), PortState::Real); }},
     {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), P); }},
     {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), P); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},

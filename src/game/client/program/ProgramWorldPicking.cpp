@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramWorldPicking.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/client/cinputmap/CInputManager.h"
@@ -32,6 +33,12 @@ public:
 
 private:
     ReachQueryRequest& m_request;
+};
+
+class NearestHit final : public RaycastHandler {
+public:
+    void OnHit(const PhysicsQuery&, const RaycastHit& hit) override { nearest = std::min(nearest, hit.distance); }
+    float nearest = 3.4028235e38f;
 };
 
 bool Succeeded(std::uint32_t code)
@@ -132,6 +139,18 @@ bool ProgramPointerRaySource::GetFacing(WorldEntity* entity, Quaternion& out)
     if (!position.IsValid()) return false;
     out = position.GetRotation();
     return true;
+}
+
+bool IsLineClear(const Position& from, const Position& to)
+{
+    constexpr float kSlack = 0.25f;
+    PhysicsQuery query;
+    FilterTypes(query, ProgramReachCollision::kBlockingTypes);
+    query.SetFromTo(from, to);
+    if (!query.IsUsable()) return false;
+    NearestHit hit;
+    if (!Succeeded(Raycast(query, &hit))) return false;
+    return hit.nearest >= from.VectorTo(to).Length() - kSlack;
 }
 
 std::int32_t ProgramReachCollision::QuerySync(const ReachRay& ray, const Position& start, std::uint32_t,

@@ -23,6 +23,11 @@ public:
     bool GetFacing(WorldEntity* entity, Quaternion& out) override;
 };
 
+// Whether nothing that blocks (static world objects and solid entity bodies) stands between the
+// two places: a ray cast from one to the other, its first hit no nearer than the end less a
+// quarter unit (the ground under a point on it is not a wall). False when the cast cannot run.
+bool IsLineClear(const Position& from, const Position& to);
+
 // The reach query's collision service: the ray is cast at once, every blocking hit (static world
 // objects and solid entity bodies) reported to the request; an asynchronous query is answered
 // through its callback before the call returns, the answer travelling on as a message.

@@ -222,6 +222,17 @@ bool ProgramWorldViewServices::GetPlayerPosition(Position& out)
     return GetEntityPositionByInstanceID(LocalPlayer(), out);
 }
 
+bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
+{
+    constexpr float kEyeHeight = 2.0f, kAboveGround = 0.5f;
+    Position from(InvalidPosition);
+    if (!GetPlayerPosition(from) || !from.IsValid() || !to.IsValid()) return false;
+    Position end = to;
+    from.GetOffset().z += kEyeHeight;
+    end.GetOffset().z += kAboveGround;
+    return IsLineClear(from, end);
+}
+
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)
 {
     if (action != kSelectAction || object != kInvalidEntityInstanceID) return;

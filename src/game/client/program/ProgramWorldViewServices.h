@@ -3,9 +3,9 @@
 // handler calls by id, the element and screen managers, the pointer's ground pick over the world
 // view's camera and the physics ray casts (installed for the reach query too), the target list
 // over the nearby-target cycler and the ground-target marker as an entity of the entity service.
-// A click on the world where no object is picked finds the ground under the pointer. What has no
-// owner yet keeps the stand-in's answers: the query of component 9, the line test, the tooltips,
-// and the ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
+// A click on the world where no object is picked finds the ground under the pointer, and the line
+// test from the player casts a ray. What has no owner yet keeps the stand-in's answers: the query
+// of component 9, the tooltips, and the ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
 // objects of two unrelated kinds), so nothing is called on it here.
 #pragma once
 
@@ -49,6 +49,9 @@ public:
     bool IsCurrentScreenShown() override;
     bool PickGround(Position& out) override;
     bool GetPlayerPosition(Position& out) override;
+    // From the player's eyes (2 units above its position, as the reach query has a player's) to
+    // half a unit above the position, nothing blocks the line.
+    bool LineTestFromPlayer(const Position& to) override;
     // The interface's select action (the left button).
     static constexpr std::uint32_t kSelectAction = 86;
 

@@ -9,8 +9,14 @@
 #include <vector>
 
 #include "core/ports/PortRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "support/gameui/GameUITestKit.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "game/client/program/ProgramCameraModeControls.h"
+#include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
@@ -177,6 +183,50 @@ TEST(ProgramCameraModeControlsTest, TheInputManagerHearsTheSteeringModeAndNoCame
     controls.TellInputManager(false);
     EXPECT_FALSE(input.IsMouseLookMode());
     input.SetMouseLookMode(before);
+}
+
+// The in-game root's reads of the local player, answered from the player's own properties.
+TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromItsProperties)
+{
+    constexpr PropertyID kMode = 0x7E000001, kRecord = 0x7E000002, kNamed = 0x7E000003, kTarget = 847;
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    for (auto [id, type] : {std::pair{kMode, PropertyType::Enum}, std::pair{kRecord, PropertyType::UInt32},
+                            std::pair{kNamed, PropertyType::InstanceID}, std::pair{kTarget, PropertyType::InstanceID}})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    ProgramGamePlayServices services;
+    std::uint32_t mode = 0;
+    DID record = InvalidDID;
+    EXPECT_FALSE(services.GetPlayerEnum(kMode, mode)) << "no player";
+    EXPECT_EQ(services.PlayerInstance(), 0u);
+    EXPECT_EQ(services.PlayerTarget(), 0u);
+
+    WorldEntity* player = world.Make(0x0200000000000001ull);
+    WorldEntity* other = world.Make(0x5000000000000040ull);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    world.SetLocalPlayer(player);
+    EXPECT_EQ(services.PlayerInstance(), 0x0200000000000001ull);
+    EXPECT_FALSE(services.GetPlayerEnum(kMode, mode)) << "no value";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 5));
+    EXPECT_TRUE(services.GetPlayerEnum(kMode, mode));
+    EXPECT_EQ(mode, 5u);
+    PropertyValue stored(kRecord);
+    ASSERT_TRUE(stored.SetUInt(0x78000001) && EntityProperties::Set(player, stored));
+    EXPECT_TRUE(services.GetPlayerDID(kRecord, record));
+    EXPECT_EQ(record, 0x78000001u);
+    // A value of another type is no answer.
+    EXPECT_FALSE(services.GetPlayerDID(kMode, record));
+
+    EXPECT_FALSE(services.PlayerNamesValidObject(kNamed));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kNamed, 0x5000000000000040ull));
+    EXPECT_TRUE(services.PlayerNamesValidObject(kNamed));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kNamed, 0x5000000000000041ull));
+    EXPECT_FALSE(services.PlayerNamesValidObject(kNamed)) << "names no entity";
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kTarget, 0x5000000000000040ull));
+    EXPECT_EQ(services.PlayerTarget(), 0x5000000000000040ull);
+    world.SetLocalPlayer(nullptr);
 }
 
 } // namespace
