@@ -4,6 +4,7 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 
 ProgramCameraModeControls::ProgramCameraModeControls()

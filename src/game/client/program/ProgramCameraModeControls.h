@@ -4,6 +4,8 @@
 // focus. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "game/client/ui/root/CameraModeControls.h"
 
 class ProgramCameraModeControls final : public CameraModeControls {
