@@ -158,7 +158,8 @@ std::int32_t ProgramReachCollision::QuerySync(const ReachRay& ray, const Positio
 {
     PhysicsQuery query;
     FilterTypes(query, kBlockingTypes);
-    if (!query.Set(Ray(ray.origin, ray.direction, ray.length), start)) return kRaycastBadRequest;
+    // Set answers whether the start is indoors, not whether the query is usable: the cast judges that.
+    query.Set(Ray(ray.origin, ray.direction, ray.length), start);
     ReachHits hits(request);
     return static_cast<std::int32_t>(Raycast(query, &hits));
 }

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/object/ServiceRegistry.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/shared/physics/query/PhysicsRaycast.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "game/client/targeting/ReachQueryRequest.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -183,6 +189,68 @@ TEST(ProgramCameraModeControlsTest, TheInputManagerHearsTheSteeringModeAndNoCame
     controls.TellInputManager(false);
     EXPECT_FALSE(input.IsMouseLookMode());
     input.SetMouseLookMode(before);
+}
+
+// The ray casts of the pick, the reach query and the line test over one landblock whose ground's
+// top is at z = 0.
+class ProgramWorldRays : public ::testing::Test {
+protected:
+    ProgramWorldRays()
+    {
+        ServiceRegistry::ResetForTesting();
+        RegisterPhysicsSystemService();
+        SetPhysicsWorldManager(nullptr);
+    }
+    ~ProgramWorldRays() override
+    {
+        m_worlds.clear();
+        ServiceRegistry::ResetForTesting();
+    }
+    void LoadLandblock() { m_worlds.push_back(physicstest::MakeGroundedLandblock(10, 10, &m_tag)); }
+    static Position At(float x, float y, float z) { return physicstest::PhysicsTestWorld::Outdoor(10, 10, x, y, z); }
+
+    int m_tag = 0;
+    std::vector<std::unique_ptr<PhysicsWorld>> m_worlds;
+};
+
+TEST_F(ProgramWorldRays, ALineAboveTheGroundIsClearAndOneThroughItIsNot)
+{
+    EXPECT_FALSE(IsLineClear(At(50, 50, 5), At(60, 50, 5))) << "no landblock: the cast cannot run";
+    LoadLandblock();
+    EXPECT_TRUE(IsLineClear(At(50, 50, 5), At(60, 50, 5)));
+    // Down to a point on the ground: the ground under the end is no wall.
+    EXPECT_TRUE(IsLineClear(At(50, 50, 5), At(55, 50, 0)));
+    EXPECT_FALSE(IsLineClear(At(50, 50, 5), At(60, 50, -5))) << "the ground stands in the way";
+}
+
+TEST_F(ProgramWorldRays, ThePickAndTheReachQueryHearTheGroundUnderTheRay)
+{
+    LoadLandblock();
+    const Position start = At(50, 50, 5);
+    PhysicsQuery query;
+    query.Set(Ray(start.frame.origin, Vec3(0, 0, -1), 10.0f), start);
+    ProgramPointerRaySource pointer;
+    std::vector<Position> hits;
+    ASSERT_TRUE(pointer.CastRay(query, kPickFilterMask, kPickFilterSecondMask, hits));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].frame.origin.z, 0.0f, 1e-3f);
+    // Cast for moving bodies only, the ray finds nothing on the ground.
+    hits.clear();
+    pointer.CastRay(query, 0x10, 0, hits);
+    EXPECT_TRUE(hits.empty());
+
+    ProgramReachCollision reach;
+    ReachRay ray;
+    ray.origin = start.frame.origin;
+    ray.direction = Vec3(0, 0, -1);
+    ray.length = 10.0f;
+    auto* request = new ReachQueryRequest();
+    request->start = start;
+    request->end = At(50, 50, -5);
+    EXPECT_EQ(reach.QuerySync(ray, start, kReachFilterWord, *request), 0);
+    EXPECT_NEAR(request->nearestDistance, 5.0f, 1e-3f);
+    EXPECT_FALSE(request->IsClear());
+    request->Release();
 }
 
 // The in-game root's reads of the local player, answered from the player's own properties.
