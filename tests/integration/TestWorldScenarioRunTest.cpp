@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/math/Vec3.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
@@ -460,6 +462,12 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
         << ended.substr(at, 80);
     EXPECT_GE(actions, 4u) << "the wheel's steps";
     EXPECT_GT(motions, 0u) << "the drag's motions";
+    // The drag's right button held the camera mode handler's steering command: the camera mode
+    // controls put the camera set into its mouse look and took it out again.
+    const std::string switched = "Camera mode: the steering mode was switched ";
+    const auto mode = ended.find(switched);
+    ASSERT_NE(mode, std::string::npos) << ended;
+    EXPECT_GE(std::stoul(ended.substr(mode + switched.size())), 2u) << ended.substr(mode, 80);
 }
 
 // Where pixels of a kind lie in a picture: how many, and the box around them.
@@ -499,10 +507,11 @@ constexpr int kTunicPixels = 200;
 constexpr int kPlateNamePixels = 20;
 constexpr int kMarkerPixels = 100;
 
-// Tab, the world view's "nearest" target command, makes the walking character the player's
-// target through the game scripts' "nearest" and "select"; F1, the "self" command, makes the
-// player its own target, and a second F1, with the player already its own target, goes back to
-// the nearest object; ']', the next-object cycle, moves the target from the player to the walker.
+// Tab, the world view's "first of the target list" command, makes the walking character the
+// player's target through the nearby-target cycler (the nearest object its selection rules let
+// through) and the game scripts' "select"; F1, the "self" command, makes the player its own
+// target, and a second F1, with the player already its own target, goes back to the object the
+// scripts name nearest; ']', the list's next, moves the target on from the player to the walker.
 TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1ThePlayerItself)
 {
     char walker[64];
@@ -627,8 +636,8 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     }
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(walker, 2)) << Everything();
-    // The cycle key moves the target on from the player (whose type flags no cycle fits) to the
-    // walker, the one object the world's type flags and scripts let a cycle reach.
+    // The cycle key moves the target on from the player (whom the selection rules leave out) to
+    // the walker, the one object of the world marked selectable.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(player, 2)) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kBracketRightKeySym));
@@ -657,6 +666,13 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     EXPECT_EQ(followed, (std::vector<std::string>{"walker", "player", "walker", "player", "walker"})) << Everything();
     EndCleanly();
+    // Tab and ']' went through the nearby-target cycler, which built its list of the objects
+    // around the player for them.
+    const std::string ended = Log();
+    const std::string rebuilt = "the target cycle rebuilt its list ";
+    const auto at = ended.find(rebuilt);
+    ASSERT_NE(at, std::string::npos) << ended;
+    EXPECT_GE(std::stoul(ended.substr(at + rebuilt.size())), 1u) << ended.substr(at, 60);
 }
 
 // Without a server, "-viewfrom" stands the camera over a landblock of the data set: the window
@@ -1161,4 +1177,52 @@ TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySo
     // The server is gone: the client ends without a session to end.
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kScenarioStepLimit), 0) << Everything();
+}
+
+// A click with the left button on the world's ground, where no object stands: the world view's
+// element hears it and the ground point under the pointer is picked through the world view's
+// camera and the landblocks' ray casts; a click lower in the view picks a point nearer the camera.
+TEST_F(TestWorldScenario, aClickOnTheGroundShouldPickThePointUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const std::string picked = "WorldView: action 86 on the ground at (";
+    const auto picks = [&] {
+        std::vector<Vec3> points;
+        const std::string log = Log();
+        for (std::size_t at = log.find(picked); at != std::string::npos; at = log.find(picked, at + 1)) {
+            Vec3 point;
+            if (std::sscanf(log.c_str() + at + picked.size(), "%f, %f, %f", &point.x, &point.y, &point.z) == 3)
+                points.push_back(point);
+        }
+        return points;
+    };
+    const auto waitForPicks = [&](std::size_t wanted) {
+        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+             picks().size() < wanted && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        return picks().size() >= wanted;
+    };
+    // Below the middle of the view, left of the player's figure: the ground in front of it.
+    const int x = m_window.width / 2 - m_window.width / 8;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, m_window.height * 5 / 8));
+    ASSERT_TRUE(waitForPicks(1)) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, m_window.height * 7 / 8));
+    ASSERT_TRUE(waitForPicks(2)) << Everything();
+    const std::vector<Vec3> points = picks();
+    std::printf("Picked (%.1f, %.1f, %.1f) and (%.1f, %.1f, %.1f)\n", points[0].x, points[0].y, points[0].z,
+                points[1].x, points[1].y, points[1].z);
+    // Two places on the ground, within a landblock's reach of each other.
+    const Vec3 apart = points[0] - points[1];
+    const float distance = std::sqrt(apart.x * apart.x + apart.y * apart.y);
+    EXPECT_GT(distance, 0.5f) << "both clicks picked one point";
+    EXPECT_LT(distance, 200.0f);
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string clicks = "WorldView: ";
+    const auto at = ended.find(" clicks on the ground");
+    ASSERT_NE(at, std::string::npos) << ended;
+    const auto start = ended.rfind(clicks, at);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(std::stoul(ended.substr(start + clicks.size())), 2u) << ended.substr(start, 80);
 }

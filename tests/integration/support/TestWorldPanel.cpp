@@ -1,3 +1,4 @@
+#include "integration/support/TestWorldWorldView.h"
 #include "integration/support/TestWorldPanel.h"
 
 #include <gtest/gtest.h>
@@ -1389,7 +1390,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
                                                             {kPregameOverlayLayoutKey, kPregameOverlayLayout},
                                                             {kFileEntryLayoutKey, kFileEntryLayout},
-                                                            {kSelectionPanelLayoutKey, kSelectionPanelLayout}});
+                                                            {kSelectionPanelLayoutKey, kSelectionPanelLayout},
+                                                            {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout}});
 }
 
 } // namespace testworld

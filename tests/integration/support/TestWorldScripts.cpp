@@ -82,6 +82,9 @@ constexpr std::uint32_t kWatchAddedNotice = 0x013F0020;
 // keeps targets, which the wide set of cycle commands reaches.
 constexpr std::uint32_t kTypeFlagsProperty = 294, kWalkerTypeFlags = 0x1F;
 constexpr std::uint32_t kModeProperty = 0x100005D6, kWalkerMode = 4;
+// The walker may be selected (bool 0x100010FA), and the player's script sees every object
+// (package 0x190, function 1): the target cycler's selection rules let it reach the walker.
+constexpr std::uint32_t kSelectableProperty = 0x100010FA, kPlayerSeesPackage = 0x190;
 // The member of the player's and the walker's classes that names them.
 constexpr std::uint32_t kNameMember = 4;
 // The saved UI layout the player's options profile gives (the profile package's function 1,
@@ -1262,6 +1265,8 @@ std::vector<std::uint8_t> ProgramImage()
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
     package(kChannelNamePackage, kChannelNameFunction, channelName);
+    // (self, the entity as two slots, a kind): the player sees every object of the world.
+    package(kPlayerSeesPackage, 1, skillUsable);
     {
         std::vector<std::int16_t> exports(kWatchCapacityFunction + 1, -1);
         exports[kCycleCandidateFunction] = 0;
@@ -1572,6 +1577,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kTargetProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
+                                  {kSelectableProperty, PropertyType::Bool},
                                   {kWatchShownProperty, PropertyType::Bool},
                                   {kChatStampsProperty, PropertyType::Bool},
                                   {kTellsTabOption, PropertyType::Bool},
@@ -1606,6 +1612,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
             properties.SetEnum(kModeProperty, kWalkerMode);
+            properties.SetBool(kSelectableProperty, true);
             SetWalkerPortraitKind(properties);
         }
         const DID propertiesDid = MapToPropertyObjectDID(did);

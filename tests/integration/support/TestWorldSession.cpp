@@ -1,3 +1,4 @@
+#include "integration/support/TestWorldWorldView.h"
 #include "integration/support/TestWorldSession.h"
 
 #include "integration/support/FlatBlockSet.h"
@@ -891,6 +892,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
         layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
     }
     AddTestWorldPanel(layout, kDataVersion);
+    AddTestWorldWorldView(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldNoticeScreen(layout, kDataVersion);
     AddTestWorldCharacterScreen(layout, kDataVersion);

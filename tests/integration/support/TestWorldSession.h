@@ -114,14 +114,15 @@ inline constexpr std::uint32_t kScreenshotKeyCode = 0xB7;
 // The command that opens and closes the options window, and the key bound to it (O's code).
 inline constexpr std::uint32_t kOptionsAction = 0x10000038;
 inline constexpr std::uint32_t kOptionsKeyCode = 0x18;
-// The world view's target commands and their keys: Tab selects the object nearest the player,
-// F1 the player itself (and, when the player is its own target already, the nearest object).
-inline constexpr std::uint32_t kTargetNearestAction = 0x1000008F;
+// The world view's target commands and their keys: Tab selects the first of the target list (the
+// nearby-target cycler's nearest valid target), F1 the player itself (and, when the player is its
+// own target already, the object the scripts name nearest).
+inline constexpr std::uint32_t kTargetNearestAction = 0x10000097;
 inline constexpr std::uint32_t kTargetNearestKeyCode = 0x0F;
 inline constexpr std::uint32_t kTargetSelfAction = 0x10000034;
 inline constexpr std::uint32_t kTargetSelfKeyCode = 0x3B;
-// The cycle to the next object around the player (nearer ones first), on ']'.
-inline constexpr std::uint32_t kTargetNextAction = 0x100000A5;
+// The target list's next valid target from the player's present one (nearer ones first), on ']'.
+inline constexpr std::uint32_t kTargetNextAction = 0x100000A6;
 inline constexpr std::uint32_t kTargetNextKeyCode = 0x1B;
 
 // The front end's character request record (a run's QORIN_CHARACTER_REQUEST makes it): the

@@ -3,6 +3,7 @@
 
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
+#include "core/ports/PortRegistry.h"
 #include "core/serialize/Archive.h"
 #include "game/client/chat/ServiceStartup.h"
 #include "game/client/records/text/DisplayTexts.h"
@@ -84,6 +85,8 @@ bool gmClient::AttachMembers()
                      GameValueTypeContributions().GetCount());
     LogScriptTextNatives();
     m_services->CreateChatClient();
+    // Every service is installed by now: what still answers from its stand-in is said once.
+    LogPortsAtStandInOnce();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
     return true;
 }

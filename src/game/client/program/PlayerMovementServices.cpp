@@ -10,6 +10,8 @@
 #include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -18,6 +20,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/root/gmWorldViewHandler.h"
 
 namespace {
 
@@ -128,31 +131,32 @@ public:
     }
 };
 
-// The right mouse button held over the world looks around with the mouse: the input manager's
-// mouse-look mode (the pointer hides and each motion turns the camera) and the camera set's mouse
-// look, from the press until the release. The button reaches it as the interface's right-button
-// action when no window of the interface took the press.
+// The right mouse button held over the world looks around with the mouse: from the press until
+// the release it is the camera mode handler's held steering command, which puts the camera set's
+// controllers and the input manager into their mouse look (the pointer hides and each motion
+// turns the camera) unless a full-screen overlay is up or the focused element refuses commands.
+// The button reaches it as the interface's right-button action when no window of the interface
+// took the press.
 class MouseLookButton final : public InputListener {
 public:
     static constexpr std::uint32_t kRightButtonAction = 76;
+    static constexpr std::uint32_t kSteeringCommand = 92;
+    static constexpr std::uint32_t kCommandStarted = 6, kCommandEnded = 4;
 
     void OnAction(const ActionEvent& event) override
     {
         if (event.action != kRightButtonAction || event.active == m_held) return;
-        // A press over an element of the interface is the interface's (a tab's menu, say).
+        // A press over an element of the interface is the interface's (a tab's menu, say); the
+        // world view's element is the world.
         if (event.active)
-            if (const UIInputRouter* router = GetUIInputRouter();
-                router != nullptr && router->GetHoveredElement() != nullptr)
+            if (const UIInputRouter* router = GetUIInputRouter(); router != nullptr && router->GetHoveredElement() != nullptr &&
+                                                                   router->GetHoveredElement()->GetElementID() !=
+                                                                       gmWorldViewHandler::kWorldView)
                 return;
         m_held = event.active;
         if (m_held) ++m_holds;
-        CInputManager::Get().SetMouseLookMode(m_held);
-        if (CameraSet* set = CameraSet::Get()) {
-            if (m_held)
-                set->BeginMouseLook();
-            else
-                set->EndMouseLook();
-        }
+        if (UIElementManager* manager = GetUIElementManager())
+            manager->ServiceUpdateRequests(m_held ? kCommandStarted : kCommandEnded, kSteeringCommand);
     }
     std::uint64_t GetHolds() const { return m_holds; }
 

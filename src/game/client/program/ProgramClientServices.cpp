@@ -12,6 +12,7 @@
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "game/client/program/ProgramPorts.h"
 #include "game/client/program/PlayerMovementServices.h"
 #include "game/client/program/ScriptProgramServices.h"
 #include "game/client/program/WorldManagerServices.h"
@@ -179,6 +180,7 @@ public:
 ProgramClientServices::ProgramClientServices()
     : m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
 {
+    RegisterProgramPorts();
 }
 
 ProgramClientServices::~ProgramClientServices()

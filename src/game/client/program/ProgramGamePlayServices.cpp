@@ -5,6 +5,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -70,6 +71,8 @@
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
+#include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace {
@@ -107,6 +110,59 @@ bool ProgramGamePlayServices::HasElementManager()
 Entity* ProgramGamePlayServices::LocalPlayer()
 {
     return AsNoticeEntity(GetLocalPlayerEntity());
+}
+
+double ProgramGamePlayServices::Now()
+{
+    return m_worldView.Now();
+}
+
+void ProgramGamePlayServices::SetPlayerBool(std::uint32_t property, bool value)
+{
+    OptionsServices::Get().SetPlayerBool(property, value);
+}
+
+std::uint64_t ProgramGamePlayServices::PlayerInstance()
+{
+    const InstanceID player = m_worldView.LocalPlayer();
+    return player != kInvalidEntityInstanceID ? player : 0;
+}
+
+std::uint64_t ProgramGamePlayServices::PlayerTarget()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return 0;
+    InstanceID target = kInvalidEntityInstanceID;
+    GetEntityTargetId(target, player);
+    return target != kInvalidEntityInstanceID ? target : 0;
+}
+
+double ProgramGamePlayServices::LastInputTime()
+{
+    return CInputManager::Get().GetLastInputTime();
+}
+
+bool ProgramGamePlayServices::GetPlayerEnum(std::uint32_t property, std::uint32_t& value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue read(property);
+    return player != nullptr && EntityProperties::Inq(player, property, read) && read.GetEnum(value);
+}
+
+bool ProgramGamePlayServices::GetPlayerDID(std::uint32_t property, DID& value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue read(property);
+    std::uint32_t word = 0;
+    if (player == nullptr || !EntityProperties::Inq(player, property, read) || !read.GetUInt(word)) return false;
+    value = static_cast<DID>(word);
+    return true;
+}
+
+bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)
+{
+    const InstanceID named = m_worldView.PlayerInstance(property);
+    return named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr;
 }
 
 UIElement* ProgramGamePlayServices::FocusedElement()

@@ -13,6 +13,7 @@
 #include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
+#include "game/client/program/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramPinnedFrameServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
@@ -100,6 +101,20 @@ public:
     std::u16string DefaultLayoutName() override;
     // Script 0x07870001.
     std::uint32_t ScriptSetEntry() override;
+    // The frame clock, as the world view reads it.
+    double Now() override;
+    // Through the options' player property write, which fires the property's change notice.
+    void SetPlayerBool(std::uint32_t property, bool value) override;
+    // The local player's InstanceID and its target (0 without either).
+    std::uint64_t PlayerInstance() override;
+    std::uint64_t PlayerTarget() override;
+    // The input manager's last input, on the same clock.
+    double LastInputTime() override;
+    // The local player's enumerated and DataID (a 32-bit word) values; false without either.
+    bool GetPlayerEnum(std::uint32_t property, std::uint32_t& value) override;
+    bool GetPlayerDID(std::uint32_t property, DID& value) override;
+    // The player's InstanceID property names an entity the entity service holds.
+    bool PlayerNamesValidObject(std::uint32_t property) override;
 
 private:
     PluginManagerView m_pluginView;
@@ -107,6 +122,7 @@ private:
     UISaveLocations m_offeredLayout;
     std::uint32_t m_loggedLayoutWindows = ~0u;
     ProgramWorldViewServices m_worldView;
+    ProgramCameraModeControls m_cameraMode;
     ProgramOverheadDisplayServices m_overhead;
     ProgramTargetMenuServices m_targetMenu;
     ProgramPinnedFrameServices m_pinnedFrames;

@@ -3,6 +3,7 @@
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/program/ProgramUIInputServices.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 #include <memory>
@@ -1059,6 +1060,15 @@ public:
     {
         if (RezirUza* world = RezirUza::Get()) world->Reset(how);
     }
+    // A handler's input maps join the input manager's active maps under it as their owner.
+    bool RegisterInput(const void* owner, std::uint32_t map) override
+    {
+        return owner != nullptr && CInputManager::Get().ActivateInputMap(map, owner, 0);
+    }
+    bool UnregisterInput(const void* owner, std::uint32_t map) override
+    {
+        return owner != nullptr && CInputManager::Get().DeactivateInputMap(map, owner);
+    }
 };
 
 class ProgramGameUIServices final : public GameUIFlowStandIns {
@@ -1171,6 +1181,7 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
     m_skins->SetUserFolder(RefString(folder.c_str()));
     manager.SetSkinHooks(m_skins.get());
+    manager.SetInputServices(&GetProgramUIInputServices());
     manager.AddElementClassRegistrar(&RegisterTextElementClasses);
     manager.AddElementClassRegistrar(&RegisterControlElementClasses);
     manager.AddElementClassRegistrar(&RegisterWebElementClasses);

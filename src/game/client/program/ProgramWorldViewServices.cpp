@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramWorldViewServices.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -10,6 +11,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/program/ProgramTargetCycling.h"
+#include "game/client/program/ProgramWorldPicking.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/PointerPick.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -55,13 +58,26 @@ void Enumerate(std::vector<InstanceID>& out, bool watchableOnly)
 } // namespace
 
 ProgramWorldViewServices::ProgramWorldViewServices()
+    : m_targeting(std::make_unique<ProgramTargetingServices>(*this)),
+      m_targets(std::make_unique<ProgramTargetCycleList>(*this)),
+      m_pointer(std::make_unique<ProgramPointerRaySource>()), m_reach(std::make_unique<ProgramReachCollision>()),
+      m_clickedGround(InvalidPosition)
 {
     SetWorldViewServices(this);
+    SetTargetingServices(m_targeting.get());
+    SetPointerRaySource(m_pointer.get());
+    SetReachCollisionService(m_reach.get());
 }
 
 ProgramWorldViewServices::~ProgramWorldViewServices()
 {
+    if (GetReachCollisionService() == m_reach.get()) SetReachCollisionService(nullptr);
+    if (GetPointerRaySource() == m_pointer.get()) SetPointerRaySource(nullptr);
+    if (&GetTargetingServices() == m_targeting.get()) SetTargetingServices(nullptr);
     if (&GetWorldViewServices() == this) SetWorldViewServices(nullptr);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldView: %u clicks on the ground; the target cycle rebuilt its list %u times\n", m_groundClicks,
+                     m_targets->GetCycler().GetRebuildCount());
 }
 
 InstanceID ProgramWorldViewServices::LocalPlayer()
@@ -204,4 +220,66 @@ bool ProgramWorldViewServices::PickGround(Position& out)
 bool ProgramWorldViewServices::GetPlayerPosition(Position& out)
 {
     return GetEntityPositionByInstanceID(LocalPlayer(), out);
+}
+
+bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
+{
+    constexpr float kEyeHeight = 2.0f, kAboveGround = 0.5f;
+    Position from(InvalidPosition);
+    if (!GetPlayerPosition(from) || !from.IsValid() || !to.IsValid()) return false;
+    Position end = to;
+    from.GetOffset().z += kEyeHeight;
+    end.GetOffset().z += kAboveGround;
+    return IsLineClear(from, end);
+}
+
+void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)
+{
+    if (action != kSelectAction || object != kInvalidEntityInstanceID) return;
+    Position ground(InvalidPosition);
+    if (!PickPositionUnderCursor(ground, nullptr)) return;
+    m_clickedGround = ground;
+    ++m_groundClicks;
+    const Vec3& at = ground.GetOffset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldView: action %u on the ground at (%.1f, %.1f, %.1f) of block (%u, %u)\n", action, at.x,
+                     at.y, at.z, static_cast<unsigned>(ground.blockX), static_cast<unsigned>(ground.blockY));
+}
+
+InstanceID ProgramWorldViewServices::CreateMarker(std::uint32_t description)
+{
+    Position player(InvalidPosition);
+    if (GetPlayerPosition(player)) m_markers.SetPlace(player);
+    return m_markers.CreateMarker(description);
+}
+
+void ProgramWorldViewServices::DestroyMarker(InstanceID marker)
+{
+    m_markers.RemoveMarker(marker);
+}
+
+void ProgramWorldViewServices::PlaceMarker(InstanceID marker, const Position& at)
+{
+    m_markers.SetPlace(at);
+    m_markers.PlaceMarker(marker, at.GetOffset(), 0);
+}
+
+void ProgramWorldViewServices::HideMarker(InstanceID marker)
+{
+    m_markers.TakeOutOfWorld(marker);
+}
+
+void ProgramWorldViewServices::RunMarkerScript(InstanceID marker, std::uint32_t script, float scale)
+{
+    m_markers.StartEffect(marker, script, scale);
+}
+
+void ProgramWorldViewServices::StopMarkerScript(InstanceID marker, std::uint32_t script)
+{
+    m_markers.StopEffect(marker, script);
+}
+
+TargetCycleList& ProgramWorldViewServices::Targets()
+{
+    return *m_targets;
 }

@@ -1,13 +1,23 @@
 // The world view handler's neighbours as the program has them: the local player and the
 // entities of the entity service, their type flags, values and distances, the game scripts the
-// handler calls by id, the element and screen managers and the pointer's ground pick. What has
-// no owner yet keeps the stand-in's answers: the query of component 9, the line test, the
-// marker entity, the world click, the target list, the tooltips, and the ground-target
-// callback, which notice 0x10000444 hands over untyped (its raisers pass objects of two
-// unrelated kinds), so nothing is called on it here.
+// handler calls by id, the element and screen managers, the pointer's ground pick over the world
+// view's camera and the physics ray casts (installed for the reach query too), the target list
+// over the nearby-target cycler and the ground-target marker as an entity of the entity service.
+// A click on the world where no object is picked finds the ground under the pointer, and the line
+// test from the player casts a ray. What has no owner yet keeps the stand-in's answers: the query
+// of component 9, the tooltips, and the ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
+// objects of two unrelated kinds), so nothing is called on it here.
 #pragma once
 
+#include <memory>
+
+#include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
 #include "game/client/ui/root/WorldViewPorts.h"
+
+class ProgramPointerRaySource;
+class ProgramReachCollision;
+class ProgramTargetCycleList;
+class ProgramTargetingServices;
 
 class ProgramWorldViewServices final : public WorldViewServices {
 public:
@@ -39,4 +49,33 @@ public:
     bool IsCurrentScreenShown() override;
     bool PickGround(Position& out) override;
     bool GetPlayerPosition(Position& out) override;
+    // From the player's eyes (2 units above its position, as the reach query has a player's) to
+    // half a unit above the position, nothing blocks the line.
+    bool LineTestFromPlayer(const Position& to) override;
+    // The interface's select action (the left button).
+    static constexpr std::uint32_t kSelectAction = 86;
+
+    // A select click with no object under the pointer: the ground point under it, logged and kept.
+    void WorldClick(std::uint32_t action, InstanceID object) override;
+    // The marker is placed in the player's place and moved within it.
+    InstanceID CreateMarker(std::uint32_t description) override;
+    void DestroyMarker(InstanceID marker) override;
+    void PlaceMarker(InstanceID marker, const Position& at) override;
+    void HideMarker(InstanceID marker) override;
+    void RunMarkerScript(InstanceID marker, std::uint32_t script, float scale) override;
+    void StopMarkerScript(InstanceID marker, std::uint32_t script) override;
+    TargetCycleList& Targets() override;
+
+    // The ground point the last click on the world found (invalid before one did).
+    const Position& GetClickedGround() const { return m_clickedGround; }
+    std::uint32_t GetGroundClicks() const { return m_groundClicks; }
+
+private:
+    std::unique_ptr<ProgramTargetingServices> m_targeting;
+    std::unique_ptr<ProgramTargetCycleList> m_targets;
+    std::unique_ptr<ProgramPointerRaySource> m_pointer;
+    std::unique_ptr<ProgramReachCollision> m_reach;
+    EntityMarkerWorld m_markers;
+    Position m_clickedGround;
+    std::uint32_t m_groundClicks = 0;
 };

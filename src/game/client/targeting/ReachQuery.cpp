@@ -65,6 +65,11 @@ void SetReachCollisionService(ReachCollisionService* service)
     g_collision = service;
 }
 
+ReachCollisionService* GetReachCollisionService()
+{
+    return g_collision;
+}
+
 namespace {
 
 ReachQueryRequest* MakeRequest(const Position& from, const Position& to, InstanceID target)

@@ -57,6 +57,7 @@ public:
                                     ReachQueryRequest& request, ReachQueryCallback& callback) = 0;
 };
 void SetReachCollisionService(ReachCollisionService* service);
+ReachCollisionService* GetReachCollisionService();
 
 // Answers the call waiting on the callback's key, when the callback is of the reach class.
 void AnswerReachWait(ReachQueryCallback* callback, bool reachable);

@@ -15,6 +15,7 @@
 #include "plugin/bindings/ui/PluginEventRows.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/ManagerPluginHost.h"
+#include "plugin/runtime/manager/PluginPorts.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/PluginMethodRows.h"
 #include "plugin/runtime/manager/QorinUI.h"
@@ -63,6 +64,7 @@ PluginClientServices::PluginClientServices()
     : m_port(std::make_unique<Port>()), m_host(std::make_unique<ManagerPluginHost>())
 {
     RegisterBankStorageSources();
+    RegisterPluginPorts();
 }
 
 PluginClientServices::~PluginClientServices()

@@ -255,6 +255,19 @@ bool ProjectThroughWorldViewCamera(const Position& at, const Vec3& point, float 
     return ProjectThrough(world, view, camera.projection, camera.orthographic, point, out, true, margin);
 }
 
+bool WorldViewCameraRay(float cx, float cy, Vec3& out)
+{
+    const WorldViewCamera& camera = g_worldViewCamera;
+    out = Vec3{};
+    if (!camera.valid) return false;
+    RenderMatrix view = camera.view;
+    ToDeviceForm(view);
+    const Vec3 eyeSpace = RowTimes3x3(Vec3{cx, cy, 1.0f}, InverseUpper3x3(camera.projection));
+    const Vec3 ray = RowTimes3x3(eyeSpace, InverseUpper3x3(view));
+    out = Vec3{ray.x, ray.z, ray.y};
+    return true;
+}
+
 Vec3 ProjectLocalPoint(const RenderMatrix& local, const Vec3& point)
 {
     RenderMatrix deviceLocal = local;

@@ -95,6 +95,10 @@ const WorldViewCamera& GetWorldViewCamera();
 // orientation) through the world view's camera, as WorldToScreen does with the device's
 // transforms; false without a remembered camera, behind it, or off screen by more than margin.
 bool ProjectThroughWorldViewCamera(const Position& at, const Vec3& point, float margin, Vec3& out);
+// The world direction (engine axes, not normalised) of the world view camera's ray through a clip
+// point, as ScreenToWorldVector gives it for the device's transforms; false without a remembered
+// camera.
+bool WorldViewCameraRay(float cx, float cy, Vec3& out);
 
 // ---- scene math ---------------------------------------------------------------------------
 

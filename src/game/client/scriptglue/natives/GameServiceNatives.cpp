@@ -61,6 +61,8 @@ void SetGameMusicService(GameMusicService* service) noexcept { g_music = service
 void SetGameUiService(GameUiService* service) noexcept { g_ui = service; }
 void SetGameStateService(GameStateService* service) noexcept { g_state = service; }
 GameMusicService* GetMusicPlayer() noexcept { return g_music; }
+GameUiService* GetGameUiService() noexcept { return g_ui; }
+GameStateService* GetGameStateService() noexcept { return g_state; }
 
 namespace game_service_natives {
 

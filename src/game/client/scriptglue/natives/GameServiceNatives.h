@@ -116,6 +116,8 @@ RefWString EscapedAccountText();
 void SetGameMusicService(GameMusicService* service) noexcept;
 void SetGameUiService(GameUiService* service) noexcept;
 void SetGameStateService(GameStateService* service) noexcept;
+GameUiService* GetGameUiService() noexcept;
+GameStateService* GetGameStateService() noexcept;
 GameMusicService* GetMusicPlayer() noexcept;
 
 // The natives, and their contribution to the game table (the number refused). Belongs in the

@@ -91,6 +91,11 @@ void CharacterSelectPanel::SetProgramPorts(CharacterSelectPorts* ports)
     g_programPorts = ports;
 }
 
+CharacterSelectPorts* CharacterSelectPanel::GetProgramPorts()
+{
+    return g_programPorts;
+}
+
 UIMainFramework* CharacterSelectPanel::Create()
 {
     static StandInPorts standIn;

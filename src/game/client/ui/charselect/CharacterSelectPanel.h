@@ -48,6 +48,8 @@ public:
     // The flow's creator for 0x10000010, over the ports installed for the program.
     static UIMainFramework* Create();
     static void SetProgramPorts(CharacterSelectPorts* ports);
+    // The program's ports, or null while the panel would answer from its stand-in.
+    static CharacterSelectPorts* GetProgramPorts();
 
     int HandleMessage(UIMessage& message) override;
     // Update kind 7 turns the preview; kind 6 with Escape (145) closes the naming box or leaves.

@@ -13,6 +13,11 @@ void SetPointerRaySource(PointerRaySource* source)
     g_source = source;
 }
 
+PointerRaySource* GetPointerRaySource()
+{
+    return g_source;
+}
+
 bool SetupPointerRayQuery(PhysicsQuery& query)
 {
     std::int32_t x = 0, y = 0;

@@ -44,6 +44,7 @@ public:
     virtual bool GetFacing(WorldEntity* entity, Quaternion& out) = 0;
 };
 void SetPointerRaySource(PointerRaySource* source);
+PointerRaySource* GetPointerRaySource();
 
 inline constexpr float kPointerRayLength = 800.0f;
 inline constexpr float kPointerOrthoRange = 2000.0f;

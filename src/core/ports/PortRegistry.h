@@ -1,0 +1,38 @@
+// The narrow interfaces (ports) through which the game UI and the plug-in layer reach the rest of
+// the client each answer from a stand-in until the program installs their owner. Each family
+// registers its ports here with a probe that says which of the two is installed at the moment it
+// is asked, so a run (and a test) can list what is not joined yet. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class PortState : std::uint8_t {
+    StandIn, // nothing but the stand-in answers
+    Partly,  // a default that reaches the game for some questions and answers others from a stand-in
+    Real,    // the owner is installed, or the port's own default is the owner
+};
+
+using PortProbe = PortState (*)();
+
+// A second registration of one name replaces the first (a family re-registered after a reset).
+void RegisterPort(std::string_view name, PortProbe probe);
+
+struct PortStatus {
+    std::string name;
+    PortState state = PortState::StandIn;
+};
+
+// Every registered port with the state its probe answers now, by name.
+std::vector<PortStatus> ListPorts();
+// The names of the ports at their stand-in, wholly or partly, by name.
+std::vector<std::string> ListPortsAtStandIn();
+// "Ports at their stand-in: N: a, b, c"
+std::string DescribePortsAtStandIn();
+// Writes that text to the log once per process; later calls do nothing.
+void LogPortsAtStandInOnce();
+
+// Tests: forget every registration (and the log's once).
+void ClearPortRegistry();

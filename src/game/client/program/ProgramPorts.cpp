@@ -1,0 +1,201 @@
+#include "game/client/program/ProgramPorts.h"
+
+#include <typeinfo>
+
+#include "core/ports/PortRegistry.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "game/client/targeting/ReachQuery.h"
+#include "game/client/ui/character/appearance/AppearancePanelServices.h"
+#include "game/client/ui/character/slots/EntitySlotServices.h"
+#include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/component/StoreWebViewElement.h"
+#include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
+#include "game/client/ui/entity/bound/EntityQueuePanel.h"
+#include "game/client/ui/entity/effects/EffectListServices.h"
+#include "game/client/ui/entity/player/StatTextServices.h"
+#include "game/client/ui/GameScreenHandler.h"
+#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
+#include "game/client/ui/gameplay/groups/GroupWindowsPorts.h"
+#include "game/client/ui/gameplay/quest/QuestDialogScripts.h"
+#include "game/client/ui/gameplay/shortcuts/ShortcutViewListElement.h"
+#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
+#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/items/npc/ItemOfferWindowController.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/store/StoreScripts.h"
+#include "game/client/ui/options/widgets/ChatOptionsPort.h"
+#include "game/client/ui/options/widgets/OptionKeyMapPort.h"
+#include "game/client/ui/overlays/roll/ItemRollScripts.h"
+#include "game/client/ui/panels/SearchFieldPanel.h"
+#include "game/client/ui/panels/TimedOfferElement.h"
+#include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
+#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/records/ranks/RankTreeServices.h"
+#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/root/CameraModeControls.h"
+#include "game/client/ui/root/CommandForwardingPorts.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/shared/PointerPick.h"
+#include "game/client/ui/shared/entity/ExaminationValueSource.h"
+#include "game/client/ui/shared/entity/KnownNameSources.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/shared/entity/StatCategorySource.h"
+#include "game/client/ui/social/panels/PanelManager.h"
+#include "game/client/ui/storage/CollectionPanels.h"
+#include "game/client/ui/storage/EntryViews.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/eventmsg/KeyedPropertyMessages.h"
+#include "game/client/ui/elements/slots/ItemSlotServices.h"
+
+namespace {
+
+// The installed object is the port's own default exactly when its dynamic type is the port's
+// class (or the default's class, where that has a name of its own).
+template <class Default, class Port> PortState UnlessDefault(Port& current, PortState atDefault)
+{
+    return typeid(current) == typeid(Default) ? atDefault : PortState::Real;
+}
+
+template <class Port> PortState UnlessOwnDefault(Port& current, PortState atDefault)
+{
+    return UnlessDefault<Port>(current, atDefault);
+}
+
+PortState UnlessNull(const void* installed)
+{
+    return installed != nullptr ? PortState::Real : PortState::StandIn;
+}
+
+// A port with no getter, or a per-object port whose owner nothing makes yet: registered at its
+// stand-in; the change that joins it gives it a probe of what it installs.
+PortState NotJoined()
+{
+    return PortState::StandIn;
+}
+
+// A port whose setter hands back no getter and whose default answers some questions from a
+// stand-in.
+PortState DefaultPartly()
+{
+    return PortState::Partly;
+}
+
+struct ProgramPort {
+    const char* name;
+    PortProbe probe;
+};
+
+constexpr PortState S = PortState::StandIn, P = PortState::Partly;
+
+const ProgramPort kProgramPorts[] = {
+    // In-game root and world view.
+    {"CameraModeControls", [] { return UnlessOwnDefault(GetCameraModeControls(), S); }},
+    {"CommandForwardingPorts", [] { return UnlessOwnDefault(GetCommandForwardingPorts(), S); }},
+    {"GamePlayUIServices", [] { return UnlessOwnDefault(GetGamePlayUIServices(), S); }},
+    {"TheaterSceneServices", [] { return UnlessOwnDefault(GetTheaterSceneServices(), S); }},
+    {"WorldViewServices", [] { return UnlessOwnDefault(GetWorldViewServices(), S); }},
+    {"TargetCycleList", [] { return UnlessOwnDefault(GetWorldViewServices().Targets(), S); }},
+    {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},
+    // Front end and character select.
+    {"CharacterModelService", [] { return UnlessOwnDefault(GetCharacterModelService(), P); }},
+    {"CharacterScreenPorts", [] { return UnlessOwnDefault(GetCharacterScreenPorts(), S); }},
+    {"CharacterSelectPorts", [] { return UnlessNull(CharacterSelectPanel::GetProgramPorts()); }},
+    {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
+    {"SupportWebPorts", &NotJoined},
+    // Gameplay panels.
+    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), S); }},
+    {"InventoryWatchServices", &DefaultPartly},
+    {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
+    {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
+    {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
+    {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
+    {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
+    {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
+    {"WorldMapServices", [] { return UnlessOwnDefault(GetWorldMapServices(), P); }},
+    {"gmEntityItemPicker::Scripts", &NotJoined},
+    // Radar, tracking, mount, entity windows.
+    {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},
+    // Items, stores, previews.
+    {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), P); }},
+    {"EntityActionPanelServices", &NotJoined},
+    {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
+    {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
+    {"StoreScripts", [] { return UnlessOwnDefault(StoreScripts::Get(), P); }},
+    // Records, components, storage.
+    // Its default is the owner: an input manager always exists, and it keeps no current device
+    // entry, so the two constant answers are the right ones.
+    {"ActionKeySource", [] { return UnlessOwnDefault(GetActionKeySource(), PortState::Real); }},
+    {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), P); }},
+    {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), P); }},
+    {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
+    {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
+    {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
+    {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
+    {"RecordTrackerServices", &NotJoined},
+    {"RecordViewServices", &NotJoined},
+    {"RewardEntryServices", &NotJoined},
+    {"RewardListServices", &NotJoined},
+    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), P); }},
+    {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
+    // Options.
+    {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
+    {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), P); }},
+    // Entity and character panels.
+    {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
+    {"BadgeGroupServices", [] { return UnlessOwnDefault(GetBadgeGroupServices(), S); }},
+    {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), P); }},
+    {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
+    {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},
+    {"StatTextServices", &NotJoined},
+    // Shared UI sources.
+    {"ExaminationValueSource", [] { return UnlessNull(GetExaminationValueSource()); }},
+    {"GameScreenWorldControls", [] { return UnlessOwnDefault(GameScreenWorldControls::Get(), S); }},
+    {"ItemConfirmDialog", [] { return UnlessNull(GetItemConfirmDialog()); }},
+    {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), P); }},
+    {"KnownNameSources", [] { return UnlessNull(GetKnownNameSources()); }},
+    {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
+    {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
+    {"OwnedObjectAnswerNotice", &NotJoined},
+    {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
+    {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
+    {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
+    {"QueuedEntryServices", &NotJoined},
+    {"RestrictedPanelList", &NotJoined},
+    {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
+    {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
+    {"TimedOfferScripts", [] { return UnlessOwnDefault(GetTimedOfferScripts(), P); }},
+    {"WebPageAccountService", &NotJoined},
+    // Game state, script glue, messages.
+    {"GameStateService", [] { return UnlessNull(GetGameStateService()); }},
+    {"GameUiService", [] { return UnlessNull(GetGameUiService()); }},
+    {"KeyedPropertyStore", [] { return UnlessNull(KeyedPropertyStore::GetCurrent()); }},
+    {"PendingSelectionSource", &NotJoined},
+    {"ReachCollisionService", [] { return UnlessNull(GetReachCollisionService()); }},
+    {"ScriptEntrySource", &NotJoined},
+    // Shell and engine UI.
+    {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
+    {"UIInputServices", [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return UnlessNull(manager != nullptr ? manager->GetInputServices() : nullptr);
+     }},
+};
+
+} // namespace
+
+void RegisterProgramPorts()
+{
+    for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
+}

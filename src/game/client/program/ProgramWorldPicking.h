@@ -1,0 +1,42 @@
+// What the pointer pick and the reach query need of the world, as the program has it: the input
+// manager's pointer, the camera the world view was last drawn through (between frames the
+// device's transforms are the interface's), and the ray casts of the landblocks' physics worlds.
+// Main thread only.
+#pragma once
+
+#include "game/client/targeting/ReachQuery.h"
+#include "game/client/ui/shared/PointerPick.h"
+
+class ProgramPointerRaySource final : public PointerRaySource {
+public:
+    bool GetPointer(std::int32_t& x, std::int32_t& y) override;
+    // Invalid until the world view has drawn a frame.
+    bool GetCamera(PointerCamera& out) override;
+    void ScreenToViewport(std::int32_t x, std::int32_t y, float& u, float& v) override;
+    Vec3 ViewToWorldDirection(const Vec3& view) override;
+    Vec3 ViewPlaneOffset(float u, float v) override;
+    bool IsOrthographic(float& nearDistance, float& farDistance) override;
+    // The world object types of the first mask (landscape, static and cell objects for the pick);
+    // the second mask names no world object type of this physics layer and is not used.
+    bool CastRay(const PhysicsQuery& query, std::uint32_t mask, std::uint32_t secondMask,
+                 std::vector<Position>& hits) override;
+    bool GetFacing(WorldEntity* entity, Quaternion& out) override;
+};
+
+// Whether nothing that blocks (static world objects and solid entity bodies) stands between the
+// two places: a ray cast from one to the other, its first hit no nearer than the end less a
+// quarter unit (the ground under a point on it is not a wall). False when the cast cannot run.
+bool IsLineClear(const Position& from, const Position& to);
+
+// The reach query's collision service: the ray is cast at once, every blocking hit (static world
+// objects and solid entity bodies) reported to the request; an asynchronous query is answered
+// through its callback before the call returns, the answer travelling on as a message.
+class ProgramReachCollision final : public ReachCollisionService {
+public:
+    static constexpr std::uint32_t kBlockingTypes = 0x1000B | 0x58;
+
+    std::int32_t QuerySync(const ReachRay& ray, const Position& start, std::uint32_t filterWord,
+                           ReachQueryRequest& request) override;
+    std::int32_t QueryAsync(const ReachRay& ray, const Position& start, std::uint32_t filterWord,
+                            ReachQueryRequest& request, ReachQueryCallback& callback) override;
+};

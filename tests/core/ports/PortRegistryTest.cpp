@@ -1,0 +1,62 @@
+#include "core/ports/PortRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PortState g_switchable = PortState::StandIn;
+
+PortState AlwaysReal() { return PortState::Real; }
+PortState AlwaysPartly() { return PortState::Partly; }
+PortState AlwaysStandIn() { return PortState::StandIn; }
+PortState Switchable() { return g_switchable; }
+
+class PortRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearPortRegistry(); }
+    void TearDown() override { ClearPortRegistry(); }
+};
+
+TEST_F(PortRegistryTest, ListsByNameWithTheStateTheProbeAnswersWhenAsked)
+{
+    RegisterPort("Zeta", &AlwaysReal);
+    RegisterPort("Alpha", &Switchable);
+    RegisterPort("Mid", &AlwaysPartly);
+    g_switchable = PortState::StandIn;
+    std::vector<PortStatus> ports = ListPorts();
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0].name, "Alpha");
+    EXPECT_EQ(ports[0].state, PortState::StandIn);
+    EXPECT_EQ(ports[2].name, "Zeta");
+    EXPECT_EQ(ListPortsAtStandIn(), (std::vector<std::string>{"Alpha", "Mid"}));
+    // The probe is asked at listing time: an owner installed later is seen.
+    g_switchable = PortState::Real;
+    EXPECT_EQ(ListPortsAtStandIn(), (std::vector<std::string>{"Mid"}));
+    g_switchable = PortState::StandIn;
+}
+
+TEST_F(PortRegistryTest, ASecondRegistrationOfANameReplacesItsProbe)
+{
+    RegisterPort("Port", &AlwaysStandIn);
+    RegisterPort("Port", &AlwaysReal);
+    ASSERT_EQ(ListPorts().size(), 1u);
+    EXPECT_TRUE(ListPortsAtStandIn().empty());
+}
+
+TEST_F(PortRegistryTest, IgnoresANamelessOrProbelessRegistration)
+{
+    RegisterPort("", &AlwaysStandIn);
+    RegisterPort("NoProbe", nullptr);
+    EXPECT_TRUE(ListPorts().empty());
+}
+
+TEST_F(PortRegistryTest, DescribesTheCountAndTheNames)
+{
+    EXPECT_EQ(DescribePortsAtStandIn(), "Ports at their stand-in: 0:");
+    RegisterPort("Beta", &AlwaysStandIn);
+    RegisterPort("Alpha", &AlwaysPartly);
+    RegisterPort("Gamma", &AlwaysReal);
+    EXPECT_EQ(DescribePortsAtStandIn(), "Ports at their stand-in: 2: Alpha, Beta");
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The program's forms of the world view's neighbours as the registry of ports and the target
+// cycling see them: an installed owner counts as joined, and the target list starts each step
+// where the player's target is.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/object/ServiceRegistry.h"
+#include "core/ports/PortRegistry.h"
+#include "engine/shared/physics/query/PhysicsRaycast.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "game/client/targeting/ReachQueryRequest.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "support/gameui/GameUITestKit.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "game/client/program/ProgramCameraModeControls.h"
+#include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/program/ProgramPorts.h"
+#include "game/client/program/ProgramTargetCycling.h"
+#include "game/client/program/ProgramWorldPicking.h"
+#include "game/client/targeting/ReachQuery.h"
+#include "game/client/ui/root/CameraModeControls.h"
+#include "game/client/ui/shared/PointerPick.h"
+
+namespace {
+
+PortState StateOf(const std::string& name)
+{
+    for (const PortStatus& port : ListPorts())
+        if (port.name == name) return port.state;
+    ADD_FAILURE() << name << " is not registered";
+    return PortState::StandIn;
+}
+
+class ProgramPortsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearPortRegistry();
+        RegisterProgramPorts();
+    }
+    void TearDown() override { ClearPortRegistry(); }
+};
+
+// Each joint the program makes, cut and made again: the registry follows what is installed.
+TEST_F(ProgramPortsTest, AnInstalledOwnerIsJoinedAndItsRemovalPutsThePortBackAtItsStandIn)
+{
+    EXPECT_EQ(StateOf("CameraModeControls"), PortState::StandIn);
+    EXPECT_EQ(StateOf("PointerRaySource"), PortState::StandIn);
+    EXPECT_EQ(StateOf("ReachCollisionService"), PortState::StandIn);
+    {
+        ProgramCameraModeControls controls;
+        ProgramPointerRaySource pointer;
+        ProgramReachCollision reach;
+        SetPointerRaySource(&pointer);
+        SetReachCollisionService(&reach);
+        EXPECT_EQ(StateOf("CameraModeControls"), PortState::Real);
+        EXPECT_EQ(StateOf("PointerRaySource"), PortState::Real);
+        EXPECT_EQ(StateOf("ReachCollisionService"), PortState::Real);
+        const std::vector<std::string> left = ListPortsAtStandIn();
+        EXPECT_EQ(std::set<std::string>(left.begin(), left.end()).count("CameraModeControls"), 0u);
+        SetReachCollisionService(nullptr);
+        SetPointerRaySource(nullptr);
+    }
+    EXPECT_EQ(StateOf("CameraModeControls"), PortState::StandIn);
+    EXPECT_EQ(StateOf("PointerRaySource"), PortState::StandIn);
+    // A default that answers some questions from the game is listed as partly at its stand-in.
+    EXPECT_EQ(StateOf("VitalsPanelScripts"), PortState::Partly);
+}
+
+// Entities around a player at the origin, by their offsets; the player's target as property 847.
+class AroundThePlayer final : public WorldViewServices {
+public:
+    void ListEntities(std::vector<InstanceID>& out) override
+    {
+        for (const auto& [id, offset] : offsets) out.push_back(id);
+        out.push_back(kNoPosition);
+    }
+    bool OffsetFromPlayer(InstanceID id, Vec3& out) override
+    {
+        const auto found = offsets.find(id);
+        if (found == offsets.end()) return false;
+        out = found->second;
+        return true;
+    }
+    InstanceID PlayerInstance(std::uint32_t property) override
+    {
+        return property == ProgramTargetCycleList::kPlayerTargetProperty ? target : kInvalidEntityInstanceID;
+    }
+    double Now() override { return now; }
+
+    static constexpr InstanceID kNoPosition = 99;
+    std::map<InstanceID, Vec3> offsets;
+    InstanceID target = kInvalidEntityInstanceID;
+    double now = 10.0;
+};
+
+// The selection rules as a set of ids; the candidates come from the program's query.
+class ValidIds final : public TargetingServices {
+public:
+    explicit ValidIds(WorldViewServices& world) : m_query(world), m_world(world) {}
+    double Now() override { return m_world.Now(); }
+    void QueryNearby(float radius, std::vector<TargetCandidate>& out) override { m_query.QueryNearby(radius, out); }
+    bool IsLiveValidTarget(InstanceID id) override { return valid.count(id) != 0; }
+
+    std::set<InstanceID> valid;
+
+private:
+    ProgramTargetingServices m_query;
+    WorldViewServices& m_world;
+};
+
+class ProgramTargetCyclingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_world.offsets = {{1, Vec3{0.0f, 0.0f, 0.0f}},  // the player
+                           {2, Vec3{3.0f, 4.0f, 0.0f}},  // 5 away
+                           {3, Vec3{0.0f, 10.0f, 0.0f}}, // 10 away
+                           {4, Vec3{0.0f, 0.0f, 30.0f}}, // 30 away
+                           {5, Vec3{200.0f, 0.0f, 0.0f}}};
+        m_services.valid = {2, 3, 4, 5};
+        m_previous = SetTargetingServices(&m_services);
+    }
+    void TearDown() override { SetTargetingServices(m_previous); }
+
+    AroundThePlayer m_world;
+    ValidIds m_services{m_world};
+    TargetingServices* m_previous = nullptr;
+};
+
+TEST_F(ProgramTargetCyclingTest, TheQueryListsTheEntitiesWithinTheRadiusByTheirDistance)
+{
+    ProgramTargetingServices query(m_world);
+    std::vector<TargetCandidate> found;
+    query.QueryNearby(10.0f, found);
+    std::map<InstanceID, float> byId;
+    for (const TargetCandidate& c : found) byId[c.id] = c.distance;
+    // At the radius is within it; without a position, or past it, an entity is left out.
+    EXPECT_EQ(byId, (std::map<InstanceID, float>{{1, 0.0f}, {2, 5.0f}, {3, 10.0f}}));
+}
+
+TEST_F(ProgramTargetCyclingTest, StepsStartFromThePlayersTargetWhereverItWasChosen)
+{
+    ProgramTargetCycleList list(m_world);
+    // What the world view does with each answer: the player's target becomes it.
+    const auto chosen = [&](InstanceID id) {
+        m_world.target = id;
+        return id;
+    };
+    EXPECT_EQ(chosen(list.First()), 2u);
+    EXPECT_EQ(chosen(list.Next()), 3u);
+    EXPECT_EQ(chosen(list.Next()), 4u);
+    // Out of the 45 of the search range: the walk wraps to the nearest.
+    EXPECT_EQ(chosen(list.Next()), 2u);
+    // The player chose the farthest elsewhere: the next step starts from it.
+    m_world.target = 4;
+    EXPECT_EQ(chosen(list.Next()), 2u);
+    m_world.target = 3;
+    EXPECT_EQ(chosen(list.Previous()), 2u);
+    // The player's own entity is among the candidates but not a valid target.
+    m_world.target = 1;
+    EXPECT_EQ(chosen(list.Next()), 2u);
+    // The target cleared elsewhere: the walk starts again from the nearest.
+    m_world.target = 3;
+    EXPECT_EQ(chosen(list.Next()), 4u);
+    m_world.target = kInvalidEntityInstanceID;
+    EXPECT_EQ(list.Next(), 2u);
+}
+
+TEST(ProgramCameraModeControlsTest, TheInputManagerHearsTheSteeringModeAndNoCameraSetMeansNoController)
+{
+    CInputManager& input = CInputManager::Get();
+    const bool before = input.IsMouseLookMode();
+    ProgramCameraModeControls controls;
+    EXPECT_EQ(&GetCameraModeControls(), &controls);
+    EXPECT_FALSE(controls.HasActiveController());
+    EXPECT_FALSE(controls.IsActiveInSteeringMode());
+    controls.TellInputManager(true);
+    EXPECT_TRUE(input.IsMouseLookMode());
+    controls.TellInputManager(false);
+    EXPECT_FALSE(input.IsMouseLookMode());
+    input.SetMouseLookMode(before);
+}
+
+// The ray casts of the pick, the reach query and the line test over one landblock whose ground's
+// top is at z = 0.
+class ProgramWorldRays : public ::testing::Test {
+protected:
+    ProgramWorldRays()
+    {
+        ServiceRegistry::ResetForTesting();
+        RegisterPhysicsSystemService();
+        SetPhysicsWorldManager(nullptr);
+    }
+    ~ProgramWorldRays() override
+    {
+        m_worlds.clear();
+        ServiceRegistry::ResetForTesting();
+    }
+    void LoadLandblock() { m_worlds.push_back(physicstest::MakeGroundedLandblock(10, 10, &m_tag)); }
+    static Position At(float x, float y, float z) { return physicstest::PhysicsTestWorld::Outdoor(10, 10, x, y, z); }
+
+    int m_tag = 0;
+    std::vector<std::unique_ptr<PhysicsWorld>> m_worlds;
+};
+
+TEST_F(ProgramWorldRays, ALineAboveTheGroundIsClearAndOneThroughItIsNot)
+{
+    EXPECT_FALSE(IsLineClear(At(50, 50, 5), At(60, 50, 5))) << "no landblock: the cast cannot run";
+    LoadLandblock();
+    EXPECT_TRUE(IsLineClear(At(50, 50, 5), At(60, 50, 5)));
+    // Down to a point on the ground: the ground under the end is no wall.
+    EXPECT_TRUE(IsLineClear(At(50, 50, 5), At(55, 50, 0)));
+    EXPECT_FALSE(IsLineClear(At(50, 50, 5), At(60, 50, -5))) << "the ground stands in the way";
+}
+
+TEST_F(ProgramWorldRays, ThePickAndTheReachQueryHearTheGroundUnderTheRay)
+{
+    LoadLandblock();
+    const Position start = At(50, 50, 5);
+    PhysicsQuery query;
+    query.Set(Ray(start.frame.origin, Vec3(0, 0, -1), 10.0f), start);
+    ProgramPointerRaySource pointer;
+    std::vector<Position> hits;
+    ASSERT_TRUE(pointer.CastRay(query, kPickFilterMask, kPickFilterSecondMask, hits));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].frame.origin.z, 0.0f, 1e-3f);
+    // Cast for moving bodies only, the ray finds nothing on the ground.
+    hits.clear();
+    pointer.CastRay(query, 0x10, 0, hits);
+    EXPECT_TRUE(hits.empty());
+
+    ProgramReachCollision reach;
+    ReachRay ray;
+    ray.origin = start.frame.origin;
+    ray.direction = Vec3(0, 0, -1);
+    ray.length = 10.0f;
+    auto* request = new ReachQueryRequest();
+    request->start = start;
+    request->end = At(50, 50, -5);
+    EXPECT_EQ(reach.QuerySync(ray, start, kReachFilterWord, *request), 0);
+    EXPECT_NEAR(request->nearestDistance, 5.0f, 1e-3f);
+    EXPECT_FALSE(request->IsClear());
+    request->Release();
+}
+
+// The in-game root's reads of the local player, answered from the player's own properties.
+TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromItsProperties)
+{
+    constexpr PropertyID kMode = 0x7E000001, kRecord = 0x7E000002, kNamed = 0x7E000003, kTarget = 847;
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    for (auto [id, type] : {std::pair{kMode, PropertyType::Enum}, std::pair{kRecord, PropertyType::UInt32},
+                            std::pair{kNamed, PropertyType::InstanceID}, std::pair{kTarget, PropertyType::InstanceID}})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    ProgramGamePlayServices services;
+    std::uint32_t mode = 0;
+    DID record = InvalidDID;
+    EXPECT_FALSE(services.GetPlayerEnum(kMode, mode)) << "no player";
+    EXPECT_EQ(services.PlayerInstance(), 0u);
+    EXPECT_EQ(services.PlayerTarget(), 0u);
+
+    WorldEntity* player = world.Make(0x0200000000000001ull);
+    WorldEntity* other = world.Make(0x5000000000000040ull);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    world.SetLocalPlayer(player);
+    EXPECT_EQ(services.PlayerInstance(), 0x0200000000000001ull);
+    EXPECT_FALSE(services.GetPlayerEnum(kMode, mode)) << "no value";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 5));
+    EXPECT_TRUE(services.GetPlayerEnum(kMode, mode));
+    EXPECT_EQ(mode, 5u);
+    PropertyValue stored(kRecord);
+    ASSERT_TRUE(stored.SetUInt(0x78000001) && EntityProperties::Set(player, stored));
+    EXPECT_TRUE(services.GetPlayerDID(kRecord, record));
+    EXPECT_EQ(record, 0x78000001u);
+    // A value of another type is no answer.
+    EXPECT_FALSE(services.GetPlayerDID(kMode, record));
+
+    EXPECT_FALSE(services.PlayerNamesValidObject(kNamed));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kNamed, 0x5000000000000040ull));
+    EXPECT_TRUE(services.PlayerNamesValidObject(kNamed));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kNamed, 0x5000000000000041ull));
+    EXPECT_FALSE(services.PlayerNamesValidObject(kNamed)) << "names no entity";
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kTarget, 0x5000000000000040ull));
+    EXPECT_EQ(services.PlayerTarget(), 0x5000000000000040ull);
+    world.SetLocalPlayer(nullptr);
+}
+
+} // namespace
