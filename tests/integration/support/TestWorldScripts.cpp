@@ -41,6 +41,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TestWorldTexts.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace testworld {
@@ -1450,6 +1451,7 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
     line.pieces.Add(RefWString(u""));
     line.variableHashes.Add(kChannelVariable);
     line.variableHashes.Add(kTextVariable);
+    AddTestWorldTextsOfKey(*table, kChatStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;
