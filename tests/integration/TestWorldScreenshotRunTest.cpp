@@ -2815,8 +2815,9 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    for (int i = 0; i < 100 && opened() < 2; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(opened(), 2) << Everything();
+    // The command's opening is the store's only one: the chat line opens none.
+    for (int i = 0; i < 100 && opened() < 1; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(opened(), 1) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-store.jpg", window);
     using S = StoreFrame;
@@ -2918,8 +2919,8 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    for (int i = 0; i < 100 && pages() < 2; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(pages(), 2) << Everything();
+    for (int i = 0; i < 100 && pages() < 1; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(pages(), 1) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-auction.jpg", window);
     using A = AuctionFrame;
@@ -2936,14 +2937,14 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     std::printf("Auction house rows: %d bid views, %d buyout views\n", bids, buyouts);
     EXPECT_EQ(bids, 2) << "each row shows its current bid";
     EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
-    // The command also has the walker open its barter window again and its appearance window.
+    // The command also has the walker open its barter window and its appearance window.
     const auto opened = [this](const std::string& line) {
         const std::string log = testsupport::ReadWholeFile(LogPath());
         int seen = 0;
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    EXPECT_EQ(opened("Barter: opened, "), 2) << Everything();
+    EXPECT_EQ(opened("Barter: opened, "), 1) << Everything();
     EXPECT_EQ(opened("Appearance preview: open, "), 1) << Everything();
     const int barterArea = BarterFrame::kWidth * BarterFrame::kHeight;
     const int appearanceArea = AppearanceFrame::kWidth * AppearanceFrame::kHeight;
@@ -3407,10 +3408,9 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
         return count;
     };
     const std::string opened = "Target window: opened for 0x";
-    for (int i = 0; i < 100 && seen(opened) < 2; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(seen(opened), 2) << Everything();
-    // The panel asked for the contents once, at the first opening: the same storage opened again
-    // keeps the rows it has.
+    for (int i = 0; i < 100 && seen(opened) < 1; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(seen(opened), 1) << Everything();
+    // The panel asked the scripts for the contents once.
     EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
         << Everything();
     std::this_thread::sleep_for(500ms);
