@@ -998,19 +998,26 @@ struct TourWindow {
     const char* command;
 };
 
-// The windows whose texts come from the test data's string tables.
+// The windows whose texts come from the test data's string tables, and those that once opened
+// outside the client's window.
 constexpr TourWindow kTourWindows[] = {
-    {"crafting", 0x006E, nullptr},   // N
+    {"crafting", 0x006E, nullptr},          // N
     {"record-collection", 0x0075, nullptr}, // U
     {"item-collection", 0x0063, nullptr},   // C
     {"world-map", 0x006D, nullptr},         // M
+    {"collection", 0x0062, nullptr},        // B
+    {"mailbox", 0x0069, nullptr},           // I
+    {"game-window", 0x006A, nullptr},       // J
+    {"record-list", 0x006C, nullptr},       // L
     {"offer", 0, "/offer"},
     {"trade", 0, "/trade"},
     {"vendor", 0, "/vendor"},
+    {"storage", 0, "/bank"},
+    {"two-choice", 0, "/toggles"},
 };
 
 // A window this large at the least shows where the world was (the smallest of them, the
-// offer window, is some 150 by 70 pixels; the world itself moves far less in a second).
+// mailbox, is 170 by 120 pixels; the world itself moves far less in a second).
 constexpr int kWindowShown = 6000;
 
 } // namespace
