@@ -1196,9 +1196,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // beside category 9 of the fixed row.
     EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
-    // The line also has the walking character start trading with the player: the store window
-    // opens on the walker's two goods, and closes when its reach watch finds the player out of
-    // the walker's reach (its lane lies well beyond it).
+    // The windows the store notice and the line's script once opened are built from the test
+    // world's layouts, hidden: the line itself opens none of them (the player's chat commands do,
+    // in the screenshot runs).
     EXPECT_TRUE(WaitForLog("Store: built, window found")) << Everything();
     EXPECT_TRUE(WaitForLog("Quantity prompt: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Item tally: built, ")) << Everything();
@@ -1206,43 +1206,6 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Entity choice: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Item offer window: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Offer list: built, ")) << Everything();
-    EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
-    // The open goods page stands ready for its UI command; the walker's goods share one category.
-    EXPECT_TRUE(WaitForLog("Store goods: 1 categories, ready for command 0x10000004")) << Everything();
-    EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
-    // It also has the walking character open market 1 of the auction house: the window comes
-    // from the test world's layout, and the results page's two listings fill two rows of its
-    // result list, the first with a buyout. The window closes with the walker's reach too.
-    EXPECT_TRUE(WaitForLog("Auction house: market 1 open for 0x")) << Everything();
-    {
-        const std::string log = testsupport::ReadWholeFile(LogPath());
-        const auto at = log.find("Auction house: market 1 open for 0x");
-        ASSERT_NE(at, std::string::npos) << Everything();
-        EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(", window found"), std::string::npos) << Everything();
-    }
-    // At its first opening it listens to the player's restriction notices and places the store
-    // link to more listing slots, hidden while every slot is free.
-    EXPECT_TRUE(WaitForLog("Auction house: market 1 hears the player's restriction notices (subscribed), restriction ")) << Everything();
-    EXPECT_TRUE(WaitForLog(", slot link hidden")) << Everything();
-    EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout")) << Everything();
-    EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
-    // The window's store view bound its page and keeps the store session alive: after 5 seconds
-    // the scripts still want the session, and the keep-alive goes to the server.
-    EXPECT_TRUE(WaitForLog("Store view: keeping the store session alive")) << Everything();
-    EXPECT_TRUE(WaitForLog("Store view: keep-alive 0x3000001C sent")) << Everything();
-    // And the walking character opens the player's account storage: the target window shows it,
-    // its bank panel (of the account kind) asks the scripts for the contents and lists the two
-    // stored items in the one group section they fall into. The window closes with the walker's
-    // reach.
-    EXPECT_TRUE(WaitForLog("Target window: opened for 0x")) << Everything();
-    EXPECT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"))
-        << Everything();
-    EXPECT_TRUE(WaitForLog("Target window: closed")) << Everything();
-    // The walking character also has the scripts' two-choice window opened on its record: the
-    // window comes from the test world's layout, and the walker's range watch closes it again.
-    EXPECT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x5000000000000040, window shown"))
-        << Everything();
-    EXPECT_TRUE(WaitForLog("gmToggleOptionsHandler::Close: closed (out of range)")) << Everything();
     // The controlled entity panel of the in-game root is built from the test world's layout.
     EXPECT_TRUE(WaitForLog("gmControlledEntityPanel::gmControlledEntityPanel: window found")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
@@ -1261,14 +1224,18 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 2 panel created")) << Everything();
-    // Its barter and appearance windows are made from the test world's layouts too, hidden. The
-    // walking character opens its barter window to the player: its one category's two offers
-    // fill two entries of the page; the window closes with its reach. (The appearance window
-    // opens on "/auction", in the screenshot run.)
+    // Its barter and appearance windows are made from the test world's layouts too, hidden (they
+    // open on "/auction", in the screenshot run).
     EXPECT_TRUE(WaitForLog("Barter: built, 4 offers a page")) << Everything();
     EXPECT_TRUE(WaitForLog("Appearance preview: built")) << Everything();
-    EXPECT_TRUE(WaitForLog("Barter: opened, 1 categories, page 1 of 1, 2 offers shown")) << Everything();
-    EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
+    {
+        // The chat line opened no window on its own: a window opens when the player asks.
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        for (const char* opened : {"Store: opened", "Auction house: market 1 open for", "Target window: opened for",
+                                   "gmToggleOptionsHandler::Open: opened for", "Barter: opened"})
+            EXPECT_EQ(log.find(opened), std::string::npos) << "the chat line opened a window: " << opened;
+    }
+
     // The root's store bar is made from its layout and stays hidden: the test world has no store.
     EXPECT_TRUE(WaitForLog("Store bar: built, hidden; the game does not allow the store")) << Everything();
     // The root's item search panel, made with its field, gives the item slots their search text.

@@ -1226,3 +1226,98 @@ TEST_F(TestWorldScenario, aClickOnTheGroundShouldPickThePointUnderThePointer)
     ASSERT_NE(start, std::string::npos);
     EXPECT_EQ(std::stoul(ended.substr(start + clicks.size())), 2u) << ended.substr(start, 80);
 }
+
+namespace {
+
+// How many pixels of the full picture differ strongly (a channel by more than 60) between two
+// pictures of one size.
+int StronglyChangedPixels(const Picture& before, const Picture& after)
+{
+    if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
+    int changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const std::uint8_t* a = before.At(x, y);
+            const std::uint8_t* b = after.At(x, y);
+            if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
+        }
+    return changed;
+}
+
+// A window of the test world and how the player opens it: a key of the key map, or a chat
+// command typed into the chat window.
+struct TourWindow {
+    const char* label;
+    unsigned long keySym; // 0: opened by the command
+    const char* command;
+};
+
+// The windows whose texts come from the test data's string tables, and those that once opened
+// outside the client's window.
+constexpr TourWindow kTourWindows[] = {
+    {"crafting", 0x006E, nullptr},          // N
+    {"record-collection", 0x0075, nullptr}, // U
+    {"item-collection", 0x0063, nullptr},   // C
+    {"world-map", 0x006D, nullptr},         // M
+    {"collection", 0x0062, nullptr},        // B
+    {"mailbox", 0x0069, nullptr},           // I
+    {"game-window", 0x006A, nullptr},       // J
+    {"record-list", 0x006C, nullptr},       // L
+    {"offer", 0, "/offer"},
+    {"trade", 0, "/trade"},
+    {"vendor", 0, "/vendor"},
+    {"storage", 0, "/bank"},
+    {"two-choice", 0, "/toggles"},
+};
+
+// A window this large at the least shows where the world was (the smallest of them, the
+// mailbox, is 170 by 120 pixels; the world itself moves far less in a second).
+constexpr int kWindowShown = 6000;
+
+} // namespace
+
+// Each window the test world binds opens to a player, early in a run and two minutes in, and
+// shows its frame where the world was; no text any window (or anything else) asks of the data
+// set's string tables is missing, so none shows the error of a missing text instead of words.
+TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
+{
+    constexpr unsigned long kEscapeKeySym = 0xFF1B;
+    testsupport::TestWorldServer chat;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const auto tour = [&](const char* when) {
+        for (const TourWindow& window : kTourWindows) {
+            const std::string label = std::string(window.label) + "-" + when;
+            const Picture before = FullShot(label + "-before");
+            if (window.keySym != 0) {
+                EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, window.keySym));
+            } else {
+                EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+                EXPECT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, window.command));
+                EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+            }
+            std::this_thread::sleep_for(1500ms);
+            const Picture shown = FullShot(label);
+            const int changed = StronglyChangedPixels(before, shown);
+            std::printf("Window %s (%s): %d pixels changed\n", window.label, when, changed);
+            EXPECT_GE(changed, kWindowShown) << "the " << window.label << " window does not show " << when;
+            if (window.keySym != 0) {
+                EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, window.keySym));
+            } else {
+                EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
+            }
+            std::this_thread::sleep_for(700ms);
+        }
+    };
+    tour("early");
+    WaitUntilInWorldFor(120s);
+    tour("late");
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    const std::string log = Log();
+    std::size_t failed = log.find("String table: ");
+    EXPECT_EQ(failed, std::string::npos) << "a text the data set lacks: "
+                                         << log.substr(failed == std::string::npos ? 0 : failed, 200);
+    EndCleanly();
+}

@@ -1214,8 +1214,8 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
         QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
         Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    // The chat line's window for the walking character has come and gone before the command.
-    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Close: closed (out of range)")) << Everything();
+    // The chat line is heard before the command, and opens no window of its own.
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(1s);
@@ -2784,9 +2784,7 @@ int StoreRowBars(const Picture& picture)
     return bars;
 }
 
-// The chat line has the walking character start trading with the player once; its store closes
-// when the player is found out of the walker's reach. "/store" typed into the chat input starts
-// trading again: the store window shows its frame with a gold row for each of the two goods, and
+// "/store" typed into the chat input has the walking character start trading with the player: the store window shows its frame with a gold row for each of the two goods, and
 // closes again once the reach watch looks.
 TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
 {
@@ -2800,7 +2798,7 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(500ms);
@@ -2817,8 +2815,9 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    for (int i = 0; i < 100 && opened() < 2; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(opened(), 2) << Everything();
+    // The command's opening is the store's only one: the chat line opens none.
+    for (int i = 0; i < 100 && opened() < 1; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(opened(), 1) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-store.jpg", window);
     using S = StoreFrame;
@@ -2888,8 +2887,7 @@ int AuctionRowBars(const Picture& picture)
     return AuctionRuns(picture, 0, A::kListWidth, A::kRowColour, A::kListWidth / 3);
 }
 
-// The chat line opens the auction house once and it closes with the walker's reach. "/auction"
-// typed into the chat input opens it again with a results page of two listings: the window shows
+// "/auction" typed into the chat input opens the auction house with a results page of two listings: the window shows
 // its frame with two cyan result rows, each with its green bid view and the first with its gold
 // buyout view.
 TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
@@ -2904,8 +2902,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
-    ASSERT_TRUE(WaitForLog("Barter: closed")) << Everything();
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(500ms);
@@ -2922,8 +2919,8 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    for (int i = 0; i < 100 && pages() < 2; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(pages(), 2) << Everything();
+    for (int i = 0; i < 100 && pages() < 1; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(pages(), 1) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-auction.jpg", window);
     using A = AuctionFrame;
@@ -2940,14 +2937,14 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     std::printf("Auction house rows: %d bid views, %d buyout views\n", bids, buyouts);
     EXPECT_EQ(bids, 2) << "each row shows its current bid";
     EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
-    // The command also has the walker open its barter window again and its appearance window.
+    // The command also has the walker open its barter window and its appearance window.
     const auto opened = [this](const std::string& line) {
         const std::string log = testsupport::ReadWholeFile(LogPath());
         int seen = 0;
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    EXPECT_EQ(opened("Barter: opened, "), 2) << Everything();
+    EXPECT_EQ(opened("Barter: opened, "), 1) << Everything();
     EXPECT_EQ(opened("Appearance preview: open, "), 1) << Everything();
     const int barterArea = BarterFrame::kWidth * BarterFrame::kHeight;
     const int appearanceArea = AppearanceFrame::kWidth * AppearanceFrame::kHeight;
@@ -3379,8 +3376,7 @@ int BankRowBars(const Picture& picture)
     return bars;
 }
 
-// The chat line opens the player's account storage once and the window closes with the walker's
-// reach. "/bank" typed into the chat input opens it again: the window shows its frame, and its
+// "/bank" typed into the chat input opens the player's account storage: the window shows its frame, and its
 // bank panel, which keeps the storage's contents the scripts gave it, shows an orange row for
 // each of the two stored items.
 TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
@@ -3395,7 +3391,7 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Target window: closed")) << Everything();
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(500ms);
@@ -3412,10 +3408,9 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
         return count;
     };
     const std::string opened = "Target window: opened for 0x";
-    for (int i = 0; i < 100 && seen(opened) < 2; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(seen(opened), 2) << Everything();
-    // The panel asked for the contents once, at the first opening: the same storage opened again
-    // keeps the rows it has.
+    for (int i = 0; i < 100 && seen(opened) < 1; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(seen(opened), 1) << Everything();
+    // The panel asked the scripts for the contents once.
     EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
         << Everything();
     std::this_thread::sleep_for(500ms);

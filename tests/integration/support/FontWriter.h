@@ -14,9 +14,12 @@ struct BitmapFontFiles {
     datfiletest::BuildFile page; // a surface file (data type 5)
 };
 
-// Capital letters, digits, space and . : - ? ! (small letters draw as capitals); both files
-// empty (with a test failure) when a record does not write.
+// Every printable character of ASCII, small letters with their own glyphs; both files empty
+// (with a test failure) when a record does not write.
 BitmapFontFiles WriteBitmapFont(DID font, DID page, std::uint32_t dataVersion);
+
+// Whether the font has a glyph of the character (a text of the test data uses no other).
+bool BitmapFontHolds(char16_t character);
 
 // The height of a line of the font, in pixels.
 constexpr std::uint32_t kBitmapFontLineHeight = 18;

@@ -20,7 +20,7 @@ struct AuctionFrame {
                                    kRow = 0x100002e9, kSlotLink = 0x1000235a, kStoreLinkType = 0x10000187,
                                    kStoreView = 0x10000FC8, kStoreViewType = 0x1000016B, kStorePage = 0x10001FDF,
                                    kWebViewType = 12;
-    static constexpr int kX = 1090, kY = 200, kWidth = 170, kHeight = 160;
+    static constexpr int kX = 830, kY = 260, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0482858; // a dark purple, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;
     static constexpr std::uint32_t kRowColour = 0xFF20B0D0; // an opaque cyan

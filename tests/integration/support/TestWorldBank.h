@@ -22,7 +22,7 @@ struct BankFrame {
     static constexpr std::uint32_t kTextRow = 0x10002648, kIconRow = 0x10002649, kSection = 0x100025E5,
                                    kSectionList = 0x100025E7, kSlot = 0x10001EE1;
     static constexpr std::uint32_t kKind = 2;
-    static constexpr int kX = 1090, kY = 660, kWidth = 170, kHeight = 160;
+    static constexpr int kX = 830, kY = 420, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0583020; // a dark brown, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;
     static constexpr std::uint32_t kRowColour = 0xFFE07020; // an opaque orange

@@ -20,7 +20,7 @@ struct CollectionWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10002834, kPanel = 0x10000F94, kTitle = 0x10000F95;
     static constexpr std::uint32_t kGrid = 0x10003D67, kSearch = 0x10003D82, kNormalView = 0x10003D8C,
                                    kAlternateView = 0x10003DBB;
-    static constexpr int kX = 420, kY = 800, kWidth = 300, kHeight = 180;
+    static constexpr int kX = 420, kY = 440, kWidth = 300, kHeight = 180;
     static constexpr std::uint32_t kColour = 0xF0404878; // a slate blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
     // The normal view, right of the grid, within the window.

@@ -397,10 +397,11 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc offerClose = Element(O::kClose, kWindowButtonType, O::kWidth - 28, 8, 20, 20);
     SetText(offerClose, u"X");
     offerWindow.AddChild(offerClose);
-    ElementDesc offerAccept = Element(O::kAccept, kWindowButtonType, O::kWidth - 180, O::kHeight - 28, 80, 20);
+    // The buttons hold their words in the test data's font (12 pixels a character) with a margin.
+    ElementDesc offerAccept = Element(O::kAccept, kWindowButtonType, O::kWidth - 212, O::kHeight - 28, 96, 20);
     SetText(offerAccept, u"Accept");
     offerWindow.AddChild(offerAccept);
-    ElementDesc offerDecline = Element(O::kDecline, kWindowButtonType, O::kWidth - 92, O::kHeight - 28, 80, 20);
+    ElementDesc offerDecline = Element(O::kDecline, kWindowButtonType, O::kWidth - 108, O::kHeight - 28, 96, 20);
     SetText(offerDecline, u"Decline");
     offerWindow.AddChild(offerDecline);
     offer->AddElement(offerWindow);
@@ -425,7 +426,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         npcRoot.AddChild(Element(N::kTabs[i], kWindowButtonType, 8 + static_cast<std::int32_t>(i) * 36, 8, 32, 18));
     for (std::uint32_t list : N::kLists)
         npcRoot.AddChild(Element(list, kWindowListType, 8, 32, N::kWidth - 16, N::kHeight - 68));
-    ElementDesc npcAcquire = Element(N::kAcquire, kWindowButtonType, N::kWidth - 180, N::kHeight - 28, 80, 20);
+    ElementDesc npcAcquire = Element(N::kAcquire, kWindowButtonType, N::kWidth - 212, N::kHeight - 28, 96, 20);
     SetText(npcAcquire, u"Acquire");
     npcRoot.AddChild(npcAcquire);
     ElementDesc npcClose = Element(N::kClose, kWindowButtonType, N::kWidth - 92, N::kHeight - 28, 80, 20);

@@ -19,7 +19,7 @@ inline constexpr std::uint32_t kGameWindowKeyCode = 0x24;
 // Where the window stands on the screen, its picture's colour (A8R8G8B8) and its title's line.
 struct GameWindowFrame {
     static constexpr std::uint32_t kWindow = 0x1000280E;
-    static constexpr int kX = 60, kY = 620, kWidth = 320, kHeight = 200;
+    static constexpr int kX = 60, kY = 440, kWidth = 320, kHeight = 200;
     static constexpr std::uint32_t kColour = 0xF0582068; // a dark purple, mostly opaque: neither ground nor sky
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
 };
@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kSocialWindowAction = 0x10000035;
 inline constexpr std::uint32_t kSocialWindowKeyCode = 0x25;
 struct SocialWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10000ABE, kTitle = 0x10000AC0;
-    static constexpr int kX = 420, kY = 620, kWidth = 300, kHeight = 160;
+    static constexpr int kX = 420, kY = 460, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0206060; // a dark teal, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
     // The roster's list box and its rows (within the frame).
@@ -56,7 +56,7 @@ inline constexpr std::uint32_t kRecordListAction = 0x1000001B;
 inline constexpr std::uint32_t kRecordListKeyCode = 0x26;
 struct RecordListFrame {
     static constexpr std::uint32_t kWindow = 0x10000954, kPage = 0x1000095B, kList = 0x10000969;
-    static constexpr int kX = 760, kY = 620, kWidth = 300, kHeight = 160;
+    static constexpr int kX = 700, kY = 460, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0603818; // a dark brown, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
 };
@@ -135,7 +135,7 @@ struct WalletFrame {
     static constexpr std::uint32_t kRoot = 0x10002A60, kPage = 0x10002ABB, kTree = 0x1000263B, kSearch = 0x100026F9;
     static constexpr std::uint32_t kHeader = 0x10002641, kRow = 0x1000263D, kFixedRow = 0x10002EC9;
     static constexpr std::uint32_t kRowName = 0x10002DBD, kRowAmount = 0x10002DBE, kRowIcon = 0x10002DBC;
-    static constexpr int kX = 760, kY = 420, kWidth = 300, kHeight = 180;
+    static constexpr int kX = 700, kY = 420, kWidth = 300, kHeight = 180;
     static constexpr int kTreeX = 10, kTreeY = 34, kTreeWidth = 280, kTreeHeight = 140, kRowHeight = 18;
     static constexpr std::uint32_t kColour = 0xF0304878; // a dark blue, mostly opaque
     static constexpr std::uint32_t kRowColour = 0xFF30A050; // an opaque green

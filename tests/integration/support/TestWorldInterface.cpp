@@ -23,6 +23,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "support/ImageFiles.h"
@@ -288,6 +289,7 @@ std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
     AddCountdownStrings(*table);
     AddKeyNames(*table);
     AddSelectionPanelStrings(*table);
+    AddTestWorldTextsOfKey(*table, kSlotStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;
@@ -459,20 +461,20 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     restoredChat.bytes = RestoredChatWindowLayout(dataVersion);
     layout.localFiles.push_back(std::move(restoredChat));
     Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
-    Replace(layout.generalFiles, kTextDataMap,
-            clcachetest::DIDMapFile(kTextDataMap,
-                                    {{11, kGrammar},
-                                     {kSlotStringsKey, kSlotStrings},
-                                     {kStatStringsKey, kSlotStrings},
-                                     {kRecordStringsKey, kSlotStrings},
-                                     {kRankStringsKey, kSlotStrings},
-                                     {kDateTextTable, kSlotStrings},
-                                     {kActionKeyStringsKey, kSlotStrings},
-                                     {kKeyNamesKey, kSlotStrings},
-                                     {kLogonStringsKey, kLogonStrings},
-                                     {scripts::kChatStringsKey, scripts::kChatStrings},
-                                     {scripts::kChatTabStringsKey, scripts::kChatTabStrings}})
-                .bytes);
+    std::vector<std::pair<std::uint32_t, DID>> textKeys = {{11, kGrammar},
+                                                           {kSlotStringsKey, kSlotStrings},
+                                                           {kStatStringsKey, kSlotStrings},
+                                                           {kRecordStringsKey, kSlotStrings},
+                                                           {kRankStringsKey, kSlotStrings},
+                                                           {kDateTextTable, kSlotStrings},
+                                                           {kActionKeyStringsKey, kSlotStrings},
+                                                           {kKeyNamesKey, kSlotStrings},
+                                                           {kLogonStringsKey, kLogonStrings},
+                                                           {scripts::kChatStringsKey, scripts::kChatStrings},
+                                                           {scripts::kChatTabStringsKey, scripts::kChatTabStrings}};
+    for (const auto& entry : TestWorldTextKeys())
+        textKeys.push_back(entry);
+    Replace(layout.generalFiles, kTextDataMap, clcachetest::DIDMapFile(kTextDataMap, textKeys).bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));
     layout.surfaceFiles.push_back(std::move(font.page));

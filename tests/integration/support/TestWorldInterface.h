@@ -48,7 +48,7 @@ struct ChatWindowPlace {
                                    kInputRow = 0x10000125, kChannelLabel = 0x10000126;
     // The send channel's label left of the input line.
     static constexpr int kLabelWidth = 48;
-    static constexpr int kX = 16, kY = 248, kWidth = 360, kHeight = 80;
+    static constexpr int kX = 16, kY = 672, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
     // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.
     static constexpr std::uint32_t kTabLayoutKey = 0x100004B0, kTabLayout = 0x22000012;
@@ -59,18 +59,16 @@ struct ChatWindowPlace {
     static constexpr int kTabWidth = 96;
 };
 // The chat window the chat window manager restores at world entry from the player's saved chat
-// layout (layout key 0x10000007, its first window id): a strip and a pane without an input line,
-// right of the panel. Its saved record has no window number, so it takes the first free id.
+// layout (layout key 0x10000007, its first window id): a strip and a pane without an input line. Its saved record has no window number, so it takes the first free id.
 struct RestoredChatWindowPlace {
     static constexpr std::uint32_t kLayoutKey = 0x10000007, kLayout = 0x22000014, kWindow = 0x1000031E,
                                    kStrip = 0x10000330, kPage = 0x10000331, kPane = 0x10000332;
-    static constexpr int kX = 392, kY = 16, kWidth = 200, kHeight = 64;
+    static constexpr int kX = 808, kY = 480, kWidth = 200, kHeight = 64;
     // The window is movable, and the player's options profile (the scripts' saved UI layout)
     // holds its place: its left and top edges in the screen's -1..1 range (x to the right, y
-    // up), so it lands at the top, over the sky between the title panel and the plug-ins'
-    // windows: clear of the first screen's panels, the walking character's path, the ground and
-    // the windows the test world's keys open.
-    static constexpr float kSavedLeft = -0.2f, kSavedTop = 0.99f;
+    // up), so that in the client's 1024 by 768 window it lands at kX, kY, under the trackers at
+    // the right, clear of the heads-up display's other panels and of the ground's lowest rows.
+    static constexpr float kSavedLeft = 0.578125f, kSavedTop = -0.25f;
     static constexpr int SavedX(int screenWidth) { return static_cast<int>((kSavedLeft + 1.0f) * screenWidth / 2.0f + 0.5f); }
     static constexpr int SavedY(int screenHeight) { return static_cast<int>((1.0f - kSavedTop) * screenHeight / 2.0f + 0.5f); }
 };

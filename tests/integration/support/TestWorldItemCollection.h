@@ -29,8 +29,8 @@ struct ItemCollectionFrame {
     static constexpr std::uint32_t kWindow = 0x10002828, kTitle = 0x10001AB0, kPanel = 0x10001AB1,
                                    kEntries = 0x10001AB2, kActive = 0x10001AB3, kRewards = 0x10001AB4,
                                    kGroupName = 0x10001AB5;
-    static constexpr int kX = 900, kY = 300, kWidth = 300, kHeight = 300;
-    static constexpr std::uint32_t kColour = 0xF0286038; // a dark green, mostly opaque
+    static constexpr int kX = 700, kY = 300, kWidth = 300, kHeight = 300;
+    static constexpr std::uint32_t kColour = 0xF0302868; // a dark indigo, mostly opaque (unlike the grass behind it)
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
     // The panel within the window.
     static constexpr int kPanelX = 10, kPanelY = 34, kPanelWidth = 280, kPanelHeight = 126;

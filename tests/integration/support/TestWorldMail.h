@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kMailLayout = 0x22000380;
 
 struct MailFrame {
     static constexpr std::uint32_t kWindow = 0x100003E5, kList = 0x100003E9, kRow = 0x100003F1;
-    static constexpr int kX = 1090, kY = 840, kWidth = 170, kHeight = 120;
+    static constexpr int kX = 830, kY = 440, kWidth = 170, kHeight = 120;
     static constexpr std::uint32_t kColour = 0xF0A08818; // a dark gold, mostly opaque
     static constexpr int kListX = 10, kListY = 30, kListWidth = 150, kListHeight = 80, kRowHeight = 24;
     static constexpr std::uint32_t kRowColour = 0xFFD040C0; // an opaque magenta

@@ -21,7 +21,7 @@ inline constexpr DID kInstanceRecord = 0x790001E0;
 
 struct WorldMapFrame {
     static constexpr std::uint32_t kWindow = 0x10000827, kTitle = 0x100001E1;
-    static constexpr int kX = 60, kY = 620, kWidth = 300, kHeight = 200;
+    static constexpr int kX = 60, kY = 440, kWidth = 300, kHeight = 200;
     static constexpr std::uint32_t kColour = 0xF0285078; // a dark steel blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
     // The instance map inside the frame: its picture's side, and the fog over it.

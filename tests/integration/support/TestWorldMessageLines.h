@@ -17,7 +17,7 @@ struct MessageLinesFrame {
     static constexpr std::uint32_t kLines[7] = {0x10000300, 0x100002FF, 0x10000302, 0x10000303,
                                                 0x10000304, 0x10000305, 0x10000301};
     static constexpr std::uint32_t kLineClass = 0x10000068;
-    static constexpr int kX = 560, kY = 640, kWidth = 320, kHeight = 48;
+    static constexpr int kX = 437, kY = 680, kWidth = 320, kHeight = 48;
     static constexpr std::uint32_t kColour = 0xF08030C0; // a violet, mostly opaque
 };
 

@@ -20,7 +20,7 @@ struct BarterFrame {
     static constexpr std::uint32_t kWindow = 0x10001137, kOfferList = 0x10001141, kEntry = 0x10001143,
                                    kClose = 0x1000113E, kTrade = 0x10001147, kCategoryMenu = 0x100021A7,
                                    kCategoryLabel = 0x10002265;
-    static constexpr int kX = 1090, kY = 840, kWidth = 170, kHeight = 150;
+    static constexpr int kX = 650, kY = 600, kWidth = 170, kHeight = 150;
     static constexpr std::uint32_t kColour = 0xF0285838; // a dark green, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 100, kEntryHeight = 24;
     static constexpr std::uint32_t kEntryColour = 0xFFD06020; // an opaque orange
@@ -30,7 +30,7 @@ struct BarterFrame {
 struct AppearanceFrame {
     static constexpr std::uint32_t kWindow = 0x100014A3, kModelView = 0x100014B3, kListA = 0x100014AE,
                                    kListB = 0x1000158F, kClose = 0x100014AA, kConfirm = 0x100014B7, kCost = 0x100014C1;
-    static constexpr int kX = 900, kY = 840, kWidth = 170, kHeight = 150;
+    static constexpr int kX = 470, kY = 600, kWidth = 170, kHeight = 150;
     static constexpr std::uint32_t kColour = 0xF0603828; // a dark brown-red, mostly opaque
     static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 80, kViewHeight = 106;
 };

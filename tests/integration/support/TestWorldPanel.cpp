@@ -454,10 +454,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, PanelExtentPlace::kRight - FrameRatePlace::kX,
-                                PanelExtentPlace::kBottom - FrameRatePlace::kY);
-    element.x = FrameRatePlace::kX;
-    element.y = FrameRatePlace::kY;
+    ElementDesc element = Sized(kPanelElement, 14, GamePanelPlace::kWidth, GamePanelPlace::kHeight);
+    element.x = GamePanelPlace::kX;
+    element.y = GamePanelPlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
     // A frame rate text and a page selector ride on the panel.
     ElementDesc rate = Sized(kFrameRateElement, kFrameRateTextClass, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
@@ -468,25 +467,27 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     }
     rate.properties.SetStringInfo(kFrameRateTemplate, rateText);
     rate.properties.SetEnum(kFrameRateChild, kFrameRateLabel);
+    rate.x = FrameRatePlace::kX - GamePanelPlace::kX;
+    rate.y = FrameRatePlace::kY - GamePanelPlace::kY;
     rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
     element.AddChild(rate);
     ElementDesc countdown = Sized(kCountdownElement, kCountdownClass, CountdownPlace::kWidth, CountdownPlace::kHeight);
-    countdown.x = CountdownPlace::kX - FrameRatePlace::kX;
-    countdown.y = CountdownPlace::kY - FrameRatePlace::kY;
+    countdown.x = CountdownPlace::kX - GamePanelPlace::kX;
+    countdown.y = CountdownPlace::kY - GamePanelPlace::kY;
     countdown.properties.SetFloat(kCountdownLength, CountdownPlace::kLength);
     element.AddChild(countdown);
     // A record view whose three items show zeros until the scripts name a record.
     ElementDesc records = Sized(kRecordViewElement, kRecordViewClass, RecordViewPlace::kWidth, RecordViewPlace::kHeight);
-    records.x = RecordViewPlace::kX - FrameRatePlace::kX;
-    records.y = RecordViewPlace::kY - FrameRatePlace::kY;
+    records.x = RecordViewPlace::kX - GamePanelPlace::kX;
+    records.y = RecordViewPlace::kY - GamePanelPlace::kY;
     records.properties.SetUInt(kRecordItemLayoutProperty, kRecordItemLayout);
     records.properties.SetEnum(kRecordItemProperty, kRecordItem);
     records.properties.SetBool(kRecordShowZeros, true);
     records.properties.SetBool(kListRowFlow, true);
     element.AddChild(records);
     ElementDesc query = Sized(kQueryTextElement, QueryTextPlace::kClass, QueryTextPlace::kWidth, QueryTextPlace::kHeight);
-    query.x = QueryTextPlace::kX - FrameRatePlace::kX;
-    query.y = QueryTextPlace::kY - FrameRatePlace::kY;
+    query.x = QueryTextPlace::kX - GamePanelPlace::kX;
+    query.y = QueryTextPlace::kY - GamePanelPlace::kY;
     StringInfo nameTemplate;
     {
         KnownStringTable known(kPanelStrings);
@@ -497,21 +498,21 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(query);
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
-    name.x = PlayerNamePlace::kX - FrameRatePlace::kX;
-    name.y = PlayerNamePlace::kY - FrameRatePlace::kY;
+    name.x = PlayerNamePlace::kX - GamePanelPlace::kX;
+    name.y = PlayerNamePlace::kY - GamePanelPlace::kY;
     name.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
     name.properties.SetBool(kEntityTextWatchesPlayer, true);
     element.AddChild(name);
     ElementDesc target = Sized(kTargetNameElement, kEntityTextClass, TargetNamePlace::kWidth, TargetNamePlace::kHeight);
-    target.x = TargetNamePlace::kX - FrameRatePlace::kX;
-    target.y = TargetNamePlace::kY - FrameRatePlace::kY;
+    target.x = TargetNamePlace::kX - GamePanelPlace::kX;
+    target.y = TargetNamePlace::kY - GamePanelPlace::kY;
     target.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
     target.properties.SetEnum(kEntityTextPlayerLink, scripts::kTargetProperty);
     element.AddChild(target);
     ElementDesc stat =
         Sized(kStatDisplayElement, StatDisplayPlace::kClass, StatDisplayPlace::kWidth, StatDisplayPlace::kHeight);
-    stat.x = StatDisplayPlace::kX - FrameRatePlace::kX;
-    stat.y = StatDisplayPlace::kY - FrameRatePlace::kY;
+    stat.x = StatDisplayPlace::kX - GamePanelPlace::kX;
+    stat.y = StatDisplayPlace::kY - GamePanelPlace::kY;
     StringInfo statLabel;
     {
         KnownStringTable known(kPanelStrings);
@@ -522,8 +523,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(stat);
     ElementDesc option = Sized(kAppearanceOptionElement, AppearanceOptionPlace::kClass, AppearanceOptionPlace::kWidth,
                                AppearanceOptionPlace::kHeight);
-    option.x = AppearanceOptionPlace::kX - FrameRatePlace::kX;
-    option.y = AppearanceOptionPlace::kY - FrameRatePlace::kY;
+    option.x = AppearanceOptionPlace::kX - GamePanelPlace::kX;
+    option.y = AppearanceOptionPlace::kY - GamePanelPlace::kY;
     {
         PropertyValue record(kAppearanceRecord);
         record.MakePayloadUnique();
@@ -544,15 +545,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     option.AddChild(slider);
     element.AddChild(option);
     ElementDesc tree = Sized(kRankTreeElement, kRankTreeClass, RankTreePlace::kWidth, RankTreePlace::kHeight);
-    tree.x = RankTreePlace::kX - FrameRatePlace::kX;
-    tree.y = RankTreePlace::kY - FrameRatePlace::kY;
+    tree.x = RankTreePlace::kX - GamePanelPlace::kX;
+    tree.y = RankTreePlace::kY - GamePanelPlace::kY;
     tree.properties.SetEnum(kRankTreeUsedProperty, kPlayerLevelProperty);
     tree.AddChild(Sized(kRankTreeTotal, 16, RankTreePlace::kWidth, RankTreePlace::kHeight));
     element.AddChild(tree);
     ElementDesc scripted =
         Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
-    scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;
-    scripted.y = ScriptedTextPlace::kY - FrameRatePlace::kY;
+    scripted.x = ScriptedTextPlace::kX - GamePanelPlace::kX;
+    scripted.y = ScriptedTextPlace::kY - GamePanelPlace::kY;
     StringInfo scriptedText;
     {
         KnownStringTable known(kPanelStrings);
@@ -561,14 +562,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     scripted.properties.SetStringInfo(kLayoutText, scriptedText);
     element.AddChild(scripted);
     ElementDesc places = Sized(kPlacesPanelElement, PlacesPanelPlace::kClass, PlacesPanelPlace::kWidth, PlacesPanelPlace::kHeight);
-    places.x = PlacesPanelPlace::kX - FrameRatePlace::kX;
-    places.y = PlacesPanelPlace::kY - FrameRatePlace::kY;
+    places.x = PlacesPanelPlace::kX - GamePanelPlace::kX;
+    places.y = PlacesPanelPlace::kY - GamePanelPlace::kY;
     places.AddChild(Sized(kPlacesList, 7, PlacesPanelPlace::kWidth, PlacesPanelPlace::kHeight));
     places.AddChild(OnePixel(kPlacesInput, 16));
     element.AddChild(places);
     ElementDesc radar = Sized(kRadarElement, RadarPlace::kClass, RadarPlace::kWidth, RadarPlace::kHeight);
-    radar.x = RadarPlace::kX - FrameRatePlace::kX;
-    radar.y = RadarPlace::kY - FrameRatePlace::kY;
+    radar.x = RadarPlace::kX - GamePanelPlace::kX;
+    radar.y = RadarPlace::kY - GamePanelPlace::kY;
     {
         // The canvas first (without it the radar binds nothing), then the map children.
         ElementDesc canvas = Sized(0x10001E14, 14, RadarPlace::kWidth, RadarPlace::kHeight);
@@ -588,8 +589,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     }
     element.AddChild(radar);
     ElementDesc tracked = Sized(kTrackedIdElement, TrackedIdPlace::kClass, TrackedIdPlace::kWidth, TrackedIdPlace::kHeight);
-    tracked.x = TrackedIdPlace::kX - FrameRatePlace::kX;
-    tracked.y = TrackedIdPlace::kY - FrameRatePlace::kY;
+    tracked.x = TrackedIdPlace::kX - GamePanelPlace::kX;
+    tracked.y = TrackedIdPlace::kY - GamePanelPlace::kY;
     tracked.properties.SetEnum(kTrackedIdKind, TrackedIdPlace::kKind);
     {
         tracked.AddChild(OnePixel(kTrackedIdIcon, 14));
@@ -604,8 +605,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(tracked);
     ElementDesc targeted = Sized(kTargetedActionElement, TargetedActionPlace::kClass, TargetedActionPlace::kWidth,
                                TargetedActionPlace::kHeight);
-    targeted.x = TargetedActionPlace::kX - FrameRatePlace::kX;
-    targeted.y = TargetedActionPlace::kY - FrameRatePlace::kY;
+    targeted.x = TargetedActionPlace::kX - GamePanelPlace::kX;
+    targeted.y = TargetedActionPlace::kY - GamePanelPlace::kY;
     targeted.properties.SetUInt(kTargetedActionAction, kShortcutAction);
     {
         auto* face = new SetImageAction();
@@ -616,21 +617,21 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(targeted);
     ElementDesc watch = Sized(kWatchListElement, EntityWatchPlace::kClass, EntityWatchPlace::kWidth,
                               EntityWatchPlace::kHeight);
-    watch.x = EntityWatchPlace::kX - FrameRatePlace::kX;
-    watch.y = EntityWatchPlace::kY - FrameRatePlace::kY;
+    watch.x = EntityWatchPlace::kX - GamePanelPlace::kX;
+    watch.y = EntityWatchPlace::kY - GamePanelPlace::kY;
     watch.properties.SetEnum(kWatchListChildProperty, kWatchListChild);
     watch.properties.SetEnum(kWatchFrameLayoutProperty, kWatchFrameLayoutKey);
     watch.AddChild(Sized(kWatchListChild, 7, EntityWatchPlace::kWidth, EntityWatchPlace::kHeight));
     element.AddChild(watch);
     ElementDesc tracker = Sized(kRecordTrackerElement, RecordTrackerPlace::kClass, RecordTrackerPlace::kWidth,
                                 RecordTrackerPlace::kHeight);
-    tracker.x = RecordTrackerPlace::kX - FrameRatePlace::kX;
-    tracker.y = RecordTrackerPlace::kY - FrameRatePlace::kY;
+    tracker.x = RecordTrackerPlace::kX - GamePanelPlace::kX;
+    tracker.y = RecordTrackerPlace::kY - GamePanelPlace::kY;
     element.AddChild(tracker);
     ElementDesc logList = Sized(kRecordLogListElement, RecordLogListPlace::kClass, RecordLogListPlace::kWidth,
                                 RecordLogListPlace::kHeight);
-    logList.x = RecordLogListPlace::kX - FrameRatePlace::kX;
-    logList.y = RecordLogListPlace::kY - FrameRatePlace::kY;
+    logList.x = RecordLogListPlace::kX - GamePanelPlace::kX;
+    logList.y = RecordLogListPlace::kY - GamePanelPlace::kY;
     {
         for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
                                        std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
@@ -671,8 +672,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
         ElementDesc pips = Sized(kPipCounterElement, PipCounterPlace::kClass, PipCounterPlace::kWidth,
                                  PipCounterPlace::kHeight);
-        pips.x = PipCounterPlace::kX - FrameRatePlace::kX;
-        pips.y = PipCounterPlace::kY - FrameRatePlace::kY;
+        pips.x = PipCounterPlace::kX - GamePanelPlace::kX;
+        pips.y = PipCounterPlace::kY - GamePanelPlace::kY;
         ElementDesc list = Sized(kPipListElement, 7, PipCounterPlace::kWidth, PipCounterPlace::kHeight);
         // One row: the pips stand side by side.
         list.properties.SetInt(listprop::kRows, 1);
@@ -691,8 +692,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         element.AddChild(pips);
     }
     ElementDesc bank = Sized(kBankPanelElement, BankPanelPlace::kClass, BankPanelPlace::kWidth, BankPanelPlace::kHeight);
-    bank.x = BankPanelPlace::kX - FrameRatePlace::kX;
-    bank.y = BankPanelPlace::kY - FrameRatePlace::kY;
+    bank.x = BankPanelPlace::kX - GamePanelPlace::kX;
+    bank.y = BankPanelPlace::kY - GamePanelPlace::kY;
     bank.properties.SetEnum(kBankKind, BankPanelPlace::kKind);
     {
         bank.AddChild(OnePixel(kBankGroupList, 10));
@@ -707,8 +708,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The network status graph, a face for each of its states.
     ElementDesc network = Sized(kNetworkStatusElement, NetworkStatusPlace::kClass, NetworkStatusPlace::kWidth,
                                 NetworkStatusPlace::kHeight);
-    network.x = NetworkStatusPlace::kX - FrameRatePlace::kX;
-    network.y = NetworkStatusPlace::kY - FrameRatePlace::kY;
+    network.x = NetworkStatusPlace::kX - GamePanelPlace::kX;
+    network.y = NetworkStatusPlace::kY - GamePanelPlace::kY;
     for (std::size_t i = 0; i < std::size(kNetworkStates); ++i) {
         StateDesc look;
         look.stateId = kNetworkStates[i];
@@ -720,8 +721,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(network);
     // The action key label for the options window's action.
     ElementDesc keyLabel = Sized(kActionKeyElement, ActionKeyPlace::kClass, ActionKeyPlace::kWidth, ActionKeyPlace::kHeight);
-    keyLabel.x = ActionKeyPlace::kX - FrameRatePlace::kX;
-    keyLabel.y = ActionKeyPlace::kY - FrameRatePlace::kY;
+    keyLabel.x = ActionKeyPlace::kX - GamePanelPlace::kX;
+    keyLabel.y = ActionKeyPlace::kY - GamePanelPlace::kY;
     if (MasterProperty::Get()->FindDefinition(kActionKeyAction) == nullptr)
         AddMasterDefinitions(layout, {{kActionKeyAction, PropertyType::Enum}});
     keyLabel.properties.SetEnum(kActionKeyAction, kOptionsAction);
@@ -735,8 +736,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         if (MasterProperty::Get()->FindDefinition(kRecordKindProperty) == nullptr)
             AddMasterDefinitions(layout, {{kRecordKindProperty, PropertyType::Enum}});
         ElementDesc records = Sized(R::kElement, R::kClass, R::kWidth, R::kHeight);
-        records.x = R::kX - FrameRatePlace::kX;
-        records.y = R::kY - FrameRatePlace::kY;
+        records.x = R::kX - GamePanelPlace::kX;
+        records.y = R::kY - GamePanelPlace::kY;
         records.properties.SetEnum(kRecordKindProperty, R::kKind);
         records.AddChild(Sized(kRecordListChild, kRecordListClass, R::kWidth, R::kHeight));
         element.AddChild(records);
@@ -768,16 +769,16 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(pages);
     // A shortcut bar of the player's first page and a shortcut slot naming the test world's action.
     ElementDesc bar = Sized(kShortcutBarElement, kShortcutBarClass, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight);
-    bar.x = ShortcutBarPlace::kX - FrameRatePlace::kX;
-    bar.y = ShortcutBarPlace::kY - FrameRatePlace::kY;
+    bar.x = ShortcutBarPlace::kX - GamePanelPlace::kX;
+    bar.y = ShortcutBarPlace::kY - GamePanelPlace::kY;
     bar.properties.SetEnum(kBarListProperty, kShortcutBarList);
     bar.properties.SetInt(kBarPageOffset, 0);
     bar.properties.SetInt(kBarSetId, 0);
     bar.AddChild(Sized(kShortcutBarList, 7, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight));
     element.AddChild(bar);
     ElementDesc slot = Sized(kShortcutSlotElement, kShortcutSlotClass, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize);
-    slot.x = ShortcutSlotPlace::kX - FrameRatePlace::kX;
-    slot.y = ShortcutSlotPlace::kY - FrameRatePlace::kY;
+    slot.x = ShortcutSlotPlace::kX - GamePanelPlace::kX;
+    slot.y = ShortcutSlotPlace::kY - GamePanelPlace::kY;
     slot.properties.SetBool(kSlotFollowsBlocking, true);
     slot.properties.SetUInt(kSlotAction, kShortcutAction);
     {
@@ -806,8 +807,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         AddMasterDefinitions(layout, {{kObjectModeProperty, PropertyType::Enum}});
     ElementDesc preview =
         Sized(kModelPreviewElement, kModelPreviewClass, ModelPreviewPlace::kWidth, ModelPreviewPlace::kHeight);
-    preview.x = ModelPreviewPlace::kX - FrameRatePlace::kX;
-    preview.y = ModelPreviewPlace::kY - FrameRatePlace::kY;
+    preview.x = ModelPreviewPlace::kX - GamePanelPlace::kX;
+    preview.y = ModelPreviewPlace::kY - GamePanelPlace::kY;
     preview.properties.SetUInt(kPreviewSceneProperty, kPreviewScene);
     preview.properties.SetEnum(kObjectModeProperty, kObjectModeCanvas);
     {
@@ -817,8 +818,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     }
     element.AddChild(preview);
     ElementDesc recordSlot = Sized(kRecordSlotElement, RecordSlotPlace::kClass, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
-    recordSlot.x = RecordSlotPlace::kX - FrameRatePlace::kX;
-    recordSlot.y = RecordSlotPlace::kY - FrameRatePlace::kY;
+    recordSlot.x = RecordSlotPlace::kX - GamePanelPlace::kX;
+    recordSlot.y = RecordSlotPlace::kY - GamePanelPlace::kY;
     recordSlot.AddChild(Sized(kRecordSlotName, 16, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight));
     element.AddChild(recordSlot);
     {
@@ -826,8 +827,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         if (MasterProperty::Get()->FindDefinition(kEntityPanelKind) == nullptr)
             AddMasterDefinitions(layout, {{kEntityPanelKind, PropertyType::Int}});
         ElementDesc entityPanel = Sized(kEntityPanelElement, E::kClass, E::kWidth, E::kHeight);
-        entityPanel.x = E::kX - FrameRatePlace::kX;
-        entityPanel.y = E::kY - FrameRatePlace::kY;
+        entityPanel.x = E::kX - GamePanelPlace::kX;
+        entityPanel.y = E::kY - GamePanelPlace::kY;
         entityPanel.properties.SetInt(kEntityPanelKind, E::kKind);
         entityPanel.AddChild(OnePixel(kEntityEntries, 7));
         entityPanel.AddChild(OnePixel(kEntityItems, 7));
@@ -846,13 +847,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             testsupport::WriteSolidSurface(kNoEntityFramePicture, E::kNoEntityColour, 32, dataVersion));
     }
     ElementDesc clock = Sized(ClockPlace::kElement, ClockPlace::kClass, ClockPlace::kWidth, ClockPlace::kHeight);
-    clock.x = ClockPlace::kX - FrameRatePlace::kX;
-    clock.y = ClockPlace::kY - FrameRatePlace::kY;
+    clock.x = ClockPlace::kX - GamePanelPlace::kX;
+    clock.y = ClockPlace::kY - GamePanelPlace::kY;
     element.AddChild(clock);
     ElementDesc messages =
         Sized(MessageListPlace::kElement, MessageListPlace::kClass, MessageListPlace::kWidth, MessageListPlace::kHeight);
-    messages.x = MessageListPlace::kX - FrameRatePlace::kX;
-    messages.y = MessageListPlace::kY - FrameRatePlace::kY;
+    messages.x = MessageListPlace::kX - GamePanelPlace::kX;
+    messages.y = MessageListPlace::kY - GamePanelPlace::kY;
     element.AddChild(messages);
     panel->AddElement(element);
     {

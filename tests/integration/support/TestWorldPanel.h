@@ -21,80 +21,84 @@ inline constexpr std::uint32_t kPanelOpeningScript = 7;
 inline constexpr std::uint32_t kShortcutAction = 0x79000F82;
 // Where the frame rate's label shows on the screen: inside the interface panel, right of its
 // menu button.
-// The panel's own extent: a fourth column at x 716 and a row at y 214 are free for new elements.
-struct PanelExtentPlace {
-    static constexpr int kRight = 866, kBottom = 232;
+// The game panel covers the client's window (1024 by 768): its elements stand where a player looks
+// for them, each in its own place (the player's column at the left under the interface panel, the
+// target at the top middle, the radar and the clock at the top right, the trackers at the right,
+// the shortcut bar at the bottom middle, the frame rate and counters at the bottom right). The
+// panel draws nothing itself and takes no clicks, so the world shows and plays through it.
+struct GamePanelPlace {
+    static constexpr int kX = 0, kY = 0, kWidth = 1024, kHeight = 768;
 };
 
 struct FrameRatePlace {
-    static constexpr int kX = 166, kY = 70, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 868, kY = 660, kWidth = 150, kHeight = 18;
 };
 // The panel's countdown text, begun at open with 5400 seconds to run: it shows "1 H 30 MIN"
 // under the frame rate, through the duration texts of the slot's string table.
 struct CountdownPlace {
-    static constexpr int kX = 166, kY = 88, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 868, kY = 678, kWidth = 150, kHeight = 18;
     static constexpr float kLength = 5400.0f;
 };
 // The panel's shortcut slot, right of the countdown: once the player is in, it shows the test
 // world's action, whose icon is a green picture of its own.
 struct ShortcutSlotPlace {
-    static constexpr int kX = 332, kY = 72, kSize = 28;
+    static constexpr int kX = 400, kY = 734, kSize = 28;
     static constexpr std::uint32_t kColour = 0xFF30C050;
 };
 // The panel's shortcut bar, right of the query text: the scripts' shortcut set holds the test
 // world's action as a skill shortcut first, so once the player is in, the bar's first entry shows
 // the action's green picture through the skill shortcut's view.
 struct ShortcutBarPlace {
-    static constexpr int kX = 384, kY = 124, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 437, kY = 740, kWidth = 150, kHeight = 18;
 };
 // The panel's record view, under the countdown: three items side by side, each a number in the
 // record number text of the same string table.
 struct RecordViewPlace {
-    static constexpr int kX = 166, kY = 106, kWidth = 150, kHeight = 18, kItemWidth = 40;
+    static constexpr int kX = 868, kY = 696, kWidth = 150, kHeight = 18, kItemWidth = 40;
 };
 // The panel's query text, under the record view: bound to the test world's player, it asks the
 // game scripts for the player's name and shows its answer in its template "PLAYER " NAME. The
 // data set carries no game scripts, so the answer comes at once and is the empty one: the
 // template shows with an empty name.
 struct QueryTextPlace {
-    static constexpr int kX = 166, kY = 124, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 130, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100000E4;
 };
 // The panel's scripted text, under the query text: a text whose content a game script computes
 // for its layout's text id. It names none, so it keeps its layout's text, "SCRIPTED TEXT".
 struct ScriptedTextPlace {
-    static constexpr int kX = 166, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 148, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000231;
 };
 // The panel's entity property text, under the scripted text: once the player is in the world it
 // shows the player's name, in the value text of the same string table.
 struct PlayerNamePlace {
-    static constexpr int kX = 166, kY = 160, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 112, kWidth = 150, kHeight = 18;
 };
 // A second entity property text, right of the chat window: it follows the entity the player's
 // target property names and shows that entity's name, so it is empty until a target is chosen
 // (Tab: the walking character, "Walker").
 struct TargetNamePlace {
-    static constexpr int kX = 384, kY = 160, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 437, kY = 16, kWidth = 150, kHeight = 18;
 };
 inline constexpr char16_t kWalkerName[] = u"Walker";
 // A character stat display under the target's name: once the player is in the world it shows
 // the player's rating (12) in the stat value text, and its tooltip names the player's level.
 struct StatDisplayPlace {
-    static constexpr int kX = 384, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 220, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x1000016D;
 };
 // Right of the stat display, a record slot display: the scripts name no record for it, so its
 // name line shows the "no record" text.
 struct RecordSlotPlace {
-    static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 292, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100001BB;
 };
 // In the first column, under the player's name, the list of the server's messages: each message
 // the server has displayed is a timed row of its own (the row layout under the list's row key),
 // and the server displays kServerMessage when the player enters.
 struct MessageListPlace {
-    static constexpr int kX = 166, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 256, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100000E2;
     static constexpr std::uint32_t kElement = 0x10000F40;
     static constexpr std::uint32_t kRowLayoutKey = 0x10000082;
@@ -107,7 +111,7 @@ inline constexpr char16_t kServerMessage[] = u"WELCOME";
 // line once the player is in, the name of the game's time of day. The data set carries no game
 // scripts, so the time-of-day index is 0, whose name in the time-of-day names is kTimeOfDayName.
 struct ClockPlace {
-    static constexpr int kX = 716, kY = 70, kWidth = 150, kHeight = 36, kLineHeight = 18;
+    static constexpr int kX = 858, kY = 180, kWidth = 150, kHeight = 36, kLineHeight = 18;
     static constexpr std::uint32_t kClass = 0x100000D6;
     static constexpr std::uint32_t kElement = 0x10000F00;
 };
@@ -115,7 +119,7 @@ inline constexpr char16_t kTimeOfDayName[] = u"DAWN";
 // An appearance slider under the stat display, configured from its option record once the player
 // is in the world: its label ("HEIGHT") and its slider set to the player's rating (12 of 0 to 20).
 struct AppearanceOptionPlace {
-    static constexpr int kX = 384, kY = 196, kWidth = 150, kHeight = 18, kLabelWidth = 100;
+    static constexpr int kX = 16, kY = 238, kWidth = 150, kHeight = 18, kLabelWidth = 100;
     static constexpr std::uint32_t kClass = 0x1000004D;
     static constexpr float kMinimum = 0.0f, kMaximum = 20.0f;
 };
@@ -123,19 +127,19 @@ struct AppearanceOptionPlace {
 // (7) and its total label shows them in the total text of table key 0x10000012, "RANKS USED 7".
 // The data set names no tree nodes, so it holds none.
 struct RankTreePlace {
-    static constexpr int kX = 550, kY = 196, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 310, kWidth = 150, kHeight = 18;
 };
 // A places panel right of the scripted text: it lists the test world's named places ("camp",
 // "pond"), each a row of its row layout, in its list.
 struct PlacesPanelPlace {
-    static constexpr int kX = 550, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 346, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000046;
 };
 // The radar (minimap) above the places panel: its canvas shows in its own colour; it attaches to
 // the player when the panel opens, requests the landblock tiles around the player's landblock and
 // holds one marker for each tracked object of the world.
 struct RadarPlace {
-    static constexpr int kX = 550, kY = 88, kWidth = 150, kHeight = 50;
+    static constexpr int kX = 858, kY = 124, kWidth = 150, kHeight = 50;
     static constexpr std::uint32_t kClass = 0x10000061, kColour = 0xFF2CA0B4, kMarkerColour = 0xFFF0E020;
     // The landblocks of its tile window each have an info object naming a map record (a tile
     // image of kTileColour, kTileScale pixels per metre), so the radar reads kTileRecords records.
@@ -148,7 +152,7 @@ struct RadarPlace {
 // scripts for the player's tracked id and tracking flag. The data set has no such script, so the
 // flag is off and the status child, hidden in the layout, shows as a square of kStatusColour.
 struct TrackedIdPlace {
-    static constexpr int kX = 716, kY = 106, kWidth = 150, kHeight = 18, kStatusSize = 18;
+    static constexpr int kX = 858, kY = 390, kWidth = 150, kHeight = 18, kStatusSize = 18;
     static constexpr std::uint32_t kClass = 0x10000024, kKind = 3, kStatusColour = 0xFFA0A020;
 };
 // The entity watch list left of the appearance slider: it pools as many frames as the scripts'
@@ -156,7 +160,7 @@ struct TrackedIdPlace {
 // it holds an entry. The scripts' "watch" command puts the walking character on the player's
 // watch list: its frame, a strip of kFrameColour (its own picture) with the entity's name, shows.
 struct EntityWatchPlace {
-    static constexpr int kX = 166, kY = 196, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 184, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100000D2, kFrameClass = 0x100000D4, kCapacity = 3;
     static constexpr std::uint32_t kFrameColour = 0xFFC05020;
 };
@@ -164,7 +168,7 @@ struct EntityWatchPlace {
 // (kTrackedRecord) is tracked once the scripts say the player's data is ready, and its row, made
 // from the rows' layout (key kRowsLayoutKey), fills the place with kRowColour (its own picture).
 struct RecordTrackerPlace {
-    static constexpr int kX = 716, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 858, kY = 408, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000084;
     // The record (its data object is kTrackedRecordData: "Lost Lantern", level 3, category 1).
     static constexpr std::uint32_t kTrackedRecord = 0x700002D4, kTrackedRecordData = 0x790002D4;
@@ -175,7 +179,7 @@ struct RecordTrackerPlace {
 // kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each
 // pip is a kPipSize square of its state's colour (empty pips kEmptyColour).
 struct PipCounterPlace {
-    static constexpr int kX = 716, kY = 196, kWidth = 150, kHeight = 18, kPipSize = 18;
+    static constexpr int kX = 858, kY = 444, kWidth = 150, kHeight = 18, kPipSize = 18;
     static constexpr std::uint32_t kClass = 0x100001F0;
     static constexpr std::int32_t kPool = 3, kFirstKind = 2, kFilled = 3, kPips = 5;
     static constexpr std::uint32_t kFirstColour = 0xFF30D0D0, kSecondColour = 0xFFD07030, kEmptyColour = 0xFF404040;
@@ -185,7 +189,7 @@ struct PipCounterPlace {
 // (kRowColour) under its category's header (kHeaderColour), each half the place high, from the
 // list's two template bags.
 struct RecordLogListPlace {
-    static constexpr int kX = 716, kY = 160, kWidth = 150, kHeight = 18, kRowHeight = 9;
+    static constexpr int kX = 858, kY = 426, kWidth = 150, kHeight = 18, kRowHeight = 9;
     static constexpr std::uint32_t kClass = 0x1000000F;
     static constexpr std::uint32_t kHeaderColour = 0xFFD0D040, kRowColour = 0xFF40A0F0;
 };
@@ -194,7 +198,7 @@ struct RecordLogListPlace {
 // action is usable, so it shows its information state, a square of kColour (its own picture;
 // it starts hidden).
 struct TargetedActionPlace {
-    static constexpr int kX = 716, kY = 124, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 437, kY = 52, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000174, kColour = 0xFF3070F0;
 };
 // The gameplay alert tray, above the record slot display: the scripts' "alert" command raises
@@ -202,7 +206,7 @@ struct TargetedActionPlace {
 // icon's colour. A click on the button (off its icon) asks the scripts to dismiss the alert, and
 // they withdraw it, so the square goes again.
 struct AlertTrayPlace {
-    static constexpr int kX = 550, kY = 160, kWidth = 60, kHeight = 18;
+    static constexpr int kX = 16, kY = 364, kWidth = 60, kHeight = 18;
     static constexpr int kButtonSize = 18, kIconInset = 4, kIconSize = 10;
     static constexpr std::uint32_t kColour = 0xFFE040C0;
     static constexpr std::uint32_t kAlert = 1;
@@ -212,7 +216,7 @@ inline constexpr std::uint32_t kAlertParameters = 0x79000E60;
 // (the player) in its scene, whose camera stands behind and above the place the preview entity
 // stands at; the player's figure shows small in the middle of the view.
 struct ModelPreviewPlace {
-    static constexpr int kX = 384, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 202, kWidth = 150, kHeight = 18;
     static constexpr float kCameraDistance = 2.4f, kCameraHeight = 1.0f;
 };
 inline constexpr DID kPreviewScene = 0x21000E60;
@@ -221,7 +225,7 @@ inline constexpr DID kPreviewScene = 0x21000E60;
 // entity frame); then the scripts name the walking character as the player's entity of the kind
 // and the panel shows its entity frame (kEntityColour).
 struct EntityPanelPlace {
-    static constexpr int kX = 384, kY = 106, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 166, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000112;
     static constexpr std::int32_t kKind = 1;
     static constexpr std::uint32_t kEntityColour = 0xFF20C040, kNoEntityColour = 0xFFC08040;
@@ -231,7 +235,7 @@ struct EntityPanelPlace {
 // builds no group sections (the data set has no groups enumeration), holds no items and stays not
 // ready, showing its busy element: a bar of kBusyColour (its own picture).
 struct BankPanelPlace {
-    static constexpr int kX = 550, kY = 214, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 328, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000161, kKind = 1;
     static constexpr std::uint32_t kBusyColour = 0xFFD0A0E0; // a pale lilac
 };
@@ -239,7 +243,7 @@ struct BankPanelPlace {
 // connection's statistics reports and shows the good state's picture (kGoodColour) while the test
 // server answers at once; the player's option (kShownProperty, on in the test world) shows it.
 struct NetworkStatusPlace {
-    static constexpr int kX = 384, kY = 70, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 868, kY = 714, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000097, kShownProperty = 0x10000DDE;
     static constexpr std::uint32_t kGoodColour = 0xFF40C060, kWarningColour = 0xFFE0B030, kBadColour = 0xFFD03030;
 };
@@ -247,7 +251,7 @@ struct NetworkStatusPlace {
 // key map binds to it (O), in the label text of its table (key 0x10000088, served by the panel's
 // strings): "O", the name the data set's key names table gives the key.
 struct ActionKeyPlace {
-    static constexpr int kX = 550, kY = 70, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 868, kY = 732, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000175;
 };
 inline constexpr char kActionKeyText[] = "O";
@@ -256,7 +260,7 @@ inline constexpr char kActionKeyText[] = "O";
 // the test world's one record of that kind then shows as an entry, a strip of kEntryColour with
 // the record's name.
 struct RecordListPlace {
-    static constexpr int kX = 384, kY = 88, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 274, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000169, kKind = 1;
     static constexpr std::uint32_t kElement = 0x10001AA0;
     static constexpr std::uint32_t kEntryLayoutKey = 0x100000C1, kEntryLayout = 0x220003B0, kEntryPicture = 0x410003B0;

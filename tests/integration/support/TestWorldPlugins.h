@@ -62,11 +62,11 @@ struct TestPluginButtonPlace {
     static constexpr int kX = 8, kY = 56, kWidth = 96, kHeight = 32;
     static constexpr std::uint32_t kColour = 0x8B0000;
 };
-// The tree view in a second window right of the first (places within it): its three nodes are
+// The tree view in a second window left of the first (places within it): its three nodes are
 // rows of kNodeWidth x kNodeHeight in their own back colours, node b, then node a (moved under
 // b, so indented by kIndent), then node c. The window shows Silver (192, 192, 192) around them.
 struct TestPluginTreePlace {
-    static constexpr int kWindowX = 1016, kWindowY = 16, kWindowWidth = 120, kWindowHeight = 72;
+    static constexpr int kWindowX = 664, kWindowY = 16, kWindowWidth = 120, kWindowHeight = 72;
     static constexpr std::uint32_t kWindowColour = 0xC0C0C0;
     static constexpr int kX = 4, kY = 4, kWidth = 112, kHeight = 64;
     static constexpr int kNodeWidth = 88, kNodeHeight = 16, kIndent = 20;
@@ -86,7 +86,7 @@ struct TestPluginMenuPlace {
 // (kColour) at kSlotX, kSlotY within the window. The plug-in gives it an alias shortcut and reads
 // it back, and makes an equipment slot for slot 3 (kTestPluginQuickslotLine).
 struct TestPluginQuickslotPlace {
-    static constexpr int kX = 384, kY = 214, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 382, kWidth = 150, kHeight = 18;
     static constexpr int kRed = 75, kGreen = 0, kBlue = 130;
     static constexpr int kSlotX = 4, kSlotY = 2, kSlotWidth = 40, kSlotHeight = 14;
     static constexpr std::uint32_t kColour = 0xFFC020;

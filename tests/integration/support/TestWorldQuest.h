@@ -23,7 +23,7 @@ inline constexpr std::int32_t kQuestTextPageKind = 1;
 inline constexpr char16_t kQuestPageText[] = u"Carry the letters to the lanes";
 
 struct QuestFrame {
-    static constexpr int kX = 900, kY = 300, kWidth = 260, kHeight = 170;
+    static constexpr int kX = 700, kY = 300, kWidth = 260, kHeight = 170;
     static constexpr std::uint32_t kColour = 0xF0283C90; // a dark blue, mostly opaque
     // The text page: a band across the dialog.
     static constexpr int kPageX = 10, kPageY = 40, kPageWidth = 240, kPageHeight = 80;

@@ -25,7 +25,7 @@ struct RollWindowFrame {
     static constexpr std::uint32_t kWindow = 0x1000358B, kRowList = 0x1000358F, kChooseFrame = 0x1000369A,
                                    kClose = 0x1000359C;
     // Where the layout puts it; the manager moves its first window 50 pixels right and down.
-    static constexpr int kLayoutX = 1000, kLayoutY = 400, kX = 1050, kY = 450, kWidth = 200, kHeight = 140;
+    static constexpr int kLayoutX = 760, kLayoutY = 400, kX = 810, kY = 450, kWidth = 200, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xF0903020; // a dark rust red, mostly opaque
     static constexpr int kChooseX = 10, kChooseY = 34, kChooseWidth = 180, kChooseHeight = 60;
     static constexpr std::uint32_t kChooseColour = 0xFFE0C020; // an opaque yellow
@@ -52,19 +52,19 @@ struct TestWorldRoll {
 struct BarterPanelFrame {
     static constexpr std::uint32_t kPanel = 0x10003473, kOfferList = 0x10001141, kExchange = 0x10001147,
                                    kClose = 0x1000113E;
-    static constexpr int kX = 1090, kY = 640, kWidth = 170, kHeight = 150;
+    static constexpr int kX = 830, kY = 600, kWidth = 170, kHeight = 150;
     static constexpr std::uint32_t kColour = 0xF0703070; // a dark purple, mostly opaque
     static constexpr std::int32_t kPageSize = 4;
 };
 
 struct ItemSearchFrame {
     static constexpr std::uint32_t kPanel = 0x10003567, kField = 0x1000356F, kClose = 0x1000356D;
-    static constexpr int kX = 1050, kY = 610, kWidth = 200, kHeight = 24;
+    static constexpr int kX = 810, kY = 570, kWidth = 200, kHeight = 24;
 };
 
 struct StoreBarFrame {
     static constexpr std::uint32_t kBar = 0x1000344C, kPurchase = 0x10003452, kBarter = 0x10003478;
-    static constexpr int kX = 1050, kY = 980, kWidth = 200, kHeight = 24;
+    static constexpr int kX = 810, kY = 740, kWidth = 200, kHeight = 24;
 };
 
 // The start-up list of the trade windows' role ids (the game UI's keyed list 0x3F0): arbitrary

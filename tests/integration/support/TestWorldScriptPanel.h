@@ -22,7 +22,7 @@ struct ToggleWindowFrame {
     static constexpr std::uint32_t kWindow = 0x100013CC, kTitle = 0x100013CD, kClose = 0x100013D1, kView = 0x100013EE,
                                    kSingle = 0x1000401B;
     static constexpr std::uint32_t kChoices[4] = {0x10004030, 0x10004031, 0x10004032, 0x10004033};
-    static constexpr int kX = 1090, kY = 440, kWidth = 170, kHeight = 150;
+    static constexpr int kX = 640, kY = 440, kWidth = 170, kHeight = 150;
     static constexpr std::uint32_t kColour = 0xF0285848; // a dark teal, mostly opaque
     static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
     static constexpr std::uint32_t kViewColour = 0xFFD07030; // an opaque orange
@@ -42,7 +42,7 @@ inline constexpr std::uint32_t kControlledPanelLayout = 0x220003A1;
 struct ControlledPanelFrame {
     static constexpr std::uint32_t kPanel = 0x1000375D, kClose = 0x10003763, kName = 0x10003762, kEntries = 0x1000398B,
                                    kPortrait = 0x100039B8;
-    static constexpr int kX = 900, kY = 240, kWidth = 220, kHeight = 140;
+    static constexpr int kX = 788, kY = 240, kWidth = 220, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xFFB02890; // an opaque magenta
     // The entries' layout elements: a skill slot and a skill group.
     static constexpr std::uint32_t kSkillEntry = 0x10003768, kGroupEntry = 0x1000398C, kSubGroupEntry = 0x1000398D;

@@ -42,6 +42,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TestWorldTexts.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace testworld {
@@ -466,7 +467,8 @@ std::uint32_t BankContents(testsupport::ScriptAssembler& as)
 
 // (self, channel, speaker, speaker's word, text): whatever was said, the player's organisation
 // arrives, then the player's balances, and the game UI hears that the player is ready and that
-// the player's data is ready. Locals: 0 the organisation, 1 the member being made, 2 a text.
+// the player's data is ready; no window opens. Locals: 0 the organisation, 1 the member being
+// made, 2 a text.
 std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
 {
     const std::uint32_t at = as.Here();
@@ -498,11 +500,8 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.OpS(67, 1).OpS(67, -1).CallNative(kEffectAddedNotice, kTwoArguments).Op(10);
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
-    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
-    OpenAuctionHouse(as, 0, 1);
-    OpenNpcTradeWindows(as, false);
-    OpenBank(as, 2);
-    OpenToggleOptions(as, world::kWalker);
+    // The store, the auction house, the barter, storage and two-choice windows open when the
+    // player asks (their chat commands), not whenever a line is heard.
     as.Op(19);
     return at;
 }
@@ -1504,6 +1503,7 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
     help.pieces.Add(RefWString(u"Commands: "));
     help.pieces.Add(RefWString(u""));
     help.variableHashes.Add(kTextVariable);
+    AddTestWorldTextsOfKey(*table, kChatStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

@@ -90,15 +90,13 @@ inline constexpr std::uint32_t kWatchShownProperty = 0x100024A4;
 // The player's focused record (the record tracker's row) and the tracker's show switch. A line
 // heard on a channel also says the player's data is ready (0x100001B5), so the tracker follows it.
 inline constexpr std::uint32_t kTrackedRecordProperty = 0x10000B92, kTrackerShownProperty = 0x10001396;
-// "store" has the walking character start trading with the player (notice 0x1000000E); the chat
-// line does the same once. The store package (0x01CE) lists the walker's two goods (function 1)
+// "store" has the walking character start trading with the player (notice 0x1000000E). The store package (0x01CE) lists the walker's two goods (function 1)
 // and describes each (function 4, asked of the player): category 1, one to a stack, its price.
 inline constexpr std::uint32_t kStoreFunction = (std::uint32_t{224} << 16) | 19;
 inline constexpr char16_t kStoreCommand[] = u"store";
 inline constexpr std::uint32_t kStorePackage = 0x01CE;
 // "auction" has the walking character open market 1 of the auction house to the player (notice
-// 0x100000C6) and brings a results page (notice 0x100000A9: page 1 of 1) holding two listings; the
-// chat line does the same once.
+// 0x100000C6) and brings a results page (notice 0x100000A9: page 1 of 1) holding two listings.
 inline constexpr std::uint32_t kAuctionFunction = (std::uint32_t{224} << 16) | 21;
 inline constexpr char16_t kAuctionCommand[] = u"auction";
 inline constexpr std::uint32_t kAuctionMarket = 1;
@@ -134,8 +132,7 @@ inline constexpr char16_t kMessageText[] = u"The gates open at dusk";
 inline constexpr std::uint32_t kMailFunction = (std::uint32_t{224} << 16) | 15;
 inline constexpr char16_t kMailCommand[] = u"mail";
 // "toggles" opens the scripts' two-choice window on the player's own record kToggleRecord (notice
-// 0x10000276 with the player: no range watch keeps it); the chat line opens it for the walking
-// character, whose range watch closes it again.
+// 0x10000276 with the player: no range watch keeps it).
 inline constexpr std::uint32_t kTogglesFunction = (std::uint32_t{224} << 16) | 17;
 inline constexpr char16_t kTogglesCommand[] = u"toggles";
 inline constexpr std::int32_t kToggleRecord = 0x7A000001;

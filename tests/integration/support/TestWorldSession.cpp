@@ -107,6 +107,7 @@
 #include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentPlayer.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -926,6 +927,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
+    AddTestWorldTexts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));

@@ -18,7 +18,7 @@ struct StoreFrame {
     static constexpr std::uint32_t kWindow = 0x10000BB6, kGoodsTab = 0x10000BBA, kGoodsPage = 0x10000BBD,
                                    kListFrame = 0x10000BAD, kList = 0x10000BCA, kAction = 0x10000BAF,
                                    kClose = 0x10000BC6, kRow = 0x10000BC8;
-    static constexpr int kX = 1090, kY = 440, kWidth = 170, kHeight = 200;
+    static constexpr int kX = 830, kY = 420, kWidth = 170, kHeight = 200;
     static constexpr std::uint32_t kColour = 0xF0284830; // a dark green, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 120, kRowHeight = 24;
     static constexpr std::uint32_t kRowColour = 0xFFD0B020; // an opaque gold

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kVendorLayout = 0x220003D0;
 struct VendorFrame {
     static constexpr std::uint32_t kWindow = 0x10001C72, kExchangePage = 0x10001C77, kTitle = 0x10001AC0,
                                    kCloseButton = 0x10001C7C;
-    static constexpr int kX = 900, kY = 300, kWidth = 240, kHeight = 160;
+    static constexpr int kX = 760, kY = 300, kWidth = 240, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0602090; // a deep purple, mostly opaque
     static constexpr int kPageX = 10, kPageY = 34, kPageWidth = 220, kPageHeight = 110;
     static constexpr std::uint32_t kPageColour = 0xFFE07020; // an opaque orange
@@ -26,13 +26,13 @@ struct VendorFrame {
 // which "/vendor" opens too: the trader on the same scripted vendor, the reward list with one item.
 struct TraderFrame {
     static constexpr std::uint32_t kPanel = 0x10001716, kCloseButton = 0x10001724, kTitle = 0x10001AC1;
-    static constexpr int kX = 900, kY = 480, kWidth = 240, kHeight = 100;
+    static constexpr int kX = 760, kY = 480, kWidth = 240, kHeight = 100;
     static constexpr std::uint32_t kColour = 0xF0203090; // a dark blue, mostly opaque
 };
 struct RewardListFrame {
     static constexpr std::uint32_t kWindow = 0x10001C93, kList = 0x10001C95, kTitle = 0x10001C9D,
                                    kCloseButton = 0x10001C97;
-    static constexpr int kX = 1150, kY = 300, kWidth = 110, kHeight = 120;
+    static constexpr int kX = 640, kY = 300, kWidth = 110, kHeight = 120;
     static constexpr std::uint32_t kColour = 0xF0808020; // an olive, mostly opaque
     static constexpr std::int32_t kItem = 0x79000F81;
 };

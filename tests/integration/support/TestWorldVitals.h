@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kVitalsLayout = 0x220002A0;
 
 struct TargetVitalsPlace {
     static constexpr std::uint32_t kPanel = 0x10000B56;
-    static constexpr int kX = 716, kY = 214, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 437, kY = 34, kWidth = 150, kHeight = 18;
 };
 
 // Adds the layout; call while the layout's master property table is installed. The layout map

@@ -1,5 +1,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
+#include <cstdint>
+#include <mutex>
+#include <unordered_set>
+
+#include "core/log/LogSystem.h"
 #include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
@@ -15,6 +20,20 @@ namespace stringinfo_detail {
 // Traces of the text code go to a sink that discards them; building them keeps the
 // formatting paths exercised.
 void DiscardTrace(const RefString&) {}
+
+// A text that does not render shows its error in place of the words: the log names its table and
+// id once, so a data set that lacks a text says which, without a line every frame it is drawn.
+void NoteFailedLookup(std::uint32_t table, std::uint32_t token, int reason)
+{
+    static std::mutex lock;
+    static std::unordered_set<std::uint64_t> noted;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!noted.insert((std::uint64_t{table} << 32) | token).second) return;
+    }
+    LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                     "String table: no text for id 0x%08X of table 0x%08X (reason %d)\n", token, table, reason);
+}
 
 std::uint32_t TableIfStringTable(std::uint32_t did)
 {
@@ -38,6 +57,31 @@ void AddTextChild(PFileNode* parent, const char* name, const RefString& value, b
         return;
     }
     leaf->SetText(value);
+}
+
+// The string table the data set's text map gives a key, kInvalidDID when it gives none or a
+// record that is not a string table.
+std::uint32_t MappedTable(std::uint32_t tableKey, std::uint32_t& type)
+{
+    StringTableServices* services = GetStringTableServices();
+    const std::uint32_t did =
+        services != nullptr ? services->LookupMappedDID(tableKey, kStringTableMapSelector) : kInvalidDID;
+    type = (services != nullptr && did != kInvalidDID) ? services->GetTypeOfDID(did) : 0;
+    return type == kStringTableDataType ? did : kInvalidDID;
+}
+
+// A text whose table key the data set does not map renders as an error without a table: the log
+// names the key (and the id the text asks of it) once, which the failed render cannot.
+void NoteUnmappedTable(std::uint32_t tableKey, std::uint32_t token)
+{
+    static std::mutex lock;
+    static std::unordered_set<std::uint64_t> noted;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!noted.insert((std::uint64_t{tableKey} << 32) | token).second) return;
+    }
+    LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                     "String table: the text map gives no string table for key 0x%08X (id 0x%08X)\n", tableKey, token);
 }
 
 } // namespace stringinfo_detail
@@ -146,11 +190,9 @@ void StringInfo::DeleteVariables() { m_variables.Clear(); }
 
 std::uint32_t StringInfo::SetTable(std::uint32_t tableKey)
 {
-    StringTableServices* services = GetStringTableServices();
-    const std::uint32_t did =
-        services != nullptr ? services->LookupMappedDID(tableKey, kStringTableMapSelector) : kInvalidDID;
-    const std::uint32_t type = (services != nullptr && did != kInvalidDID) ? services->GetTypeOfDID(did) : 0;
-    m_table = type == kStringTableDataType ? did : kInvalidDID;
+    std::uint32_t type = 0;
+    m_table = MappedTable(tableKey, type);
+    if (m_table == kInvalidDID) NoteUnmappedTable(tableKey, m_token);
     return type;
 }
 
@@ -388,7 +430,12 @@ void StringInfo::GatherTableDependencies(StringInfoDependencySink& set, std::uin
 
 int StringInfo::Render(RefWString& out, std::uint32_t flags, bool keepFlags) const
 {
-    return RenderAtDepth(out, flags, keepFlags, 0);
+    const int reason = RenderAtDepth(out, flags, keepFlags, 0);
+    // A text without a table and an id asks no table for anything: it renders as the error, but
+    // no lookup failed.
+    const bool asksATable = m_token != 0 || m_table != kInvalidDID;
+    if (reason != kRenderOk && asksATable) NoteFailedLookup(m_table, m_token, reason);
+    return reason;
 }
 
 int StringInfo::RenderAtDepth(RefWString& out, std::uint32_t flags, bool keepFlags, int depth) const

@@ -139,6 +139,13 @@ public:
     bool GetText(RefWString& out, bool keepFlags) const;
     RefWString GetText() const { return GetText(true); }
     bool IsEmpty() const;
+    // Whether nothing was ever set: no literal, no table, no id and no variables (a text an
+    // element was given for none).
+    bool IsUnset() const
+    {
+        return m_state == kStringInfoTableReference && m_token == 0 && m_table == kInvalidDID &&
+               m_variables.Count() == 0;
+    }
     void GetDebugText(RefWString& out, bool keepFlags) const;
     void GetDebugText(RefString& out) const;
     void GetTemplateText(RefWString& out) const;

@@ -1,6 +1,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 #include "StringTableFixture.h"
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
 #include "core/pfile/PFileNode.h"
 #include "core/serialize/VarUInt.h"
 #include "core/string/NameHash.h"
@@ -81,6 +83,33 @@ TEST_F(StringInfoTest, theEmptyValueRendersTheErrorTextAndIsEmpty)
     RefWString debug;
     s.GetDebugText(debug, false);
     EXPECT_EQ(W(debug), u"<could not render string: table 0x00000000 token 0x00000000. Reason = 1>");
+}
+
+// A text that fails shows its error where its words belong: the log names the table and the id,
+// once for each pair however often the text is drawn, and a text that renders logs nothing.
+TEST_F(StringInfoTest, aFailedLookupIsLoggedOnceForEachTableAndId)
+{
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogAddSink(kLogChannelDefault, sink.get());
+    // Ids of this test alone: the log keeps what it has noted for the process.
+    constexpr std::uint32_t kAbsent = 0x7710, kOtherAbsent = 0x7711;
+    for (int frame = 0; frame < 3; ++frame) {
+        Make(kAbsent).GetText(false);
+        Make(kOtherAbsent).GetText(false);
+        Make(0x106).GetText(false);
+        StringInfo().GetText(false); // an unset text asks no table
+    }
+    StringInfo otherTable;
+    otherTable.SetTokenAndTableID(kAbsent, 0x25000077);
+    otherTable.GetText(false);
+    const std::vector<std::string> texts = sink->Texts();
+    LogSystem::Destroy();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "String table: no text for id 0x00007710 of table 0x25000001 (reason 2)\n");
+    EXPECT_EQ(texts[1], "String table: no text for id 0x00007711 of table 0x25000001 (reason 2)\n");
+    EXPECT_EQ(texts[2], "String table: no text for id 0x00007710 of table 0x25000077 (reason 3)\n");
 }
 
 TEST_F(StringInfoTest, rendersVariablesThroughTheSubstitutionLanguage)

@@ -147,6 +147,11 @@ TEST_F(TextElementTest, literalTextShowsAtOnceAndAnEmptyTextPropertyEmptiesTheEl
     text->SetStringInfoProperty(textprop::kText, StringInfo());
     EXPECT_EQ(text->GetStore().Count(), 0u);
     EXPECT_TRUE(text->IsEndVisible());
+    // Content given as an unset text shows nothing either, not the error of a lookup of nothing.
+    text->SetTextContent(LiteralOf(u"before"));
+    text->SetTextContent(StringInfo());
+    text->OnUpdateRequest(7, 0);
+    EXPECT_EQ(Plain(text->GetText()), u"");
 }
 
 TEST_F(TextElementTest, aNewContentSourceIsKeptAndLaysTheTextOutAgain)

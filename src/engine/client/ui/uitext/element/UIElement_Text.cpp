@@ -170,8 +170,10 @@ void UIElement_Text::ProcessPendingTexts()
         if (head.waiting) break;
         std::unique_ptr<PendingText> entry = std::move(m_pending.front());
         m_pending.pop_front();
+        // An element given an unset text shows none, as an empty text property leaves it, rather
+        // than the error text a lookup of nothing renders.
         RefWString text;
-        entry->text.GetText(text, false);
+        if (!entry->text.IsUnset()) entry->text.GetText(text, false);
         InsertFormattedText(text, entry->formats[0], entry->formats[1], entry->flags);
         inserted = true;
     }

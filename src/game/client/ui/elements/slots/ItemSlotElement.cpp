@@ -774,8 +774,10 @@ void ItemSlotElement::UpdateIconBinding()
 
 void ItemSlotElement::UpdateTooltip()
 {
+    // A slot without a tooltip of its own (most are) takes the fallback without rendering an
+    // empty text, which would only fail.
     RefWString own;
-    if (m_tooltipText.Render(own, 0, false) == 0 && !own.IsEmpty()) {
+    if (m_tooltipText.Resolve(true, false) && m_tooltipText.Render(own, 0, false) == 0 && !own.IsEmpty()) {
         UIElement_Button::SetText(m_tooltipText);
         return;
     }

@@ -1,0 +1,212 @@
+#include "integration/support/TestWorldTexts.h"
+
+#include <algorithm>
+
+#include "core/string/NameHash.h"
+#include "core/string/RefString.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldScripts.h"
+
+namespace testworld {
+
+namespace {
+
+// The first of the tables written here; each key of the list takes the next.
+constexpr DID kFirstTextTable = 0x25000200;
+// The keys whose tables other writers make: the interface's slot strings and the scripts' chat
+// strings.
+constexpr std::uint32_t kSlotStringsKey = 0x10000065;
+constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, scripts::kChatStringsKey};
+
+std::uint32_t V(const char* name)
+{
+    return NameHash(name);
+}
+
+std::vector<TestWorldText> MakeTexts()
+{
+    // Channel words of the chat window (table 0x10000007): the test world binds none, its lines
+    // go through the scripts' own commands, so each list is empty.
+    std::vector<TestWorldText> texts;
+    for (std::uint32_t token :
+         {0x4DA4989u, 0xDA4AC6Cu, 0x48CE78Cu, 0xA48C3E9u, 0x38453D4u, 0x7B53A04u, 0x6F047CEu, 0xAE9AEE7u, 0xAE9AE73u,
+          0xAE98903u, 0x40E21ECu, 0x3ACBD91u, 0x3ACBD92u, 0x8B3A4E1u, 0x8B3A4E2u, 0x8B3A4E3u, 0x8B3A4E4u, 0x8B3A4E5u,
+          0x8B3A4E6u, 0x8B3A4E7u, 0x8B3A4E8u, 0x98423C4u, 0x2A035D0u, 0x356ACA0u, 0x53DBC60u, 0xCF2A034u, 0x38356A4u,
+          0x8CD13D9u})
+        texts.push_back({0x10000007, token, {u""}, {}});
+
+    const TestWorldText fixed[] = {
+        // The separator of a key combination's names ("Shift+W"), of the key names' default table.
+        {0x0000000A, 0x05AF6CF2, {u"+"}, {}},
+        // The chat commands' second prefix: the first one again.
+        {scripts::kChatStringsKey, 0x02409858, {u"/"}, {}},
+        // The store's and the item collection's sort and filter choices.
+        {0x1000000E, 0x0C730E0C, {u"All"}, {}},
+        {0x1000000E, 0x0D5A0E55, {u"Ascending"}, {}},
+        {0x1000000E, 0x0D6C2CE5, {u"Descending"}, {}},
+        {0x1000000E, 0x05E32945, {u"By name"}, {}},
+        {0x1000000E, 0x06FE5D65, {u"By price"}, {}},
+        // The auction house.
+        {0x10000018, 0x0F628DD4, {u"Unknown item"}, {}},
+        {0x10000018, 0x0A57F504, {u"Listings"}, {}},
+        {0x10000018, 0x0346D518, {u"Slots: ", u" of ", u" (at most ", u")"}, {0x08881D74, 0x0059485C, V("MAX")}},
+        {0x10000018, 0x0CF69344, {u"Slots full: ", u" of ", u""}, {0x08881D74, 0x0059485C}},
+        // The collection panel's orders.
+        {0x10000022, 0x0613DD0C, {u"By name"}, {}},
+        {0x10000022, 0x0A7460C4, {u"By time"}, {}},
+        // The chat window's default category.
+        {0x10000023, 0x0CAD15BE, {u"General"}, {}},
+        // An item slot's fallback tooltip.
+        {0x1000002C, 0x00A04CA9, {u"Item"}, {}},
+        // The mailbox's letter rows.
+        {0x1000002E, 0x0F196AE2, {u"From: ", u""}, {0x057A28A2}},
+        {0x1000002E, 0x028B0954, {u"", u""}, {0x0896E9D4}},
+        // The record collection's counters and buttons.
+        {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
+        {0x1000003C, 0x03C94A64, {u"Collected"}, {}},
+        {0x1000003C, 0x0DC00534, {u"Not collected"}, {}},
+        // The world map's legend.
+        {0x1000003E, 0x09F086CC, {u"All"}, {}},
+        {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
+        // The record log's category without a name.
+        {0x10000041, 0x0F59FEF6, {u"Other"}, {}},
+        {0x10000041, 0x0B355705, {u"Records"}, {}},
+        // The crafting window: its title, its recipe rows, tier headers and measures.
+        {0x10000044, 0x0B2989AE, {u"Crafting: ", u""}, {0x0376898E}},
+        {0x10000044, 0x04718A25, {u"Crafting"}, {}},
+        {0x10000044, 0x076C10C4, {u"", u""}, {V("RECIPE")}},
+        {0x10000044, 0x09B25265, {u"", u" (", u")"}, {V("RECIPE"), V("COUNT")}},
+        {0x10000044, 0x06D688A4, {u"", u" more"}, {V("COUNT")}},
+        {0x10000044, 0x0C453864, {u"", u" / ", u""}, {V("CURRENT"), V("MAX")}},
+        {0x10000044, 0x058F0DF0, {u"Proficiency"}, {}},
+        {0x10000044, 0x0BE0BED0, {u"Mastery"}, {}},
+        {0x10000044, 0x026D4464, {u"Name"}, {}},
+        {0x10000044, 0x0274D145, {u"", u""}, {0x5343}},
+        // Text the taboo filter puts in place of a word it hides.
+        {0x1000004D, 0x03BBDD94, {u"***"}, {}},
+        // The roster's column headers, buttons and labels.
+        {0x10000066, 0x099C02D0, {u"Class"}, {}},
+        {0x10000066, 0x03782820, {u"Level"}, {}},
+        {0x10000066, 0x0E9D0640, {u"Rank"}, {}},
+        {0x10000066, 0x005D7450, {u"Name"}, {}},
+        {0x10000066, 0x0F940040, {u"Note"}, {}},
+        {0x10000066, 0x08D888E0, {u"Joined"}, {}},
+        {0x10000066, 0x01C1AA90, {u"Last seen"}, {}},
+        {0x10000066, 0x0BF5AF60, {u"Invite"}, {}},
+        {0x10000066, 0x08026700, {u"Remove"}, {}},
+        {0x10000066, 0x04E97110, {u"Promote"}, {}},
+        {0x10000066, 0x06F78AE0, {u"Demote"}, {}},
+        {0x10000066, 0x0044ADA0, {u"Leader"}, {}},
+        {0x10000066, 0x016FD440, {u"Ranks"}, {}},
+        {0x10000066, 0x0F0EA8D0, {u"Edit note"}, {}},
+        {0x10000066, 0x05DA1770, {u"Info"}, {}},
+        {0x10000066, 0x08573C20, {u"Members"}, {}},
+        {0x10000066, 0x0CC5C580, {u"Online"}, {}},
+        {0x10000066, 0x0ED64F10, {u"Show offline"}, {}},
+        {0x10000066, 0x0FAC44C0, {u"Roster"}, {}},
+        {0x10000066, 0x0C3A2640, {u"Close"}, {}},
+        {0x10000066, 0x042A31FE, {u"Online"}, {}},
+        {0x10000066, 0x0F7878BB, {u"Away"}, {}},
+        {0x10000066, 0x04408CC4, {u"Leave"}, {}},
+        {0x10000066, 0x008C5B9E, {u"Leave and pass the lead"}, {}},
+        {0x10000066, 0x088FD3CC, {u"", u""}, {V("LEVEL")}},
+        // The record catalogue's counts.
+        {0x10000071, 0x07DFF723, {u"", u" of ", u""}, {0x0050AA9C, 0x0005662B}},
+        // The vendor: the reward list's title, the entity panel's points and the sell page.
+        {0x10000074, 0x0463BC2E, {u"Rewards"}, {}},
+        {0x10000074, 0x06E8527E, {u"Goods"}, {}},
+        {0x10000074, 0x0C4816C5, {u"Offers"}, {}},
+        {0x10000074, 0x0A81B6F3, {u"Services"}, {}},
+        {0x10000074, 0x0487B415, {u"", u""}, {0x005A6195}},
+        {0x10000074, 0x0C0BF25E, {u"Nothing selected"}, {}},
+        {0x10000074, 0x0B74E554, {u"Worn"}, {}},
+        {0x10000074, 0x02ABE704, {u"Cannot afford"}, {}},
+        // A character name the naming section refuses.
+        {0x10000082, 0x02A6F390, {u"That name is not allowed"}, {}},
+        // A targeted action the target cannot take.
+        {0x10000083, 0x07C060E0, {u"Not usable"}, {}},
+        {0x10000083, 0x06161EF0, {u"Info"}, {}},
+        // The item collection's count against its capacity.
+        {0x10000085, 0x0BA76089, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
+        {0x10000085, 0x03BA72A1, {u"", u""}, {0x08A76A74}},
+        // The command collection's count of owned entries.
+        {0x100000B5, 0x090F6C5C, {u"", u" of ", u""}, {0x48A2, 0x59485C}},
+        {0x100000B5, 0x0CAC3204, {u"Commands"}, {}},
+        // The slot strings' table (key 0x10000065): the offer window's count line, the trade
+        // request, the barter cost and the compact duration.
+        {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
+        {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},
+        {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
+        {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
+        {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
+        {kSlotStringsKey,
+         0x043E6324,
+         {u"", u"", u"", u":", u":", u""},
+         {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
+    };
+    texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
+    return texts;
+}
+
+// The keys of the tables written here, in the order of their first text.
+std::vector<std::uint32_t> OwnKeys()
+{
+    std::vector<std::uint32_t> keys;
+    for (const TestWorldText& text : TestWorldTexts())
+        if (std::find(std::begin(kOtherWritersKeys), std::end(kOtherWritersKeys), text.tableKey) ==
+                std::end(kOtherWritersKeys) &&
+            std::find(keys.begin(), keys.end(), text.tableKey) == keys.end())
+            keys.push_back(text.tableKey);
+    return keys;
+}
+
+void AddText(StringTableObject& table, const TestWorldText& text)
+{
+    StringTableEntry& entry = table.AddEntry(text.token);
+    for (const char16_t* piece : text.pieces)
+        entry.pieces.PushBack(RefWString(piece));
+    for (std::uint32_t variable : text.variables)
+        entry.variableHashes.PushBack(variable);
+}
+
+} // namespace
+
+const std::vector<TestWorldText>& TestWorldTexts()
+{
+    static const std::vector<TestWorldText> texts = MakeTexts();
+    return texts;
+}
+
+std::vector<std::pair<std::uint32_t, DID>> TestWorldTextKeys()
+{
+    std::vector<std::pair<std::uint32_t, DID>> keys;
+    DID table = kFirstTextTable;
+    for (std::uint32_t key : OwnKeys())
+        keys.emplace_back(key, table++);
+    return keys;
+}
+
+void AddTestWorldTextsOfKey(StringTableObject& table, std::uint32_t tableKey)
+{
+    for (const TestWorldText& text : TestWorldTexts())
+        if (text.tableKey == tableKey) AddText(table, text);
+}
+
+void AddTestWorldTexts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    for (const auto& [key, did] : TestWorldTextKeys()) {
+        auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
+        table->SetDID(did);
+        AddTestWorldTextsOfKey(*table, key);
+        datfiletest::BuildFile file;
+        file.id = did;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*table, dataVersion);
+        table->Release();
+        layout.localFiles.push_back(std::move(file));
+    }
+}
+
+} // namespace testworld
