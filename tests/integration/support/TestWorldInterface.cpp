@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldCharacterMenu.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -183,6 +184,7 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.actions.push_back(picture);
     ElementDesc title = Element(0x10000002, 16, P::kTitleX, P::kTitleY, P::kTitleWidth, P::kTitleHeight);
     SetText(title, u"Qorin test world");
+    // The menu button: the first screen opens the character menu on its click.
     ElementDesc button = Element(0x10000003, 9, 12, 52, 120, 20);
     SetText(button, u"Menu");
     panel.AddChild(title);
@@ -455,6 +457,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kActionKeyStringsKey, kSlotStrings},
                                      {kKeyNamesKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
+                                     {kCharacterMenuStringsKey, kCharacterMenuStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);

@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1328,6 +1329,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTemplateItemsLayoutKey, kTemplateItemsLayout},
                                                             {kTemplateInfoLayoutKey, kTemplateInfoLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
+                                                            {kCharacterMenuLayoutKey, kCharacterMenuLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},

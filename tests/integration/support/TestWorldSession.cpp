@@ -71,6 +71,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -874,6 +875,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);

@@ -22,6 +22,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/OpenWindowsQuery.h"
 #include "game/client/ui/social/panels/PanelManagerBar.h"
 #include "game/client/ui/social/panels/PanelManagerTable.h"
 
@@ -54,7 +55,8 @@ class PanelManager final : public UIMessageHandler,
                            public ECM_Session,
                            public ECM_Game02,
                            public ECM_Game15,
-                           public PropertyObserver {
+                           public PropertyObserver,
+                           public OpenWindowsQuery {
 public:
     // The gameplay UI root keeps the manager under this command.
     static constexpr std::uint32_t kRootCommand = 0x10000090;
@@ -123,6 +125,7 @@ public:
     // window id has its controller toggled here.
     bool FindPanelForCommand(std::uint32_t command, std::uint32_t& window, std::uint32_t& tab, bool& shown);
     bool IsAnyPanelOpen() const;
+    bool AnyWindowOpen() const override { return IsAnyPanelOpen(); }
     // A controller's own on state, off while it is suspended.
     static bool IsControllerShown(const UIMessageHandlerBase& controller);
 
