@@ -1,5 +1,6 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -458,6 +459,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kKeyNamesKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
                                      {kCharacterMenuStringsKey, kCharacterMenuStrings},
+                                     {kPluginStatusStringsKey, kPluginStatusStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);

@@ -28,6 +28,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1330,6 +1331,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTemplateInfoLayoutKey, kTemplateInfoLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kCharacterMenuLayoutKey, kCharacterMenuLayout},
+                                                            {kPluginWindowLayoutKey, kPluginWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},

@@ -72,6 +72,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -568,6 +569,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
     {kRollToggleAction, kRollToggleKeyCode},             // Z: the game-roll window
     {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
+    {kPluginWindowAction, kPluginWindowKeyCode},         // P: the plug-in manager window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -598,7 +600,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
-                                               kRollToggleAction, kItemCollectionAction};
+                                               kRollToggleAction, kItemCollectionAction, kPluginWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -876,6 +878,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
+    AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);

@@ -287,7 +287,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
     if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
     if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
-    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
+    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, GetPluginHost());
     if (auto panel = CreateSocialDialogPanel(name, host)) return panel;
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

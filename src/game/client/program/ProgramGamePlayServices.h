@@ -64,9 +64,8 @@ public:
     // Leaving the world unloads every plug-in through the plug-in host the runtime installed.
     void UnloadAllPlugins() override;
     bool PlayerName(RefWString& name) override;
-    // The plug-in manager window, over the plug-in host installed (none until the runtime lands)
-    // and a view without elements until its layout is in the data; every other row as the root
-    // makes it. The gameplay alert tray takes the entry list row.
+    // The plug-in manager window, over the plug-in host the runtime installed and its own
+    // elements from its layout; every other row as the root makes it. The gameplay alert tray takes the entry list row.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;
     void StopAcceptingServerMessages() override;
     // The alternate root's two Escape questions go to the game scripts; any other is unanswered.
@@ -110,7 +109,6 @@ public:
     std::uint32_t ScriptSetEntry() override;
 
 private:
-    PluginManagerView m_pluginView;
     // The layout record last offered to the windows, until it goes to the player's scripts.
     UISaveLocations m_offeredLayout;
     std::uint32_t m_loggedLayoutWindows = ~0u;
