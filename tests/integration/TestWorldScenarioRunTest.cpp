@@ -17,6 +17,8 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
@@ -1053,5 +1055,65 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     const Picture clicked = FullShot("escape-menu-button");
     EXPECT_GE(MenuColourPixels(clicked, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 2)
         << "the menu button did not open the character menu";
+    EndCleanly();
+}
+
+// P opens the plug-in manager window with the test world's plug-in listed (its row and loaded
+// marker drawn); clicking the row shows its description; Unload all unloads it (the marker goes)
+// and Load loads it again; P closes the window.
+TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoadIt)
+{
+    using F = testworld::PluginWindowFrame;
+    constexpr unsigned long kPKeySym = 0x0070;
+    ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
+    WaitUntilInWorldFor(3s);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
+    std::this_thread::sleep_for(700ms);
+    const Picture open = FullShot("plugins-open");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(MenuColourPixels(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 3)
+        << "P did not open the plug-in window";
+    const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
+    EXPECT_GE(MenuColourPixels(open, rowX, rowY, F::kListWidth, F::kRowHeight, F::kRowColour),
+              F::kListWidth * F::kRowHeight / 4)
+        << "the plug-in's row is not drawn";
+    EXPECT_GE(MenuTextPixels(open, rowX, rowY, F::kListWidth, F::kRowHeight), kTargetNamePixels / 2)
+        << "the row has no name";
+    const int markerX = rowX + F::kListWidth - 14, markerY = rowY + 4;
+    EXPECT_GE(MenuColourPixels(open, markerX, markerY, 12, 12, F::kLoadedColour), 60) << "the loaded marker is not drawn";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + 40, rowY + F::kRowHeight / 2));
+    std::this_thread::sleep_for(700ms);
+    const Picture selected = FullShot("plugins-selected");
+    EXPECT_GE(MenuTextPixels(selected, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, 4 * F::kLineHeight),
+              4 * kTargetNamePixels)
+        << "the selected plug-in's name, author, version and description do not show";
+
+    // Unload all, then Load (the selected plug-in).
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + 160, F::kY + F::kHeight - 42));
+    ASSERT_TRUE(WaitForLog("Plug-in Hello unloaded")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    const Picture unloaded = FullShot("plugins-unloaded");
+    EXPECT_LT(MenuColourPixels(unloaded, markerX, markerY, 12, 12, F::kLoadedColour), 20)
+        << "the loaded marker stays after Unload all";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + 50, F::kY + F::kHeight - 42));
+    // The plug-in loaded at the start; Load loads it a second time.
+    const auto loads = [this] {
+        const std::string log = Log();
+        int count = 0;
+        for (std::size_t at = log.find("Plug-in Hello loaded"); at != std::string::npos;
+             at = log.find("Plug-in Hello loaded", at + 1))
+            ++count;
+        return count;
+    };
+    for (int i = 0; i < 100 && loads() < 2; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(loads(), 2) << "Load did not load the selected plug-in again";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
+    std::this_thread::sleep_for(700ms);
+    EXPECT_LT(MenuColourPixels(FullShot("plugins-closed"), F::kX, F::kY, F::kWidth, F::kHeight, F::kColour),
+              F::kWidth * F::kHeight / 10)
+        << "P did not close the plug-in window";
     EndCleanly();
 }
