@@ -30,14 +30,13 @@ class ExternalLinkPorts;
 class GameTooltips;
 class WorldEntity;
 
-// What the manager's own commands reach beyond the panel table: the bag windows and one game
-// window's command live with other windows' families, the game UI's current object id and the
-// session element's test with the gameplay root. The defaults do nothing and answer 0 until their owners land.
+// What the manager's own commands reach beyond the panel table: the bag windows' reaction to
+// their ten commands, the game UI's current object id and the session element's test with the
+// gameplay root. The defaults do nothing and answer 0: none of the three has an owner yet.
 class PanelManagerCommands {
 public:
     virtual ~PanelManagerCommands() = default;
     virtual void ToggleBagByCommand(std::uint32_t) {}
-    virtual void OnCommand100001C7() {}
     virtual std::int32_t GetCurrentObjectId() { return 0; }
     // Whether the bar's session element (0x10002554) shows.
     virtual bool PlayerSessionTest() { return false; }
