@@ -151,6 +151,15 @@ bool ProgramGamePlayServices::PlayerName(RefWString& name)
     return !name.IsEmpty();
 }
 
+bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue read(property);
+    std::uint64_t named = 0;
+    return player != nullptr && EntityProperties::Inq(player, property, read) && read.GetInstanceID(named) &&
+           named != 0 && GetEntityByInstanceID(InstanceID(named)) != nullptr;
+}
+
 Entity* ProgramGamePlayServices::LocalPlayer()
 {
     return AsNoticeEntity(GetLocalPlayerEntity());

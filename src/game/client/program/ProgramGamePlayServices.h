@@ -64,6 +64,8 @@ public:
     // Leaving the world unloads every plug-in through the plug-in host the runtime installed.
     void UnloadAllPlugins() override;
     bool PlayerName(RefWString& name) override;
+    // The player's InstanceID property names an entity the client has.
+    bool PlayerNamesValidObject(std::uint32_t property) override;
     // The plug-in manager window, over the plug-in host the runtime installed and its own
     // elements from its layout; every other row as the root makes it. The gameplay alert tray takes the entry list row.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;

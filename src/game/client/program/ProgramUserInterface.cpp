@@ -41,6 +41,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
@@ -1326,6 +1327,10 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, &MakeTabbedSubPanel);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, &MakeModeMenuPanel);
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, &MakeCharacterMenu);
+    // The in-game root's quick-slot keys and game actions read the game data, the key map and the
+    // game scripts.
+    m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
+    SetCommandForwardingPorts(m_commandPorts.get());
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1420,6 +1425,8 @@ void ProgramUserInterface::Stop()
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, nullptr);
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, nullptr);
+    SetCommandForwardingPorts(nullptr);
+    m_commandPorts.reset();
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

@@ -24,6 +24,7 @@ class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
+class ProgramCommandForwardingPorts;
 class ProgramCreditsPorts;
 class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
@@ -84,5 +85,6 @@ private:
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
     std::unique_ptr<ProgramExternalLinkPorts> m_linkPorts;
     std::unique_ptr<ProgramCreditsPorts> m_creditsPorts;
+    std::unique_ptr<ProgramCommandForwardingPorts> m_commandPorts;
     UISaveLocations m_placements;
 };

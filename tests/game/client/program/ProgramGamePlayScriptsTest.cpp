@@ -12,7 +12,9 @@
 #include "../../../support/script/ScriptStubProbe.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/component/keys/ActionKeySource.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 
 namespace gameplayscripts_test {
@@ -41,6 +43,19 @@ public:
     bool Exists() const override { return true; }
     void UnloadAllPlugins() override { ++unloads; }
     int unloads = 0;
+};
+
+class OneKeySource final : public ActionKeySource {
+public:
+    bool GetActionBindings(std::uint32_t action, std::vector<KeyBindingInfo>& out, std::size_t) override
+    {
+        asked.push_back(action);
+        out.clear();
+        if (action == 0x10000F81) out.push_back(KeyBindingInfo());
+        return !out.empty();
+    }
+    RefWString GetBindingText(const KeyBindingInfo&) override { return RefWString(u"1"); }
+    std::vector<std::uint32_t> asked;
 };
 
 } // namespace gameplayscripts_test
@@ -89,4 +104,22 @@ TEST(GamePlayPluginUnloading, leavingTheWorldUnloadsThroughTheInstalledPluginHos
     services.UnloadAllPlugins();
     SetPluginHost(nullptr);
     EXPECT_EQ(host.unloads, 1);
+}
+
+// A quick-slot key's text is its first binding's; a command without one has none. A command's
+// game action is the game scripts' answer.
+TEST_F(GamePlayScriptsWorld, theCommandPortsAskTheKeyMapAndTheGameScripts)
+{
+    OneKeySource keys;
+    SetActionKeySource(&keys);
+    ProgramCommandForwardingPorts ports;
+    RefWString text;
+    EXPECT_TRUE(ports.KeyTextForCommand(0x10000F81, text));
+    EXPECT_EQ(std::u16string(text.CStr()), u"1");
+    EXPECT_FALSE(ports.KeyTextForCommand(0x10000F82, text));
+    SetActionKeySource(nullptr);
+    ports.ActionOfCommand(0x10000048);
+    EXPECT_EQ(scripts.calledId, 0x01160001u);
+    std::vector<ShortcutTableEntry> entries;
+    EXPECT_FALSE(ports.ReadShortcutTable(entries)) << "a data set without the table has none";
 }
