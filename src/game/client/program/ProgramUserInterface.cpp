@@ -54,6 +54,8 @@
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/ui/overlays/gmTopicPanel.h"
 #include "game/client/ui/root/gmCharacterMenuHandler.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/gameplay/panels/controllers/ModeMenuPanelHandler.h"
 #include "game/client/ui/gameplay/panels/controllers/TabbedSubPanel.h"
 #include "game/client/program/UIScriptHost.h"
@@ -1170,6 +1172,13 @@ std::unique_ptr<UIMessageHandler> MakeModeMenuPanel(UIMessageHandlerBase* host)
     return std::make_unique<ModeMenuPanelHandler>(host);
 }
 
+// The category tabs window's action pages are record logs: their action button follows the
+// player's two watched properties.
+void RefreshRecordLogActionButton(UIElement* page)
+{
+    if (auto* log = dynamic_cast<RecordLogPanel*>(page)) log->RefreshActionButton();
+}
+
 // The character menu of the panel manager's row 0x100001BC (window 0x1000042A): the window
 // Escape opens when nothing else is open, and the interface's menu button.
 std::unique_ptr<UIMessageHandler> MakeCharacterMenu(UIMessageHandlerBase* host)
@@ -1327,6 +1336,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, &MakeTabbedSubPanel);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, &MakeModeMenuPanel);
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, &MakeCharacterMenu);
+    CategoryTabsWindowController::SetActionButtonRefresh(&RefreshRecordLogActionButton);
     // The in-game root's quick-slot keys and game actions read the game data, the key map and the
     // game scripts.
     m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
@@ -1425,6 +1435,7 @@ void ProgramUserInterface::Stop()
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, nullptr);
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, nullptr);
+    CategoryTabsWindowController::SetActionButtonRefresh(nullptr);
     SetCommandForwardingPorts(nullptr);
     m_commandPorts.reset();
     m_linkPorts.reset();
