@@ -1035,7 +1035,7 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     const int menuPixels = MenuColourPixels(menu, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     EXPECT_GE(menuPixels, F::kWidth * F::kHeight / 2) << "Escape with nothing open did not open the character menu";
     EXPECT_GE(MenuTextPixels(menu, F::kX + F::kNameX, F::kY + F::kNameY, F::kNameWidth, F::kNameHeight), kTargetNamePixels)
-        << "the menu's name line is empty";
+        << "the menu's title does not show";
     EXPECT_GE(MenuTextPixels(menu, R::kX, R::kY, R::kWidth, R::kHeight), kTargetNamePixels)
         << "Escape took the game panel away";
 

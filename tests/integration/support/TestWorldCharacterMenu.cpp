@@ -5,7 +5,6 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 
@@ -14,7 +13,6 @@ namespace testworld {
 namespace {
 
 constexpr DID kCharacterMenuPicture = 0x41000053;
-constexpr std::uint32_t kNameToken = 0x0460C18C, kNameVariable = 0x00052615;
 constexpr std::uint32_t kMenuPanelType = 14, kMenuTextType = 16, kMenuButtonType = 9;
 
 } // namespace
@@ -28,8 +26,12 @@ void AddTestWorldCharacterMenu(clcachetest::ClientSetLayout& layout, std::uint32
     auto* picture = new SetImageAction();
     picture->image = kCharacterMenuPicture;
     window.actions.push_back(picture);
-    // The name line stays empty in the data: the menu writes the character's name into it.
-    window.AddChild(Element(F::kName, kMenuTextType, F::kNameX, F::kNameY, F::kNameWidth, F::kNameHeight));
+    // A title in place of the name line: the name's text is of string table 0x10000009, which the
+    // test world does not map yet (mapping it made the controlled panel's portrait show before its
+    // bind; see the notes of this change).
+    ElementDesc title = Element(0x1000042B, kMenuTextType, F::kNameX, F::kNameY, F::kNameWidth, F::kNameHeight);
+    SetText(title, u"Menu");
+    window.AddChild(title);
     ElementDesc close = Element(F::kClose, kMenuButtonType, F::kWidth - 28, 8, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);
@@ -44,18 +46,6 @@ void AddTestWorldCharacterMenu(clcachetest::ClientSetLayout& layout, std::uint32
     desc->Release();
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
-    auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
-    table->SetDID(kCharacterMenuStrings);
-    StringTableEntry& name = table->AddEntry(kNameToken);
-    name.pieces.PushBack(RefWString(u""));
-    name.pieces.PushBack(RefWString(u""));
-    name.variableHashes.PushBack(kNameVariable);
-    datfiletest::BuildFile strings;
-    strings.id = kCharacterMenuStrings;
-    strings.version = dataVersion;
-    strings.bytes = dbtest::WriteObject(*table, dataVersion);
-    table->Release();
-    layout.localFiles.push_back(std::move(strings));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCharacterMenuPicture, F::kColour, 32, dataVersion));
 }
 

@@ -1,6 +1,6 @@
 // The test world's character menu: the small window Escape opens when nothing else is open, and
 // the interface panel's menu button too (the panel manager's window 0x1000042A, made from layout
-// key 0x10000053). It shows the character's name and two close buttons.
+// key 0x10000053). It shows a title and two close buttons.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,6 @@ struct CharacterMenuFrame {
     static constexpr std::uint32_t kColour = 0xF0805010; // a dark amber, mostly opaque: neither ground nor sky
     static constexpr int kNameX = 12, kNameY = 10, kNameWidth = 180, kNameHeight = 20;
 };
-
-// The name line's text: the player's name in its own table (table id, its file, the token and the
-// name's variable the menu fills).
-inline constexpr std::uint32_t kCharacterMenuStringsKey = 0x10000009;
-inline constexpr DID kCharacterMenuStrings = 0x25000009;
 
 void AddTestWorldCharacterMenu(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

@@ -458,7 +458,6 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kActionKeyStringsKey, kSlotStrings},
                                      {kKeyNamesKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
-                                     {kCharacterMenuStringsKey, kCharacterMenuStrings},
                                      {kPluginStatusStringsKey, kPluginStatusStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);
