@@ -18,6 +18,9 @@
 
 #include "core/math/Vec3.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
@@ -720,7 +723,7 @@ int LitInputRowPixels(const std::string& display, const testsupport::XWindowInfo
 
 // Which pixels of the chat pane show text, read from the window's own pixels; empty when they
 // cannot be read.
-std::vector<bool> PaneTextPixels(const std::string& display, const testsupport::XWindowInfo& window)
+std::vector<bool> PaneMenuTextPixels(const std::string& display, const testsupport::XWindowInfo& window)
 {
     std::vector<std::uint8_t> bgr;
     if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
@@ -757,7 +760,7 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     std::this_thread::sleep_for(300ms);
     // The pane with the welcome line only: the server's answer must change it.
-    const std::vector<bool> paneFirst = PaneTextPixels(m_display, m_window);
+    const std::vector<bool> paneFirst = PaneMenuTextPixels(m_display, m_window);
     ASSERT_FALSE(paneFirst.empty()) << "the window's pixels could not be read";
     const int empty = LitInputRowPixels(m_display, m_window);
     ASSERT_GE(empty, 0) << "the window's pixels could not be read";
@@ -787,10 +790,10 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
     // The answer is the pane's second line, and the pane shows it (it once kept showing only its
     // first line); a loaded machine may draw it some frames later.
-    int paneChanged = ChangedPixels(paneFirst, PaneTextPixels(m_display, m_window));
+    int paneChanged = ChangedPixels(paneFirst, PaneMenuTextPixels(m_display, m_window));
     for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
          paneChanged < kTypedLinePixels && std::chrono::steady_clock::now() < end;
-         paneChanged = ChangedPixels(paneFirst, PaneTextPixels(m_display, m_window)))
+         paneChanged = ChangedPixels(paneFirst, PaneMenuTextPixels(m_display, m_window)))
         std::this_thread::sleep_for(200ms);
     std::printf("The chat pane's second line changed %d of its pixels\n", paneChanged);
     EXPECT_GE(paneChanged, kTypedLinePixels) << "the chat pane does not show its second line";
@@ -1319,5 +1322,147 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
     std::size_t failed = log.find("String table: ");
     EXPECT_EQ(failed, std::string::npos) << "a text the data set lacks: "
                                          << log.substr(failed == std::string::npos ? 0 : failed, 200);
+    EndCleanly();
+}
+
+namespace {
+
+// X's key symbols of Escape and F2 (bag 2 by itself).
+constexpr unsigned long kEscapeKeySym = 0xFF1B;
+constexpr unsigned long kF2KeySym = 0xFFBF;
+
+// Pixels of a rectangle near a colour (A8R8G8B8), within a margin per channel.
+int MenuColourPixels(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* p = picture.At(x, y);
+            if (std::abs(p[2] - red) < 40 && std::abs(p[1] - green) < 40 && std::abs(p[0] - blue) < 40) ++count;
+        }
+    return count;
+}
+// Near-white text pixels of a rectangle (the panel's texts).
+int MenuTextPixels(const Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
+            if (std::min({picture.At(x, y)[0], picture.At(x, y)[1], picture.At(x, y)[2]}) > kNearWhiteText) ++count;
+    return count;
+}
+
+} // namespace
+
+// Escape closes what is open (bag 2 included, which hears only a close addressed to it) and the
+// game panel stays; with nothing open it opens the character menu, which the next Escape closes
+// again; the interface's menu button opens the menu too. (Escape once hid the game panel for good
+// and never reached the menu.)
+TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThenOpenTheMenu)
+{
+    using F = testworld::CharacterMenuFrame;
+    using R = testworld::FrameRatePlace;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
+    WaitUntilInWorldFor(3s);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF2KeySym));
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9D shown")) << Everything();
+    const Picture start = FullShot("escape-start");
+    ASSERT_FALSE(start.bgr.empty());
+    const int rateAtStart = MenuTextPixels(start, R::kX, R::kY, R::kWidth, R::kHeight);
+    ASSERT_GE(rateAtStart, kTargetNamePixels) << "the frame rate does not show before Escape";
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
+    EXPECT_TRUE(WaitForLog("Bag panel: window 0x10003A9D hidden")) << "Escape left bag 2 open";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: nothing open")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture menu = FullShot("escape-menu");
+    ASSERT_FALSE(menu.bgr.empty());
+    const int menuPixels = MenuColourPixels(menu, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    EXPECT_GE(menuPixels, F::kWidth * F::kHeight / 2) << "Escape with nothing open did not open the character menu";
+    EXPECT_GE(MenuTextPixels(menu, F::kX + F::kNameX, F::kY + F::kNameY, F::kNameWidth, F::kNameHeight), kTargetNamePixels)
+        << "the menu's title does not show";
+    EXPECT_GE(MenuTextPixels(menu, R::kX, R::kY, R::kWidth, R::kHeight), kTargetNamePixels)
+        << "Escape took the game panel away";
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows (menu 1")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture closed = FullShot("escape-closed");
+    EXPECT_LT(MenuColourPixels(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), menuPixels / 4)
+        << "the second Escape left the menu open";
+    EXPECT_GE(MenuTextPixels(closed, R::kX, R::kY, R::kWidth, R::kHeight), kTargetNamePixels)
+        << "Escape took the game panel away";
+
+    // The interface panel's menu button (left in the panel, under its title).
+    using P = testworld::InterfacePanel;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + 40, P::kY + 62));
+    std::this_thread::sleep_for(700ms);
+    const Picture clicked = FullShot("escape-menu-button");
+    EXPECT_GE(MenuColourPixels(clicked, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 2)
+        << "the menu button did not open the character menu";
+    EndCleanly();
+}
+
+// P opens the plug-in manager window with the test world's plug-in listed (its row and loaded
+// marker drawn); clicking the row shows its description; Unload all unloads it (the marker goes)
+// and Load loads it again; P closes the window.
+TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoadIt)
+{
+    using F = testworld::PluginWindowFrame;
+    constexpr unsigned long kPKeySym = 0x0070;
+    ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
+    WaitUntilInWorldFor(3s);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
+    std::this_thread::sleep_for(700ms);
+    const Picture open = FullShot("plugins-open");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(MenuColourPixels(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 3)
+        << "P did not open the plug-in window";
+    const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
+    EXPECT_GE(MenuColourPixels(open, rowX, rowY, F::kListWidth, F::kRowHeight, F::kRowColour),
+              F::kListWidth * F::kRowHeight / 4)
+        << "the plug-in's row is not drawn";
+    EXPECT_GE(MenuTextPixels(open, rowX, rowY, F::kListWidth, F::kRowHeight), kTargetNamePixels / 2)
+        << "the row has no name";
+    const int markerX = rowX + F::kListWidth - 14, markerY = rowY + 4;
+    EXPECT_GE(MenuColourPixels(open, markerX, markerY, 12, 12, F::kLoadedColour), 60) << "the loaded marker is not drawn";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + 40, rowY + F::kRowHeight / 2));
+    std::this_thread::sleep_for(700ms);
+    const Picture selected = FullShot("plugins-selected");
+    EXPECT_GE(MenuTextPixels(selected, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, 4 * F::kLineHeight),
+              4 * kTargetNamePixels)
+        << "the selected plug-in's name, author, version and description do not show";
+
+    // Unload all, then Load (the selected plug-in).
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + 160, F::kY + F::kHeight - 42));
+    ASSERT_TRUE(WaitForLog("Plug-in Hello unloaded")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    const Picture unloaded = FullShot("plugins-unloaded");
+    EXPECT_LT(MenuColourPixels(unloaded, markerX, markerY, 12, 12, F::kLoadedColour), 20)
+        << "the loaded marker stays after Unload all";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + 50, F::kY + F::kHeight - 42));
+    // The plug-in loaded at the start; Load loads it a second time.
+    const auto loads = [this] {
+        const std::string log = Log();
+        int count = 0;
+        for (std::size_t at = log.find("Plug-in Hello loaded"); at != std::string::npos;
+             at = log.find("Plug-in Hello loaded", at + 1))
+            ++count;
+        return count;
+    };
+    for (int i = 0; i < 100 && loads() < 2; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(loads(), 2) << "Load did not load the selected plug-in again";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
+    std::this_thread::sleep_for(700ms);
+    EXPECT_LT(MenuColourPixels(FullShot("plugins-closed"), F::kX, F::kY, F::kWidth, F::kHeight, F::kColour),
+              F::kWidth * F::kHeight / 10)
+        << "P did not close the plug-in window";
     EndCleanly();
 }

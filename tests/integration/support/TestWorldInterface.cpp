@@ -1,4 +1,6 @@
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
 
 #include "integration/support/TestWorldPregameOverlay.h"
 
@@ -196,6 +198,7 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.actions.push_back(picture);
     ElementDesc title = Element(0x10000002, 16, P::kTitleX, P::kTitleY, P::kTitleWidth, P::kTitleHeight);
     SetText(title, u"Qorin test world");
+    // The menu button: the first screen opens the character menu on its click.
     ElementDesc button = Element(0x10000003, 9, 12, 52, 120, 20);
     SetText(button, u"Menu");
     panel.AddChild(title);
@@ -470,6 +473,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                                            {kActionKeyStringsKey, kSlotStrings},
                                                            {kKeyNamesKey, kSlotStrings},
                                                            {kLogonStringsKey, kLogonStrings},
+                                                           {kPluginStatusStringsKey, kPluginStatusStrings},
                                                            {scripts::kChatStringsKey, scripts::kChatStrings},
                                                            {scripts::kChatTabStringsKey, scripts::kChatTabStrings}};
     for (const auto& entry : TestWorldTextKeys())

@@ -30,6 +30,8 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldNoticeScreen.h"
+#include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1333,6 +1335,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTemplateItemsLayoutKey, kTemplateItemsLayout},
                                                             {kTemplateInfoLayoutKey, kTemplateInfoLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
+                                                            {kCharacterMenuLayoutKey, kCharacterMenuLayout},
+                                                            {kPluginWindowLayoutKey, kPluginWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},

@@ -74,6 +74,8 @@
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldNoticeScreen.h"
+#include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -575,6 +577,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
     {kRollToggleAction, kRollToggleKeyCode},             // Z: the game-roll window
     {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
+    {kPluginWindowAction, kPluginWindowKeyCode},         // P: the plug-in manager window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -609,7 +612,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
-                                               kRollToggleAction, kItemCollectionAction, 146, 49, 29, 113};
+                                               kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -900,6 +903,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPregameOverlay(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldCharacterMenu(layout, kDataVersion);
+    AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);

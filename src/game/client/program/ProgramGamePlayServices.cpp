@@ -17,6 +17,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/SmallValueRecords.h"
@@ -105,6 +106,52 @@ ProgramGamePlayServices::~ProgramGamePlayServices()
 bool ProgramGamePlayServices::HasElementManager()
 {
     return GetUIElementManager() != nullptr;
+}
+
+void ProgramGamePlayServices::RunPlayerScript(std::uint32_t function, std::int64_t first, std::int64_t second)
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    const auto word = [](std::int64_t value) { return static_cast<std::int32_t>(value); };
+    switch (function) {
+    case 0x01D60001: InvokeEntityScript_01D6_0001(player, static_cast<std::uint64_t>(first)); break;
+    case 0x01D60005: InvokeEntityScript_01D6_0005(player); break;
+    case 0x01D60006: InvokeEntityScript_01D6_0006(player, first != 0); break;
+    case 0x01D60049: InvokeEntityScript_01D6_0049(player); break;
+    case 0x01290001: InvokeEntityScript_0129_0001(player, first != 0, second != 0); break;
+    case 0x01290002: InvokeEntityScript_0129_0002(player); break;
+    case 0x01290003: InvokeEntityScript_0129_0003(player, first != 0); break;
+    case 0x017A0016: InvokeEntityScript_017A_0016(player, word(first)); break;
+    case 0x017A0018: InvokeEntityScript_017A_0018(player); break;
+    case 0x09A50001: InvokeEntityScript_09A5_0001(player); break;
+    case 0x07360015: InvokeEntityScript_0736_0015(player, static_cast<std::uint64_t>(first), word(second)); break;
+    default:
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GamePlayUI: player script 0x%08X is not one the roots call\n", function);
+        return;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: player script 0x%08X called\n", function);
+}
+
+void ProgramGamePlayServices::RunScriptWith(std::uint32_t function, std::int64_t first, std::int64_t second)
+{
+    if (function != 0x01790006) return;
+    InvokeScript_0179_0006(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: shortcut slot %d used (script 0x%08X)\n",
+                     static_cast<int>(first), function);
+}
+
+void ProgramGamePlayServices::UnloadAllPlugins()
+{
+    GetPluginHost().UnloadAllPlugins();
+}
+
+bool ProgramGamePlayServices::PlayerName(RefWString& name)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    GetEntityNameText(name, player);
+    return !name.IsEmpty();
 }
 
 Entity* ProgramGamePlayServices::LocalPlayer()
@@ -296,7 +343,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
     if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
     if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
-    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
+    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, GetPluginHost());
     if (auto panel = CreateSocialDialogPanel(name, host)) return panel;
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -57,9 +57,17 @@ public:
     // sides are ready after the initial scene is answered as they answer it, by cancelling that
     // scene, so the root leaves portal space instead of keeping the interface hidden for good.
     void RunScript(std::uint32_t function, std::int32_t argument = 0) override;
-    // The plug-in manager window, over the plug-in host installed (none until the runtime lands)
-    // and a view without elements until its layout is in the data; every other row as the root
-    // makes it. The gameplay alert tray takes the entry list row.
+    // The roots' calls of the player's scripts (the local player first, then the call's own
+    // arguments): the dialog answers, the commands with the player, clearing the target. A call
+    // the game's script table does not bind does nothing; nothing runs without a player.
+    void RunPlayerScript(std::uint32_t function, std::int64_t first = 0, std::int64_t second = 0) override;
+    // The shortcut bar's use of a slot (0x01790006 with the slot and its source).
+    void RunScriptWith(std::uint32_t function, std::int64_t first, std::int64_t second) override;
+    // Leaving the world unloads every plug-in through the plug-in host the runtime installed.
+    void UnloadAllPlugins() override;
+    bool PlayerName(RefWString& name) override;
+    // The plug-in manager window, over the plug-in host the runtime installed and its own
+    // elements from its layout; every other row as the root makes it. The gameplay alert tray takes the entry list row.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;
     void StopAcceptingServerMessages() override;
     // The alternate root's two Escape questions go to the game scripts; any other is unanswered.
@@ -117,7 +125,6 @@ public:
     bool PlayerNamesValidObject(std::uint32_t property) override;
 
 private:
-    PluginManagerView m_pluginView;
     // The layout record last offered to the windows, until it goes to the player's scripts.
     UISaveLocations m_offeredLayout;
     std::uint32_t m_loggedLayoutWindows = ~0u;

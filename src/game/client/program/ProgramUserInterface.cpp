@@ -21,6 +21,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -43,6 +44,7 @@
 #include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/ProgramCharacterScreenPorts.h"
 #include "game/client/program/ProgramCharacterSelectPorts.h"
+#include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
@@ -54,6 +56,9 @@
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/ui/overlays/gmTopicPanel.h"
+#include "game/client/ui/root/gmCharacterMenuHandler.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/gameplay/panels/controllers/ModeMenuPanelHandler.h"
 #include "game/client/ui/gameplay/panels/controllers/TabbedSubPanel.h"
 #include "game/client/program/UIScriptHost.h"
@@ -201,6 +206,8 @@ bool g_queryScriptsInstalled = false;
 constexpr std::uint32_t kFirstScreenLayoutKey = 1;
 // And the layout of the panel it opens.
 constexpr std::uint32_t kFirstScreenPanelKey = 2;
+// The first screen's menu button.
+constexpr UIElementID kMenuButton = 0x10000003;
 
 // Visits the element and every element below it, each parent before its children.
 template <class Visit> void ForEachElement(UIElement& element, Visit&& visit)
@@ -568,6 +575,20 @@ void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned&
     });
 }
 
+// The first screen's panel is the test world's heads-up display, not a window: the general close
+// notice (id 0, what Escape sends while windows are open) leaves it standing, so Escape never
+// takes the frame rate, the bars and the texts away; a close addressed to its own element still
+// hides it.
+class HeadsUpPanel final : public GameUIPanel {
+public:
+    using GameUIPanel::GameUIPanel;
+    void RecvNotice_1000004D(std::int32_t elementId, std::int32_t source) override
+    {
+        if (elementId == 0) return;
+        GameUIPanel::RecvNotice_1000004D(elementId, source);
+    }
+};
+
 // The program's own layer beside the screens: the test world's layout under key 1, a list box
 // of the built-in controls and the panel of key 2. It is made with the first screen and lives
 // on through the screens that follow it, so the world is seen with it.
@@ -617,6 +638,18 @@ public:
                              surveys, viewedSurveys, hiddenSurveys);
         MakeControlList();
         OpenPanel();
+    }
+    // The layout's menu button (its element 0x10000003) asks for the character menu as the menu
+    // command's key does: the command reaches the root and the panel manager as a kind-6 update.
+    int HandleMessage(UIMessage& message) override
+    {
+        if (message.type == uimsg::kSelect && message.targetId == kMenuButton) {
+            if (UIElementManager* manager = GetUIElementManager())
+                manager->ServiceUpdateRequests(PanelManager::kUpdateCommand, PanelManager::kListCommand);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UIMainFramework: the menu button asks for command 0x%08X\n", PanelManager::kListCommand);
+        }
+        return UIMainFramework::HandleMessage(message);
     }
     ~UIProgramFirstScreen() override
     {
@@ -712,7 +745,7 @@ private:
         layout->Release();
         if (id == 0) return;
         InstallProgramRadarServices();
-        m_panel = std::make_unique<GameUIPanel>(this, kFirstScreenPanelKey, id, 0);
+        m_panel = std::make_unique<HeadsUpPanel>(this, kFirstScreenPanelKey, id, 0);
         m_panel->SetState(true);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "GameUIPanel: the first screen opened the panel of layout 0x%08X (element 0x%08X: %s)\n", did,
@@ -1151,6 +1184,20 @@ std::unique_ptr<UIMessageHandler> MakeModeMenuPanel(UIMessageHandlerBase* host)
     return std::make_unique<ModeMenuPanelHandler>(host);
 }
 
+// The category tabs window's action pages are record logs: their action button follows the
+// player's two watched properties.
+void RefreshRecordLogActionButton(UIElement* page)
+{
+    if (auto* log = dynamic_cast<RecordLogPanel*>(page)) log->RefreshActionButton();
+}
+
+// The character menu of the panel manager's row 0x100001BC (window 0x1000042A): the window
+// Escape opens when nothing else is open, and the interface's menu button.
+std::unique_ptr<UIMessageHandler> MakeCharacterMenu(UIMessageHandlerBase* host)
+{
+    return std::make_unique<gmCharacterMenuHandler>(host);
+}
+
 // The world map window of the panel manager's row: made and bound to its layout at once.
 std::unique_ptr<UIMessageHandler> MakeWorldMapWindow(UIMessageHandlerBase* host)
 {
@@ -1301,6 +1348,12 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, &MakeTabbedSubPanel);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, &MakeModeMenuPanel);
+    PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, &MakeCharacterMenu);
+    CategoryTabsWindowController::SetActionButtonRefresh(&RefreshRecordLogActionButton);
+    // The in-game root's quick-slot keys and game actions read the game data, the key map and the
+    // game scripts.
+    m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
+    SetCommandForwardingPorts(m_commandPorts.get());
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1405,6 +1458,10 @@ void ProgramUserInterface::Stop()
     m_characterSelectPorts.reset();
     SetCharacterScreenPorts(nullptr);
     m_characterScreenPorts.reset();
+    PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, nullptr);
+    CategoryTabsWindowController::SetActionButtonRefresh(nullptr);
+    SetCommandForwardingPorts(nullptr);
+    m_commandPorts.reset();
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

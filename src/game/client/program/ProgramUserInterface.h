@@ -24,6 +24,7 @@ class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
+class ProgramCommandForwardingPorts;
 class ProgramCreditsPorts;
 class ProgramCharacterScreenPorts;
 class ProgramCharacterSelectPorts;
@@ -90,5 +91,6 @@ private:
     // selection panel's account, dialogs and elements.
     std::unique_ptr<ProgramCharacterScreenPorts> m_characterScreenPorts;
     std::unique_ptr<ProgramCharacterSelectPorts> m_characterSelectPorts;
+    std::unique_ptr<ProgramCommandForwardingPorts> m_commandPorts;
     UISaveLocations m_placements;
 };

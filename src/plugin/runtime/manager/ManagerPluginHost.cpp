@@ -24,6 +24,49 @@ void ManagerPluginHost::Load(const std::u16string& name)
     if (PluginManager* manager = PluginManager::Get()) manager->LoadPlugin(RefWString(name.c_str()));
 }
 
+namespace {
+
+PluginDescription DescriptionOf(const PluginInfo& info)
+{
+    PluginDescription out;
+    out.name = info.name.CStr();
+    out.author = info.author.CStr();
+    out.version = info.version.CStr();
+    out.description = info.description.CStr();
+    out.image = RefString::FromWide(info.image, 0).CStr();
+    return out;
+}
+
+} // namespace
+
+void ManagerPluginHost::UnloadAllPlugins()
+{
+    if (PluginManager* manager = PluginManager::Get()) manager->UnloadAllPlugins();
+}
+
+std::vector<PluginDescription> ManagerPluginHost::KnownPlugins() const
+{
+    std::vector<PluginDescription> out;
+    if (const PluginManager* manager = PluginManager::Get())
+        for (const PluginInfo* info : manager->GetAvailablePlugins())
+            if (info != nullptr) out.push_back(DescriptionOf(*info));
+    return out;
+}
+
+bool ManagerPluginHost::FindDescription(const std::u16string& name, PluginDescription& out) const
+{
+    const PluginManager* manager = PluginManager::Get();
+    const PluginInfo* info = manager != nullptr ? manager->FindAvailablePlugin(RefWString(name.c_str())) : nullptr;
+    if (info == nullptr) return false;
+    out = DescriptionOf(*info);
+    return true;
+}
+
+void ManagerPluginHost::Rescan()
+{
+    if (PluginManager* manager = PluginManager::Get()) manager->RefreshAvailablePlugins();
+}
+
 std::string ManagerPluginHost::FolderPath() const
 {
     PluginManager* manager = PluginManager::Get();

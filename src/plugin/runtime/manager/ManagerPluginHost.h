@@ -1,7 +1,8 @@
 // ManagerPluginHost: the plug-in manager as the in-game root and its plug-in window see it
 // (PluginHost): the load options they edit are the manager's (saved to "PluginOptions.xml" on
 // every change), the elements plug-ins switched off are QorinUI's, and loads go through the
-// manager. Without a manager it answers as the stand-in does.
+// manager, as do the list of known plug-ins, the rescan of the folder and unloading them all.
+// Without a manager it answers as the stand-in does.
 #pragma once
 
 #include "game/client/ui/root/GamePlayRootPorts.h"
@@ -12,6 +13,10 @@ public:
     bool IsDefaultElementSuppressed(UIElementID element) const override;
     bool IsLoaded(const std::u16string& name) const override;
     void Load(const std::u16string& name) override;
+    void UnloadAllPlugins() override;
+    std::vector<PluginDescription> KnownPlugins() const override;
+    bool FindDescription(const std::u16string& name, PluginDescription& out) const override;
+    void Rescan() override;
     std::string FolderPath() const override;
     PluginCharacterSettings GetCharacters(const std::u16string& name) const override;
     void SetCharacters(const std::u16string& name, const PluginCharacterSettings& settings) override;

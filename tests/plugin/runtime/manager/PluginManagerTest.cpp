@@ -326,6 +326,35 @@ TEST_F(PluginManagerTest, thePluginWindowEditsTheManagersOptions)
     // The manager goes with the fixture; the process-wide pointer is cleared by it.
 }
 
+// The plug-in window's list is the manager's: what a rescan of the folder found, with each
+// description's texts; a name the folder does not hold has no description.
+TEST_F(PluginManagerTest, thePluginWindowListsWhatTheFolderHoldsAfterARescan)
+{
+    ASSERT_TRUE(PluginManager::Install(m_manager.get()));
+    ManagerPluginHost host;
+    std::filesystem::create_directories(m_home.Path("prefs/Plugins/Someone"));
+    {
+        std::ofstream out(m_home.Path("prefs/Plugins/Someone/Mine.plugin"), std::ios::binary);
+        out << "<Plugin><Information><Name>Mine</Name><Author>Someone</Author><Version>1.2</Version>"
+               "<Description>Shows a thing</Description><Image>Mine/Picture.tga</Image></Information>"
+               "<Package>Someone.Mine</Package></Plugin>";
+    }
+    host.Rescan();
+    const std::vector<PluginDescription> known = host.KnownPlugins();
+    ASSERT_EQ(known.size(), 1u);
+    EXPECT_EQ(known[0].name, u"Mine");
+    EXPECT_EQ(known[0].author, u"Someone");
+    EXPECT_EQ(known[0].version, u"1.2");
+    EXPECT_EQ(known[0].description, u"Shows a thing");
+    EXPECT_EQ(known[0].image, "Mine/Picture.tga");
+    PluginDescription found;
+    EXPECT_TRUE(host.FindDescription(u"Mine", found));
+    EXPECT_EQ(found.author, u"Someone");
+    EXPECT_FALSE(host.FindDescription(u"Other", found));
+    host.UnloadAllPlugins();
+    EXPECT_EQ(m_manager->GetLoadedPluginCount(), 0u);
+}
+
 TEST(PluginFolderNames, plainNamesOnly)
 {
     EXPECT_TRUE(IsPlainFolderName(RefWString(u"World One")));

@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/plugins/PluginImagePath.h"
+#include "game/client/ui/plugins/PluginManagerElementView.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -32,9 +33,26 @@ std::uint32_t ScreenManagerPanel()
 
 } // namespace
 
+gmPluginManagerPanel::gmPluginManagerPanel(UIMessageHandlerBase* host, PluginHost& plugins, FlowPanelSource flowPanel)
+    : gmPluginManagerPanel(host, std::make_unique<PluginManagerElementView>(host), plugins, std::move(flowPanel))
+{
+}
+
+gmPluginManagerPanel::gmPluginManagerPanel(UIMessageHandlerBase* host, std::unique_ptr<PluginManagerView>&& own,
+                                           PluginHost& plugins, FlowPanelSource flowPanel)
+    : gmPluginManagerPanel(host, *own, plugins, std::move(flowPanel), std::move(own))
+{
+}
+
 gmPluginManagerPanel::gmPluginManagerPanel(UIMessageHandlerBase* host, PluginManagerView& view, PluginHost& plugins,
                                            FlowPanelSource flowPanel)
-    : UIMessageHandler(host), m_view(view), m_plugins(plugins),
+    : gmPluginManagerPanel(host, view, plugins, std::move(flowPanel), std::unique_ptr<PluginManagerView>())
+{
+}
+
+gmPluginManagerPanel::gmPluginManagerPanel(UIMessageHandlerBase* host, PluginManagerView& view, PluginHost& plugins,
+                                           FlowPanelSource flowPanel, std::unique_ptr<PluginManagerView>&& own)
+    : UIMessageHandler(host), m_ownView(std::move(own)), m_view(view), m_plugins(plugins),
       m_flowPanel(flowPanel ? std::move(flowPanel) : FlowPanelSource(&ScreenManagerPanel))
 {
     g_pluginManager = this;

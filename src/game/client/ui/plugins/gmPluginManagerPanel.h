@@ -38,6 +38,8 @@ public:
     // Without a flow source the screen manager's current screen is asked.
     gmPluginManagerPanel(UIMessageHandlerBase* host, PluginManagerView& view, PluginHost& plugins,
                          FlowPanelSource flowPanel = {});
+    // The window's own elements, built through the host from its layout and kept with the panel.
+    gmPluginManagerPanel(UIMessageHandlerBase* host, PluginHost& plugins, FlowPanelSource flowPanel = {});
     ~gmPluginManagerPanel() override;
     gmPluginManagerPanel(const gmPluginManagerPanel&) = delete;
     gmPluginManagerPanel& operator=(const gmPluginManagerPanel&) = delete;
@@ -77,11 +79,16 @@ public:
     void RecvNotice_10000410() override { SetState(true); }
 
 private:
+    gmPluginManagerPanel(UIMessageHandlerBase* host, std::unique_ptr<PluginManagerView>&& own, PluginHost& plugins,
+                         FlowPanelSource flowPanel);
+    gmPluginManagerPanel(UIMessageHandlerBase* host, PluginManagerView& view, PluginHost& plugins,
+                         FlowPanelSource flowPanel, std::unique_ptr<PluginManagerView>&& own);
     bool InGamePanel() const;
     const std::u16string* SelectedName() const;
     void RefreshMarkers();
     void LoadRow(std::int32_t row);
 
+    std::unique_ptr<PluginManagerView> m_ownView;
     PluginManagerView& m_view;
     PluginHost& m_plugins;
     FlowPanelSource m_flowPanel;

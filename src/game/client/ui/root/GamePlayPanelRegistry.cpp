@@ -99,6 +99,13 @@ bool GamePlayPanelRegistry::AnyPanelOpen() const
     return false;
 }
 
+void GamePlayPanelRegistry::CloseOpenPanels()
+{
+    for (const PanelRecord& record : m_panels)
+        if (record.closable && record.controller != nullptr && IsControllerShown(*record.controller))
+            record.controller->SetState(false);
+}
+
 void GamePlayPanelRegistry::CloseAllPanels()
 {
     // Controllers give their trees back to the host as they go, so delete them in place first.

@@ -52,6 +52,10 @@ public:
     bool TogglePanel(std::uint32_t commandId);
     int ShowPanelByKey(std::uint32_t key, bool show);
     bool AnyPanelOpen() const;
+    // Hides every closable panel still shown. Escape's close notice leaves open the windows that
+    // close only on a notice addressed to them (the bags), and Escape must never leave a window
+    // it counted as open standing.
+    void CloseOpenPanels();
     // Unless the bags are locked: all usable bag windows hide when all are shown, else all show.
     void ToggleBagWindows();
     void CloseAllPanels();

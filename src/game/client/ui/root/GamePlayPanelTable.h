@@ -16,6 +16,7 @@ enum class GamePlayPanelRole : std::uint8_t {
     BagWindow,     // one of the six bag windows, also registered with the bag manager
     PluginManager, // toggled by command 0x100001D8
     EscapeProbe,   // the last controller: no record, asked by Escape only
+    MessageLines,  // the lines over the world: Escape counts them as open and the close notice ends them
 };
 
 // Who builds a row's controller: a class of the root's own family, or a panel of a neighbour.
@@ -69,7 +70,7 @@ inline constexpr GamePlayPanelRow kGamePlayPanels[kGamePlayPanelCount] = {
     gameplay_panel_rows::Row(1, GamePlayPanelOwner::GameplayPanels),
     gameplay_panel_rows::Keyed(2, GamePlayPanelOwner::AlternateRoot, 0x10000009),
     gameplay_panel_rows::Keyed(3, GamePlayPanelOwner::AlternateRoot, 0x1000000B),
-    gameplay_panel_rows::Own(4, "gmMessageLinesHandler"),
+    gameplay_panel_rows::Own(4, "gmMessageLinesHandler", false, GamePlayPanelOwner::Root, GamePlayPanelRole::MessageLines),
     gameplay_panel_rows::Own(5, "gmQuantityDialogHandler"),
     gameplay_panel_rows::Own(6, "gmWorldViewHandler", false, GamePlayPanelOwner::Root, GamePlayPanelRole::WorldView),
     {7, nullptr, GamePlayPanelOwner::SocialWindows, 0, 0x10000090, false, false, GamePlayPanelRole::EscapeOpenA},

@@ -4,6 +4,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 
@@ -25,6 +27,8 @@ gmCharacterMenuHandler::gmCharacterMenuHandler(UIMessageHandlerBase* host) : UIM
 
 gmCharacterMenuHandler::~gmCharacterMenuHandler()
 {
+    // The player may be gone already: the listener leaves every entity.
+    if (m_watched != nullptr) EntityProperties::RemoveListenerOnAllEntities(kNameProperty, this);
     DetachAll();
     if (m_root != nullptr) NotifyHost(m_root);
     if (g_menu == this) g_menu = nullptr;
@@ -66,6 +70,20 @@ void gmCharacterMenuHandler::RecvNotice_LoginFinished()
     GamePlayUIServices& services = GetGamePlayUIServices();
     if (UIElement* menu = Child(kMenuButton)) menu->SetVisible(services.PlayerHasFlagTwoOrThree());
     UpdateNameText();
+    if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && player != m_watched) {
+        if (m_watched != nullptr) EntityProperties::RemoveListener(m_watched, kNameProperty, this);
+        if (EntityProperties::AddListener(player, kNameProperty, this, false)) m_watched = player;
+    }
+}
+
+void gmCharacterMenuHandler::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kNameProperty) UpdateNameText();
+}
+
+void gmCharacterMenuHandler::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kNameProperty) UpdateNameText();
 }
 
 void gmCharacterMenuHandler::UpdateNameText()

@@ -1,12 +1,15 @@
 // The in-game root's commands, Escape, dialogs and periodic checks.
 #include <cstdint>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/GamePlayChildHandler.h"
 #include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/OpenWindowsQuery.h"
 #include "game/client/ui/root/gmCharacterMenuHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 
@@ -138,12 +141,29 @@ void gmGamePlayUI::OnEscape()
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kEscapeWindowClose), 0);
         return;
     }
+    // The controller that owns the game windows stays shown while the game is played: it reports
+    // open while one of its windows is.
+    const auto reportsOpen = [&](GamePlayPanelRole role) {
+        const std::uint32_t index = FindGamePlayPanelRole(role);
+        UIMessageHandlerBase* panel = index < m_panels.GetPanelCount() ? m_panels.GetController(index) : nullptr;
+        if (panel == nullptr) return false;
+        if (const auto* windows = dynamic_cast<const OpenWindowsQuery*>(panel)) return windows->AnyWindowOpen();
+        return GamePlayPanelRegistry::IsControllerShown(*panel);
+    };
     const gmCharacterMenuHandler* menu = gmCharacterMenuHandler::GetInstance();
-    const bool open = (menu != nullptr && GamePlayPanelRegistry::IsControllerShown(*menu)) ||
-                      shown(GamePlayPanelRole::EscapeOpenA) || m_panels.AnyPanelOpen() ||
-                      shown(GamePlayPanelRole::EscapeProbe);
+    const bool menuOpen = menu != nullptr && GamePlayPanelRegistry::IsControllerShown(*menu);
+    const bool windowsOpen = reportsOpen(GamePlayPanelRole::EscapeOpenA);
+    const bool panelsOpen = m_panels.AnyPanelOpen();
+    const bool probeOpen = shown(GamePlayPanelRole::EscapeProbe);
+    const bool linesOpen = shown(GamePlayPanelRole::MessageLines);
+    const bool open = menuOpen || windowsOpen || panelsOpen || probeOpen || linesOpen;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmGamePlayUI: Escape: %s (menu %d, game windows %d, panels %d, rolls %d, message lines %d)\n",
+                     open ? "closing the open windows" : "nothing open", menuOpen, windowsOpen, panelsOpen,
+                     probeOpen, linesOpen);
     if (open) {
         ECM_Game06::SendNotice_1000004D(0, 0);
+        m_panels.CloseOpenPanels();
         return;
     }
     if (m_services.HasPendingOperation()) return;

@@ -1,5 +1,7 @@
 #include "game/client/ui/root/gmShortcutKeyMap.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/root/CommandForwardingPorts.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -31,12 +33,17 @@ void gmShortcutKeyMap::LoadTable()
 {
     m_slotByCommand.clear();
     std::vector<ShortcutTableEntry> entries;
-    if (!GetCommandForwardingPorts().ReadShortcutTable(entries)) return;
+    if (!GetCommandForwardingPorts().ReadShortcutTable(entries)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmShortcutKeyMap: no quick-slot table\n");
+        return;
+    }
     for (const ShortcutTableEntry& entry : entries) {
         if (entry.command == 0 || entry.slot == -1) continue;
         m_slotByCommand[entry.command] = entry.slot;
         m_commandBySlot[entry.slot] = entry.command;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmShortcutKeyMap: %u quick-slot commands of %u table entries\n",
+                     static_cast<unsigned>(m_slotByCommand.size()), static_cast<unsigned>(entries.size()));
 }
 
 void gmShortcutKeyMap::Update(std::uint32_t kind, std::uint32_t command)

@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../support/gameui/GameUITestKit.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -38,6 +43,13 @@ private:
 class MenuServices : public GamePlayUIServices {
 public:
     bool PlayerHasFlagTwoOrThree() override { return flagged; }
+    bool PlayerName(RefWString& out) override
+    {
+        ++nameReads;
+        out = RefWString(u"Tester");
+        return true;
+    }
+    int nameReads = 0;
     void RunScript(std::uint32_t function, std::int32_t) override { scripts.push_back(function); }
     bool flagged = false;
     std::vector<std::uint32_t> scripts;
@@ -98,4 +110,41 @@ TEST_F(CharacterMenu, theMenuButtonNeedsFlagTwoOrThreeAndTheScriptModeSwapsTheBu
     click.targetId = gmCharacterMenuHandler::kScriptButton;
     menu.HandleMessage(click);
     EXPECT_EQ(services.scripts, std::vector<std::uint32_t>{gmCharacterMenuHandler::kScript});
+}
+
+// A rename (the player's property 852) writes the name line again; before the login nothing
+// listens, and a menu gone listens no more.
+TEST(CharacterMenuName, aRenameOfThePlayerWritesTheNameLineAgain)
+{
+    NoticeTestSources sources;
+    UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
+    if (MasterProperty* table = MasterProperty::Get();
+        table != nullptr && table->FindDefinition(gmCharacterMenuHandler::kNameProperty) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(gmCharacterMenuHandler::kNameProperty, PropertyType::StringInfo));
+    MenuHost host{world};
+    MenuServices services;
+    SetGamePlayUIServices(&services);
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    const auto rename = [&](const char16_t* name) {
+        StringInfo text;
+        text.SetLiteral(RefWString(name), false);
+        PropertyValue value(gmCharacterMenuHandler::kNameProperty);
+        ASSERT_TRUE(value.SetStringInfo(text));
+        EntityProperties::Set(player, value);
+    };
+    {
+        gmCharacterMenuHandler menu{&host};
+        rename(u"Before");
+        EXPECT_EQ(services.nameReads, 0) << "the menu listened before the login";
+        ECM_Session::SendNotice_LoginFinished();
+        const int atLogin = services.nameReads;
+        rename(u"Renamed");
+        EXPECT_GT(services.nameReads, atLogin) << "a rename left the name line as it was";
+    }
+    const int gone = services.nameReads;
+    rename(u"Later");
+    EXPECT_EQ(services.nameReads, gone);
+    SetGamePlayUIServices(nullptr);
 }

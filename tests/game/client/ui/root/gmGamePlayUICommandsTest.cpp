@@ -7,6 +7,7 @@
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/OpenWindowsQuery.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -49,6 +50,21 @@ public:
         return true;
     }
     std::uint64_t PlayerTarget() override { return target; }
+    // Row 7 is the owner of the game windows: it stays shown and answers for its windows.
+    std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override
+    {
+        if (row.order != 7) return GamePlayUIServices::CreatePanel(row, host);
+        auto owner = std::make_unique<WindowOwner>(host);
+        windowOwner = owner.get();
+        return owner;
+    }
+    class WindowOwner final : public UIMessageHandler, public OpenWindowsQuery {
+    public:
+        explicit WindowOwner(UIMessageHandlerBase* host) : UIMessageHandler(host) { UIMessageHandler::SetState(true); }
+        bool AnyWindowOpen() const override { return windowOpen; }
+        bool windowOpen = false;
+    };
+    WindowOwner* windowOwner = nullptr;
 
     bool player = true, dialogShown = false;
     std::vector<std::pair<std::uint32_t, std::int64_t>> scripts, playerScripts;
@@ -154,6 +170,30 @@ TEST_F(GamePlayCommands, escapeWithNothingOpenClearsTheTargetOrOpensTheGameMenu)
     menu.closed.clear();
     root->OnEscape();
     EXPECT_EQ(menu.closed, std::vector<std::uint32_t>{0});
+}
+
+// Escape closes what is open, whether or not the window hears the general close notice (the bag
+// windows hear only their own id), and the next Escape goes on to the root's own action; the
+// owner of the game windows, shown for good, counts as open only while one of its windows is.
+TEST_F(GamePlayCommands, escapeClosesEveryOpenWindowAndOnlyThenOpensTheGameMenu)
+{
+    ASSERT_NE(services.windowOwner, nullptr);
+    UIMessageHandlerBase* bag = root->GetPanels().GetController(FindGamePlayPanelRole(GamePlayPanelRole::BagWindow) + 1);
+    ASSERT_NE(bag, nullptr);
+    bag->SetState(true);
+    root->OnEscape();
+    EXPECT_EQ(menu.closed, std::vector<std::uint32_t>{0});
+    EXPECT_FALSE(bag->GetShownByte()) << "a window Escape counted as open stays open";
+    EXPECT_TRUE(menu.opened.empty());
+    root->OnEscape();
+    EXPECT_EQ(menu.opened, std::vector<std::uint32_t>{0x1000042A}) << "the owner of the game windows counts as open";
+
+    services.windowOwner->windowOpen = true;
+    menu.closed.clear();
+    menu.opened.clear();
+    root->OnEscape();
+    EXPECT_EQ(menu.closed, std::vector<std::uint32_t>{0});
+    EXPECT_TRUE(menu.opened.empty());
 }
 
 TEST_F(GamePlayCommands, eachOpenerKeepsItsNumberAndRefusesASecondDialog)

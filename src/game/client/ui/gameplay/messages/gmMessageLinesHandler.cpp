@@ -37,6 +37,7 @@ gmMessageLinesHandler::gmMessageLinesHandler(UIMessageHandlerBase* host) : UIMes
                              ECM_Game02::kId_100000E1, ECM_Game02::kId_10000023, ECM_Game02::kId_10000149})
         ECM_Game02::Subscribe(id, this);
     ECM_Game11::Subscribe(ECM_Game11::kId_100000D6, this);
+    ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     if (m_panel != nullptr) SetState(m_panel->IsVisible());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmMessageLinesHandler: %s, %u of 7 lines\n",
                      m_panel != nullptr ? "panel made" : "no panel", static_cast<unsigned>(found));
@@ -92,6 +93,18 @@ int gmMessageLinesHandler::HandleMessage(UIMessage& message)
         }
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+void gmMessageLinesHandler::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
+{
+    if (m_panel == nullptr || (elementId != 0 && static_cast<UIElementID>(elementId) != kPanel)) return;
+    if (!AnyLineVisible()) return;
+    for (AnnouncementTextElement* line : m_lines) {
+        if (line == nullptr) continue;
+        line->ResetContent();
+        line->SetVisible(false);
+    }
+    SetState(false);
 }
 
 void gmMessageLinesHandler::RecvNotice_1000009A(std::int32_t value)

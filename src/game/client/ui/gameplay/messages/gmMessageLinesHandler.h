@@ -1,7 +1,8 @@
 // gmMessageLinesHandler: the panel of seven message lines over the world. Each line is bound to
 // one game notice and shows the notice's text (or a text built from it) until it reports that
 // its display ended; the panel is shown exactly while one of its lines is. Four lines keep only
-// their latest message, three queue theirs. Main thread only.
+// their latest message, three queue theirs. The window close notice (0x1000004D) with no id or the
+// panel's, which Escape sends, ends every line at once. Main thread only.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 
 class AnnouncementTextElement;
 
-class gmMessageLinesHandler final : public UIMessageHandler, public ECM_Game02, public ECM_Game11 {
+class gmMessageLinesHandler final : public UIMessageHandler, public ECM_Game02, public ECM_Game06, public ECM_Game11 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000056;
     static constexpr UIElementID kPanel = 0x100002FE;
@@ -39,6 +40,7 @@ public:
     void RecvNotice_10000023(NoticeObject* text) override;
     void RecvNotice_100000E1(std::int32_t kind) override;
     void RecvNotice_100000D6(NoticeObject* text) override;
+    void RecvNotice_1000004D(std::int32_t elementId, std::int32_t source) override;
 
     UIElement* GetPanel() const { return m_panel; }
     AnnouncementTextElement* GetLine(UIElementID id) const;

@@ -1,5 +1,7 @@
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 
+#include "game/client/ui/shared/TimedUICallbacks.h"
+
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -108,6 +110,7 @@ void TargetWindow::RecvNotice_100003C5(std::uint64_t object, NoticeObject* recor
     // while the window is about it.
     if (!m_watching) ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
     m_watching = true;
+    ScheduleUseRangeCheck(&m_rangeWatch, this, object);
     SetState(true);
     RefreshOptional();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target window: opened for 0x%llx, %s\n",
@@ -118,6 +121,7 @@ void TargetWindow::Close()
 {
     if (m_watching) ECM_Game15::Unsubscribe(ECM_Game15::kId_100001A0, this);
     m_watching = false;
+    CancelTriggersFor(&m_rangeWatch);
     if (!IsShown()) return;
     SetState(false);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target window: closed\n");
@@ -139,7 +143,7 @@ int TargetWindow::HandleMessage(UIMessage& message)
 {
     if (message.type == kClickMessage) {
         if (message.targetId == kClose) {
-            SetState(false);
+            Close();
         } else if (message.targetId == kFirstAction) {
             TargetWindowScripts::Get().FirstAction(m_targetId);
         } else if (message.targetId == kSecondAction) {

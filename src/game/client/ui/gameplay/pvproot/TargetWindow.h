@@ -12,6 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/TriggerClient.h"
 #include "game/client/records/plain/EntityTarget.h"
 
 class UIElement;
@@ -76,4 +77,7 @@ private:
     bool m_listening = false;
     bool m_watching = false;
     WorldEntity* m_watchedPlayer = nullptr;
+    // The use-range watch on the target while the window is open: out of range it reports
+    // 0x100001A0, which closes the window. Destroyed with the window, it is never called back.
+    DistanceTriggerClient m_rangeWatch;
 };

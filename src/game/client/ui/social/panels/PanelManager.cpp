@@ -377,7 +377,7 @@ bool PanelManager::DispatchCommand(std::uint32_t command)
             return true;
         }
     if (command == kWindowCommand) {
-        PanelManagerCommands::Get().OnCommand100001C7();
+        OnCloseListed();
         return true;
     }
     if (command == kOpenWindowsCommand) {

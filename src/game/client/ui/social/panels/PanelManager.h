@@ -22,6 +22,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/OpenWindowsQuery.h"
 #include "game/client/ui/social/panels/PanelManagerBar.h"
 #include "game/client/ui/social/panels/PanelManagerTable.h"
 
@@ -29,14 +30,13 @@ class ExternalLinkPorts;
 class GameTooltips;
 class WorldEntity;
 
-// What the manager's own commands reach beyond the panel table: the bag windows and one game
-// window's command live with other windows' families, the game UI's current object id and the
-// session element's test with the gameplay root. The defaults do nothing and answer 0 until their owners land.
+// What the manager's own commands reach beyond the panel table: the bag windows' reaction to
+// their ten commands, the game UI's current object id and the session element's test with the
+// gameplay root. The defaults do nothing and answer 0: none of the three has an owner yet.
 class PanelManagerCommands {
 public:
     virtual ~PanelManagerCommands() = default;
     virtual void ToggleBagByCommand(std::uint32_t) {}
-    virtual void OnCommand100001C7() {}
     virtual std::int32_t GetCurrentObjectId() { return 0; }
     // Whether the bar's session element (0x10002554) shows.
     virtual bool PlayerSessionTest() { return false; }
@@ -54,7 +54,8 @@ class PanelManager final : public UIMessageHandler,
                            public ECM_Session,
                            public ECM_Game02,
                            public ECM_Game15,
-                           public PropertyObserver {
+                           public PropertyObserver,
+                           public OpenWindowsQuery {
 public:
     // The gameplay UI root keeps the manager under this command.
     static constexpr std::uint32_t kRootCommand = 0x10000090;
@@ -123,6 +124,7 @@ public:
     // window id has its controller toggled here.
     bool FindPanelForCommand(std::uint32_t command, std::uint32_t& window, std::uint32_t& tab, bool& shown);
     bool IsAnyPanelOpen() const;
+    bool AnyWindowOpen() const override { return IsAnyPanelOpen(); }
     // A controller's own on state, off while it is suspended.
     static bool IsControllerShown(const UIMessageHandlerBase& controller);
 

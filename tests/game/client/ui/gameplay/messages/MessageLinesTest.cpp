@@ -137,6 +137,20 @@ TEST_F(MessageLines, thePanelHidesWhenTheLastVisibleLineEndsNotBefore)
     EXPECT_FALSE(handler->IsShown());
 }
 
+// Escape's close notice (no id) ends the lines on show; a close addressed to another window does not.
+TEST_F(MessageLines, theGeneralCloseNoticeEndsEveryLineAndAnotherWindowsLeavesThem)
+{
+    ECM_Game02::SendNotice_1000009A(1);
+    ECM_Game02::SendNotice_10000134(2);
+    ECM_Game06::SendNotice_1000004D(0x1000042A, 0);
+    EXPECT_TRUE(handler->GetPanel()->IsVisible());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(Line(0x10000300)->IsVisible());
+    EXPECT_FALSE(Line(0x100002FF)->IsVisible());
+    EXPECT_FALSE(handler->GetPanel()->IsVisible());
+    EXPECT_FALSE(handler->IsShown());
+}
+
 TEST_F(MessageLines, aLineThatKeepsTheLatestShowsOnlyTheSecondOfTwoQuickMessages)
 {
     ECM_Game15::SendNotice_10000088(); // display blocked: both messages wait

@@ -14,6 +14,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
+#include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace targetwindow_test {
@@ -130,6 +131,25 @@ TEST_F(TargetWindows, movingAwayTheCloseButtonAndTheCloseNoticeCloseIt)
     Name(kObject, 2);
     ECM_Game06::SendNotice_1000004D(0, 0);
     EXPECT_FALSE(window.IsShown());
+}
+
+// Opening starts the use-range watch on the object (whose report closes the window); closing
+// takes it off the scheduler, so a closed window is never called back.
+TEST_F(TargetWindows, openingWatchesTheObjectsRangeAndClosingEndsTheWatch)
+{
+    ASSERT_TRUE(TriggerScheduler::Create());
+    {
+        W window(&host);
+        Name(kObject, 2);
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "no range watch on the object";
+        Name(kObject, 2);
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "a second watch on one object";
+        Click(window, W::kClose);
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u) << "the watch outlived the window";
+        Name(kObject, 2);
+    }
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u) << "a destroyed window's watch stays";
+    TriggerScheduler::Destroy();
 }
 
 TEST_F(TargetWindows, theSecondActionReopensTheWindowThroughItsOwnNoticeForAKindTwoRecord)

@@ -248,15 +248,13 @@ TEST_F(PanelManagerRows, theBarsMessagesAndTheHostsCloseHookCloseTheListWindows)
     EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x100020EC, 0}})) << "the bar's own message";
 }
 
-// The bag windows and the window of command 0x100001C7, whose families have not landed.
+// The bag windows, whose reaction to their commands has not landed.
 class RecordingPanelCommands final : public PanelManagerCommands {
 public:
     RecordingPanelCommands() { PanelManagerCommands::Set(this); }
     ~RecordingPanelCommands() override { PanelManagerCommands::Set(nullptr); }
     void ToggleBagByCommand(std::uint32_t command) override { bags.push_back(command); }
-    void OnCommand100001C7() override { ++windowCommands; }
     std::vector<std::uint32_t> bags;
-    int windowCommands = 0;
 };
 
 TEST_F(PanelManagerRows, theCommandsThatActOnTheirOwnSendNoWindowNoticeAndAnUnavailableCommandDoesNothing)
@@ -274,13 +272,27 @@ TEST_F(PanelManagerRows, theCommandsThatActOnTheirOwnSendNoWindowNoticeAndAnUnav
     EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x0116001D}));
     // Command 0x100001C7 is for characters with flag 2 or 3 only.
     EXPECT_FALSE(manager.DispatchCommand(PanelManager::kWindowCommand));
-    EXPECT_EQ(commands.windowCommands, 0);
+    EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x0116001D}));
     EXPECT_TRUE(log.notices.empty());
     // Without a local player no command is available.
     entities.SetLocalPlayer(nullptr);
     EXPECT_FALSE(manager.DispatchCommand(0x10000048));
     EXPECT_FALSE(SelectIndexedMode(1));
     EXPECT_TRUE(log.notices.empty());
+}
+
+// For a character with flag 2, command 0x100001C7 runs its game script and closes the two list
+// windows, as the bar's close button does.
+TEST_F(PanelManagerRows, theWindowCommandRunsItsScriptAndClosesTheListWindows)
+{
+    entities.SetLocalPlayer(entities.Make(kFlag2Player));
+    PanelManager manager(&root, kFlag2Player);
+    manager.SetState(true);
+    WindowNoticeLog log;
+    gameuitest::ScriptAnswersById scripts;
+    EXPECT_TRUE(manager.DispatchCommand(PanelManager::kWindowCommand));
+    EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x018D000A}));
+    EXPECT_EQ(log.notices, (std::vector<WindowNoticeLog::Notice>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}}));
 }
 
 TEST_F(PanelManagerRows, aRowWithoutAWindowIdHasItsControllerToggledDirectly)

@@ -52,7 +52,7 @@ ModeMenuPanelHandler::ModeMenuPanelHandler(UIMessageHandlerBase* host) : UIMessa
     }
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);
-    if (m_panel != nullptr) SetState(false);
+    SetState(false);
     if (WorldEntity* player = GetLocalPlayerEntity())
         SubscribeToPlayer(player);
     else
@@ -87,7 +87,11 @@ void ModeMenuPanelHandler::RecvNotice_LoginFinished()
 
 void ModeMenuPanelHandler::SetState(bool shown)
 {
-    if (m_panel == nullptr) return;
+    // Without its window the panel never counts as open: Escape would find it open for good.
+    if (m_panel == nullptr) {
+        UIMessageHandler::SetState(false);
+        return;
+    }
     UIMessageHandler::SetState(shown);
     if (IsShown()) {
         UpdateMenu();

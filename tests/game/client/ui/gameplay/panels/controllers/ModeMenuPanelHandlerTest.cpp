@@ -154,6 +154,18 @@ TEST_F(ModeMenuPanelHandlerTest, startsClosedAndHandsItselfToTheSecondContent)
     EXPECT_EQ(second->handler, &menu);
 }
 
+// A data set without the menu's window: the panel never counts as open, so the owner of the game
+// windows does not report it open to Escape for good.
+TEST_F(ModeMenuPanelHandlerTest, withoutItsWindowThePanelNeverCountsAsOpen)
+{
+    UIMessageHandler bare(nullptr);
+    M menu(&bare);
+    ASSERT_EQ(menu.GetPanel(), nullptr);
+    EXPECT_FALSE(menu.GetShownByte());
+    menu.SetState(true);
+    EXPECT_FALSE(menu.GetShownByte());
+}
+
 // Mode values outside 1 to 7, and 4, count as not active.
 TEST_F(ModeMenuPanelHandlerTest, theEntriesShownFollowWhetherTheModeIsActive)
 {

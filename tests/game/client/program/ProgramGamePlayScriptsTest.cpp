@@ -1,0 +1,125 @@
+// The in-game roots' script calls and plug-in unloading as the program makes them: each call the
+// roots make with the player reaches its bound game script with the player's script host, the
+// shortcut slot script takes the slot, and unloading goes to the plug-in host the runtime
+// installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "../../../support/gameui/GameUITestKit.h"
+#include "../../../support/script/ScriptStubProbe.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/program/ProgramCommandForwardingPorts.h"
+#include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/root/GamePlayRootPorts.h"
+
+namespace gameplayscripts_test {
+
+class GamePlayScriptsWorld : public ::testing::Test {
+protected:
+    WorldEntity* Player()
+    {
+        WorldEntity* player = entities.Make(0x0200000000000001ull);
+        auto* host = new FakeScriptHost;
+        host->runtime = scripts.Runtime();
+        player->DetachComponent(kGameComponentType);
+        EXPECT_TRUE(player->AttachComponent(host));
+        host->Release();
+        entities.SetLocalPlayer(player);
+        return player;
+    }
+
+    NoticeTestSources notices;
+    gameuitest::GameUIEntityWorld entities;
+    ScriptCallRecorder scripts;
+};
+
+class CountingPluginHost final : public PluginHost {
+public:
+    bool Exists() const override { return true; }
+    void UnloadAllPlugins() override { ++unloads; }
+    int unloads = 0;
+};
+
+class OneKeySource final : public ActionKeySource {
+public:
+    bool GetActionBindings(std::uint32_t action, std::vector<KeyBindingInfo>& out, std::size_t) override
+    {
+        asked.push_back(action);
+        out.clear();
+        if (action == 0x10000F81) out.push_back(KeyBindingInfo());
+        return !out.empty();
+    }
+    RefWString GetBindingText(const KeyBindingInfo&) override { return RefWString(u"1"); }
+    std::vector<std::uint32_t> asked;
+};
+
+} // namespace gameplayscripts_test
+
+using namespace gameplayscripts_test;
+
+// The dialog answers (0x01D60006, 0x01290001 to 3), the commands with the player and clearing the
+// target: every one the roots call reaches the game scripts, none runs without a player.
+TEST_F(GamePlayScriptsWorld, everyPlayerScriptTheRootsCallReachesItsGameScript)
+{
+    ProgramGamePlayServices services;
+    services.RunPlayerScript(0x01D60006, 1);
+    EXPECT_EQ(scripts.calls, 0u) << "a script ran without a player";
+    Player();
+    for (std::uint32_t id : {0x01D60001u, 0x01D60005u, 0x01D60006u, 0x01D60049u, 0x01290001u, 0x01290002u,
+                             0x01290003u, 0x017A0016u, 0x017A0018u, 0x09A50001u, 0x07360015u}) {
+        const std::uint32_t before = scripts.calls;
+        services.RunPlayerScript(id, 1, 0);
+        EXPECT_EQ(scripts.calls, before + 1) << std::hex << id;
+        EXPECT_EQ(scripts.calledId, id) << std::hex << id;
+    }
+    const std::uint32_t before = scripts.calls;
+    services.RunPlayerScript(0x7FFF0001, 1);
+    EXPECT_EQ(scripts.calls, before) << "a call the roots never make ran a script";
+}
+
+// A quick slot's use runs the shortcut script with the slot and its source.
+TEST_F(GamePlayScriptsWorld, theShortcutSlotScriptTakesTheSlotAndItsSource)
+{
+    ProgramGamePlayServices services;
+    services.RunScriptWith(0x01790006, 14, -1);
+    ASSERT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, 0x01790006u);
+    std::vector<std::int32_t> pushed;
+    for (const InterpValue& value : scripts.pushed) pushed.push_back(static_cast<std::int32_t>(value.value));
+    EXPECT_NE(std::find(pushed.begin(), pushed.end(), 14), pushed.end()) << "the slot did not reach the script";
+    services.RunScriptWith(0x01790007, 1, 1);
+    EXPECT_EQ(scripts.calls, 1u);
+}
+
+TEST(GamePlayPluginUnloading, leavingTheWorldUnloadsThroughTheInstalledPluginHost)
+{
+    CountingPluginHost host;
+    SetPluginHost(&host);
+    ProgramGamePlayServices services;
+    services.UnloadAllPlugins();
+    SetPluginHost(nullptr);
+    EXPECT_EQ(host.unloads, 1);
+}
+
+// A quick-slot key's text is its first binding's; a command without one has none. A command's
+// game action is the game scripts' answer.
+TEST_F(GamePlayScriptsWorld, theCommandPortsAskTheKeyMapAndTheGameScripts)
+{
+    OneKeySource keys;
+    SetActionKeySource(&keys);
+    ProgramCommandForwardingPorts ports;
+    RefWString text;
+    EXPECT_TRUE(ports.KeyTextForCommand(0x10000F81, text));
+    EXPECT_EQ(std::u16string(text.CStr()), u"1");
+    EXPECT_FALSE(ports.KeyTextForCommand(0x10000F82, text));
+    SetActionKeySource(nullptr);
+    ports.ActionOfCommand(0x10000048);
+    EXPECT_EQ(scripts.calledId, 0x01160001u);
+    std::vector<ShortcutTableEntry> entries;
+    EXPECT_FALSE(ports.ReadShortcutTable(entries)) << "a data set without the table has none";
+}
