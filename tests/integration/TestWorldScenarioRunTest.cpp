@@ -1055,6 +1055,8 @@ TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChat
     ASSERT_FALSE(saved.empty()) << everything();
     EXPECT_NE(saved.find("/tester/tester/Tester/"), std::string::npos) << saved;
     EXPECT_NE(testsupport::ReadWholeFile(saved).find("return 1"), std::string::npos) << testsupport::ReadWholeFile(saved);
+}
+
 // The player's keys end their actions however the hands let go. W let go while Left Shift (the
 // walk key) is still held stops the player, and so does the focus leaving the window while W is
 // down (the release then goes to another window): the player's newest move report to the server
