@@ -1287,12 +1287,15 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
+    // The operate start waits for the picture before it.
+    m_server.HoldForCue();
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-aim-markers-before.jpg", window);
+    m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
     // Late enough for a loaded machine to have drawn the pins, and well before the power changes.
@@ -1371,12 +1374,15 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     QueueTestWorldLauncherNotices(m_server);
+    // The operate start waits for the picture before it.
+    m_server.HoldForCue();
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-launcher-before.jpg", window);
+    m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     const auto rounds = [&]() {
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1476,6 +1482,8 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     AnswerTestWorldSkillUses(m_server);
+    // The operate start waits for the picture before it.
+    m_server.HoldForCue();
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1487,6 +1495,7 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-controlled-before.jpg", window);
+    m_server.Cue();
     ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
                            std::to_string(kControlledEntries) + " entries"))
         << Everything();
@@ -1573,6 +1582,8 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
+    // The operate start waits for the picture before it.
+    m_server.HoldForCue();
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1584,6 +1595,7 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-portrait-before.jpg", window);
+    m_server.Cue();
     ASSERT_TRUE(WaitForLog("RecordStatusElement: record 0x70000011 shows layout")) << Everything();
     std::this_thread::sleep_for(1s);
     const Picture bound = TakeShot("test-world-portrait.jpg", window);

@@ -117,7 +117,8 @@ inline constexpr double kSkillCooldown = 10.0;
 static_assert(std::size(kControlledSkillNames) == std::size(kControlledSkills));
 inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);
 // The server gives the walker its skill tree and, kOperateStartAfter after the entry, raises the
-// operate start on it (an EventMessage of the role's id with the walker's id).
+// operate start on it (an EventMessage of the role's id with the walker's id). Both wait for the
+// server's cue too when the scenario holds it (TestWorldServer::HoldForCue).
 void QueueTestWorldOperateStart(testsupport::TestWorldServer& server);
 // A skill's use script tells the server (client message 0x30000038 with the skill and
 // kSkillUseText); AnswerTestWorldSkillUses has the server answer each such message with the skill

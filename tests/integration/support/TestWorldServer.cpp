@@ -187,6 +187,19 @@ void TestWorldServer::SendAfterEntry(NetMessage* message, std::uint64_t destinat
     InsertTimed(m_timedQueue, std::move(queued));
 }
 
+void TestWorldServer::SendAfterEntryAndCue(NetMessage* message, std::uint64_t destination,
+                                           std::chrono::milliseconds after, bool deferrable)
+{
+    bool fullForm = false;
+    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm), deferrable};
+    queued.fullForm = fullForm;
+    queued.after = after;
+    queued.cued = true;
+    message->Release();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    InsertTimed(m_timedQueue, std::move(queued));
+}
+
 void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after)
 {
     bool fullForm = false;
@@ -209,12 +222,17 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDue(std::vector<Queued
                                                               std::chrono::steady_clock::duration elapsed)
 {
     std::vector<Queued> due;
+    const bool cueGiven = m_cueGiven.load();
     std::lock_guard<std::mutex> lock(m_queueLock);
     auto end = queue.begin();
     while (end != queue.end() && end->after <= elapsed)
         ++end;
-    due.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
+    // The held ones keep their order among themselves, at the front of what is left.
+    std::vector<Queued> held;
+    for (auto at = queue.begin(); at != end; ++at)
+        (at->cued && !cueGiven ? held : due).push_back(std::move(*at));
     queue.erase(queue.begin(), end);
+    queue.insert(queue.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
     return due;
 }
 

@@ -58,6 +58,15 @@ public:
     // the client asked to enter the world (after everything queued with SendOnEntry).
     void SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
                         bool deferrable = false);
+    // Queues a message for a moment of the session that a scenario may hold back: sent once the
+    // time given has passed since the entry request and, when the scenario holds such messages
+    // (HoldForCue), once it gave the cue too, whichever comes later. A scenario that pictures the
+    // world before the message arrives gives the cue after its picture; others see no difference.
+    void SendAfterEntryAndCue(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
+                              bool deferrable = false);
+    // Holds the messages queued with SendAfterEntryAndCue until Cue(). Call before Start.
+    void HoldForCue() { m_cueGiven = false; }
+    void Cue() { m_cueGiven = true; }
     // Queues a message for a moment after the logon: sent once the time given has passed since
     // the client logged on (a server without a world entry, as the chat server is, uses these).
     void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);
@@ -134,13 +143,15 @@ private:
         bool deferrable = false;
         bool fullForm = false; // the packed bytes are in the full archive form
         std::chrono::milliseconds after{0}; // SendAfterEntry: the time after the entry request
+        bool cued = false; // SendAfterEntryAndCue: waits for the cue as well
     };
     void Run();
     void Serve();
     void SendQueued(std::vector<Queued>& queue);
     void SendNow(const std::vector<Queued>& due);
     static void InsertTimed(std::vector<Queued>& queue, Queued queued);
-    // Takes the messages of the timed queue whose time has come, `elapsed` after its moment.
+    // Takes the messages of the timed queue whose time has come, `elapsed` after its moment; a
+    // cued message whose time has come stays while the cue is held, and those after it go ahead.
     std::vector<Queued> TakeDue(std::vector<Queued>& queue, std::chrono::steady_clock::duration elapsed);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
@@ -170,6 +181,7 @@ private:
     std::atomic<std::uint32_t> m_logonTimedSent{0};
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
+    std::atomic<bool> m_cueGiven{true};
     std::atomic<std::uint64_t> m_entering{0};
     std::atomic<std::uint32_t> m_moveReports{0};
     std::atomic<std::uint32_t> m_unreadMoveReports{0};
