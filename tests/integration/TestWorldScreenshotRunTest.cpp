@@ -3328,17 +3328,21 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
         const std::lock_guard<std::mutex> lock(heardLock);
         return heard;
     };
+    // What the plug-in wrote (its handler's lines) beside the client's log.
+    const auto everything = [&] {
+        return Everything() + "\nScript.log:\n" + testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
+    };
     QueueTestWorldSession(m_server);
     // With the given item, so that the backpack finds it in its slot when it gets its size.
     QueueStackItem(m_server, kGivenItemDelay);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Quantity dialog: built, window found")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << everything();
+    ASSERT_TRUE(WaitForLog("Quantity dialog: built, window found")) << everything();
     testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << everything();
     ASSERT_TRUE(WaitForLog("Quantity dialog: request 1 opened, at most " + std::to_string(scripts::kStackItemCount)))
-        << Everything();
+        << everything();
     std::this_thread::sleep_for(500ms);
     const Picture asked = TakeShot("test-world-quantity.jpg", window);
     EXPECT_TRUE(heardNow().empty()) << "the server heard a move before the answer";
@@ -3361,13 +3365,13 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     const Picture answered = TakeShot("test-world-quantity-answered.jpg", window);
     std::printf("Quantity dialog: %d frame and %d confirm pixels asked, %d and %d answered\n", frame(asked),
                 confirm(asked), frame(answered), confirm(answered));
-    EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << Everything();
-    EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << Everything();
+    EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << everything();
+    EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << everything();
     EXPECT_LT(frame(answered), frameArea / 10) << "the quantity dialog stayed after its answer";
     // The whole stack was offered and taken: the server heard the quantity once.
-    EXPECT_EQ(heardNow(), std::vector<std::uint32_t>{scripts::kStackItemCount}) << Everything();
+    EXPECT_EQ(heardNow(), std::vector<std::uint32_t>{scripts::kStackItemCount}) << everything();
     m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << everything();
 }
 
 // The storage window's frame (its dark brown) and the orange bars of its item rows.
