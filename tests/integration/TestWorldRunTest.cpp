@@ -1597,7 +1597,7 @@ TEST_F(TestWorldRun, anOperateStartHeldForTheCueShouldWaitForItAndComeAfterIt)
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
-    m_server.HoldForCue();
+    m_server.HoldForCue(kOperateStartAfter - std::chrono::seconds(1));
     m_server.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();

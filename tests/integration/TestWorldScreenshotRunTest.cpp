@@ -69,6 +69,9 @@ using testsupport::MeanDifference;
 using testsupport::Picture;
 
 constexpr auto kShotStepLimit = std::chrono::milliseconds(30s);
+// Where a scenario that pictures the world before the operate start holds the session's
+// timeline: short of the operate start's first message (the walker's skill tree and aim).
+constexpr auto kOperateStartHeldAt = testworld::kOperateStartAfter - 1s;
 // X's key symbol of Print Screen (XK_Print).
 constexpr unsigned long kPrintScreenKeySym = 0xFF61;
 // Loose enough for a different software renderer's rounding, tight enough that a missing
@@ -1287,8 +1290,8 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
-    // The operate start waits for the picture before it.
-    m_server.HoldForCue();
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1374,8 +1377,8 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     QueueTestWorldLauncherNotices(m_server);
-    // The operate start waits for the picture before it.
-    m_server.HoldForCue();
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1482,8 +1485,8 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     AnswerTestWorldSkillUses(m_server);
-    // The operate start waits for the picture before it.
-    m_server.HoldForCue();
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1492,6 +1495,8 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
         QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
         Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    // The first skill was used before the first frame: its cooldown is over by this long after it.
+    const auto cooledBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSkillCooldown) + 1s;
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-controlled-before.jpg", window);
@@ -1551,8 +1556,8 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     EXPECT_LT(lowest(bound, 0, icons[0]), inner * strip / 4) << "the first skill's cooldown does not darken its icon";
     EXPECT_GE(lowest(bound, 1, icons[1]), inner * strip / 2) << "the second skill shows a cooldown it does not have";
 
-    // The first skill's cooldown ends kSkillCooldown after the entry, well within 8 s of the bind.
-    std::this_thread::sleep_until(boundAt + 8s);
+    // The first skill's cooldown ends kSkillCooldown after the entry.
+    std::this_thread::sleep_until(std::max(boundAt + 8s, std::chrono::time_point_cast<std::chrono::steady_clock::duration>(cooledBy)));
     const Picture over = TakeShot("test-world-controlled-cooled.jpg", window);
     std::printf("Controlled panel after the cooldown: lowest rows of the first skill %d bare, %d dark\n",
                 lowest(over, 0, icons[0]), lowest(over, 0, swept(icons[0])));
@@ -1582,8 +1587,8 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
-    // The operate start waits for the picture before it.
-    m_server.HoldForCue();
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;

@@ -303,8 +303,8 @@ void QueueTestWorldLauncher(testsupport::TestWorldServer& server)
     aim.emplace_back(LaunchAim::kAmmunition).SetUInt(kLauncherAmmunition);
     // Before the operate start: the panel finds a launcher with its ammunition loaded.
     for (const PropertyValue& value : aim)
-        server.SendAfterEntryAndCue(new EntityPropertySetMessage(value), world::kWalker,
-                                    kOperateStartAfter - std::chrono::milliseconds(500), true);
+        server.SendAfterEntry(new EntityPropertySetMessage(value), world::kWalker,
+                              kOperateStartAfter - std::chrono::milliseconds(500), true);
     PropertyValue lower(LaunchAim::kPower);
     lower.SetFloat(V::kLowerPower);
     server.SendAfterEntry(new EntityPropertySetMessage(lower), world::kWalker, kLauncherAimChangeAfter, true);

@@ -70,8 +70,8 @@ struct LauncherFaultTimes {
 // The records, the marker object, the pin's look and the properties' definitions; call while
 // the layout's master property table is installed.
 void AddTestWorldLauncher(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
-// The walker's launcher properties, sent before the operate start (and held with it for the
-// server's cue), and the lower power sent kLauncherAimChangeAfter after the entry.
+// The walker's launcher properties, sent before the operate start, and the lower power sent
+// kLauncherAimChangeAfter after the entry.
 void QueueTestWorldLauncher(testsupport::TestWorldServer& server);
 // The launcher's moved, shot, done and reload at LauncherNoticeTimes.
 void QueueTestWorldLauncherNotices(testsupport::TestWorldServer& server);

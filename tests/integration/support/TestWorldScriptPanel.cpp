@@ -354,14 +354,13 @@ void QueueTestWorldOperateStart(testsupport::TestWorldServer& server)
         table->AddDefinition(proptest::MakeDefinition(kSkillTreeProperty, PropertyType::UInt32));
     PropertyValue tree(kSkillTreeProperty);
     tree.SetUInt(kControlledTree);
-    server.SendAfterEntryAndCue(new EntityPropertySetMessage(tree), world::kWalker,
-                                kOperateStartAfter - std::chrono::milliseconds(500), true);
+    server.SendAfterEntry(new EntityPropertySetMessage(tree), world::kWalker, kOperateStartAfter - std::chrono::milliseconds(500),
+                          true);
     if (installed == nullptr) {
         MasterProperty::ResetGlobal();
         table->Release();
     }
-    server.SendAfterEntryAndCue(WalkerNotice(ControlledRoleList::kOperateStart), kFirstCharacter, kOperateStartAfter,
-                                true);
+    server.SendAfterEntry(WalkerNotice(ControlledRoleList::kOperateStart), kFirstCharacter, kOperateStartAfter, true);
 }
 
 void AnswerTestWorldSkillUses(testsupport::TestWorldServer& server)

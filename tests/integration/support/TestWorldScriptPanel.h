@@ -113,12 +113,13 @@ inline constexpr std::int32_t kControlledColumns = 3;
 // id mapped), each showing a cooldown; the cooldown a use starts lasts kSkillCooldown seconds. The
 // player used the first skill as it entered the world.
 inline constexpr const char16_t* kControlledSkillNames[] = {u"Volley", u"Brace", u"Scatter", u"Barrage"};
-inline constexpr double kSkillCooldown = 10.0;
+// Long enough that the picture of the bound panel on a loaded machine still finds the first
+// skill's cooldown running.
+inline constexpr double kSkillCooldown = 20.0;
 static_assert(std::size(kControlledSkillNames) == std::size(kControlledSkills));
 inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);
 // The server gives the walker its skill tree and, kOperateStartAfter after the entry, raises the
-// operate start on it (an EventMessage of the role's id with the walker's id). Both wait for the
-// server's cue too when the scenario holds it (TestWorldServer::HoldForCue).
+// operate start on it (an EventMessage of the role's id with the walker's id).
 void QueueTestWorldOperateStart(testsupport::TestWorldServer& server);
 // A skill's use script tells the server (client message 0x30000038 with the skill and
 // kSkillUseText); AnswerTestWorldSkillUses has the server answer each such message with the skill

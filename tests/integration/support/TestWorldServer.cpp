@@ -187,19 +187,6 @@ void TestWorldServer::SendAfterEntry(NetMessage* message, std::uint64_t destinat
     InsertTimed(m_timedQueue, std::move(queued));
 }
 
-void TestWorldServer::SendAfterEntryAndCue(NetMessage* message, std::uint64_t destination,
-                                           std::chrono::milliseconds after, bool deferrable)
-{
-    bool fullForm = false;
-    Queued queued{destination, message->GetTypeId(), PackedBytes(*message, fullForm), deferrable};
-    queued.fullForm = fullForm;
-    queued.after = after;
-    queued.cued = true;
-    message->Release();
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    InsertTimed(m_timedQueue, std::move(queued));
-}
-
 void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after)
 {
     bool fullForm = false;
@@ -209,6 +196,25 @@ void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destinat
     message->Release();
     std::lock_guard<std::mutex> lock(m_queueLock);
     InsertTimed(m_logonTimedQueue, std::move(queued));
+}
+
+void TestWorldServer::Cue()
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    if (!m_holding || m_cueGiven) return;
+    m_cueGiven = true;
+    m_cueAt = std::chrono::steady_clock::now();
+}
+
+std::chrono::steady_clock::duration TestWorldServer::TimelineElapsed(std::chrono::steady_clock::time_point now)
+{
+    const auto elapsed = now - m_enteredAt;
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    if (!m_holding) return elapsed;
+    const std::chrono::steady_clock::duration at = m_holdAt;
+    // Just short of the held moment: what is queued for it waits.
+    if (!m_cueGiven) return std::min(elapsed, at - std::chrono::steady_clock::duration{1});
+    return elapsed - std::max(m_cueAt - m_enteredAt - at, std::chrono::steady_clock::duration{0});
 }
 
 void TestWorldServer::InsertTimed(std::vector<Queued>& queue, Queued queued)
@@ -222,17 +228,12 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDue(std::vector<Queued
                                                               std::chrono::steady_clock::duration elapsed)
 {
     std::vector<Queued> due;
-    const bool cueGiven = m_cueGiven.load();
     std::lock_guard<std::mutex> lock(m_queueLock);
     auto end = queue.begin();
     while (end != queue.end() && end->after <= elapsed)
         ++end;
-    // The held ones keep their order among themselves, at the front of what is left.
-    std::vector<Queued> held;
-    for (auto at = queue.begin(); at != end; ++at)
-        (at->cued && !cueGiven ? held : due).push_back(std::move(*at));
+    due.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
     queue.erase(queue.begin(), end);
-    queue.insert(queue.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
     return due;
 }
 
@@ -397,7 +398,7 @@ void TestWorldServer::Serve()
         ++m_sent;
     }
     SendQueued(m_entryQueue);
-    const std::vector<Queued> due = TakeDue(m_timedQueue, std::chrono::steady_clock::now() - m_enteredAt);
+    const std::vector<Queued> due = TakeDue(m_timedQueue, TimelineElapsed(std::chrono::steady_clock::now()));
     m_timedSent += static_cast<std::uint32_t>(due.size());
     SendNow(due);
 }

@@ -58,15 +58,17 @@ public:
     // the client asked to enter the world (after everything queued with SendOnEntry).
     void SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
                         bool deferrable = false);
-    // Queues a message for a moment of the session that a scenario may hold back: sent once the
-    // time given has passed since the entry request and, when the scenario holds such messages
-    // (HoldForCue), once it gave the cue too, whichever comes later. A scenario that pictures the
-    // world before the message arrives gives the cue after its picture; others see no difference.
-    void SendAfterEntryAndCue(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
-                              bool deferrable = false);
-    // Holds the messages queued with SendAfterEntryAndCue until Cue(). Call before Start.
-    void HoldForCue() { m_cueGiven = false; }
-    void Cue() { m_cueGiven = true; }
+    // Holds the session's timeline at a moment for a scenario that pictures the world before it:
+    // what is queued with SendAfterEntry for `at` or later waits for Cue(), and the rest of the
+    // timeline follows the cue as it would have followed `at` (each message as long after the
+    // cue as it was meant to come after `at`); a cue given before `at` changes nothing. Call
+    // before Start.
+    void HoldForCue(std::chrono::milliseconds at)
+    {
+        m_holdAt = at;
+        m_holding = true;
+    }
+    void Cue();
     // Queues a message for a moment after the logon: sent once the time given has passed since
     // the client logged on (a server without a world entry, as the chat server is, uses these).
     void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);
@@ -143,15 +145,13 @@ private:
         bool deferrable = false;
         bool fullForm = false; // the packed bytes are in the full archive form
         std::chrono::milliseconds after{0}; // SendAfterEntry: the time after the entry request
-        bool cued = false; // SendAfterEntryAndCue: waits for the cue as well
     };
     void Run();
     void Serve();
     void SendQueued(std::vector<Queued>& queue);
     void SendNow(const std::vector<Queued>& due);
     static void InsertTimed(std::vector<Queued>& queue, Queued queued);
-    // Takes the messages of the timed queue whose time has come, `elapsed` after its moment; a
-    // cued message whose time has come stays while the cue is held, and those after it go ahead.
+    // Takes the messages of the timed queue whose time has come, `elapsed` after its moment.
     std::vector<Queued> TakeDue(std::vector<Queued>& queue, std::chrono::steady_clock::duration elapsed);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
@@ -181,7 +181,14 @@ private:
     std::atomic<std::uint32_t> m_logonTimedSent{0};
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
-    std::atomic<bool> m_cueGiven{true};
+    // HoldForCue: the moment held, and when the cue came (under m_queueLock).
+    std::chrono::milliseconds m_holdAt{0};
+    bool m_holding = false;
+    bool m_cueGiven = false;
+    std::chrono::steady_clock::time_point m_cueAt;
+    // The time elapsed on the session's timeline since the entry (the held time taken out); the
+    // server's thread only.
+    std::chrono::steady_clock::duration TimelineElapsed(std::chrono::steady_clock::time_point now);
     std::atomic<std::uint64_t> m_entering{0};
     std::atomic<std::uint32_t> m_moveReports{0};
     std::atomic<std::uint32_t> m_unreadMoveReports{0};
