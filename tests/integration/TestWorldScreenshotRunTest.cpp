@@ -1379,6 +1379,9 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     QueueTestWorldLauncherNotices(m_server);
     // The operate start (and what follows it) waits for the picture before it.
     m_server.HoldForCue(kOperateStartHeldAt);
+    // The done notices wait for the shot's picture, the reload for the picture after them.
+    m_server.HoldForCue(LauncherNoticeTimes::kDone - 500ms);
+    m_server.HoldForCue(LauncherNoticeTimes::kReload - 500ms);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1410,11 +1413,13 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: shot, 3 markers retired")) << Everything();
     std::this_thread::sleep_for(600ms);
     const Picture shot = TakeShot("test-world-launcher-shot.jpg", window);
+    m_server.Cue();
     ASSERT_EQ(testsupport::ReadWholeFile(LogPath()).find("ProjectileAimMarkers: retired marker 0 done"), std::string::npos)
         << "the shot's picture came after the pins were done";
     ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: retired marker 2 done")) << Everything();
     std::this_thread::sleep_for(600ms);
     const Picture gone = TakeShot("test-world-launcher-done.jpg", window);
+    m_server.Cue();
     ASSERT_EQ(rounds(), 2) << "the done picture came after the reload" << Everything();
     ASSERT_TRUE(waitFor([&] { return rounds() >= 3; })) << "no new pins after the reload" << Everything();
     std::this_thread::sleep_for(1s);

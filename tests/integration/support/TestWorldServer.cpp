@@ -201,20 +201,27 @@ void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destinat
 void TestWorldServer::Cue()
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
-    if (!m_holding || m_cueGiven) return;
-    m_cueGiven = true;
-    m_cueAt = std::chrono::steady_clock::now();
+    for (Hold& hold : m_holds)
+        if (!hold.given) {
+            hold.given = true;
+            hold.cueAt = std::chrono::steady_clock::now();
+            return;
+        }
 }
 
 std::chrono::steady_clock::duration TestWorldServer::TimelineElapsed(std::chrono::steady_clock::time_point now)
 {
-    const auto elapsed = now - m_enteredAt;
+    using Duration = std::chrono::steady_clock::duration;
+    const Duration elapsed = now - m_enteredAt;
+    Duration shift{0}; // the time the timeline stood still at the holds passed
     std::lock_guard<std::mutex> lock(m_queueLock);
-    if (!m_holding) return elapsed;
-    const std::chrono::steady_clock::duration at = m_holdAt;
-    // Just short of the held moment: what is queued for it waits.
-    if (!m_cueGiven) return std::min(elapsed, at - std::chrono::steady_clock::duration{1});
-    return elapsed - std::max(m_cueAt - m_enteredAt - at, std::chrono::steady_clock::duration{0});
+    for (const Hold& hold : m_holds) {
+        const Duration at = hold.at;
+        // Just short of the held moment: what is queued for it waits.
+        if (!hold.given) return std::min(elapsed - shift, at - Duration{1});
+        shift += std::max(hold.cueAt - m_enteredAt - shift - at, Duration{0});
+    }
+    return elapsed - shift;
 }
 
 void TestWorldServer::InsertTimed(std::vector<Queued>& queue, Queued queued)

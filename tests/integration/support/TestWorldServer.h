@@ -61,13 +61,9 @@ public:
     // Holds the session's timeline at a moment for a scenario that pictures the world before it:
     // what is queued with SendAfterEntry for `at` or later waits for Cue(), and the rest of the
     // timeline follows the cue as it would have followed `at` (each message as long after the
-    // cue as it was meant to come after `at`); a cue given before `at` changes nothing. Call
-    // before Start.
-    void HoldForCue(std::chrono::milliseconds at)
-    {
-        m_holdAt = at;
-        m_holding = true;
-    }
+    // cue as it was meant to come after `at`); a cue given before `at` changes nothing. Holds
+    // are given in the order of their moments, each Cue() lets the next one go. Call before Start.
+    void HoldForCue(std::chrono::milliseconds at) { m_holds.push_back(Hold{at}); }
     void Cue();
     // Queues a message for a moment after the logon: sent once the time given has passed since
     // the client logged on (a server without a world entry, as the chat server is, uses these).
@@ -181,11 +177,13 @@ private:
     std::atomic<std::uint32_t> m_logonTimedSent{0};
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
-    // HoldForCue: the moment held, and when the cue came (under m_queueLock).
-    std::chrono::milliseconds m_holdAt{0};
-    bool m_holding = false;
-    bool m_cueGiven = false;
-    std::chrono::steady_clock::time_point m_cueAt;
+    // HoldForCue: each moment held, and when its cue came (under m_queueLock).
+    struct Hold {
+        std::chrono::milliseconds at;
+        bool given = false;
+        std::chrono::steady_clock::time_point cueAt{};
+    };
+    std::vector<Hold> m_holds;
     // The time elapsed on the session's timeline since the entry (the held time taken out); the
     // server's thread only.
     std::chrono::steady_clock::duration TimelineElapsed(std::chrono::steady_clock::time_point now);
