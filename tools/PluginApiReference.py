@@ -116,7 +116,8 @@ def render(api):
     add("(`Morvane.Shell.WriteLine(text)`), any other on an object (`window:SetSize(200, 100)`). An")
     add("event is a field the plug-in sets to a function (`button.Click = function(sender, args) ... end`);")
     add("the function is called with the object and a table of the arguments named. The events below")
-    add("are those of the event table; gameplay objects raise more of their own (plugins.md, Events).")
+    add("are every event the client raises to plug-ins, the gameplay objects' with the controls'; an")
+    add("object also raises the events of the classes it derives from.")
     add("")
 
     namespaces = [c for c in api.classes if c["kind"] == "namespace"]

@@ -1556,6 +1556,28 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 }
 
+// A scenario that pictures the world before the operate start holds it for its cue: well past
+// its time the panel is still unbound, and the cue lets it go.
+TEST_F(TestWorldRun, anOperateStartHeldForTheCueShouldWaitForItAndComeAfterIt)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    m_server.HoldForCue(kOperateStartAfter - std::chrono::seconds(1));
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    std::this_thread::sleep_for(kOperateStartAfter + std::chrono::seconds(1));
+    const std::string bound = "gmControlledEntityPanel::BindEntity: 0x5000000000000040";
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find(bound), std::string::npos) << "bound before the cue";
+    m_server.Cue();
+    EXPECT_TRUE(WaitForLog(bound)) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
 // The walker is a launcher when the server gives it its aim and ammunition: binding it makes one
 // marker per projectile of the ammunition record (three), each placed on the test world's ground
 // ahead of the walker; the server's lower power a few seconds later places them again, nearer.

@@ -70,6 +70,9 @@ using testsupport::MeanDifference;
 using testsupport::Picture;
 
 constexpr auto kShotStepLimit = std::chrono::milliseconds(30s);
+// Where a scenario that pictures the world before the operate start holds the session's
+// timeline: short of the operate start's first message (the walker's skill tree and aim).
+constexpr auto kOperateStartHeldAt = testworld::kOperateStartAfter - 1s;
 // X's key symbol of Print Screen (XK_Print).
 constexpr unsigned long kPrintScreenKeySym = 0xFF61;
 // Loose enough for a different software renderer's rounding, tight enough that a missing
@@ -1287,12 +1290,15 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-aim-markers-before.jpg", window);
+    m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
     // Late enough for a loaded machine to have drawn the pins, and well before the power changes.
@@ -1371,12 +1377,18 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     QueueTestWorldLauncherNotices(m_server);
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
+    // The done notices wait for the shot's picture, the reload for the picture after them.
+    m_server.HoldForCue(LauncherNoticeTimes::kDone - 500ms);
+    m_server.HoldForCue(LauncherNoticeTimes::kReload - 500ms);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-launcher-before.jpg", window);
+    m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     const auto rounds = [&]() {
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1401,11 +1413,13 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: shot, 3 markers retired")) << Everything();
     std::this_thread::sleep_for(600ms);
     const Picture shot = TakeShot("test-world-launcher-shot.jpg", window);
+    m_server.Cue();
     ASSERT_EQ(testsupport::ReadWholeFile(LogPath()).find("ProjectileAimMarkers: retired marker 0 done"), std::string::npos)
         << "the shot's picture came after the pins were done";
     ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: retired marker 2 done")) << Everything();
     std::this_thread::sleep_for(600ms);
     const Picture gone = TakeShot("test-world-launcher-done.jpg", window);
+    m_server.Cue();
     ASSERT_EQ(rounds(), 2) << "the done picture came after the reload" << Everything();
     ASSERT_TRUE(waitFor([&] { return rounds() >= 3; })) << "no new pins after the reload" << Everything();
     std::this_thread::sleep_for(1s);
@@ -1476,6 +1490,8 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     AnswerTestWorldSkillUses(m_server);
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1484,9 +1500,12 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
         QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
         Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    // The first skill was used before the first frame: its cooldown is over by this long after it.
+    const auto cooledBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSkillCooldown) + 1s;
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-controlled-before.jpg", window);
+    m_server.Cue();
     ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
                            std::to_string(kControlledEntries) + " entries"))
         << Everything();
@@ -1542,8 +1561,8 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     EXPECT_LT(lowest(bound, 0, icons[0]), inner * strip / 4) << "the first skill's cooldown does not darken its icon";
     EXPECT_GE(lowest(bound, 1, icons[1]), inner * strip / 2) << "the second skill shows a cooldown it does not have";
 
-    // The first skill's cooldown ends kSkillCooldown after the entry, well within 8 s of the bind.
-    std::this_thread::sleep_until(boundAt + 8s);
+    // The first skill's cooldown ends kSkillCooldown after the entry.
+    std::this_thread::sleep_until(std::max(boundAt + 8s, std::chrono::time_point_cast<std::chrono::steady_clock::duration>(cooledBy)));
     const Picture over = TakeShot("test-world-controlled-cooled.jpg", window);
     std::printf("Controlled panel after the cooldown: lowest rows of the first skill %d bare, %d dark\n",
                 lowest(over, 0, icons[0]), lowest(over, 0, swept(icons[0])));
@@ -1573,6 +1592,8 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
+    // The operate start (and what follows it) waits for the picture before it.
+    m_server.HoldForCue(kOperateStartHeldAt);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1584,6 +1605,7 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-portrait-before.jpg", window);
+    m_server.Cue();
     ASSERT_TRUE(WaitForLog("RecordStatusElement: record 0x70000011 shows layout")) << Everything();
     std::this_thread::sleep_for(1s);
     const Picture bound = TakeShot("test-world-portrait.jpg", window);
@@ -3313,17 +3335,21 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
         const std::lock_guard<std::mutex> lock(heardLock);
         return heard;
     };
+    // What the plug-in wrote (its handler's lines) beside the client's log.
+    const auto everything = [&] {
+        return Everything() + "\nScript.log:\n" + testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
+    };
     QueueTestWorldSession(m_server);
     // With the given item, so that the backpack finds it in its slot when it gets its size.
     QueueStackItem(m_server, kGivenItemDelay);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Quantity dialog: built, window found")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << everything();
+    ASSERT_TRUE(WaitForLog("Quantity dialog: built, window found")) << everything();
     testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << everything();
     ASSERT_TRUE(WaitForLog("Quantity dialog: request 1 opened, at most " + std::to_string(scripts::kStackItemCount)))
-        << Everything();
+        << everything();
     std::this_thread::sleep_for(500ms);
     const Picture asked = TakeShot("test-world-quantity.jpg", window);
     EXPECT_TRUE(heardNow().empty()) << "the server heard a move before the answer";
@@ -3346,13 +3372,13 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     const Picture answered = TakeShot("test-world-quantity-answered.jpg", window);
     std::printf("Quantity dialog: %d frame and %d confirm pixels asked, %d and %d answered\n", frame(asked),
                 confirm(asked), frame(answered), confirm(answered));
-    EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << Everything();
-    EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << Everything();
+    EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << everything();
+    EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << everything();
     EXPECT_LT(frame(answered), frameArea / 10) << "the quantity dialog stayed after its answer";
     // The whole stack was offered and taken: the server heard the quantity once.
-    EXPECT_EQ(heardNow(), std::vector<std::uint32_t>{scripts::kStackItemCount}) << Everything();
+    EXPECT_EQ(heardNow(), std::vector<std::uint32_t>{scripts::kStackItemCount}) << everything();
     m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << everything();
 }
 
 // The storage window's frame (its dark brown) and the orange bars of its item rows.

@@ -53,6 +53,12 @@ TEST_F(PluginApiReference, theCheckShouldFailWhenATableChangesUnderTheReference)
         const char* table;
         std::function<std::string(std::string)> edit;
         const char* written; // what the new reference holds of the change ("" when it only loses a row)
+        const char* gone = ""; // what it no longer holds
+    };
+    // A row of the table without its line end.
+    const auto without = [](std::string text, const std::string& row) {
+        const auto at = text.find("\n" + row);
+        return at == std::string::npos ? text : text.erase(at, text.find('\n', at + 1) - at);
     };
     const Case cases[] = {
         {"methods.tsv", [](std::string text) { return text + "Shell\tWriteTwice\tstatic void (RefWString)\tx\tbound\t\n"; },
@@ -65,7 +71,13 @@ TEST_F(PluginApiReference, theCheckShouldFailWhenATableChangesUnderTheReference)
              const auto end = text.find('\n', gold + 1);
              return text.erase(gold, end - gold);
          },
-         ""},
+         "", "| `Gold` |"},
+        // A gameplay object's event, its arguments and all.
+        {"events.tsv", [&](std::string text) { return without(text, "BackpackItemMoved\t"); }, "",
+         "| `ItemMoved` | OldIndex, NewIndex, Item | an item moved to another slot |"},
+        {"events.tsv",
+         [](std::string text) { return text + "BackpackItemSold\tItemSold\tBackpack\ta test's event\tItem Index\n"; },
+         "| `ItemSold` | Item, Index | a test's event |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -78,8 +90,9 @@ TEST_F(PluginApiReference, theCheckShouldFailWhenATableChangesUnderTheReference)
         const std::string written = m_home.ReadFile("api.md").value_or("");
         if (*c.written != '\0') {
             EXPECT_NE(written.find(c.written), std::string::npos) << written.substr(0, 400);
-        } else {
-            EXPECT_EQ(written.find("| `Gold` |"), std::string::npos);
+        }
+        if (*c.gone != '\0') {
+            EXPECT_EQ(written.find(c.gone), std::string::npos) << c.gone;
         }
         std::filesystem::remove_all(tables);
     }

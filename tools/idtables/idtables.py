@@ -1824,7 +1824,10 @@ def generate_plugin_methods(args):
 
 
 PLUGIN_EVENT_COLUMNS = ["ident", "name", "class", "trigger", "arguments"]
-PLUGIN_EVENT_KEYS = ["Action", "X", "Y", "Button", "Direction", "DragDropInfo", "Alt", "Shift", "Control", "Cancel", "Item"]
+# The UI's keys first (their enumerators keep their numbers), then those of the gameplay events.
+PLUGIN_EVENT_KEYS = ["Action", "X", "Y", "Button", "Direction", "DragDropInfo", "Alt", "Shift", "Control", "Cancel", "Item",
+                     "Index", "OldIndex", "NewIndex", "Effect", "Skill", "Recipe", "Player", "ChatType", "Sender",
+                     "Message", "Error"]
 
 
 def generate_plugin_events(args):

@@ -113,7 +113,9 @@ inline constexpr std::int32_t kControlledColumns = 3;
 // id mapped), each showing a cooldown; the cooldown a use starts lasts kSkillCooldown seconds. The
 // player used the first skill as it entered the world.
 inline constexpr const char16_t* kControlledSkillNames[] = {u"Volley", u"Brace", u"Scatter", u"Barrage"};
-inline constexpr double kSkillCooldown = 10.0;
+// Long enough that the picture of the bound panel on a loaded machine still finds the first
+// skill's cooldown running.
+inline constexpr double kSkillCooldown = 20.0;
 static_assert(std::size(kControlledSkillNames) == std::size(kControlledSkills));
 inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);
 // The server gives the walker its skill tree and, kOperateStartAfter after the entry, raises the

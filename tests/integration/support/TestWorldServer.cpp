@@ -198,6 +198,32 @@ void TestWorldServer::SendAfterLogon(NetMessage* message, std::uint64_t destinat
     InsertTimed(m_logonTimedQueue, std::move(queued));
 }
 
+void TestWorldServer::Cue()
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    for (Hold& hold : m_holds)
+        if (!hold.given) {
+            hold.given = true;
+            hold.cueAt = std::chrono::steady_clock::now();
+            return;
+        }
+}
+
+std::chrono::steady_clock::duration TestWorldServer::TimelineElapsed(std::chrono::steady_clock::time_point now)
+{
+    using Duration = std::chrono::steady_clock::duration;
+    const Duration elapsed = now - m_enteredAt;
+    Duration shift{0}; // the time the timeline stood still at the holds passed
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    for (const Hold& hold : m_holds) {
+        const Duration at = hold.at;
+        // Just short of the held moment: what is queued for it waits.
+        if (!hold.given) return std::min(elapsed - shift, at - Duration{1});
+        shift += std::max(hold.cueAt - m_enteredAt - shift - at, Duration{0});
+    }
+    return elapsed - shift;
+}
+
 void TestWorldServer::InsertTimed(std::vector<Queued>& queue, Queued queued)
 {
     const auto at = std::upper_bound(queue.begin(), queue.end(), queued.after,
@@ -379,7 +405,7 @@ void TestWorldServer::Serve()
         ++m_sent;
     }
     SendQueued(m_entryQueue);
-    const std::vector<Queued> due = TakeDue(m_timedQueue, std::chrono::steady_clock::now() - m_enteredAt);
+    const std::vector<Queued> due = TakeDue(m_timedQueue, TimelineElapsed(std::chrono::steady_clock::now()));
     m_timedSent += static_cast<std::uint32_t>(due.size());
     SendNow(due);
 }

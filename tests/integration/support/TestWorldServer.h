@@ -58,6 +58,13 @@ public:
     // the client asked to enter the world (after everything queued with SendOnEntry).
     void SendAfterEntry(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after,
                         bool deferrable = false);
+    // Holds the session's timeline at a moment for a scenario that pictures the world before it:
+    // what is queued with SendAfterEntry for `at` or later waits for Cue(), and the rest of the
+    // timeline follows the cue as it would have followed `at` (each message as long after the
+    // cue as it was meant to come after `at`); a cue given before `at` changes nothing. Holds
+    // are given in the order of their moments, each Cue() lets the next one go. Call before Start.
+    void HoldForCue(std::chrono::milliseconds at) { m_holds.push_back(Hold{at}); }
+    void Cue();
     // Queues a message for a moment after the logon: sent once the time given has passed since
     // the client logged on (a server without a world entry, as the chat server is, uses these).
     void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);
@@ -170,6 +177,16 @@ private:
     std::atomic<std::uint32_t> m_logonTimedSent{0};
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
+    // HoldForCue: each moment held, and when its cue came (under m_queueLock).
+    struct Hold {
+        std::chrono::milliseconds at;
+        bool given = false;
+        std::chrono::steady_clock::time_point cueAt{};
+    };
+    std::vector<Hold> m_holds;
+    // The time elapsed on the session's timeline since the entry (the held time taken out); the
+    // server's thread only.
+    std::chrono::steady_clock::duration TimelineElapsed(std::chrono::steady_clock::time_point now);
     std::atomic<std::uint64_t> m_entering{0};
     std::atomic<std::uint32_t> m_moveReports{0};
     std::atomic<std::uint32_t> m_unreadMoveReports{0};
