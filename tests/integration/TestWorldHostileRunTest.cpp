@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,11 @@ struct HostilePlugin {
     // What the plug-in's own log holds of its lines, when it is how the plug-in learns.
     const char* said;
 };
+
+void PrintTo(const HostilePlugin& input, std::ostream* out)
+{
+    *out << input.input;
+}
 
 class TestWorldHostilePluginRun : public TestWorldHostileRun, public ::testing::WithParamInterface<HostilePlugin> {};
 
