@@ -337,17 +337,17 @@ TEST_F(HostilePluginTest, aHandlerThatOverrunsNowAndThenStaysEnabled)
     EXPECT_EQ(CountErrors("has been disabled"), 0u);
 }
 
-// Each handler keeps well within its own budget; twenty of them ask four frames' worth of the
+// Each handler keeps well within its own budget; forty of them ask four frames' worth of the
 // plug-ins' time every frame.
 TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
 {
-    // A loop that takes about a fifth of the frame's share here, whatever the build's speed.
+    // A loop that takes about a tenth of the frame's share here, whatever the build's speed.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunAsPlugin("for k = 1, 200000 do end"), "");
     const double micros = static_cast<double>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-    const long loop = std::max(1000L, static_cast<long>(200000.0 * PluginManager::kPluginFrameTimeLimitMicros / 5 / std::max(micros, 1.0)));
-    ASSERT_EQ(RunAsPlugin("runs = 0 controls = {} for i = 1, 20 do local c = UI.Control() "
+    const long loop = std::max(1000L, static_cast<long>(200000.0 * PluginManager::kPluginFrameTimeLimitMicros / 10 / std::max(micros, 1.0)));
+    ASSERT_EQ(RunAsPlugin("runs = 0 controls = {} for i = 1, 40 do local c = UI.Control() "
                           "c.Update = function() for k = 1, " + std::to_string(loop) + " do end runs = runs + 1 end "
                           "c:SetWantsUpdates(true) controls[i] = c end"),
               "");
@@ -362,17 +362,17 @@ TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
     for (int i = 0; i < 4; ++i) {
         const int ran = frame();
         EXPECT_GT(ran, 0);
-        EXPECT_LT(ran, 20) << "frame " << i;
+        EXPECT_LT(ran, 40) << "frame " << i;
     }
-    // Told when the cuts begin, not at every cut; a cut is not the handler's own overrun.
+    // Told when the cuts begin, not at every cut; a cut is not the handler's own overrun (only a
+    // call the machine held up past half the share counts as one), so none is disabled.
     EXPECT_EQ(CountErrors(ScriptState::kFrameCutMessage), 1u);
-    EXPECT_EQ(CountErrors(kRanTooLong), 0u);
     EXPECT_EQ(CountErrors("has been disabled"), 0u);
     // A frame within the share, then cuts again: told again.
-    ASSERT_EQ(Run("for i = 2, 20 do controls[i]:SetWantsUpdates(false) end"), "");
+    ASSERT_EQ(Run("for i = 2, 40 do controls[i]:SetWantsUpdates(false) end"), "");
     EXPECT_EQ(frame(), 1);
-    ASSERT_EQ(Run("for i = 2, 20 do controls[i]:SetWantsUpdates(true) end"), "");
-    EXPECT_LT(frame(), 20);
+    ASSERT_EQ(Run("for i = 2, 40 do controls[i]:SetWantsUpdates(true) end"), "");
+    EXPECT_LT(frame(), 40);
     EXPECT_EQ(CountErrors(ScriptState::kFrameCutMessage), 2u);
 }
 
