@@ -1,6 +1,7 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
-//   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-- client options...]
+//   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE]
+//                                            [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
 // the whole-client runs with its session (the character "Tester", the player and two objects
@@ -14,7 +15,10 @@
 // then kept as qorin-test-world.log in the current folder and the private folder removed.
 // "-plugins FOLDER" adds the plug-ins of FOLDER/Plugins (laid out as the client reads its own
 // Plugins folder: one folder per author with the description files and packages) to the test
-// world's, copied into the private home, and loads them with it for the character.
+// world's, copied into the private home, and loads them with it for the character; the plug-ins'
+// log is then kept too, as qorin-test-world-script.log. "-chatlines FILE" has the chat server
+// send the lines of FILE ("speaker TAB text", one a line) on its channel after its greeting, a
+// line every half second, and then two lines of its own.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -210,6 +214,7 @@ int main(int argc, char** argv)
     bool headless = display == nullptr || *display == 0;
     long maxSeconds = 0;
     std::string userPlugins;
+    std::string chatLines;
     std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-headless") == 0) {
@@ -218,11 +223,14 @@ int main(int argc, char** argv)
             maxSeconds = std::strtol(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "-plugins") == 0 && i + 1 < argc) {
             userPlugins = argv[++i];
+        } else if (std::strcmp(argv[i], "-chatlines") == 0 && i + 1 < argc) {
+            chatLines = argv[++i];
         } else if (std::strcmp(argv[i], "--") == 0) {
             clientOptions.assign(argv + i + 1, argv + argc);
             break;
         } else {
-            std::fprintf(stderr, "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-- client options...]\n",
+            std::fprintf(stderr,
+                         "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-- client options...]\n",
                          argv[0]);
             return 2;
         }
@@ -266,6 +274,10 @@ int main(int argc, char** argv)
     testsupport::TestWorldServer chat;
     if (chat.IsOpen() && testworld::WriteChatSettings(work, chat.GetPort())) {
         testworld::QueueTestWorldChat(chat);
+        if (!chatLines.empty() && !testworld::QueueTestWorldChatLines(chat, chatLines)) {
+            std::fprintf(stderr, "qorin_test_world: the chat lines of %s could not be read\n", chatLines.c_str());
+            return 1;
+        }
         chat.Start();
     }
 
@@ -306,6 +318,13 @@ int main(int argc, char** argv)
     std::filesystem::copy_file(home.StateHome() + "/Qorin/qorin.log", logCopy,
                                std::filesystem::copy_options::overwrite_existing, copied);
     std::printf("The client ended with code %d; its log is %s\n", code, copied ? "lost" : logCopy.c_str());
+    if (!userPlugins.empty()) {
+        const std::string scriptLogCopy = (std::filesystem::current_path() / "qorin-test-world-script.log").string();
+        std::error_code kept;
+        std::filesystem::copy_file(home.DataHome() + "/Qorin/Script.log", scriptLogCopy,
+                                   std::filesystem::copy_options::overwrite_existing, kept);
+        if (!kept) std::printf("The plug-ins' log is %s\n", scriptLogCopy.c_str());
+    }
     // Screenshots (Print Screen in the window) are kept beside the log.
     std::error_code walked;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Root(), walked)) {

@@ -41,6 +41,9 @@ std::uint32_t OverrunsOf(lua_State* L, const LuaRef& handler)
 // that kept within its budget.
 void NoteHandlerRun(ScriptState* state, const LuaRef& handler, const RefString& name)
 {
+    // Skipped or ended because the frame's time was spent by all plug-ins: neither an overrun of
+    // this handler nor a run within its budget.
+    if (state->WasCutByFrame()) return;
     lua_State* L = state->GetLuaState();
     const bool overran = state->RanTooLong();
     const std::uint32_t before = OverrunsOf(L, handler);

@@ -228,41 +228,80 @@ bool ScriptState::OverBudget() const
 {
     if (m_overrun) return true;
     if (m_instructionLimit != 0 && m_instructionsUsed > m_instructionLimit) return true;
-    return m_timeLimitMicros != 0 && MonotonicMicros() - m_budgetStart > m_timeLimitMicros;
+    return m_callLimitMicros != 0 && MonotonicMicros() - m_budgetStart > m_callLimitMicros;
 }
 
 void ScriptState::ChargeWork(lua_State* L, std::uint64_t units)
 {
     ScriptState* state = GetOwningScriptState(L);
-    if (state == nullptr || (state->m_instructionLimit == 0 && state->m_timeLimitMicros == 0)) return;
+    if (state == nullptr || (state->m_instructionLimit == 0 && state->m_callLimitMicros == 0)) return;
     // The budget belongs to a protected call, a collector step or the close; Lua that native
     // code runs without one is not counted.
     if (state->m_callDepth == 0 && !state->m_closing) return;
     state->m_instructionsUsed += units;
     if (!state->OverBudget()) return;
     state->m_overrun = true;
+    // Ended by what was left of the frame's time, after running a small part of the frame: the
+    // others' calls spent the frame, not this one.
+    const bool instructionsOver = state->m_instructionLimit != 0 && state->m_instructionsUsed > state->m_instructionLimit;
+    if (state->m_frameBound && !instructionsOver && state->m_engine != nullptr &&
+        MonotonicMicros() - state->m_budgetStart < state->m_engine->GetFrameTimeLimit() / 2)
+        state->m_cutByFrame = true;
     // From now on every instruction fails, so a script that catches the error with pcall cannot
     // go on running until the outermost call returns (a finalizer's thread shares the budget of
     // the call it interrupts).
     lua_sethook(L, &InstructionHook, LUA_MASKCOUNT, 1);
     if (L != state->m_state && state->m_state != nullptr) lua_sethook(state->m_state, &InstructionHook, LUA_MASKCOUNT, 1);
-    luaL_error(L, "%s", kRunTooLongMessage);
+    luaL_error(L, "%s", state->m_cutByFrame ? kFrameSpentMessage : kRunTooLongMessage);
 }
 
 void ScriptState::WatchThread(lua_State* thread)
 {
     ScriptState* state = GetOwningScriptState(thread);
-    if (state == nullptr || (state->m_instructionLimit == 0 && state->m_timeLimitMicros == 0)) return;
+    if (state == nullptr || (state->m_instructionLimit == 0 && state->m_callLimitMicros == 0)) return;
     lua_sethook(thread, &InstructionHook, LUA_MASKCOUNT, state->m_overrun ? 1 : kHookGranularity);
 }
 
-void ScriptState::BeginBudget()
+bool ScriptState::BeginBudget()
 {
     m_instructionsUsed = 0;
     m_overrun = false;
+    m_cutByFrame = false;
+    m_chargesFrame = false;
+    m_frameBound = false;
     m_budgetStart = MonotonicMicros();
-    if (m_state != nullptr && (m_instructionLimit != 0 || m_timeLimitMicros != 0))
+    m_callLimitMicros = m_timeLimitMicros;
+    if (m_engine != nullptr && !m_frameExempt) {
+        const std::uint64_t left = m_engine->FrameTimeLeft(m_budgetStart);
+        if (left == 0) {
+            m_cutByFrame = true;
+            return false;
+        }
+        if (left != ScriptEngine::kNoFrameLimit && (m_callLimitMicros == 0 || left < m_callLimitMicros)) {
+            m_callLimitMicros = left;
+            m_frameBound = true;
+        }
+        m_engine->EnterCall(m_budgetStart);
+        m_chargesFrame = true;
+    }
+    if (m_state != nullptr && (m_instructionLimit != 0 || m_callLimitMicros != 0))
         lua_sethook(m_state, &InstructionHook, LUA_MASKCOUNT, kHookGranularity);
+    return true;
+}
+
+void ScriptState::EndBudget()
+{
+    if (m_chargesFrame && m_engine != nullptr) m_engine->LeaveCall(MonotonicMicros());
+    m_chargesFrame = false;
+}
+
+void ScriptState::NoteFrameCut()
+{
+    const std::uint64_t frame = m_engine != nullptr ? m_engine->GetFrameNumber() : 0;
+    // Told once for a run of frames with cuts, not at every cut.
+    const bool told = m_lastCutFrame != 0 && frame - m_lastCutFrame <= 1;
+    m_lastCutFrame = frame;
+    if (!told) ReportError(RefString(kFrameCutMessage));
 }
 
 const char* ScriptState::RefuseNativeObject() const noexcept
@@ -297,6 +336,8 @@ ScriptState::ScriptState(ScriptEngine* engine) : m_engine(engine)
 ScriptState::~ScriptState()
 {
     m_closing = true;
+    // Unloading and the exit run the finalizers whatever the frame's time.
+    m_frameExempt = true;
     if (m_state != nullptr) {
         // The finalizers lua_close runs share one budget.
         BeginBudget();
@@ -438,11 +479,15 @@ bool ScriptState::RunCollector(int what, int steps)
     if (m_state == nullptr) return false;
     // Outside every script call: the step runs protected and under a budget of its own, so
     // whatever a finalizer does cannot reach the panic handler.
-    if (m_callDepth == 0) BeginBudget();
+    const bool outermost = m_callDepth == 0;
+    // A step waits for a frame with time left: the collector's own steps in the calls and a
+    // full collection's next try keep memory within the limit meanwhile.
+    if (outermost && !BeginBudget()) return false;
     CollectorStep step{what, steps, false};
     ++m_callDepth;
     const int code = lua_cpcall(m_state, &RunCollectorStep, &step);
     --m_callDepth;
+    if (outermost) EndBudget();
     if (code != 0) {
         if (code != LUA_ERRMEM) {
             const char* message = lua_tolstring(m_state, -1, nullptr);
@@ -471,12 +516,26 @@ bool LuaStack::ProtectedCall(int args, int results, bool quiet) const
     // Scripts divide by zero freely (1/0 is how they write an infinity): the trap is masked for
     // the call and the caller's setting comes back afterwards.
     const bool trapped = platform::SetDivideByZeroTrap(false);
-    if (m_owner->m_callDepth == 0) m_owner->BeginBudget();
+    const bool outermost = m_owner->m_callDepth == 0;
+    if (outermost && !m_owner->BeginBudget()) {
+        // The frame's time is spent: the call waits for none, and does not run.
+        if (trapped) platform::SetDivideByZeroTrap(true);
+        lua_pop(m_state, args + 1);
+        m_owner->NoteFrameCut();
+        return false;
+    }
     ++m_owner->m_callDepth;
     const int code = lua_pcall(m_state, args, results, 0);
     if (m_owner->m_callDepth > 0) --m_owner->m_callDepth;
+    if (outermost) m_owner->EndBudget();
     if (trapped) platform::SetDivideByZeroTrap(true);
     if (code == 0) return true;
+    if (outermost && m_owner->m_cutByFrame) {
+        // One notice for the frames the cuts go on, not one error a call.
+        m_owner->NoteFrameCut();
+        lua_pop(m_state, 1);
+        return false;
+    }
     if ((code == LUA_ERRRUN || code == LUA_ERRSYNTAX) && !quiet) {
         const char* message = lua_tolstring(m_state, -1, nullptr);
         m_owner->ReportError(RefString(message != nullptr ? message : ""));
@@ -546,6 +605,26 @@ void NativeDelegate::InvokeOnScriptOutOfMemory(const ScriptErrorInfo& info) cons
 }
 
 // --- ScriptEngine ---------------------------------------------------------------------------
+
+std::uint64_t ScriptEngine::FrameTimeLeft(std::uint64_t now) const noexcept
+{
+    if (m_frameLimitMicros == 0 || m_frame == 0) return kNoFrameLimit;
+    std::uint64_t used = m_frameUsedMicros;
+    if (m_activeCalls > 0) used += now - m_outerStart;
+    return used < m_frameLimitMicros ? m_frameLimitMicros - used : 0;
+}
+
+void ScriptEngine::EnterCall(std::uint64_t now) noexcept
+{
+    // A call that one of another state causes runs inside that call's time: counted once.
+    if (m_activeCalls++ == 0) m_outerStart = now;
+}
+
+void ScriptEngine::LeaveCall(std::uint64_t now) noexcept
+{
+    if (m_activeCalls == 0 || --m_activeCalls > 0) return;
+    if (m_frame != 0) m_frameUsedMicros += now - m_outerStart;
+}
 
 ScriptEngine::~ScriptEngine()
 {

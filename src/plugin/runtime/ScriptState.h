@@ -15,7 +15,11 @@
 // script handlers again and again is stopped too. The per-frame collector step and the closing
 // of the state run under the same budget, and so do finalizers, which run protected: an error
 // in one is reported, never left to end the process. While the state closes no new native
-// object block can be made. A shrinking reallocation never fails. Main thread only.
+// object block can be made. The engine may also hold the outermost calls of all its states in
+// one frame to a share of the frame's time: a call starts only while the share lasts and runs no
+// longer than what is left of it, so many handlers that each keep within their own budget
+// cannot add up to a lost frame; a state whose calls are cut is told. A shrinking reallocation
+// never fails. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -90,6 +94,11 @@ public:
     static constexpr const char* kRunTooLongMessage = "Script ran too long.";
     static constexpr const char* kClosingMessage = "The script state is closing.";
     static constexpr const char* kTooManyObjectsMessage = "Too many objects.";
+    // A call ended because the plug-ins' calls of the frame have used the frame's share.
+    static constexpr const char* kFrameSpentMessage = "The plug-ins' time of this frame is spent.";
+    // What the state is told when its calls of a frame start to be cut or skipped.
+    static constexpr const char* kFrameCutMessage =
+        "Plug-in calls are cut short: the plug-ins have used their time of this frame.";
 
     explicit ScriptState(ScriptEngine* engine);
     virtual ~ScriptState();
@@ -150,6 +159,13 @@ public:
     static void WatchThread(lua_State* thread);
     // Whether the budget of the last (or the running) outermost call ran out.
     bool RanTooLong() const noexcept { return m_overrun; }
+    // Whether the last outermost call was skipped or ended because the frame's time of every
+    // plug-in was spent, and not for its own running long.
+    bool WasCutByFrame() const noexcept { return m_cutByFrame; }
+    // Calls outside the frame's share (a load the player asked for): neither held to nor
+    // counted in it.
+    void SetFrameExempt(bool exempt) noexcept { m_frameExempt = exempt; }
+    bool IsFrameExempt() const noexcept { return m_frameExempt; }
     // Native object blocks the state holds, and how many it may hold (0: no limit).
     std::uint32_t GetNativeObjectCount() const noexcept { return m_nativeObjects; }
     void SetNativeObjectLimit(std::uint32_t count) noexcept { m_nativeObjectLimit = count; }
@@ -169,8 +185,14 @@ private:
     friend void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
     friend int ScriptPanicHandler(lua_State* L);
     static void InstructionHook(lua_State* L, lua_Debug* ar);
-    // A new budget for an outermost call, a collector step or the close.
-    void BeginBudget();
+    // A new budget for an outermost call, a collector step or the close; false when the
+    // frame's time is spent and the call is not to run. EndBudget counts the call's time in
+    // the frame's.
+    bool BeginBudget();
+    void EndBudget();
+    // A call of this frame was skipped or ended for the frame's time: the state is told at the
+    // first cut after a frame without one.
+    void NoteFrameCut();
     bool RunCollector(int what, int steps);
     bool OverBudget() const;
 
@@ -189,6 +211,13 @@ private:
     std::uint64_t m_instructionsUsed = 0;
     std::uint32_t m_timeLimitMicros = 0;
     std::uint64_t m_budgetStart = 0;
+    // The running call's wall time: its own limit, or what is left of the frame's when less.
+    std::uint64_t m_callLimitMicros = 0;
+    bool m_frameBound = false;
+    bool m_frameExempt = false;
+    bool m_chargesFrame = false;
+    bool m_cutByFrame = false;
+    std::uint64_t m_lastCutFrame = 0;
     bool m_overrun = false;
     std::uint32_t m_nativeObjects = 0;
     std::uint32_t m_nativeObjectLimit = 0;
@@ -211,8 +240,32 @@ public:
     void SetPackageResolver(PackageResolver* resolver) noexcept { m_packageResolver = resolver; }
     NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
 
+    // The wall time every state's outermost calls of one frame may take together, in
+    // microseconds (0: no such share). It holds once frames are marked with BeginFrame.
+    void SetFrameTimeLimit(std::uint32_t microseconds) noexcept { m_frameLimitMicros = microseconds; }
+    std::uint32_t GetFrameTimeLimit() const noexcept { return m_frameLimitMicros; }
+    void BeginFrame() noexcept
+    {
+        ++m_frame;
+        m_frameUsedMicros = 0;
+    }
+    std::uint64_t GetFrameNumber() const noexcept { return m_frame; }
+    // The time the calls of this frame have taken (the running call's so far not counted).
+    std::uint64_t GetFrameTimeUsed() const noexcept { return m_frameUsedMicros; }
+    static constexpr std::uint64_t kNoFrameLimit = ~std::uint64_t{0};
+
 private:
     friend class ScriptState;
+    // What is left of the frame's time at now (kNoFrameLimit when there is no share).
+    std::uint64_t FrameTimeLeft(std::uint64_t now) const noexcept;
+    void EnterCall(std::uint64_t now) noexcept;
+    void LeaveCall(std::uint64_t now) noexcept;
+
+    std::uint32_t m_frameLimitMicros = 0;
+    std::uint64_t m_frame = 0;
+    std::uint64_t m_frameUsedMicros = 0;
+    std::uint32_t m_activeCalls = 0;
+    std::uint64_t m_outerStart = 0;
     std::vector<ScriptState*> m_states;
     PackageResolver* m_packageResolver = nullptr;
     NativeDelegate m_errorHandlers;
@@ -225,15 +278,18 @@ int ScriptPanicHandler(lua_State* L);
 class ScriptBudgetScope {
 public:
     ScriptBudgetScope(ScriptState* state, std::uint64_t instructions, std::uint32_t microseconds)
-        : m_state(state), m_instructions(state->GetInstructionLimit()), m_microseconds(state->GetTimeLimit())
+        : m_state(state), m_instructions(state->GetInstructionLimit()), m_microseconds(state->GetTimeLimit()),
+          m_exempt(state->IsFrameExempt())
     {
         m_state->SetInstructionLimit(instructions);
         m_state->SetTimeLimit(microseconds);
+        m_state->SetFrameExempt(true);
     }
     ~ScriptBudgetScope()
     {
         m_state->SetInstructionLimit(m_instructions);
         m_state->SetTimeLimit(m_microseconds);
+        m_state->SetFrameExempt(m_exempt);
     }
     ScriptBudgetScope(const ScriptBudgetScope&) = delete;
     ScriptBudgetScope& operator=(const ScriptBudgetScope&) = delete;
@@ -242,6 +298,7 @@ private:
     ScriptState* m_state;
     std::uint64_t m_instructions;
     std::uint32_t m_microseconds;
+    bool m_exempt;
 };
 
 // The ScriptState that owns L (its main thread), or null.

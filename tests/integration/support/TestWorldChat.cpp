@@ -1,8 +1,12 @@
 #include "integration/support/TestWorldChat.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/client/chat/ChatMessageShapes.h"
 #include "game/client/chat/ChatMessages.h"
@@ -118,6 +122,31 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
     chat.Send(result, ChatService::kNodeId);
     // The line: from a named speaker to a numbered channel, as UTF-8 text.
     chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLine), ChatService::kNodeId, kChatLineAfter);
+}
+
+bool QueueTestWorldChatLines(testsupport::TestWorldServer& chat, const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::vector<std::pair<std::u16string, std::string>> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const auto tab = line.find('\t');
+        std::u16string speaker = kChatSpeaker;
+        if (tab != std::string::npos) speaker.assign(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(tab));
+        lines.emplace_back(speaker, tab != std::string::npos ? line.substr(tab + 1) : line);
+    }
+    if (lines.empty()) return false;
+    auto at = kChatLinesAfter;
+    for (const auto& [speaker, text] : lines) {
+        chat.SendAfterLogon(ChannelLine(speaker.c_str(), kChatChannel, text), ChatService::kNodeId, at);
+        at += kChatLinesEvery;
+    }
+    for (int i = 0; i < 2; ++i, at += kChatLinesEvery)
+        chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLinesClosing), ChatService::kNodeId, at);
+    return true;
 }
 
 std::vector<std::string> HeardChatLines()

@@ -35,6 +35,15 @@ bool WriteChatSettings(const std::string& workFolder, std::uint16_t port);
 // The server also answers what it hears (see kChatPlayer).
 void QueueTestWorldChat(testsupport::TestWorldServer& chat);
 
+// The lines of a file ("speaker TAB text", one a line; a line without a tab is the speaker
+// kChatSpeaker's) as further lines of the channel: the first kChatLinesAfter after the logon,
+// then one every kChatLinesEvery, and after them kChatLinesClosing from kChatSpeaker. False when
+// the file cannot be read or holds no line.
+inline constexpr std::chrono::milliseconds kChatLinesAfter{3000};
+inline constexpr std::chrono::milliseconds kChatLinesEvery{500};
+inline constexpr char kChatLinesClosing[] = "The last of the queued lines";
+bool QueueTestWorldChatLines(testsupport::TestWorldServer& chat, const std::string& file);
+
 // What the chat server heard since QueueTestWorldChat: "channel N: text", in order.
 std::vector<std::string> HeardChatLines();
 

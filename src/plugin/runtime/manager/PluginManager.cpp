@@ -220,6 +220,7 @@ PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
 {
     m_loader = m_defaultLoader.get();
     m_engine.SetPackageResolver(this);
+    m_engine.SetFrameTimeLimit(kPluginFrameTimeLimitMicros);
     // The log beside the preferences file: the plug-in folder's parent.
     m_logPath = GetPathDirectory(folder);
     PathAppend(m_logPath, RefString("Script.log"));
@@ -445,6 +446,8 @@ void PluginManager::EnsureUpdateRequest()
 
 void PluginManager::RunDeferredUpdate()
 {
+    // Runs once a frame while plug-ins are loaded: the plug-ins' time of a frame starts again.
+    m_engine.BeginFrame();
     m_loader->DeferredUpdate();
     if (!m_commandRegistered) {
         m_commandRegistered = true;

@@ -157,13 +157,18 @@ public:
     // about 15 ms, and no call takes more than 25 ms, whatever native work its handlers cause.
     // Setting an apartment's state up and running a plug-in's package with its Load event is
     // one call the player asked for, and builds the plug-in's windows: it may take up to
-    // 100,000,000 instructions and 2 seconds.
+    // 100,000,000 instructions and 2 seconds, outside the frame's share below.
+    // The calls of every plug-in in one frame (events, updates, collector steps) take 8 ms of
+    // wall time together, half a frame at 60 frames a second: a call starts only while the
+    // frame has plug-in time left and ends when that is spent; a plug-in whose calls are cut is
+    // told. A call that alone runs past half of it counts as its handler running too long.
     static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;
     static constexpr std::uint32_t kPluginObjectLimit = 4096;
     static constexpr std::uint64_t kPluginInstructionLimit = 5000000;
     static constexpr std::uint32_t kPluginCallTimeLimitMicros = 25000;
     static constexpr std::uint64_t kPluginLoadInstructionLimit = 100000000;
     static constexpr std::uint32_t kPluginLoadTimeLimitMicros = 2000000;
+    static constexpr std::uint32_t kPluginFrameTimeLimitMicros = 8000;
     ScriptState* CreatePluginState();
     void SetLoader(PluginLoader* loader) noexcept { m_loader = loader; }
     PluginLoader* GetLoader() const noexcept { return m_loader; }

@@ -3,6 +3,8 @@
 // runtime's protected calls, the per-frame collector step, the controls' update requests and
 // the closing of the state. Each input is the one that once broke the sandbox; each must end
 // as a reported script error (or nothing at all), with the client's own objects untouched.
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -333,6 +335,63 @@ TEST_F(HostilePluginTest, aHandlerThatOverrunsNowAndThenStaysEnabled)
     for (int frame = 0; frame < 10; ++frame) GetUIElementManager()->ServiceUpdateRequests(7, 0);
     EXPECT_EQ(Eval("n"), "10");
     EXPECT_EQ(CountErrors("has been disabled"), 0u);
+}
+
+// Each handler keeps well within its own budget; forty of them ask four frames' worth of the
+// plug-ins' time every frame.
+TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
+{
+    // A loop that takes about a tenth of the frame's share here, whatever the build's speed.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunAsPlugin("for k = 1, 200000 do end"), "");
+    const double micros = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    const long loop = std::max(1000L, static_cast<long>(200000.0 * PluginManager::kPluginFrameTimeLimitMicros / 10 / std::max(micros, 1.0)));
+    ASSERT_EQ(RunAsPlugin("runs = 0 controls = {} for i = 1, 40 do local c = UI.Control() "
+                          "c.Update = function() for k = 1, " + std::to_string(loop) + " do end runs = runs + 1 end "
+                          "c:SetWantsUpdates(true) controls[i] = c end"),
+              "");
+    UIElementManager& ui = *GetUIElementManager();
+    auto frame = [&] {
+        // The manager's frame service marks the frame, as it does once a frame in the client.
+        m_manager.OnUpdateRequest(kManagerUpdateKind, 0);
+        const int before = std::stoi(Eval("runs"));
+        ui.ServiceUpdateRequests(7, 0);
+        return std::stoi(Eval("runs")) - before;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int ran = frame();
+        EXPECT_GT(ran, 0);
+        EXPECT_LT(ran, 40) << "frame " << i;
+    }
+    // Told when the cuts begin, not at every cut; a cut is not the handler's own overrun (only a
+    // call the machine held up past half the share counts as one), so none is disabled.
+    EXPECT_EQ(CountErrors(ScriptState::kFrameCutMessage), 1u);
+    EXPECT_EQ(CountErrors("has been disabled"), 0u);
+    // A frame within the share, then cuts again: told again.
+    ASSERT_EQ(Run("for i = 2, 40 do controls[i]:SetWantsUpdates(false) end"), "");
+    EXPECT_EQ(frame(), 1);
+    ASSERT_EQ(Run("for i = 2, 40 do controls[i]:SetWantsUpdates(true) end"), "");
+    EXPECT_LT(frame(), 40);
+    EXPECT_EQ(CountErrors(ScriptState::kFrameCutMessage), 2u);
+}
+
+TEST_F(HostilePluginTest, aCallOnceTheFramesTimeIsSpentWaitsForTheNextFrame)
+{
+    m_manager.OnUpdateRequest(kManagerUpdateKind, 0);
+    // Alone past half the frame's share: the call's own overrun.
+    EXPECT_TRUE(Contains(RunAsPlugin("while true do end"), kRanTooLong));
+    EXPECT_TRUE(Contains(RunAsPlugin("ran = true"), ScriptState::kFrameCutMessage));
+    EXPECT_EQ(Eval("ran"), "nil");
+    {
+        // A load the player asked for is outside the frame's share.
+        ScriptBudgetScope load(m_state, PluginManager::kPluginLoadInstructionLimit, PluginManager::kPluginLoadTimeLimitMicros);
+        EXPECT_EQ(RunAsPlugin("loaded = true"), "");
+    }
+    EXPECT_EQ(Eval("loaded"), "true");
+    m_manager.OnUpdateRequest(kManagerUpdateKind, 0);
+    EXPECT_EQ(RunAsPlugin("ran = true"), "");
+    EXPECT_EQ(Eval("ran"), "true");
 }
 
 TEST_F(HostilePluginTest, collectorSettingsStayWithinBounds)

@@ -1,0 +1,217 @@
+// The whole client against hostile input: the test world runs headless with a plug-in written to
+// hang or exhaust the client (the inputs that once did), or with another player's chat lines
+// written to freeze it. Each run is short; its log must show frames coming at the headless rate
+// once the input has done its worst, the plug-in told what was stopped, and a clean end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for the log-on, the plug-ins' load, the chat lines and a few seconds of frames
+// after them.
+constexpr int kHostileRunSeconds = 11;
+constexpr auto kHostileRunLimit = std::chrono::milliseconds(120s);
+// Headless, the client draws about 18 frames a second (under the sanitizers too), and about 7
+// in the second the test world's own scene work falls in; the hangs and exhaustion took it to
+// 0-4.5 for good, or 4.5-12.8 with thousands of windows. Every second above the floor, and most
+// near the rate; a sanitizer build on a loaded machine is given some room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kHostileRunSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kHostileRunSanitized = true;
+#else
+constexpr bool kHostileRunSanitized = false;
+#endif
+#else
+constexpr bool kHostileRunSanitized = false;
+#endif
+constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;
+constexpr double kHeadlessMedianFloor = kHostileRunSanitized ? 9.0 : 12.0;
+constexpr char kHostilePluginName[] = "Hostile";
+
+std::string ReadInput(const std::string& name)
+{
+    return testsupport::ReadWholeFile(std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/" + name);
+}
+
+// The frame rates the log gives once a second after its first line holding `after`.
+std::vector<double> FrameRatesAfter(const std::string& log, const std::string& after)
+{
+    std::vector<double> rates;
+    const auto from = log.find(after);
+    if (from == std::string::npos) return rates;
+    const std::string rate = "Frame rate: ";
+    for (auto at = log.find(rate, from); at != std::string::npos; at = log.find(rate, at + rate.size()))
+        rates.push_back(std::strtod(log.c_str() + at + rate.size(), nullptr));
+    return rates;
+}
+
+std::string DescribeRates(const std::vector<double>& rates)
+{
+    std::string text;
+    for (double rate : rates) text += std::to_string(static_cast<int>(rate + 0.5)) + " ";
+    return text;
+}
+
+class TestWorldHostileRun : public ::testing::Test {
+protected:
+    // Runs the tool headless for kHostileRunSeconds with the given options; the client's log.
+    std::string RunTool(std::vector<std::string> options)
+    {
+        std::vector<std::string> args = {"-headless", "-maxseconds", std::to_string(kHostileRunSeconds)};
+        args.insert(args.end(), options.begin(), options.end());
+        testsupport::ClientProcess::Options processOptions;
+        processOptions.outputPipe = true;
+        std::filesystem::create_directories(m_home.Path("here"));
+        if (!m_tool.Start(QORIN_TEST_WORLD_BINARY, args, m_home.Path("here"), m_home.Path("tool.txt"), processOptions))
+            return "";
+        m_code = m_tool.Wait(kHostileRunLimit);
+        return testsupport::ReadWholeFile(m_home.Path("here/qorin-test-world.log"));
+    }
+    // The plug-in folder of one plug-in whose package is the code, in an apartment of its own (so
+    // what it is told names it alone).
+    std::string WritePlugin(const std::string& code)
+    {
+        const std::string name = kHostilePluginName;
+        EXPECT_TRUE(m_home.WriteFile("mine/Plugins/Sec/" + name + ".plugin",
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plugin>\n  <Information>\n"
+                                     "    <Name>" + name + "</Name>\n    <Author>Sec</Author>\n    <Version>1.0</Version>\n"
+                                     "  </Information>\n  <Package>Sec." + name + ".Main</Package>\n"
+                                     "  <Configuration Apartment=\"" + name + "\"/>\n</Plugin>\n"));
+        EXPECT_TRUE(m_home.WriteFile("mine/Plugins/Sec/" + name + "/Main.lua", code));
+        return m_home.Path("mine");
+    }
+    std::string Said() { return m_tool.TerminalText(); }
+    // From the second after the line holding `after` (or from that second itself).
+    void ExpectNormalFrames(const std::string& log, const std::string& after, bool fromTheNextSecond)
+    {
+        std::vector<double> rates = FrameRatesAfter(log, after);
+        if (fromTheNextSecond && !rates.empty()) rates.erase(rates.begin());
+        // The last second may be the one the client ends in.
+        if (!rates.empty()) rates.pop_back();
+        ASSERT_GE(rates.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
+        EXPECT_GE(*std::min_element(rates.begin(), rates.end()), kHeadlessFloor)
+            << "frame rates after \"" << after << "\": " << DescribeRates(rates);
+        std::vector<double> sorted = rates;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_GE(sorted[sorted.size() / 2], kHeadlessMedianFloor)
+            << "frame rates after \"" << after << "\": " << DescribeRates(rates);
+        RecordProperty("framesPerSecond", DescribeRates(rates));
+        std::printf("Frames a second after \"%s\": %s\n", after.c_str(), DescribeRates(rates).c_str());
+    }
+
+    testsupport::TempHome m_home;
+    testsupport::ClientProcess m_tool;
+    int m_code = -1;
+};
+
+struct HostilePlugin {
+    const char* input;
+    // What the client's log says the plug-in was told, after "Plug-in Hostile: " (one of the
+    // texts split by '|').
+    const char* told;
+    // What the plug-in's own log holds of its lines, when it is how the plug-in learns.
+    const char* said;
+};
+
+void PrintTo(const HostilePlugin& input, std::ostream* out)
+{
+    *out << input.input;
+}
+
+class TestWorldHostilePluginRun : public TestWorldHostileRun, public ::testing::WithParamInterface<HostilePlugin> {};
+
+// The client loads the plug-in for the character, stops what it does, tells it, and keeps
+// drawing at its rate; closing ends it cleanly with the plug-in's state.
+TEST_P(TestWorldHostilePluginRun, theClientShouldKeepItsFrameRateAndTellThePlugin)
+{
+    const HostilePlugin& input = GetParam();
+    const std::string code = ReadInput(input.input);
+    ASSERT_FALSE(code.empty()) << input.input;
+    const std::string log = RunTool({"-plugins", WritePlugin(code)});
+    EXPECT_EQ(m_code, 0) << Said();
+    EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
+    // "loaded", or "failed to load" when its package raised what stopped it.
+    const std::string loaded = std::string("Plug-in ") + kHostilePluginName + " ";
+    ASSERT_TRUE(log.find(loaded + "loaded") != std::string::npos || log.find(loaded + "failed to load") != std::string::npos)
+        << log;
+    if (*input.told != 0) {
+        // The error's text follows the plug-in's name, after the place it was raised, if any.
+        const std::string prefix = std::string("Plug-in script error: Plug-in ") + kHostilePluginName + ": ";
+        const std::string texts = input.told;
+        bool found = false;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line) && !found;) {
+            const auto named = line.find(prefix);
+            if (named == std::string::npos) continue;
+            for (std::size_t at = 0; at <= texts.size() && !found;) {
+                const std::size_t bar = std::min(texts.find('|', at), texts.size());
+                found = line.find(texts.substr(at, bar - at), named + prefix.size()) != std::string::npos;
+                at = bar + 1;
+            }
+        }
+        EXPECT_TRUE(found) << prefix << texts << "\n" << log;
+    }
+    if (*input.said != 0) {
+        const std::string scriptLog = testsupport::ReadWholeFile(m_home.Path("here/qorin-test-world-script.log"));
+        EXPECT_NE(scriptLog.find(input.said), std::string::npos) << input.said << "\n" << scriptLog;
+    }
+    // The Load event is the one call that may take its load budget (2 seconds): the second
+    // the load falls in is not the measure.
+    ExpectNormalFrames(log, loaded, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TestWorldHostilePluginRun,
+    ::testing::Values(
+        // An endless finalizer, run by the per-frame collector step.
+        HostilePlugin{"gc_loop.lua", "Script ran too long.", "SEC gc_loop armed"},
+        // 20,000 windows of four labels: the native objects a plug-in may hold end it early, and
+        // its protected loop hears so.
+        HostilePlugin{"windows.lua", "", "ok=false"},
+        // An endless per-frame handler: stopped each frame, disabled after three.
+        HostilePlugin{"loop_update.lua", "The Update handler ran too long 3 times in a row and has been disabled.",
+                      "SEC loop_update armed"},
+        // A handler that raises its own event again, in the Load event.
+        HostilePlugin{"pingpong.lua", "Script ran too long.", "SEC pingpong start"},
+        // The collector asked for a whole cycle at every step, and a handler making tables.
+        HostilePlugin{"gc_thrash.lua", "", "SEC gc_thrash loaded"},
+        // 8 MB saved under ten keys: refused as too large, or ended as too long a call first.
+        HostilePlugin{"data_save.lua", "The data is too large to save.|Script ran too long.", ""},
+        // A backtracking pattern in the Load event.
+        HostilePlugin{"pattern.lua", "Script ran too long.", "SEC pattern start"}),
+    [](const ::testing::TestParamInfo<HostilePlugin>& info) {
+        std::string name = info.param.input;
+        name = name.substr(0, name.find('.'));
+        name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+        return name;
+    });
+
+// Another player's lines: a 65 KB item-link-shaped tag and 20,000 '<' then 20,000 '>'. The chat
+// window shows them and the lines after them without the frames stopping.
+TEST_F(TestWorldHostileRun, anotherPlayersMarkupLinesShouldLeaveTheFrameRateNormal)
+{
+    const std::string log = RunTool({"-chatlines", std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/freeze.txt"});
+    EXPECT_EQ(m_code, 0) << Said();
+    EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
+    EXPECT_NE(log.find(std::string("chat line on channel 1 from Guide: ") + testworld::kChatLinesClosing), std::string::npos)
+        << log;
+    ExpectNormalFrames(log, "chat line on channel 1 from Mallory", false);
+}
+
+} // namespace
