@@ -50,6 +50,8 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/uilayoutrefs/UiLayoutRefs.h"
+#include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -3209,6 +3211,89 @@ void WriteTextNatives()
     }
 }
 
+// Layouts that name one another by data id with the placements a player saved: a window whose
+// description comes from a base in the second layout, placed by the store; a menu whose popup
+// and list come from the third layout; and two bases that name each other.
+void WriteUILayoutRefs()
+{
+    using namespace uilayoutrefsfuzz;
+    const uitest::UIPropertyTable properties;
+    AddMenuProperties();
+    auto withBool = [](ElementDesc& desc, PropertyID id) {
+        PropertyValue value(id);
+        value.SetBool(true);
+        desc.properties.Set(value);
+    };
+    auto derived = [](UIElementID id, UIElementID baseId, DID baseLayout) {
+        ElementDesc desc;
+        desc.elementId = id;
+        desc.baseElementId = baseId;
+        desc.baseLayout = baseLayout;
+        return desc;
+    };
+    auto layoutBytes = [](DID did, const ElementDesc& element, std::uint32_t flags) {
+        auto* layout = new LayoutDesc(did);
+        layout->width = 800;
+        layout->height = 600;
+        layout->AddElement(element);
+        Bytes bytes = uitest::WriteLayout(*layout, flags);
+        layout->Release();
+        return bytes;
+    };
+    auto storeBytes = [](DID layout, UIElementID element) {
+        UISaveLocations store;
+        SavedRect rect;
+        rect.left = -0.5f;
+        rect.top = 0.5f;
+        rect.right = 0.25f;
+        rect.bottom = -0.25f;
+        rect.flag = false;
+        store.SetRect(layout, element, rect);
+        MemoryArchive out;
+        out.InitForWrite();
+        store.Serialize(out);
+        return Written(out);
+    };
+
+    ElementDesc window = uitest::MakeDesc(0x20, 14, 40, 30, 200, 150);
+    for (PropertyID id : {uiprop::kMovable, uiprop::kResizable, uiprop::kSaveVisibility}) withBool(window, id);
+    window.AddChild(uitest::MakeDesc(0x21, 1, 5, 5, 20, 20));
+    for (std::uint32_t flags : {0u, static_cast<std::uint32_t>(Archive::kFlagCompact)}) {
+        Bytes input{static_cast<std::uint8_t>(flags != 0 ? 1 : 0)};
+        fuzzsupport::AppendPart(input, storeBytes(kFirstLayout, 0x10));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout, derived(0x10, 0x20, kFirstLayout + 1), flags));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 1, window, flags));
+        Save("uilayoutrefs", flags != 0 ? "window-from-base-compact" : "window-from-base", input);
+    }
+
+    ElementDesc menu = uitest::MakeDesc(0x10, 4, 10, 10, 120, 24);
+    PropertyValue popupLayout(kMenuPopupLayout);
+    popupLayout.SetInlineWord(kFirstLayout + 2);
+    menu.properties.Set(popupLayout);
+    for (auto [id, value] : {std::pair<PropertyID, std::uint32_t>{kMenuPopupId, 0x30}, {kMenuListId, 0x31}}) {
+        PropertyValue e(id);
+        e.SetEnum(value);
+        menu.properties.Set(e);
+    }
+    ElementDesc popup = uitest::MakeDesc(0x30, 14, 0, 0, 120, 200);
+    popup.AddChild(uitest::MakeDesc(0x31, 7, 0, 0, 120, 200));
+    {
+        Bytes input{0};
+        fuzzsupport::AppendPart(input, storeBytes(kFirstLayout + 2, 0x30));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout, menu, 0));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 1, window, 0));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 2, popup, 0));
+        Save("uilayoutrefs", "menu-popup-by-id", input);
+    }
+    {
+        Bytes input{0};
+        fuzzsupport::AppendPart(input, Bytes{});
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout, derived(0x10, 0x20, kFirstLayout + 1), 0));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 1, derived(0x20, 0x10, kFirstLayout), 0));
+        Save("uilayoutrefs", "base-cycle", input);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3243,6 +3328,7 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteEntityArchives();
     WriteUILayouts();
+    WriteUILayoutRefs();
     WriteGameUILayouts();
     WritePageCalls();
     WriteChatMessages();
