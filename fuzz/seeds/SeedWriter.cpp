@@ -51,6 +51,7 @@
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/uilayoutrefs/UiLayoutRefs.h"
+#include "engine/shared/entitywait/EntityWaitHandler.h"
 #include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -1214,6 +1215,20 @@ private:
     static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0008ull);
 };
 
+// The wait handler is completed by the class that waits.
+class SeedWaitHandler final : public EntityWaitHandler {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+
+private:
+    ~SeedWaitHandler() override = default;
+    void OnFirstEntityReady() override {}
+    void OnBothEntitiesReady() override {}
+    void OnFirstEntityFailed() override {}
+    void OnSecondEntityFailed() override {}
+    static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0009ull);
+};
+
 template <class T> Bytes WriteCounted()
 {
     return SerializedAndReleased(new T());
@@ -1254,6 +1269,29 @@ void WriteComponentStates()
                                  "movement-proxy", "property-watch-publisher", "property-watch-subscriber"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
+
+    // Watch tables with entries, so the per-entry readers run: two watchers of two properties
+    // published, and two watched entities subscribed (a watcher object is not needed to list them).
+    Buffer<PropertyID> ids;
+    ids.Add(0x10000021);
+    ids.Add(0x10000042);
+    PropertyWatchPublisher publisher;
+    publisher.AddWatches(0x0200000000000011ull, ids);
+    publisher.AddWatches(0x0200000000000012ull, ids);
+    MemoryArchive published;
+    published.InitForWrite();
+    publisher.Serialize(published);
+    Save("componentstate", "property-watch-publisher-filled", WithByte(12, Written(published)));
+    PropertyWatchSubscriber subscriber;
+    subscriber.AddWatcher(0x0200000000000021ull, ids, nullptr);
+    subscriber.AddWatcher(0x0200000000000022ull, ids, nullptr);
+    MemoryArchive subscribed;
+    subscribed.InitForWrite();
+    subscriber.Serialize(subscribed);
+    Save("componentstate", "property-watch-subscriber-filled", WithByte(13, Written(subscribed)));
+
+    // An entity wait handler that waits for nothing yet.
+    Save("componentstate", "entity-wait-handler", WithByte(15, WriteCounted<SeedWaitHandler>()));
 }
 
 // --- entity archives -----------------------------------------------------------------------
@@ -3294,6 +3332,58 @@ void WriteUILayoutRefs()
     }
 }
 
+// Plug-in folders: description files, packages and their data files as the manager finds them.
+void WritePluginFolders()
+{
+    auto folder = [](std::uint8_t loads, std::initializer_list<std::pair<const char*, std::string>> files) {
+        Bytes input{loads};
+        for (const auto& [path, text] : files) {
+            fuzzsupport::AppendPart(input, std::string_view(path));
+            fuzzsupport::AppendPart(input, std::string_view(text));
+        }
+        return input;
+    };
+    auto description = [](const std::string& name, const std::string& package, const std::string& apartment) {
+        return "<Plugin><Information><Name>" + name + "</Name><Version>1.0</Version><Author>Me</Author></Information>"
+               "<Package>" + package + "</Package>" +
+               (apartment.empty() ? std::string() : "<Configuration Apartment=\"" + apartment + "\"/>") + "</Plugin>";
+    };
+    Save("pluginfolder", "plugin-with-data",
+         folder(1, {{"Plugins/Author/Tracker.plugin", description("Tracker", "Author.Tracker.Main", "")},
+                    {"Plugins/Author/Tracker/Main.lua",
+                     "local D = Morvane.DataScope local P = Morvane.PluginData\n"
+                     "kept = P.Load(D.Account, 'Kept')\n"
+                     "server = P.Load(D.Server, 'S')\n"
+                     "plugin.Load = function(sender, args)\n"
+                     "  P.Load(D.Character, 'C', function(v) late = v end)\n"
+                     "  P.Save(D.Account, 'Out', {n = kept and kept.n, list = {1, 2, 'three'}})\n"
+                     "end\n"},
+                    {"PluginData/Account/AllServers/Kept.plugindata", "return {n = 7, s = \"x\", [2] = {true}}"},
+                    {"PluginData/Account/Server/AllCharacters/S.plugindata", "return \"server\""},
+                    {"PluginData/Account/Server/Hero/C.plugindata", "return 0.100000"},
+                    {"PluginData/Account/Server/PluginOptions.xml",
+                     "<PluginOptions><AutoloadOptions><Plugin AllCharacters=\"true\" Name=\"Tracker\"/>"
+                     "</AutoloadOptions></PluginOptions>"}}));
+    Save("pluginfolder", "two-apartments-and-import",
+         folder(3, {{"Plugins/A/First.plugin", description("First", "A.First.Main", "Tools")},
+                    {"Plugins/A/First/Main.lua", "import 'A.Shared'\nfirst = A.Shared.value\n"},
+                    {"Plugins/A/Shared/__init__.lua", "A = A or {} A.Shared = {value = 1}\n"},
+                    {"Plugins/A/Second.plugin", description("Second", "A.Second.Main", "")},
+                    {"Plugins/A/Second/Main.lua",
+                     "plugin.Unload = function() Morvane.Shell.WriteLine('second out') end\n"}}));
+    Save("pluginfolder", "broken-files",
+         folder(3, {{"Plugins/B/Bad.plugin", "<Plugin><Information><Name>Bad</Name></Information><Package>B.Bad"},
+                    {"Plugins/B/Syntax.plugin", description("Syntax", "B.Syntax.Main", "")},
+                    {"Plugins/B/Syntax/Main.lua", "function ( end"},
+                    {"Plugins/B/Binary.plugin", description("Binary", "B.Binary.Main", "")},
+                    {"Plugins/B/Binary/Main.lua", std::string("\x1bLua\x51\x00", 6)},
+                    {"Plugins/B/Data.plugin", description("Data", "B.Data.Main", "")},
+                    {"Plugins/B/Data/Main.lua",
+                     "x = Morvane.PluginData.Load(1, 'Sneaky') y = Morvane.PluginData.Load(1, 'Bin')"},
+                    {"PluginData/Account/AllServers/Sneaky.plugindata", "return Morvane"},
+                    {"PluginData/Account/AllServers/Bin.plugindata", std::string("\x1bLua", 4)}}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3329,6 +3419,7 @@ int main(int argc, char** argv)
     WriteEntityArchives();
     WriteUILayouts();
     WriteUILayoutRefs();
+    WritePluginFolders();
     WriteGameUILayouts();
     WritePageCalls();
     WriteChatMessages();
