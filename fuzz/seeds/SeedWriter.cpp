@@ -21,6 +21,7 @@
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/pfile/PFileNode.h"
+#include "core/pfile/PFileValue.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/Compression.h"
@@ -3384,6 +3385,37 @@ void WritePluginFolders()
                     {"PluginData/Account/AllServers/Bin.plugindata", std::string("\x1bLua", 4)}}));
 }
 
+// Property-file values of each kind: a text of the kind and the value's stream form, in the
+// target's kind order.
+void WritePFileValues()
+{
+    const char* const names[] = {"text",  "uint32", "int32",  "double", "float",    "uint16", "hex64", "bool",
+                                 "hex32", "blob",   "uint64", "int64",  "hexuint64", "guid",  "short-text"};
+    const std::pair<std::uint32_t, const char*> samples[] = {
+        {kPFileText, "a text"},      {kPFileUInt32, "4000000000"}, {kPFileInt32, "-42"},
+        {kPFileDouble, "2.5e-3"},    {kPFileFloat, "1.25"},        {kPFileUInt16, "65535"},
+        {kPFileHex64, "0x0123456789ABCDEF"}, {kPFileBool, "true"}, {kPFileHex32, "0x7A3C0002"},
+        {kPFileBlob, "00FF10A0"},    {kPFileUInt64, "18446744073709551615"}, {kPFileInt64, "-9000000000"},
+        {kPFileHexUInt64, "0xFFFFFFFF00000001"}, {kPFileGuid, "8E523A98-2751-469B-A9E9-8F1F6EDB3175"},
+        {kPFileShortText, "short"},
+    };
+    for (std::size_t i = 0; i < std::size(samples); ++i) {
+        alignas(kPFileValueAlign) unsigned char storage[kPFileValueStorage];
+        PFileValue* value = CreatePFileValue(storage, samples[i].first);
+        if (value == nullptr) continue;
+        const bool parsed = value->ParseText(RefString(samples[i].second));
+        MemoryArchive out;
+        out.InitForWrite();
+        value->Serialize(out);
+        Bytes input{static_cast<std::uint8_t>(i)};
+        fuzzsupport::AppendPart(input, std::string_view(samples[i].second));
+        const Bytes stream = Written(out);
+        input.insert(input.end(), stream.begin(), stream.end());
+        Save("pfilevalue", std::string(names[i]) + (parsed ? "" : "-unparsed"), input);
+        value->~PFileValue();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3420,6 +3452,7 @@ int main(int argc, char** argv)
     WriteUILayouts();
     WriteUILayoutRefs();
     WritePluginFolders();
+    WritePFileValues();
     WriteGameUILayouts();
     WritePageCalls();
     WriteChatMessages();
