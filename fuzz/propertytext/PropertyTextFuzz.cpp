@@ -15,20 +15,21 @@
 
 namespace {
 
-using namespace proptest;
-
 constexpr PropertyID kParsedProperties[] = {
-    kName,  kCount, kSpeed, kFlags, kMode,  kTarget, kVisible, kState,    kOwner,  kBig,   kFile,
-    kTint,  kWhere, kOffset, kStamp, kList, kRecord, kLabel,   kMask64,   kBits,   kTag,   kWave,
-    kHealth, kMotto, kAbsStamp, kSmall, kMid,
+    proptest::kName,    proptest::kCount,  proptest::kSpeed,  proptest::kFlags,    proptest::kMode,
+    proptest::kTarget,  proptest::kVisible, proptest::kState, proptest::kOwner,    proptest::kBig,
+    proptest::kFile,    proptest::kTint,   proptest::kWhere,  proptest::kOffset,   proptest::kStamp,
+    proptest::kList,    proptest::kRecord, proptest::kLabel,  proptest::kMask64,   proptest::kBits,
+    proptest::kTag,     proptest::kWave,   proptest::kHealth, proptest::kMotto,    proptest::kAbsStamp,
+    proptest::kSmall,   proptest::kMid,
 };
 
 } // namespace
 
 extern "C" int QORIN_FUZZ_ENTRY(propertytext)(const uint8_t* data, size_t size)
 {
-    static PropertyTestWorld* world = [] {
-        auto* w = new PropertyTestWorld();
+    static proptest::PropertyTestWorld* world = [] {
+        auto* w = new proptest::PropertyTestWorld();
         MasterProperty::Get();
         return w;
     }();
