@@ -15,10 +15,9 @@
 
 namespace {
 
-constexpr std::uint32_t kKinds[] = {kPFileText,   kPFileUInt32, kPFileInt32,  kPFileDouble,    kPFileFloat,
-                                    kPFileUInt16, kPFileHex64,  kPFileBool,   kPFileHex32,     kPFileBlob,
-                                    kPFileUInt64, kPFileInt64,  kPFileHexUInt64, kPFileGuid,   kPFileShortText,
-                                    kPFileNone};
+constexpr std::uint32_t kKinds[] = {
+    kPFileText,  kPFileUInt32, kPFileInt32,  kPFileDouble, kPFileFloat,     kPFileUInt16, kPFileHex64,     kPFileBool,
+    kPFileHex32, kPFileBlob,   kPFileUInt64, kPFileInt64,  kPFileHexUInt64, kPFileGuid,   kPFileShortText, kPFileNone};
 
 // A value built in place in its own storage, destroyed with it.
 class HeldValue {

@@ -43,7 +43,8 @@ public:
     void Frame()
     {
         const std::vector<UIElementObserver*> copy = observers;
-        for (UIElementObserver* observer : copy) observer->OnUpdateRequest(7, 0);
+        for (UIElementObserver* observer : copy)
+            observer->OnUpdateRequest(7, 0);
     }
 
     std::uint32_t now = 100000;
@@ -62,8 +63,8 @@ bool IsPlainRelativePath(std::string_view path)
         const std::string_view name = path.substr(start, end - start);
         if (name.empty() || name == "." || name == ".." || ++names > 4) return false;
         for (char c : name)
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '_' || c == '-' || c == ' '))
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                  c == '-' || c == ' '))
                 return false;
         start = end + 1;
     }
@@ -112,7 +113,8 @@ extern "C" int QORIN_FUZZ_ENTRY(pluginfolder)(const uint8_t* data, size_t size)
         std::vector<RefWString> names;
         for (const PluginInfo* info : manager.GetAvailablePlugins())
             if (names.size() < loads) names.push_back(info->name);
-        for (const RefWString& name : names) manager.LoadPlugin(name);
+        for (const RefWString& name : names)
+            manager.LoadPlugin(name);
         for (int frame = 0; frame < 3; ++frame) {
             world.now += 20;
             world.Frame();

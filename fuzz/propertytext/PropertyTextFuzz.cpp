@@ -16,12 +16,11 @@
 namespace {
 
 constexpr PropertyID kParsedProperties[] = {
-    proptest::kName,    proptest::kCount,  proptest::kSpeed,  proptest::kFlags,    proptest::kMode,
-    proptest::kTarget,  proptest::kVisible, proptest::kState, proptest::kOwner,    proptest::kBig,
-    proptest::kFile,    proptest::kTint,   proptest::kWhere,  proptest::kOffset,   proptest::kStamp,
-    proptest::kList,    proptest::kRecord, proptest::kLabel,  proptest::kMask64,   proptest::kBits,
-    proptest::kTag,     proptest::kWave,   proptest::kHealth, proptest::kMotto,    proptest::kAbsStamp,
-    proptest::kSmall,   proptest::kMid,
+    proptest::kName,     proptest::kCount,  proptest::kSpeed, proptest::kFlags, proptest::kMode,   proptest::kTarget,
+    proptest::kVisible,  proptest::kState,  proptest::kOwner, proptest::kBig,   proptest::kFile,   proptest::kTint,
+    proptest::kWhere,    proptest::kOffset, proptest::kStamp, proptest::kList,  proptest::kRecord, proptest::kLabel,
+    proptest::kMask64,   proptest::kBits,   proptest::kTag,   proptest::kWave,  proptest::kHealth, proptest::kMotto,
+    proptest::kAbsStamp, proptest::kSmall,  proptest::kMid,
 };
 
 } // namespace

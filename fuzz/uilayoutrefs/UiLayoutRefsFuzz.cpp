@@ -10,8 +10,8 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
-#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/position/UISaveLocations.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
@@ -108,11 +108,13 @@ extern "C" int QORIN_FUZZ_ENTRY(uilayoutrefs)(const uint8_t* data, size_t size)
     }
 
     state->world.Manager().Update();
-    for (UIElement* element : built) delete element;
+    for (UIElement* element : built)
+        delete element;
     state->world.Manager().Update();
     ClearResolvedDescCache();
     SetLayoutLoader(previous);
-    for (LayoutDesc* layout : g_layouts) layout->Release();
+    for (LayoutDesc* layout : g_layouts)
+        layout->Release();
     g_layouts.clear();
     return 0;
 }
