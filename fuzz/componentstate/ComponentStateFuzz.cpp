@@ -1,8 +1,8 @@
 // Saved states of entity components, movement pieces and an entity's property watch tables
-// (published and subscribed) and a move's collision reports, as entity archives and saved games
-// carry them. The first byte picks the reader; the rest is its archive, read into a fresh
-// object that belongs to no entity. A state that reads through is written back and read
-// again into a second fresh object.
+// (published and subscribed), a move's collision reports and an entity wait handler, as entity
+// archives and saved games carry them. The first byte picks the reader; the rest is its
+// archive, read into a fresh object that belongs to no entity. A state that reads through is
+// written back and read again into a second fresh object.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +13,7 @@
 #include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/property/PropertyWatch.h"
+#include "engine/shared/entitywait/EntityWaitHandler.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/aimove/AIPathFollowingComponent.h"
 #include "engine/shared/physics/aimove/LineOfSight.h"
@@ -35,6 +36,20 @@ public:
 
 private:
     static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0008ull);
+};
+
+// The wait handler is completed by the class that waits.
+class PlainWaitHandler final : public EntityWaitHandler {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+
+private:
+    ~PlainWaitHandler() override = default;
+    void OnFirstEntityReady() override {}
+    void OnBothEntitiesReady() override {}
+    void OnFirstEntityFailed() override {}
+    void OnSecondEntityFailed() override {}
+    static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0009ull);
 };
 
 MemoryArchive ReaderOf(Bytes bytes)
@@ -98,6 +113,7 @@ constexpr ComponentReader kComponentReaders[] = {
     ReadPlain<PropertyWatchPublisher, &PropertyWatchPublisher::Serialize>,
     ReadPlain<PropertyWatchSubscriber, &PropertyWatchSubscriber::Serialize>,
     ReadPlain<CollisionReport, &CollisionReport::Serialize>,
+    ReadCounted<PlainWaitHandler>,
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/pfile/PFileNode.h"
+#include "core/pfile/PFileValue.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/ArchiveContext.h"
 #include "core/serialize/Compression.h"
@@ -50,6 +51,9 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/uilayoutrefs/UiLayoutRefs.h"
+#include "engine/shared/entitywait/EntityWaitHandler.h"
+#include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -1212,6 +1216,20 @@ private:
     static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0008ull);
 };
 
+// The wait handler is completed by the class that waits.
+class SeedWaitHandler final : public EntityWaitHandler {
+public:
+    const GUID* GetClassID() override { return &kClassId; }
+
+private:
+    ~SeedWaitHandler() override = default;
+    void OnFirstEntityReady() override {}
+    void OnBothEntitiesReady() override {}
+    void OnFirstEntityFailed() override {}
+    void OnSecondEntityFailed() override {}
+    static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0009ull);
+};
+
 template <class T> Bytes WriteCounted()
 {
     return SerializedAndReleased(new T());
@@ -1252,6 +1270,29 @@ void WriteComponentStates()
                                  "movement-proxy", "property-watch-publisher", "property-watch-subscriber"};
     for (std::size_t i = 0; i < std::size(states); ++i)
         Save("componentstate", names[i], WithByte(static_cast<std::uint8_t>(i), states[i]));
+
+    // Watch tables with entries, so the per-entry readers run: two watchers of two properties
+    // published, and two watched entities subscribed (a watcher object is not needed to list them).
+    Buffer<PropertyID> ids;
+    ids.Add(0x10000021);
+    ids.Add(0x10000042);
+    PropertyWatchPublisher publisher;
+    publisher.AddWatches(0x0200000000000011ull, ids);
+    publisher.AddWatches(0x0200000000000012ull, ids);
+    MemoryArchive published;
+    published.InitForWrite();
+    publisher.Serialize(published);
+    Save("componentstate", "property-watch-publisher-filled", WithByte(12, Written(published)));
+    PropertyWatchSubscriber subscriber;
+    subscriber.AddWatcher(0x0200000000000021ull, ids, nullptr);
+    subscriber.AddWatcher(0x0200000000000022ull, ids, nullptr);
+    MemoryArchive subscribed;
+    subscribed.InitForWrite();
+    subscriber.Serialize(subscribed);
+    Save("componentstate", "property-watch-subscriber-filled", WithByte(13, Written(subscribed)));
+
+    // An entity wait handler that waits for nothing yet.
+    Save("componentstate", "entity-wait-handler", WithByte(15, WriteCounted<SeedWaitHandler>()));
 }
 
 // --- entity archives -----------------------------------------------------------------------
@@ -3209,6 +3250,172 @@ void WriteTextNatives()
     }
 }
 
+// Layouts that name one another by data id with the placements a player saved: a window whose
+// description comes from a base in the second layout, placed by the store; a menu whose popup
+// and list come from the third layout; and two bases that name each other.
+void WriteUILayoutRefs()
+{
+    using namespace uilayoutrefsfuzz;
+    const uitest::UIPropertyTable properties;
+    AddMenuProperties();
+    auto withBool = [](ElementDesc& desc, PropertyID id) {
+        PropertyValue value(id);
+        value.SetBool(true);
+        desc.properties.Set(value);
+    };
+    auto derived = [](UIElementID id, UIElementID baseId, DID baseLayout) {
+        ElementDesc desc;
+        desc.elementId = id;
+        desc.baseElementId = baseId;
+        desc.baseLayout = baseLayout;
+        return desc;
+    };
+    auto layoutBytes = [](DID did, const ElementDesc& element, std::uint32_t flags) {
+        auto* layout = new LayoutDesc(did);
+        layout->width = 800;
+        layout->height = 600;
+        layout->AddElement(element);
+        Bytes bytes = uitest::WriteLayout(*layout, flags);
+        layout->Release();
+        return bytes;
+    };
+    auto storeBytes = [](DID layout, UIElementID element) {
+        UISaveLocations store;
+        SavedRect rect;
+        rect.left = -0.5f;
+        rect.top = 0.5f;
+        rect.right = 0.25f;
+        rect.bottom = -0.25f;
+        rect.flag = false;
+        store.SetRect(layout, element, rect);
+        MemoryArchive out;
+        out.InitForWrite();
+        store.Serialize(out);
+        return Written(out);
+    };
+
+    ElementDesc window = uitest::MakeDesc(0x20, 14, 40, 30, 200, 150);
+    for (PropertyID id : {uiprop::kMovable, uiprop::kResizable, uiprop::kSaveVisibility}) withBool(window, id);
+    window.AddChild(uitest::MakeDesc(0x21, 1, 5, 5, 20, 20));
+    for (std::uint32_t flags : {0u, static_cast<std::uint32_t>(Archive::kFlagCompact)}) {
+        Bytes input{static_cast<std::uint8_t>(flags != 0 ? 1 : 0)};
+        fuzzsupport::AppendPart(input, storeBytes(kFirstLayout, 0x10));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout, derived(0x10, 0x20, kFirstLayout + 1), flags));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 1, window, flags));
+        Save("uilayoutrefs", flags != 0 ? "window-from-base-compact" : "window-from-base", input);
+    }
+
+    ElementDesc menu = uitest::MakeDesc(0x10, 4, 10, 10, 120, 24);
+    PropertyValue popupLayout(kMenuPopupLayout);
+    popupLayout.SetInlineWord(kFirstLayout + 2);
+    menu.properties.Set(popupLayout);
+    for (auto [id, value] : {std::pair<PropertyID, std::uint32_t>{kMenuPopupId, 0x30}, {kMenuListId, 0x31}}) {
+        PropertyValue e(id);
+        e.SetEnum(value);
+        menu.properties.Set(e);
+    }
+    ElementDesc popup = uitest::MakeDesc(0x30, 14, 0, 0, 120, 200);
+    popup.AddChild(uitest::MakeDesc(0x31, 7, 0, 0, 120, 200));
+    {
+        Bytes input{0};
+        fuzzsupport::AppendPart(input, storeBytes(kFirstLayout + 2, 0x30));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout, menu, 0));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 1, window, 0));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 2, popup, 0));
+        Save("uilayoutrefs", "menu-popup-by-id", input);
+    }
+    {
+        Bytes input{0};
+        fuzzsupport::AppendPart(input, Bytes{});
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout, derived(0x10, 0x20, kFirstLayout + 1), 0));
+        fuzzsupport::AppendPart(input, layoutBytes(kFirstLayout + 1, derived(0x20, 0x10, kFirstLayout), 0));
+        Save("uilayoutrefs", "base-cycle", input);
+    }
+}
+
+// Plug-in folders: description files, packages and their data files as the manager finds them.
+void WritePluginFolders()
+{
+    auto folder = [](std::uint8_t loads, std::initializer_list<std::pair<const char*, std::string>> files) {
+        Bytes input{loads};
+        for (const auto& [path, text] : files) {
+            fuzzsupport::AppendPart(input, std::string_view(path));
+            fuzzsupport::AppendPart(input, std::string_view(text));
+        }
+        return input;
+    };
+    auto description = [](const std::string& name, const std::string& package, const std::string& apartment) {
+        return "<Plugin><Information><Name>" + name + "</Name><Version>1.0</Version><Author>Me</Author></Information>"
+               "<Package>" + package + "</Package>" +
+               (apartment.empty() ? std::string() : "<Configuration Apartment=\"" + apartment + "\"/>") + "</Plugin>";
+    };
+    Save("pluginfolder", "plugin-with-data",
+         folder(1, {{"Plugins/Author/Tracker.plugin", description("Tracker", "Author.Tracker.Main", "")},
+                    {"Plugins/Author/Tracker/Main.lua",
+                     "local D = Morvane.DataScope local P = Morvane.PluginData\n"
+                     "kept = P.Load(D.Account, 'Kept')\n"
+                     "server = P.Load(D.Server, 'S')\n"
+                     "plugin.Load = function(sender, args)\n"
+                     "  P.Load(D.Character, 'C', function(v) late = v end)\n"
+                     "  P.Save(D.Account, 'Out', {n = kept and kept.n, list = {1, 2, 'three'}})\n"
+                     "end\n"},
+                    {"PluginData/Account/AllServers/Kept.plugindata", "return {n = 7, s = \"x\", [2] = {true}}"},
+                    {"PluginData/Account/Server/AllCharacters/S.plugindata", "return \"server\""},
+                    {"PluginData/Account/Server/Hero/C.plugindata", "return 0.100000"},
+                    {"PluginData/Account/Server/PluginOptions.xml",
+                     "<PluginOptions><AutoloadOptions><Plugin AllCharacters=\"true\" Name=\"Tracker\"/>"
+                     "</AutoloadOptions></PluginOptions>"}}));
+    Save("pluginfolder", "two-apartments-and-import",
+         folder(3, {{"Plugins/A/First.plugin", description("First", "A.First.Main", "Tools")},
+                    {"Plugins/A/First/Main.lua", "import 'A.Shared'\nfirst = A.Shared.value\n"},
+                    {"Plugins/A/Shared/__init__.lua", "A = A or {} A.Shared = {value = 1}\n"},
+                    {"Plugins/A/Second.plugin", description("Second", "A.Second.Main", "")},
+                    {"Plugins/A/Second/Main.lua",
+                     "plugin.Unload = function() Morvane.Shell.WriteLine('second out') end\n"}}));
+    Save("pluginfolder", "broken-files",
+         folder(3, {{"Plugins/B/Bad.plugin", "<Plugin><Information><Name>Bad</Name></Information><Package>B.Bad"},
+                    {"Plugins/B/Syntax.plugin", description("Syntax", "B.Syntax.Main", "")},
+                    {"Plugins/B/Syntax/Main.lua", "function ( end"},
+                    {"Plugins/B/Binary.plugin", description("Binary", "B.Binary.Main", "")},
+                    {"Plugins/B/Binary/Main.lua", std::string("\x1bLua\x51\x00", 6)},
+                    {"Plugins/B/Data.plugin", description("Data", "B.Data.Main", "")},
+                    {"Plugins/B/Data/Main.lua",
+                     "x = Morvane.PluginData.Load(1, 'Sneaky') y = Morvane.PluginData.Load(1, 'Bin')"},
+                    {"PluginData/Account/AllServers/Sneaky.plugindata", "return Morvane"},
+                    {"PluginData/Account/AllServers/Bin.plugindata", std::string("\x1bLua", 4)}}));
+}
+
+// Property-file values of each kind: a text of the kind and the value's stream form, in the
+// target's kind order.
+void WritePFileValues()
+{
+    const char* const names[] = {"text",  "uint32", "int32",  "double", "float",    "uint16", "hex64", "bool",
+                                 "hex32", "blob",   "uint64", "int64",  "hexuint64", "guid",  "short-text"};
+    const std::pair<std::uint32_t, const char*> samples[] = {
+        {kPFileText, "a text"},      {kPFileUInt32, "4000000000"}, {kPFileInt32, "-42"},
+        {kPFileDouble, "2.5e-3"},    {kPFileFloat, "1.25"},        {kPFileUInt16, "65535"},
+        {kPFileHex64, "0x0123456789ABCDEF"}, {kPFileBool, "true"}, {kPFileHex32, "0x7A3C0002"},
+        {kPFileBlob, "00FF10A0"},    {kPFileUInt64, "18446744073709551615"}, {kPFileInt64, "-9000000000"},
+        {kPFileHexUInt64, "0xFFFFFFFF00000001"}, {kPFileGuid, "8E523A98-2751-469B-A9E9-8F1F6EDB3175"},
+        {kPFileShortText, "short"},
+    };
+    for (std::size_t i = 0; i < std::size(samples); ++i) {
+        alignas(kPFileValueAlign) unsigned char storage[kPFileValueStorage];
+        PFileValue* value = CreatePFileValue(storage, samples[i].first);
+        if (value == nullptr) continue;
+        const bool parsed = value->ParseText(RefString(samples[i].second));
+        MemoryArchive out;
+        out.InitForWrite();
+        value->Serialize(out);
+        Bytes input{static_cast<std::uint8_t>(i)};
+        fuzzsupport::AppendPart(input, std::string_view(samples[i].second));
+        const Bytes stream = Written(out);
+        input.insert(input.end(), stream.begin(), stream.end());
+        Save("pfilevalue", std::string(names[i]) + (parsed ? "" : "-unparsed"), input);
+        value->~PFileValue();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3243,6 +3450,9 @@ int main(int argc, char** argv)
     WriteComponentStates();
     WriteEntityArchives();
     WriteUILayouts();
+    WriteUILayoutRefs();
+    WritePluginFolders();
+    WritePFileValues();
     WriteGameUILayouts();
     WritePageCalls();
     WriteChatMessages();
