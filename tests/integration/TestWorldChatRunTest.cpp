@@ -358,9 +358,13 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
     // Rename, new tab, the chat options, the tells tab, the log (the primary window's first tab
     // has no close row).
-    constexpr int kTellsRow = 3;
+    constexpr int kTellsRow = 3, kMenuRows = 5;
+    // The menu opens at the pointer unless it would pass the window's bottom edge, where it is
+    // moved up to end there.
+    const int menuHeight = 2 * C::kMenuListY + kMenuRows * C::kMenuRowHeight;
+    const int menuTop = std::min(menuY, m_window.height - menuHeight);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
-                                           menuY + C::kMenuListY + C::kMenuRowHeight * kTellsRow +
+                                           menuTop + C::kMenuListY + C::kMenuRowHeight * kTellsRow +
                                                C::kMenuRowHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));

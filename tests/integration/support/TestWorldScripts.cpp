@@ -1529,6 +1529,7 @@ std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
     constexpr std::uint32_t kConversationLineToken = 254605593, kTellNoticeToken = 197790156, kMessageVariable = 21111;
     for (std::uint32_t token : {kConversationLineToken, kTellNoticeToken})
         add(token, {u"", u": ", u""}, {RefString("NAME").GetHash(), kMessageVariable});
+    AddTestWorldTextsOfKey(*table, kChatTabStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

@@ -16,9 +16,9 @@ namespace {
 // The first of the tables written here; each key of the list takes the next.
 constexpr DID kFirstTextTable = 0x25000200;
 // The keys whose tables other writers make: the interface's slot strings and the scripts' chat
-// strings.
+// strings and chat window texts.
 constexpr std::uint32_t kSlotStringsKey = 0x10000065;
-constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, scripts::kChatStringsKey};
+constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, scripts::kChatStringsKey, scripts::kChatTabStringsKey};
 
 std::uint32_t V(const char* name)
 {
