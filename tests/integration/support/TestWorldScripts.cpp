@@ -431,12 +431,13 @@ void BankContainerInto(testsupport::ScriptAssembler& as, std::int16_t slot)
     as.OpS(67, slot).CallNative(kSetTargetRecord, kFourArguments);
 }
 
-// The walking character opens the player's account storage: (the walker, the container's record).
-// Uses the local slot for the record.
+// The player opens their own account storage: (the player, the container's record). The storage
+// is no object's to walk away from, so its window stays while the player moves. Uses the local
+// slot for the record.
 void OpenBank(testsupport::ScriptAssembler& as, std::int16_t slot)
 {
     BankContainerInto(as, slot);
-    as.OpS(67, slot).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.OpS(67, slot).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
     as.CallNative(kStorageOpenedNotice, kThreeArguments).Op(10);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 namespace {
 gmCharacterMenuHandler* g_menu = nullptr;
@@ -27,8 +28,8 @@ gmCharacterMenuHandler::gmCharacterMenuHandler(UIMessageHandlerBase* host) : UIM
 
 gmCharacterMenuHandler::~gmCharacterMenuHandler()
 {
-    // The player may be gone already: the listener leaves every entity.
-    if (m_watched != nullptr) EntityProperties::RemoveListenerOnAllEntities(kNameProperty, this);
+    // The player may be gone already: the listener leaves every entity the service knows.
+    if (m_watched != nullptr) StopListeningToAllEntities(this);
     DetachAll();
     if (m_root != nullptr) NotifyHost(m_root);
     if (g_menu == this) g_menu = nullptr;

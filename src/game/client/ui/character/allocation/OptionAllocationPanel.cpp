@@ -77,6 +77,7 @@ OptionAllocationPanel::OptionAllocationPanel(LayoutDesc* layout, const ElementDe
 
 OptionAllocationPanel::~OptionAllocationPanel()
 {
+    // A rank tree destroyed before the panel has said so (TreeGone); one still there is told.
     if (m_rankTree != nullptr) m_rankTree->SetPointsDisplay(nullptr);
     UnbindWatcher();
     m_rows.Clear();

@@ -91,6 +91,10 @@ public:
     void Reset(bool) override { UpdateEntryReason(); }
     void SetRankCount(std::uint32_t, std::int32_t) override { OnWatchedObjectChanged(); }
     void GroupChanged(std::uint32_t, std::uint32_t group) override { OnOptionValue(group); }
+    void TreeGone(RankTreePanel* tree) override
+    {
+        if (tree == m_rankTree) m_rankTree = nullptr;
+    }
     RankTreePanel* GetRankTree() const { return m_rankTree; }
 
     void SetWatchedObject(OptionAllocationSource* source) { m_watched = source; }

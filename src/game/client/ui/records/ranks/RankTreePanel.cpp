@@ -40,6 +40,7 @@ std::int32_t Saturate(std::int64_t value)
 
 RankTreePanel::~RankTreePanel()
 {
+    if (m_display != nullptr) m_display->TreeGone(this);
     Detach();
     DetachAll();
 }

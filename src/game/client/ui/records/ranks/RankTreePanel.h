@@ -21,6 +21,8 @@ class RankNodeElement;
 class WorldEntity;
 
 // The element that shows a tree's points; the panel spends nothing without one.
+class RankTreePanel;
+
 class RankPointsDisplay {
 public:
     virtual ~RankPointsDisplay() = default;
@@ -28,6 +30,8 @@ public:
     virtual void Reset(bool spent) = 0;
     virtual void SetRankCount(std::uint32_t displayKey, std::int32_t count) = 0;
     virtual void GroupChanged(std::uint32_t displayKey, std::uint32_t group) = 0;
+    // The tree showing its points here is going: the display forgets it.
+    virtual void TreeGone(RankTreePanel*) {}
 };
 
 class RankTreePanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game02, public PropertyObserver {
