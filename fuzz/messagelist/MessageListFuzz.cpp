@@ -8,23 +8,21 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/ResumeMessage.h"
-#include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/PropertyWorld.h"
 #include "game/client/eventmsg/EventMessageRegistration.h"
 #include "net/message/MessageFactory.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(messagelist)(const std::uint8_t* data, std::size_t size)
 {
-    static proptest::PropertyTestWorld* world = [] {
-        auto* w = new proptest::PropertyTestWorld();
-        MasterProperty::Get();
+    fuzzsupport::UsePropertyTestWorld();
+    static const bool registered = [] {
         RegisterStaticEventMessages();
         RegisterInterpMessages();
-        return w;
+        return true;
     }();
-    (void)world;
+    (void)registered;
     MemoryArchive reader(BufferSlice(data, static_cast<std::uint32_t>(size)));
     MessageList list;
     list.Serialize(reader);

@@ -12,6 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/PropertyWorld.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ constexpr PropertyID kParsedProperties[] = {
 
 extern "C" int QORIN_FUZZ_ENTRY(propertytext)(const uint8_t* data, size_t size)
 {
-    static proptest::PropertyTestWorld* world = [] {
-        auto* w = new proptest::PropertyTestWorld();
-        MasterProperty::Get();
-        return w;
-    }();
-    (void)world;
+    fuzzsupport::UsePropertyTestWorld();
     fuzzsupport::FuzzInput input(data, size);
     const PropertyID id = kParsedProperties[input.Byte() % std::size(kParsedProperties)];
     const bool wide = (input.Byte() & 1) != 0;
