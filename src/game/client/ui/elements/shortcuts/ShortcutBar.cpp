@@ -144,9 +144,12 @@ void ShortcutBar::OnPlayerAvailable(WorldEntity*)
 {
     // The set's scripts tell every bar of a change through these global notices; the bar that
     // made the change hears its own and stores it in the set.
-    for (const NoticeTableEntry* entry = ECM_Game82::kTable; entry->id != 0; ++entry)
-        ECM_Game82::Subscribe(entry->id, this);
-    ECM_Game15::Subscribe(ECM_Game15::kId_10000093, this);
+    if (!m_hearsSetNotices) {
+        m_hearsSetNotices = true;
+        for (const NoticeTableEntry* entry = ECM_Game82::kTable; entry->id != 0; ++entry)
+            ECM_Game82::Subscribe(entry->id, this);
+        ECM_Game15::Subscribe(ECM_Game15::kId_10000093, this);
+    }
     m_hasKeyBinding = HasKeyBinding();
     RefreshPage();
 }

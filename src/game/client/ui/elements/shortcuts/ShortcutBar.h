@@ -210,4 +210,6 @@ private:
     bool m_requests = false;
     InstanceID m_player = kInvalidEntityInstanceID;
     std::uint32_t m_rebuilds = 0;
+    // The set's global notices are subscribed once, whichever player comes later.
+    bool m_hearsSetNotices = false;
 };
