@@ -86,6 +86,8 @@ public:
     std::uint32_t GroupInfo(std::uint32_t group) override { return group; }
     std::vector<std::uint32_t> AppearanceValues() override { return values; }
     void TurnPreview(UIElement*, float angle) override { turns.push_back(angle); }
+    void DressPreview(UIElement*) override { ++dressed; }
+    int dressed = 0;
 };
 
 class MountNames final : public InfoBlockServices {
@@ -574,6 +576,27 @@ TEST_F(MountAppearanceTest, pressingAChoicePicksItsValueAndSavingSendsIt)
     EXPECT_EQ(value, 0u);
     panel->SaveAppearance();
     EXPECT_EQ(scripts.savedValues, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 2}}));
+}
+
+// The panel shows for a moment when its window is made, before the player comes: the preview it
+// dresses then shows nothing, so it is dressed again when the panel next shows with the player,
+// and only then once for good.
+TEST_F(MountAppearanceTest, aPreviewDressedBeforeThePlayerCameIsDressedAgainWhenThePanelShowsWithHim)
+{
+    entities.SetLocalPlayer(nullptr);
+    P* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    const int withoutPlayer = scripts.dressed;
+    panel->SetVisible(false);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    panel->SetVisible(true);
+    EXPECT_EQ(scripts.dressed, withoutPlayer + 1) << "the player's preview is dressed when the panel shows";
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_EQ(scripts.dressed, withoutPlayer + 1) << "and not again";
 }
 
 } // namespace elements31_test
