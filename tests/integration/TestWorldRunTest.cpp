@@ -827,7 +827,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
     EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;
-    EXPECT_NE(log.find("MountDisplayPanel: following the player, 0 pages, mode indicator state 0x10000301"),
+    EXPECT_NE(log.find("MountDisplayPanel: following the player, 3 pages, mode indicator state 0x10000301"),
               std::string::npos)
         << log;
     // Its map window row holds the world map panel, bound to the test world's map window, and

@@ -4,6 +4,7 @@
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/program/ProgramUIInputServices.h"
+#include "game/client/ui/items/preview/EntityPreviewModelServices.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 #include <memory>
@@ -198,6 +199,11 @@ constexpr std::uint32_t kModeMenuCommand = 0x100001D4;
 
 // The speed texts read the local player's physics state through this while the game UI is up.
 EntityLocalPlayerPhysics g_localPlayerPhysics;
+// The game UI's watches of the local player's properties and notices.
+EntityLocalPlayerWatches g_localPlayerWatches;
+// The model previews follow the entity they are bound to through these. They stay installed to
+// the end of the process: a preview the tree still holds may ask them to stop watching.
+EntityPreviewModelServices g_previewModelServices;
 // The query elements put their questions to the game scripts through this while the game UI is up.
 ScriptGameUIQueryScripts g_queryScripts;
 bool g_queryScriptsInstalled = false;
@@ -1390,6 +1396,8 @@ void ProgramUserInterface::LogGameUIClassGroups()
     // The in-game roots own the animator; until they land the program keeps it for the session.
     UIElementAnimator* animator = UIElementAnimator::Create();
     LocalPlayerPhysics::Set(&g_localPlayerPhysics);
+    LocalPlayerWatches::Set(&g_localPlayerWatches);
+    SetPreviewModelServices(&g_previewModelServices);
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);
     g_queryScriptsInstalled = true;
@@ -1405,6 +1413,10 @@ void ProgramUserInterface::LogGameUIClassGroups()
 void ProgramUserInterface::ReleaseFlow()
 {
     LocalPlayerPhysics::Set(nullptr);
+    LocalPlayerWatches::Set(nullptr);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ModelPreviewElement: %zu previews follow their entity, %zu changes heard\n",
+                     g_previewModelServices.GetWatchCount(), g_previewModelServices.GetChangeCount());
     if (g_queryScriptsInstalled) {
         SetGameUIQueryScripts(nullptr);
         g_queryScriptsInstalled = false;

@@ -1,5 +1,8 @@
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 
+#include "game/client/ui/elements31/mount/RankTreePage.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
+
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -66,6 +69,11 @@ void MountDisplayPanel::UpdateChildren()
             UIElement* found = Child(id);
             UIElement* element = found != nullptr ? found->IsA(kPageClass) : nullptr;
             auto* page = element != nullptr ? dynamic_cast<PagedEntryPage*>(element) : nullptr;
+            // A rank tree is a page through a view of its own.
+            if (auto* tree = page == nullptr ? dynamic_cast<RankTreePanel*>(element) : nullptr) {
+                m_treePages.push_back(std::make_unique<RankTreePage>(*tree));
+                page = m_treePages.back().get();
+            }
             if (page == nullptr) continue;
             AddPage(key, page);
             m_pageElements.push_back(element);

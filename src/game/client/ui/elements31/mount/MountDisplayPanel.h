@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/shared/database/DataID.h"
@@ -135,6 +136,8 @@ private:
     StringInfo m_summary;
     UIElement* m_buttons[3] = {nullptr, nullptr, nullptr}; // confirm, act, release
     std::vector<UIElement*> m_pageElements;
+    // The page views of the rank trees the layout lists as pages.
+    std::vector<std::unique_ptr<PagedEntryPage>> m_treePages;
     DID m_unlockTrait = InvalidDID;
     bool m_unlockSeen = false;
     InstanceID m_attachedPlayer = kInvalidEntityInstanceID;
