@@ -2,6 +2,7 @@
 // confirmation before the hand-over, and which ways of closing only hide.
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityProperties.h"
 
 #include "../scriptpanels/ScriptPanelTestKit.h"
@@ -161,11 +162,11 @@ TEST_F(SmallGameplayPanels, theIndicatorFollowsThePlayersSwitchAndItsKeyFlipsBot
     gmToggleIndicatorPanel panel(&root);
     EXPECT_TRUE(panel.IsShown()) << "shown at construction";
     PropertyValue asked;
-    bool on = true;
+    bool on = false;
     ASSERT_TRUE(EntityProperties::Inq(player, gmToggleIndicatorPanel::kSwitch, asked));
     asked.GetBool(on);
-    EXPECT_FALSE(on) << "without the check's consent the switch is asked back to false";
-    gameuitest::GameUIEntityWorld::SetBool(player, gmToggleIndicatorPanel::kSwitch, true);
+    EXPECT_TRUE(on) << "without a check the switch stays as the game has it";
+    EXPECT_TRUE(panel.IsIndicatorShown()) << "and the indicator follows it";
     panel.indicatorAllowed = [] { return g_allowed; };
     panel.requestSwitch = [](bool on) { g_requested.push_back(on); };
     panel.OnPlayerAdded();
@@ -179,6 +180,32 @@ TEST_F(SmallGameplayPanels, theIndicatorFollowsThePlayersSwitchAndItsKeyFlipsBot
     EXPECT_FALSE(panel.IsIndicatorShown());
     EXPECT_EQ(g_requested.back(), false);
     g_allowed = false;
+}
+
+// The key reaches the panel through the element manager's update requests of its kind; the
+// panel that went leaves them.
+TEST_F(SmallGameplayPanels, theIndicatorsKeyReachesItThroughTheElementManager)
+{
+    Define({{gmToggleIndicatorPanel::kSwitch, PropertyType::Bool}});
+    g_requested.clear();
+    MakePlayer();
+    UIElementManager* manager = GetUIElementManager();
+    ASSERT_NE(manager, nullptr);
+    {
+        gmToggleIndicatorPanel panel(&root);
+        panel.requestSwitch = [](bool on) { g_requested.push_back(on); };
+        EXPECT_EQ(manager->GetUpdateRequestCount(&panel, gmToggleIndicatorPanel::kUpdateKind), 1u);
+        const bool first = panel.IsIndicatorShown();
+        manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, gmToggleIndicatorPanel::kToggleCode);
+        EXPECT_NE(panel.IsIndicatorShown(), first);
+        manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, 0x10000240);
+        EXPECT_NE(panel.IsIndicatorShown(), first) << "another key's code";
+        manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, gmToggleIndicatorPanel::kToggleCode);
+        EXPECT_EQ(panel.IsIndicatorShown(), first);
+        EXPECT_EQ(g_requested, (std::vector<bool>{!first, first}));
+    }
+    manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, gmToggleIndicatorPanel::kToggleCode);
+    EXPECT_EQ(g_requested.size(), 2u) << "a panel that went hears no key";
 }
 
 } // namespace small_panels_test
