@@ -180,6 +180,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(restriction);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
+    table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
@@ -890,6 +891,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
         StringInfo name;
         name.SetLiteral(RefWString(kWalkerName), false);
         own.SetStringInfo(kPlayerNameProperty, name);
+        // The radar marks the walker with a dot.
+        own.SetBool(kRadarMarkedProperty, true);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);
