@@ -273,8 +273,7 @@ void TargetVitalsPanel::Refresh()
 void TargetVitalsPanel::ShowTargetValue(WorldEntity* entity, UIElementID id)
 {
     UIElement* element = FindChildElement(m_panel, id);
-    auto* status = element != nullptr ? dynamic_cast<RecordStatusElement*>(element->IsA(RecordStatusElement::kClassId))
-                                      : nullptr;
+    auto* status = dynamic_cast<RecordStatusElement*>(element);
     if (status == nullptr) return;
     // Without the property the element shows its own default: no record.
     PropertyValue value;
