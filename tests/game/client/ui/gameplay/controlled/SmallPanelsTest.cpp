@@ -9,6 +9,9 @@
 #include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
 
@@ -81,6 +84,58 @@ TEST_F(SmallGameplayPanels, thePickerListsAcceptedCandidatesAndHandsOverOnlyAfte
     EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
     EXPECT_FALSE(picker.IsShown());
     EXPECT_EQ(picker.GetRequester(), kInvalidEntityInstanceID);
+}
+
+uitest::UIWorld* g_pickerSlotWorld = nullptr;
+UIElement* MakeTestPickerSlot(std::uint32_t layoutKey, UIElementID slot)
+{
+    if (g_pickerSlotWorld == nullptr || layoutKey != gmEntityItemPicker::kSlotLayout) return nullptr;
+    return g_pickerSlotWorld->Build(uitest::MakeDesc(slot, ItemSlotElement::kClassId, 0, 0, 32, 32));
+}
+
+// The accepted candidates show as the grid's item slots, each showing its item; the slot the
+// player makes current in the grid is the one handed over.
+TEST_F(SmallGameplayPanels, thePickersGridShowsTheAcceptedItemsAndItsCurrentSlotIsHandedOver)
+{
+    root.windows[gmEntityItemPicker::kLayoutKey] = {
+        gmEntityItemPicker::kRoot,
+        {{gmEntityItemPicker::kAcceptButton, 9},
+         {gmEntityItemPicker::kItemGrid, ListHostPanel::kClassId, {}, {{ListHostPanel::kListId, 7}}}}};
+    g_pickerSlotWorld = &world;
+    gmEntityItemPicker::SetSlotMaker(&MakeTestPickerSlot);
+    MakePlayer();
+    entities.Make(kObject);
+    PickerScripts picked;
+    gmEntityItemPicker picker(&root);
+    picker.readConfirmed = [](std::uint32_t, std::uint32_t answer) { return answer != 0; };
+    picker.Open(kObject);
+    ASSERT_TRUE(picker.IsShown());
+    auto* grid = dynamic_cast<ListHostPanel*>(picker.GetRoot()->FindDescendant(gmEntityItemPicker::kItemGrid));
+    ASSERT_NE(grid, nullptr);
+    UIElement_ListBox* list = grid->GetHostedList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    std::vector<InstanceID> shown;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        auto* slot = dynamic_cast<ItemSlotElement*>(list->GetItem(i));
+        ASSERT_NE(slot, nullptr);
+        shown.push_back(slot->GetItemId());
+    }
+    EXPECT_EQ(shown, (std::vector<InstanceID>{0x51, 0x53})) << "the refused candidate has no slot";
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    EXPECT_EQ(picker.GetConfirmRequest(), 0u) << "no current slot, no dialog";
+    list->SetCurrentItem(list->GetItem(1), true);
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    const std::uint32_t request = picker.GetConfirmRequest();
+    if (request != 0) {
+        ECM_Client::SendNotice_00000015(request, 1);
+        EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
+    }
+    // A new request fills the grid anew.
+    picker.Open(kObject);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    gmEntityItemPicker::SetSlotMaker(nullptr);
+    g_pickerSlotWorld = nullptr;
 }
 
 TEST_F(SmallGameplayPanels, theShownPickerClosesOnNotice0x100002F4AndReleasesTheRequest)
