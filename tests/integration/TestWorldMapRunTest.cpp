@@ -14,6 +14,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -210,5 +211,33 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     std::this_thread::sleep_for(1s);
     const testsupport::Picture closed = Shot("closed");
     EXPECT_LT(MapPixelsNear(closed, mapX, mapY, side, side, F::kMapColour), green / 4) << "the map stayed on screen";
+    EndCleanly();
+}
+
+// H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
+// key through the element manager's key requests.
+TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
+{
+    using T = testworld::ToggleIndicatorPlace;
+    EnterWorld();
+    std::this_thread::sleep_for(2s);
+    const int inner = T::kSide - 2 * T::kIndicatorInset;
+    const auto lamp = [&](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, inner, inner,
+                             T::kIndicatorColour);
+    };
+    const testsupport::Picture before = Shot("toggle-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(lamp(before), inner * inner / 4) << "the indicator shows before its key";
+    EXPECT_GE(MapPixelsNear(before, T::kX, T::kY, T::kSide, T::kSide, T::kColour), T::kSide * T::kSide / 2)
+        << "the toggle panel is not where its layout puts it";
+    Press(T::kKeySym);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture on = Shot("toggle-on");
+    EXPECT_GE(lamp(on), inner * inner / 2) << "the key did not show the indicator";
+    Press(T::kKeySym);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture off = Shot("toggle-off");
+    EXPECT_LT(lamp(off), inner * inner / 4) << "the second press did not hide it";
     EndCleanly();
 }
