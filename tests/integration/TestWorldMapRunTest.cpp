@@ -177,6 +177,7 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     const std::string shown = "World map: map 0x1000082D shown, fog ";
     Press(kMapKey);
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    EXPECT_TRUE(WaitForLog("World map: listening to the note store")) << "the window hears no note changes";
     std::this_thread::sleep_for(1s);
     const testsupport::Picture open = Shot("open");
     ASSERT_FALSE(open.bgr.empty());

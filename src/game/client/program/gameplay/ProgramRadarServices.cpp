@@ -36,7 +36,7 @@ constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;
 constexpr std::uint32_t kNoteTypeNames = 114;
 constexpr PropertyID kRadarExclusionFlags = 648;
 
-std::size_t ClassifyWorldObjects(RadarElement& radar);
+std::size_t ClassifyWorldObjects(RadarElement& radar, bool report = true);
 
 // The landblocks' load: their records for the tiles, and the objects that stand on them now.
 class LoadCompletion final : public TriggerHandler {
@@ -52,6 +52,29 @@ public:
 private:
     RadarElement& m_radar;
     std::uint32_t m_request;
+};
+
+// Objects the server creates later than the landblocks load (the walker, say) are no landblock's:
+// the radar looks over the world's objects again every second while it lives (the radar's
+// forgetting cancels it). Until the game's entity kinds reach the radar, this census is how
+// objects get their kind.
+class RecurringCensus final : public TriggerHandler {
+public:
+    static constexpr double kInterval = 1.0;
+    explicit RecurringCensus(RadarElement& radar) : m_radar(radar) {}
+    void Fire(double) override
+    {
+        ClassifyWorldObjects(m_radar, false);
+        if (TriggerScheduler* scheduler = TriggerScheduler::Get()) {
+            auto* next = new RecurringCensus(m_radar);
+            scheduler->Schedule(next, kInterval);
+            next->Release();
+        }
+    }
+    const void* GetOwner() const override { return &m_radar; }
+
+private:
+    RadarElement& m_radar;
 };
 
 class ProgramRadarServices final : public RadarServices {
@@ -106,6 +129,7 @@ public:
     void ForgetRadar(RadarElement& radar) override
     {
         if (TriggerScheduler* scheduler = TriggerScheduler::Get()) scheduler->CancelAll(&radar);
+        censused.erase(std::remove(censused.begin(), censused.end(), &radar), censused.end());
         ReleaseProgramRadar(radar);
     }
     double Now() override { return GetCurrentTimeSeconds(); }
@@ -208,6 +232,8 @@ public:
     }
 
     std::vector<RadarElement*> radars;
+    // The radars whose census of the world's objects runs.
+    std::vector<RadarElement*> censused;
     std::vector<InstanceID> objects;
     std::uint32_t saves = 0;
 
@@ -235,7 +261,7 @@ bool IsPlayer(InstanceID id)
 }
 
 // Every placed entity of the world but the player is a tracked object.
-std::size_t ClassifyWorldObjects(RadarElement& radar)
+std::size_t ClassifyWorldObjects(RadarElement& radar, bool report)
 {
     WorldEntityFactory* factory = GetEntityFactory();
     if (factory == nullptr) return 0;
@@ -254,9 +280,22 @@ std::size_t ClassifyWorldObjects(RadarElement& radar)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: object 0x%016llX gets a dot\n",
                              static_cast<unsigned long long>(id));
         }
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: %u of %u world objects get a dot\n",
-                     static_cast<unsigned>(marked), static_cast<unsigned>(objects.size()));
+    if (report)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: %u of %u world objects get a dot\n",
+                         static_cast<unsigned>(marked), static_cast<unsigned>(objects.size()));
     return objects.size();
+}
+
+// One census a radar, from the player's arrival until the radar is forgotten.
+void StartCensus(RadarElement& radar)
+{
+    std::vector<RadarElement*>& running = Services().censused;
+    TriggerScheduler* scheduler = TriggerScheduler::Get();
+    if (scheduler == nullptr || std::find(running.begin(), running.end(), &radar) != running.end()) return;
+    running.push_back(&radar);
+    auto* census = new RecurringCensus(radar);
+    scheduler->Schedule(census, RecurringCensus::kInterval);
+    census->Release();
 }
 
 // Client event 0xF for the adopted radars: the player's arrival attaches them.
@@ -276,6 +315,7 @@ public:
         for (RadarElement* radar : Services().radars) {
             radar->OnSessionAttached();
             ClassifyWorldObjects(*radar);
+            StartCensus(*radar);
         }
     }
     void OnEntityDetached(WorldEntity*) override {}

@@ -160,6 +160,8 @@ void WorldMapPanel::ObserveNotes()
     manager->AddObserver(MapNoteManager::kEntityState, this);
     manager->AddObserver(MapNoteManager::kConditions, this);
     m_observedNotes = manager;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: listening to the note store (%u notes)\n",
+                     static_cast<unsigned>(manager->GetNoteCount()));
 }
 
 void WorldMapPanel::StopObservingNotes()
@@ -325,6 +327,8 @@ void WorldMapPanel::OpenPanel(std::uint32_t elementId, std::uint32_t mapId)
 {
     if (m_root == nullptr || elementId != m_root->GetElementID()) return;
     if (!IsLocked() && IsShown()) return;
+    // A store that came after the player's arrival is joined before the notes are placed.
+    ObserveNotes();
     if (mapId != 0)
         SelectMap(mapId);
     else if (!SyncToPlayerMap())
