@@ -831,12 +831,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its map window row holds the world map panel, bound to the test world's map window, and
-    // the player's script announced the instance, whose map the window shows with its fog.
+    // the player's script announced the instance, whose map the window shows with its fog (the
+    // player stands on the map, so the fog may have cleared where the player stands by then).
     EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;
-    EXPECT_NE(log.find("World map: instance 0xE1 entered, fog 0 of " + std::to_string(WorldMapFrame::kFogCells) +
-                       " cells explored"),
-              std::string::npos)
-        << log;
+    {
+        const std::size_t entered = log.find("World map: instance 0xE1 entered, fog ");
+        ASSERT_NE(entered, std::string::npos) << log;
+        const std::string line = log.substr(entered, log.find('\n', entered) - entered);
+        EXPECT_NE(line.find(" of " + std::to_string(WorldMapFrame::kFogCells) + " cells explored"), std::string::npos)
+            << line;
+    }
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.

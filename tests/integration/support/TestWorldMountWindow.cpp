@@ -26,6 +26,7 @@ constexpr DID kMountWindowPicture = 0x41000323, kMountDisplayPicture = 0x4100032
 constexpr DID kMountPagePictures[3] = {0x41000325, 0x41000326, 0x41000327};
 constexpr DID kMountAppearancePicture = 0x41000328;
 constexpr DID kMountPageFacePictures[3] = {0x41000329, 0x4100032A, 0x4100032B};
+constexpr DID kTogglePanelPicture = 0x4100032C, kToggleIndicatorPicture = 0x4100032D;
 constexpr std::uint32_t kMountPanelType = 14, kMountTextType = 16, kMountButtonType = 9;
 constexpr std::uint32_t kMountPreviewClass = 0x10000038;
 // The preview's own scene: a camera behind and above the place the previewed entity stands at, in
@@ -139,6 +140,17 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     appearance.AddChild(rotateRight);
     window.AddChild(appearance);
     desc->AddElement(window);
+    {
+        using T = ToggleIndicatorPlace;
+        ElementDesc toggle = Element(T::kPanel, kMountPanelType, T::kX, T::kY, T::kSide, T::kSide);
+        toggle.actions.push_back(MountPicture(kTogglePanelPicture));
+        ElementDesc lamp = Element(T::kIndicator, kMountPanelType, T::kIndicatorInset, T::kIndicatorInset,
+                                   T::kSide - 2 * T::kIndicatorInset, T::kSide - 2 * T::kIndicatorInset);
+        lamp.actions.push_back(MountPicture(kToggleIndicatorPicture));
+        lamp.properties.SetBool(uiprop::kHidden, true);
+        toggle.AddChild(lamp);
+        desc->AddElement(toggle);
+    }
     datfiletest::BuildFile file;
     file.id = kMountWindowLayout;
     file.version = dataVersion;
@@ -150,6 +162,10 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountDisplayPicture, F::kDisplayColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMountAppearancePicture, F::kAppearanceColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTogglePanelPicture, ToggleIndicatorPlace::kColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kToggleIndicatorPicture, ToggleIndicatorPlace::kIndicatorColour, 16, dataVersion));
     for (std::size_t i = 0; i < std::size(kMountPagePictures); ++i)
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kMountPagePictures[i], F::kPageColours[i], 16, dataVersion));

@@ -45,6 +45,17 @@ struct MountWindowFrame {
     static constexpr std::uint32_t kPageColours[3] = {0xFFE04040, 0xFF40E0E0, 0xFFE0E040};
 };
 
+// The toggle indicator the game root keeps under the same layout key: a small panel whose one
+// indicator, hidden at first, H shows and hides (the player's switch follows it).
+struct ToggleIndicatorPlace {
+    static constexpr std::uint32_t kPanel = 0x100034BD, kIndicator = 0x100032F2;
+    static constexpr int kX = 1000, kY = 300, kSide = 20, kIndicatorInset = 2;
+    static constexpr std::uint32_t kColour = 0xFF303030;          // a dark grey frame
+    static constexpr std::uint32_t kIndicatorColour = 0xFFFF8000; // a bright orange
+    static constexpr std::uint32_t kAction = 0x1000023C, kKeyCode = 0x23; // H
+    static constexpr unsigned long kKeySym = 0x0068;
+};
+
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld

@@ -180,6 +180,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(restriction);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
+    table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
@@ -578,6 +579,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kRollToggleAction, kRollToggleKeyCode},             // Z: the game-roll window
     {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
     {kPluginWindowAction, kPluginWindowKeyCode},         // P: the plug-in manager window
+    {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -612,7 +614,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
-                                               kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113};
+                                               kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
+                                               ToggleIndicatorPlace::kAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -890,6 +893,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
         StringInfo name;
         name.SetLiteral(RefWString(kWalkerName), false);
         own.SetStringInfo(kPlayerNameProperty, name);
+        // The radar marks the walker with a dot.
+        own.SetBool(kRadarMarkedProperty, true);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);

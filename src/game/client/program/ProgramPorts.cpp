@@ -124,7 +124,9 @@ const ProgramPort kProgramPorts[] = {
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
     {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
-    {"WorldMapServices", [] { return UnlessOwnDefault(GetWorldMapServices(), P); }},
+    // The program's map services place the note store's notes; the quest overlay, tracked-quest
+    // lists and quest points have no owner in the tree.
+    {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
     {"gmEntityItemPicker::Scripts", &NotJoined},
     // Radar, tracking, mount, entity windows.
     {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},

@@ -84,6 +84,7 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/program/ProgramMapNotes.h"
+#include "game/client/program/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
@@ -1348,7 +1349,10 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetExternalLinkPorts(m_linkPorts.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
                      RegisterCraftingAndRecordWindows());
-    // The panel manager's map window row gets the world map panel.
+    // The panel manager's map window row gets the world map panel, which places the note store's
+    // notes and turns the player's arrow through the program's map services.
+    m_worldMapServices = std::make_unique<ProgramWorldMapServices>();
+    SetWorldMapServices(m_worldMapServices.get());
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, &MakeWorldMapWindow);
     // The mount windows' panel row gets its panel.
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
@@ -1460,6 +1464,7 @@ void ProgramUserInterface::Stop()
     m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
+    SetWorldMapServices(nullptr);
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
@@ -1475,6 +1480,7 @@ void ProgramUserInterface::Stop()
     SetCommandForwardingPorts(nullptr);
     m_commandPorts.reset();
     m_linkPorts.reset();
+    m_worldMapServices.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();
     m_notices.reset();
