@@ -36,7 +36,7 @@ gmOptionChatColorRow::gmOptionChatColorRow(UIMessageHandlerBase* host) : gmOptio
 void gmOptionChatColorRow::SetLabelToken(std::uint32_t token, std::uint32_t table)
 {
     gmOptionWidget::SetLabelToken(token, table);
-    if (m_text != nullptr) m_text->SetText(m_label);
+    ShowText(m_text, m_label);
 }
 
 ChatColourValue gmOptionChatColorRow::ReadEntry() const
@@ -60,7 +60,7 @@ void gmOptionChatColorRow::UpdateDisplay()
     }
     m_text->ClearText();
     m_text->SetVector4Property(kTextColour, m_current.colour);
-    m_text->SetText(m_label);
+    ShowText(m_text, m_label);
     TellPage();
 }
 
