@@ -61,6 +61,8 @@ ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource
 
 class UIElement_ListBox;
 
+class ItemSlotView;
+
 class ItemSlotElement : public UIElement_Button,
                         public ECM_Session,
                         public ECM_Physics,
@@ -81,6 +83,9 @@ class ItemSlotElement : public UIElement_Button,
                         public ECM_Game15 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000081;
+    // The list search's view of a row: the row's item slot, null for other rows. The view stays
+    // valid until the next call.
+    static ItemSlotView* FindItemSlotView(UIElement* row);
 
     ItemSlotElement(LayoutDesc* layout, const ElementDesc& desc);
     ~ItemSlotElement() override;
