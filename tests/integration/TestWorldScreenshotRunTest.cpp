@@ -969,7 +969,7 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window from the data's layout shows over the world: its frame, its title and the
-    // graphics page's check box rows (their boxes; the labels' texts are not in the data).
+    // graphics page's rows (their boxes and their labels).
     const Picture open = TakeShot("test-world-options.jpg", window);
     EXPECT_GE(OptionsFramePixels(open), OptionsFrameShare()) << "the options window's frame does not show";
     EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kTitleX, OptionsFrame::kTitleY, OptionsFrame::kTitleWidth,

@@ -7,6 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
 namespace testworld {
@@ -147,6 +148,12 @@ std::vector<TestWorldText> MakeTexts()
          {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
+    // The options window's texts, where a row above does not give one already.
+    for (const TestWorldText& option : TestWorldOptionTexts())
+        if (std::none_of(texts.begin(), texts.end(), [&](const TestWorldText& text) {
+                return text.tableKey == option.tableKey && text.token == option.token;
+            }))
+            texts.push_back(option);
     return texts;
 }
 
