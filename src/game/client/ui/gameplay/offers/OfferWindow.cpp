@@ -264,5 +264,8 @@ void OfferWindow::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
 
 void OfferWindow::RecvNotice_100001A0(std::uint64_t entity)
 {
-    if (m_offerEntity != kInvalidEntityInstanceID && entity == m_offerEntity) Close();
+    if (m_offerEntity == kInvalidEntityInstanceID || entity != m_offerEntity) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer window: closed, the player left 0x%016llX\n",
+                     static_cast<unsigned long long>(entity));
+    Close();
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/options/pages/DisplayOptionsPage.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
@@ -33,7 +34,7 @@ constexpr OptionRowDesc kDisplayRows[] = {
     {.option = "Render.Gamma", .kind = K::Slider, .defaultValue = 1.0f, .steps = 1001, .precision = 2},
 };
 // The screen mode row (5th) and its dependents, the two resolutions.
-constexpr std::size_t kQualityRow = 2, kScreenModeRow = 5, kResolutionRow = 6, kWindowedResolutionRow = 7;
+constexpr std::size_t kQualityRow = 2, kAntialiasingRow = 9, kScreenModeRow = 5, kResolutionRow = 6, kWindowedResolutionRow = 7;
 
 } // namespace
 
@@ -87,4 +88,13 @@ void DisplayOptionsPage::BuildPage()
     for (std::size_t dependent : {kResolutionRow, kWindowedResolutionRow})
         if (rows[dependent - 1] != nullptr) mode->AddDependent(rows[dependent - 1]);
     mode->AddRule(&RuleScreenMode);
+    if (GetList() == nullptr) return;
+    std::size_t named = 0, levels = 0;
+    if (gmOptionDropDown* quality = rows[kQualityRow - 1] != nullptr ? rows[kQualityRow - 1]->AsDropDown() : nullptr)
+        named = quality->GetItems().size();
+    if (gmOptionDropDown* antialiasing = rows[kAntialiasingRow - 1] != nullptr ? rows[kAntialiasingRow - 1]->AsDropDown() : nullptr)
+        levels = antialiasing->GetItems().size();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Display options page: %zu rows, %zu quality levels named, %zu antialiasing levels\n",
+                     GetWidgets().size(), named, levels);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/shared/interp/SharedOptionNames.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/peripherals/LedLighting.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -234,4 +235,14 @@ void gmInterfaceOptionsPage::BuildPage()
         parent->AddRule(&RuleEnableWhenOn);
     }
     RefilterList();
+    if (GetList() == nullptr) return;
+    std::size_t infoRows = 0, sets = 0;
+    for (std::size_t i = 0; i < table.size() && i < rows.size(); ++i) {
+        if (rows[i] == nullptr) continue;
+        if (table[i].kind == K::InfoRow) ++infoRows;
+        if (gmOptionTextDropDown* names = rows[i]->AsTextDropDown(); names != nullptr && !names->GetItems().empty())
+            sets = names->GetItems().size() - 1;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Interface options page: %zu rows, %zu info rows, %zu named sets\n",
+                     GetWidgets().size(), infoRows, sets);
 }
