@@ -205,12 +205,18 @@ void gmInterfaceOptionsPage::BuildPage()
     const std::span<const OptionRowDesc> table = kInterfaceRows;
     // The rows up to the radar and window settings, then the scale group, then LED lighting.
     std::vector<gmOptionWidget*> rows = BuildOptionRows(*this, table.first(kScaleGroupAfterRow), kOptionsTable, 0);
-    StringInfo scaleHeader;
-    scaleHeader.SetTokenAndTable(0x55610D2, kOptionsTable);
-    AddHeader(scaleHeader);
-    AddScaleGroup();
-    const std::vector<gmOptionWidget*> rest = BuildOptionRows(*this, table.subspan(kScaleGroupAfterRow), kOptionsTable, 0);
-    rows.insert(rows.end(), rest.begin(), rest.end());
+    // Without the element manager the rows end at the named-set row.
+    if (GetUIElementManager() != nullptr) {
+        StringInfo scaleHeader;
+        scaleHeader.SetTokenAndTable(0x55610D2, kOptionsTable);
+        AddHeader(scaleHeader);
+        AddScaleGroup();
+        const std::vector<gmOptionWidget*> rest =
+            BuildOptionRows(*this, table.subspan(kScaleGroupAfterRow), kOptionsTable, 0);
+        rows.insert(rows.end(), rest.begin(), rest.end());
+    } else {
+        rows.resize(table.size(), nullptr);
+    }
 
     std::vector<StringInfo> names;
     std::vector<std::int32_t> values;
