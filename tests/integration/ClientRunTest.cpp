@@ -951,7 +951,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     // The panel manager takes the makers of the crafting and record windows with the game UI.
     EXPECT_NE(log.find("Crafting and record windows: 9 classes registered"), std::string::npos) << log;
     // The world overlays' screens bring the currency displays' and options pages' set-up, once.
-    const std::string overlays = "Currency and options pages: set up (3 pages, 97 rows)";
+    const std::string overlays = "Currency and options pages: set up (3 pages, 99 rows)";
     const auto overlaysAt = log.find(overlays);
     EXPECT_NE(overlaysAt, std::string::npos) << log;
     EXPECT_EQ(log.find(overlays, overlaysAt + 1), std::string::npos) << log;

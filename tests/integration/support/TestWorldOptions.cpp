@@ -10,6 +10,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TestWorldOptionPages.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -146,7 +147,9 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {tabprop::kSelectedAtStart, PropertyType::Bool}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
-    options->AddElement(Window());
+    ElementDesc window = Window();
+    AddTestWorldOptionPages(window, *options);
+    options->AddElement(window);
     options->AddElement(Element(kHeader, kTextType, 0, 0, kRowWidth, kRowHeight));
     options->AddElement(CheckBoxRow());
     options->AddElement(SliderRow());
@@ -162,6 +165,7 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kOptionsFramePicture, OptionsFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOptionsCheckPicture, kCheckColour, 32, dataVersion));
+    AddTestWorldOptionPageData(layout, dataVersion);
 }
 
 } // namespace testworld

@@ -1,5 +1,7 @@
 #include "game/client/state/ProximityTriggers.h"
 
+#include "core/log/LogSystem.h"
+
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/PlacedObject.h"
@@ -90,7 +92,12 @@ bool ReachWatcher::InRange()
 {
     InstanceID player = kInvalidEntityInstanceID;
     float distance = 0.0f;
-    if (!Measure(m_target, player, distance)) return false;
+    if (!Measure(m_target, player, distance)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Reach watch: 0x%016llX cannot be measured (%s)\n",
+                         static_cast<unsigned long long>(m_target),
+                         !g_proximityWorld->IsLive(m_target) ? "not live" : player == kInvalidEntityInstanceID ? "no player" : "no distance");
+        return false;
+    }
     float range = m_range;
     if (range <= 0.0f) {
         float fixed = 0.0f;
@@ -100,6 +107,9 @@ bool ReachWatcher::InRange()
         else
             range = 3.0f + (g_proximityWorld->ReadFloat(m_target, kExtraRangeProperty, extra) ? extra : 3.0f);
     }
+    if (range < distance)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Reach watch: 0x%016llX out of reach (%.1f beyond %.1f)\n",
+                         static_cast<unsigned long long>(m_target), static_cast<double>(distance), static_cast<double>(range));
     return range >= distance;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,10 @@
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/items/npc/SlotRecordSet.h"
 #include "StoreTestKit.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 
 namespace npcwindows_test {
 
@@ -32,7 +37,31 @@ using T = ::ItemTallyWindowController;
 
 // The tally's stat icons are built only for the test that needs their property definitions.
 bool g_statIcons = false;
+// The tally window is made without its list.
+bool g_noTallyList = false;
 constexpr PropertyID kStatIconRecord = 0x10006102;
+
+// The tally's list: its one item template makes a record slot row (class 0x1000004F).
+constexpr PropertyID kTallyTemplateEntry = 0x7A61;
+constexpr DID kTallyRowLayout = 0x21009102;
+constexpr UIElementID kTallyRow = 0x9102;
+
+ElementDesc TallyListDesc()
+{
+    ElementDesc list = uitest::MakeDesc(T::kList, UIElement_ListBox::kClassNumber, 0, 0, 100, 80);
+    PropertyValue templates(listprop::kTemplates);
+    PropertyValue entry(kTallyTemplateEntry);
+    PropertyPayload* fields = entry.MakePayloadUnique();
+    PropertyValue layoutValue(listprop::kTemplateLayout);
+    layoutValue.SetUInt(kTallyRowLayout);
+    PropertyValue keyValue(listprop::kTemplateId);
+    keyValue.SetEnum(kTallyRow);
+    fields->SetMember(listprop::kTemplateLayout, layoutValue);
+    fields->SetMember(listprop::kTemplateId, keyValue);
+    templates.Append(entry);
+    list.properties.Set(templates);
+    return list;
+}
 
 bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& root)
 {
@@ -49,6 +78,7 @@ bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& roo
         gated.AddChild(note);
         root.AddChild(gated);
         for (UIElementID text : T::kStatTexts) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 60, 20));
+        if (!g_noTallyList) root.AddChild(TallyListDesc());
         for (UIElementID frame : T::kStatFrames) {
             ElementDesc desc = uitest::MakeDesc(frame, 14, 0, 0, 60, 20);
             uitest::AddStates(desc, {T::kNormalFrameState, T::kFlaggedFrameState});
@@ -136,6 +166,12 @@ protected:
         player = entities.Make(0x0200000000000051ull);
         entities.SetLocalPlayer(player);
         entities.Make(kNpc);
+        for (auto [property, type] : {std::pair<PropertyID, PropertyType>{listprop::kTemplates, PropertyType::Array},
+                                      {listprop::kTemplateLayout, PropertyType::UInt32},
+                                      {listprop::kTemplateId, PropertyType::Enum},
+                                      {kTallyTemplateEntry, PropertyType::Struct}})
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(property, type));
+        layouts.Add(kTallyRowLayout)->AddElement(uitest::MakeDesc(kTallyRow, InfoBlockSlotElement::kClassId, 0, 0, 60, 10));
     }
     void GivePlayerData(std::uint32_t data)
     {
@@ -155,6 +191,7 @@ protected:
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeNpcScripts scripts;
+    uitest::LayoutTable layouts;
     storetest::LayoutHost host{ui.World(), &DescribeNpcWindow};
     WorldEntity* player = nullptr;
 };
@@ -246,6 +283,50 @@ TEST(SlotRecords, equalRecordsAreOneAndTheSetGrowsOnPrimes)
     EXPECT_FALSE(set.Remove({1, 2, 3, 4, 5}));
     set.Clear();
     EXPECT_TRUE(set.IsEmpty());
+}
+
+// Answers every record query with the record asked for.
+struct TallyRecords final : InfoBlockServices {
+    TallyRecords() { SetInfoBlockServices(this); }
+    ~TallyRecords() override { SetInfoBlockServices(nullptr); }
+    bool QueryRecord(DID id, std::uint32_t, std::uint32_t, std::int32_t, InfoBlockRecord& out) override
+    {
+        asked.push_back(id);
+        out.id = id;
+        return true;
+    }
+    std::vector<DID> asked;
+};
+
+TEST_F(NpcWindowsFixture, eachTallyRowShowsItsEntrysItemAndAnEntryWithoutARowCountsForNothing)
+{
+    TallyRecords records;
+    {
+        T tally(&host);
+        tally.Open(kNpc);
+        tally.AddEntry(0x69000010);
+        tally.AddEntry(0x69000005);
+        ASSERT_EQ(tally.GetEntryCount(), 2u);
+        auto* list = static_cast<UIElement_ListBox*>(ui.World().Root()->FindDescendant(T::kList)->IsA(UIElement_ListBox::kClassNumber));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        std::vector<DID> shown;
+        for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+            auto* row = static_cast<InfoBlockSlotElement*>(list->GetItem(i)->IsA(InfoBlockSlotElement::kClassId));
+            ASSERT_NE(row, nullptr);
+            shown.push_back(row->GetRecordId());
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<DID>{0x69000005, 0x69000010}));
+    }
+    // A window whose list has no row template makes no rows: the entries add nothing.
+    g_noTallyList = true;
+    T bare(&host);
+    bare.Open(kNpc);
+    bare.AddEntry(0x69000010);
+    EXPECT_EQ(bare.GetEntryCount(), 0u);
+    EXPECT_EQ(bare.GetTotal(), 0u);
+    g_noTallyList = false;
 }
 
 TEST_F(NpcWindowsFixture, theTallyTotalsItsEntriesOnceAndNeedsMoneyForIt)

@@ -16,6 +16,11 @@
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
 #include "game/client/ui/options/widgets/gmOptionToggleButton.h"
 #include "OptionsTestServices.h"
+#include "core/console/Console.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 
 namespace displayoptions_test {
 
@@ -39,7 +44,7 @@ protected:
     UIElement_ListBox* list = nullptr;
 };
 
-enum class Kind { Header, Button, Quality, Core, Box, List, Slider };
+enum class Kind { Header, Button, Quality, Core, Box, List, Antialiasing, Slider };
 
 struct Expected {
     Kind kind;
@@ -60,7 +65,7 @@ const std::vector<Expected> kExpected = {
     {Kind::List, "Display.Resolution", 1024 * 65536 + 768, 0},
     {Kind::List, "Display.WindowedResolution", 1024 * 65536 + 768, 0},
     {Kind::List, "Render.AspectRatio", 0, 0},
-    {Kind::List, "Display.Antialiasing", 0, 0},
+    {Kind::Antialiasing, "Display.Antialiasing", 0, 0},
     {Kind::Header, "ID_Render_Color_Header", 0, 0},
     {Kind::Slider, "Render.AmbientLightBoost", 0.0f, 0},
     {Kind::Slider, "Render.Brightness", 1.0f, 0},
@@ -76,6 +81,7 @@ bool IsKind(gmOptionWidget& widget, Kind kind)
     case Kind::Core: return dynamic_cast<gmOptionGraphicsCoreDropDown*>(&widget) != nullptr;
     case Kind::Box: return widget.AsCheckBox() != nullptr;
     case Kind::List: return widget.AsDropDown() != nullptr;
+    case Kind::Antialiasing: return dynamic_cast<gmOptionAntialiasingDropDown*>(&widget) != nullptr;
     case Kind::Slider: return dynamic_cast<gmOptionSlider*>(&widget) != nullptr;
     case Kind::Header: return false;
     }
@@ -158,6 +164,72 @@ TEST_F(DisplayPage, aPageWithoutAListKeepsNoRows)
     UIElement* bare = Plain(300, 300, 0x100004CF, Plain(600, 600, 0x100004CB));
     DisplayOptionsPage page(&owner, bare->GetParent(), kPanel, true);
     EXPECT_TRUE(page.GetWidgets().empty());
+}
+
+std::vector<std::int32_t> ValuesOf(const gmOptionDropDown& list)
+{
+    std::vector<std::int32_t> values;
+    for (const auto& item : list.GetItems())
+        values.push_back(item.value);
+    return values;
+}
+
+TEST_F(DisplayPage, theAntialiasingRowOffersTheLevelsTheDisplayRegistersAndTakesThemAgainWhenTheyChange)
+{
+    settings.AddEnum("Display.Antialiasing", 0, {RefString("Off"), RefString("2x"), RefString("4x")});
+    DisplayOptionsPage page(&owner, window, kPanel, true);
+    gmOptionDropDown* row = page.GetWidgets()[8]->AsDropDown();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(ValuesOf(*row), (std::vector<std::int32_t>{0, 1, 2}));
+    ASSERT_EQ(row->GetItems().size(), 3u);
+    EXPECT_EQ(row->GetItems()[2].text.GetText(false).GetView(), u"4x");
+    // The display registers the variable anew with fewer levels (a smaller screen, say).
+    Console::UnregisterVariable(RefString("Display.Antialiasing"));
+    settings.AddEnum("Display.Antialiasing", 0, {RefString("Off"), RefString("2x")});
+    row->OnRenderOptionChanged(RefString("Display.Antialiasing"));
+    EXPECT_EQ(ValuesOf(*row), (std::vector<std::int32_t>{0, 1}));
+}
+
+// The quality enumeration's texts come from the data's enumeration mapper (key 0xC0).
+class DisplayQualityNames : public ::testing::Test {
+protected:
+    static constexpr DID kMaster = 0x28000000, kMappers = 0x28000007, kQuality = 0x230000C0;
+    void SetUp() override
+    {
+        dbtest::EnsureEngineRegistry();
+        cache = new dbtest::TestDBCache(store);
+        RegisterTypeCache(new DBTypeCache(&EnumMapper::Create, EnumMapper::kDataType));
+        RegisterTypeCache(new DBTypeCache(&DIDMap::Create, 73));
+        cache->SetMasterDIDMap(kMaster);
+        dbtest::DIDMapContent master;
+        master.dids1 = {{EnumMapper::kMapSelector, kMappers}};
+        store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
+        dbtest::DIDMapContent mappers;
+        mappers.dids1 = {{DisplayOptionsPage::kQualityEnumeration, kQuality}};
+        store.Put(kMappers, dbtest::WriteDIDMap(kMappers, mappers));
+    }
+    void TearDown() override
+    {
+        cache->ReleaseAll();
+        cache->ReleaseTypeCaches();
+        cache->Release();
+    }
+    dbtest::MemoryFileStore store;
+    dbtest::TestDBCache* cache = nullptr;
+};
+
+TEST_F(DisplayQualityNames, onlyTheLevelsOneToSixThatHaveADisplayTextAreOfferedInAscendingOrder)
+{
+    store.Put(kQuality, dbtest::WriteEnumMapper(kQuality, {InvalidDID,
+                                                           {{0, "none"}, {2, "low"}, {6, "ultra"}, {7, "beyond"}},
+                                                           {{0, u"None"}, {6, u"Ultra"}, {2, u"Low"}, {7, u"Beyond"}}}));
+    std::vector<StringInfo> names;
+    std::vector<std::int32_t> values;
+    DisplayOptionsPage::QualityNames(names, values);
+    EXPECT_EQ(values, (std::vector<std::int32_t>{2, 6}));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].GetText(false).GetView(), u"Low");
+    EXPECT_EQ(names[1].GetText(false).GetView(), u"Ultra");
 }
 
 } // namespace displayoptions_test

@@ -8,17 +8,21 @@
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionScaleStepper.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
+#include "game/client/ui/options/widgets/gmOptionTextDropDown.h"
+#include "game/client/ui/options/widgets/gmOptionToggleButton.h"
 #include "OptionsTestServices.h"
 
 namespace interfacerows_test {
 
-enum class R { Choice, Flag, Box, Slider, List };
+enum class R { Choice, Flag, Box, Slider, List, Info, Names };
 
 struct Row {
     R kind;
@@ -51,15 +55,16 @@ const std::vector<Row> kExpected = {
     {R::Box, 0x10001634, 0, true}, {R::Box, 0x10001963, 0, false}, {R::Box, 0x100062DF, 0, false},
     // Section 3.
     {R::Slider, 0, 0, false}, {R::Box, 0x1000147C, 0, false}, {R::Box, 0x10000041, 0, true}, {R::Box, 0x10000EDA, 0, true},
-    // Section 4 (without its two information rows).
+    // Section 4.
     {R::Box, 0x10001396, 0, true}, {R::Box, 0x10000790, 0, false}, {R::Box, 0x100019FA, 0, false},
-    {R::Box, 0x10005F1E, 0, false}, {R::Box, 0x100016DA, 0, false}, {R::Box, 0x1000156E, 0, true},
-    {R::List, 0x1000302B, 0, true}, {R::Box, 0x10000DDE, 0, true},
+    {R::Box, 0x10005F1E, 0, false}, {R::Box, 0x100016DA, 0, false}, {R::Info, 0x10001611, 0, false},
+    {R::Box, 0x1000156E, 0, true}, {R::Info, 0x10005ECA, 0, false}, {R::List, 0x1000302B, 0, true},
+    {R::Box, 0x10000DDE, 0, true},
     // Sections 5 and 6.
     {R::Box, 0x10002A3B, 0, true}, {R::Box, 0x10002B8E, 0, true}, {R::Box, 0x10002B8F, 0, true},
     {R::Box, 0x10003BC9, 0, false},
     // Section 7.
-    {R::List, 0x100003E4, 0, false}, {R::Box, 0x10000040, 0, false}, {R::Box, 0x100016AF, 0, false},
+    {R::Names, 0x100003E4, 0, false}, {R::Box, 0x10000040, 0, false}, {R::Box, 0x100016AF, 0, false},
     {R::Box, 0x100016FA, 0, false}, {R::Box, 0x1000173E, 0, false}, {R::Box, 0, 0, false},
     {R::Box, 0x100029C4, 0, false}, {R::Box, 0x100029C9, 0, false}, {R::Box, 0x100018F4, 0, false},
     {R::Box, 0x10001D25, 0, false}, {R::Box, 0x100050F9, 0, false}, {R::Box, 0x10005018, 0, false},
@@ -67,6 +72,23 @@ const std::vector<Row> kExpected = {
     // Section 9 (after the scale group of section 8).
     {R::Box, 0x10005645, 0, false},
 };
+
+// The row of the page bound to the property (the first one), as its index among the widgets.
+std::size_t IndexOf(const gmOptionsPage& page, std::uint32_t property)
+{
+    const auto& widgets = page.GetWidgets();
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        if (widgets[i]->GetBoundProperty() == property) return i;
+    ADD_FAILURE() << "no row bound to " << std::hex << property;
+    return 0;
+}
+
+StringInfo EntryTextOf(const char16_t* text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString(text), false);
+    return info;
+}
 
 bool IsKind(gmOptionWidget& widget, R kind)
 {
@@ -76,6 +98,8 @@ bool IsKind(gmOptionWidget& widget, R kind)
     case R::Slider: return dynamic_cast<gmOptionSlider*>(&widget) != nullptr;
     case R::Choice:
     case R::List: return widget.AsDropDown() != nullptr;
+    case R::Info: return dynamic_cast<gmOptionToggleButton*>(&widget) != nullptr;
+    case R::Names: return widget.AsTextDropDown() != nullptr;
     }
     return false;
 }
@@ -128,7 +152,7 @@ TEST_F(InterfaceRows, theFlagRowsTakeTheHashesOfTheirTokensAndTheVitalTextChoice
     EXPECT_EQ(widgets[15]->GetTooltip().GetToken(), NameHash("ID_Options_AllFloatingNames_TT"));
     widgets[33]->GetLabel(label);
     EXPECT_EQ(label.GetToken(), 0xF332A5u) << "a row given by ids keeps them";
-    gmOptionDropDown* vital = widgets[62]->AsDropDown();
+    gmOptionDropDown* vital = widgets[IndexOf(page, 0x1000302B)]->AsDropDown();
     ASSERT_NE(vital, nullptr);
     std::vector<std::int32_t> values;
     for (const auto& item : vital->GetItems()) values.push_back(item.value);
@@ -142,15 +166,17 @@ TEST_F(InterfaceRows, theAllNamesRowHoldsTheSelectionNameWhileOnAndTheFilteredPa
     services.player[0x1000087A] = optionstest::FakeOptionsServices::Int(0);
     gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
     const auto& widgets = page.GetWidgets();
+    const std::size_t parent = IndexOf(page, 0x10002A3B);
     ASSERT_EQ(widgets[15]->GetDependents(), (std::vector<gmOptionWidget*>{widgets[18].get()}));
-    ASSERT_EQ(widgets[64]->GetDependents(), (std::vector<gmOptionWidget*>{widgets[65].get(), widgets[66].get()}));
+    ASSERT_EQ(widgets[parent]->GetDependents(),
+              (std::vector<gmOptionWidget*>{widgets[parent + 1].get(), widgets[parent + 2].get()}));
     for (std::int32_t on : {1, 0}) {
         widgets[15]->SetValue(on);
-        widgets[64]->SetValue(on);
+        widgets[parent]->SetValue(on);
         page.RunAllRules();
         EXPECT_EQ(widgets[18]->IsShownEnabled(), on == 0) << on;
-        EXPECT_EQ(widgets[65]->IsShownEnabled(), on != 0) << on;
-        EXPECT_EQ(widgets[66]->IsShownEnabled(), on != 0) << on;
+        EXPECT_EQ(widgets[parent + 1]->IsShownEnabled(), on != 0) << on;
+        EXPECT_EQ(widgets[parent + 2]->IsShownEnabled(), on != 0) << on;
     }
 }
 
@@ -160,6 +186,81 @@ TEST_F(InterfaceRows, withoutAListThePageKeepsNoRowAndLeaksNone)
     Plain(300, 300, 0x100004D8, bare);
     gmInterfaceOptionsPage page(&owner, bare, 0x100004D8, true);
     EXPECT_TRUE(page.GetWidgets().empty());
+}
+
+} // namespace interfacerows_test
+
+namespace interfacerows_test {
+
+TEST_F(InterfaceRows, theInfoRowsShowTheirPropertysTextsWithTheirValueTexts)
+{
+    gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    const auto& widgets = page.GetWidgets();
+    const std::pair<std::uint32_t, std::uint32_t> rows[] = {{0x10001611, 0x055F020E}, {0x10005ECA, 0x031E2BFE}};
+    for (const auto& [property, valueText] : rows) {
+        auto* info = dynamic_cast<gmOptionToggleButton*>(widgets[IndexOf(page, property)].get());
+        ASSERT_NE(info, nullptr) << std::hex << property;
+        EXPECT_EQ(info->GetMessageToken(), valueText) << std::hex << property;
+    }
+}
+
+TEST_F(InterfaceRows, theNamedSetRowOffersTheDefaultNameThenTheSetsInOrderAndApplyingSelectsTheChosenSet)
+{
+    UIElementManager& manager = m_world.Manager();
+    manager.AddNamedSet(u"Raid");
+    manager.AddNamedSet(u"Crafting");
+    gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    gmOptionTextDropDown* sets = page.GetWidgets()[IndexOf(page, 0x100003E4)]->AsTextDropDown();
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->GetItems().size(), 3u);
+    EXPECT_EQ(sets->GetItems()[0].GetToken(), gmInterfaceOptionsPage::kDefaultSetName);
+    EXPECT_EQ(sets->GetItems()[1].GetText(false).GetView(), u"Crafting");
+    EXPECT_EQ(sets->GetItems()[2].GetText(false).GetView(), u"Raid");
+    EXPECT_EQ(sets->GetDefault().GetToken(), gmInterfaceOptionsPage::kDefaultSetName);
+
+    manager.AddSetEntry(7);
+    sets->SetCurrent(sets->GetItems()[2]);
+    sets->RunRules();
+    EXPECT_EQ(manager.GetSelectedNamedSet(), u"Raid");
+    EXPECT_TRUE(manager.GetSetEntries().empty()) << "the added entries go first";
+    manager.AddSetEntry(8);
+    sets->SetCurrent(sets->GetItems()[0]);
+    sets->RunRules();
+    EXPECT_TRUE(manager.GetSetEntries().empty());
+    EXPECT_EQ(manager.GetSelectedNamedSet(), u"Raid") << "the default name selects no set";
+}
+
+TEST_F(InterfaceRows, theFourthSecondSectionRowIsLeftOutInTheModeThatHasNoUseForIt)
+{
+    const std::int32_t before = GetGameUIMode();
+    SetGameUIMode(gmInterfaceOptionsPage::kModeWithoutRow);
+    {
+        gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+        for (const auto& widget : page.GetWidgets())
+            EXPECT_NE(widget->GetBoundProperty(), 0x10001634u);
+        EXPECT_EQ(page.GetWidgets().size(), kExpected.size() + 1);
+    }
+    SetGameUIMode(before);
+}
+
+TEST_F(InterfaceRows, theChoicesNoticeMovesAChoiceThePlayerGainedIntoTheChoiceRows)
+{
+    OptionChoiceRecord amber, cobalt;
+    amber.value = 1;
+    amber.name = EntryTextOf(u"Amber");
+    cobalt.value = 2;
+    cobalt.name = EntryTextOf(u"Cobalt");
+    services.choices = {amber, cobalt};
+    services.available = {1};
+    gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    gmOptionDropDown* first = page.GetWidgets()[0]->AsDropDown();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetItems().size(), 1u);
+    services.available = {1, 2};
+    ECM_Game02::SendNotice_10000169();
+    ASSERT_EQ(first->GetItems().size(), 2u);
+    EXPECT_EQ(first->GetItems()[1].value, 2);
+    EXPECT_EQ(page.GetPendingEntries().Count(), 0u);
 }
 
 } // namespace interfacerows_test

@@ -69,6 +69,10 @@ bool IsOfKind(gmOptionWidget& widget, OptionRowKind kind)
         return dynamic_cast<gmOptionQualityPresetDropDown*>(&widget) != nullptr;
     case OptionRowKind::GraphicsCoreDropDown: return dynamic_cast<gmOptionGraphicsCoreDropDown*>(&widget) != nullptr;
     case OptionRowKind::AutoDetectButton: return dynamic_cast<gmOptionAutoDetectButton*>(&widget) != nullptr;
+    case OptionRowKind::InfoRow: return dynamic_cast<gmOptionToggleButton*>(&widget) != nullptr;
+    case OptionRowKind::NameListDropDown: return widget.AsTextDropDown() != nullptr;
+    case OptionRowKind::AntialiasingDropDown:
+        return dynamic_cast<gmOptionAntialiasingDropDown*>(&widget) != nullptr;
     }
     return false;
 }

@@ -50,7 +50,7 @@ TEST(WorldOverlayStartUp, theFirstCallbackUnderItsIdStaysAndTheTablesAreMadeOnce
     EXPECT_EQ(worldoverlays::GetTable(), table);
     EXPECT_EQ(GameCallbackRegistry::Find(worldoverlays::kCallbackId), &worldoverlays::WorldOverlayCallback);
     EXPECT_EQ(first.pages, 3u);
-    EXPECT_EQ(first.rows, 97u);
+    EXPECT_EQ(first.rows, 99u);
     GameCallbackRegistry::ResetForTesting();
     worldoverlays::ResetForTesting();
 }

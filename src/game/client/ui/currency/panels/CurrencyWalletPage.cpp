@@ -15,6 +15,7 @@
 #include "game/client/ui/elements/text/PlainTextHolder.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
@@ -376,6 +377,8 @@ void CurrencyWalletPage::ApplyRowTooltip(UIElement* row, std::uint32_t currency,
     if (amount >= cap) tooltip.SetBool(kTooltipAboveCap, amount > cap);
     if (services.IsFlagged(currency)) tooltip.SetBool(kTooltipFlagged, true);
     m_tooltips[row] = tooltip;
+    // The row carries its set: the currency tooltip element is given the hovered row's set.
+    SetElementPropertyCollection(row, tooltip);
     row->SetBoolProperty(uiprop::kShowsTooltip, true);
 }
 

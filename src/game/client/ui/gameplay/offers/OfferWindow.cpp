@@ -6,6 +6,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
+#include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 
@@ -81,6 +83,7 @@ OfferWindow::OfferWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
         m_description = find(kDescription, 16);
         m_countLine = find(kCountLine, 16);
         m_cost = dynamic_cast<CurrencyCostElement*>(find(kCost, CurrencyCostElement::kClassId));
+        m_itemView = dynamic_cast<RecordCountText*>(m_window->FindDescendant(kItemView));
     }
     SetState(false);
     ECM_Game87::Subscribe(ECM_Game87::kId_1000024D, this);
@@ -130,6 +133,7 @@ void OfferWindow::Open(InstanceID entity, std::uint32_t recordId)
 {
     m_offerEntity = entity;
     m_recordId = recordId;
+    if (m_itemView != nullptr) m_itemView->SetRecord(recordId);
     SetState(true);
     m_record.Reset();
     OfferWindowScripts::Get().FillRecord(recordId, m_record);
@@ -139,6 +143,7 @@ void OfferWindow::Open(InstanceID entity, std::uint32_t recordId)
                      static_cast<unsigned long long>(entity), Cost(), m_acceptEnabled ? "enabled" : "disabled");
     // The proximity watch reports through notice 0x100001A0, which closes for the offering object.
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
+    ScheduleUseRangeCheck(&m_watch, this, entity);
 }
 
 void OfferWindow::Close()
@@ -146,6 +151,7 @@ void OfferWindow::Close()
     SetState(false);
     CancelTriggersFor(&m_watch);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100001A0, this);
+    if (m_itemView != nullptr) m_itemView->ClearRecord();
     m_offerEntity = kInvalidEntityInstanceID;
     m_recordId = 0;
 }
@@ -258,5 +264,8 @@ void OfferWindow::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
 
 void OfferWindow::RecvNotice_100001A0(std::uint64_t entity)
 {
-    if (m_offerEntity != kInvalidEntityInstanceID && entity == m_offerEntity) Close();
+    if (m_offerEntity == kInvalidEntityInstanceID || entity != m_offerEntity) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer window: closed, the player left 0x%016llX\n",
+                     static_cast<unsigned long long>(entity));
+    Close();
 }

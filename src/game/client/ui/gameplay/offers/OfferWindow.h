@@ -20,6 +20,8 @@
 class CurrencyCostElement;
 
 // The game scripts behind the window; the default calls them by id, tests install their own.
+class RecordCountText;
+
 class OfferWindowScripts {
 public:
     virtual ~OfferWindowScripts() = default;
@@ -49,7 +51,7 @@ public:
     static constexpr std::uint32_t kLayoutKey = 0x10000081;
     static constexpr UIElementID kWindow = 0x10001107, kClose = 0x1000110C, kDecline = 0x1000110E, kAccept = 0x1000110D;
     static constexpr UIElementID kName = 0x10001111, kDescription = 0x10001113, kCountLine = 0x10001112;
-    static constexpr UIElementID kCost = 0x10001114;
+    static constexpr UIElementID kCost = 0x10001114, kItemView = 0x10001115;
     static constexpr PropertyID kWatchedProperty = 0x10003DCA, kAccepted = 0x5A5;
     static constexpr std::uint32_t kTextTable = 0x10000065, kCountToken = 0x01249765, kCountTextVariable = 0x046A6862;
     static constexpr std::uint32_t kCountVariable = 0x0050AA9C, kShortToken = 0x0C8DB139, kObjectionToken = 0x02D42E6E;
@@ -99,6 +101,7 @@ private:
     UIElement* m_description = nullptr;
     UIElement* m_countLine = nullptr;
     CurrencyCostElement* m_cost = nullptr;
+    RecordCountText* m_itemView = nullptr;
     InstanceID m_offerEntity = kInvalidEntityInstanceID;
     ScriptRecord1935 m_record;
     std::uint32_t m_recordId = 0;

@@ -1,5 +1,7 @@
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -233,15 +235,16 @@ void ItemTallyWindowController::AddEntry(DID entry)
         if (known.id == entry) return;
     NpcWindowScripts& scripts = NpcWindowScripts::Get();
     const std::uint32_t value = scripts.EntryValue(entry);
-    UIElement* row = nullptr;
-    if (m_list != nullptr) {
-        row = m_list->CreateItemFromTemplateAt(0, nullptr);
-        if (row != nullptr && row->IsA(kTallyRowClass) == nullptr) row = nullptr;
-        if (row != nullptr) {
-            row->SetDataIDProperty(kRowData, DataID(entry));
-            SetElementNumberText(row, Scale(scripts.TallyFactor(), value));
-        }
+    // An entry counts only with its row: a list that cannot make one adds nothing to the total.
+    UIElement* made = m_list != nullptr ? m_list->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+    auto* row = made != nullptr ? static_cast<InfoBlockSlotElement*>(made->IsA(kTallyRowClass)) : nullptr;
+    if (row == nullptr) {
+        if (made != nullptr) m_list->RemoveAndDestroyItem(made);
+        return;
     }
+    row->SetRecordById(entry, 0);
+    row->SetDataIDProperty(kRowData, DataID(entry));
+    SetElementNumberText(row, Scale(scripts.TallyFactor(), value));
     m_entries.push_back({entry, value, row});
     UpdateTotal();
 }

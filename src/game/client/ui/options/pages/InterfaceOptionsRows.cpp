@@ -1,8 +1,15 @@
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 
+#include <iterator>
+
 #include "engine/shared/interp/SharedOptionNames.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/peripherals/LedLighting.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
+#include "game/client/ui/options/widgets/gmOptionTextDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionWidget.h"
 
 // The interface tab's rows: the shared choices, floating texts, tooltips and the further
@@ -87,7 +94,8 @@ constexpr OptionRowDesc kInterfaceRows[] = {
     {.sectionToken = 0xE0BEF92, .property = 0x10001632, .kind = K::CheckBox, .preview = 0, .notify = true},
     {.property = 0x10001633, .kind = K::CheckBox, .preview = 0, .notify = true},
     {.property = 0x10001635, .kind = K::CheckBox, .preview = 0, .notify = true},
-    {.property = 0x10001634, .kind = K::CheckBox, .preview = 0, .notify = true},
+    {.property = 0x10001634, .kind = K::CheckBox, .preview = 0, .notify = true,
+     .notInMode = gmInterfaceOptionsPage::kModeWithoutRow},
     {.property = 0x10001963, .kind = K::CheckBox, .preview = 0},
     {.property = 0x100062DF, .kind = K::CheckBox, .preview = 0},
     // Tooltips.
@@ -102,7 +110,9 @@ constexpr OptionRowDesc kInterfaceRows[] = {
     Box(0x100019FA),
     Box(0x10005F1E),
     Box(0x100016DA, false, &ECM_Game15::SendNotice_10000238),
+    {.property = 0x10001611, .kind = K::InfoRow, .valueToken = 0x055F020E},
     Box(0x1000156E, true),
+    {.property = 0x10005ECA, .kind = K::InfoRow, .valueToken = 0x031E2BFE},
     {.property = 0x1000302B, .kind = K::DropDown, .defaultValue = 1, .notify = true, .rowLayout = kValueRow,
      .choices = kVitalTexts, .choiceCount = 3},
     Box(0x10000DDE, true),
@@ -113,7 +123,8 @@ constexpr OptionRowDesc kInterfaceRows[] = {
     {.property = 0x10002B8F, .kind = K::CheckBox, .notify = true, .worldFilter = 0x10002C0D},
     Box(0x10003BC9, false, nullptr, 0x6029C62),
     // The named element sets, the radar and further window settings.
-    {.sectionToken = 0xEAF112, .property = 0x100003E4, .kind = K::DropDown, .rowLayout = 0x100014B4},
+    {.sectionToken = 0xEAF112, .property = 0x100003E4, .kind = K::NameListDropDown, .rowLayout = 0x100014B4,
+     .labelToken = gmInterfaceOptionsPage::kDefaultSetName, .afterApply = &gmInterfaceOptionsPage::ApplyNamedSet},
     Box(0x10000040, false, &ECM_Game15::SendNotice_100001FC),
     Box(0x100016AF),
     Box(0x100016FA),
@@ -130,13 +141,23 @@ constexpr OptionRowDesc kInterfaceRows[] = {
      .choices = kSecondChoices, .choiceCount = 2},
     Box(0x10004C88),
     // LED lighting.
-    Box(0x10005645, false, nullptr, 0xE3D264C),
+    {.sectionToken = 0xE3D264C, .property = 0x10005645, .kind = K::CheckBox,
+     .afterApply = &gmInterfaceOptionsPage::ApplyLedLighting},
 };
 
-// Row numbers (from 1) the rules join.
-constexpr std::size_t kAllNamesRow = 16, kSelectionNameRow = 19;
-constexpr std::size_t kFilteredParentRow = 65, kFilteredFirstChild = 66, kFilteredSecondChild = 67;
-constexpr std::size_t kScaleGroupAfterRow = 83;
+// Row numbers (from 1) the rules join, found by the rows' bindings.
+constexpr std::size_t RowOf(PropertyID property, std::uint32_t mask = 0)
+{
+    for (std::size_t i = 0; i < std::size(kInterfaceRows); ++i)
+        if (kInterfaceRows[i].property == property && kInterfaceRows[i].mask == mask) return i + 1;
+    return 0;
+}
+constexpr std::size_t kAllNamesRow = RowOf(kFlags, 0x1000), kSelectionNameRow = RowOf(kFlags, 0x2000);
+constexpr std::size_t kFilteredParentRow = RowOf(0x10002A3B), kFilteredFirstChild = RowOf(0x10002B8E),
+                      kFilteredSecondChild = RowOf(0x10002B8F);
+// The game data's scale group follows the last row of the window settings.
+constexpr std::size_t kScaleGroupAfterRow = RowOf(0x10004C88);
+static_assert(kAllNamesRow == 16 && kSelectionNameRow == 19 && kFilteredParentRow != 0 && kScaleGroupAfterRow != 0);
 
 } // namespace
 
@@ -160,17 +181,42 @@ void gmInterfaceOptionsPage::RuleEnableWhenOff(gmOptionWidget& source)
     source.SetDependentsEnabled(source.GetValue() == 0);
 }
 
+void gmInterfaceOptionsPage::ApplyNamedSet(gmOptionWidget& source)
+{
+    UIElementManager* manager = GetUIElementManager();
+    gmOptionTextDropDown* list = source.AsTextDropDown();
+    if (manager == nullptr || list == nullptr) return;
+    manager->ClearSetEntries();
+    if (list->GetCurrent() == list->GetDefault()) return;
+    const RefWString name = list->GetCurrent().GetText(false);
+    manager->SelectNamedSet(std::u16string(name.GetView()));
+}
+
+void gmInterfaceOptionsPage::ApplyLedLighting(gmOptionWidget& source)
+{
+    if (LedLighting* lighting = LedLighting::Get()) lighting->SetEnabled(source.GetValue() != 0);
+}
+
 void gmInterfaceOptionsPage::BuildPage()
 {
+    if (UIElement_ListBox* list = GetList())
+        if (UIElement* top = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, kTopElement))
+            list->InsertItemAt(top, 0);
     const std::span<const OptionRowDesc> table = kInterfaceRows;
     // The rows up to the radar and window settings, then the scale group, then LED lighting.
     std::vector<gmOptionWidget*> rows = BuildOptionRows(*this, table.first(kScaleGroupAfterRow), kOptionsTable, 0);
-    StringInfo scaleHeader;
-    scaleHeader.SetTokenAndTable(0x55610D2, kOptionsTable);
-    AddHeader(scaleHeader);
-    AddScaleGroup();
-    const std::vector<gmOptionWidget*> rest = BuildOptionRows(*this, table.subspan(kScaleGroupAfterRow), kOptionsTable, 0);
-    rows.insert(rows.end(), rest.begin(), rest.end());
+    // Without the element manager the rows end at the named-set row.
+    if (GetUIElementManager() != nullptr) {
+        StringInfo scaleHeader;
+        scaleHeader.SetTokenAndTable(0x55610D2, kOptionsTable);
+        AddHeader(scaleHeader);
+        AddScaleGroup();
+        const std::vector<gmOptionWidget*> rest =
+            BuildOptionRows(*this, table.subspan(kScaleGroupAfterRow), kOptionsTable, 0);
+        rows.insert(rows.end(), rest.begin(), rest.end());
+    } else {
+        rows.resize(table.size(), nullptr);
+    }
 
     std::vector<StringInfo> names;
     std::vector<std::int32_t> values;
@@ -195,4 +241,14 @@ void gmInterfaceOptionsPage::BuildPage()
         parent->AddRule(&RuleEnableWhenOn);
     }
     RefilterList();
+    if (GetList() == nullptr) return;
+    std::size_t infoRows = 0, sets = 0;
+    for (std::size_t i = 0; i < table.size() && i < rows.size(); ++i) {
+        if (rows[i] == nullptr) continue;
+        if (table[i].kind == K::InfoRow) ++infoRows;
+        if (gmOptionTextDropDown* names = rows[i]->AsTextDropDown(); names != nullptr && !names->GetItems().empty())
+            sets = names->GetItems().size() - 1;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Interface options page: %zu rows, %zu info rows, %zu named sets\n",
+                     GetWidgets().size(), infoRows, sets);
 }

@@ -1,8 +1,10 @@
 #include "game/client/ui/options/pages/OptionRowTable.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 
 #include "core/console/Console.h"
 #include "core/string/NameHash.h"
@@ -16,7 +18,9 @@
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
+#include "game/client/ui/options/widgets/gmOptionTextDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionToggleButton.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
 
@@ -77,6 +81,32 @@ gmOptionWidget* MakeRow(gmOptionsPage& page, const OptionRowDesc& row)
     }
     case OptionRowKind::GraphicsCoreDropDown: return bindList(new gmOptionGraphicsCoreDropDown(&page, layout));
     case OptionRowKind::AutoDetectButton: return new gmOptionAutoDetectButton(&page);
+    case OptionRowKind::InfoRow: {
+        auto* info = new gmOptionToggleButton(&page);
+        info->BindToPlayerProperty(row.property, true);
+        if (row.valueToken != 0) info->SetMessageToken(row.valueToken);
+        return info;
+    }
+    case OptionRowKind::NameListDropDown: {
+        auto* list = new gmOptionTextDropDown(&page, layout);
+        list->BindToPlayerProperty(row.property);
+        StringInfo defaultName;
+        defaultName.SetTokenAndTable(row.labelToken, gmOptionsPage::kOptionsTable);
+        list->SetDefault(defaultName);
+        std::vector<StringInfo> names{defaultName};
+        std::vector<std::u16string> sets;
+        if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->GetNamedSetNames(sets)) {
+            std::sort(sets.begin(), sets.end());
+            for (const std::u16string& set : sets) {
+                StringInfo name;
+                name.SetLiteral(RefWString(set.c_str()), false);
+                names.push_back(name);
+            }
+        }
+        list->AddItems(names);
+        return list;
+    }
+    case OptionRowKind::AntialiasingDropDown: return bindList(new gmOptionAntialiasingDropDown(&page, layout));
     }
     return nullptr;
 }
@@ -84,6 +114,7 @@ gmOptionWidget* MakeRow(gmOptionsPage& page, const OptionRowDesc& row)
 // A row that asks for a player's enumeration value exists only when the player has it.
 bool PlayerCondition(const OptionRowDesc& row)
 {
+    if (row.notInMode != 0 && GetGameUIMode() == row.notInMode) return false;
     if (row.onlyWhenProperty == 0) return true;
     OptionPropertyValue value;
     return OptionsServices::Get().ReadPlayerProperty(row.onlyWhenProperty, value) &&
@@ -113,6 +144,12 @@ std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<cons
                 element->SetEnumProperty(gmOptionsPage::kHiddenByWorldProperty, row.worldFilter);
         }
         gmOptionWidget* widget = MakeRow(page, row);
+        // The named sets are the element manager's: without it the page ends at that row.
+        if (row.kind == OptionRowKind::NameListDropDown && GetUIElementManager() == nullptr) {
+            delete widget;
+            made.resize(rows.size(), nullptr);
+            return made;
+        }
         if (gmOptionDropDown* list = widget->AsDropDown()) {
             if (row.customLabel) list->AllowCustomLabel();
             if (row.choiceCount != 0) {
@@ -134,7 +171,7 @@ std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<cons
             const std::string tooltip = std::string(row.labelName) + "_TT";
             widget->SetLabelToken(NameHash(row.labelName), sectionTable);
             widget->SetTooltipToken(NameHash(tooltip.c_str()), sectionTable);
-        } else if (row.labelToken != 0) {
+        } else if (row.labelToken != 0 && row.kind != OptionRowKind::NameListDropDown) {
             widget->SetLabelToken(row.labelToken, sectionTable);
             widget->SetTooltipToken(row.tooltipToken, sectionTable);
         }
@@ -143,6 +180,7 @@ std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<cons
         widget->SetConfirmAfterChange(row.confirm);
         widget->SetNotifyPlayer(row.notify);
         if (row.callback != nullptr) widget->SetChangeCallback([notice = row.callback] { notice(); });
+        if (row.afterApply != nullptr) widget->AddRule(row.afterApply);
         if (row.changeMessage != 0 || row.changeMessageName != nullptr)
             widget->SetChangeMessageToken(row.changeMessageName != nullptr ? NameHash(row.changeMessageName)
                                                                            : row.changeMessage,

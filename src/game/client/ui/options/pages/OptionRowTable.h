@@ -26,6 +26,9 @@ enum class OptionRowKind : std::uint8_t {
     QualityPresetDropDown, // the render device's quality preset
     GraphicsCoreDropDown,  // the graphics cores this machine offers
     AutoDetectButton,      // the button that runs the graphics detection
+    InfoRow,               // a player property's texts with a button that shows its value text
+    NameListDropDown,      // the interface's named sets by name (the chosen name is the value)
+    AntialiasingDropDown,  // the antialiasing levels the display offers now
 };
 
 enum class OptionCoreGate : std::uint8_t { None, Core11, Core10or11 };
@@ -71,6 +74,9 @@ struct OptionRowDesc {
     std::uint8_t choiceCount = 0;
     bool sharedChoices = false;          // the drop-down offers the page's shared choices (its page fills it)
     std::uint32_t worldFilter = 0;       // the header and row pass the list filter while this world property holds
+    std::uint32_t valueToken = 0;        // the info row's value text (of the options table)
+    void (*afterApply)(gmOptionWidget&) = nullptr; // run after each apply, after the rules the page adds
+    std::int32_t notInMode = 0;          // not made while the game-UI mode word holds this value
 };
 
 // Builds the rows in order; the result holds each row's widget (null for a row not made), so

@@ -36,17 +36,20 @@ gmInterfaceOptionsPage::gmInterfaceOptionsPage(UIMessageHandlerBase* owner, UIEl
     : gmOptionsPage(owner, host, pageId, playerOptions)
 {
     WorldProperties::AddListener(kWatchedWorldProperty, this);
+    WorldProperties::AddListener(kFilterProperty, this);
     if (WorldEntity* player = GetLocalPlayerEntity()) {
         for (PropertyID id : {kUnlockA, kUnlockB, kFilterProperty})
             EntityProperties::AddListener(player, id, this, false);
         m_watchingPlayer = true;
     }
     BuildPage();
+    ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
 }
 
 gmInterfaceOptionsPage::~gmInterfaceOptionsPage()
 {
     WorldProperties::RemoveListener(kWatchedWorldProperty, this);
+    WorldProperties::RemoveListener(kFilterProperty, this);
     if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && m_watchingPlayer)
         EntityProperties::RemoveAllListeners(player, this);
     m_waiting.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/pages/OptionRowTable.h"
 
@@ -46,9 +47,13 @@ private:
     std::vector<PendingEntry> m_entries;
 };
 
-class gmInterfaceOptionsPage : public gmOptionsPage, public PropertyObserver {
+class gmInterfaceOptionsPage : public gmOptionsPage, public PropertyObserver, public ECM_Game02 {
 public:
     static constexpr PropertyID kWatchedWorldProperty = 0x1000400D;
+    static constexpr UIElementID kTopElement = 0x10000F43;
+    // The named-set row's default name: choosing it leaves the interface on no named set.
+    static constexpr std::uint32_t kDefaultSetName = 0x0294D395;
+    static constexpr std::int32_t kModeWithoutRow = 0x10000002;
     static constexpr PropertyID kUnlockA = 0x10001011, kUnlockB = 0x100015C1, kFilterProperty = 0x10002C0D;
     static constexpr std::uint32_t kRestrictedChoice = 0x100001B1, kFallbackChoice = 0x100001B0;
 
@@ -72,6 +77,13 @@ public:
     static std::size_t ScaleGroupPosition();
     static void RuleEnableWhenOn(gmOptionWidget& source);
     static void RuleEnableWhenOff(gmOptionWidget& source);
+    // The named-set row's after-apply: the added set entries go, then the chosen set is selected
+    // unless the default name is chosen.
+    static void ApplyNamedSet(gmOptionWidget& source);
+    // The LED row's after-apply: the lighting follows the row's value.
+    static void ApplyLedLighting(gmOptionWidget& source);
+    // The choices a player has newly gained go into the waiting rows.
+    void RecvNotice_10000169() override { ProcessPendingEntries(); }
     PendingEntryList& GetPendingEntries() { return m_pending; }
 
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnProperty(value); }

@@ -420,6 +420,38 @@ bool gmOptionQualityPresetDropDown::Commit(bool byUser)
     return true;
 }
 
+bool gmOptionAntialiasingDropDown::BindToPreference(const RefString& name)
+{
+    if (!BindName(name)) return false;
+    TakeLevels();
+    return true;
+}
+
+void gmOptionAntialiasingDropDown::TakeLevels()
+{
+    std::vector<std::uint32_t> levels;
+    std::vector<RefString> names;
+    Console::GetVariableValues(m_name, levels);
+    Console::GetVariableValueNames(m_name, names);
+    // A variable registered without its own values numbers its names from 0.
+    if (levels.empty())
+        for (std::size_t i = 0; i < names.size(); ++i)
+            levels.push_back(static_cast<std::uint32_t>(i));
+    if (names.size() != levels.size()) names.resize(levels.size());
+    bool same = levels.size() == m_items.size();
+    for (std::size_t i = 0; same && i < levels.size(); ++i)
+        same = m_items[i].value == static_cast<std::int32_t>(levels[i]);
+    if (same) return;
+    ClearItems();
+    AddItemsFromNames(names, std::vector<std::int32_t>(levels.begin(), levels.end()));
+}
+
+void gmOptionAntialiasingDropDown::OnRenderOptionChanged(const RefString& name)
+{
+    if (!m_name.IsEmpty()) TakeLevels();
+    gmOptionDropDown::OnRenderOptionChanged(name);
+}
+
 std::int32_t GraphicsCoreChoiceFromType(int type)
 {
     switch (type) {

@@ -138,6 +138,19 @@ private:
     std::uint32_t m_suppress = 0;
 };
 
+// "Display.Antialiasing": the levels the display supports, with the names the display registers
+// for them. The display registers the variable anew whenever the screen or its settings change,
+// so the row takes the levels again whenever a render option changes and they differ.
+class gmOptionAntialiasingDropDown final : public gmOptionDropDown {
+public:
+    using gmOptionDropDown::gmOptionDropDown;
+    bool BindToPreference(const RefString& name) override;
+    void OnRenderOptionChanged(const RefString& name) override;
+
+private:
+    void TakeLevels();
+};
+
 // Tells the player once that a change takes effect at the next start while the OpenGL core runs.
 class gmOptionCoreNoticeDropDown final : public gmOptionDropDown {
 public:

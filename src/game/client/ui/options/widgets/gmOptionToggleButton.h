@@ -23,6 +23,7 @@ public:
     bool LoadFromOption() override { return true; }
     void SetEnabled(bool enabled) override;
     bool IsBoundToProperty() const override { return m_property != 0; }
+    PropertyID GetBoundProperty() const override { return m_property; }
     int HandleMessage(UIMessage& message) override;
 
     virtual void Toggle();
@@ -30,6 +31,8 @@ public:
     void SetMessageToken(std::uint32_t token);
     void BindToPlayerProperty(PropertyID id, bool withTexts);
     bool GetState() const { return m_state; }
+    // The text the button's dialog shows (token 0 without one).
+    std::uint32_t GetMessageToken() const { return m_message != nullptr ? m_message->GetToken() : 0; }
     std::uint32_t GetInfoDialog() const { return m_infoDialog; }
 
 protected:

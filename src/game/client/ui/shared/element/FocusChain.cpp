@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
 
 void FocusChain::SetElements(UIElement* root, const std::vector<UIElement*>& elements)
 {
@@ -33,4 +34,10 @@ UIElement* FocusChain::FocusNext(const UIElement* element, bool backwards)
         return candidate;
     }
     return nullptr;
+}
+
+UIElement* FocusChain::OnTab(const UIElement* sender)
+{
+    if (!IsSet()) return nullptr;
+    return FocusNext(sender, GetUITextHost().IsShiftDown());
 }

@@ -17,6 +17,11 @@ public:
     // exists).
     UIElement* FocusNext(const UIElement* element, bool backwards = false);
     std::size_t Size() const { return m_elements.size(); }
+    // The text-box form of the chain: the Tab key from the sender moves the focus on, back
+    // while Shift is held; null when the chain is not set or the sender is not in it.
+    UIElement* OnTab(const UIElement* sender);
+    void Reset() { m_elements.clear(); }
+    bool IsSet() const { return !m_elements.empty(); }
 
 private:
     std::vector<UIElement*> m_elements;

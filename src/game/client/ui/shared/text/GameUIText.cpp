@@ -113,6 +113,8 @@ bool NameCharFilter128(char16_t c) { return Allowed(c, 128); }
 bool NameCharFilter256(char16_t c) { return Allowed(c, 256); }
 bool NameCharFilter1024(char16_t c) { return Allowed(c, 1024); }
 bool NameCharFilter4096(char16_t c) { return Allowed(c, 4096); }
+bool DigitCharFilter(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool FreeTextCharFilter(char16_t c) { return Allowed(c, 0x400); }
 
 bool IsRadarMovementSmoothingOn() { return g_radarSmoothing; }
 bool IsPVMPPerformanceOverrideOn() { return g_performanceOverride; }

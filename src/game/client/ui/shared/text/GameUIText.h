@@ -52,6 +52,10 @@ bool NameCharFilter128(char16_t c);
 bool NameCharFilter256(char16_t c);
 bool NameCharFilter1024(char16_t c);
 bool NameCharFilter4096(char16_t c);
+// Decimal digits only (level and quantity boxes).
+bool DigitCharFilter(char16_t c);
+// A free-text box (comments): the name filter's characters of class 0x400.
+bool FreeTextCharFilter(char16_t c);
 
 // The flags behind "UI.RadarMovementSmoothing" and "Graphics.PVMPPerformanceOverride"; the
 // game-UI start-up registers the options over them.

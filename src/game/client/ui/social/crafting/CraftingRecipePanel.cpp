@@ -19,6 +19,7 @@
 #include "game/client/records/GameNoneIds.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/DurationText.h"
 #include "game/client/ui/social/crafting/CraftingRecipeFields.h"
 #include "game/client/ui/social/crafting/CraftingServices.h"
@@ -95,6 +96,7 @@ CraftingRecipePanel::CraftingRecipePanel(UIMessageHandlerBase* host, UIElement* 
     // Each element on its own: a layout without one part keeps the others working.
     m_nameText = PanelText(Find(kName));
     m_quantityBox = PanelText(Find(kQuantity));
+    if (m_quantityBox != nullptr) m_quantityBox->SetCharacterFilter(&DigitCharFilter);
     m_timeLine = PanelText(Find(kTimeLine));
     m_chanceText = PanelText(Find(kCriticalChance));
     m_tierSelector = dynamic_cast<PageSelector*>(Find(kTierSelector));

@@ -17,6 +17,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/component/record/RecordPopup.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
@@ -25,7 +26,14 @@ namespace {
 
 using RCP = RecordCollectionPanel;
 
-RecordCollectionPanel::DetailsShower g_detailsShower = nullptr;
+// The side window is a record popup: it shows the record's details.
+void ShowInRecordPopup(UIElement* sideWindow, DID record)
+{
+    if (auto* popup = dynamic_cast<RecordPopup*>(sideWindow != nullptr ? sideWindow->IsA(RecordPopup::kClassId) : nullptr))
+        popup->ShowRecord(record);
+}
+
+RecordCollectionPanel::DetailsShower g_detailsShower = &ShowInRecordPopup;
 RecordCollectionPanel::CounterReader g_counterReader = nullptr;
 RecordCollectionPanel::CounterScripts g_counterScripts = RecordCollectionPanel::DefaultCounterScripts();
 
@@ -76,7 +84,7 @@ bool PlayerMayAct(WorldEntity* player)
 
 void RecordCollectionPanel::SetDetailsShower(DetailsShower shower)
 {
-    g_detailsShower = shower;
+    g_detailsShower = shower != nullptr ? shower : &ShowInRecordPopup;
 }
 
 void RecordCollectionPanel::SetCounterReader(CounterReader reader)
@@ -375,6 +383,9 @@ void RecordCollectionPanel::UpdateCounterIcon()
     icon->SetDataIDProperty(kIconFrame, DataID(frame, 0));
     icon->SetEnumProperty(kIconKind, kIconKindValue);
     icon->SetBoolProperty(kShowsTooltip, true);
+    // The icon keeps no placement of its own and hears the pointer resting on it (its tooltip).
+    icon->SetFlags1(UIElement::kF1SaveVisibility, false);
+    icon->SetFlags1(UIElement::kF1RestMessages, true);
 }
 
 void RecordCollectionPanel::ReadCounterRows()

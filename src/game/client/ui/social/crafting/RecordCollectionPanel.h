@@ -72,6 +72,7 @@ public:
     // The record details side window's view (its class is the details component's); null
     // shows nothing.
     using DetailsShower = void (*)(UIElement* sideWindow, DID record);
+    // Null puts back the default: the side window as a record popup shows the record.
     static void SetDetailsShower(DetailsShower shower);
 
     RecordCollectionPanel(UIMessageHandlerBase* host, UIElement* root);

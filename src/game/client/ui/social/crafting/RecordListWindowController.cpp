@@ -15,6 +15,7 @@
 #include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
@@ -102,6 +103,8 @@ RecordListWindowController::RecordListWindowController(UIMessageHandlerBase* hos
         m_list = static_cast<UIElement_TreeView*>(list->IsA(UIElement_TreeView::kClassNumber));
     // Without its list the window opens and closes and shows nothing else.
     if (m_list == nullptr) return;
+    // The search field takes the characters the name filter allows in search boxes.
+    if (UIElement_Text* search = AsText(window->FindDescendant(kSearchField))) search->SetCharacterFilter(&NameCharFilter128);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ApplySortMode(m_sortMode);
     AnnouncePageVisibility();

@@ -17,6 +17,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 #include "game/client/ui/social/listing/RowContextMenus.h"
 
@@ -38,6 +40,12 @@ bool IsFellowshipColumn(UIElementID id)
 }
 
 
+// The element as a text box, or null.
+UIElement_Text* FellowshipTextBox(UIElement* element)
+{
+    return element != nullptr ? static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)) : nullptr;
+}
+
 } // namespace
 
 FellowshipSearchPanel::FellowshipSearchPanel(UIMessageHandlerBase* owner, UIElement* root, UIElementID panelId)
@@ -47,6 +55,15 @@ FellowshipSearchPanel::FellowshipSearchPanel(UIMessageHandlerBase* owner, UIElem
     UIElement* list = Find(kList);
     m_list = list != nullptr ? static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
     m_countLabel = Find(kCountLabel);
+    {
+        auto* minimum = FellowshipTextBox(Find(kMinimumBox));
+        auto* maximum = FellowshipTextBox(Find(kMaximumBox));
+        if (minimum != nullptr && maximum != nullptr) {
+            minimum->SetCharacterFilter(&DigitCharFilter);
+            maximum->SetCharacterFilter(&DigitCharFilter);
+        }
+        if (auto* comment = FellowshipTextBox(Find(kCommentBox))) comment->SetCharacterFilter(&FreeTextCharFilter);
+    }
     m_activity.Bind(Find(kActivityMenu));
     m_classes.Bind(Find(kClassMenu), Find(kClassLabel));
     UpdateButtons();
@@ -86,6 +103,9 @@ void FellowshipSearchPanel::CheckVisibility()
         m_visible = true;
         if (m_activity.IsBound()) m_activity.Build();
         Refresh();
+        m_tabChain.SetElements(m_root, {Find(kMinimumBox), Find(kMaximumBox), Find(kCommentBox)});
+    } else if (!visible && m_visible) {
+        m_tabChain.Reset();
     }
     m_visible = visible;
 }
@@ -518,6 +538,9 @@ int FellowshipSearchPanel::HandleMessage(UIMessage& message)
         break;
     case kMsgMenuChoice:
         if (id == kClassMenu) m_classes.Choose(reinterpret_cast<UIElement*>(message.param2));
+        break;
+    case kMsgKey:
+        if (message.param1 == kTabKey) m_tabChain.OnTab(message.target);
         break;
     case kMsgShown:
         if (id == m_panelId && m_root != nullptr && !m_updateRequested) {

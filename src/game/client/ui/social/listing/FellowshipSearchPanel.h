@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "game/client/ui/shared/element/FocusChain.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/social/SocialListRecords.h"
@@ -66,6 +67,8 @@ public:
     void PostOwnListing();
     void CheckVisibility();
     void SetVisibleForTesting(bool visible) { m_visible = visible; }
+    // The text boxes Tab moves through while the panel is visible (empty while it is not).
+    const FocusChain& GetTabChain() const { return m_tabChain; }
     void SetSideForTesting(std::uint32_t side) { m_side = side; }
     void SetLevelCapForTesting(std::int32_t cap) { m_levelCap = cap; }
     // The lead flags as the lead notices set them (another leads, the player leads).
@@ -114,5 +117,6 @@ private:
     bool m_selfLeads = false;
     bool m_hasPosting = false;
     bool m_visible = false;
+    FocusChain m_tabChain;
     bool m_updateRequested = false;
 };

@@ -21,6 +21,9 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 #include "game/client/ui/social/listing/ListingTexts.h"
 #include "game/client/ui/social/listing/RowContextMenus.h"
@@ -62,6 +65,12 @@ bool IsWhoColumn(UIElementID id)
 }
 
 
+// The element as a text box, or null.
+UIElement_Text* WhoTextBox(UIElement* element)
+{
+    return element != nullptr ? static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)) : nullptr;
+}
+
 } // namespace
 
 WhoListPanel::WhoListPanel(UIMessageHandlerBase* owner, UIElement* root, UIElementID panelId)
@@ -73,6 +82,16 @@ WhoListPanel::WhoListPanel(UIMessageHandlerBase* owner, UIElement* root, UIEleme
     if (m_list != nullptr) {
         if (UIElement* tell = Find(kTellButton)) tell->SetBoolProperty(kDisabled, true);
         if (UIElement* invite = Find(kInviteButton)) invite->SetBoolProperty(kDisabled, true);
+    }
+    {
+        auto* minimum = WhoTextBox(Find(kMinimumBox));
+        auto* maximum = WhoTextBox(Find(kMaximumBox));
+        auto* comment = WhoTextBox(Find(kCommentBox));
+        if (minimum != nullptr && maximum != nullptr && comment != nullptr) {
+            minimum->SetCharacterFilter(&DigitCharFilter);
+            maximum->SetCharacterFilter(&DigitCharFilter);
+            comment->SetCharacterFilter(&FreeTextCharFilter);
+        }
     }
     m_activity1.Bind(Find(kActivityMenu1));
     m_activity2.Bind(Find(kActivityMenu2));
@@ -141,6 +160,9 @@ void WhoListPanel::CheckVisibility()
         }
         m_presetApplied = false;
         Refresh();
+        m_tabChain.SetElements(m_root, {Find(kCommentBox), Find(kMinimumBox), Find(kMaximumBox), Find(kWordsBox)});
+    } else if (!visible && m_visible) {
+        m_tabChain.Reset();
     }
     m_visible = visible;
 }
@@ -393,6 +415,26 @@ void WhoListPanel::SideSetup(WorldEntity*)
         }
     m_classes.Filter().SetCandidates(ClassFilter::WhoListCandidates(GetSide()));
     m_classes.Build();
+    if (sideOne) return;
+    // The other side's texts name its own kind of group search.
+    SetElementTooltipText(Find(kToggleB), SocialToken("ID_Social_LFP_Tootip_MP_LFG"));
+    SetElementTooltipText(Find(kLookingOnly), SocialToken("ID_Button_ShowLFGOnly_MP_TT"));
+    SetElementTooltipText(Find(kInviteButton), SocialToken("ID_Social_Who_tt_MP_InviteButton"));
+    StringInfo activity;
+    activity.SetTokenAndTable(kOtherSideActivityTooltip, kOtherSideActivityTable);
+    SetElementTooltipText(Find(kActivityMenu1), activity);
+    ShowOtherSideGroupButton();
+}
+
+void WhoListPanel::ShowOtherSideGroupButton()
+{
+    UIElement* button = Find(kOtherSideButton);
+    if (button == nullptr) return;
+    StringInfo label, tooltip;
+    label.SetTokenAndTable(kOtherSideButtonLabel, kSocialTable);
+    tooltip.SetTokenAndTable(kOtherSideButtonTooltip, kSocialTable);
+    button->SetText(label);
+    SetElementTooltipText(button, tooltip);
 }
 
 void WhoListPanel::BuildKindMenu()
@@ -440,6 +482,7 @@ void WhoListPanel::ApplyKind()
         RemoveRow(id);
         ShowStored(id);
     }
+    if (InstanceIDHasFlag0(LocalPlayerId())) ShowOtherSideGroupButton();
 }
 
 // --- Hub operations -------------------------------------------------------------------------------
@@ -615,6 +658,7 @@ int WhoListPanel::HandleMessage(UIMessage& message)
         else if (id == kLookingOnly) Refresh();
         break;
     case kMsgKey:
+        if (message.param1 == kTabKey) m_tabChain.OnTab(message.target);
         if (message.param1 != kTabKey && (id == kMinimumBox || id == kMaximumBox || id == kWordsBox)) m_filterDirty = true;
         break;
     case kMsgFocusLeft:

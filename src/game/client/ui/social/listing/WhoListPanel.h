@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "game/client/ui/shared/element/FocusChain.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/ListingRows.h"
 #include "game/client/ui/social/listing/PlayerListingHub.h"
@@ -27,6 +28,10 @@ public:
                                  kCommentBox = 0x10000E34, kSendComment = 0x10000E33, kToggleA = 0x10000A11,
                                  kToggleB = 0x10000E37, kActivityMenu1 = 0x100016AE, kActivityMenu2 = 0x100016B0;
     static constexpr std::uint32_t kRowLayoutKey = 0x10000072;
+    static constexpr UIElementID kOtherSideButton = 0x10000A0A;
+    static constexpr std::uint32_t kSocialTable = 0x1000002F, kOtherSideButtonLabel = 0x0EC2A970,
+                                   kOtherSideButtonTooltip = 0x0C523810, kOtherSideActivityTooltip = 0x08E9B3F0,
+                                   kOtherSideActivityTable = 0x10000065;
     static constexpr std::size_t kMaxRows = 100;
 
     WhoListPanel(UIMessageHandlerBase* owner, UIElement* root, UIElementID panelId = kPanelElement);
@@ -66,7 +71,11 @@ public:
     void RemoveRow(std::uint64_t id);
     void SortBy(std::uint32_t column);
     void CheckVisibility();
+    // The group button's label and tooltip for players of the other side.
+    void ShowOtherSideGroupButton();
     void SetVisibleForTesting(bool visible) { m_visible = visible; }
+    // The text boxes Tab moves through while the panel is visible (empty while it is not).
+    const FocusChain& GetTabChain() const { return m_tabChain; }
     // The texts the search words look in (folded), kept per listing until it changes, with the
     // location text cached per id.
     const std::vector<std::u16string>& SearchTexts(const PlayerListEntry& listing);
@@ -123,6 +132,7 @@ private:
     std::uint32_t m_activityFilter = 0;
     std::uint64_t m_nextOrder = 0;
     bool m_visible = false;
+    FocusChain m_tabChain;
     bool m_filterDirty = false;
     bool m_presetApplied = false;
     bool m_updateRequested = false;

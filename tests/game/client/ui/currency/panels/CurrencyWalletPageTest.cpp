@@ -43,6 +43,9 @@ private:
     uitest::UIWorld& m_world;
 };
 
+// The property that holds an element's tooltip set.
+constexpr PropertyID kRowTooltipSet = 0x100012C5;
+
 class WalletPage : public ::testing::Test {
 protected:
     WalletPage()
@@ -52,7 +55,8 @@ protected:
                           {Wallet::kFilterText, PropertyType::StringInfo}, {Wallet::kSearchProperty, PropertyType::StringInfo},
                           {Wallet::kFeaturedRecord, PropertyType::Int}, {Wallet::kTooltipAboveCap, PropertyType::Bool},
                           {Wallet::kTooltipFlagged, PropertyType::Bool}, {Wallet::kTooltipTitle, PropertyType::StringInfo},
-                          {treeprop::kRemoveEmptyParents, PropertyType::Bool}});
+                          {treeprop::kRemoveEmptyParents, PropertyType::Bool}, {kRowTooltipSet, PropertyType::Array},
+                          {0x10000330, PropertyType::Bool}});
         currency.names[kUnknown] = u"Gold Leaf";
         currency.categories[kUnknown] = 1;
         currency.rowMaker = [this](std::uint32_t, std::uint32_t id) { return MakeRow(id); };
@@ -152,6 +156,16 @@ TEST_F(WalletPage, capStatesAndTheTooltipSetFollowTheAmountAgainstTheCap)
         bool above = false;
         EXPECT_EQ(tooltip->GetBool(Wallet::kTooltipAboveCap, above), c.hasAboveCap);
         EXPECT_EQ(above, c.aboveCap);
+        // The row carries the same set for the tooltip element it shows.
+        PropertyValue carried;
+        ASSERT_TRUE(row->GetProperty(kRowTooltipSet, carried));
+        std::uint32_t count = 0, aboveEntries = 0;
+        ASSERT_TRUE(carried.GetArraySize(count));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue entry;
+            if (carried.GetArrayElement(i, entry) && entry.GetPropertyID() == Wallet::kTooltipAboveCap) ++aboveEntries;
+        }
+        EXPECT_EQ(aboveEntries, c.hasAboveCap ? 1u : 0u);
     }
     // Reaching the cap later moves the amount element and the tooltip, never the row.
     Balance(kUnknown, 50, 50);

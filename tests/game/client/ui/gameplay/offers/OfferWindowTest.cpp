@@ -12,6 +12,8 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "support/gameui/GameUITestKit.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
+#include "shell/client/TriggerScheduler.h"
 
 namespace offerwindow_test {
 
@@ -26,6 +28,7 @@ public:
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 300, 200);
         for (UIElementID button : {W::kClose, W::kDecline, W::kAccept}) root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 60, 20));
         for (UIElementID text : {W::kName, W::kDescription, W::kCountLine}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
+        root.AddChild(uitest::MakeDesc(W::kItemView, RecordCountText::kClassId, 0, 0, 40, 40));
         return m_world.Build(root);
     }
     int DestroyElement(UIElement*& slot) override
@@ -138,6 +141,24 @@ TEST_F(OfferWindowFixture, walkingAwayFromTheOfferingObjectClosesAndAnotherObjec
     ECM_Game15::SendNotice_100001A0(kVendor);
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(window->GetOfferEntity(), kInvalidEntityInstanceID);
+}
+
+TEST_F(OfferWindowFixture, anOpenOfferWatchesItsObjectAndShowsItsRecordUntilItCloses)
+{
+    const bool ownScheduler = TriggerScheduler::Get() == nullptr;
+    if (ownScheduler) {
+        ASSERT_TRUE(TriggerScheduler::Create());
+    }
+    TriggerScheduler::Get()->Clear();
+    auto* view = dynamic_cast<RecordCountText*>(ui.World().Root()->FindDescendant(W::kItemView));
+    ASSERT_NE(view, nullptr);
+    ECM_Game87::SendNotice_1000024D(kVendor, 0x2A000001, 0, false);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "the walk-away watch on the offering object";
+    EXPECT_EQ(view->GetRecord(), 0x2A000001u);
+    Click(W::kDecline);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    EXPECT_EQ(view->GetRecord(), InvalidDID);
+    if (ownScheduler) TriggerScheduler::Destroy();
 }
 
 } // namespace offerwindow_test

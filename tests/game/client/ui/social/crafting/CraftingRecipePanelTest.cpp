@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <memory>
 
 #include "CraftingTestWorld.h"
@@ -316,6 +318,17 @@ TEST_F(RecipePanel, withoutARecipeThePanelHidesAndARecordThatCannotLoadKeepsTheD
     panel->Select(0, 0);
     panel->ReloadRecipe();
     EXPECT_FALSE(panel->GetElement()->IsVisible());
+}
+
+TEST_F(RecipePanel, theQuantityBoxTakesDigitsOnly)
+{
+    auto* box = static_cast<UIElement_Text*>(window->FindDescendant(Panel::kQuantity));
+    ASSERT_NE(box, nullptr);
+    box->SetEditable(true);
+    box->SetTextContent(CraftingLiteral(u""));
+    for (char16_t c : std::u16string(u"1x-2 3"))
+        box->TypeCharacter(c);
+    EXPECT_EQ(Quantity(), RefWString(u"123"));
 }
 
 } // namespace crafting_recipe_panel_test

@@ -14,6 +14,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/component/record/RecordDetailsList.h"
+#include "game/client/ui/component/record/RecordPopup.h"
+#include "game/client/ui/component/record/RecordViewServices.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/social/panels/HostedPanelWindowController.h"
@@ -31,6 +34,12 @@ public:
     UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
     {
         if (layoutKey != RCP::kSideLayoutKey) return nullptr;
+        if (id == RCP::kSideWindow && popupSide) {
+            // The layout's side window: a record popup around its details list.
+            ElementDesc popup = uitest::MakeDesc(id, RecordPopup::kClassId, 0, 0, 100, 100);
+            popup.AddChild(uitest::MakeDesc(RecordPopup::kDetails, RecordDetailsList::kClassId, 0, 0, 90, 90));
+            return m_world.Build(popup);
+        }
         if (id == RCP::kSideWindow) return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 100, 100));
         return BuildWindow(id);
     }
@@ -62,6 +71,7 @@ public:
         }
         return window;
     }
+    bool popupSide = false;
 };
 
 class RecordCollection : public ::testing::Test {
@@ -262,6 +272,21 @@ TEST_F(RecordCollection, counterRowsShowTheirCountersAgainstTheMaximumFullAndBel
     }
     RCP::SetCounterReader(nullptr);
     RCP::SetCounterScripts(previous);
+}
+
+TEST_F(RecordCollection, theSideWindowsButtonShowsTheSelectedRecordsDetailsInThePopup)
+{
+    root.popupSide = true;
+    RCP panel(&root, window);
+    auto* popup = dynamic_cast<RecordPopup*>(panel.GetSideWindow());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetDetails(), nullptr);
+    Select(panel, 1);
+    world.Click(panel, Find(RCP::kButton34));
+    DataID shown;
+    ASSERT_TRUE(popup->GetDetails()->GetDataIDProperty(RecordViewIds::kRecord, shown));
+    EXPECT_EQ(shown.did, 0x69000002u);
+    EXPECT_TRUE(popup->IsVisible());
 }
 
 TEST_F(RecordCollection, withoutARootThePanelHasNothingAndHandlesEverything)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 #include <utility>
 #include <memory>
@@ -317,6 +319,17 @@ TEST_F(RecordListWindow, thePanelManagerMakesTheWindowOnceRegistered)
         EXPECT_TRUE(found);
     }
     UnregisterCraftingAndRecordWindows();
+}
+
+TEST_F(RecordListWindow, theSearchFieldRefusesTheCharactersNoSearchBoxTakes)
+{
+    RLW window(&root);
+    auto* field = dynamic_cast<UIElement_Text*>(window.GetElement()->FindDescendant(RLW::kSearchField));
+    ASSERT_NE(field, nullptr);
+    field->SetEditable(true);
+    for (char16_t c : std::u16string(u"[]"))
+        field->TypeCharacter(c);
+    EXPECT_TRUE(field->GetText().IsEmpty()) << "brackets never reach the search";
 }
 
 } // namespace record_list_window_test

@@ -1,0 +1,23 @@
+// The options window's display and interface pages in the test world: their page elements
+// beside the graphics page (each with its list), the row elements their drop-downs, info rows
+// and top line are made from, and the quality enumeration that names the display page's levels.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testworld {
+
+inline constexpr DID kQualityEnumeration = 0x230000C0;
+inline constexpr std::uint32_t kQualityEnumerationKey = 0xC0;
+// The quality levels' names, level 1 first.
+inline constexpr const char16_t* kQualityLevelNames[] = {u"Lowest", u"Low", u"Medium", u"High", u"Higher", u"Highest"};
+
+// Adds the two pages under the window and the rows' elements to the options layout.
+void AddTestWorldOptionPages(ElementDesc& window, LayoutDesc& options);
+// The quality enumeration's mapper.
+void AddTestWorldOptionPageData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
