@@ -464,6 +464,10 @@ private:
     const Property* FindProperty(std::uint32_t key) const noexcept;
     std::vector<KitRemovalListener*> m_removalListeners;
     std::uint64_t m_joined = 0;
+    // An entity's place in its world's border watch.
+    std::uint32_t m_watchSlot = 0;
+    // On its world's pending list, which holds each entity once however often it is moved.
+    bool m_inPending = false;
     void NotifyRemoved();
 };
 
@@ -606,6 +610,10 @@ public:
 
     // Advances the world by exactly dt seconds.
     void Step(float dt);
+    // The entities the last step may have moved: those that joined or were moved by hand
+    // before it, then those awake after it (one may come twice). A body asleep through a step
+    // stood still, so whatever follows a body's moves walks this list, not every body.
+    const std::vector<KitRigidBody*>& GetMovedEntities() const noexcept { return m_moved; }
 
     // The objects whose boxes overlap the box, with their broadphase types, in the order they
     // joined the world. The broadphase tree finds the bodies near the box, so a query costs
@@ -678,12 +686,17 @@ private:
         // Bounds the shape's box around the object's origin whatever its rotation: a body that
         // far inside the world box on every side is inside without measuring its box.
         float reach = 0.0f;
-        // Looked at since it joined: asleep, it cannot have moved since.
-        bool checked = false;
         bool outside = false;
     };
     void CheckBorder();
+    void CheckWatch(BorderWatch& watch);
     bool IsWellInside(const BorderWatch& watch) const noexcept;
+    // The entities awake after Bullet's step, as the step's last walk over its bodies found them.
+    void GatherAwakeWithoutBullet();
+    // Whether a step could move anything: false when the last step left every body asleep
+    // and nothing has changed the world since.
+    bool StepMayMove() const;
+    static void Forget(std::vector<KitRigidBody*>& list, const KitRigidBody* body);
     void UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box);
 
     KitWorldSettings m_settings;
@@ -692,8 +705,16 @@ private:
     const KitCollisionFilter* m_filter = nullptr;
     BorderHandler m_border;
     std::vector<KitWorldObject*> m_objects;
-    // The entities, in the order they joined.
+    // One for each entity; an entity knows its place (the last one takes the place of one
+    // that goes).
     std::vector<BorderWatch> m_borderWatch;
+    // The entities that joined or were moved by hand since the last step.
+    std::vector<KitRigidBody*> m_pending;
+    // What GetMovedEntities answers: the last step's pending entities, then its awake ones.
+    std::vector<KitRigidBody*> m_moved;
+    // Set by whatever changes the world outside a step (objects coming, going, moved by hand,
+    // refiltered); cleared by the step.
+    bool m_changed = true;
     std::vector<KitWorldObject*> m_leftWorld; // the border check's marks, kept for its storage
     std::vector<KitWorldObject*> m_phantoms;
     // The number the next object to join takes (the order QueryAabb answers in).
