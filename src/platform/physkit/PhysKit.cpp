@@ -976,6 +976,7 @@ void KitWorldObject::Attach(btCollisionObject* object)
 {
     m_object = object;
     m_object->setUserPointer(this);
+    m_object->setUserIndex2(0); // the user slot
 }
 
 void KitWorldObject::AddRemovalListener(KitRemovalListener* listener)
@@ -998,6 +999,16 @@ void KitWorldObject::NotifyRemoved()
     for (KitRemovalListener* listener : listeners)
         if (std::find(m_removalListeners.begin(), m_removalListeners.end(), listener) != m_removalListeners.end())
             listener->OnKitObjectRemoved(*this);
+}
+
+void KitWorldObject::SetUserSlot(std::uint32_t slot) noexcept
+{
+    m_object->setUserIndex2(static_cast<int>(slot));
+}
+
+std::uint32_t KitWorldObject::GetUserSlot() const noexcept
+{
+    return static_cast<std::uint32_t>(m_object->getUserIndex2());
 }
 
 KitWorldObject* KitWorldObject::FromNative(const btCollisionObject* object) noexcept
@@ -1401,7 +1412,7 @@ namespace physkit_world {
 class AwakeGatheringWorld final : public btDiscreteDynamicsWorld {
 public:
     AwakeGatheringWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                        btCollisionConfiguration* configuration, std::vector<KitRigidBody*>& awake)
+                        btCollisionConfiguration* configuration, std::vector<KitMovedEntity>& awake)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_awake(awake)
     {
     }
@@ -1414,9 +1425,11 @@ public:
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (!body->isActive()) continue;
             if (body->getMotionState() != nullptr) synchronizeSingleMotionState(body);
-            KitWorldObject* object = KitWorldObject::FromNative(body);
-            if (object != nullptr && object->GetBroadPhaseType() == KitBroadPhaseType::Entity)
-                m_awake.push_back(static_cast<KitRigidBody*>(object));
+            // Every rigid body of the world is an entity of the kit (phantoms are not rigid
+            // bodies): the object itself is not visited, only what Bullet keeps beside it.
+            if (auto* entity = static_cast<KitRigidBody*>(static_cast<KitWorldObject*>(body->getUserPointer())))
+                m_awake.push_back(KitMovedEntity{entity, static_cast<std::uint32_t>(body->getUserIndex2()),
+                                                 static_cast<std::uint32_t>(body->getUserIndex3())});
         }
         m_synchronized = true;
     }
@@ -1425,7 +1438,7 @@ public:
     bool TakeSynchronized() { return std::exchange(m_synchronized, false); }
 
 private:
-    std::vector<KitRigidBody*>& m_awake;
+    std::vector<KitMovedEntity>& m_awake;
     bool m_synchronized = false;
 };
 
@@ -1433,7 +1446,7 @@ private:
 
 struct KitWorld::BulletParts {
     // The awake entities of the last step, filled by the world's last walk.
-    std::vector<KitRigidBody*> awake;
+    std::vector<KitMovedEntity> awake;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -1500,7 +1513,7 @@ KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
     body->m_world = this;
     body->m_joined = m_nextJoin++;
     m_objects.push_back(body);
-    body->m_watchSlot = static_cast<std::uint32_t>(m_borderWatch.size());
+    body->Native()->setUserIndex3(static_cast<int>(m_borderWatch.size()));
     m_borderWatch.push_back(BorderWatch{body->Native(), body, physkit_world::ShapeReach(*body->Native())});
     body->m_inPending = true;
     m_pending.push_back(body);
@@ -1519,10 +1532,10 @@ bool KitWorld::RemoveEntity(KitRigidBody* body)
     m_changed = true;
     if (m_bullet != nullptr) m_bullet->world.removeRigidBody(body->NativeBody());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), body));
-    const std::uint32_t slot = body->m_watchSlot;
+    const auto slot = static_cast<std::uint32_t>(body->Native()->getUserIndex3());
     if (slot < m_borderWatch.size() && m_borderWatch[slot].object == body) {
         m_borderWatch[slot] = m_borderWatch.back();
-        static_cast<KitRigidBody*>(m_borderWatch[slot].object)->m_watchSlot = slot;
+        m_borderWatch[slot].native->setUserIndex3(static_cast<int>(slot));
         m_borderWatch.pop_back();
     }
     if (body->m_inPending) Forget(m_pending, body);
@@ -1660,6 +1673,19 @@ void KitWorld::Forget(std::vector<KitRigidBody*>& list, const KitRigidBody* body
     list.erase(std::remove(list.begin(), list.end(), body), list.end());
 }
 
+void KitWorld::Forget(std::vector<KitMovedEntity>& list, const KitRigidBody* body)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [body](const KitMovedEntity& m) { return m.body == body; }),
+               list.end());
+}
+
+KitMovedEntity KitWorld::MovedEntityOf(KitRigidBody& body)
+{
+    const btCollisionObject* native = body.Native();
+    return KitMovedEntity{&body, static_cast<std::uint32_t>(native->getUserIndex2()),
+                          static_cast<std::uint32_t>(native->getUserIndex3())};
+}
+
 void KitWorld::Step(float dt)
 {
     bool gathered = false;
@@ -1675,10 +1701,12 @@ void KitWorld::Step(float dt)
         }
     }
     m_changed = false;
-    m_moved.swap(m_pending);
-    m_pending.clear();
-    for (KitRigidBody* body : m_moved)
+    m_moved.clear();
+    for (KitRigidBody* body : m_pending) {
         body->m_inPending = false;
+        m_moved.push_back(MovedEntityOf(*body));
+    }
+    m_pending.clear();
     if (gathered)
         m_moved.insert(m_moved.end(), m_bullet->awake.begin(), m_bullet->awake.end());
     else
@@ -1705,7 +1733,7 @@ bool KitWorld::StepMayMove() const
 void KitWorld::GatherAwakeWithoutBullet()
 {
     for (const BorderWatch& watch : m_borderWatch)
-        if (watch.native->isActive()) m_moved.push_back(static_cast<KitRigidBody*>(watch.object));
+        if (watch.native->isActive()) m_moved.push_back(MovedEntityOf(*static_cast<KitRigidBody*>(watch.object)));
 }
 
 bool KitWorld::IsWellInside(const BorderWatch& watch) const noexcept
@@ -1738,8 +1766,8 @@ void KitWorld::CheckBorder()
     // world.
     std::vector<KitWorldObject*>& left = m_leftWorld;
     left.clear();
-    for (KitRigidBody* body : m_moved)
-        CheckWatch(m_borderWatch[body->m_watchSlot]);
+    for (const KitMovedEntity& moved : m_moved)
+        CheckWatch(m_borderWatch[moved.watchSlot]);
     std::sort(left.begin(), left.end(),
               [](const KitWorldObject* a, const KitWorldObject* b) { return a->m_joined < b->m_joined; });
     if (left.empty()) return;

@@ -243,8 +243,14 @@ TEST(KitWorld, theMovedEntitiesAreTheJoinedTheMovedByHandAndTheAwake)
     world.AddEntity(floor);
     world.AddEntity(post);
     world.AddEntity(box);
+    const auto movedInOrder = [&] {
+        std::vector<KitRigidBody*> m;
+        for (const KitMovedEntity& entity : world.GetMovedEntities())
+            m.push_back(entity.body);
+        return m;
+    };
     const auto moved = [&] {
-        std::vector<KitRigidBody*> m = world.GetMovedEntities();
+        std::vector<KitRigidBody*> m = movedInOrder();
         std::sort(m.begin(), m.end());
         m.erase(std::unique(m.begin(), m.end()), m.end());
         return m;
@@ -253,8 +259,12 @@ TEST(KitWorld, theMovedEntitiesAreTheJoinedTheMovedByHandAndTheAwake)
         std::sort(m.begin(), m.end());
         return m;
     };
+    EXPECT_EQ(box->GetUserSlot(), 0u);
+    box->SetUserSlot(7);
     world.Step(1.0f / 60.0f);
     EXPECT_EQ(moved(), sorted({floor, post, box}));
+    for (const KitMovedEntity& entity : world.GetMovedEntities())
+        EXPECT_EQ(entity.userSlot, entity.body == box ? 7u : 0u) << "each moved entity carries its own slot";
     world.Step(1.0f / 60.0f);
     EXPECT_EQ(moved(), std::vector<KitRigidBody*>{box});
     for (int i = 0; i < 600 && box->IsActive(); ++i)
@@ -265,7 +275,7 @@ TEST(KitWorld, theMovedEntitiesAreTheJoinedTheMovedByHandAndTheAwake)
     post->SetPosition({0, 0, 80});
     post->SetPosition({0, 0, 90}); // moved twice, listed once
     world.Step(1.0f / 60.0f);
-    EXPECT_EQ(world.GetMovedEntities(), std::vector<KitRigidBody*>{post});
+    EXPECT_EQ(movedInOrder(), std::vector<KitRigidBody*>{post});
     EXPECT_EQ(left, std::vector<KitWorldObject*>{post});
     world.Step(1.0f / 60.0f);
     EXPECT_TRUE(moved().empty());

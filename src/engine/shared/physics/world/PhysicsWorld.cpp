@@ -254,20 +254,20 @@ void PhysicsWorld::EraseOwner(OwnerSet& registry, PhysicsBodyOwner* owner)
 void PhysicsWorld::AddSyncedBody(KitRigidBody& body, PhysicsBodyOwner* owner)
 {
     m_syncedBodies.push_back(SyncedBody{&body, owner, 0});
-    body.SetProperty(kKitPropertySyncSlot, m_syncedBodies.size());
+    body.SetUserSlot(static_cast<std::uint32_t>(m_syncedBodies.size()));
 }
 
 void PhysicsWorld::DropSyncedSlot(std::size_t i)
 {
-    m_syncedBodies[i].body->SetProperty(kKitPropertySyncSlot, 0);
+    m_syncedBodies[i].body->SetUserSlot(0);
     m_syncedBodies[i] = m_syncedBodies.back();
     m_syncedBodies.pop_back();
-    if (i < m_syncedBodies.size()) m_syncedBodies[i].body->SetProperty(kKitPropertySyncSlot, i + 1);
+    if (i < m_syncedBodies.size()) m_syncedBodies[i].body->SetUserSlot(static_cast<std::uint32_t>(i + 1));
 }
 
 void PhysicsWorld::DropSyncedBody(KitRigidBody& body)
 {
-    const std::uint64_t slot = body.GetProperty(kKitPropertySyncSlot);
+    const std::uint32_t slot = body.GetUserSlot();
     if (slot != 0 && slot <= m_syncedBodies.size() && m_syncedBodies[slot - 1].body == &body) DropSyncedSlot(slot - 1);
 }
 
@@ -388,11 +388,11 @@ void PhysicsWorld::CopyBackMovedBodies()
     // change what the world holds; an owner that leaves meanwhile is cleared from the list.
     ++m_steps;
     m_toSync.clear();
-    for (KitRigidBody* body : m_kitWorld->GetMovedEntities()) {
-        const std::uint64_t slot = body->GetProperty(kKitPropertySyncSlot);
+    for (const platform::physkit::KitMovedEntity& moved : m_kitWorld->GetMovedEntities()) {
+        const std::uint32_t slot = moved.userSlot;
         if (slot == 0 || slot > m_syncedBodies.size()) continue;
         SyncedBody& synced = m_syncedBodies[slot - 1];
-        if (synced.body != body || synced.copiedAt == m_steps) continue;
+        if (synced.body != moved.body || synced.copiedAt == m_steps) continue;
         synced.copiedAt = m_steps;
         m_toSync.push_back(synced.owner);
     }

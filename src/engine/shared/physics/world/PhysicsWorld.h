@@ -125,7 +125,7 @@ private:
     // The synced registry's owners side by side: the copy-back after every step walks this
     // array instead of the registry's scattered nodes.
     std::vector<PhysicsBodyOwner*> m_syncedOwners;
-    // The synced owners' bodies in this world, each knowing its place (kKitPropertySyncSlot):
+    // The synced owners' bodies in this world, each knowing its place plus one (its user slot):
     // the copy-back after a step finds the owners of the bodies the step moved through them,
     // and leaves the owners of bodies asleep alone.
     struct SyncedBody {

@@ -33,8 +33,6 @@ constexpr bool IsEntityWorldObjectType(std::uint32_t type)
 inline constexpr std::uint32_t kKitPropertyType = 0;
 inline constexpr std::uint32_t kKitPropertyOwner = 1;
 inline constexpr std::uint32_t kKitPropertyWorld = 2;
-// A synced body's place in its world's copy-back, plus one.
-inline constexpr std::uint32_t kKitPropertySyncSlot = 3;
 
 struct PhysicsOwnerInfo {
     void* owner = nullptr;
