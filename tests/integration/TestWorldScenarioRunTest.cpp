@@ -1314,16 +1314,13 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
             std::this_thread::sleep_for(700ms);
         }
     };
-    // What the client asked of the string tables before the tour (the character screen it passes
-    // through, the panels of its start) is not all in the test data yet: the check holds for what
-    // the windows ask as they open.
-    const std::size_t tourStart = Log().size();
     tour("early");
     WaitUntilInWorldFor(120s);
     tour("late");
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     const std::string log = Log();
-    std::size_t failed = log.find("String table: ", tourStart);
+    // From the start: the character screen it passes through and the panels of its start too.
+    std::size_t failed = log.find("String table: ");
     EXPECT_EQ(failed, std::string::npos) << "a text the data set lacks: "
                                          << log.substr(failed == std::string::npos ? 0 : failed, 200);
     EndCleanly();

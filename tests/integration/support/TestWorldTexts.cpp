@@ -7,6 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
 namespace testworld {
@@ -147,6 +148,9 @@ std::vector<TestWorldText> MakeTexts()
          {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
+    // The options' labels, help texts and choices, which the client asks for from its start.
+    const std::vector<TestWorldText> options = TestWorldOptionTexts();
+    texts.insert(texts.end(), options.begin(), options.end());
     return texts;
 }
 
