@@ -1363,7 +1363,7 @@ int MenuTextPixels(const Picture& picture, int left, int top, int width, int hei
 TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThenOpenTheMenu)
 {
     using F = testworld::CharacterMenuFrame;
-    using R = testworld::FrameRatePlace;
+    using R = testworld::CountdownPlace;
     EnterWorld();
     ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
     WaitUntilInWorldFor(3s);
@@ -1372,7 +1372,7 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     const Picture start = FullShot("escape-start");
     ASSERT_FALSE(start.bgr.empty());
     const int rateAtStart = MenuTextPixels(start, R::kX, R::kY, R::kWidth, R::kHeight);
-    ASSERT_GE(rateAtStart, kTargetNamePixels) << "the frame rate does not show before Escape";
+    ASSERT_GE(rateAtStart, kTargetNamePixels) << "the countdown does not show before Escape";
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
