@@ -5,6 +5,7 @@
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "game/client/app/GameUiModeWordService.h"
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/character/slots/EntitySlotServices.h"
@@ -180,7 +181,12 @@ const ProgramPort kProgramPorts[] = {
     {"WebPageAccountService", &NotJoined},
     // Game state, script glue, messages.
     {"GameStateService", [] { return UnlessNull(GetGameStateService()); }},
-    {"GameUiService", [] { return UnlessNull(GetGameUiService()); }},
+    {"GameUiService", [] {
+         GameUiService* service = GetGameUiService();
+         return service == nullptr                                            ? S
+                : dynamic_cast<GameUiModeWordService*>(service) != nullptr ? P
+                                                                             : PortState::Real;
+     }},
     {"KeyedPropertyStore", [] { return UnlessNull(KeyedPropertyStore::GetCurrent()); }},
     {"PendingSelectionSource", &NotJoined},
     {"ReachCollisionService", [] { return UnlessNull(GetReachCollisionService()); }},
