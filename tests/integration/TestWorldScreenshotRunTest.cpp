@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -393,6 +394,9 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     // The network status graph has heard the connection's first report.
     ASSERT_TRUE(WaitForLog("NetworkStatusGraph: good")) << Everything();
+    // The frame rate is a developer panel, off until its key opens it.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
     // The camera settles behind the player before the picture is taken.
     std::this_thread::sleep_for(1s);
 

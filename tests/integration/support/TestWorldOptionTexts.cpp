@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/string/NameHash.h"
 #include "game/client/ui/options/gmOptionsPage.h"
@@ -57,6 +58,34 @@ std::u16string Words(std::string name)
     return words;
 }
 
+// The choices the detail settings share, from the lowest up.
+struct NamedChoice {
+    std::uint32_t id;
+    const char16_t* text;
+};
+constexpr NamedChoice kSharedChoices[] = {{0x00DA3104, u"Off"},      {0x0CCD1927, u"Lowest"},
+                                          {0x04DA4367, u"Very low"}, {0x043BFD1D, u"Low"},
+                                          {0x0DA3EF98, u"Medium"},   {0x0CD04B18, u"High"},
+                                          {0x0F5FA3E8, u"Very high"}};
+// The option widgets' own entries: the graphics cores and the connection speed's first choice.
+constexpr NamedChoice kWidgetChoices[] = {
+    {0x07E952D9, u"D3D9"}, {0x0E952D30, u"D3D10"}, {0x0E952D31, u"D3D11"}, {0x0B5AF214, u"Automatic"}};
+// The interface page's second table, of its two-way choice.
+constexpr std::uint32_t kInterfaceChoicesTable = 0x10000016;
+
+// The choices the client fills from what the machine offers when it starts, each named
+// "ID_Option_<value>": the antialiasing levels, the refresh rates and the sound library's
+// features ("No Output" without a sound device).
+std::vector<std::string> MachineValueNames()
+{
+    std::vector<std::string> names{"Disabled", "Auto", "none", "No Output"};
+    for (int level = 2; level <= 16; ++level)
+        names.push_back(std::to_string(level) + "x");
+    for (int rate : {24, 30, 50, 56, 59, 60, 70, 72, 75, 85, 90, 100, 120, 144, 165, 240})
+        names.push_back(std::to_string(rate) + "hz");
+    return names;
+}
+
 // The texts, kept alive for the pieces' pointers, by (table, token): the first one made wins.
 class TextSet {
 public:
@@ -94,12 +123,11 @@ public:
     void SetChoices(const RefString& name, const std::vector<std::uint32_t>& choiceIds) override
     {
         // The shared detail levels read as levels; every other list by its place.
-        static constexpr const char16_t* kLevels[] = {u"Lowest", u"Low", u"Medium", u"High", u"Highest"};
-        static constexpr std::uint32_t kDetail[] = {0x04DA4367, 0x043BFD1D, 0x0DA3EF98, 0x0CD04B18, 0x0F5FA3E8};
         const std::uint32_t group = m_groups[name.CStr()];
         for (std::size_t i = 0; i < choiceIds.size(); ++i) {
-            const auto detail = std::find(std::begin(kDetail), std::end(kDetail), choiceIds[i]);
-            if (detail != std::end(kDetail)) m_texts.Add(group, choiceIds[i], kLevels[detail - std::begin(kDetail)]);
+            const auto shared = std::find_if(std::begin(kSharedChoices), std::end(kSharedChoices),
+                                             [&](const NamedChoice& c) { return c.id == choiceIds[i]; });
+            if (shared != std::end(kSharedChoices)) m_texts.Add(group, choiceIds[i], shared->text);
             else m_texts.Add(group, choiceIds[i], u"Setting " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9)));
         }
     }
@@ -173,6 +201,17 @@ TextSet MakeOptionTexts()
         ++place;
     }
     texts.Add(kOptions, gmChatOptionsPage::kHeaderToken, u"Chat colours");
+    for (const NamedChoice& entry : kWidgetChoices)
+        texts.Add(ClientPreferenceItems::kGroup, entry.id, entry.text);
+    // The interface page's choices of its own: how the vitals read, and its two-way choice.
+    texts.Add(kOptions, 0x0445A8C8, u"Numbers");
+    texts.Add(kOptions, NameHash("ID_Options_VitalText_Percent"), u"Percent");
+    texts.Add(kOptions, NameHash("ID_Options_VitalText_None"), u"None");
+    texts.Add(kInterfaceChoicesTable, 0x078FEDE5, u"First");
+    texts.Add(kInterfaceChoicesTable, 0x0705531C, u"Second");
+    for (const std::string& value : MachineValueNames())
+        texts.Add(ClientPreferenceItems::kGroup, NameHash(("ID_Option_" + value).c_str()),
+                  std::u16string(value.begin(), value.end()));
     return texts;
 }
 

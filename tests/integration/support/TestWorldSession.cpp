@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -582,6 +583,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
     {kPluginWindowAction, kPluginWindowKeyCode},         // P: the plug-in manager window
     {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
+    {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -617,7 +619,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
-                                               ToggleIndicatorPlace::kAction};
+                                               ToggleIndicatorPlace::kAction,
+                                               kDeveloperPanelAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -915,6 +918,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
+    AddTestWorldDeveloperPanel(layout, kDataVersion);
     AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
