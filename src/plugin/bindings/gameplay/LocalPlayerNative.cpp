@@ -274,6 +274,7 @@ SkillListNative* LocalPlayerNative::LazySkills(SkillListNative*& slot, bool untr
         slot = new SkillListNative(SkillListNative::kCharacterSkills, untrained);
         slot->PinScriptObject();
         slot->BuildUntrained();
+        slot->PopulateSkills();
     }
     return slot;
 }
