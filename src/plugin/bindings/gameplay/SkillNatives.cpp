@@ -78,9 +78,31 @@ void ActiveSkillNative::OnCooldownNotice(std::uint32_t skill)
     FireEvent(kEvent);
 }
 
+SkillListNative::SkillListNative(std::int32_t kind, bool untrained) : m_kind(kind), m_untrained(untrained)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        ECM_Game13::SubscribeToSource(NoticeEntityOf(player), kId_10000172, this);
+        m_noticeSource = player;
+        GetLocalPlayerID(m_noticeSourceId);
+    }
+}
+
 SkillListNative::~SkillListNative()
 {
+    if (WorldEntity* player = FindRememberedEntity(m_noticeSourceId, m_noticeSource))
+        ECM_Game13::UnsubscribeFromSource(NoticeEntityOf(player), kId_10000172, this);
+    ECM_Game13::DetachAll();
     for (SkillNative*& skill : m_skills) ReleaseHeld(skill);
+}
+
+void SkillListNative::OnSkillsChanged()
+{
+    if (m_untrained) {
+        RefreshUntrained();
+        return;
+    }
+    std::vector<std::uint32_t> skills;
+    if (GetGamePluginQueries().QueryTrainedSkills(GetLocalPlayerEntity(), m_kind, skills)) UpdateSkills(skills);
 }
 
 SkillNative* SkillListNative::GetItem(std::int32_t index) const

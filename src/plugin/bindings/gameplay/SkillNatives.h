@@ -173,12 +173,14 @@ private:
 
 inline constexpr std::uint32_t kUntrainedSkillsFeature = 215;
 
-class SkillListNative final : public LuaObject {
+// A list hears the local player's notice that its skills changed (0x10000172) from when it is
+// made: an untrained list is refreshed, a trained one brought in line with the trained skills.
+class SkillListNative final : public LuaObject, public ECM_Game13 {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kSkillList;
     static constexpr std::int32_t kCharacterSkills = 1, kGambits = 4;
 
-    SkillListNative(std::int32_t kind, bool untrained) : m_kind(kind), m_untrained(untrained) {}
+    SkillListNative(std::int32_t kind, bool untrained);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkillList; }
 
     std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_skills.size()); }
@@ -206,6 +208,10 @@ public:
     void RefreshUntrained();
     // The list's own entries, for tests and the refresh (nulls included).
     std::vector<SkillNative*>& Entries() noexcept { return m_skills; }
+    // The skills changed: RefreshUntrained, or UpdateSkills with the trained skills read anew
+    // (nothing when they cannot be read).
+    void OnSkillsChanged();
+    void RecvNotice_10000172(Entity*, std::uint32_t, NoticeObjectList*) override { OnSkillsChanged(); }
 
 private:
     ~SkillListNative() override;
@@ -217,4 +223,7 @@ private:
     std::int32_t m_kind;
     bool m_untrained;
     std::vector<SkillNative*> m_skills;
+    // The local player's entity the notice was subscribed on (compared, never dereferenced).
+    WorldEntity* m_noticeSource = nullptr;
+    InstanceID m_noticeSourceId = kInvalidEntityInstanceID;
 };

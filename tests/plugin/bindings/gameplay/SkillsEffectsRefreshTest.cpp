@@ -516,6 +516,25 @@ TEST_F(TrainedSkillsTest, anUpdatedListFiresOnlyForTheSkillsThatChanged)
     EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. skills:GetCount()"), "added 3 true / 3");
 }
 
+// The local player's notice that its skills changed brings the trained lists in line with the
+// trained skills and refreshes the untrained ones.
+TEST_F(TrainedSkillsTest, theSkillsChangedNoticeUpdatesTheTrainedAndTheUntrainedLists)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() skills, offered = me:GetTrainedSkills(), me:GetUntrainedSkills() log = {}\n"
+                  "for _, l in ipairs({skills, offered}) do\n"
+                  "  l.SkillRemoved = function(s, a) log[#log + 1] = (s == skills and 'trained' or 'untrained') .. ' removed ' .. a.Index end\n"
+                  "  l.SkillAdded = function(s, a) log[#log + 1] = (s == skills and 'trained' or 'untrained') .. ' added ' .. a.Index end\n"
+                  "end\n"
+                  "return skills:GetCount() .. ' ' .. offered:GetCount()"),
+              "3 2");
+    game.trained[SkillListNative::kCharacterSkills] = {Skill(kTypedSkill), Skill(kGambitSkill)};
+    game.records = {Trainable(Skill(kPlainSkill))};
+    ECM_Game13::SendNoticeToSource_10000172(NoticeEntityOf(player), 1, nullptr);
+    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. skills:GetCount() .. ' ' .. offered:GetCount()"),
+              "trained removed 1, untrained removed 2 / 2 1");
+}
+
 // An active skill hears the cooldown notice of its type on the local player's entity: one whose
 // record gives a type hears 0x10000063, one without 0x10000131; each only for itself.
 TEST_F(TrainedSkillsTest, anActiveSkillHearsTheCooldownNoticeOfItsType)
