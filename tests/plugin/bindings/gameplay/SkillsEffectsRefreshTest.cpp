@@ -531,7 +531,8 @@ TEST_F(TrainedSkillsTest, theSkillsChangedNoticeUpdatesTheTrainedAndTheUntrained
     game.trained[SkillListNative::kCharacterSkills] = {Skill(kTypedSkill), Skill(kGambitSkill)};
     game.records = {Trainable(Skill(kPlainSkill))};
     ECM_Game13::SendNoticeToSource_10000172(NoticeEntityOf(player), 1, nullptr);
-    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. skills:GetCount() .. ' ' .. offered:GetCount()"),
+    // The two lists hear the notice in no set order.
+    EXPECT_EQ(Run("table.sort(log) return table.concat(log, ', ') .. ' / ' .. skills:GetCount() .. ' ' .. offered:GetCount()"),
               "trained removed 1, untrained removed 2 / 2 1");
 }
 
