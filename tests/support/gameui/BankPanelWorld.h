@@ -113,7 +113,7 @@ public:
     void AnnounceShown(std::uint32_t) override {}
     bool IsKeptFromDestruction(DID) override { return false; }
     void ShowContextMenu(const BankContextMenu& menu) override { shownMenu = menu; }
-    bool ShowConfirmation(UIElement*, const PropertyCollection&, std::uint32_t& request) override
+    bool ShowConfirmation(UIMessageHandlerBase*, const PropertyCollection&, std::uint32_t& request) override
     {
         request = 77;
         return true;

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -416,7 +417,8 @@ TEST_F(BankPanel, runsItsItemCommandsAndOffersThemInTheContextMenu)
     services.calls.clear();
     panel->RunCommand(slot, BankRepositoryPanel::kDestroyCommand, 0);
     EXPECT_EQ(panel->GetPendingConfirmation(), 0u) << "no dialog without a host";
-    panel->SetDialogHost(panel);
+    UIMainFramework host;
+    panel->SetDialogHost(&host);
     panel->RunCommand(slot, BankRepositoryPanel::kDestroyCommand, 0);
     EXPECT_EQ(panel->GetPendingConfirmation(), 77u);
     panel->RecvNotice_00000015(76, 1);
