@@ -480,4 +480,18 @@ TEST_F(BankPanel, grabsADraggedSlotAtItsIconsCentreOutsideTheIcon)
     EXPECT_EQ(y, 8);
 }
 
+// A row with text names its item by the stored item's record; the record's name replaces the
+// item's own, so a stored item shows even when no live item stands behind it.
+TEST_F(BankPanel, aTextRowsNameLabelShowsTheRecordsName)
+{
+    ASSERT_NE(panel, nullptr);
+    Fill({Item(11, u"Iron ore", 1), Item(12, u"Lantern", 2)});
+    for (const auto& [id, name] : {std::pair{InstanceID{11}, u"Iron ore"}, std::pair{InstanceID{12}, u"Lantern"}}) {
+        BankItemSlot* slot = panel->FindSlot(id);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->GetNameLabel(), nullptr) << "the text row's slot found its label";
+        EXPECT_EQ(std::u16string(slot->GetNameLabel()->GetText().GetView()), std::u16string(name));
+    }
+}
+
 } // namespace bank_panel_test
