@@ -1,6 +1,5 @@
 // The storage and collection windows of the test world, played as a person plays them: the
-// account storage opened from the chat line names its stored items on their rows, and a right
-// click on a row offers the item's commands. Each case checks the client's log and the window's
+// account storage opened from the chat line names its stored items on their rows. Each case checks the client's log and the window's
 // pixels by structure (its frame inside the screen, its rows, the text on them). Without a
 // display the cases skip.
 #include <gtest/gtest.h>
