@@ -35,7 +35,6 @@ StringInfo PanelText(std::uint32_t token)
 
 MountDisplayPanel::MountDisplayPanel(LayoutDesc* layout, const ElementDesc& desc) : PagedEntryPanel(layout, desc)
 {
-    ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
     SetScriptObject(kSetKind);
     SetRequirementProperty(kCurrentItem);
 }

@@ -24,8 +24,7 @@ class UIElement_Text;
 
 class MountDisplayPanel : public PagedEntryPanel,
                           public PagedEntryPageListener,
-                          public ECM_Game14,
-                          public ECM_Game98 {
+                          public ECM_Game14 {
 public:
     static constexpr std::uint32_t kClassId = 0x100001D4, kPageClass = 0x100001D6;
     static constexpr std::int32_t kSetKind = 1;
