@@ -147,9 +147,8 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {tabprop::kSelectedAtStart, PropertyType::Bool}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
-    ElementDesc window = Window();
-    AddTestWorldOptionPages(window, *options);
-    options->AddElement(window);
+    options->AddElement(Window());
+    AddTestWorldOptionPageRows(*options);
     options->AddElement(Element(kHeader, kTextType, 0, 0, kRowWidth, kRowHeight));
     options->AddElement(CheckBoxRow());
     options->AddElement(SliderRow());
