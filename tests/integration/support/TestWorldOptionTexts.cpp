@@ -22,6 +22,7 @@
 #include "game/client/ui/options/pages/gmPlayerOptionsPageTwo.h"
 #include "game/client/ui/options/pages/gmSoundOptionsPage.h"
 #include "game/client/ui/options/pages/gmTroubleshootingOptionsPage.h"
+#include "game/client/ui/options/widgets/gmOptionSlider.h"
 #include "shell/device/ClientPreferenceItems.h"
 
 namespace testworld {
@@ -94,16 +95,23 @@ public:
         if (token == 0) return;
         m_texts.try_emplace({table, token}, std::move(text));
     }
+    // A text that is one variable's value alone.
+    void AddValueOf(std::uint32_t table, std::uint32_t token, std::uint32_t variable)
+    {
+        if (m_texts.count({table, token}) == 0) m_values.push_back({table, token, {u"", u""}, {variable}});
+    }
     std::vector<TestWorldText> List() const
     {
         std::vector<TestWorldText> list;
         for (const auto& [key, text] : m_texts)
             list.push_back({key.first, key.second, {text.c_str()}, {}});
+        list.insert(list.end(), m_values.begin(), m_values.end());
         return list;
     }
 
 private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::u16string> m_texts;
+    std::vector<TestWorldText> m_values;
 };
 
 // The client's own registration of the window's settings, recorded.
@@ -141,6 +149,7 @@ private:
 
 void AddRows(TextSet& texts, std::span<const OptionRowDesc> rows, std::uint32_t pageTable)
 {
+    int ownLabels = 0;
     for (const OptionRowDesc& row : rows) {
         const std::uint32_t sectionTable = row.sectionTable != 0 ? row.sectionTable : pageTable;
         if (row.section != nullptr) {
@@ -151,6 +160,12 @@ void AddRows(TextSet& texts, std::span<const OptionRowDesc> rows, std::uint32_t 
             texts.Add(sectionTable, NameHash(row.section), Words(section));
         }
         else if (row.sectionToken != 0) texts.Add(sectionTable, row.sectionToken, u"More settings");
+        // A row's own label and tooltip (the display page's quality rows) read by their place.
+        if (row.labelToken != 0) {
+            texts.Add(pageTable, row.labelToken, u"Setting " + std::u16string(1, static_cast<char16_t>(u'1' + ownLabels % 9)));
+            texts.Add(pageTable, row.tooltipToken, u"Sets it");
+            ++ownLabels;
+        }
         if (row.labelName != nullptr) {
             texts.Add(pageTable, NameHash(row.labelName), Words(row.labelName));
             texts.Add(pageTable, NameHash((std::string(row.labelName) + "_TT").c_str()), u"Shows " + Words(row.labelName));
@@ -201,8 +216,13 @@ TextSet MakeOptionTexts()
         ++place;
     }
     texts.Add(kOptions, gmChatOptionsPage::kHeaderToken, u"Chat colours");
+    // The interface page's header above its scale group.
+    texts.Add(kOptions, 0x055610D2, u"Interface scale");
     for (const NamedChoice& entry : kWidgetChoices)
         texts.Add(ClientPreferenceItems::kGroup, entry.id, entry.text);
+    // The sliders' value text and their "no limit" end.
+    texts.AddValueOf(gmOptionSlider::kOptionsTable, NameHash("ID_Option_DynamicLabel"), NameHash("value"));
+    texts.Add(gmOptionFrameRateSlider::kNoLimitTable, gmOptionFrameRateSlider::kNoLimitToken, u"No limit");
     // The interface page's choices of its own: how the vitals read, and its two-way choice.
     texts.Add(kOptions, 0x0445A8C8, u"Numbers");
     texts.Add(kOptions, NameHash("ID_Options_VitalText_Percent"), u"Percent");
