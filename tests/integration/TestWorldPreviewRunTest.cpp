@@ -161,8 +161,8 @@ protected:
 
 // R opens the mount window: its display lists its three pages and shows page 3 (its face, and
 // neither other page's), and the appearance panel dresses its preview as the player on his mount,
-// whose tunic shows inside it. Four clicks on the rotate button turn the model by 80 degrees and
-// the figure stays in the preview.
+// whose tunic shows inside it. Four clicks on the rotate button turn the model by 80 degrees: the
+// figure, seen from its side now, changes in the preview and stays inside it.
 TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfThePlayerThatTurns)
 {
     using F = testworld::MountWindowFrame;
@@ -210,6 +210,7 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
     const testsupport::Picture turned = Shot("mount-turned");
     const int changed = PreviewChangedPixels(open, turned, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight);
     std::printf("Mount window: %d preview pixels changed by the turn\n", changed);
+    EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the rotate button does not turn the model";
     EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight), kPreviewTunicMinimum)
         << "the turned model left the preview";
     EXPECT_LT(PreviewChangedPixels(open, turned, pageX, pageY, F::kPageWidth, F::kPageHeight), pageArea / 10)

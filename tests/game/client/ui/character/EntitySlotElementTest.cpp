@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/character/slots/EntitySlotElement.h"
 #include "game/client/ui/character/slots/EntitySlotServices.h"
 #include "game/client/ui/elements/base/GameUIModuleValues.h"

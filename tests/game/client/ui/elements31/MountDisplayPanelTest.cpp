@@ -18,6 +18,7 @@
 #include "game/client/ui/elements31/mount/RankTreePage.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace elements31_test {
 

@@ -211,6 +211,37 @@ protected:
     DID D(std::uint32_t n) const { return DataTypeRegistry::GetBaseDID(50) + 0x100 + n; }
 };
 
+TEST_F(PreviewChoice, dressingFromARecordNeedsAnEntityAndClearsTheOutfitOnlyWhenAsked)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    ModelPreviewPanel* panel = dialog->GetPreviewPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->TryOnItem(Item(1, 0, 0x1), 0, 0, -1.0f, false));
+    EXPECT_FALSE(panel->DressFromRecord(nullptr, PropertyValue(), true));
+    EXPECT_EQ(panel->GetEntryCount(), 1u) << "no entity changes nothing";
+    WorldEntity* player = PlayerEnters(0x0300000000000A01ull);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(panel->DressFromRecord(player, PropertyValue(), false));
+    EXPECT_EQ(panel->GetEntryCount(), 1u) << "kept unless asked to clear";
+    EXPECT_TRUE(panel->DressFromRecord(player, PropertyValue(), true));
+    EXPECT_EQ(panel->GetEntryCount(), 0u);
+}
+
+TEST_F(PreviewChoice, dressingFromThePlayerStartsFromAnEmptyOutfitAndNeedsThePlayer)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    ModelPreviewPanel* panel = dialog->GetPreviewPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->TryOnItem(Item(1, 0, 0x1), 0, 0, -1.0f, false));
+    panel->DressFromPlayer();
+    EXPECT_EQ(panel->GetEntryCount(), 1u) << "without a local player nothing changes";
+    ASSERT_NE(PlayerEnters(0x0300000000000A02ull), nullptr);
+    panel->DressFromPlayer();
+    EXPECT_EQ(panel->GetEntryCount(), 0u) << "the player's list (here empty) replaces the outfit";
+}
+
 TEST_F(PreviewChoice, theCommonItemsComeFirstTheLastBagOfASlotWinsAndAPlacelessItemIsNeverWorn)
 {
     PreviewChoiceDialog* dialog = MakeDialog();

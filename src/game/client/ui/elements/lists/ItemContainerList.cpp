@@ -11,6 +11,7 @@
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/plain/EntityTarget.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
@@ -353,6 +354,17 @@ void ItemContainerList::MoveItem(InstanceID itemId, std::uint32_t targetSlot, st
     RequestContainerItemMove(m_container, m_kind, itemId, targetSlot, extra);
 }
 
+void ItemContainerList::MoveBankItem(InstanceID object, std::uint32_t targetSlot, const EntityTarget& storage,
+                                     InstanceID bankContainer)
+{
+    // The banked object is no live entity of the world: only the player is needed.
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    m_pendingSlot = 0;
+    InvokeScript_0A02_0006(object, bankContainer, storage, player->instanceID,
+                           static_cast<std::int32_t>(m_kind | targetSlot), 0);
+}
+
 void ItemContainerList::OnDropCompleted(InstanceID item, std::uint32_t extra, std::uint32_t dropId)
 {
     if (dropId == 0 || dropId != m_pendingDrop) return;
@@ -411,14 +423,18 @@ void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool f
         return;
     }
     if (kind == 10) {
-        // A placed object: the object, its placement kind and the entity it is placed for.
+        // A banked object: it is named by the storage it lies in (kind and owner) and the bank
+        // container it was dragged from; the bank itself moves it.
         std::uint64_t object = kInvalidEntityInstanceID, owner = kInvalidEntityInstanceID;
+        std::uint64_t bankContainer = kInvalidEntityInstanceID;
         std::uint32_t placement = 0;
         if (!dragged->GetInstanceIDProperty(kPlacedObject, object) || object == kInvalidEntityInstanceID) return;
         if (!dragged->GetEnumProperty(kPlacedKind, placement) || placement == 0) return;
         if (!dragged->GetInstanceIDProperty(kPlacedOwner, owner) || owner == kInvalidEntityInstanceID) return;
+        const EntityTarget storage(placement, owner);
+        if (!dragged->GetInstanceIDProperty(kPlacedContainer, bankContainer)) bankContainer = kInvalidEntityInstanceID;
         if (fromThisList && AcceptsDrop(dragged)) return;
-        MoveItem(object, slotId & kSlotMask, placement);
+        MoveBankItem(object, slotId & kSlotMask, storage, bankContainer);
         return;
     }
     std::uint64_t item = kInvalidEntityInstanceID;

@@ -22,6 +22,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/elements/panels/listeners/ContainerListeners.h"
 
 class ItemSlotElement;
@@ -58,7 +59,7 @@ public:
     static constexpr PropertyID kShortcutType = 0x10000320, kOwnDragValue = 0x10000507, kDraggedItem = 0x100013BF;
     static constexpr PropertyID kAllowedPlaces = 0x10000F82, kItemOwner = 0x10000C8A, kNewItemFlag = 0x100048FC;
     static constexpr PropertyID kPlacementValue = 0x10001B58, kPlacedObject = 0x10002DB9, kPlacedKind = 0x10002D97,
-                                kPlacedOwner = 0x100055F3;
+                                kPlacedOwner = 0x100055F3, kPlacedContainer = 0x10002E21;
     static constexpr std::uint32_t kSecondKind = 0x40000000u;
     static constexpr std::uint32_t kKeySlotLayoutKey = 0x1000004A;
     static constexpr UIElementID kKeySlotElement = 0x10003AB8;
@@ -80,6 +81,10 @@ public:
     // A cleared list forgets every slot, so no map or the item order names a destroyed one.
     bool ClearItems() override;
     void MoveItem(InstanceID item, std::uint32_t targetSlot, std::uint32_t extra);
+    // A banked object is taken out into one of this list's slots: the bank answers for it, named by
+    // the storage it lies in and the bank container it was shown from.
+    void MoveBankItem(InstanceID object, std::uint32_t targetSlot, const EntityTarget& storage,
+                      InstanceID bankContainer);
     bool AcceptsDrop(UIElement* dragged) const;
     // The list's drop test while bound (installed by Bind): AcceptsDrop of the dragged element.
     static bool AcceptsDropOn(const void* dragged, const UIElement& list);

@@ -2,19 +2,25 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "core/container/Buffer.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/records/panels/SlotPanelBase.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 
@@ -417,7 +423,7 @@ bool ModelPreviewPanel::RemoveSlot(std::uint32_t mask)
     return it != m_keyBySlotMask.end() && RemoveEntry(it->second);
 }
 
-bool ModelPreviewPanel::ReapplySlot(std::uint32_t mask, std::uint32_t flags)
+bool ModelPreviewPanel::ReapplySlot(std::uint32_t mask, std::uint32_t flags, float bagFloat)
 {
     auto it = m_keyBySlotMask.find(mask);
     if (it == m_keyBySlotMask.end()) return false;
@@ -425,7 +431,7 @@ bool ModelPreviewPanel::ReapplySlot(std::uint32_t mask, std::uint32_t flags)
     if (stored == m_entryValues.end()) return false;
     PropertyValue value = stored->second;
     RemoveEntry(it->second);
-    return TryOnItem(value, mask, flags, -1.0f, false);
+    return TryOnItem(value, mask, flags, bagFloat, false);
 }
 
 void ModelPreviewPanel::ResetOutfit()
@@ -435,6 +441,42 @@ void ModelPreviewPanel::ResetOutfit()
     Reset();
     for (UIElement* preset : m_presets)
         if (preset != nullptr) preset->SetBoolProperty(kToggled, false);
+}
+
+bool ModelPreviewPanel::DressFromRecord(WorldEntity* entity, const PropertyValue& appearance, bool clearFirst)
+{
+    ModelPreviewElement* preview = LivePreview();
+    if (preview == nullptr || entity == nullptr) return false;
+    if (clearFirst) ClearOutfit();
+    preview->DropPreview();
+    PropertyValue record;
+    FindRecordByElementKey(preview, entity, record);
+    if (preview->ShowEntity(entity, &record)) m_shownEntity = entity->instanceID;
+    preview->ApplyAppearance(appearance);
+    Reset();
+    for (UIElement* preset : m_presets)
+        if (preset != nullptr) preset->SetBoolProperty(kToggled, false);
+    return true;
+}
+
+void ModelPreviewPanel::DressFromPlayer(const MenuSetPanel* menus, UIElement* menuOwner)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    const auto source = static_cast<std::int32_t>(InvokeEntityScript_0819_0060(player));
+    Buffer<PropertyValue> equipped;
+    std::vector<PropertyValue> items;
+    if (InvokeEntityScript_0819_0021(player, source, equipped))
+        for (const PropertyValue& item : equipped) items.push_back(item);
+    DressFromList(items, source, false);
+    if (menus == nullptr || menuOwner == nullptr) return;
+    for (const auto& [key, id] : menus->menuIdByKey) {
+        UIElement_Menu* menu = menus->FindMenu(*menuOwner, key);
+        UIElement* chosen = menu != nullptr ? menu->GetSelectedItem() : nullptr;
+        float variant = -1.0f;
+        if (chosen == nullptr || !chosen->GetFloatProperty(kMenuVariantFloat, variant)) variant = -1.0f;
+        if (variant >= 0.0f) ReapplySlot(key, 0, variant);
+    }
 }
 
 std::int64_t ModelPreviewPanel::EntryOfMask(std::uint32_t mask) const

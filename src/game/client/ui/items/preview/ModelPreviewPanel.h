@@ -22,6 +22,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 
+class MenuSetPanel;
 class ModelPreviewElement;
 class UIEntityPort;
 class WorldEntity;
@@ -73,9 +74,18 @@ public:
     void DressFromList(const std::vector<PropertyValue>& items, std::int32_t source, bool force);
     bool RemoveEntry(std::uint32_t key);
     bool RemoveSlot(std::uint32_t mask);
-    bool ReapplySlot(std::uint32_t mask, std::uint32_t flags);
+    // The stored item of a mask tried on again; the bag float is its chosen variant (negative: none).
+    bool ReapplySlot(std::uint32_t mask, std::uint32_t flags, float bagFloat = -1.0f);
     void ShowSlotValue(std::uint32_t mask, const PropertyValue& value);
     void ResetOutfit();
+    // An entity shown as itself, with the record of this view's key and a given appearance;
+    // false without a preview or an entity.
+    bool DressFromRecord(WorldEntity* entity, const PropertyValue& appearance, bool clearFirst);
+    // The local player's equipped items, as the scripts list them, dressed without force; then
+    // every menu of a holding panel whose chosen variant has a float tries its slot on again
+    // with it. Without a local player nothing changes.
+    static constexpr PropertyID kMenuVariantFloat = 0x10002471;
+    void DressFromPlayer(const MenuSetPanel* menus = nullptr, UIElement* menuOwner = nullptr);
     // The preview entity of an item bag: its description 0x10000421 with the properties of its
     // list 0x100012C5; null when the scene world makes none.
     UIEntityPort* CreatePreviewEntity(const PropertyValue& item) const;

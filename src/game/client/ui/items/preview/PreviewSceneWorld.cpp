@@ -9,6 +9,7 @@
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -47,9 +48,12 @@ void PreviewEntityPort::PlaceAt(const Frame& frame)
     m_frame = frame;
     WorldEntity* entity = GetEntity();
     if (entity == nullptr) return;
-    Position place;
-    place.frame = frame;
-    SetEntityPositionIgnoringCells(entity, place, 0);
+    // A preview stands in no cell: a placement that needs one would leave the entity where it
+    // was, so the new frame is only recorded (its model hears of the move and turns with it).
+    ResolvedPosition place;
+    place.position.frame = frame;
+    place.flags = (place.flags | kPlaceRecordOnly | kPlaceSkipCheck) & ~(kPlaceAllowAdjust | kPlaceSearchFreeSpot);
+    SetEntityPosition(entity, place, 0);
 }
 
 bool PreviewEntityPort::SetProperty(const PropertyValue& value)

@@ -37,7 +37,8 @@ protected:
             {ItemContainerList::kNewItemFlag, PropertyType::Bool},
             {ContainerSlotList::kPlacedObject, PropertyType::InstanceID},
             {ContainerSlotList::kPlacedKind, PropertyType::Enum},
-            {ContainerSlotList::kPlacedOwner, PropertyType::InstanceID}};
+            {ContainerSlotList::kPlacedOwner, PropertyType::InstanceID},
+            {ContainerSlotList::kPlacedContainer, PropertyType::InstanceID}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&ui.World().Manager());
         // Entities keep real hierarchies, so a container has children.
@@ -349,7 +350,21 @@ TEST_F(ContainerSlots, aPlacedObjectDroppedOnASlotMovesOnlyWithItsKindAndOwner)
     EXPECT_EQ(recorder.calls, 0u) << "no placement kind, or no owner";
     list->HandleDrop(list->GetItem(2), placed(4, kPlayerId), false);
     EXPECT_EQ(recorder.calls, 1u);
-    EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeEntityScript_092E_000F);
+    EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeScript_0A02_0006) << "the bank takes its own object out";
+    ASSERT_GE(recorder.pushed.size(), 2u);
+    EXPECT_EQ(recorder.pushed[1].value, kKind | 3u) << "into the slot under the pointer, of this list's kind";
+
+    // The bank container the object was shown from travels with it.
+    constexpr InstanceID kBankContainer = 0x0300000000000777ull;
+    UIElement* withContainer = placed(4, kPlayerId);
+    withContainer->SetInstanceIDProperty(ContainerSlotList::kPlacedContainer, kBankContainer);
+    list->HandleDrop(list->GetItem(0), withContainer, false);
+    EXPECT_EQ(recorder.calls, 2u);
+    bool containerPushed = false;
+    for (const auto& value : recorder.pushed)
+        containerPushed = containerPushed || value.value == static_cast<std::uint32_t>(kBankContainer & 0xFFFFFFFFu);
+    EXPECT_TRUE(containerPushed);
+    EXPECT_EQ(recorder.pushed[1].value, kKind | 1u);
 }
 
 TEST_F(ContainerSlots, theSourceListLooksValuesUpByTheSlotNumberOfAnId)
