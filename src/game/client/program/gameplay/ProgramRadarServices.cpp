@@ -19,6 +19,7 @@
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -35,6 +36,8 @@ constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;
 // The enumeration of the note types' names.
 constexpr std::uint32_t kNoteTypeNames = 114;
 constexpr PropertyID kRadarExclusionFlags = 648;
+// The player's tracked records: two lists of entries naming theirs.
+constexpr PropertyID kListedRecords = 0x10000291, kOtherRecords = 0x10000E6B, kRecordOfEntry = 0x100001AB;
 
 std::size_t ClassifyWorldObjects(RadarElement& radar, bool report = true);
 
@@ -197,6 +200,58 @@ public:
         }
         object->Release();
         return mapper != nullptr;
+    }
+    // The tracking command's game calls: its status, the candidates (with or without kind 6),
+    // how many it tracks and the hand-over of the nearest.
+    std::int32_t TrackingStatus() override { return static_cast<std::int32_t>(InvokeScript_011F_00B5()); }
+    std::vector<RadarDID> TrackingCandidates(bool withKind6) override
+    {
+        std::vector<RadarDID> out;
+        WorldEntity* player = GetLocalPlayerEntity();
+        Buffer<std::uint32_t> ids;
+        if (player == nullptr || InvokeEntityScript_011F_00D9(player, ids, withKind6) != RunStatus::Finished) return out;
+        for (std::uint32_t id : ids) out.push_back(static_cast<RadarDID>(id));
+        return out;
+    }
+    std::int32_t TrackingCount() override { return static_cast<std::int32_t>(InvokeScript_011F_00B4()); }
+    void HandOverTracked(const std::vector<RadarDID>& ids) override
+    {
+        Buffer<std::uint32_t> words;
+        for (RadarDID id : ids) words.PushBack(static_cast<std::uint32_t>(id));
+        InvokeScript_011F_00B3(words);
+    }
+    // The destinations are the player's tracked records, those of its lists 0x10000E6B and then
+    // 0x10000291 (the order for an area that does not ask for the focused record first; the
+    // radar's area does not come this way), each with the points the game gives for it.
+    std::vector<RadarDestination> GetDestinations() override
+    {
+        std::vector<RadarDestination> out;
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return out;
+        std::vector<RadarDID> ids;
+        const auto add = [&ids](std::uint32_t id) {
+            if (id != 0 && id != InvalidDID && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        };
+        PropertyValue value;
+        for (PropertyID list : {kOtherRecords, kListedRecords}) {
+            std::uint32_t count = 0;
+            if (!EntityProperties::Inq(player, list, value) || !value.GetArraySize(count)) continue;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                PropertyValue entry, member;
+                std::uint32_t id = 0;
+                const PropertyCollection* bag = value.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
+                if (bag != nullptr && bag->Get(kRecordOfEntry, member) && member.GetUInt(id)) add(id);
+            }
+        }
+        for (RadarDID id : ids) {
+            PositionHashMap<float> points;
+            if (!InvokeScript_011F_007D(static_cast<std::int32_t>(id), points)) continue;
+            RadarDestination destination;
+            destination.id = id;
+            for (auto it = points.Begin(); it != points.End(); ++it) destination.points.push_back({it->key, it->value});
+            out.push_back(std::move(destination));
+        }
+        return out;
     }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
     bool GetCoordinatesText(StringInfo& text) override { return InvokeScript_00FF_0011(text); }

@@ -704,10 +704,21 @@ TEST_F(RadarElementTest, aNotedEntityShowsAsADotWithinRangeAndARimArrowBeyondIt)
     ASSERT_NE(rim, nullptr);
     EXPECT_TRUE(dot->IsVisible());
     EXPECT_FALSE(rim->IsVisible());
+    // Both name the entity and how far it is.
+    const auto distanceTip = [](UIElement* marker) {
+        StringInfo tip;
+        UIElement* child = marker->FindDescendant(RadarElement::kMarkerChild);
+        return child != nullptr && child->GetStringInfoProperty(RadarElement::kMarkerTooltip, tip) &&
+               tip.GetToken() == RadarElement::kDistanceToken &&
+               tip.FindVariable(RadarElement::kNameVariable) != nullptr &&
+               tip.FindVariable(RadarElement::kDistanceVariable) != nullptr;
+    };
+    EXPECT_TRUE(distanceTip(dot)) << "the dot's tooltip";
     // Two landblocks away is beyond the range: the rim arrow points there instead.
     manager.MoveMarker(5, At(12, 20, 90, 90), InvalidDID);
     EXPECT_FALSE(dot->IsVisible());
     EXPECT_TRUE(rim->IsVisible());
+    EXPECT_TRUE(distanceTip(rim)) << "the arrow's tooltip";
     // A type the filter does not show hides both; an invalid id is refused.
     manager.SetMarkerValues(5, 8, 0);
     EXPECT_FALSE(dot->IsVisible());

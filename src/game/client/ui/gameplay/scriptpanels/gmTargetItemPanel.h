@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/TargetedPanel.h"
 
 class UIElement_ListBox;

@@ -368,7 +368,7 @@ void TargetVitalsPanel::OnPropertyChanged(void* owner, const PropertyValue&, con
         std::uint32_t state = 0;
         if ((id == 0x10000BC4 || id == 0x10000EA5) && GetVitalsPanelScripts().DisplayState(entity, state))
             if (UIElement* name = FindChildElement(m_panel, kFullName)) name->SetState(state);
-        if (id == kPeacefulProperty) UpdateActionButton(entity);
+        if (id == relation::kPeacefulProperty) UpdateActionButton(entity);
     }
     if (id == 0x354) UpdateName(entity, false);
 }
