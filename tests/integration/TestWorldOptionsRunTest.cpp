@@ -138,6 +138,7 @@ constexpr OptionsLabelledPage kOptionsLabelledPages[] = {
     {1, 1500}, // display
     {2, 400},  // sound: its volume header and the master volume
     {3, 1200}, // mouse and camera
+    {5, 900},  // chat: its check boxes, the colours' header and a row for each chat type the player hears
     {7, 800},  // troubleshooting
 };
 

@@ -940,7 +940,8 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // string tables have no text for the new tab's name).
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 3, menuX, menuY));
-    EXPECT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown, 0 channel items")) << Everything();
+    // The player hears four chat types, each a channel the tab may show.
+    EXPECT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown, 4 channel items")) << Everything();
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, menuX + C::kMenuListX + 40,
                                            menuY + C::kMenuListY + C::kMenuRowHeight * 3 / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: command 0x10000062 of tab 0 done, the strip holds 3 tab elements"))

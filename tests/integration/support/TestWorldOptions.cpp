@@ -52,6 +52,11 @@ constexpr UIElementID kCheckRow = 0x100004ED, kCheckLabel = 0x100004EE, kCheckMa
 constexpr UIElementID kSliderRow = 0x100004F0, kSliderLabel = 0x100004F1, kSliderValue = 0x100004F2,
                       kSlider = 0x100004F3;
 constexpr UIElementID kDropDownRow = 0x100004F7, kDropDownLabel = 0x100004F8, kDropDownMenu = 0x100004F9;
+// The chat page's colour row: its label, written in the row's colour, and its menu of colours.
+constexpr UIElementID kColourRow = 0x100004FE, kColourLabel = 0x100004FF, kColourMenu = 0x10000500;
+// The chat colour enumeration and its names, one a colour the menu offers.
+constexpr std::uint32_t kChatColourEnumeration = 0x10000053;
+constexpr DID kChatColourNames = 0x230005F3;
 constexpr int kRowWidth = 380, kRowHeight = 20;
 
 ElementDesc Window()
@@ -127,6 +132,14 @@ ElementDesc DropDownRow()
     return row;
 }
 
+ElementDesc ChatColourRow()
+{
+    ElementDesc row = Element(kColourRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
+    row.AddChild(Element(kColourLabel, kTextType, 0, 0, 240, kRowHeight));
+    row.AddChild(Element(kColourMenu, kMenuType, 244, 0, kRowWidth - 244, kRowHeight));
+    return row;
+}
+
 ElementDesc SliderRow()
 {
     ElementDesc row = Element(kSliderRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
@@ -153,6 +166,7 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     options->AddElement(CheckBoxRow());
     options->AddElement(SliderRow());
     options->AddElement(DropDownRow());
+    options->AddElement(ChatColourRow());
     datfiletest::BuildFile file;
     file.id = kOptionsLayout;
     file.version = dataVersion;
@@ -165,6 +179,14 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         testsupport::WriteSolidSurface(kOptionsFramePicture, OptionsFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOptionsCheckPicture, kCheckColour, 32, dataVersion));
     AddTestWorldOptionPageData(layout, dataVersion);
+    dbtest::EnumMapperContent colours;
+    colours.names = {{0, "White"}, {1, "Gold"}, {2, "Sky"}};
+    datfiletest::BuildFile coloursFile;
+    coloursFile.id = kChatColourNames;
+    coloursFile.version = dataVersion;
+    coloursFile.bytes = dbtest::WriteEnumMapper(kChatColourNames, colours);
+    layout.generalFiles.push_back(std::move(coloursFile));
+    layout.enumEntries.push_back({kChatColourEnumeration, kChatColourNames});
 }
 
 } // namespace testworld

@@ -335,6 +335,12 @@ constexpr std::uint32_t kStringObjectType = 225;
 // The channel's name the chat package gives follows the help command's name.
 constexpr std::uint32_t kChannelLabelNameString = kHelpNames + 1;
 constexpr std::uint32_t kChannelNamePackage = 0x0118, kChannelNameFunction = 0x26;
+// The chat colour's name in the same package; the player's chat types (function 1 of the chat
+// package, entity script 0x01020001) and the types it hears: those of the options window's first
+// colour rows.
+constexpr std::uint32_t kColourNameFunction = 2;
+constexpr std::uint32_t kChatTypesFunction = 1;
+constexpr std::uint32_t kPlayerChatTypes = 0x2045;
 // The stamps command's name follows the channel's name; an object's bool property write (the
 // object, the property, the value).
 constexpr std::uint32_t kStampsNames = kChannelLabelNameString + 1;
@@ -1009,6 +1015,15 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t channelName = as.Here();
     as.Enter(0, 5).Op(15).Word(kChannelLabelNameString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
+    // (self, the mask's reference): the player hears the chat types of the options window's
+    // chat colour rows; true.
+    const std::uint32_t chatTypes = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kPlayerChatTypes)).StoreReference(-3);
+    as.PushInt(1).Op(17);
+    // (a chat colour, the name's reference): every chat colour is named as the channel; true.
+    const std::uint32_t colourName = as.Here();
+    as.Enter(0, 3).Op(15).Word(kChannelLabelNameString).LoadReference(-3).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "roll" (self, the text, the words): the server hears the request (the word, the text).
     const std::uint32_t roll = as.Here();
     as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
@@ -1267,7 +1282,13 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
-    package(kChannelNamePackage, kChannelNameFunction, channelName);
+    {
+        std::vector<std::int16_t> exports(kChannelNameFunction + 1, -1);
+        exports[kChannelNameFunction] = 0;
+        exports[kColourNameFunction] = 1;
+        as.SetClass(kChannelNamePackage,
+                    {static_cast<std::int16_t>(kChannelNamePackage), {}, {}, {channelName, colourName}, exports});
+    }
     // (self, the entity as two slots, a kind): the player sees every object of the world.
     package(kPlayerSeesPackage, 1, skillUsable);
     {
@@ -1309,7 +1330,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kActionReadyB] = 0;
         as.SetClass(kActionPackage, {static_cast<std::int16_t>(kActionPackage), {}, {}, {actionReady}, exports});
     }
-    package(kChatPackage, kChannelLineFunction, organisation);
+    {
+        // The chat package also answers the player's chat types.
+        std::vector<std::int16_t> exports(kChannelLineFunction + 1, -1);
+        exports[kChannelLineFunction] = 0;
+        exports[kChatTypesFunction] = 1;
+        as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
+    }
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);

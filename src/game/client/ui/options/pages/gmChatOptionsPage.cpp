@@ -1,5 +1,6 @@
 #include "game/client/ui/options/pages/gmChatOptionsPage.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/property/WorldProperties.h"
@@ -106,7 +107,11 @@ void gmChatOptionsPage::BuildPage()
 {
     OptionsServices& services = OptionsServices::Get();
     std::uint64_t playerMask = 0;
-    if (!services.HasLocalPlayer() || !ChatOptionsPort::Get().GetPlayerChatMask(playerMask)) return;
+    if (!services.HasLocalPlayer() || !ChatOptionsPort::Get().GetPlayerChatMask(playerMask)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat options: no rows (%s)\n",
+                         services.HasLocalPlayer() ? "the player's chat types are unknown" : "no player");
+        return;
+    }
     OptionPropertyValue kind;
     const bool kindThree = services.ReadPlayerProperty(kPlayerKind, kind) &&
                            (kind.type == PropertyType::Enum || kind.type == PropertyType::PropertyName) &&
@@ -132,6 +137,11 @@ void gmChatOptionsPage::BuildPage()
         const std::uint32_t tooltip = row.tooltipName != nullptr ? NameHash(row.tooltipName) : row.tooltip;
         AddChatColourRow(playerMask, MaskOf(row), label, tooltip);
     }
+    std::size_t colourRows = 0;
+    for (const auto& widget : GetWidgets())
+        if (dynamic_cast<gmOptionChatColorRow*>(widget.get()) != nullptr) ++colourRows;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat options: %zu colour rows for chat types 0x%llX\n",
+                     colourRows, static_cast<unsigned long long>(playerMask));
 }
 
 void gmChatOptionsPage::AddChatColourRow(std::uint64_t playerMask, std::uint64_t rowMask, std::uint32_t label,
