@@ -69,8 +69,8 @@ constexpr NamedChoice kSharedChoices[] = {{0x00DA3104, u"Off"},    {0x0CCD1927, 
 const NamedChoice kVitalTextChoices[] = {{0x0445A8C8, u"Numbers"},
                                          {NameHash("ID_Options_VitalText_Percent"), u"Percent"},
                                          {NameHash("ID_Options_VitalText_None"), u"None"}};
-// The options pages' own table, and the interface page's second one.
-constexpr std::uint32_t kOptionsPageTable = 0x1000004B, kInterfaceChoicesTable = 0x10000016;
+// The options pages' own table.
+constexpr std::uint32_t kOptionsPageTable = 0x1000004B;
 constexpr NamedChoice kWidgetChoices[] = {
     {0x07E952D9, u"D3D9"}, {0x0E952D30, u"D3D10"}, {0x0E952D31, u"D3D11"}, {0x0B5AF214, u"Automatic"}};
 
@@ -132,11 +132,9 @@ std::vector<TestWorldText> TestWorldOptionTexts()
     // The option widgets' own entries: the graphics cores and the connection speed's first choice.
     for (const NamedChoice& entry : kWidgetChoices)
         add(ClientPreferenceItems::kGroup, entry.id, entry.text);
-    // The interface page's choices of its own: how the vitals read, and its two-way choice.
+    // The interface page's choices of its own: how the vitals read.
     for (const NamedChoice& entry : kVitalTextChoices)
         add(kOptionsPageTable, entry.id, entry.text);
-    add(kInterfaceChoicesTable, 0x078FEDE5, u"First");
-    add(kInterfaceChoicesTable, 0x0705531C, u"Second");
     for (const std::string& value : MachineValueNames())
         add(ClientPreferenceItems::kGroup, NameHash(("ID_Option_" + value).c_str()),
             std::u16string(value.begin(), value.end()));
