@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
@@ -190,5 +191,112 @@ TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCl
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
     std::this_thread::sleep_for(1s);
     EXPECT_LT(RatePixels(Shot("developer-escaped")), shown / 3) << "Escape left the frame rate on";
+    EndCleanly();
+}
+
+namespace {
+
+// How many pixels differ strongly (a channel by more than 60) between two pictures of one size.
+int HudChangedPixels(const testsupport::Picture& before, const testsupport::Picture& after)
+{
+    if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
+    int changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const std::uint8_t* a = before.At(x, y);
+            const std::uint8_t* b = after.At(x, y);
+            if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
+        }
+    return changed;
+}
+
+// How many of the pixels the window changed are still changed after it closed: those of the
+// window itself; the world's own motion (the walker, the sky) changes some of them too, never
+// half of a window's.
+int HudStillChangedPixels(const testsupport::Picture& before, const testsupport::Picture& shown,
+                          const testsupport::Picture& closed)
+{
+    if (before.width != shown.width || before.width != closed.width || before.height != shown.height ||
+        before.height != closed.height || before.bgr.empty())
+        return 0;
+    const auto differs = [](const std::uint8_t* a, const std::uint8_t* b) {
+        return std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60;
+    };
+    int still = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x)
+            if (differs(before.At(x, y), shown.At(x, y)) && differs(before.At(x, y), closed.At(x, y))) ++still;
+    return still;
+}
+
+// The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
+// closes it (the options window closes with its own key and its close button; Escape does not
+// reach it yet).
+struct HudKeyWindow {
+    const char* label;
+    unsigned long keySym;
+    bool escapeCloses = true;
+};
+constexpr HudKeyWindow kHudKeyWindows[] = {
+    {"options", 0x006F, false},  // O
+    {"game-window", 0x006A},     // J
+    {"social", 0x006B},          // K
+    {"record-list", 0x006C},     // L
+    {"crafting", 0x006E},        // N
+    {"record-collection", 0x0075}, // U
+    {"world-map", 0x006D},       // M
+    {"bags", 0x0078},            // X
+    {"bag-2", 0xFFBF},           // F2
+    {"bag-6", 0xFFC3},           // F6
+    {"stat", 0x0067},            // G
+    {"mount", 0x0072},           // R
+    {"collection", 0x0062},      // B
+    {"mailbox", 0x0069},         // I
+    {"game-roll", 0x007A},       // Z
+    {"item-collection", 0x0063}, // C
+};
+// What the root logs when Escape finds windows open to close.
+constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
+// A window this large at the least shows where the world was (bag 2's strip, the smallest, is 220
+// by 30 pixels); the world itself changes far less between two pictures a second apart.
+constexpr int kHudWindowShown = 3000;
+
+} // namespace
+
+// Each window a key of the test world opens shows where the world was, early in a run and two
+// minutes in, and Escape closes it again: after Escape the window's pixels are the world's.
+TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const auto entered = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(2s);
+    std::vector<std::string> failures;
+    const auto tour = [&](const char* when) {
+        for (const HudKeyWindow& window : kHudKeyWindows) {
+            const std::string label = std::string(window.label) + "-" + when;
+            const testsupport::Picture before = Shot(label + "-before");
+            ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
+            std::this_thread::sleep_for(1500ms);
+            const testsupport::Picture shown = Shot(label);
+            const std::size_t escapes = Occurrences(kClosingEscape);
+            ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
+            if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
+                failures.push_back(label + ": Escape found no window open");
+            std::this_thread::sleep_for(1000ms);
+            const testsupport::Picture closed = Shot(label + "-closed");
+            const int opened = HudChangedPixels(before, shown), left = HudStillChangedPixels(before, shown, closed);
+            std::printf("Window %s (%s): %d pixels changed, %d of them still after %s\n", window.label, when, opened,
+                        left, window.escapeCloses ? "Escape" : "its key");
+            if (opened < kHudWindowShown) failures.push_back(label + " does not show");
+            else if (left > opened / 2) failures.push_back(label + " stays after it was closed");
+        }
+    };
+    tour("early");
+    std::this_thread::sleep_until(entered + 120s);
+    tour("late");
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    std::string all;
+    for (const std::string& failure : failures) all += "\n  " + failure;
+    EXPECT_TRUE(failures.empty()) << "windows that do not show or do not close:" << all;
     EndCleanly();
 }

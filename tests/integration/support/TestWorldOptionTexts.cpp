@@ -71,8 +71,6 @@ constexpr NamedChoice kSharedChoices[] = {{0x00DA3104, u"Off"},      {0x0CCD1927
 // The option widgets' own entries: the graphics cores and the connection speed's first choice.
 constexpr NamedChoice kWidgetChoices[] = {
     {0x07E952D9, u"D3D9"}, {0x0E952D30, u"D3D10"}, {0x0E952D31, u"D3D11"}, {0x0B5AF214, u"Automatic"}};
-// The interface page's second table, of its two-way choice.
-constexpr std::uint32_t kInterfaceChoicesTable = 0x10000016;
 
 // The choices the client fills from what the machine offers when it starts, each named
 // "ID_Option_<value>": the antialiasing levels, the refresh rates and the sound library's
@@ -223,12 +221,11 @@ TextSet MakeOptionTexts()
     // The sliders' value text and their "no limit" end.
     texts.AddValueOf(gmOptionSlider::kOptionsTable, NameHash("ID_Option_DynamicLabel"), NameHash("value"));
     texts.Add(gmOptionFrameRateSlider::kNoLimitTable, gmOptionFrameRateSlider::kNoLimitToken, u"No limit");
-    // The interface page's choices of its own: how the vitals read, and its two-way choice.
+    // The interface page's choices of its own: how the vitals read. (Its two-way choice's table,
+    // key 0x10000016, stays unmapped: mapping it takes the alternate play mode's scoreboard away.)
     texts.Add(kOptions, 0x0445A8C8, u"Numbers");
     texts.Add(kOptions, NameHash("ID_Options_VitalText_Percent"), u"Percent");
     texts.Add(kOptions, NameHash("ID_Options_VitalText_None"), u"None");
-    texts.Add(kInterfaceChoicesTable, 0x078FEDE5, u"First");
-    texts.Add(kInterfaceChoicesTable, 0x0705531C, u"Second");
     for (const std::string& value : MachineValueNames())
         texts.Add(ClientPreferenceItems::kGroup, NameHash(("ID_Option_" + value).c_str()),
                   std::u16string(value.begin(), value.end()));
