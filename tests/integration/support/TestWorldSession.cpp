@@ -188,8 +188,6 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kHidesNameplateProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     table->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
-    // How near a player must stay to an object to use it (the walking character's reach).
-    table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     // An item's slot code and the player's backpack size.
@@ -892,8 +890,6 @@ clcachetest::ClientSetLayout TestWorldLayout()
         StringInfo name;
         name.SetLiteral(RefWString(kWalkerName), false);
         own.SetStringInfo(kPlayerNameProperty, name);
-        // Its windows (offers, store, trade) stay open while the player stands within this reach.
-        own.SetFloat(kWalkerReachProperty, kWalkerReach);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);
