@@ -433,8 +433,10 @@ void WhoListPanel::ShowOtherSideGroupButton()
     StringInfo label, tooltip;
     label.SetTokenAndTable(kOtherSideButtonLabel, kSocialTable);
     tooltip.SetTokenAndTable(kOtherSideButtonTooltip, kSocialTable);
+    // The label is the button's text; its tooltip goes beside it, not over it.
     button->SetText(label);
-    SetElementTooltipText(button, tooltip);
+    button->SetStringInfoProperty(uiprop::kTooltipText, tooltip);
+    button->SetFlags2(UIElement::kF2Tooltip, true);
 }
 
 void WhoListPanel::BuildKindMenu()
