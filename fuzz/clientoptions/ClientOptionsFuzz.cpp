@@ -17,6 +17,8 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "game/client/app/gmClient.h"
+#include "platform/window/NullWindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
 
@@ -33,7 +35,15 @@ bool NamesTheTicketDescriptor(std::string argument)
 }
 
 struct ClientOptionsProcess {
-    ClientOptionsProcess() { LogSystem::CreateEmpty(); }
+    ClientOptionsProcess()
+    {
+        LogSystem::CreateEmpty();
+        platform::SetWindowSystem(&windows);
+    }
+    ~ClientOptionsProcess() { platform::SetWindowSystem(nullptr); }
+    // The error's message box is recorded here; each input clears it, so that what an input
+    // leaves behind is only what the client itself keeps (which the leak check then sees).
+    platform::NullWindowSystem windows;
     // Options may read the registry and the user's folders: a private home for the process.
     testsupport::TempHome home;
 };
@@ -77,6 +87,7 @@ extern "C" int QORIN_FUZZ_ENTRY(clientoptions)(const uint8_t* data, size_t size)
     client->ParseCommandLine(argv.data(), static_cast<int>(argv.size()), true);
     delete client;
     Console::ResetForTesting();
+    process.windows.ClearMessageBoxes();
     DebugFlags = savedFlags;
     return 0;
 }

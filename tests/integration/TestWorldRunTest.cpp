@@ -590,11 +590,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view, record details view, record log, progress list
+    // Its countdown, record view, record details view, record log, progress list
     // with its filtered list, binding slot with its info-block entry, page selector, shortcut bar,
     // shortcut slot, query text, scripted text, two entity property texts, request list, record
     // finder, request status panel, sound log, character stat display and rank tree are the
-    // game's own classes, and the frame rate text follows the frames while the panel is up.
+    // game's own classes.
     // The model preview under them, the record slot display right of the stat display and the
     // appearance slider under it are three more, the places panel right of the scripted text, and
     // the entity panel left of the record view, which binds its lists and frames and waits for the
@@ -606,7 +606,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // pip counter under the record log list, and the bank repository panel under the rank tree;
     // the network status graph and the action key label at the panel's top are two more, and the
     // record list panel under the graph with its record list two more again.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 43 registered game class elements: 43 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 42 registered game class elements: 42 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -802,18 +802,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "the player, 0 nodes, the first's total showing \"RANKS USED 7\""),
               std::string::npos)
         << log;
-    const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
-    const auto ratesAt = log.find(rates);
-    ASSERT_NE(ratesAt, std::string::npos) << log;
-    char* end = nullptr;
-    EXPECT_GE(std::strtoul(log.c_str() + ratesAt + rates.size(), &end, 10), 1u) << log.substr(ratesAt, 100);
-    // Its label shows the rate with one decimal through the data's text.
-    float shownRate = -1.0f;
-    char unit[4] = {};
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ(std::sscanf(end, " times, showing \"%f %3[A-Z]\"", &shownRate, unit), 2) << log.substr(ratesAt, 100);
-    EXPECT_GT(shownRate, 0.0f) << log.substr(ratesAt, 100);
-    EXPECT_STREQ(unit, "FPS") << log.substr(ratesAt, 100);
+    // The frame rate is not among them: it is a developer panel of its own window, off until its
+    // key opens it (the window scenarios press it).
+    EXPECT_EQ(log.find("FrameRateText: "), std::string::npos) << "the frame rate is on at start";
     const std::string panels = "Game UI panels: ";
     const auto panelsAt = log.find(panels);
     ASSERT_NE(panelsAt, std::string::npos) << log;
@@ -827,16 +818,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
     EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;
-    EXPECT_NE(log.find("MountDisplayPanel: following the player, 0 pages, mode indicator state 0x10000301"),
+    EXPECT_NE(log.find("MountDisplayPanel: following the player, 3 pages, mode indicator state 0x10000301"),
               std::string::npos)
         << log;
     // Its map window row holds the world map panel, bound to the test world's map window, and
-    // the player's script announced the instance, whose map the window shows with its fog.
+    // the player's script announced the instance, whose map the window shows with its fog (the
+    // player stands on the map, so the fog may have cleared where the player stands by then).
     EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;
-    EXPECT_NE(log.find("World map: instance 0xE1 entered, fog 0 of " + std::to_string(WorldMapFrame::kFogCells) +
-                       " cells explored"),
-              std::string::npos)
-        << log;
+    {
+        const std::size_t entered = log.find("World map: instance 0xE1 entered, fog ");
+        ASSERT_NE(entered, std::string::npos) << log;
+        const std::string line = log.substr(entered, log.find('\n', entered) - entered);
+        EXPECT_NE(line.find(" of " + std::to_string(WorldMapFrame::kFogCells) + " cells explored"), std::string::npos)
+            << line;
+    }
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.

@@ -1314,16 +1314,13 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
             std::this_thread::sleep_for(700ms);
         }
     };
-    // What the client asked of the string tables before the tour (the character screen it passes
-    // through, the panels of its start) is not all in the test data yet: the check holds for what
-    // the windows ask as they open.
-    const std::size_t tourStart = Log().size();
     tour("early");
     WaitUntilInWorldFor(120s);
     tour("late");
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     const std::string log = Log();
-    std::size_t failed = log.find("String table: ", tourStart);
+    // From the start: the character screen it passes through and the panels of its start too.
+    std::size_t failed = log.find("String table: ");
     EXPECT_EQ(failed, std::string::npos) << "a text the data set lacks: "
                                          << log.substr(failed == std::string::npos ? 0 : failed, 200);
     EndCleanly();
@@ -1366,7 +1363,7 @@ int MenuTextPixels(const Picture& picture, int left, int top, int width, int hei
 TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThenOpenTheMenu)
 {
     using F = testworld::CharacterMenuFrame;
-    using R = testworld::FrameRatePlace;
+    using R = testworld::CountdownPlace;
     EnterWorld();
     ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
     WaitUntilInWorldFor(3s);
@@ -1375,7 +1372,7 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     const Picture start = FullShot("escape-start");
     ASSERT_FALSE(start.bgr.empty());
     const int rateAtStart = MenuTextPixels(start, R::kX, R::kY, R::kWidth, R::kHeight);
-    ASSERT_GE(rateAtStart, kTargetNamePixels) << "the frame rate does not show before Escape";
+    ASSERT_GE(rateAtStart, kTargetNamePixels) << "the countdown does not show before Escape";
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();

@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -393,6 +394,9 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     // The network status graph has heard the connection's first report.
     ASSERT_TRUE(WaitForLog("NetworkStatusGraph: good")) << Everything();
+    // The frame rate is a developer panel, off until its key opens it.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
     // The camera settles behind the player before the picture is taken.
     std::this_thread::sleep_for(1s);
 
@@ -969,7 +973,7 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window from the data's layout shows over the world: its frame, its title and the
-    // graphics page's check box rows (their boxes; the labels' texts are not in the data).
+    // graphics page's rows (their boxes and their labels).
     const Picture open = TakeShot("test-world-options.jpg", window);
     EXPECT_GE(OptionsFramePixels(open), OptionsFrameShare()) << "the options window's frame does not show";
     EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kTitleX, OptionsFrame::kTitleY, OptionsFrame::kTitleWidth,
@@ -1784,26 +1788,35 @@ int WorldMapTitlePixels(const Picture& picture)
     return LitPixels(picture, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight);
 }
 
-// The instance's map under its fog: the player stands outside the map, so no cell is explored
-// and the fog covers the whole picture in black; the map's green shows nowhere.
+// The instance's map under its fog: the player stands at the map's centre, where the fog has
+// cleared and the map's green shows around the player's yellow marker; its corners, where nobody
+// went, stay black.
 void InspectWorldMapFog(const Picture& picture)
 {
     using F = WorldMapFrame;
-    const int x = F::kX + F::kMapX, y = F::kY + F::kMapY, side = F::kMapSide;
-    EXPECT_GE(PixelsNear(picture, x, y, side, side, 0xFF000000), side * side / 2) << "the fog does not cover the map";
-    EXPECT_LT(PixelsNear(picture, x, y, side, side, F::kMapColour), side * side / 10) << "the map shows through the fog";
+    const int x = F::kX + F::kMapX, y = F::kY + F::kMapY, side = F::kMapSide, spot = 12, around = 24;
+    const int centre = side / 2 - spot / 2, near = side / 2 - around / 2;
+    const int marker = F::kPlayerMarkerSide * F::kPlayerMarkerSide;
+    EXPECT_GE(PixelsNear(picture, x + near, y + near, around, around, F::kMapColour), (around * around - marker) / 2)
+        << "the map does not show where the player stands";
+    EXPECT_GE(PixelsNear(picture, x + centre, y + centre, spot, spot, F::kPlayerMarkerColour), marker / 2)
+        << "the player's marker is not where the player stands";
+    for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{side - spot, 0}, std::pair{0, side - spot},
+                                  std::pair{side - spot, side - spot}})
+        EXPECT_GE(PixelsNear(picture, x + cx, y + cy, spot, spot, 0xFF000000), spot * spot / 2)
+            << "the fog does not cover the corner at " << cx << ", " << cy;
     EXPECT_LT(PixelsNear(picture, x, y, side, side, F::kColour), side * side / 10) << "the map's place shows the frame";
 }
 
 static_assert(WorldMapFrame::kFogCells == 64, "the map key case names the fog's cells");
 
 // M opens the world map window the panel manager keeps under its command: the frame with its
-// title and the map of the player's instance under its fog, with nothing explored; the second
-// press closes it.
+// title and the map of the player's instance under its fog, cleared where the player stands; the
+// second press closes it.
 TEST_F(TestWorldScreenshot, theMapKeyInTheWorldShouldOpenTheWorldMapWithItsFogAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter M (XK_m), bound to the map window's command.
-    OpenAndCloseByKey({0x006D, "World map: map 0x1000082D shown, fog 0 of 64 cells explored",
+    OpenAndCloseByKey({0x006D, "World map: map 0x1000082D shown, fog ",
                        "Panel manager: command 0x10000041 closes window 0x10000827", "world-map", "world map window",
                        WorldMapFrame::kWidth * WorldMapFrame::kHeight - WorldMapFrame::kMapSide * WorldMapFrame::kMapSide,
                        &WorldMapFramePixels, &WorldMapTitlePixels, false, "World map: instance 0xE1 entered",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
@@ -975,6 +976,7 @@ void KitWorldObject::Attach(btCollisionObject* object)
 {
     m_object = object;
     m_object->setUserPointer(this);
+    m_object->setUserIndex2(0); // the user slot
 }
 
 void KitWorldObject::AddRemovalListener(KitRemovalListener* listener)
@@ -997,6 +999,16 @@ void KitWorldObject::NotifyRemoved()
     for (KitRemovalListener* listener : listeners)
         if (std::find(m_removalListeners.begin(), m_removalListeners.end(), listener) != m_removalListeners.end())
             listener->OnKitObjectRemoved(*this);
+}
+
+void KitWorldObject::SetUserSlot(std::uint32_t slot) noexcept
+{
+    m_object->setUserIndex2(static_cast<int>(slot));
+}
+
+std::uint32_t KitWorldObject::GetUserSlot() const noexcept
+{
+    return static_cast<std::uint32_t>(m_object->getUserIndex2());
 }
 
 KitWorldObject* KitWorldObject::FromNative(const btCollisionObject* object) noexcept
@@ -1392,14 +1404,56 @@ float ShapeReach(const btCollisionObject& object)
 
 } // namespace physkit_world
 
+namespace physkit_world {
+
+// Bullet's step ends with a walk over its moving bodies that hands the awake ones to their
+// motion states. This walk also keeps them, so that what follows a step visits the bodies it
+// moved without a walk of its own over every body, most of them asleep in a settled world.
+class AwakeGatheringWorld final : public btDiscreteDynamicsWorld {
+public:
+    AwakeGatheringWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                        btCollisionConfiguration* configuration, std::vector<KitMovedEntity>& awake)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_awake(awake)
+    {
+    }
+
+    void synchronizeMotionStates() override
+    {
+        m_awake.clear();
+        const int count = m_nonStaticRigidBodies.size();
+        for (int i = 0; i < count; ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isActive()) continue;
+            if (body->getMotionState() != nullptr) synchronizeSingleMotionState(body);
+            // Every rigid body of the world is an entity of the kit (phantoms are not rigid
+            // bodies): the object itself is not visited, only what Bullet keeps beside it.
+            if (auto* entity = static_cast<KitRigidBody*>(static_cast<KitWorldObject*>(body->getUserPointer())))
+                m_awake.push_back(KitMovedEntity{entity, static_cast<std::uint32_t>(body->getUserIndex2()),
+                                                 static_cast<std::uint32_t>(body->getUserIndex3())});
+        }
+        m_synchronized = true;
+    }
+
+    // Whether the walk ran since the flag was last taken.
+    bool TakeSynchronized() { return std::exchange(m_synchronized, false); }
+
+private:
+    std::vector<KitMovedEntity>& m_awake;
+    bool m_synchronized = false;
+};
+
+} // namespace physkit_world
+
 struct KitWorld::BulletParts {
+    // The awake entities of the last step, filled by the world's last walk.
+    std::vector<KitMovedEntity> awake;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostCallback;
     physkit_world::PairFilter filter;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physkit_world::AwakeGatheringWorld world{&dispatcher, &broadphase, &solver, &configuration, awake};
 };
 
 KitWorld::KitWorld(const KitWorldSettings& settings, KitBackEnd backEnd) : m_settings(settings), m_backEnd(backEnd)
@@ -1430,6 +1484,7 @@ KitWorld::~KitWorld()
 
 void KitWorld::SetCollisionFilter(const KitCollisionFilter* filter)
 {
+    m_changed = true;
     m_filter = filter;
     for (KitWorldObject* object : std::vector<KitWorldObject*>(m_objects))
         RefilterObject(object);
@@ -1453,11 +1508,15 @@ bool KitWorld::Contains(const KitWorldObject* object) const noexcept
 KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
 {
     if (body == nullptr || body->m_world != nullptr) return nullptr;
+    m_changed = true;
     body->AddReference();
     body->m_world = this;
     body->m_joined = m_nextJoin++;
     m_objects.push_back(body);
+    body->Native()->setUserIndex3(static_cast<int>(m_borderWatch.size()));
     m_borderWatch.push_back(BorderWatch{body->Native(), body, physkit_world::ShapeReach(*body->Native())});
+    body->m_inPending = true;
+    m_pending.push_back(body);
     if (m_bullet != nullptr) {
         m_bullet->world.addRigidBody(body->NativeBody());
         // A fixed body stays asleep as Bullet leaves it: awake, it would keep every pair with a
@@ -1470,11 +1529,19 @@ KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
 bool KitWorld::RemoveEntity(KitRigidBody* body)
 {
     if (body == nullptr || body->m_world != this) return false;
+    m_changed = true;
     if (m_bullet != nullptr) m_bullet->world.removeRigidBody(body->NativeBody());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), body));
-    const auto watch = std::find_if(m_borderWatch.begin(), m_borderWatch.end(),
-                                    [body](const BorderWatch& w) { return w.object == body; });
-    if (watch != m_borderWatch.end()) m_borderWatch.erase(watch);
+    const auto slot = static_cast<std::uint32_t>(body->Native()->getUserIndex3());
+    if (slot < m_borderWatch.size() && m_borderWatch[slot].object == body) {
+        m_borderWatch[slot] = m_borderWatch.back();
+        m_borderWatch[slot].native->setUserIndex3(static_cast<int>(slot));
+        m_borderWatch.pop_back();
+    }
+    if (body->m_inPending) Forget(m_pending, body);
+    body->m_inPending = false;
+    Forget(m_moved, body);
+    if (m_bullet != nullptr) Forget(m_bullet->awake, body);
     body->m_world = nullptr;
     body->NotifyRemoved();
     body->RemoveReference();
@@ -1484,6 +1551,7 @@ bool KitWorld::RemoveEntity(KitRigidBody* body)
 KitPhantom* KitWorld::AddPhantom(KitPhantom* phantom)
 {
     if (phantom == nullptr || phantom->m_world != nullptr) return nullptr;
+    m_changed = true;
     phantom->AddReference();
     phantom->m_world = this;
     phantom->m_joined = m_nextJoin++;
@@ -1498,6 +1566,7 @@ KitPhantom* KitWorld::AddPhantom(KitPhantom* phantom)
 bool KitWorld::RemovePhantom(KitPhantom* phantom)
 {
     if (phantom == nullptr || phantom->m_world != this) return false;
+    m_changed = true;
     if (m_bullet != nullptr) m_bullet->world.removeCollisionObject(phantom->Native());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), phantom));
     m_phantoms.erase(std::find(m_phantoms.begin(), m_phantoms.end(), phantom));
@@ -1510,6 +1579,7 @@ bool KitWorld::RemovePhantom(KitPhantom* phantom)
 void KitWorld::RefilterObject(KitWorldObject* object)
 {
     if (m_bullet == nullptr || object == nullptr || object->m_world != this) return;
+    m_changed = true;
     btCollisionObject* native = object->Native();
     btBroadphaseProxy* proxy = native->getBroadphaseHandle();
     if (proxy == nullptr) return;
@@ -1578,6 +1648,7 @@ void KitWorld::RefilterObject(KitWorldObject* object)
 void KitWorld::UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box)
 {
     if (m_bullet == nullptr) return;
+    m_changed = true;
     btCollisionObject* native = phantom.Native();
     btBroadphaseProxy* proxy = native->getBroadphaseHandle();
     if (proxy == nullptr) return;
@@ -1597,10 +1668,72 @@ void KitWorld::UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box)
     }
 }
 
+void KitWorld::Forget(std::vector<KitRigidBody*>& list, const KitRigidBody* body)
+{
+    list.erase(std::remove(list.begin(), list.end(), body), list.end());
+}
+
+void KitWorld::Forget(std::vector<KitMovedEntity>& list, const KitRigidBody* body)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [body](const KitMovedEntity& m) { return m.body == body; }),
+               list.end());
+}
+
+KitMovedEntity KitWorld::MovedEntityOf(KitRigidBody& body)
+{
+    const btCollisionObject* native = body.Native();
+    return KitMovedEntity{&body, static_cast<std::uint32_t>(native->getUserIndex2()),
+                          static_cast<std::uint32_t>(native->getUserIndex3())};
+}
+
 void KitWorld::Step(float dt)
 {
-    if (m_bullet != nullptr && dt > 0.0f) m_bullet->world.stepSimulation(dt, 0);
+    bool gathered = false;
+    if (m_bullet != nullptr && dt > 0.0f) {
+        if (StepMayMove()) {
+            m_bullet->world.stepSimulation(dt, 0);
+            gathered = m_bullet->world.TakeSynchronized();
+        } else {
+            // A world asleep stays as it is: Bullet's step would only walk its bodies to find
+            // them all asleep again.
+            m_bullet->awake.clear();
+            gathered = true;
+        }
+    }
+    m_changed = false;
+    m_moved.clear();
+    for (KitRigidBody* body : m_pending) {
+        body->m_inPending = false;
+        m_moved.push_back(MovedEntityOf(*body));
+    }
+    m_pending.clear();
+    if (gathered)
+        m_moved.insert(m_moved.end(), m_bullet->awake.begin(), m_bullet->awake.end());
+    else
+        GatherAwakeWithoutBullet();
     CheckBorder();
+}
+
+bool KitWorld::StepMayMove() const
+{
+    if (m_changed || !m_pending.empty() || !m_bullet->awake.empty()) return true;
+    // Anything that wakes a body between steps (an impulse, a velocity, a neighbour's code
+    // reaching Bullet directly) shows in its activation: look at each, fetched a few bodies
+    // ahead. A fixed body woken by hand stays awake in Bullet's eyes but never moves.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = m_borderWatch.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&(m_borderWatch[i + kAhead].native->*physkit_world::kActivationField));
+        const btCollisionObject* native = m_borderWatch[i].native;
+        if (native->isActive() && !native->isStaticObject()) return true;
+    }
+    return false;
+}
+
+void KitWorld::GatherAwakeWithoutBullet()
+{
+    for (const BorderWatch& watch : m_borderWatch)
+        if (watch.native->isActive()) m_moved.push_back(MovedEntityOf(*static_cast<KitRigidBody*>(watch.object)));
 }
 
 bool KitWorld::IsWellInside(const BorderWatch& watch) const noexcept
@@ -1612,32 +1745,31 @@ bool KitWorld::IsWellInside(const BorderWatch& watch) const noexcept
            at.x() + reach < box.max.x && at.y() + reach < box.max.y && at.z() + reach < box.max.z;
 }
 
+void KitWorld::CheckWatch(BorderWatch& watch)
+{
+    const bool outside =
+        !IsWellInside(watch) && !physkit_convert::AabbInside(watch.object->GetAabb(), m_settings.broadPhaseWorldAabb);
+    if (outside && !watch.outside) {
+        watch.outside = true;
+        m_leftWorld.push_back(watch.object);
+    } else if (!outside) {
+        watch.outside = false;
+    }
+}
+
 void KitWorld::CheckBorder()
 {
-    // A body asleep since its last check has not moved (whatever moves one wakes it), so only
-    // awake bodies and bodies not yet checked are measured, and only those near the border by
-    // their box. The walk only marks; the bodies that left are told afterwards, as a border
-    // handler may take bodies out of the world.
-    const KitAabb& box = m_settings.broadPhaseWorldAabb;
+    // A body asleep through the step has not moved (whatever moves one by hand wakes it or
+    // puts it on the pending list), so only the step's moved entities are measured, and only
+    // those near the border by their box. The walk only marks; the bodies that left are told
+    // afterwards, in the order they joined, as a border handler may take bodies out of the
+    // world.
     std::vector<KitWorldObject*>& left = m_leftWorld;
     left.clear();
-    // The activation of each body sits in Bullet's object, out of the cache by now for bodies
-    // asleep: fetch it a few bodies ahead.
-    constexpr std::size_t kAhead = 16;
-    const std::size_t count = m_borderWatch.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(&(m_borderWatch[i + kAhead].native->*physkit_world::kActivationField));
-        BorderWatch& watch = m_borderWatch[i];
-        if (watch.checked && !watch.native->isActive()) continue;
-        watch.checked = true;
-        const bool outside = !IsWellInside(watch) && !physkit_convert::AabbInside(watch.object->GetAabb(), box);
-        if (outside && !watch.outside) {
-            watch.outside = true;
-            left.push_back(watch.object);
-        } else if (!outside) {
-            watch.outside = false;
-        }
-    }
+    for (const KitMovedEntity& moved : m_moved)
+        CheckWatch(m_borderWatch[moved.watchSlot]);
+    std::sort(left.begin(), left.end(),
+              [](const KitWorldObject* a, const KitWorldObject* b) { return a->m_joined < b->m_joined; });
     if (left.empty()) return;
     const std::vector<KitWorldObject*> notices(left);
     for (KitWorldObject* object : notices) {
@@ -1687,7 +1819,14 @@ std::vector<KitWorldObject*> KitWorld::QueryAabb(const KitAabb& box) const
 
 void KitWorld::RefreshBroadphaseBox(KitWorldObject& object)
 {
-    if (m_bullet != nullptr && object.m_world == this) m_bullet->world.updateSingleAabb(object.Native());
+    if (object.m_world != this) return;
+    m_changed = true;
+    if (m_bullet != nullptr) m_bullet->world.updateSingleAabb(object.Native());
+    // Moved by hand: the next step's border check and copy-back see it, asleep or not.
+    if (object.GetBroadPhaseType() == KitBroadPhaseType::Entity && !object.m_inPending) {
+        object.m_inPending = true;
+        m_pending.push_back(static_cast<KitRigidBody*>(&object));
+    }
 }
 
 // --- Phantom casts and closest points ---------------------------------------------------------------------

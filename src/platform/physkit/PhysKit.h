@@ -429,6 +429,12 @@ public:
     KitTransform GetTransform() const;
     KitAabb GetAabb() const;
 
+    // A number the object's user keeps to find its own record of the object without a search
+    // (0 until set). It sits beside what Bullet's step reads of a body, so the walks after a
+    // step find it without visiting the object itself.
+    void SetUserSlot(std::uint32_t slot) noexcept;
+    std::uint32_t GetUserSlot() const noexcept;
+
     btCollisionObject* Native() const noexcept { return m_object; }
     // The kit object behind a native collision object (null for objects the layer did not make).
     static KitWorldObject* FromNative(const btCollisionObject* object) noexcept;
@@ -464,6 +470,8 @@ private:
     const Property* FindProperty(std::uint32_t key) const noexcept;
     std::vector<KitRemovalListener*> m_removalListeners;
     std::uint64_t m_joined = 0;
+    // On its world's pending list, which holds each entity once however often it is moved.
+    bool m_inPending = false;
     void NotifyRemoved();
 };
 
@@ -561,6 +569,13 @@ private:
 
 enum class KitBackEnd : std::uint8_t { Bullet, Null };
 
+// An entity a step may have moved, with what the walks after the step read of it.
+struct KitMovedEntity {
+    KitRigidBody* body = nullptr;
+    std::uint32_t userSlot = 0;  // the body's GetUserSlot
+    std::uint32_t watchSlot = 0; // the world's own place for the body
+};
+
 struct KitWorldSettings {
     KitAabb broadPhaseWorldAabb{{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
     int solverIterations = 4;
@@ -606,6 +621,10 @@ public:
 
     // Advances the world by exactly dt seconds.
     void Step(float dt);
+    // The entities the last step may have moved: those that joined or were moved by hand
+    // before it, then those awake after it (one may come twice). A body asleep through a step
+    // stood still, so whatever follows a body's moves walks this list, not every body.
+    const std::vector<KitMovedEntity>& GetMovedEntities() const noexcept { return m_moved; }
 
     // The objects whose boxes overlap the box, with their broadphase types, in the order they
     // joined the world. The broadphase tree finds the bodies near the box, so a query costs
@@ -678,12 +697,19 @@ private:
         // Bounds the shape's box around the object's origin whatever its rotation: a body that
         // far inside the world box on every side is inside without measuring its box.
         float reach = 0.0f;
-        // Looked at since it joined: asleep, it cannot have moved since.
-        bool checked = false;
         bool outside = false;
     };
     void CheckBorder();
+    void CheckWatch(BorderWatch& watch);
     bool IsWellInside(const BorderWatch& watch) const noexcept;
+    // The entities awake after Bullet's step, as the step's last walk over its bodies found them.
+    void GatherAwakeWithoutBullet();
+    // Whether a step could move anything: false when the last step left every body asleep
+    // and nothing has changed the world since.
+    bool StepMayMove() const;
+    static void Forget(std::vector<KitRigidBody*>& list, const KitRigidBody* body);
+    static void Forget(std::vector<KitMovedEntity>& list, const KitRigidBody* body);
+    static KitMovedEntity MovedEntityOf(KitRigidBody& body);
     void UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box);
 
     KitWorldSettings m_settings;
@@ -692,8 +718,16 @@ private:
     const KitCollisionFilter* m_filter = nullptr;
     BorderHandler m_border;
     std::vector<KitWorldObject*> m_objects;
-    // The entities, in the order they joined.
+    // One for each entity; an entity knows its place (the last one takes the place of one
+    // that goes).
     std::vector<BorderWatch> m_borderWatch;
+    // The entities that joined or were moved by hand since the last step.
+    std::vector<KitRigidBody*> m_pending;
+    // What GetMovedEntities answers: the last step's pending entities, then its awake ones.
+    std::vector<KitMovedEntity> m_moved;
+    // Set by whatever changes the world outside a step (objects coming, going, moved by hand,
+    // refiltered); cleared by the step.
+    bool m_changed = true;
     std::vector<KitWorldObject*> m_leftWorld; // the border check's marks, kept for its storage
     std::vector<KitWorldObject*> m_phantoms;
     // The number the next object to join takes (the order QueryAabb answers in).

@@ -98,6 +98,7 @@ public:
     void SetFrameSize(FrameSize frame) { m_frame = frame; }
     void SetMessageBoxAnswer(int answer) { m_messageBoxAnswer = answer; }
     const std::vector<MessageBoxCall>& MessageBoxes() const { return m_messageBoxes; }
+    void ClearMessageBoxes() { m_messageBoxes.clear(); m_messageBoxes.shrink_to_fit(); }
     // What another program put on the clipboard, as raw UTF-8 bytes (may be malformed).
     void SetClipboardUtf8(std::string bytes) { m_clipboardUtf8 = std::move(bytes); }
     void ClearClipboard() { m_clipboardUtf8.reset(); }

@@ -29,15 +29,22 @@ void BankPicture(ElementDesc& desc, DID picture)
     desc.actions.push_back(image);
 }
 
-// A row of the panel: a bar a few lines short of the next row, over the row's item slot.
-ElementDesc BankRow(std::uint32_t id, std::uint32_t bar, int width)
+// A row of the panel: a bar a few lines short of the next row, over the row's item slot; the
+// slot of a row with text holds the label its item's name goes in.
+ElementDesc BankRow(std::uint32_t id, std::uint32_t bar, int width, bool withName)
 {
     using F = BankFrame;
     ElementDesc row = Element(id, kBankPanelType, 0, 0, width, F::kRowHeight);
     ElementDesc face = Element(bar, kBankPanelType, 0, 3, width, F::kRowHeight - 8);
     BankPicture(face, kBankRowPicture);
     row.AddChild(face);
-    row.AddChild(Element(F::kSlot, kSlotClass, 0, 0, 1, 1));
+    if (!withName) {
+        row.AddChild(Element(F::kSlot, kSlotClass, 0, 0, 1, 1));
+        return row;
+    }
+    ElementDesc slot = Element(F::kSlot, kSlotClass, 0, 0, width, F::kRowHeight);
+    slot.AddChild(Element(F::kNameLabel, kBankTextType, F::kNameX, 4, width - F::kNameX, F::kRowHeight - 8));
+    row.AddChild(slot);
     return row;
 }
 
@@ -88,8 +95,8 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     // the group section with the list its rows go in.
     auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
     rows->SetDID(kBankRowsLayout);
-    rows->AddElement(BankRow(F::kTextRow, kBankRowBar, F::kListWidth));
-    rows->AddElement(BankRow(F::kIconRow, kBankIconBar, F::kRowHeight));
+    rows->AddElement(BankRow(F::kTextRow, kBankRowBar, F::kListWidth, true));
+    rows->AddElement(BankRow(F::kIconRow, kBankIconBar, F::kRowHeight, false));
     ElementDesc section = Element(F::kSection, kSectionClass, 0, 0, F::kListWidth, F::kListHeight);
     section.AddChild(Element(F::kSectionList, kBankListType, 0, 0, F::kListWidth, F::kListHeight));
     rows->AddElement(section);

@@ -20,7 +20,8 @@ struct BankFrame {
     static constexpr std::uint32_t kWindow = 0x10001ECD, kClose = 0x10001ED2, kPanel = 0x10001EE7,
                                    kGroupList = 0x10001EDE, kUsedText = 0x10001F7C, kBusy = 0x10002687;
     static constexpr std::uint32_t kTextRow = 0x10002648, kIconRow = 0x10002649, kSection = 0x100025E5,
-                                   kSectionList = 0x100025E7, kSlot = 0x10001EE1;
+                                   kSectionList = 0x100025E7, kSlot = 0x10001EE1, kNameLabel = 0x100000F5;
+    static constexpr int kNameX = 6;
     static constexpr std::uint32_t kKind = 2;
     static constexpr int kX = 830, kY = 420, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0583020; // a dark brown, mostly opaque

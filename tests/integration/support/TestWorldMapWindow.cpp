@@ -17,7 +17,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1;
+constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1, kPlayerMarkerPicture = 0x410001E2;
 constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapFogType = 0x10000064;
 constexpr UIElementID kMapLegend = 0x10000828, kMapSelector = 0x1000082A, kMapSwitch = 0x10003F02, kMapCoordinates = 0x10001DE9;
 constexpr UIElementID kInstanceMapElement = 0x1000082D, kMapImageHolder = 0x1000082E, kMapFogContainer = 0x1000082F,
@@ -27,8 +27,10 @@ constexpr UIElementID kInstanceMapElement = 0x1000082D, kMapImageHolder = 0x1000
 constexpr PropertyID kInstanceDescription = 0x2CF, kMapImage = 0x5E2, kMapScale = 0x2CD, kMapBlockX = 0xF9, kMapBlockY = 0x150,
                      kMapOriginX = 0x1E0, kMapOriginY = 0x229, kMapFlags = 0x10000855;
 constexpr std::uint32_t kMapHasFog = 1;
-// A corner of the region far from the player's block: the player stands outside the map.
-constexpr std::int32_t kOriginBlock = 250;
+// The map's origin: the player's block, its pixel placed so the player's spot (96, 96 into the
+// block) falls on the map's centre, where the fog clears first.
+constexpr std::int32_t kOriginBlockX = 3, kOriginBlockY = 4;
+constexpr std::int32_t kOriginPixelX = WorldMapFrame::kMapSide / 2 - 96, kOriginPixelY = WorldMapFrame::kMapSide / 2 + 96;
 
 void MapPicture(ElementDesc& element, DID picture)
 {
@@ -69,6 +71,10 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     fogContainer.AddChild(Element(kMapFog, kMapFogType, 0, 0, F::kMapSide, F::kMapSide));
     map.AddChild(fogContainer);
     desc->AddElement(map);
+    // The player's marker, which the window puts on the map it shows.
+    ElementDesc playerMarker = Element(F::kPlayerMarker, kMapPanelType, 0, 0, F::kPlayerMarkerSide, F::kPlayerMarkerSide);
+    MapPicture(playerMarker, kPlayerMarkerPicture);
+    desc->AddElement(playerMarker);
     // The radar makes its markers from the same layout key as this window (0x10000041), so the
     // one layout that key maps to holds the marker too.
     ElementDesc marker = Element(RadarPlace::kMarker, kMapPanelType, 0, 0, 6, 6);
@@ -84,6 +90,8 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kFramePicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMapPicture, F::kMapColour, F::kMapSide, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerMarkerPicture, F::kPlayerMarkerColour, F::kPlayerMarkerSide, dataVersion));
 
     PropertyValue value(kInstanceDescription);
     PropertyPayload* members = value.MakePayloadUnique();
@@ -102,8 +110,10 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     scale.SetFloat(1.0f);
     members->SetMember(kMapImage, number(kMapImage, kMapPicture));
     members->SetMember(kMapScale, scale);
-    for (PropertyID id : {kMapBlockX, kMapBlockY}) members->SetMember(id, integer(id, kOriginBlock));
-    for (PropertyID id : {kMapOriginX, kMapOriginY}) members->SetMember(id, integer(id, 0));
+    members->SetMember(kMapBlockX, integer(kMapBlockX, kOriginBlockX));
+    members->SetMember(kMapBlockY, integer(kMapBlockY, kOriginBlockY));
+    members->SetMember(kMapOriginX, integer(kMapOriginX, kOriginPixelX));
+    members->SetMember(kMapOriginY, integer(kMapOriginY, kOriginPixelY));
     members->SetMember(kMapFlags, number(kMapFlags, kMapHasFog));
     PropertyCollection record;
     record.Set(value);

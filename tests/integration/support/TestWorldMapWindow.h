@@ -2,7 +2,7 @@
 // its frame, title and controls, and the map of the player's instance: an element with the map's
 // picture and, over it, the exploration fog. The player's script at world entry announces the
 // instance (the region notice with kInstanceMapId and kInstanceRecord), whose record describes the
-// map with fog, placed so the player stands outside it: the fog shows whole. The panel manager
+// map with fog, placed so the player stands at its centre: the fog clears where the player goes. The panel manager
 // opens and closes the window on its command, which the key map binds to M.
 #pragma once
 
@@ -27,6 +27,10 @@ struct WorldMapFrame {
     // The instance map inside the frame: its picture's side, and the fog over it.
     static constexpr int kMapX = 16, kMapY = 36, kMapSide = 128;
     static constexpr std::uint32_t kMapColour = 0xFF40A040; // a bright green: seen only where explored
+    // The player's marker on the map: a small bright yellow square where the player stands.
+    static constexpr std::uint32_t kPlayerMarker = 0x1000082C;
+    static constexpr int kPlayerMarkerSide = 8;
+    static constexpr std::uint32_t kPlayerMarkerColour = 0xFFFFE040;
     // Cells of 16 pixels over the map's picture.
     static constexpr unsigned kFogCells = (kMapSide / 16) * (kMapSide / 16);
 };

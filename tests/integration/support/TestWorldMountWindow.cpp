@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "core/math/Color.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 
@@ -17,7 +25,22 @@ namespace {
 constexpr DID kMountWindowPicture = 0x41000323, kMountDisplayPicture = 0x41000324;
 constexpr DID kMountPagePictures[3] = {0x41000325, 0x41000326, 0x41000327};
 constexpr DID kMountAppearancePicture = 0x41000328;
+constexpr DID kMountPageFacePictures[3] = {0x41000329, 0x4100032A, 0x4100032B};
+constexpr DID kTogglePanelPicture = 0x4100032C, kToggleIndicatorPicture = 0x4100032D;
 constexpr std::uint32_t kMountPanelType = 14, kMountTextType = 16, kMountButtonType = 9;
+constexpr std::uint32_t kMountPreviewClass = 0x10000038;
+// The preview's own scene: a camera behind and above the place the previewed entity stands at, in
+// the preview's default role, which the layout gives the view (nothing else names its camera).
+constexpr DID kMountPreviewScene = 0x21000322;
+// The preview shows only what the panel gives it: the player property it would follow by default
+// is one the player never holds.
+constexpr PropertyID kMountViewScene = 977, kMountViewNamedProperty = 0x10000D15, kMountViewAmbient = 116,
+                     kMountViewMode = 515;
+constexpr std::uint32_t kMountViewUnheldProperty = 0x10000F96, kMountViewCanvas = 3;
+constexpr PropertyID kMountViewCameraRole = 762;
+constexpr std::uint32_t kMountViewDefaultRole = 0x1000001E;
+// The page list's entries: a bag of the page's key and the element that shows it.
+constexpr PropertyID kMountPageEntry = 0x1000566D;
 
 SetImageAction* MountPicture(DID image)
 {
@@ -26,16 +49,57 @@ SetImageAction* MountPicture(DID image)
     return picture;
 }
 
+ElementDesc MountPreview()
+{
+    using F = MountWindowFrame;
+    ElementDesc view = Element(F::kPreview, kMountPreviewClass, F::kPreviewX, F::kPreviewY, F::kPreviewWidth,
+                               F::kPreviewHeight);
+    view.properties.SetUInt(kMountViewScene, kMountPreviewScene);
+    view.properties.SetEnum(kMountViewMode, kMountViewCanvas);
+    view.properties.SetEnum(kMountViewNamedProperty, kMountViewUnheldProperty);
+    view.properties.SetEnum(kMountViewCameraRole, kMountViewDefaultRole);
+    PropertyValue ambient(kMountViewAmbient);
+    ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    view.properties.Set(ambient);
+    return view;
+}
+
+PropertyValue MountPageList()
+{
+    using F = MountWindowFrame;
+    using D = MountDisplayPanel;
+    PropertyValue pages(D::kPageList);
+    for (std::uint32_t i = 0; i < std::size(F::kPages); ++i) {
+        PropertyValue entry(kMountPageEntry);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue key(D::kPageListKey), element(D::kPageListElement);
+        key.SetEnum(i + 1);
+        element.SetEnum(F::kPages[i]);
+        fields->SetMember(D::kPageListKey, key);
+        fields->SetMember(D::kPageListElement, element);
+        pages.Append(entry);
+    }
+    return pages;
+}
+
 } // namespace
 
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using F = MountWindowFrame;
     using D = MountDisplayPanel;
+    for (const auto& [id, type] : {std::pair{D::kPageList, PropertyType::Array},
+                                   std::pair{kMountPageEntry, PropertyType::Struct},
+                                   std::pair{D::kPageListKey, PropertyType::Enum},
+                                   std::pair{D::kPageListElement, PropertyType::Enum},
+                                   std::pair{kMountViewNamedProperty, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kMountWindowLayout);
     ElementDesc window = Element(F::kWindow, kMountPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     window.actions.push_back(MountPicture(kMountWindowPicture));
+    // Made hidden: the appearance panel dresses its preview only when the window opens.
+    window.properties.SetBool(uiprop::kHidden, true);
     ElementDesc title = Element(F::kTitle, kMountTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, u"Mounts");
     window.AddChild(title);
@@ -54,12 +118,39 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
         indicator.AddState(look);
     }
     display.AddChild(indicator);
+    display.properties.Set(MountPageList());
+    for (std::size_t i = 0; i < std::size(F::kPages); ++i) {
+        ElementDesc page = Element(F::kPages[i], RankTreePanel::kClassId, F::kPageX, F::kPageY, F::kPageWidth,
+                                   F::kPageHeight);
+        page.actions.push_back(MountPicture(kMountPageFacePictures[i]));
+        display.AddChild(page);
+    }
     window.AddChild(display);
     ElementDesc appearance = Element(F::kAppearance, MountAppearancePanel::kClassId, F::kAppearanceX, F::kAppearanceY,
                                      F::kAppearanceWidth, F::kAppearanceHeight);
     appearance.actions.push_back(MountPicture(kMountAppearancePicture));
+    appearance.AddChild(MountPreview());
+    ElementDesc rotateLeft =
+        Element(F::kRotateLeft, kMountButtonType, F::kRotateX, F::kRotateLeftY, F::kRotateWidth, F::kRotateHeight);
+    SetText(rotateLeft, u"<");
+    appearance.AddChild(rotateLeft);
+    ElementDesc rotateRight =
+        Element(F::kRotateRight, kMountButtonType, F::kRotateX, F::kRotateRightY, F::kRotateWidth, F::kRotateHeight);
+    SetText(rotateRight, u">");
+    appearance.AddChild(rotateRight);
     window.AddChild(appearance);
     desc->AddElement(window);
+    {
+        using T = ToggleIndicatorPlace;
+        ElementDesc toggle = Element(T::kPanel, kMountPanelType, T::kX, T::kY, T::kSide, T::kSide);
+        toggle.actions.push_back(MountPicture(kTogglePanelPicture));
+        ElementDesc lamp = Element(T::kIndicator, kMountPanelType, T::kIndicatorInset, T::kIndicatorInset,
+                                   T::kSide - 2 * T::kIndicatorInset, T::kSide - 2 * T::kIndicatorInset);
+        lamp.actions.push_back(MountPicture(kToggleIndicatorPicture));
+        lamp.properties.SetBool(uiprop::kHidden, true);
+        toggle.AddChild(lamp);
+        desc->AddElement(toggle);
+    }
     datfiletest::BuildFile file;
     file.id = kMountWindowLayout;
     file.version = dataVersion;
@@ -71,9 +162,30 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountDisplayPicture, F::kDisplayColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMountAppearancePicture, F::kAppearanceColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTogglePanelPicture, ToggleIndicatorPlace::kColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kToggleIndicatorPicture, ToggleIndicatorPlace::kIndicatorColour, 16, dataVersion));
     for (std::size_t i = 0; i < std::size(kMountPagePictures); ++i)
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kMountPagePictures[i], F::kPageColours[i], 16, dataVersion));
+    for (std::size_t i = 0; i < std::size(kMountPageFacePictures); ++i)
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kMountPageFacePictures[i], F::kPageFaces[i], 16, dataVersion));
+
+    auto* scene = new UISceneDesc();
+    scene->SetDID(kMountPreviewScene);
+    EntityDesc camera(UISceneObject::kKindCamera, InvalidDID);
+    camera.label = RefString("Camera");
+    camera.frame.origin = Vec3(0.0f, -ModelPreviewPlace::kCameraDistance, ModelPreviewPlace::kCameraHeight);
+    scene->entries = {camera};
+    datfiletest::BuildFile sceneFile;
+    sceneFile.id = kMountPreviewScene;
+    sceneFile.version = dataVersion;
+    sceneFile.bytes = dbtest::WriteObject(*scene, dataVersion);
+    scene->Release();
+    EXPECT_FALSE(sceneFile.bytes.empty());
+    layout.localFiles.push_back(std::move(sceneFile));
 }
 
 } // namespace testworld

@@ -2,7 +2,9 @@
 // windows' panel), made from layout key 0x100000E1: a frame with its title and close button
 // around the mount display and the mount appearance panel. R opens and closes it, and so does the "mount" chat command (it asks
 // for the panel by its element). The display shows its mode indicator, which the display turns to
-// page 3 when the player comes: a square of the page's colour.
+// page 3 when the player comes: a square of the page's colour; its pages are three rank trees,
+// of which it shows page 3's. The appearance panel previews the player, turned by its two rotate
+// buttons.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +27,33 @@ struct MountWindowFrame {
     static constexpr int kDisplayX = 10, kDisplayY = 34, kDisplayWidth = 280, kDisplayHeight = 126;
     static constexpr std::uint32_t kDisplayColour = 0xFF3050A0; // an opaque blue
     static constexpr int kIndicatorX = 10, kIndicatorY = 10, kIndicatorSide = 40;
-    // The appearance panel beside the display (it shows its own colour: no trait, set or
-    // preview comes to it in the test world).
+    // The appearance panel beside the display (it shows its own colour around its preview: no
+    // trait or set comes to it in the test world).
     static constexpr int kAppearanceX = 300, kAppearanceY = 34, kAppearanceWidth = 150, kAppearanceHeight = 126;
     static constexpr std::uint32_t kAppearanceColour = 0xFFA0A0A0; // an opaque grey
+    // The panel's preview of the player on his mount, within the panel, and its two rotate
+    // buttons beside it (left above right), each turning the model by 20 degrees.
+    static constexpr std::uint32_t kPreview = 0x10003135, kRotateLeft = 0x10003386, kRotateRight = 0x10003387;
+    static constexpr int kPreviewX = 8, kPreviewY = 24, kPreviewWidth = 84, kPreviewHeight = 94;
+    static constexpr int kRotateX = 104, kRotateLeftY = 30, kRotateRightY = 62, kRotateWidth = 36, kRotateHeight = 24;
+    // The display's pages: rank trees of keys 1, 2 and 3 in one place on the display, each in its
+    // own colour; the display shows page 3 when the player comes.
+    static constexpr std::uint32_t kPages[3] = {0x100031B5, 0x100031B6, 0x100031B7};
+    static constexpr int kPageX = 70, kPageY = 10, kPageWidth = 96, kPageHeight = 40;
+    static constexpr std::uint32_t kPageFaces[3] = {0xFF803080, 0xFF308030, 0xFFC07020};
     // The indicator's colour on pages 1, 2 and 3.
     static constexpr std::uint32_t kPageColours[3] = {0xFFE04040, 0xFF40E0E0, 0xFFE0E040};
+};
+
+// The toggle indicator the game root keeps under the same layout key: a small panel whose one
+// indicator, hidden at first, H shows and hides (the player's switch follows it).
+struct ToggleIndicatorPlace {
+    static constexpr std::uint32_t kPanel = 0x100034BD, kIndicator = 0x100032F2;
+    static constexpr int kX = 1000, kY = 300, kSide = 20, kIndicatorInset = 2;
+    static constexpr std::uint32_t kColour = 0xFF303030;          // a dark grey frame
+    static constexpr std::uint32_t kIndicatorColour = 0xFFFF8000; // a bright orange
+    static constexpr std::uint32_t kAction = 0x1000023C, kKeyCode = 0x23; // H
+    static constexpr unsigned long kKeySym = 0x0068;
 };
 
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

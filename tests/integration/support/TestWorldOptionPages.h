@@ -1,6 +1,6 @@
-// The options window's display and interface pages in the test world: their page elements
-// beside the graphics page (each with its list), the row elements their drop-downs, info rows
-// and top line are made from, and the quality enumeration that names the display page's levels.
+// The options window's display and interface pages in the test world: the row elements their
+// list drop-downs, info rows and top line are made from (the pages are the window's tab pages),
+// and the quality enumeration that names the display page's levels.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,8 @@ inline constexpr std::uint32_t kQualityEnumerationKey = 0xC0;
 // The quality levels' names, level 1 first.
 inline constexpr const char16_t* kQualityLevelNames[] = {u"Lowest", u"Low", u"Medium", u"High", u"Higher", u"Highest"};
 
-// Adds the two pages under the window and the rows' elements to the options layout.
-void AddTestWorldOptionPages(ElementDesc& window, LayoutDesc& options);
+// Adds the rows' elements to the options layout.
+void AddTestWorldOptionPageRows(LayoutDesc& options);
 // The quality enumeration's mapper.
 void AddTestWorldOptionPageData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

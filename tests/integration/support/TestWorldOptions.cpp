@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldOptionPages.h"
 #include "integration/support/TextureWriter.h"
 
@@ -19,17 +23,35 @@ constexpr DID kOptionsCheckPicture = 0x41000024;
 constexpr std::uint32_t kCheckColour = 0xFFF0F0F0;
 // The element classes the window's controller, its pages and rows look their parts up by.
 constexpr std::uint32_t kPanelType = 14, kTextType = 16, kButtonType = 9, kListType = 7, kTabsType = 8,
-                        kSliderType = 5;
+                        kSliderType = 5, kMenuType = 4;
 // The window's parts.
 constexpr UIElementID kWindow = 0x100004CB, kTitle = 0x100004CC, kTabs = 0x100004CD, kGraphicsTab = 0x100004D0,
                       kClose = 0x100004E3;
-// The graphics page and its parts.
-constexpr UIElementID kGraphicsPage = 0x100004D1, kList = 0x100004E6, kDefaults = 0x100004EA, kUndo = 0x100004E8;
-// The rows the pages make from the layout: the section header, the check box and the slider.
+// Each page's parts, below its own panel.
+constexpr UIElementID kList = 0x100004E6, kDefaults = 0x100004EA, kUndo = 0x100004E8;
+// The pages: their tab's button, their panel and the tab's label, in the order the tabs show.
+struct OptionsTab {
+    UIElementID button, page;
+    const char16_t* label;
+};
+constexpr OptionsTab kOptionsTabs[] = {
+    {kGraphicsTab, 0x100004D1, u"Graphics"}, {0x100004CE, 0x100004CF, u"Display"},
+    {0x100004D2, 0x100004D3, u"Sound"},      {0x100004D5, 0x100004D6, u"Mouse"},
+    {0x100004DD, 0x100004DE, u"Keys"},       {0x100004D9, 0x100004DA, u"Chat"},
+    {0x100004D7, 0x100004D8, u"Interface"},  {0x100004DF, 0x100004E0, u"Trouble"},
+    {0x10000ECD, 0x10000ECE, u"Player 1"},   {0x10000ED1, 0x10000ED2, u"Player 2"},
+    {0x10000ED3, 0x10000ED4, u"Player 3"},
+};
+// The tab strip holds the tabs' buttons in four lines and, below them, the pages.
+constexpr int kTabsPerLine = OptionsFrame::kTabsPerLine, kTabWidth = OptionsFrame::kTabWidth,
+              kTabHeight = OptionsFrame::kTabHeight, kTabsX = OptionsFrame::kTabsX, kTabsY = OptionsFrame::kTabsY;
+// The rows the pages make from the layout: the section header, the check box, the slider and the
+// drop-down.
 constexpr UIElementID kHeader = 0x100004FA;
 constexpr UIElementID kCheckRow = 0x100004ED, kCheckLabel = 0x100004EE, kCheckMark = 0x100004EF;
 constexpr UIElementID kSliderRow = 0x100004F0, kSliderLabel = 0x100004F1, kSliderValue = 0x100004F2,
                       kSlider = 0x100004F3;
+constexpr UIElementID kDropDownRow = 0x100004F7, kDropDownLabel = 0x100004F8, kDropDownMenu = 0x100004F9;
 constexpr int kRowWidth = 380, kRowHeight = 20;
 
 ElementDesc Window()
@@ -45,20 +67,40 @@ ElementDesc Window()
     ElementDesc close = Element(kClose, kButtonType, F::kWidth - 28, 8, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);
-    ElementDesc tabs = Element(kTabs, kTabsType, 8, 32, F::kWidth - 16, 20);
-    ElementDesc graphics = Element(kGraphicsTab, kButtonType, 0, 0, 100, 20);
-    SetText(graphics, u"Graphics");
-    tabs.AddChild(graphics);
+    ElementDesc tabs = Element(kTabs, kTabsType, kTabsX, kTabsY, F::kWidth - 2 * kTabsX, F::kHeight - kTabsY);
+    PropertyValue entries(tabprop::kEntries);
+    int place = 0;
+    for (const OptionsTab& tab : kOptionsTabs) {
+        ElementDesc button = Element(tab.button, kButtonType, (place % kTabsPerLine) * kTabWidth,
+                                     (place / kTabsPerLine) * kTabHeight, kTabWidth - 2, kTabHeight);
+        SetText(button, tab.label);
+        tabs.AddChild(button);
+        ++place;
+        PropertyValue entry(tabprop::kEntry);
+        PropertyPayload* payload = entry.MakePayloadUnique();
+        EXPECT_NE(payload, nullptr);
+        PropertyValue pressed(tabprop::kButton), shown(tabprop::kPage), atStart(tabprop::kSelectedAtStart);
+        pressed.SetEnum(tab.button);
+        shown.SetEnum(tab.page);
+        atStart.SetBool(tab.button == kGraphicsTab);
+        if (payload != nullptr)
+            for (const PropertyValue* field : {&pressed, &shown, &atStart}) payload->SetMember(field->GetPropertyID(), *field);
+        EXPECT_TRUE(entries.Append(entry));
+    }
+    tabs.properties.Set(entries);
+    for (const OptionsTab& tab : kOptionsTabs) {
+        ElementDesc page = Element(tab.page, kPanelType, F::kListX - kTabsX, F::kListY - kTabsY, F::kListWidth,
+                                   F::kHeight - F::kListY);
+        page.AddChild(Element(kList, kListType, 0, 0, F::kListWidth, F::kListHeight));
+        ElementDesc defaults = Element(kDefaults, kButtonType, 0, F::kListHeight + 4, 120, 20);
+        SetText(defaults, u"Defaults");
+        ElementDesc undo = Element(kUndo, kButtonType, 140, F::kListHeight + 4, 120, 20);
+        SetText(undo, u"Undo");
+        page.AddChild(defaults);
+        page.AddChild(undo);
+        tabs.AddChild(page);
+    }
     window.AddChild(tabs);
-    ElementDesc page = Element(kGraphicsPage, kPanelType, F::kListX, F::kListY, F::kListWidth, F::kHeight - F::kListY);
-    page.AddChild(Element(kList, kListType, 0, 0, F::kListWidth, F::kListHeight));
-    ElementDesc defaults = Element(kDefaults, kButtonType, 0, F::kListHeight + 8, 120, 20);
-    SetText(defaults, u"Defaults");
-    ElementDesc undo = Element(kUndo, kButtonType, 140, F::kListHeight + 8, 120, 20);
-    SetText(undo, u"Undo");
-    page.AddChild(defaults);
-    page.AddChild(undo);
-    window.AddChild(page);
     return window;
 }
 
@@ -71,6 +113,17 @@ ElementDesc CheckBoxRow()
     mark.actions.push_back(box);
     row.AddChild(mark);
     row.AddChild(Element(kCheckLabel, kTextType, 28, 0, kRowWidth - 28, kRowHeight));
+    return row;
+}
+
+// A drop-down row: its label and, right of it, its menu. The menu has no pop-up list of the
+// test data's yet (a menu that makes its pop-up as its row is made stops the client), so it shows
+// no value.
+ElementDesc DropDownRow()
+{
+    ElementDesc row = Element(kDropDownRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
+    row.AddChild(Element(kDropDownLabel, kTextType, 0, 0, 240, kRowHeight));
+    row.AddChild(Element(kDropDownMenu, kMenuType, 244, 0, kRowWidth - 244, kRowHeight));
     return row;
 }
 
@@ -87,14 +140,19 @@ ElementDesc SliderRow()
 
 void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    AddMasterDefinitions(layout, {{tabprop::kEntries, PropertyType::Array},
+                                  {tabprop::kEntry, PropertyType::Struct},
+                                  {tabprop::kButton, PropertyType::Enum},
+                                  {tabprop::kPage, PropertyType::Enum},
+                                  {tabprop::kSelectedAtStart, PropertyType::Bool}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
-    ElementDesc window = Window();
-    AddTestWorldOptionPages(window, *options);
-    options->AddElement(window);
+    options->AddElement(Window());
+    AddTestWorldOptionPageRows(*options);
     options->AddElement(Element(kHeader, kTextType, 0, 0, kRowWidth, kRowHeight));
     options->AddElement(CheckBoxRow());
     options->AddElement(SliderRow());
+    options->AddElement(DropDownRow());
     datfiletest::BuildFile file;
     file.id = kOptionsLayout;
     file.version = dataVersion;

@@ -1,6 +1,7 @@
 // The test world's options window: a layout under the options key of the layout map with the
-// window's frame and title, its tab control with the graphics tab, the graphics page's list and
-// its two buttons, and the row elements the page's check boxes and sliders are made from.
+// window's frame and title, its tab control with a tab for each of the eleven pages, each page's
+// list and its two buttons, and the row elements the pages' check boxes, drop-downs and sliders
+// are made from.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,17 @@ struct OptionsFrame {
     static constexpr int kX = 420, kY = 140, kWidth = 400, kHeight = 320;
     static constexpr std::uint32_t kColour = 0xF0602018; // a dark red-brown, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
-    // The graphics page's list, within the window.
-    static constexpr int kListX = 8, kListY = 60, kListWidth = 384, kListHeight = 220;
+    // A page's list, within the window, below the three lines of tabs.
+    static constexpr int kListX = 8, kListY = 108, kListWidth = 384, kListHeight = 180;
+    // The tabs' buttons: three a line from (kTabsX, kTabsY) within the window, in the order of
+    // OptionsTabLabels.
+    static constexpr int kTabsX = 8, kTabsY = 32, kTabsPerLine = 3, kTabWidth = 128, kTabHeight = 18;
 };
+
+// The tabs' labels, in the order they show: the graphics page, which the window opens on, first.
+inline constexpr const char16_t* kOptionsTabLabels[] = {u"Graphics", u"Display",   u"Sound",    u"Mouse",
+                                                         u"Keys",     u"Chat",      u"Interface", u"Trouble",
+                                                         u"Player 1", u"Player 2",  u"Player 3"};
 
 // Adds the layout and its picture (the layout map the game panel writes names the layout under
 // the options key); call while the layout's master property table is installed.

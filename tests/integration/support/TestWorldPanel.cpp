@@ -36,6 +36,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
@@ -394,6 +395,22 @@ void AddCountdownStrings(StringTableObject& table)
     ranks.variableHashes.PushBack(kRankTotalVariable);
 }
 
+ElementDesc FrameRateElement(int parentX, int parentY)
+{
+    ElementDesc rate = Sized(kFrameRateElement, kFrameRateTextClass, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
+    StringInfo rateText;
+    {
+        KnownStringTable known(kFrameRateTable);
+        rateText.SetTokenAndTableID(kFrameRateToken, kFrameRateTable);
+    }
+    rate.properties.SetStringInfo(kFrameRateTemplate, rateText);
+    rate.properties.SetEnum(kFrameRateChild, kFrameRateLabel);
+    rate.x = FrameRatePlace::kX - parentX;
+    rate.y = FrameRatePlace::kY - parentY;
+    rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
+    return rate;
+}
+
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
@@ -460,19 +477,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.x = GamePanelPlace::kX;
     element.y = GamePanelPlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
-    // A frame rate text and a page selector ride on the panel.
-    ElementDesc rate = Sized(kFrameRateElement, kFrameRateTextClass, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
-    StringInfo rateText;
-    {
-        KnownStringTable known(kFrameRateTable);
-        rateText.SetTokenAndTableID(kFrameRateToken, kFrameRateTable);
-    }
-    rate.properties.SetStringInfo(kFrameRateTemplate, rateText);
-    rate.properties.SetEnum(kFrameRateChild, kFrameRateLabel);
-    rate.x = FrameRatePlace::kX - GamePanelPlace::kX;
-    rate.y = FrameRatePlace::kY - GamePanelPlace::kY;
-    rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
-    element.AddChild(rate);
+    // A page selector rides on the panel; the frame rate text is a developer panel of its own,
+    // off until its key opens it.
     ElementDesc countdown = Sized(kCountdownElement, kCountdownClass, CountdownPlace::kWidth, CountdownPlace::kHeight);
     countdown.x = CountdownPlace::kX - GamePanelPlace::kX;
     countdown.y = CountdownPlace::kY - GamePanelPlace::kY;
@@ -1349,6 +1355,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCraftingRowsLayoutKey, kCraftingRowsLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},
                                                             {kStatWindowLayoutKey, kStatWindowLayout},
+                                                            {kDeveloperPanelLayoutKey, kDeveloperPanelLayout},
                                                             {kStatRowsLayoutKey, kStatRowsLayout},
                                                             {kMountWindowLayoutKey, kMountWindowLayout},
                                                             {kToggleWindowLayoutKey, kToggleWindowLayout},

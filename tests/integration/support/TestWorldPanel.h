@@ -1,7 +1,7 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
-// carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, a record view under that, the player's name under that, a
+// carries a countdown text at the bottom right (the developer panel's frame rate shows above it
+// while that panel is open), a record view under that, the player's name, a
 // page selector, a shortcut bar, a shortcut slot, the name of the player's target, a character
 // stat display, an appearance slider, a record slot display, a rank tree and a places panel.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 
+class ElementDesc;
 class StringTableObject;
 
 namespace testworld {
@@ -30,6 +31,8 @@ struct GamePanelPlace {
     static constexpr int kX = 0, kY = 0, kWidth = 1024, kHeight = 768;
 };
 
+// The frame rate is a developer panel: it shows there while its window is open (F12), and is off
+// until then.
 struct FrameRatePlace {
     static constexpr int kX = 868, kY = 660, kWidth = 150, kHeight = 18;
 };
@@ -282,5 +285,8 @@ void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The frame rate text with its label, at FrameRatePlace within a parent standing at (parentX,
+// parentY).
+ElementDesc FrameRateElement(int parentX, int parentY);
 
 } // namespace testworld

@@ -1,5 +1,6 @@
 #include "integration/support/TestWorldPlugins.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,25 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 }
 
 } // namespace
+
+std::string TestWorldPackedPicture()
+{
+    std::string bytes(4 + 124 + 8, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(0, 0x20534444);      // "DDS "
+    put(4, 124);             // the header's size
+    put(8, 0x81007);         // caps, height, width, pixel format, linear size
+    put(12, 4);              // height
+    put(16, 4);              // width
+    put(20, 8);              // the one block's bytes
+    put(4 + 72, 32);         // the pixel format's size
+    put(4 + 76, 4);          // its four-character code names it
+    put(4 + 80, 0x31545844); // "DXT1"
+    put(4 + 84, 4);          // bits per pixel
+    return bytes;            // the block itself: colour 0 everywhere
+}
 
 std::string TestWorldPluginMain(const TestWorldPlugin& plugin)
 {

@@ -108,6 +108,24 @@ inline constexpr char kTestPluginEffectsLine[] = "effects 0, dispellable categor
 // What that handler writes when the game puts its effect on the player (kPlayerEffectName).
 inline constexpr char kTestPluginEffectAddedLine[] = "EffectAdded Steadfast";
 
+// What the Load handler writes of the class attributes' stance and gambit enumerations: each with
+// its rows in the order of their values.
+inline constexpr char kTestPluginAttributeEnumsLine[] =
+    "attribute enumerations: BurglarStance None=0; ChampionStance None=0; GuardianStance None=0; "
+    "HunterStance None=0 Precision=1 Strength=2 Endurance=3; MinstrelStance None=0 WarSpeech=1 Harmony=2; "
+    "WardenGambit Spear=1 Shield=2 Fist=3 Javelin=4; WardenStance None=0 Determination=2 Assailment=3";
+// The package's picture of block-compressed pixels (kTestPluginPackedPicture, made by
+// TestWorldPackedPicture) as a background: the UI cannot draw it, and the Graphic says so.
+inline constexpr char kTestPluginPackedPicture[] = "Packed.dds";
+inline constexpr char kTestPluginPackedBackgroundLine[] =
+    "packed background refused: Background image has an unsupported format!";
+// What the Load handler writes of a warden's class attributes (a character of another class
+// writes nothing): the gambit limit its game scripts answer and its stance.
+inline constexpr char kTestPluginWardenPrefix[] = "warden attributes: max gambits ";
+
+// A 4 x 4 picture of one "DXT1" block in the DDS file form.
+std::string TestWorldPackedPicture();
+
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
     std::string author = "Tester";
@@ -302,11 +320,32 @@ struct TestWorldPlugin {
         "HelloMenu:ShowMenuAt(" + std::to_string(TestPluginMenuPlace::kX) + ", " + std::to_string(TestPluginMenuPlace::kY) + ")",
         "Morvane.Shell.WriteLine('tree of ' .. (HelloTree:GetNodes():GetCount() + b:GetChildNodes():GetCount()) .. ' nodes, '"
         " .. (a:GetParentNode() == b and 'a under b' or 'a lost') .. '; menu of ' .. HelloMenu:GetItems():GetCount() .. ' items shown')",
+        // The stance and gambit enumerations (kTestPluginAttributeEnumsLine), the packed picture
+        // as a background (kTestPluginPackedBackgroundLine) and a warden's gambit limit
+        // (kTestPluginWardenPrefix).
+        "do",
+        "    local A, parts = Morvane.Gameplay.Attributes, {}",
+        "    for _, name in ipairs({'BurglarStance', 'ChampionStance', 'GuardianStance', 'HunterStance', 'MinstrelStance',",
+        "                           'WardenGambit', 'WardenStance'}) do",
+        "        local rows, text = {}, {}",
+        "        for k, v in pairs(A[name]) do if type(v) == 'number' then rows[#rows + 1] = {k, v} end end",
+        "        table.sort(rows, function(x, y) return x[2] < y[2] end)",
+        "        for i, row in ipairs(rows) do text[i] = row[1] .. '=' .. row[2] end",
+        "        parts[#parts + 1] = name .. ' ' .. table.concat(text, ' ')",
+        "    end",
+        "    Morvane.Shell.WriteLine('attribute enumerations: ' .. table.concat(parts, '; '))",
+        "    local ok, refusal = pcall(Morvane.UI.Graphic, 'Tester/Hello/" + std::string(kTestPluginPackedPicture) + "')",
+        "    Morvane.Shell.WriteLine('packed background ' .. (ok and 'taken' or ('refused: ' .. tostring(refusal):match('Background.*'))))",
+        "    local class = Morvane.Gameplay.LocalPlayer.GetInstance():GetClassAttributes()",
+        "    if class:IsA(A.WardenAttributes) then",
+        "        Morvane.Shell.WriteLine('" + std::string(kTestPluginWardenPrefix) + "' .. class:GetMaxGambitCount() .. ', stance ' .. class:GetStance())",
+        "    end",
+        "end",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;
     // More files of the package folder "Tester/Hello" (name, text).
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> files = {{kTestPluginPackedPicture, TestWorldPackedPicture()}};
 };
 
 // dataFolder: the client's own folder in the user's data (the one that holds

@@ -1140,6 +1140,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (self): the entity's purse.
     const std::uint32_t purse = as.Here();
     as.Enter(0, 1).PushInt(kPlayerPurse).Op(17);
+    // (): the warden's gambit limit.
+    const std::uint32_t maxGambits = as.Here();
+    as.Enter(0, 0).PushInt(kMaxGambitCount).Op(17);
 
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
@@ -1313,6 +1316,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
     package(kBankPackage, kBankContentsFunction, bankContents);
     package(kPursePackage, kPurseFunction, purse);
+    package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(kInventoryPackage, kBlockSizeFunction, blockSize);

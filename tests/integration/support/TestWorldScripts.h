@@ -115,6 +115,9 @@ inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
 // coin; every entity of the test world holds kPlayerPurse (89, 567 and 1234 of the three coins).
 inline constexpr std::uint32_t kPursePackage = 0x0194, kPurseFunction = 4;
 inline constexpr std::int32_t kPlayerPurse = 123456789;
+// The gambit package (0x08E0): function 1 answers a warden's gambit limit, kMaxGambitCount.
+inline constexpr std::uint32_t kGambitPackage = 0x08E0, kMaxGambitFunction = 1;
+inline constexpr std::int32_t kMaxGambitCount = 5;
 // The effect the game puts on the player when the chat line arrives: the effect-added notice
 // (0x10000180) from the player with its record (value type 4063): id, present, name. The effects
 // package (0x010B) lists an entity's effects (function 0x20, asked of the entity) from its own

@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -180,6 +181,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(restriction);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
+    table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
@@ -188,6 +190,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kHidesNameplateProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     table->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
+    // The character's class, which a server may name (the test world's own character has none).
+    table->AddDefinition(proptest::MakeDefinition(kPlayerClassEnumProperty, PropertyType::Enum));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     // An item's slot code and the player's backpack size.
@@ -578,6 +582,8 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kRollToggleAction, kRollToggleKeyCode},             // Z: the game-roll window
     {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
     {kPluginWindowAction, kPluginWindowKeyCode},         // P: the plug-in manager window
+    {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
+    {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -612,7 +618,9 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
-                                               kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113};
+                                               kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
+                                               ToggleIndicatorPlace::kAction,
+                                               kDeveloperPanelAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -890,6 +898,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
         StringInfo name;
         name.SetLiteral(RefWString(kWalkerName), false);
         own.SetStringInfo(kPlayerNameProperty, name);
+        // The radar marks the walker with a dot.
+        own.SetBool(kRadarMarkedProperty, true);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);
@@ -906,6 +916,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
+    AddTestWorldDeveloperPanel(layout, kDataVersion);
     AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);

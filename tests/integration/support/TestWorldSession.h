@@ -26,6 +26,10 @@ namespace testworld {
 inline constexpr std::uint64_t kFirstCharacter = 0x0200000000000001ull;
 // The character's name and level, which its entity carries once it is in the world.
 inline constexpr PropertyID kPlayerNameProperty = 852;
+// The entities the radar marks with a dot carry it (the walker, the camp fire).
+inline constexpr PropertyID kRadarMarkedProperty = 0x10000B1A;
+// The character's class (an enumeration of the Class numbers; 194 a warden).
+inline constexpr PropertyID kPlayerClassEnumProperty = 0x10001089;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;

@@ -7,6 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
 namespace testworld {
@@ -112,6 +113,12 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000066, 0x04408CC4, {u"Leave"}, {}},
         {0x10000066, 0x008C5B9E, {u"Leave and pass the lead"}, {}},
         {0x10000066, 0x088FD3CC, {u"", u""}, {V("LEVEL")}},
+        // The storage window's item menu and its question before destroying an item.
+        {0x1000006E, 0x0CE25705, {u"Stored item"}, {}},
+        {0x1000006E, 0x0A3A0BB7, {u"Withdraw"}, {}},
+        {0x1000006E, 0x02642944, {u"Move to ", u""}, {0x0047CA84}},
+        {0x1000006E, 0x0452B815, {u"Destroy"}, {}},
+        {0x1000006E, 0x003BF017, {u"Destroy ", u"?"}, {0x00052615}},
         // The record catalogue's counts.
         {0x10000071, 0x07DFF723, {u"", u" of ", u""}, {0x0050AA9C, 0x0005662B}},
         // The vendor: the reward list's title, the entity panel's points and the sell page.
@@ -147,6 +154,12 @@ std::vector<TestWorldText> MakeTexts()
          {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
+    // The options window's texts, where a row above does not give one already.
+    for (const TestWorldText& option : TestWorldOptionTexts())
+        if (std::none_of(texts.begin(), texts.end(), [&](const TestWorldText& text) {
+                return text.tableKey == option.tableKey && text.token == option.token;
+            }))
+            texts.push_back(option);
     return texts;
 }
 

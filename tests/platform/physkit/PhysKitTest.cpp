@@ -225,6 +225,78 @@ TEST(KitWorld, bodiesThatNeverWakeOrWereMovedAsleepAreStillReportedOutside)
     floorShape->RemoveReference();
 }
 
+// What follows a step walks only the entities it may have moved: the ones that joined or were
+// moved by hand before it (a fixed one too, which no step wakes) and the ones awake after it.
+// A settled world moves nothing, and a fixed body moved out by hand is reported outside.
+TEST(KitWorld, theMovedEntitiesAreTheJoinedTheMovedByHandAndTheAwake)
+{
+    KitWorldSettings settings;
+    settings.broadPhaseWorldAabb = KitAabb{{-50, -50, -50}, {50, 50, 50}};
+    KitWorld world(settings, KitBackEnd::Bullet);
+    std::vector<KitWorldObject*> left;
+    world.SetBorderHandler([&](KitWorldObject& o) { left.push_back(&o); });
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({20.0f, 20.0f, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* post = MakeBox(shape, KitMotionType::Fixed, {5, 0, 0.5f});
+    KitRigidBody* box = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 0.5f});
+    world.AddEntity(floor);
+    world.AddEntity(post);
+    world.AddEntity(box);
+    const auto movedInOrder = [&] {
+        std::vector<KitRigidBody*> m;
+        for (const KitMovedEntity& entity : world.GetMovedEntities())
+            m.push_back(entity.body);
+        return m;
+    };
+    const auto moved = [&] {
+        std::vector<KitRigidBody*> m = movedInOrder();
+        std::sort(m.begin(), m.end());
+        m.erase(std::unique(m.begin(), m.end()), m.end());
+        return m;
+    };
+    const auto sorted = [](std::vector<KitRigidBody*> m) {
+        std::sort(m.begin(), m.end());
+        return m;
+    };
+    EXPECT_EQ(box->GetUserSlot(), 0u);
+    box->SetUserSlot(7);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(moved(), sorted({floor, post, box}));
+    for (const KitMovedEntity& entity : world.GetMovedEntities())
+        EXPECT_EQ(entity.userSlot, entity.body == box ? 7u : 0u) << "each moved entity carries its own slot";
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(moved(), std::vector<KitRigidBody*>{box});
+    for (int i = 0; i < 600 && box->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    ASSERT_FALSE(box->IsActive());
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(moved().empty());
+    post->SetPosition({0, 0, 80});
+    post->SetPosition({0, 0, 90}); // moved twice, listed once
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(movedInOrder(), std::vector<KitRigidBody*>{post});
+    EXPECT_EQ(left, std::vector<KitWorldObject*>{post});
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(moved().empty());
+    // A settled world stays settled until something wakes a body: then the step moves it.
+    box->SetPosition({0, 0, 3});
+    world.Step(1.0f / 60.0f);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(moved(), std::vector<KitRigidBody*>{box});
+    EXPECT_LT(box->GetTransform().position.z, 3.0f) << "the woken box falls";
+    // An entity that leaves is forgotten by the lists at once.
+    box->SetPosition({1, 1, 0.5f});
+    world.RemoveEntity(box);
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(moved().empty());
+    floor->RemoveReference();
+    post->RemoveReference();
+    box->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
+}
+
 // A box query answers from where the bodies stand now (moved by hand or by a step), whatever
 // the world's size, and in the order the objects joined the world.
 TEST_P(PhysKitWorld, aBoxQueryFindsTheObjectsWhereTheyStandNowInTheOrderTheyJoined)

@@ -25,6 +25,8 @@ class BankNoticeSource final : public GlobalNoticeSource {};
 
 constexpr UIElementID kIcon = 0x100000E4;
 constexpr std::uint32_t kIconClass = 0x100000A7;
+// The item slot's name label, which the rows with text hold.
+constexpr UIElementID kSlotNameLabel = 0x100000F5;
 constexpr InstanceID kPlayer = 0x5000000000000001ull;
 constexpr InstanceID kRepository = 0x6000000000000001ull;
 inline const EntityTarget kVault(2, 0x6100000000000001ull);
@@ -74,6 +76,8 @@ public:
             ElementDesc row = uitest::MakeDesc(id, 14, 0, 0, width, 20);
             ElementDesc slot = uitest::MakeDesc(BankRepositoryPanel::kSlotChild, BankItemSlot::kClassId, 0, 0, 32, 20);
             slot.AddChild(uitest::MakeDesc(kIcon, kIconClass, 4, 2, 16, 16));
+            if (layoutId == BankRepositoryPanel::kTextRowLayout)
+                slot.AddChild(uitest::MakeDesc(kSlotNameLabel, 16, 22, 2, 70, 16));
             row.AddChild(slot);
             return m_world.Build(row, parent);
         }
@@ -113,7 +117,7 @@ public:
     void AnnounceShown(std::uint32_t) override {}
     bool IsKeptFromDestruction(DID) override { return false; }
     void ShowContextMenu(const BankContextMenu& menu) override { shownMenu = menu; }
-    bool ShowConfirmation(UIElement*, const PropertyCollection&, std::uint32_t& request) override
+    bool ShowConfirmation(UIMessageHandlerBase*, const PropertyCollection&, std::uint32_t& request) override
     {
         request = 77;
         return true;

@@ -5,6 +5,7 @@
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "game/client/app/GameUiModeWordService.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ServiceStartup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
@@ -58,6 +59,8 @@ void RegisterGameServicesAndMessages()
     RegisterServiceComponents();
     // The music natives reach the player-music manager through this adapter.
     InstallGameMusic();
+    // The game UI natives reach the game UI's mode word.
+    InstallGameUiModeWordService();
 }
 
 void RegisterGameScriptValueTypes()

@@ -22,6 +22,7 @@
 #include "core/container/BitSet.h"
 #include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
+#include "core/serialize/Archive.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/EntityCreationInfo.h"

@@ -4,8 +4,11 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/app/gmClient.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 
 std::uint32_t ProgramOptionsServices::GetFlowPanel()
@@ -29,9 +32,28 @@ bool ProgramOptionsServices::SaveKeyMap()
     return true;
 }
 
+bool ProgramChatOptionsPort::GetPlayerChatMask(std::uint64_t& mask)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InvokeEntityScript_0102_0001(player, mask);
+}
+
+std::uint32_t ProgramChatOptionsPort::GetColourNameCount()
+{
+    return EnumMapper::Count(kColourEnumeration);
+}
+
+RefWString ProgramChatOptionsPort::GetColourName(std::uint32_t value)
+{
+    StringInfo name;
+    if (!InvokeScript_0118_0002(static_cast<std::int32_t>(value), name)) return RefWString();
+    return name.GetText(false);
+}
+
 ProgramOptionsWindow::ProgramOptionsWindow(UIElementManager& manager) : m_manager(manager)
 {
     m_manager.AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+    ChatOptionsPort::Set(&m_chat);
 }
 
 ProgramOptionsWindow::~ProgramOptionsWindow()
@@ -40,6 +62,7 @@ ProgramOptionsWindow::~ProgramOptionsWindow()
     m_handler.reset();
     m_host.reset();
     if (&OptionsServices::Get() == &m_services) OptionsServices::Set(nullptr);
+    if (&ChatOptionsPort::Get() == &m_chat) ChatOptionsPort::Set(nullptr);
 }
 
 void ProgramOptionsWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -10,6 +10,7 @@
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/options/widgets/ChatOptionsPort.h"
 
 class UIElementManager;
 class UIMainFramework;
@@ -19,6 +20,19 @@ class ProgramOptionsServices final : public OptionsServices {
 public:
     std::uint32_t GetFlowPanel() override;
     bool SaveKeyMap() override;
+};
+
+// The chat page's sources in the game: the local player's chat types (game script 0x01020001)
+// and the names of the chat colour enumeration (its count from the enumeration mapper, each
+// name from game script 0x01180002). The chat type table's defaults and the colours by id
+// have no owner in the client yet: rows start white and the menu's names in the text colour.
+class ProgramChatOptionsPort final : public ChatOptionsPort {
+public:
+    static constexpr std::uint32_t kColourEnumeration = 0x10000053;
+
+    bool GetPlayerChatMask(std::uint64_t& mask) override;
+    std::uint32_t GetColourNameCount() override;
+    RefWString GetColourName(std::uint32_t value) override;
 };
 
 class ProgramOptionsWindow final : public UIElementObserver {
@@ -36,6 +50,7 @@ public:
 private:
     UIElementManager& m_manager;
     ProgramOptionsServices m_services;
+    ProgramChatOptionsPort m_chat;
     std::unique_ptr<UIMainFramework> m_host;
     std::unique_ptr<gmOptionsWindowHandler> m_handler;
 };

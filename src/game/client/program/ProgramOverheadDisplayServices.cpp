@@ -4,7 +4,11 @@
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -23,6 +27,8 @@
 namespace {
 
 constexpr PropertyID kOptionsProperty = 0x1000087A;
+// The text before a marked name, in the overhead texts' table.
+constexpr std::uint32_t kNamePrefixToken = 0x028EF4A7;
 // The gain texts' string table and variables.
 constexpr std::uint32_t kGainStringTable = 0x10000065, kValueVariable = 0x5A6195, kItemVariable = 0x59E45;
 constexpr PropertyID kItemNameProperty = 0x354;
@@ -253,6 +259,32 @@ bool ProgramOverheadDisplayServices::PlayerOptions(std::uint32_t& out)
     WorldEntity* player = GetLocalPlayerEntity();
     PropertyValue value;
     return player != nullptr && EntityProperties::Inq(player, kOptionsProperty, value) && value.GetBitfield32(out);
+}
+
+bool ProgramOverheadDisplayServices::RequestPlayerOptions(std::uint32_t options)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value(kOptionsProperty);
+    return player != nullptr && value.SetBitfield32(options) && RequestEntityPropertyChange(player, value);
+}
+
+void ProgramOverheadDisplayServices::SendOptionsToggled()
+{
+    RefWString empty;
+    ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kOptionsProperty), &empty, 0x1000, true);
+}
+
+std::u16string ProgramOverheadDisplayServices::NamePrefix()
+{
+    StringInfo text;
+    text.SetTokenAndTable(kNamePrefixToken, kGainStringTable);
+    return text.Resolve(true, false) ? Shown(text) : std::u16string();
+}
+
+UIElement* ProgramOverheadDisplayServices::HoveredElement()
+{
+    UIInputRouter* router = GetUIInputRouter();
+    return router != nullptr ? router->GetHoveredElement() : nullptr;
 }
 
 bool ProgramOverheadDisplayServices::LocalAccountCheck()

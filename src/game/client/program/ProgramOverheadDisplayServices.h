@@ -52,6 +52,10 @@ public:
     std::uint32_t RelationState(InstanceID id) override;
     std::uint32_t VitalsState(InstanceID id, bool& flagged) override;
     bool PlayerOptions(std::uint32_t& out) override;
+    bool RequestPlayerOptions(std::uint32_t options) override;
+    void SendOptionsToggled() override;
+    std::u16string NamePrefix() override;
+    UIElement* HoveredElement() override;
     bool LocalAccountCheck() override;
     bool ScriptShowsOverhead(InstanceID id) override;
     InstanceID ScriptRelatedEntity(InstanceID id) override;

@@ -5,6 +5,7 @@
 #include "core/ports/PortRegistry.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "game/client/app/GameUiModeWordService.h"
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/character/slots/EntitySlotServices.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "game/client/ui/component/StoreWebViewElement.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/component/reward/RewardEntries.h"
 #include "game/client/ui/currency/CurrencyStoreScripts.h"
 #include "game/client/ui/elements31/EntityWindowScripts.h"
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
@@ -124,7 +126,9 @@ const ProgramPort kProgramPorts[] = {
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
     {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
-    {"WorldMapServices", [] { return UnlessOwnDefault(GetWorldMapServices(), P); }},
+    // The program's map services place the note store's notes; the quest overlay, tracked-quest
+    // lists and quest points have no owner in the tree.
+    {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
     {"gmEntityItemPicker::Scripts", &NotJoined},
     // Radar, tracking, mount, entity windows.
     {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},
@@ -138,7 +142,9 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: an input manager always exists, and it keeps no current device
     // entry, so the two constant answers are the right ones.
     {"ActionKeySource", [] { return UnlessOwnDefault(GetActionKeySource(), PortState::Real); }},
-    {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), P); }},
+    // Its default is the owner: each answer reaches the game (the stat-tree link goes to the link
+    // element's own link operation).
+    {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), PortState::Real); }},
     {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), P); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
     {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
@@ -146,7 +152,9 @@ const ProgramPort kProgramPorts[] = {
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordTrackerServices", &NotJoined},
     {"RecordViewServices", &NotJoined},
-    {"RewardEntryServices", &NotJoined},
+    // The program's services are its default: the records' data, the layouts, the player's scripts.
+    {"RewardEntryServices",
+     [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
     {"RewardListServices", &NotJoined},
     {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), P); }},
     {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
@@ -180,7 +188,12 @@ const ProgramPort kProgramPorts[] = {
     {"WebPageAccountService", &NotJoined},
     // Game state, script glue, messages.
     {"GameStateService", [] { return UnlessNull(GetGameStateService()); }},
-    {"GameUiService", [] { return UnlessNull(GetGameUiService()); }},
+    {"GameUiService", [] {
+         GameUiService* service = GetGameUiService();
+         return service == nullptr                                            ? S
+                : dynamic_cast<GameUiModeWordService*>(service) != nullptr ? P
+                                                                             : PortState::Real;
+     }},
     {"KeyedPropertyStore", [] { return UnlessNull(KeyedPropertyStore::GetCurrent()); }},
     {"PendingSelectionSource", &NotJoined},
     {"ReachCollisionService", [] { return UnlessNull(GetReachCollisionService()); }},

@@ -4,6 +4,7 @@
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/program/ProgramUIInputServices.h"
+#include "game/client/ui/items/preview/EntityPreviewModelServices.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 #include <memory>
@@ -83,6 +84,7 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/program/ProgramMapNotes.h"
+#include "game/client/program/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
@@ -198,6 +200,11 @@ constexpr std::uint32_t kModeMenuCommand = 0x100001D4;
 
 // The speed texts read the local player's physics state through this while the game UI is up.
 EntityLocalPlayerPhysics g_localPlayerPhysics;
+// The game UI's watches of the local player's properties and notices.
+EntityLocalPlayerWatches g_localPlayerWatches;
+// The model previews follow the entity they are bound to through these. They stay installed to
+// the end of the process: a preview the tree still holds may ask them to stop watching.
+EntityPreviewModelServices g_previewModelServices;
 // The query elements put their questions to the game scripts through this while the game UI is up.
 ScriptGameUIQueryScripts g_queryScripts;
 bool g_queryScriptsInstalled = false;
@@ -1342,7 +1349,10 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetExternalLinkPorts(m_linkPorts.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
                      RegisterCraftingAndRecordWindows());
-    // The panel manager's map window row gets the world map panel.
+    // The panel manager's map window row gets the world map panel, which places the note store's
+    // notes and turns the player's arrow through the program's map services.
+    m_worldMapServices = std::make_unique<ProgramWorldMapServices>();
+    SetWorldMapServices(m_worldMapServices.get());
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, &MakeWorldMapWindow);
     // The mount windows' panel row gets its panel.
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
@@ -1390,6 +1400,8 @@ void ProgramUserInterface::LogGameUIClassGroups()
     // The in-game roots own the animator; until they land the program keeps it for the session.
     UIElementAnimator* animator = UIElementAnimator::Create();
     LocalPlayerPhysics::Set(&g_localPlayerPhysics);
+    LocalPlayerWatches::Set(&g_localPlayerWatches);
+    SetPreviewModelServices(&g_previewModelServices);
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);
     g_queryScriptsInstalled = true;
@@ -1405,6 +1417,10 @@ void ProgramUserInterface::LogGameUIClassGroups()
 void ProgramUserInterface::ReleaseFlow()
 {
     LocalPlayerPhysics::Set(nullptr);
+    LocalPlayerWatches::Set(nullptr);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ModelPreviewElement: %zu previews follow their entity, %zu changes heard\n",
+                     g_previewModelServices.GetWatchCount(), g_previewModelServices.GetChangeCount());
     if (g_queryScriptsInstalled) {
         SetGameUIQueryScripts(nullptr);
         g_queryScriptsInstalled = false;
@@ -1448,6 +1464,7 @@ void ProgramUserInterface::Stop()
     m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
+    SetWorldMapServices(nullptr);
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
@@ -1463,6 +1480,7 @@ void ProgramUserInterface::Stop()
     SetCommandForwardingPorts(nullptr);
     m_commandPorts.reset();
     m_linkPorts.reset();
+    m_worldMapServices.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();
     m_notices.reset();

@@ -31,6 +31,7 @@ class ProgramCharacterSelectPorts;
 class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
 class ProgramMapNotes;
+class ProgramWorldMapServices;
 class InventoryItemWatcher;
 
 class ProgramUserInterface {
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
     std::unique_ptr<ProgramMapNotes> m_mapNotes;
+    std::unique_ptr<ProgramWorldMapServices> m_worldMapServices;
     std::unique_ptr<InventoryItemWatcher> m_itemWatcher;
     std::unique_ptr<GameUIFlowStandIns> m_flowServices;
     std::unique_ptr<GameUIServices> m_gameUIServices;

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ GameUIAllocator SetGameUIAllocator(GameUIAllocator allocator) noexcept
 std::uint32_t RegisterGameUIFactories(UIElementManager* manager)
 {
     if (manager == nullptr) return 0;
+    // The search over item lists finds its rows' items through the item slot class.
+    SetItemSlotViewFinder(&ItemSlotElement::FindItemSlotView);
     std::uint32_t taken = 0;
     for (std::uint32_t i = 0; i < kGameUIFactoryCount; ++i) {
         if (manager->FindFactory(kGameUIFactories[i].id) != nullptr) continue;

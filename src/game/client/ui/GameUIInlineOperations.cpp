@@ -1,7 +1,11 @@
 #include "game/client/ui/GameUIInlineOperations.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
@@ -47,6 +51,61 @@ bool EntityLocalPlayerPhysics::GetLocalPhysicsVector(Vec3& out)
     if (player == nullptr) return false;
     GetEntityPhysicsVectorLocal(out, player);
     return true;
+}
+
+namespace {
+
+PropertyObserver* AsPropertyObserver(Listener* listener)
+{
+    return dynamic_cast<PropertyObserver*>(listener);
+}
+
+} // namespace
+
+bool EntityLocalPlayerWatches::HasLocalPlayer()
+{
+    return GetLocalPlayerEntity() != nullptr;
+}
+
+bool EntityLocalPlayerWatches::IsListening(Listener* listener, std::uint32_t property)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyObserver* observer = AsPropertyObserver(listener);
+    return player != nullptr && observer != nullptr && EntityProperties::IsListening(player, observer, property);
+}
+
+void EntityLocalPlayerWatches::Watch(Listener* listener, std::uint32_t property, std::uint32_t flags)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (PropertyObserver* observer = AsPropertyObserver(listener); player != nullptr && observer != nullptr)
+        EntityProperties::AddListener(player, property, observer, flags != 0);
+}
+
+void EntityLocalPlayerWatches::Unwatch(Listener* listener, std::uint32_t property)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (PropertyObserver* observer = AsPropertyObserver(listener); player != nullptr && observer != nullptr)
+        EntityProperties::RemoveListener(player, property, observer);
+}
+
+void EntityLocalPlayerWatches::UnwatchAll(Listener* listener)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (PropertyObserver* observer = AsPropertyObserver(listener); player != nullptr && observer != nullptr)
+        EntityProperties::RemoveAllListeners(player, observer);
+}
+
+void EntityLocalPlayerWatches::WatchPhysics(Listener* listener)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (auto* physics = dynamic_cast<ECM_Physics*>(listener); player != nullptr && physics != nullptr)
+        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, physics);
+}
+
+void EntityLocalPlayerWatches::StopListening(Listener* listener)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && listener != nullptr)
+        listener->StopListening(AsNoticeEntity(player));
 }
 
 namespace gameui {

@@ -47,6 +47,20 @@ public:
     bool GetLocalPhysicsVector(Vec3& out) override;
 };
 
+// The program's: the local player entity's property listeners (a listener that is no property
+// observer watches nothing) and its physics notices (the entity-gone notice, for a listener of
+// that family).
+class EntityLocalPlayerWatches final : public LocalPlayerWatches {
+public:
+    bool HasLocalPlayer() override;
+    bool IsListening(Listener* listener, std::uint32_t property) override;
+    void Watch(Listener* listener, std::uint32_t property, std::uint32_t flags) override;
+    void Unwatch(Listener* listener, std::uint32_t property) override;
+    void UnwatchAll(Listener* listener) override;
+    void WatchPhysics(Listener* listener) override;
+    void StopListening(Listener* listener) override;
+};
+
 namespace gameui {
 
 enum : std::uint32_t {

@@ -199,6 +199,18 @@ bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
     return true;
 }
 
+std::int32_t GamePluginQueries::QuerySkillKind(std::uint32_t skill)
+{
+    if (skill == InvalidDID) return 0;
+    if (IsGambitSkillDefinition(skill)) return kSkillKindGambit;
+    return IsSkillValid(skill) ? kSkillKindActive : 0;
+}
+
+bool GamePluginQueries::QueryTrainedSkills(WorldEntity*, std::int32_t, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
 bool GamePluginQueries::IsItemDefinitionValid(std::uint32_t dataId)
 {
     return InvokeScript_092E_0016(static_cast<std::int32_t>(dataId));

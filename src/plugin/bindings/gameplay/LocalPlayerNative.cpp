@@ -92,6 +92,7 @@ void LocalPlayerNative::ReleaseMount()
 MountNative* LocalPlayerNative::GetMount()
 {
     if (m_mount != nullptr) return m_mount;
+    if (!IsPluginFeatureEnabled(kMountFeature)) return nullptr;
     const InstanceID id = GetInstanceID();
     WorldEntity* entity = GetBoundEntity();
     if (id == kInvalidEntityInstanceID || entity == nullptr) return nullptr;
@@ -273,6 +274,7 @@ SkillListNative* LocalPlayerNative::LazySkills(SkillListNative*& slot, bool untr
         slot = new SkillListNative(SkillListNative::kCharacterSkills, untrained);
         slot->PinScriptObject();
         slot->BuildUntrained();
+        slot->PopulateSkills();
     }
     return slot;
 }

@@ -58,6 +58,7 @@ LuaChatListenerNative::LuaChatListenerNative()
                                  ECM_Game32::kId_100001C3})
             ECM_Game32::SubscribeToSource(source, id, this);
         for (std::uint32_t id : {ECM_Game43::kId_10000082, ECM_Game43::kId_10000102}) ECM_Game43::Subscribe(id, this);
+        ECM_Text::Subscribe(ECM_Text::kId_00000005, this);
         m_noticeSource = player;
         GetLocalPlayerID(m_noticeSourceId);
     }
@@ -80,6 +81,7 @@ LuaChatListenerNative::~LuaChatListenerNative()
     }
     ECM_Game32::DetachAll();
     ECM_Game43::DetachAll();
+    ECM_Text::DetachAll();
 }
 
 void LuaChatListenerNative::ReadSuppressedChatTypes()
@@ -146,12 +148,45 @@ void LuaChatListenerNative::OnChatMessage(std::uint64_t chatTypes, const RefWStr
 
 void LuaChatListenerNative::OnChatMessageUtf8(std::uint64_t chatTypes, const RefString& sender, const RefString& message)
 {
-    LuaRef args = BeginNotice((chatTypes & m_suppressed) != 0);
+    DeliverLine(chatTypes, true, sender, message);
+}
+
+void LuaChatListenerNative::DeliverLine(std::uint64_t chatTypes, bool hasSender, const RefString& sender,
+                                        const RefString& message)
+{
+    if (GetScriptObject().IsEmpty() || (chatTypes & m_suppressed) != 0) return;
+    if (m_busy) {
+        // A line that comes while a handler runs waits for it: chat is never lost to a slow handler.
+        if (m_pending.size() < kPendingLineLimit) m_pending.push_back({chatTypes, hasSender, sender, message});
+        return;
+    }
+    LuaRef args = BeginNotice(false);
     if (args.IsEmpty()) return;
-    args.Index(LuaValue("Sender")).SetString(sender.CStr());
+    if (hasSender) args.Index(LuaValue("Sender")).SetString(sender.CStr());
     args.Index(LuaValue("Message")).SetString(message.CStr());
     DeliverChatMessage(chatTypes, args);
     EndNotice(args);
+}
+
+void LuaChatListenerNative::DrainPendingLines()
+{
+    if (m_draining || m_pending.empty()) return;
+    m_draining = true;
+    // A handler may close its state, and this listener with it.
+    AddRef();
+    // Lines its handlers make while they hear the waiting ones wait too, but only so many: a
+    // handler that answers every line with another would otherwise never stop.
+    std::uint32_t delivered = 0;
+    while (!m_pending.empty() && !m_busy && delivered < kPendingLineLimit) {
+        PendingLine line = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (GetScriptObject().IsEmpty()) continue;
+        DeliverLine(line.chatTypes, line.hasSender, line.sender, line.message);
+        ++delivered;
+    }
+    m_pending.clear();
+    m_draining = false;
+    Release();
 }
 
 LuaRef LuaChatListenerNative::BeginNotice(bool suppressed)
@@ -166,37 +201,23 @@ void LuaChatListenerNative::EndNotice(LuaRef& args)
 {
     m_busy = false;
     args.Release();
+    DrainPendingLines();
 }
 
 void LuaChatListenerNative::OnChatText(std::uint64_t chatTypes, const StringInfo& text)
 {
-    LuaRef args = BeginNotice((chatTypes & m_suppressed) != 0);
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("Message")).SetString(Utf8Of(&text).CStr());
-    DeliverChatMessage(chatTypes, args);
-    EndNotice(args);
+    DeliverLine(chatTypes, false, RefString(""), Utf8Of(&text));
 }
 
 void LuaChatListenerNative::OnChatMessage(const WorldEntity* sender, std::uint64_t chatTypes, const StringInfo& text)
 {
-    LuaRef args = BeginNotice((chatTypes & m_suppressed) != 0);
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("Sender")).SetString(SenderName(sender).CStr());
-    args.Index(LuaValue("Message")).SetString(Utf8Of(&text).CStr());
-    DeliverChatMessage(chatTypes, args);
-    EndNotice(args);
+    DeliverLine(chatTypes, true, SenderName(sender), Utf8Of(&text));
 }
 
 void LuaChatListenerNative::OnTell(const WorldEntity* sender, std::uint32_t, std::uint32_t, std::uint32_t,
                                    const StringInfo& text)
 {
-    LuaRef args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeTell)) != 0);
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("ChatType")).SetUInt(kChatTypeTell);
-    args.Index(LuaValue("Sender")).SetString(SenderName(sender).CStr());
-    args.Index(LuaValue("Message")).SetString(Utf8Of(&text).CStr());
-    RaiseChatReceived(args);
-    EndNotice(args);
+    DeliverLine(ChatTypeBit(kChatTypeTell), true, SenderName(sender), Utf8Of(&text));
 }
 
 void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* text)
@@ -218,6 +239,11 @@ void LuaChatListenerNative::OnChatFailure(const ChatFailureRecord& record)
 void LuaChatListenerNative::OnChatFailureText(const ChatFailureRecord& record, const StringInfo& text)
 {
     DeliverFailure(record.code, &text);
+}
+
+void LuaChatListenerNative::RecvNotice_00000005(std::uint32_t kind, std::uint32_t, StringInfo*)
+{
+    DeliverChatError(static_cast<std::int32_t>(kind));
 }
 
 void LuaChatListenerNative::RecvNotice_10000111(Entity*, std::uint64_t chatTypes, NoticeObject* text)

@@ -7,19 +7,24 @@
 //
 // The listener keeps a 64-bit set of chat types that may not reach plug-ins (world property
 // 2495, read when it is built and whenever that property changes) and is not reentrant: a
-// message that arrives while the handlers of an earlier one run is dropped.
+// message that arrives while the handlers of an earlier one run waits and is raised after them
+// (at most kPendingLineLimit such lines for one delivery); an error that arrives then is dropped.
 //
-// It hears the chat texts of the local player's entity (notice 0x10000111 {chat-type set, text})
-// and, besides, the program's chat lines through DeliverChatToPluginStates: every live listener
-// gets each line once. The class has a key of its own (kLuaChatListenerClassKey), so neither
+// It hears the chat texts of the local player's entity (notice 0x10000111 {chat-type set, text}),
+// the messages the client displays (global client event 5 {kind, flags, text}), whose kind it
+// raises as a chat error, and, besides, the program's chat lines through
+// DeliverChatToPluginStates: every live listener gets each line once. The class has a key of its own (kLuaChatListenerClassKey), so neither
 // the root class Object nor a class derived from it is taken for it. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
+#include "core/string/RefString.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/runtime/LuaObject.h"
@@ -45,8 +50,13 @@ inline constexpr std::uint64_t ChatTypeBit(std::uint32_t type)
     return type >= 1 && type <= 64 ? std::uint64_t{1} << (type - 1) : 0;
 }
 
-class LuaChatListenerNative final : public LuaObject, public ECM_Game32, public ECM_Game43, public PropertyObserver {
+class LuaChatListenerNative final : public LuaObject,
+                                    public ECM_Game32,
+                                    public ECM_Game43,
+                                    public ECM_Text,
+                                    public PropertyObserver {
 public:
+    static constexpr std::uint32_t kPendingLineLimit = 64;
     static constexpr std::uint32_t kScriptClassKey = kLuaChatListenerClassKey;
     static constexpr const char* kRegistryKey = "LuaChatListener";
     static constexpr const char* kChatClassRegistryKey = "ChatClassDefinition";
@@ -86,6 +96,8 @@ public:
     bool IsBusy() const noexcept { return m_busy; }
     void ReadSuppressedChatTypes();
 
+    // Global client event 5, a message the client displays: its kind is the error's code.
+    void RecvNotice_00000005(std::uint32_t kind, std::uint32_t flags, StringInfo* text) override;
     // ECM_Game32 on the local player's entity: a chat text {chat-type set, StringInfo}.
     void RecvNotice_10000111(Entity*, std::uint64_t chatTypes, NoticeObject* text) override;
     // The world property listener: only 2495 is read again.
@@ -101,8 +113,20 @@ private:
     LuaRef BeginNotice(bool suppressed);
     void EndNotice(LuaRef& args);
     void DeliverFailure(std::int32_t code, const StringInfo* text);
+    // One line ("Sender" only when hasSender), or kept for later while a handler runs.
+    void DeliverLine(std::uint64_t chatTypes, bool hasSender, const RefString& sender, const RefString& message);
+    void DrainPendingLines();
+
+    struct PendingLine {
+        std::uint64_t chatTypes = 0;
+        bool hasSender = false;
+        RefString sender;
+        RefString message;
+    };
 
     bool m_busy = false;
+    bool m_draining = false;
+    std::deque<PendingLine> m_pending;
     std::uint64_t m_suppressed = 0;
     // The local player's entity the chat notices were subscribed on (compared, never dereferenced).
     WorldEntity* m_noticeSource = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/EntityPointCache.h"
 #include "plugin/bindings/gameplay/ActorNative.h"
@@ -175,8 +176,14 @@ void CombatMountNative::OnBoundPropertyChanged(PropertyID id)
 
 std::int32_t CombatMountNative::GetFury()
 {
-    WorldEntity* entity = GetBoundEntity();
-    return entity != nullptr && m_furyId != 0 ? ReadEntityInt(entity, m_furyId, 0) : 0;
+    if (m_furyId == 0) return 0;
+    if (WorldEntity* entity = GetBoundEntity()) return ReadEntityInt(entity, m_furyId, 0);
+    // Without the entity scripts still read the fury a mount starts from: the master table's
+    // default, when it types the property as an integer.
+    const MasterProperty* table = MasterProperty::Get();
+    const PropertyDefinition* definition = table != nullptr ? table->FindDefinition(m_furyId) : nullptr;
+    if (definition == nullptr || definition->type != PropertyType::Int) return 0;
+    return static_cast<std::int32_t>(definition->GetDefault());
 }
 
 std::int32_t CombatMountNative::GetMaxFury() const

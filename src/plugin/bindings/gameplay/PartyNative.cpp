@@ -1,5 +1,7 @@
 #include "plugin/bindings/gameplay/PartyNative.h"
 
+#include <algorithm>
+
 #include <lua.hpp>
 
 #include "engine/shared/entity/EntityLookup.h"
@@ -245,6 +247,29 @@ void PartyNative::OnLeader(InstanceID member)
     m_leader = member;
     static const RefString kEvent("LeaderChanged");
     FireEvent(kEvent);
+}
+
+void PartyNative::RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject*)
+{
+    // The entry carries no assist mark of its own: the game's scripts say whether the member is
+    // one now, as they do when the list is built.
+    if (FindMember(member) < 0 || IsListedAssistTarget(member)) return;
+    if (GetGameplayQueries().IsAssistTarget(member)) OnAssistTargetAdded(member);
+}
+
+bool PartyNative::IsListedAssistTarget(InstanceID member) const
+{
+    return std::find(m_assistTargets.begin(), m_assistTargets.end(), member) != m_assistTargets.end();
+}
+
+void PartyNative::OnAssistTargetAdded(InstanceID member)
+{
+    const std::int32_t index = FindMember(member);
+    if (index < 0 || IsListedAssistTarget(member)) return;
+    m_assistTargets.push_back(member);
+    static const RefString kEvent("AssistTargetAdded");
+    Entry& entry = m_members[static_cast<std::size_t>(index)];
+    FireWithPlayer(kEvent, entry.localMarker ? Resolve(entry) : entry.object, false);
 }
 
 void PartyNative::OnAssistTargetRemoved(InstanceID member)

@@ -6,8 +6,9 @@
 // the state's LocalPlayer singleton.
 //
 // It listens, on the local player's entity, to the party notices (ECM_Game03): leader
-// 0x100001F9, reset 0x100000E0, member added 0x100002F6, assist target removed 0x100002F7 and
-// member removed 0x1000005A. Events: "LeaderChanged", "MemberAdded", "MemberRemoved",
+// 0x100001F9, reset 0x100000E0, member added 0x100002F6, assist target removed 0x100002F7,
+// member removed 0x1000005A, and a member's changed entry 0x10000212, after which a listed
+// member that the game's scripts now call an assist target joins the assist targets. Events: "LeaderChanged", "MemberAdded", "MemberRemoved",
 // "AssistTargetAdded", "AssistTargetRemoved" ({Player}). Main thread only.
 #pragma once
 
@@ -48,6 +49,9 @@ public:
     void OnMemberRemoved(InstanceID member);
     void OnLeader(InstanceID member);
     void OnAssistTargetRemoved(InstanceID member);
+    // A listed member (the local player matched by its id) not yet an assist target becomes
+    // one and "AssistTargetAdded" fires; anything else changes nothing.
+    void OnAssistTargetAdded(InstanceID member);
     void OnReset();
 
     void RecvNotice_100001F9(Entity*, std::uint64_t member) override { OnLeader(member); }
@@ -55,6 +59,7 @@ public:
     void RecvNotice_100002F6(Entity*, std::uint64_t party, NoticeObject* member) override;
     void RecvNotice_100002F7(Entity*, std::uint64_t member) override { OnAssistTargetRemoved(member); }
     void RecvNotice_1000005A(Entity*, std::uint64_t member) override { OnMemberRemoved(member); }
+    void RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject* entry) override;
 
 private:
     // A member entry: a party member (held) or the local-player marker, which a script reads
@@ -69,6 +74,7 @@ private:
     void ReleaseMembers();
     PlayerNative* Resolve(Entry& entry);
     static InstanceID EntryID(const Entry& entry);
+    bool IsListedAssistTarget(InstanceID member) const;
     std::int32_t FindMember(InstanceID id) const;
     // make: a member without a script object gets one (a new member); else it is passed as nil.
     void FireWithPlayer(const RefString& name, PlayerNative* player, bool make) const;

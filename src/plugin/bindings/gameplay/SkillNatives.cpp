@@ -50,6 +50,27 @@ double ActiveSkillNative::GetResetTime()
     return GetGameplayQueries().QuerySkillResetTime(GetSkill(), reset) ? reset : -1.0;
 }
 
+ActiveSkillNative::ActiveSkillNative(std::uint32_t skill) : SkillNative(skill)
+{
+    if (skill != InvalidDID) {
+        const DBPropertiesRef record(skill);
+        if (record) record.InqEnum(kSkillTypeProperty, m_type);
+    }
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        ECM_Game34::SubscribeToSource(NoticeEntityOf(player), CooldownNotice(), this);
+        m_noticeSource = player;
+        GetLocalPlayerID(m_noticeSourceId);
+    }
+}
+
+ActiveSkillNative::~ActiveSkillNative()
+{
+    // Its source forgot the subscription when the entity went.
+    if (WorldEntity* player = FindRememberedEntity(m_noticeSourceId, m_noticeSource))
+        ECM_Game34::UnsubscribeFromSource(NoticeEntityOf(player), CooldownNotice(), this);
+    ECM_Game34::DetachAll();
+}
+
 void ActiveSkillNative::OnCooldownNotice(std::uint32_t skill)
 {
     if (skill != GetSkill()) return;
@@ -57,9 +78,31 @@ void ActiveSkillNative::OnCooldownNotice(std::uint32_t skill)
     FireEvent(kEvent);
 }
 
+SkillListNative::SkillListNative(std::int32_t kind, bool untrained) : m_kind(kind), m_untrained(untrained)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        ECM_Game13::SubscribeToSource(NoticeEntityOf(player), kId_10000172, this);
+        m_noticeSource = player;
+        GetLocalPlayerID(m_noticeSourceId);
+    }
+}
+
 SkillListNative::~SkillListNative()
 {
+    if (WorldEntity* player = FindRememberedEntity(m_noticeSourceId, m_noticeSource))
+        ECM_Game13::UnsubscribeFromSource(NoticeEntityOf(player), kId_10000172, this);
+    ECM_Game13::DetachAll();
     for (SkillNative*& skill : m_skills) ReleaseHeld(skill);
+}
+
+void SkillListNative::OnSkillsChanged()
+{
+    if (m_untrained) {
+        RefreshUntrained();
+        return;
+    }
+    std::vector<std::uint32_t> skills;
+    if (GetGamePluginQueries().QueryTrainedSkills(GetLocalPlayerEntity(), m_kind, skills)) UpdateSkills(skills);
 }
 
 SkillNative* SkillListNative::GetItem(std::int32_t index) const
@@ -155,16 +198,9 @@ SkillInfoNative* SkillNative::GetSkillInfo()
     return m_skillInfo;
 }
 
-void SkillListNative::RefreshUntrained()
+template <typename Keep>
+void SkillListNative::RemoveEntries(Keep keep, std::unordered_map<std::uint32_t, SkillNative*>& kept)
 {
-    std::vector<ScriptRecord379> records;
-    // A failed query lists nothing: every entry leaves.
-    if (!GetGamePluginQueries().QueryTrainableSkills(records)) records.clear();
-    const auto selected = [this](const ScriptRecord379& record) { return record.flag2 == (m_kind == kGambits); };
-    std::unordered_set<std::uint32_t> offered;
-    offered.reserve(records.size());
-    for (const ScriptRecord379& record : records)
-        if (selected(record)) offered.insert(record.recordID);
     static const RefString kRemoved("SkillRemoved");
     // Each removal moves the last entry into the freed place, which is looked at again.
     const auto removeAt = [this](std::size_t j) {
@@ -172,15 +208,13 @@ void SkillListNative::RefreshUntrained()
         m_skills.back() = nullptr;
         m_skills.pop_back();
     };
-    std::unordered_map<std::uint32_t, SkillNative*> kept;
-    kept.reserve(m_skills.size());
     for (std::size_t j = 0; j < m_skills.size();) {
         SkillNative* skill = m_skills[j];
         if (skill == nullptr) {
             removeAt(j);
             continue;
         }
-        if (offered.count(skill->GetSkill()) != 0) {
+        if (keep(skill->GetSkill())) {
             kept.emplace(skill->GetSkill(), skill);
             ++j;
             continue;
@@ -194,6 +228,21 @@ void SkillListNative::RefreshUntrained()
         if (j < m_skills.size() && m_skills[j] == skill) removeAt(j);
         ReleaseHeld(skill);
     }
+}
+
+void SkillListNative::RefreshUntrained()
+{
+    std::vector<ScriptRecord379> records;
+    // A failed query lists nothing: every entry leaves.
+    if (!GetGamePluginQueries().QueryTrainableSkills(records)) records.clear();
+    const auto selected = [this](const ScriptRecord379& record) { return record.flag2 == (m_kind == kGambits); };
+    std::unordered_set<std::uint32_t> offered;
+    offered.reserve(records.size());
+    for (const ScriptRecord379& record : records)
+        if (selected(record)) offered.insert(record.recordID);
+    std::unordered_map<std::uint32_t, SkillNative*> kept;
+    kept.reserve(m_skills.size());
+    RemoveEntries([&](std::uint32_t skill) { return offered.count(skill) != 0; }, kept);
     for (const ScriptRecord379& record : records) {
         if (record.recordID == InvalidDID || !selected(record)) continue;
         const auto found = kept.find(record.recordID);
@@ -202,6 +251,47 @@ void SkillListNative::RefreshUntrained()
             continue;
         }
         auto* skill = new UntrainedSkillNative(record);
+        Add(skill);
+        skill->Release();
+    }
+}
+
+SkillNative* CreateSkill(std::uint32_t skill)
+{
+    const std::int32_t kind = GetGamePluginQueries().QuerySkillKind(skill);
+    if (kind == GamePluginQueries::kSkillKindActive && IsPluginFeatureEnabled(kActiveSkillFeature))
+        return new ActiveSkillNative(skill);
+    if (kind == GamePluginQueries::kSkillKindGambit && IsPluginFeatureEnabled(kGambitSkillFeature))
+        return new GambitSkillNative(skill);
+    return nullptr;
+}
+
+void SkillListNative::PopulateSkills()
+{
+    if (m_untrained) return;
+    std::vector<std::uint32_t> skills;
+    if (!GetGamePluginQueries().QueryTrainedSkills(GetLocalPlayerEntity(), m_kind, skills)) return;
+    for (std::uint32_t id : skills) {
+        if (id == InvalidDID) continue;
+        SkillNative* skill = CreateSkill(id);
+        if (skill == nullptr) continue;
+        // The new object's own reference becomes the list's.
+        skill->PinScriptObject();
+        m_skills.push_back(skill);
+    }
+}
+
+void SkillListNative::UpdateSkills(const std::vector<std::uint32_t>& skills)
+{
+    const std::unordered_set<std::uint32_t> listed(skills.begin(), skills.end());
+    std::unordered_map<std::uint32_t, SkillNative*> kept;
+    kept.reserve(m_skills.size());
+    RemoveEntries([&](std::uint32_t skill) { return listed.count(skill) != 0; }, kept);
+    for (std::uint32_t id : skills) {
+        if (id == InvalidDID || kept.count(id) != 0) continue;
+        SkillNative* skill = CreateSkill(id);
+        if (skill == nullptr) continue;
+        kept.emplace(id, skill);
         Add(skill);
         skill->Release();
     }

@@ -1,17 +1,20 @@
 // The skill natives: Skill (a handle of the game's skill object), ActiveSkill (its use, cooldown
 // and reset time asked of the game layer, -1 or false when the query fails, and the cooldown
 // notice that names it firing "ResetTimeChanged"), SkillInfo (its kind: mount, gambit or
-// normal), GambitSkillInfo (its gambit count) and SkillList (the skills of one kind, trained or
-// untrained, that a local player or a gambit class hands out). Filling the lists from the
-// character's skill records belongs to the skill records' bindings; until they land the lists
-// are empty. Main thread only.
+// normal), GambitSkillInfo (its gambit count), GambitSkill (a gambit the character knows) and
+// SkillList (the skills of one kind, trained or untrained, that a local player or a gambit class
+// hands out). A trained list is filled from the game layer's list of the entity's skill
+// DataIDs, each made by CreateSkill as the kind the game names. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/string/RefString.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/DBProperties.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -93,13 +96,16 @@ private:
     SkillInfoNative* m_skillInfo = nullptr;
 };
 
-class ActiveSkillNative final : public SkillNative {
+// An active skill hears the cooldown notices of the local player's entity: 0x10000063 when its
+// record gives it a skill type (enumeration 0x10000F58), 0x10000131 when it gives none.
+class ActiveSkillNative final : public SkillNative, public ECM_Game34 {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kActiveSkill;
-    explicit ActiveSkillNative(std::uint32_t skill) : SkillNative(skill) {}
+    explicit ActiveSkillNative(std::uint32_t skill);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kActiveSkill; }
 
-    static constexpr PropertyID kBaseCooldownProperty = 0x10000727;
+    static constexpr PropertyID kBaseCooldownProperty = 0x10000727, kSkillTypeProperty = 0x10000F58;
+    std::uint32_t GetSkillType() const noexcept { return m_type; }
 
     bool IsUsable();
     float GetCooldown();
@@ -109,10 +115,42 @@ public:
     double GetResetTime();
     // A cooldown notice: it names this skill or another one.
     void OnCooldownNotice(std::uint32_t skill);
+    void RecvNotice_10000063(Entity*, std::int32_t skill, double, float) override
+    {
+        OnCooldownNotice(static_cast<std::uint32_t>(skill));
+    }
+    void RecvNotice_10000131(Entity*, std::int32_t skill, double, float) override
+    {
+        OnCooldownNotice(static_cast<std::uint32_t>(skill));
+    }
 
 private:
-    ~ActiveSkillNative() override = default;
+    ~ActiveSkillNative() override;
+    std::uint32_t CooldownNotice() const noexcept { return m_type != 0 ? kId_10000063 : kId_10000131; }
+
+    std::uint32_t m_type = 0;
+    // The local player's entity the notice was subscribed on (compared, never dereferenced).
+    WorldEntity* m_noticeSource = nullptr;
+    InstanceID m_noticeSourceId = kInvalidEntityInstanceID;
 };
+
+// A gambit the character has trained: its DataID and, from Skill, its description made on use.
+class GambitSkillNative final : public SkillNative {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kGambitSkill;
+    explicit GambitSkillNative(std::uint32_t skill) : SkillNative(skill) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kGambitSkill; }
+
+private:
+    ~GambitSkillNative() override = default;
+};
+
+inline constexpr std::uint32_t kActiveSkillFeature = 218, kGambitSkillFeature = 220;
+
+// The skill object of a DataID as the game layer names its kind: an ActiveSkill for an active
+// skill while feature 218 is allowed, a GambitSkill for a gambit while 220 is, else none. The new
+// object's one reference is the caller's.
+SkillNative* CreateSkill(std::uint32_t skill);
 
 // A skill the local player can train: a copy of the game layer's trainable-skill record.
 class UntrainedSkillNative final : public SkillNative {
@@ -135,12 +173,14 @@ private:
 
 inline constexpr std::uint32_t kUntrainedSkillsFeature = 215;
 
-class SkillListNative final : public LuaObject {
+// A list hears the local player's notice that its skills changed (0x10000172) from when it is
+// made: an untrained list is refreshed, a trained one brought in line with the trained skills.
+class SkillListNative final : public LuaObject, public ECM_Game13 {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kSkillList;
     static constexpr std::int32_t kCharacterSkills = 1, kGambits = 4;
 
-    SkillListNative(std::int32_t kind, bool untrained) : m_kind(kind), m_untrained(untrained) {}
+    SkillListNative(std::int32_t kind, bool untrained);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkillList; }
 
     std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_skills.size()); }
@@ -150,6 +190,13 @@ public:
     bool IsUntrained() const noexcept { return m_untrained; }
     // Appends a skill (held and pinned) and fires "SkillAdded" {Index, Skill}.
     void Add(SkillNative* skill);
+    // A trained list: one skill per valid DataID of the local player's trained skills of the
+    // list's kind that CreateSkill makes, in order, without events.
+    void PopulateSkills();
+    // The trained skills are these now: entries whose DataID is not among them leave (null
+    // entries silently, the others after "SkillRemoved" {Index, Skill}), each moved over by the
+    // last entry; each valid DataID not kept becomes a new skill, appended with "SkillAdded".
+    void UpdateSkills(const std::vector<std::uint32_t>& skills);
     // An untrained list while feature 215 is allowed: one UntrainedSkill per trainable record of
     // the game layer whose DataID is valid and whose gambit flag matches the kind (set for
     // gambits, clear otherwise), in order, without events.
@@ -161,10 +208,22 @@ public:
     void RefreshUntrained();
     // The list's own entries, for tests and the refresh (nulls included).
     std::vector<SkillNative*>& Entries() noexcept { return m_skills; }
+    // The skills changed: RefreshUntrained, or UpdateSkills with the trained skills read anew
+    // (nothing when they cannot be read).
+    void OnSkillsChanged();
+    void RecvNotice_10000172(Entity*, std::uint32_t, NoticeObjectList*) override { OnSkillsChanged(); }
 
 private:
     ~SkillListNative() override;
+    // Removes the entries the predicate refuses, firing "SkillRemoved" for each real one; the
+    // DataIDs kept are added to kept.
+    template <typename Keep>
+    void RemoveEntries(Keep keep, std::unordered_map<std::uint32_t, SkillNative*>& kept);
+
     std::int32_t m_kind;
     bool m_untrained;
     std::vector<SkillNative*> m_skills;
+    // The local player's entity the notice was subscribed on (compared, never dereferenced).
+    WorldEntity* m_noticeSource = nullptr;
+    InstanceID m_noticeSourceId = kInvalidEntityInstanceID;
 };

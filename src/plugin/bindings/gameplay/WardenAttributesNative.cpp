@@ -92,6 +92,8 @@ SkillListNative* WardenAttributesNative::LazyGambits(SkillListNative*& slot, boo
     if (slot == nullptr && IsPluginFeatureEnabled(kSkillListFeature)) {
         slot = new SkillListNative(SkillListNative::kGambits, untrained);
         slot->PinScriptObject();
+        slot->BuildUntrained();
+        slot->PopulateSkills();
     }
     return slot;
 }

@@ -3,8 +3,8 @@
 // being built (one 4-bit code per position, position 1 lowest) with its length, and the lists
 // of trained and untrained gambits it makes on first use. Events: "StanceChanged",
 // "MaxGambitCountChanged", "GambitChanged". While bound it hears the global gambit notices:
-// 0x100002B7 carries the gambit being built, 0x100002B6 says the gambit count may have changed
-// (read anew). Main thread only.
+// 0x100002B7 carries the gambit being built, 0x100002B6 the new maximum gambit count, stored as
+// it comes. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ public:
 
     // ECM_Game47, global.
     void RecvNotice_100002B7(std::int32_t gambit) override { UpdateGambit(static_cast<std::uint32_t>(gambit)); }
-    void RecvNotice_100002B6(std::int32_t) override { RefreshMaxGambitCount(); }
+    void RecvNotice_100002B6(std::int32_t count) override { UpdateMaxGambitCount(static_cast<std::uint32_t>(count)); }
 
 private:
     void SubscribeExtra() override;

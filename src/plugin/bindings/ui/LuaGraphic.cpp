@@ -45,7 +45,7 @@ bool LuaGraphic::LoadImage(ScriptState* state, const LuaValue& value, RefString&
         if (number >= -9223372036854775808.0 && number < 9223372036854775808.0)
             id = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(number)));
         m_image = std::make_unique<UIImage>(static_cast<DID>(id));
-        return true;
+        return CheckImageFormat(error);
     }
     if (value.GetTag() != LuaValue::kString || value.ToString().IsEmpty()) return true;
     const RefString relative = NormaliseScriptImageName(value.ToString());
@@ -58,7 +58,14 @@ bool LuaGraphic::LoadImage(ScriptState* state, const LuaValue& value, RefString&
         return false;
     }
     m_image = std::make_unique<UIImage>(InvalidDID, path.CStr());
-    return true;
+    return CheckImageFormat(error);
+}
+
+bool LuaGraphic::CheckImageFormat(RefString& error) const
+{
+    if (m_image == nullptr || (m_image->GetFormatFlags() & UIImage::kUnsupportedFormat) == 0) return true;
+    error = RefString(kUnsupportedFormatMessage);
+    return false;
 }
 
 LuaObject* GraphicClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args, RefString& error)

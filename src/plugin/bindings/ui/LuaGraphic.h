@@ -26,17 +26,21 @@ class LuaGraphic final : public LuaObject {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kGraphic;
     static constexpr const char* kLoadFailedMessage = "Failed to load background image.";
+    static constexpr const char* kUnsupportedFormatMessage = "Background image has an unsupported format!";
 
     explicit LuaGraphic(const LuaRef& scriptObject = LuaRef());
     ~LuaGraphic() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
 
     // Replaces the image by one loaded from the value; false with the error text when a file
-    // name names nothing readable (the Graphic then has no image).
+    // name names nothing readable (the Graphic then has no image) or when the loaded picture
+    // is of a format the UI cannot draw (the Graphic keeps it).
     bool LoadImage(ScriptState* state, const LuaValue& value, RefString& error);
     UIImage* GetImage() const { return m_image.get(); }
 
 private:
+    bool CheckImageFormat(RefString& error) const;
+
     std::unique_ptr<UIImage> m_image;
 };
 

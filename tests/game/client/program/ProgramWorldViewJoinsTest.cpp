@@ -21,6 +21,7 @@
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "support/gameui/GameUITestKit.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramPorts.h"
@@ -74,6 +75,22 @@ TEST_F(ProgramPortsTest, AnInstalledOwnerIsJoinedAndItsRemovalPutsThePortBackAtI
     EXPECT_EQ(StateOf("PointerRaySource"), PortState::StandIn);
     // A default that answers some questions from the game is listed as partly at its stand-in.
     EXPECT_EQ(StateOf("VitalsPanelScripts"), PortState::Partly);
+}
+
+// The game UI natives' service: nothing before the start-up installs it, partly once the mode
+// word's service is in (its other operations have no owner), and ports whose default is their
+// owner are joined from the start.
+TEST_F(ProgramPortsTest, theGameUiServiceIsPartlyJoinedByTheModeWordAndOwnDefaultsAreJoined)
+{
+    GameUiService* saved = GetGameUiService();
+    SetGameUiService(nullptr);
+    EXPECT_EQ(StateOf("GameUiService"), PortState::StandIn);
+    GameUiModeWordService modeWord;
+    SetGameUiService(&modeWord);
+    EXPECT_EQ(StateOf("GameUiService"), PortState::Partly);
+    SetGameUiService(saved);
+    EXPECT_EQ(StateOf("CollectionServices"), PortState::Real);
+    EXPECT_EQ(StateOf("RewardEntryServices"), PortState::Real);
 }
 
 // Entities around a player at the origin, by their offsets; the player's target as property 847.

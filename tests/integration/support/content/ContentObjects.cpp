@@ -144,7 +144,8 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
 {
     EntityDesc desc(0, object.visual);
     desc.SetDID(object.description);
-    if (object.scripts == InvalidDID && object.creationType == 0 && object.combinedPose == InvalidDID)
+    if (object.scripts == InvalidDID && object.creationType == 0 && object.combinedPose == InvalidDID &&
+        !object.onRadar)
         return dbtest::WriteObject(desc);
     // Values are typed by the master table in use: the properties written here, as the data
     // set's table defines them.
@@ -153,6 +154,7 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
     table->AddDefinition(proptest::MakeDefinition(kPropertyCreationType, PropertyType::Enum));
     table->AddDefinition(proptest::MakeDefinition(kPropertyCombinedPose, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyOnRadar, PropertyType::Bool));
     MasterProperty::Install(table);
     PropertyCollection own;
     if (object.scripts != InvalidDID) {
@@ -168,6 +170,7 @@ std::vector<std::uint8_t> WriteObjectDescription(const ContentObject& object)
         pose.SetUInt(object.combinedPose);
         own.Set(pose);
     }
+    if (object.onRadar) own.SetBool(kPropertyOnRadar, true);
     desc.SetOwnProperties(own);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(desc);
     MasterProperty::ResetGlobal();

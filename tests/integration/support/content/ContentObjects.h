@@ -31,7 +31,12 @@ struct ContentObject {
     // The animation a skinned model is posed with when its parts are combined into one mesh
     // (property 1528), or none.
     DID combinedPose = InvalidDID;
+    // Whether the radar marks it (the description's property 0x10000B1A).
+    bool onRadar = false;
 };
+
+// The description property that puts an object on the radar.
+inline constexpr std::uint32_t kPropertyOnRadar = 0x10000B1A;
 
 // The description property of ContentObject::combinedPose.
 inline constexpr std::uint32_t kPropertyCombinedPose = 1528;
@@ -47,8 +52,9 @@ inline constexpr ContentObject kRockObject{0x47000011, 0x1F000011, 0x06000011, 0
 
 // The camp fire's pit; its start-up script lights the fire (ContentCampfire).
 inline constexpr DID kFireScripts = 0x07000010;
-inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012, 0x2B000112,
-                                              0x31000112, 0x40000112, 0x41000122, kFireScripts};
+inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012,    0x2B000112,
+                                              0x31000112, 0x40000112, 0x41000122,    kFireScripts,
+                                              kOneBoneSetup, 0,       InvalidDID, true};
 
 // The moon the sky draws (ContentSky).
 inline constexpr ContentObject kMoonObject{0x47000014, 0x1F000014, 0x06000014, 0x2B000114,

@@ -309,9 +309,10 @@ TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
     CountEvents("w");
     ECM_Game47::SendNotice_100002B7(0x21);
     EXPECT_EQ(Run("return w:GetGambitCount() .. ' ' .. w:GetGambit(1) .. w:GetGambit(2)"), "2 12");
-    queries.maxGambits = 6;
-    ECM_Game47::SendNotice_100002B6(0);
-    ECM_Game47::SendNotice_100002B6(0); // unchanged
+    // The notice carries the new maximum, stored as it comes, whatever the game's scripts say.
+    queries.maxGambits = 9;
+    ECM_Game47::SendNotice_100002B6(6);
+    ECM_Game47::SendNotice_100002B6(6); // unchanged
     EXPECT_EQ(Events(), "GambitChanged=1 MaxGambitCountChanged=1");
     EXPECT_EQ(warden->GetMaxGambitCount(), 6u);
     warden->SetInstanceID(kInvalidEntityInstanceID);
@@ -320,7 +321,7 @@ TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
     // Unbinding again finds the count at 0 already.
     warden->SetInstanceID(kInvalidEntityInstanceID);
     ECM_Game47::SendNotice_100002B7(0x3);
-    ECM_Game47::SendNotice_100002B6(0);
+    ECM_Game47::SendNotice_100002B6(5);
     EXPECT_EQ(Events(), "");
     EXPECT_EQ(warden->GetGambitWord(), 0x21u);
 }

@@ -103,15 +103,15 @@ TEST_F(ChatListenerTest, everyStateHearsEachLineOnceAndAPeersTextStaysText)
     EXPECT_EQ(Log(second), "6|Peer|os.exit() ]] --|-");
 }
 
-TEST_F(ChatListenerTest, aLineThatArrivesWhileAHandlerRunsIsDroppedAndAnErrorCarriesItsCode)
+TEST_F(ChatListenerTest, aLineThatArrivesWhileAHandlerRunsWaitsForItAndAnErrorThenIsDropped)
 {
     ScriptState* state = NewState();
     EXPECT_EQ(Run(kLogHandler), "");
     LuaChatListenerNative* listener = ListenerOf(state);
     ASSERT_NE(listener, nullptr);
-    // The handler's own echo comes back while it runs.
-    EXPECT_EQ(Run("local inner = Morvane.Chat.Received Morvane.Chat.Received = function(chat, args)\n"
-                  "  inner(chat, args) echo() end"),
+    // The handler's own echo comes back while it runs, once (echoes is how many it makes).
+    EXPECT_EQ(Run("echoes = 1 local inner = Morvane.Chat.Received Morvane.Chat.Received = function(chat, args)\n"
+                  "  inner(chat, args) if echoes > 0 then echoes = echoes - 1 echo() end end"),
               "");
     lua_State* L = state->GetLuaState();
     lua_pushlightuserdata(L, listener);
@@ -126,12 +126,37 @@ TEST_F(ChatListenerTest, aLineThatArrivesWhileAHandlerRunsIsDroppedAndAnErrorCar
         1);
     lua_setglobal(L, "echo");
     listener->OnChatMessage(ChatTypeBit(kChatTypeStandard), RefWString(u"Guide"), RefWString(u"first"));
-    EXPECT_EQ(Log(state), "4|Guide|first|-");
+    EXPECT_EQ(Log(state), "4|Guide|first|-, 4|Echo|again|-");
+    EXPECT_FALSE(listener->IsBusy());
+    // A handler that answers every line with another is heard a bounded number of times.
+    EXPECT_EQ(Run("echoes = 1000"), "");
+    listener->OnChatMessage(ChatTypeBit(kChatTypeStandard), RefWString(u"Guide"), RefWString(u"second"));
+    EXPECT_EQ(Run("return #log"), std::to_string(1 + LuaChatListenerNative::kPendingLineLimit));
     EXPECT_FALSE(listener->IsBusy());
     EXPECT_EQ(Run("Morvane.Chat.Received = nil"), "");
     EXPECT_EQ(Run(kLogHandler), "");
     listener->DeliverChatError(42);
     EXPECT_EQ(Log(state), "1|-|-|42");
+    listener->OnChatMessage(ChatTypeBit(kChatTypeStandard), RefWString(u"Guide"), RefWString(u"third"));
+    EXPECT_EQ(Log(state), "4|Guide|third|-") << "nothing of the bounded run was left waiting";
+}
+
+// The messages the client displays (global client event 5) reach every plug-in as chat errors
+// carrying their kind; a plug-in state that is gone hears nothing.
+TEST_F(ChatListenerTest, aDisplayedMessageReachesThePluginsAsAChatError)
+{
+    NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    StringInfo text;
+    text.SetLiteral(RefWString(u"The gates are closed."), false);
+    ECM_Text::SendNotice_00000005(4, 0, &text);
+    EXPECT_EQ(Log(current), "1|-|-|4");
+    ScriptState* first = current;
+    NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    ECM_Text::SendNotice_00000005(8, 0, &text);
+    EXPECT_EQ(Log(current), "1|-|-|8");
+    EXPECT_EQ(Log(first), "1|-|-|8");
 }
 
 TEST_F(ChatListenerTest, theLocalPlayersChatTextNoticeReachesTheScriptsWithoutASender)
@@ -146,7 +171,7 @@ TEST_F(ChatListenerTest, theLocalPlayersChatTextNoticeReachesTheScriptsWithoutAS
     EXPECT_EQ(Log(current), "4|-|You feel rested.|-");
 }
 
-TEST_F(ChatListenerTest, eachChatNoticeFillsItsOwnFieldsAndANoticeDuringAHandlerIsDropped)
+TEST_F(ChatListenerTest, eachChatNoticeFillsItsOwnFieldsAndANoticeDuringAHandlerWaits)
 {
     ScriptState* state = NewState();
     LuaChatListenerNative* listener = ListenerOf(state);
@@ -175,7 +200,8 @@ TEST_F(ChatListenerTest, eachChatNoticeFillsItsOwnFieldsAndANoticeDuringAHandler
     listener->OnChatFailureText(record, text);
     EXPECT_EQ(Log(state), "1|-|No such player.|17, 1|-|hi|17");
 
-    // A notice during a handler of the same listener is dropped, not queued.
+    // A notice during a handler of the same listener waits for it; one that every handler run
+    // brings anew stops after a bounded number of runs.
     listener->AddRef();
     EXPECT_EQ(Run("log = {}"), "");
     {
@@ -195,7 +221,9 @@ TEST_F(ChatListenerTest, eachChatNoticeFillsItsOwnFieldsAndANoticeDuringAHandler
         lua_setglobal(L, "reenter");
         EXPECT_EQ(Run("Morvane.Chat.Received = function(chat, args) log[#log + 1] = args.Message reenter() end"), "");
         listener->OnTell(nullptr, 0, 0, 0, text);
-        EXPECT_EQ(Run("return table.concat(log, ', ')"), "hi");
+        std::string expected = "hi";
+        for (std::uint32_t i = 0; i < LuaChatListenerNative::kPendingLineLimit; ++i) expected += ", inner";
+        EXPECT_EQ(Run("return table.concat(log, ', ')"), expected);
         EXPECT_FALSE(listener->IsBusy());
     }
     listener->Release();

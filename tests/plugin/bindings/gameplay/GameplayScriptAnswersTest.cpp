@@ -104,3 +104,23 @@ TEST(ProgramEffectsQuery, theEntitysEffectsAreTheListItsOwnScriptFillsAndAFailed
     EXPECT_FALSE(GetGameplayQueries().QueryEffects(player.entity.get(), effects));
     EXPECT_FALSE(GetGameplayQueries().QueryEffects(nullptr, effects));
 }
+
+// The warden's gambit limit is the answer of the game's call 0x08E00001; a run that does not
+// finish gives no limit, and without an entity nothing is asked.
+TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.results = {InterpValue::Make(std::uint32_t{5}, InterpTag::Int)};
+    std::uint32_t count = 0;
+    ASSERT_TRUE(GetGameplayQueries().QueryMaxGambitCount(player.entity.get(), count));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_08E0_0001);
+    EXPECT_EQ(count, 5u);
+    scripts.status = RunStatus::Failed;
+    count = 9;
+    EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(player.entity.get(), count));
+    EXPECT_EQ(count, 9u);
+    const std::uint32_t calls = scripts.calls;
+    EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
+    EXPECT_EQ(scripts.calls, calls);
+}

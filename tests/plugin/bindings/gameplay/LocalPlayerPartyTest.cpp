@@ -239,6 +239,32 @@ TEST_F(PartyTest, assistTargetAndPetNoticesOfTheMembers)
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "assist Third pet pet / 0");
 }
 
+// A member whose changed entry the game's scripts now call an assist target joins the assist
+// targets once, the local player too; a member they do not call one, or a stranger, does not.
+TEST_F(PartyTest, aMembersChangedEntryThatMakesItAnAssistTargetAddsIt)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() p = me:GetParty() m = p:GetMember(2) log = {}\n"
+                  "p.AssistTargetAdded = function(s, a) log[#log + 1] = tostring(a.Player == me and 'me' or a.Player:GetName()) end\n"
+                  "return p:GetAssistTargetCount()"),
+              "0");
+    GameplayPartyMemberRecord record = PartyMemberRecord(kOtherID, u"Other", 7);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record); // not an assist target
+    queries.assistTargets = {kOtherID, kPlayerID, 0x0200000000000055};
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record); // listed already
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), 0x0200000000000055, &record); // no member
+    GameplayPartyMemberRecord mine = PartyMemberRecord(kPlayerID, u"Tester", 7);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kPlayerID, &mine);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount() .. ' ' ..\n"
+                  "tostring(p:IsAssistTarget(m)) .. ' ' .. tostring(p:GetAssistTarget(2) == me)"),
+              "Other me / 2 true true");
+    // Removed, it may be added again.
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kOtherID);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "Other me Other / 2");
+}
+
 TEST_F(PartyTest, argumentsOfTheWrongKindReadAsNothingAndAWrongSelfRaises)
 {
     NewState();

@@ -61,6 +61,7 @@ TEST_F(MountTest, theRidingStateAndTheMountBitsChooseTheMountsClass)
         {"an ordinary mount", kRidingStateMounted, 0x01, 0, "BasicMount"},
         {"not riding", 4, 0x08, 0, "nil"},
         {"war steeds not allowed: no fallback", kRidingStateMounted, 0x10, kCombatMountFeature, "nil"},
+        {"mounts not allowed at all", kRidingStateMounted, 0x01, kMountFeature, "nil"},
     };
     for (const RidingCase& c : cases) {
         plugintest::ScopedPluginFeatureMask mask;
@@ -138,6 +139,40 @@ TEST_F(MountTest, aCombatMountsVitalsStatisticsAndFuryFireOnlyOnChangesAndFallTo
     mount->RefreshStatistics();
     EXPECT_EQ(Events(), "AgilityChanged=1 ArmorChanged=1 BaseAgilityChanged=1 BaseArmorChanged=1 BaseStrengthChanged=1 "
                         "MoraleChanged=1 StrengthChanged=1");
+}
+
+// Without its entity a combat mount's fury is the master table's default for the fury property,
+// when the table types it as an integer; a mount whose game names no fury property reads 0.
+TEST_F(MountTest, aCombatMountWithoutItsEntityReadsTheFuryPropertysDefault)
+{
+    gameuitest::GameUIEntityWorld::SetInt(player, kResourceProperty, 3);
+    Ride(kRidingStateMounted, 0x08);
+    NewState();
+    ASSERT_EQ(Run("m = G.LocalPlayer.GetInstance():GetMount() return m:GetFury()"), "3");
+    auto* mount = static_cast<CombatMountNative*>(LocalPlayerNative::GetInstance(current)->GetMount());
+    ASSERT_NE(mount, nullptr);
+    mount->SetInstanceID(kInvalidEntityInstanceID);
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    const struct {
+        const char* what;
+        PropertyType type;
+        bool hasDefault;
+        const char* expected;
+    } cases[] = {
+        {"an integer with a default", PropertyType::Int, true, "-12"},
+        {"an integer without one", PropertyType::Int, false, "0"},
+        {"another type's default", PropertyType::Float, true, "0"},
+    };
+    for (const auto& c : cases) {
+        table->RemoveDefinition(kResourceProperty);
+        PropertyDefinition* definition = proptest::MakeDefinition(kResourceProperty, c.type);
+        if (c.hasDefault) definition->SetDefault(static_cast<PayloadWord>(static_cast<std::uint32_t>(-12)));
+        table->AddDefinition(definition);
+        EXPECT_EQ(Run("return m:GetFury()"), c.expected) << c.what;
+    }
+    table->RemoveDefinition(kResourceProperty);
+    table->AddDefinition(proptest::MakeDefinition(kResourceProperty, PropertyType::Int));
 }
 
 namespace mount_test {

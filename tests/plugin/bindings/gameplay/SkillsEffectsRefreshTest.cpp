@@ -3,11 +3,14 @@
 // read again, and a skill's description (a GambitSkillInfo for a gambit) made on first use.
 #include "GameplayTestWorld.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/bindings/gameplay/LocalPlayerNative.h"
+#include "plugin/bindings/gameplay/SkillNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace skills_refresh_test {
@@ -31,8 +34,15 @@ public:
     }
     bool IsSkillValid(std::uint32_t skill) override { return skills.count(skill) != 0; }
     bool IsGambitSkillDefinition(std::uint32_t skill) override { return gambits.count(skill) != 0; }
+    bool QueryTrainedSkills(WorldEntity* entity, std::int32_t kind, std::vector<std::uint32_t>& out) override
+    {
+        if (entity == nullptr) return false;
+        out = trained[kind];
+        return true;
+    }
 
     std::vector<ScriptRecord379> records;
+    std::map<std::int32_t, std::vector<std::uint32_t>> trained;
     bool answers = true;
     std::set<std::uint32_t> skills;
     std::set<std::uint32_t> gambits;
@@ -435,6 +445,113 @@ TEST_F(SkillInfoTest, aGambitMethodCalledOnAPlainSkillInfoIsAnInvalidCall)
 }
 
 // --- The enumerations ---------------------------------------------------------------------------
+
+// --- The trained skill lists ---------------------------------------------------------------------
+
+class TrainedSkillsTest : public SkillInfoTest {
+protected:
+    static constexpr std::uint32_t kTypedSkill = 0x15, kUnknownSkill = 0x16;
+
+    TrainedSkillsTest()
+    {
+        if (MasterProperty* table = MasterProperty::Get())
+            table->AddDefinition(proptest::MakeDefinition(ActiveSkillNative::kSkillTypeProperty, PropertyType::Enum));
+        PropertyCollection typed;
+        typed.SetEnum(ActiveSkillNative::kSkillTypeProperty, 3);
+        entities.PutDataObject(Skill(kTypedSkill), typed);
+        game.skills.insert(Skill(kTypedSkill));
+        game.trained[SkillListNative::kCharacterSkills] = {Skill(kPlainSkill), InvalidDID, Skill(kUnknownSkill),
+                                                           Skill(kTypedSkill), Skill(kGambitSkill)};
+        game.trained[SkillListNative::kGambits] = {Skill(kGambitSkill), Skill(kLongGambit)};
+        gameuitest::GameUIEntityWorld::SetEnum(player, kPlayerClassProperty, 194);
+    }
+    // The skills of the list a global names: "<class> <DataID - base>" each, in order.
+    std::string Listed(const char* list)
+    {
+        return Run(std::string("local out = {} for i = 1, ") + list + ":GetCount() do local s = " + list +
+                   ":GetItem(i)\n"
+                   "  local class = s:IsA(G.ActiveSkill) and 'active' or (s:IsA(G.GambitSkill) and 'gambit' or 'other')\n"
+                   "  out[i] = class end return table.concat(out, ' ')");
+    }
+};
+
+// The local player's trained skills and the warden's trained gambits are the entity's skills as
+// the game names their kinds: an active skill, a gambit, nothing for an unknown or invalid id.
+TEST_F(TrainedSkillsTest, theTrainedListsHoldTheSkillsOfTheKindsTheGameNames)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() skills = me:GetTrainedSkills() gambits = me:GetClassAttributes():GetTrainedGambits()\n"
+                  "return skills:GetCount() .. ' ' .. gambits:GetCount()"),
+              "3 2");
+    EXPECT_EQ(Listed("skills"), "active active gambit");
+    EXPECT_EQ(Listed("gambits"), "gambit gambit");
+    EXPECT_EQ(Run("return tostring(gambits:GetItem(1):GetSkillInfo():IsA(G.GambitSkillInfo))"), "true");
+    // Without the active skills' feature only the gambits are made.
+    plugintest::ScopedPluginFeatureMask mask;
+    mask.Disallow(kActiveSkillFeature);
+    NewState();
+    EXPECT_EQ(Run("skills = G.LocalPlayer.GetInstance():GetTrainedSkills() return skills:GetCount()"), "1");
+    EXPECT_EQ(Listed("skills"), "gambit");
+}
+
+// A list brought in line with the trained skills: the same skills change nothing, a dropped one
+// leaves with "SkillRemoved" and the last takes its place, a new one comes with "SkillAdded".
+TEST_F(TrainedSkillsTest, anUpdatedListFiresOnlyForTheSkillsThatChanged)
+{
+    NewState();
+    EXPECT_EQ(Run("skills = G.LocalPlayer.GetInstance():GetTrainedSkills() log = {} first = skills:GetItem(3)\n"
+                  "skills.SkillRemoved = function(s, a) log[#log + 1] = 'removed ' .. a.Index end\n"
+                  "skills.SkillAdded = function(s, a) log[#log + 1] = 'added ' .. a.Index .. ' ' .. tostring(a.Skill:IsA(G.ActiveSkill)) end\n"
+                  "return skills:GetCount()"),
+              "3");
+    SkillListNative* list = LocalPlayerNative::GetInstance(current)->GetTrainedSkills();
+    ASSERT_NE(list, nullptr);
+    list->UpdateSkills({Skill(kPlainSkill), Skill(kTypedSkill), Skill(kGambitSkill)});
+    EXPECT_EQ(Run("return table.concat(log, ', ')"), "");
+    list->UpdateSkills({Skill(kTypedSkill), Skill(kGambitSkill), InvalidDID});
+    EXPECT_EQ(Run("local heard = table.concat(log, ', ') log = {} return heard .. ' / ' .. skills:GetCount() .. ' ' ..\n"
+                  "tostring(skills:GetItem(1) == first)"),
+              "removed 1 / 2 true");
+    list->UpdateSkills({Skill(kTypedSkill), Skill(kGambitSkill), Skill(kPlainSkill), Skill(kUnknownSkill)});
+    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. skills:GetCount()"), "added 3 true / 3");
+}
+
+// The local player's notice that its skills changed brings the trained lists in line with the
+// trained skills and refreshes the untrained ones.
+TEST_F(TrainedSkillsTest, theSkillsChangedNoticeUpdatesTheTrainedAndTheUntrainedLists)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() skills, offered = me:GetTrainedSkills(), me:GetUntrainedSkills() log = {}\n"
+                  "for _, l in ipairs({skills, offered}) do\n"
+                  "  l.SkillRemoved = function(s, a) log[#log + 1] = (s == skills and 'trained' or 'untrained') .. ' removed ' .. a.Index end\n"
+                  "  l.SkillAdded = function(s, a) log[#log + 1] = (s == skills and 'trained' or 'untrained') .. ' added ' .. a.Index end\n"
+                  "end\n"
+                  "return skills:GetCount() .. ' ' .. offered:GetCount()"),
+              "3 2");
+    game.trained[SkillListNative::kCharacterSkills] = {Skill(kTypedSkill), Skill(kGambitSkill)};
+    game.records = {Trainable(Skill(kPlainSkill))};
+    ECM_Game13::SendNoticeToSource_10000172(NoticeEntityOf(player), 1, nullptr);
+    // The two lists hear the notice in no set order.
+    EXPECT_EQ(Run("table.sort(log) return table.concat(log, ', ') .. ' / ' .. skills:GetCount() .. ' ' .. offered:GetCount()"),
+              "trained removed 1, untrained removed 2 / 2 1");
+}
+
+// An active skill hears the cooldown notice of its type on the local player's entity: one whose
+// record gives a type hears 0x10000063, one without 0x10000131; each only for itself.
+TEST_F(TrainedSkillsTest, anActiveSkillHearsTheCooldownNoticeOfItsType)
+{
+    NewState();
+    EXPECT_EQ(Run("skills = G.LocalPlayer.GetInstance():GetTrainedSkills() plain, typed = skills:GetItem(1), skills:GetItem(2)\n"
+                  "log = {} plain.ResetTimeChanged = function() log[#log + 1] = 'plain' end\n"
+                  "typed.ResetTimeChanged = function() log[#log + 1] = 'typed' end"),
+              "");
+    Entity* source = NoticeEntityOf(player);
+    ECM_Game34::SendNoticeToSource_10000063(source, static_cast<std::int32_t>(Skill(kTypedSkill)), 1.0, 2.0f);
+    ECM_Game34::SendNoticeToSource_10000063(source, static_cast<std::int32_t>(Skill(kPlainSkill)), 1.0, 2.0f);
+    ECM_Game34::SendNoticeToSource_10000131(source, static_cast<std::int32_t>(Skill(kPlainSkill)), 1.0, 2.0f);
+    ECM_Game34::SendNoticeToSource_10000131(source, static_cast<std::int32_t>(Skill(kTypedSkill)), 1.0, 2.0f);
+    EXPECT_EQ(Run("return table.concat(log, ' ')"), "typed plain");
+}
 
 TEST_F(GameplayWorld, theSkillEffectAndCraftingEnumerationsHoldTheirNumbers)
 {

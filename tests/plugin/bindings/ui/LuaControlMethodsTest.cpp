@@ -1,10 +1,14 @@
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/math/Color.h"
+#include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/core/texture/SurfaceFiles.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "plugin/bindings/host/PackageLoader.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -177,6 +181,46 @@ TEST_F(ControlTestWorld, backgroundsTakeGraphicsAndLoadPlainValues)
     EXPECT_NE(Run("c:SetBackground('missing/picture.tga')").find(LuaGraphic::kLoadFailedMessage), std::string::npos);
     EXPECT_EQ(Eval("c:GetBackground()"), "nil") << "the failed load left no background";
     EXPECT_NE(Run("Morvane.UI.Graphic('../missing.tga')").find(LuaGraphic::kLoadFailedMessage), std::string::npos);
+}
+
+// A picture file in the plug-in's folder loads; one of block-compressed pixels, which the UI
+// cannot draw from, is refused with its own message, from the Graphic and from SetBackground.
+TEST_F(ControlTestWorld, aBackgroundOfAFormatTheUICannotDrawIsRefused)
+{
+    const struct {
+        const char* name;
+        std::uint32_t format;
+        bool refused;
+    } cases[] = {
+        {"plain.dds", 21, false},                                  // 32-bit colour with alpha
+        {"packed.dds", 0x31545844, true},                          // "DXT1" blocks
+    };
+    std::filesystem::create_directories(m_home.Path("Plugins"));
+    // The plug-in's own loader finds the names below its folder, as a loaded plug-in's does.
+    PackageLoader loader(nullptr, nullptr, RefString(m_home.Path("Plugins").c_str()));
+    PackageResolver* previous = m_state->GetPackageResolver();
+    m_state->SetPackageResolver(&loader);
+    for (const auto& c : cases) {
+        Surface* surface = new Surface();
+        ASSERT_TRUE(surface->Init(4, 4, c.format, 0)) << c.name;
+        ASSERT_TRUE(WriteDds(*surface, m_home.Path(std::string("Plugins/") + c.name).c_str())) << c.name;
+        surface->Release();
+        const std::string graphic = Run(std::string("g = Morvane.UI.Graphic('") + c.name + "')");
+        const std::string background = Run(std::string("c = Morvane.UI.Control() c:SetBackground('") + c.name + "')");
+        if (c.refused) {
+            EXPECT_NE(graphic.find(LuaGraphic::kUnsupportedFormatMessage), std::string::npos) << c.name << graphic;
+            EXPECT_NE(background.find(LuaGraphic::kUnsupportedFormatMessage), std::string::npos) << c.name << background;
+            EXPECT_EQ(Eval("c:GetBackground()"), "nil") << c.name;
+        } else {
+            EXPECT_EQ(graphic, "") << c.name;
+            EXPECT_EQ(background, "") << c.name;
+            const UIImage* image = ElementOf("c")->GetMainImage();
+            if (image == nullptr) { ADD_FAILURE() << c.name << ": no image"; continue; }
+            EXPECT_EQ(image->GetFormatFlags(), 0u);
+            EXPECT_EQ(image->GetWidth(), 4u) << "the file's picture, not the placeholder";
+        }
+    }
+    m_state->SetPackageResolver(previous);
 }
 
 TEST_F(ControlTestWorld, aNumberThatNamesNoImageShowsThePlaceholder)

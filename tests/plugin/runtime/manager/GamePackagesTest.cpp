@@ -261,6 +261,44 @@ TEST_F(GamePackagesTest, gameplayEnumerationsHoldEveryRowOfTheirTables)
               "");
 }
 
+// The stance and gambit enumerations of the class attributes carry the game's numbers, with
+// their gaps (no stance 1 for a warden, no gambit 0); and no enumeration of any namespace is
+// registered as an empty table.
+TEST_F(GamePackagesTest, attributeEnumerationsHoldTheirRowsAndNoEnumerationIsEmpty)
+{
+    ASSERT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' import 'Morvane.UI' import 'Morvane.UI.Qorin'\n"
+                  "A = Morvane.Gameplay.Attributes\n"
+                  "function Count(t) local n = 0 for _, v in pairs(t) do if type(v) == 'number' then n = n + 1 end end return n end"),
+              "");
+    const struct {
+        const char* name;
+        int numbers;
+        const char* extra;
+    } shapes[] = {
+        {"BurglarStance", 1, "t.None == 0"},
+        {"ChampionStance", 1, "t.None == 0"},
+        {"GuardianStance", 1, "t.None == 0"},
+        {"HunterStance", 4, "t.None == 0 and t.Precision == 1 and t.Strength == 2 and t.Endurance == 3"},
+        {"MinstrelStance", 3, "t.None == 0 and t.WarSpeech == 1 and t.Harmony == 2"},
+        {"WardenGambit", 4, "t.Spear == 1 and t.Shield == 2 and t.Fist == 3 and t.Javelin == 4 and t.None == nil"},
+        {"WardenStance", 3, "t.None == 0 and t.Determination == 2 and t.Assailment == 3"},
+    };
+    for (const auto& shape : shapes)
+        EXPECT_EQ(Run(std::string("local t = A.") + shape.name + " assert(Count(t) == " + std::to_string(shape.numbers) +
+                      ", Count(t)) assert(" + shape.extra + ")\n"
+                      "for _, v in pairs(t) do assert(v ~= 1 or A.WardenStance ~= t) end"),
+                  "")
+            << shape.name;
+    for (const PluginClassRow& row : kPluginClassRows) {
+        if (row.kind != PluginClassKind::Enumeration) continue;
+        const std::string path = std::string(row.ns) + "." + row.name;
+        EXPECT_EQ(Run("local t = " + path + " assert(t == nil or Count(t) > 0, 'empty')"), "") << path;
+        EXPECT_TRUE(std::any_of(std::begin(kPluginEnumRows), std::end(kPluginEnumRows),
+                                [&](const PluginEnumRow& e) { return e.classKey == row.key; }))
+            << path << " has no rows";
+    }
+}
+
 // The game time comes from the registered clock service and holds for the frame; without the
 // service the native answers nothing.
 TEST_F(GamePackagesTest, gameTimeIsTheClockServicesFrameTime)

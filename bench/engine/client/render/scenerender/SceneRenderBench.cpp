@@ -6,11 +6,14 @@
 //     frame once the scene is steady (expected 0); and against that replay plus std::sort
 //     of the keys of the objects the frame ordered;
 //     and against that replay plus the calls into the objects' kinds every frame makes;
+//     and against the floor of a frame that follows what changed (the replay, the draws
+//     through the objects, and a sort of only the changed keys);
 //   - gathering the visible objects into the render lists, and sorting them by kind and
 //     creation order, each against std::sort of the same keys;
 //   - rebuilding the scene's object lists against a plain walk over the same objects;
 //   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -261,6 +264,59 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objects.size());
 }
 BENCHMARK(BM_ReplayDeviceCallsAndTheKindsCalls)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame that follows what changed, which assumes nothing of today's walks: the
+// frame's device calls as above, the draws through the objects in the order the frame drew
+// them (each makes its own stencil call, as the frame's do), and the sort of only the keys that
+// changed since the last frame, merged into the kept order. The second argument is how many
+// objects changed their keys (none in a steady scene, whose frames the benchmark above times);
+// what a frame costs beyond this with no changes is its per-object bookkeeping.
+void BM_ReplayTheDrawsAndSortTheChangedKeys(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench(state.range(0));
+    const FrameCalls counts = CountCallsOfAFrame(bench);
+    // The objects in the order the frame drew them: its draw list.
+    const Buffer<SceneObject*>& drawn = RenderList(DrawList);
+    std::vector<SceneObject*> order(drawn.begin(), drawn.end());
+    if (order.empty()) {
+        state.SkipWithError("the frame drew nothing");
+        return;
+    }
+    std::vector<std::uint64_t> kept;
+    for (SceneObject* object : order)
+        kept.push_back((std::uint64_t{object->kind} << 32) | object->serialNumber);
+    std::sort(kept.begin(), kept.end());
+    // The changed objects take keys spread over the order, as objects that changed kind would.
+    const auto changedCount = static_cast<std::size_t>(state.range(1));
+    std::vector<std::uint64_t> changed;
+    for (std::size_t i = 0; i < changedCount; ++i)
+        changed.push_back(kept[(i * 7919) % kept.size()] ^ 1u);
+    std::vector<std::uint64_t> work, merged;
+    merged.reserve(kept.size() + changed.size());
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    const SceneLight light;
+    for (auto _ : state) {
+        if (!changed.empty()) {
+            work = changed;
+            std::sort(work.begin(), work.end());
+            merged.clear();
+            std::merge(kept.begin(), kept.end(), work.begin(), work.end(), std::back_inserter(merged));
+            benchmark::DoNotOptimize(merged.data());
+        }
+        for (long i = 0; i < counts.draws; ++i)
+            order[static_cast<std::size_t>(i) % order.size()]->Draw(0, 0);
+        ReplayCalls(FrameCalls{counts.resets, counts.adds, 0, counts.scissors}, plain, light);
+    }
+    state.counters["drawn"] = static_cast<double>(order.size());
+    state.counters["changed"] = static_cast<double>(changed.size());
+}
+BENCHMARK(BM_ReplayTheDrawsAndSortTheChangedKeys)
+    ->Args({kRenderedObjects, 0})
+    ->Args({kRenderedObjects, kRenderedObjects / 100})
+    ->Args({kRenderedObjects / 10, 0})
+    ->Args({kRenderedObjects / 10, kRenderedObjects / 1000})
+    ->Unit(benchmark::kMicrosecond);
 
 struct SortInput {
     SortInput()

@@ -1,5 +1,6 @@
 #include "engine/shared/physics/world/PhysicsWorld.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/time/Clock.h"
@@ -107,6 +108,7 @@ PhysicsWorld::~PhysicsWorld()
     for (OwnerSet& registry : m_registries)
         registry.Clear();
     m_syncedOwners.clear();
+    m_syncedBodies.clear();
 }
 
 // --- Presences ----------------------------------------------------------------------------------------
@@ -240,6 +242,7 @@ void PhysicsWorld::EraseOwner(OwnerSet& registry, PhysicsBodyOwner* owner)
     if (!registry.RemoveAndDelete(owner) || &registry != &m_registries[kSyncedOwners]) return;
     // The copy-back's order is nobody's concern, so the last owner takes the place of the one
     // that goes.
+    DropSyncedBodies(owner);
     for (std::size_t i = 0; i < m_syncedOwners.size(); ++i) {
         if (m_syncedOwners[i] != owner) continue;
         m_syncedOwners[i] = m_syncedOwners.back();
@@ -248,11 +251,47 @@ void PhysicsWorld::EraseOwner(OwnerSet& registry, PhysicsBodyOwner* owner)
     }
 }
 
+void PhysicsWorld::AddSyncedBody(KitRigidBody& body, PhysicsBodyOwner* owner)
+{
+    m_syncedBodies.push_back(SyncedBody{&body, owner, 0});
+    body.SetUserSlot(static_cast<std::uint32_t>(m_syncedBodies.size()));
+}
+
+void PhysicsWorld::DropSyncedSlot(std::size_t i)
+{
+    m_syncedBodies[i].body->SetUserSlot(0);
+    m_syncedBodies[i] = m_syncedBodies.back();
+    m_syncedBodies.pop_back();
+    if (i < m_syncedBodies.size()) m_syncedBodies[i].body->SetUserSlot(static_cast<std::uint32_t>(i + 1));
+}
+
+void PhysicsWorld::DropSyncedBody(KitRigidBody& body)
+{
+    const std::uint32_t slot = body.GetUserSlot();
+    if (slot != 0 && slot <= m_syncedBodies.size() && m_syncedBodies[slot - 1].body == &body) DropSyncedSlot(slot - 1);
+}
+
+void PhysicsWorld::DropSyncedBodies(const PhysicsBodyOwner* owner)
+{
+    for (std::size_t i = 0; i < m_syncedBodies.size();) {
+        if (m_syncedBodies[i].owner == owner)
+            DropSyncedSlot(i);
+        else
+            ++i;
+    }
+    std::replace(m_toSync.begin(), m_toSync.end(), const_cast<PhysicsBodyOwner*>(owner),
+                 static_cast<PhysicsBodyOwner*>(nullptr));
+}
+
 bool PhysicsWorld::AddOwnedBody(KitRigidBody* body)
 {
     if (body == nullptr) return false;
-    if (OwnerSet* registry = RegistryForBody(*body)) InsertOwner(*registry, OwnerOf(*body));
-    return m_kitWorld->AddEntity(body, true) != nullptr;
+    OwnerSet* registry = RegistryForBody(*body);
+    PhysicsBodyOwner* owner = registry != nullptr ? OwnerOf(*body) : nullptr;
+    if (registry != nullptr) InsertOwner(*registry, owner);
+    const bool added = m_kitWorld->AddEntity(body, true) != nullptr;
+    if (added && registry == &m_registries[kSyncedOwners]) AddSyncedBody(*body, owner);
+    return added;
 }
 
 bool PhysicsWorld::AddOwnedPhantom(KitPhantom* phantom)
@@ -304,6 +343,7 @@ bool PhysicsWorld::AddBody(KitRigidBody* body)
 
 bool PhysicsWorld::RemoveBody(KitRigidBody* body)
 {
+    if (body != nullptr) DropSyncedBody(*body);
     m_kitWorld->RemoveEntity(body);
     return true;
 }
@@ -338,12 +378,35 @@ void PhysicsWorld::Step(float dt)
 {
     m_kitWorld->Step(dt);
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldStepped(*this);
-    // Each owner is its own allocation, out of the cache by now: fetch a few owners ahead, so
-    // the walk waits for none of them. The size is read again on every turn, as an owner's
-    // copy may change what the world holds.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < m_syncedOwners.size(); ++i) {
-        if (i + kAhead < m_syncedOwners.size()) __builtin_prefetch(m_syncedOwners[i + kAhead]);
-        m_syncedOwners[i]->SyncFromPhysicsBody();
+    CopyBackMovedBodies();
+}
+
+void PhysicsWorld::CopyBackMovedBodies()
+{
+    // Only the bodies the step may have moved: a body asleep through it stands where its owner
+    // last copied it from. The owners are found before any is called, as an owner's copy may
+    // change what the world holds; an owner that leaves meanwhile is cleared from the list.
+    ++m_steps;
+    m_toSync.clear();
+    for (const platform::physkit::KitMovedEntity& moved : m_kitWorld->GetMovedEntities()) {
+        const std::uint32_t slot = moved.userSlot;
+        if (slot == 0 || slot > m_syncedBodies.size()) continue;
+        SyncedBody& synced = m_syncedBodies[slot - 1];
+        if (synced.body != moved.body || synced.copiedAt == m_steps) continue;
+        synced.copiedAt = m_steps;
+        m_toSync.push_back(synced.owner);
     }
+    // An owner of two bodies that both moved is called once.
+    if (m_syncedBodies.size() != m_syncedOwners.size() && m_toSync.size() > 1) {
+        std::sort(m_toSync.begin(), m_toSync.end());
+        m_toSync.erase(std::unique(m_toSync.begin(), m_toSync.end()), m_toSync.end());
+    }
+    // Each owner is its own allocation, out of the cache by now: fetch a few owners ahead, so
+    // the walk waits for none of them.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < m_toSync.size(); ++i) {
+        if (i + kAhead < m_toSync.size() && m_toSync[i + kAhead] != nullptr) __builtin_prefetch(m_toSync[i + kAhead]);
+        if (PhysicsBodyOwner* owner = m_toSync[i]) owner->SyncFromPhysicsBody();
+    }
+    m_toSync.clear();
 }

@@ -111,6 +111,11 @@ private:
     void CountDown(const PhysicsPresence& presence);
     bool InsertOwner(OwnerSet& registry, PhysicsBodyOwner* owner);
     void EraseOwner(OwnerSet& registry, PhysicsBodyOwner* owner);
+    void AddSyncedBody(platform::physkit::KitRigidBody& body, PhysicsBodyOwner* owner);
+    void DropSyncedBodies(const PhysicsBodyOwner* owner);
+    void DropSyncedBody(platform::physkit::KitRigidBody& body);
+    void DropSyncedSlot(std::size_t slot);
+    void CopyBackMovedBodies();
 
     std::uint32_t m_word = 1;
     std::unique_ptr<platform::physkit::KitWorld> m_kitWorld;
@@ -120,6 +125,18 @@ private:
     // The synced registry's owners side by side: the copy-back after every step walks this
     // array instead of the registry's scattered nodes.
     std::vector<PhysicsBodyOwner*> m_syncedOwners;
+    // The synced owners' bodies in this world, each knowing its place plus one (its user slot):
+    // the copy-back after a step finds the owners of the bodies the step moved through them,
+    // and leaves the owners of bodies asleep alone.
+    struct SyncedBody {
+        platform::physkit::KitRigidBody* body = nullptr;
+        PhysicsBodyOwner* owner = nullptr;
+        std::uint64_t copiedAt = 0; // the step that last copied it
+    };
+    std::vector<SyncedBody> m_syncedBodies;
+    std::uint64_t m_steps = 0;
+    // The owners one copy-back calls; an owner that leaves during it is cleared here.
+    std::vector<PhysicsBodyOwner*> m_toSync;
     PresenceMap m_presences{23};
     RemovalList m_removals{23};
     std::uint32_t m_countedPresences = 0;

@@ -13,6 +13,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/interp/SavedState.h"
@@ -33,16 +34,47 @@ constexpr std::int32_t kTrackedObjectKind = 4;
 constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;
 // The enumeration of the note types' names.
 constexpr std::uint32_t kNoteTypeNames = 114;
+constexpr PropertyID kRadarExclusionFlags = 648;
 
+std::size_t ClassifyWorldObjects(RadarElement& radar, bool report = true);
+
+// The landblocks' load: their records for the tiles, and the objects that stand on them now.
 class LoadCompletion final : public TriggerHandler {
 public:
     LoadCompletion(RadarElement& radar, std::uint32_t request) : m_radar(radar), m_request(request) {}
-    void Fire(double) override { m_radar.OnLandblocksLoaded(m_request); }
+    void Fire(double) override
+    {
+        m_radar.OnLandblocksLoaded(m_request);
+        ClassifyWorldObjects(m_radar);
+    }
     const void* GetOwner() const override { return &m_radar; }
 
 private:
     RadarElement& m_radar;
     std::uint32_t m_request;
+};
+
+// Objects the server creates later than the landblocks load (the walker, say) are no landblock's:
+// the radar looks over the world's objects again every second while it lives (the radar's
+// forgetting cancels it). Until the game's entity kinds reach the radar, this census is how
+// objects get their kind.
+class RecurringCensus final : public TriggerHandler {
+public:
+    static constexpr double kInterval = 1.0;
+    explicit RecurringCensus(RadarElement& radar) : m_radar(radar) {}
+    void Fire(double) override
+    {
+        ClassifyWorldObjects(m_radar, false);
+        if (TriggerScheduler* scheduler = TriggerScheduler::Get()) {
+            auto* next = new RecurringCensus(m_radar);
+            scheduler->Schedule(next, kInterval);
+            next->Release();
+        }
+    }
+    const void* GetOwner() const override { return &m_radar; }
+
+private:
+    RadarElement& m_radar;
 };
 
 class ProgramRadarServices final : public RadarServices {
@@ -55,6 +87,30 @@ public:
         return id != 0 && GetEntityPositionByInstanceID(id, out);
     }
     bool GetEntityPosition(std::uint64_t id, Position& out) override { return GetEntityPositionByInstanceID(id, out); }
+    // Property 648 of the entity, whose bits 0x4000002 keep it off the radar.
+    std::uint64_t GetEntityFlags(std::uint64_t id) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(id);
+        PropertyValue value;
+        std::uint64_t bits = 0;
+        if (entity == nullptr || !EntityProperties::Inq(entity, kRadarExclusionFlags, value)) return 0;
+        if (!value.GetBitfield64(bits)) {
+            std::int64_t wide = 0;
+            if (value.GetInt64(wide)) bits = static_cast<std::uint64_t>(wide);
+        }
+        return bits;
+    }
+    // The name the entity shows, for its dot's tooltip.
+    std::string GetEntityName(std::uint64_t id) override
+    {
+        WorldEntity* entity = GetEntityByInstanceID(id);
+        if (entity == nullptr) return {};
+        RefWString wide;
+        GetEntityNameText(wide, entity);
+        RefString narrow;
+        if (wide.CStr() != nullptr) RefString::ConvertFromWide(wide.CStr(), narrow, 65001);
+        return narrow.CStr() != nullptr ? std::string(narrow.CStr()) : std::string();
+    }
     std::uint32_t RequestLandblocks(RadarElement& radar, const std::vector<CellLocation>& blocks) override
     {
         const std::uint32_t request = ++m_requests;
@@ -73,6 +129,7 @@ public:
     void ForgetRadar(RadarElement& radar) override
     {
         if (TriggerScheduler* scheduler = TriggerScheduler::Get()) scheduler->CancelAll(&radar);
+        censused.erase(std::remove(censused.begin(), censused.end(), &radar), censused.end());
         ReleaseProgramRadar(radar);
     }
     double Now() override { return GetCurrentTimeSeconds(); }
@@ -175,6 +232,8 @@ public:
     }
 
     std::vector<RadarElement*> radars;
+    // The radars whose census of the world's objects runs.
+    std::vector<RadarElement*> censused;
     std::vector<InstanceID> objects;
     std::uint32_t saves = 0;
 
@@ -202,7 +261,7 @@ bool IsPlayer(InstanceID id)
 }
 
 // Every placed entity of the world but the player is a tracked object.
-std::size_t ClassifyWorldObjects(RadarElement& radar)
+std::size_t ClassifyWorldObjects(RadarElement& radar, bool report)
 {
     WorldEntityFactory* factory = GetEntityFactory();
     if (factory == nullptr) return 0;
@@ -213,9 +272,30 @@ std::size_t ClassifyWorldObjects(RadarElement& radar)
         if (!GetEntityPositionByInstanceID(entity->instanceID, at) || !at.IsLocationValid()) continue;
         objects.push_back(entity->instanceID);
     }
+    std::size_t marked = 0;
     for (InstanceID id : objects)
-        radar.OnEntityKind(id, kTrackedObjectKind);
+        if (const bool had = radar.GetTrackedMarker(id) != nullptr; radar.OnEntityKind(id, kTrackedObjectKind)) {
+            ++marked;
+            if (had) continue;
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: object 0x%016llX gets a dot\n",
+                             static_cast<unsigned long long>(id));
+        }
+    if (report)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: %u of %u world objects get a dot\n",
+                         static_cast<unsigned>(marked), static_cast<unsigned>(objects.size()));
     return objects.size();
+}
+
+// One census a radar, from the player's arrival until the radar is forgotten.
+void StartCensus(RadarElement& radar)
+{
+    std::vector<RadarElement*>& running = Services().censused;
+    TriggerScheduler* scheduler = TriggerScheduler::Get();
+    if (scheduler == nullptr || std::find(running.begin(), running.end(), &radar) != running.end()) return;
+    running.push_back(&radar);
+    auto* census = new RecurringCensus(radar);
+    scheduler->Schedule(census, RecurringCensus::kInterval);
+    census->Release();
 }
 
 // Client event 0xF for the adopted radars: the player's arrival attaches them.
@@ -235,6 +315,7 @@ public:
         for (RadarElement* radar : Services().radars) {
             radar->OnSessionAttached();
             ClassifyWorldObjects(*radar);
+            StartCensus(*radar);
         }
     }
     void OnEntityDetached(WorldEntity*) override {}
@@ -253,7 +334,9 @@ void NoteRadarEntityArrived(InstanceID id)
     if (std::find(s.objects.begin(), s.objects.end(), id) == s.objects.end()) s.objects.push_back(id);
     if (IsPlayer(id)) return;
     for (RadarElement* radar : s.radars)
-        radar->OnEntityKind(id, kTrackedObjectKind);
+        if (const bool had = radar->GetTrackedMarker(id) != nullptr; radar->OnEntityKind(id, kTrackedObjectKind) && !had)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: object 0x%016llX gets a dot\n",
+                             static_cast<unsigned long long>(id));
 }
 
 void NoteRadarEntityGone(InstanceID id)

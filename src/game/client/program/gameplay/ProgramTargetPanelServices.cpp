@@ -16,6 +16,7 @@
 #include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/storage/BankRepositoryPanel.h"
 
 namespace {
 
@@ -92,6 +93,14 @@ bool ProgramTargetPanelServices::HasPanel(Panel panel)
         }
     }
     return m_requestPanel != nullptr;
+}
+
+void ProgramTargetPanelServices::HandStoragePanelTo(UIMessageHandlerBase* handler)
+{
+    constexpr UIElementID kStorageElement = 0x10002381;
+    if (m_recordPanel == nullptr) return;
+    if (auto* storage = dynamic_cast<BankRepositoryPanel*>(m_recordPanel->FindDescendant(kStorageElement)))
+        storage->SetDialogHost(handler);
 }
 
 void ProgramTargetPanelServices::ShowPanel(Panel panel, bool shown)

@@ -22,6 +22,7 @@ public:
     void SubscribePlayerChange(ECM_Game07& listener) override;
 
     bool HasPanel(Panel panel) override;
+    void HandStoragePanelTo(UIMessageHandlerBase* handler) override;
     void ShowPanel(Panel panel, bool shown) override;
     void ShowRecord(const TargetRecordView& view) override;
     bool RecordViewInUse() override;

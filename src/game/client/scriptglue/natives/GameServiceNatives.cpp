@@ -268,7 +268,9 @@ NativeStatus UiUpdateModeWord(InterpCallContext* c)
     if (object == nullptr) return NativeStatus::Error;
     if (g_ui != nullptr) {
         const bool force = InterpArgBool(c, 2);
-        g_ui->ModeWord() = g_ui->ObjectCheck(object) && !force ? kCheckedModeWord : g_ui->ReportedModeWord();
+        // The check reads the object as an entity: only the typed form may be handed on as one.
+        void* entity = ResolveArgumentEntity(c, 1);
+        g_ui->SetModeWord(g_ui->ObjectCheck(entity) && !force ? kCheckedModeWord : g_ui->ReportedModeWord());
     }
     return ReturnFromNative(c);
 }

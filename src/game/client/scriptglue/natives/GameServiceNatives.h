@@ -66,10 +66,13 @@ public:
     // Whether a local player exists and passes the UI's check.
     virtual bool LocalPlayerCheck() = 0;
     virtual void LocalPlayerOp(std::int32_t value, void* object) = 0;
-    // Whether the object passes the UI's check, and the mode word a UI service reports.
-    virtual bool ObjectCheck(void* object) = 0;
+    // Whether the object passes the UI's check: the native hands over the world entity its object
+    // names, or null when it names no entity. And the mode word a UI service reports.
+    virtual bool ObjectCheck(void* entity) = 0;
     virtual std::uint32_t ReportedModeWord() = 0;
-    virtual std::uint32_t& ModeWord() = 0;
+    // The game UI's mode word.
+    virtual std::uint32_t ModeWord() = 0;
+    virtual void SetModeWord(std::uint32_t word) = 0;
     // The game UI's root object forwarding; false when there is no root.
     virtual bool RootForward(void* object, void* again, bool flag) = 0;
     virtual void RegistryLookup(std::uint32_t kind, std::int32_t value) = 0;

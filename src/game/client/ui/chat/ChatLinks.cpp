@@ -6,6 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/text/DisplayTexts.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace chatui {
 
@@ -77,7 +78,13 @@ public:
         WorldEntity* entity = GetLiveEntityByInstanceID(id);
         return entity != nullptr && InqEntityNameProperty(entity, out) && !out.IsEmpty();
     }
-    bool DataName(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    // The game's item-name script, as the item slots ask it, for one item: a link names the
+    // kind of thing, not a stack of it.
+    bool DataName(std::uint32_t dataId, std::uint32_t, StringInfo& out) override
+    {
+        out = InvokeScript_010F_0005(static_cast<std::int32_t>(dataId), 1);
+        return !out.IsEmpty();
+    }
 };
 
 } // namespace

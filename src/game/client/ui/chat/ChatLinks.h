@@ -48,9 +48,9 @@ bool RequestedLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t dat
 // A dropped element with its id and its item data id.
 bool DroppedLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t itemDataId, StringInfo& out);
 
-// The game's answers: live entities by id, an entity's description, and its name property as
-// its name of every kind (an entity's default name kind is 0). Data objects have no name here
-// until the game scripts answer for them, so item links are not made.
+// The game's answers: live entities by id, an entity's description, its name property as its
+// name of every kind (an entity's default name kind is 0), and a data object's name from the
+// game's item-name script.
 ChatLinkWorld& ProgramChatLinkWorld();
 
 // Whether text of that length may join the input without passing its limit (0: no limit).

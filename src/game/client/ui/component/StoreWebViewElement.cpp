@@ -16,6 +16,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -35,6 +36,12 @@ bool IsRegisteredName(const RefString& name)
 bool StoreWebViewServices::StoreMayShow()
 {
     return StoreAvailable();
+}
+
+// Manual navigation is open to the accounts the local account check lets through.
+bool StoreWebViewServices::LocalAccount()
+{
+    return LocalPlayerGate195C();
 }
 
 void StoreWebViewServices::NavigateHome()

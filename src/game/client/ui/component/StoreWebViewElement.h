@@ -21,7 +21,7 @@ class StoreWebViewServices {
 public:
     virtual ~StoreWebViewServices() = default;
     virtual bool StoreMayShow();                                    // store script 0x09E7000C
-    virtual bool LocalAccount() { return false; }                   // the local account check
+    virtual bool LocalAccount();                                    // the local account check
     virtual void NavigateHome();                                    // store script 0x09E80007
     // A page call of a registered name, with its argument array.
     virtual void DispatchCallback(const RefString& name, const PropertyValue& arguments);

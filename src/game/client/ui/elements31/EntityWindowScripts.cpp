@@ -175,8 +175,9 @@ void EntityWindowScripts::PutSlotRecord(InstanceID entity, std::uint32_t record,
 
 std::uint32_t EntityWindowScripts::CounterCount()
 {
-    InvokeScript_08E0_0001();
-    return 0;
+    std::uint32_t count = 0;
+    if (InvokeScript_08E0_0001(count) != RunStatus::Finished) return 0;
+    return count;
 }
 
 bool EntityWindowScripts::CounterShown()

@@ -27,9 +27,9 @@ gmOptionsPage::gmOptionsPage(UIMessageHandlerBase* owner, UIElement* host, UIEle
     if (UIElement* button = m_pageRoot->FindDescendant(kDefaultsButtonId)) m_defaultsButton = button->IsA(kPageButtonClass);
     if (UIElement* button = m_pageRoot->FindDescendant(kUndoButtonId)) m_undoButton = button->IsA(kPageButtonClass);
     StringInfo text;
-    if (m_undoButton != nullptr && m_pageRoot->GetStringInfoProperty(kUndoText, text)) m_undoButton->SetText(text);
+    if (m_undoButton != nullptr && m_pageRoot->GetStringInfoProperty(kUndoText, text)) gmOptionWidget::ShowText(m_undoButton, text);
     if (m_defaultsButton != nullptr && m_pageRoot->GetStringInfoProperty(kDefaultsText, text))
-        m_defaultsButton->SetText(text);
+        gmOptionWidget::ShowText(m_defaultsButton, text);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
 }
 
@@ -101,7 +101,7 @@ UIElement* gmOptionsPage::AddHeader(const StringInfo& text)
 {
     UIElement* header = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, kHeaderId);
     if (header == nullptr) return nullptr;
-    if (UIElement* label = header->IsA(kHeaderTextClass)) label->SetText(text);
+    gmOptionWidget::ShowText(header->IsA(kHeaderTextClass), text);
     if (m_list != nullptr) m_list->AppendItem(header);
     return header;
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/storage/BankItemSlot.h"
 
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
@@ -123,6 +124,10 @@ void BankItemSlot::FillRow(const BankItemFacts& facts, const EntityTarget& conta
     }
     FillFromRecord(facts);
     SetKindAndContainer(container);
+    // The record's name replaces the one the slot found for the item: a stored item has no live
+    // item behind it to name it.
+    if (UIElement_Text* label = GetNameLabel(); label != nullptr && !facts.name.IsEmpty())
+        label->SetTextContent(facts.name);
 }
 
 std::uint32_t BankItemSlot::GetGroupId() const

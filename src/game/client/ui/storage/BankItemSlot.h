@@ -70,6 +70,7 @@ public:
     // The name the filters and the name orders use: the record's name when it carried one, else
     // the item's own name.
     RefWString GetShownName() const;
+
     std::uint32_t GetCategory() const { return m_category; }
     void SetCategory(std::uint32_t category) { m_category = category; }
     std::int32_t GetModeValue() const { return m_modeValue; }

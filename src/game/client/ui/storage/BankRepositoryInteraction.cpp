@@ -2,6 +2,8 @@
 // the item commands and their context menu, drops, renames and the dialogs' replies.
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -447,6 +449,8 @@ void BankRepositoryPanel::OpenContextMenu(BankItemSlot* slot)
     const bool hasSource = icon != nullptr && icon->GetDataIDProperty(BankItemSlot::kNameSource, nameSource);
     if (!hasSource || !services.IsKeptFromDestruction(nameSource.did))
         menu.entries.push_back({Token(kDestroyToken, kBankTable), kDestroyCommand, 0});
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BankRepositoryPanel: item menu of %u entries\n",
+                     static_cast<unsigned>(menu.entries.size()));
     services.ShowContextMenu(menu);
 }
 
@@ -467,6 +471,8 @@ void BankRepositoryPanel::OpenConfirmation(BankItemSlot* slot)
     if (Services().ShowConfirmation(m_dialogHost, properties, request)) {
         m_pendingConfirmation = request;
         m_pendingConfirmationItem = slot->GetStoredItemId();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BankRepositoryPanel: destroying a stored item waits for confirmation %u\n", request);
     }
 }
 
@@ -538,5 +544,7 @@ void BankRepositoryPanel::RecvNotice_00000015(std::uint32_t request, std::uint32
     m_pendingConfirmation = 0;
     const InstanceID item = m_pendingConfirmationItem;
     m_pendingConfirmationItem = kInvalidEntityInstanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BankRepositoryPanel: confirmation %u answered %s\n", request,
+                     confirmed != 0 ? "yes: the item is destroyed" : "no: the item stays");
     if (confirmed != 0 && item != kInvalidEntityInstanceID) Services().Destroy(item, m_repository, m_container);
 }

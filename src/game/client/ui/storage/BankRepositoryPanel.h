@@ -26,6 +26,8 @@
 #include "game/client/ui/storage/BankRepositoryServices.h"
 #include "game/client/ui/storage/ElementMaps.h"
 
+class UIMessageHandlerBase;
+
 class BankGroupSection;
 class ItemSlotRecord;
 class UIElement_Menu;
@@ -77,8 +79,10 @@ public:
 
     // The services the panel asks; null restores the program's. Not owned.
     void SetServices(BankRepositoryServices* services) { m_services = services; }
-    // The element under which the confirmation dialog opens (none: no dialog).
-    void SetDialogHost(UIElement* host) { m_dialogHost = host; }
+    // The window's handler under which the confirmation dialog opens (none: no dialog). The
+    // window that holds the panel hands itself over.
+    void SetDialogHost(UIMessageHandlerBase* host) { m_dialogHost = host; }
+    UIMessageHandlerBase* GetDialogHost() const { return m_dialogHost; }
 
     // --- notices --------------------------------------------------------------------------------
     void RecvNotice_LoginFinished() override;
@@ -211,6 +215,6 @@ private:
     std::uint32_t m_pendingQuantity = 0, m_pendingGroup = 0, m_pendingConfirmation = 0;
     InstanceID m_pendingConfirmationItem = kInvalidEntityInstanceID;
     EntityTarget m_pendingSource;
-    UIElement* m_dialogHost = nullptr;
+    UIMessageHandlerBase* m_dialogHost = nullptr;
     Entity* m_playerSource = nullptr;
 };

@@ -130,11 +130,11 @@ void ProgramBankRepositoryServices::ShowContextMenu(const BankContextMenu& menu)
     ::ShowContextMenu(out);
 }
 
-bool ProgramBankRepositoryServices::ShowConfirmation(UIElement* host, const PropertyCollection& properties,
+bool ProgramBankRepositoryServices::ShowConfirmation(UIMessageHandlerBase* host, const PropertyCollection& properties,
                                                      std::uint32_t& request)
 {
     if (host == nullptr) return false;
-    request = ShowUIDialog(dynamic_cast<UIMessageHandlerBase*>(host), properties);
+    request = ShowUIDialog(host, properties);
     return request != 0;
 }
 

@@ -14,7 +14,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/EntityTarget.h"
 
-class UIElement;
+class UIMessageHandlerBase;
 
 // The filter state the panel keeps on the local player (category, group, search text, owner).
 struct BankFilterState {
@@ -56,7 +56,9 @@ public:
     // Whether the item's data object keeps it from being destroyed (database bool 0x10001222).
     virtual bool IsKeptFromDestruction(DID data) = 0;
     virtual void ShowContextMenu(const BankContextMenu& menu) = 0;
-    virtual bool ShowConfirmation(UIElement* host, const PropertyCollection& properties, std::uint32_t& request) = 0;
+    // Shows the confirmation dialog under the window's handler; the request number when it opened.
+    virtual bool ShowConfirmation(UIMessageHandlerBase* host, const PropertyCollection& properties,
+                                  std::uint32_t& request) = 0;
     // The editor length of a group name (database integer 0x10003B37 of the mapped object), 20
     // when the data gives none.
     virtual std::int32_t GroupNameLength() = 0;
@@ -89,7 +91,8 @@ public:
     void AnnounceShown(std::uint32_t kind) override;
     bool IsKeptFromDestruction(DID data) override;
     void ShowContextMenu(const BankContextMenu& menu) override;
-    bool ShowConfirmation(UIElement* host, const PropertyCollection& properties, std::uint32_t& request) override;
+    bool ShowConfirmation(UIMessageHandlerBase* host, const PropertyCollection& properties,
+                          std::uint32_t& request) override;
     std::int32_t GroupNameLength() override;
     void RequestContents(InstanceID repository, const EntityTarget& container) override;
     void Withdraw(InstanceID item, InstanceID repository, const EntityTarget& container, InstanceID player) override;

@@ -164,7 +164,7 @@ namespace {
 
 ModelPreviewElement* PreviewOf(UIElement* view)
 {
-    return view != nullptr ? dynamic_cast<ModelPreviewElement*>(view) : nullptr;
+    return ModelElementOfView(view);
 }
 
 // The enumeration a preview entity files its preview script under.

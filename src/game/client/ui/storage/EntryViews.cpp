@@ -9,13 +9,16 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/component/reward/RewardEntries.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/storage/ElementMaps.h"
 
 namespace {
 
 constexpr std::uint32_t kEntryPressMessage = 53;
+constexpr std::uint32_t kRewardLayoutTable = 0x1000003F, kRewardItemEntry = 0x10001067;
 constexpr PropertyID kMeterFill = 755;
 
 EntryViewServices g_programEntryServices;
@@ -55,16 +58,29 @@ std::vector<DID> EntryViewServices::GroupEntries(std::uint32_t group)
     return out;
 }
 
-bool EntryViewServices::BuildReward(DID, std::vector<UIElement*>&)
+bool EntryViewServices::BuildReward(DID reward, std::vector<UIElement*>& out)
 {
-    return false;
+    if (reward == InvalidDID) return false;
+    const auto collect = [](UIElement* entry, void* user) {
+        if (entry != nullptr) static_cast<std::vector<UIElement*>*>(user)->push_back(entry);
+    };
+    RewardEntries::AddAll(reward, kRewardLayoutTable, kRewardItemEntry, false, collect, &out);
+    return !out.empty();
+}
+
+ModelPreviewElement* ModelElementOfView(UIElement* view)
+{
+    if (view == nullptr) return nullptr;
+    if (auto* preview = dynamic_cast<ModelPreviewElement*>(view)) return preview;
+    auto* panel = dynamic_cast<ModelPreviewPanel*>(view);
+    return panel != nullptr ? panel->GetPreview() : nullptr;
 }
 
 void EntryViewServices::ShowModel(UIElement* view, DID model, std::uint32_t modelKind)
 {
-    // A model view of another class only hides or shows.
-    auto* preview = view != nullptr ? dynamic_cast<ModelPreviewElement*>(view) : nullptr;
+    ModelPreviewElement* preview = ModelElementOfView(view);
     if (preview == nullptr) return;
+    if (auto* panel = dynamic_cast<ModelPreviewPanel*>(view)) panel->SetHeading(0.0f);
     preview->DropPreview();
     if (model != InvalidDID) {
         const PropertyCollection none;

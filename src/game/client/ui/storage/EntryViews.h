@@ -16,7 +16,12 @@
 #include "engine/shared/database/DataID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
+class ModelPreviewElement;
 class UIElement_ListBox;
+
+// The model element of a model view: the view itself when it is a model preview, the preview a
+// model preview panel frames (class 0x1000005E, as the layouts name the views), else null.
+ModelPreviewElement* ModelElementOfView(UIElement* view);
 
 class EntryViewServices {
 public:
@@ -27,10 +32,12 @@ public:
     virtual std::vector<DID> Related(DID entry);
     // The entries of a group for a preview panel (script 0x0F9F0001).
     virtual std::vector<DID> GroupEntries(std::uint32_t group);
-    // The reward's elements for the container, when the reward is showable; false otherwise.
-    // Until the data element builder is wired no reward is showable.
+    // The reward's elements for the container (item entries of layout table 0x1000003F, entry
+    // 0x10001067, as the reward's data lists them); false when the reward is invalid or lists
+    // nothing to show.
     virtual bool BuildReward(DID reward, std::vector<UIElement*>& out);
-    // Shows an object model in a model view (none: the view only hides or shows).
+    // Shows an object model in a model view, turned to face the viewer (a view of another class
+    // only hides or shows).
     virtual void ShowModel(UIElement* view, DID model, std::uint32_t modelKind);
     virtual bool HasLocalPlayer();
     virtual Entity* LocalPlayerSource();

@@ -291,3 +291,52 @@ TEST(PhysicsWorld, EverySyncedOwnerCopiesItsBodyAfterEveryStepWhileOwnersComeAnd
             if (IsBodyInWorld(*body)) RemoveBodyFromWorld(*body);
     EXPECT_TRUE(world.GetSyncedOwners().empty());
 }
+
+// The copy-back follows the bodies the step moved: owners of boxes that came to rest are left
+// alone while they sleep, one whose box is moved by hand (asleep or not) copies it at the next
+// step, and one whose box is woken by a falling neighbour copies it while it moves.
+TEST(PhysicsWorld, SyncedOwnersAreCopiedWhileTheirBodiesMoveAndLeftAloneAsleep)
+{
+    FakePhysicsNeighbours neighbours;
+    PhysicsWorld world(MakeLandblock(), KitBackEnd::Bullet);
+    int landscape = 0;
+    platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({40.0f, 40.0f, 0.5f});
+    BodyPose floorPose;
+    floorPose.position = Vec3(0, 0, -0.5f);
+    LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
+    floorShape->RemoveReference();
+    world.AddBody(floor);
+    TransformCopyingOwner resting, moved;
+    resting.AddBox(world, kWotRigidBodyEntity, Vec3(-5, 0, 1));
+    moved.AddBox(world, kWotRigidBodyEntity, Vec3(5, 0, 1));
+    const auto asleep = [&] { return !resting.bodies[0]->IsActive() && !moved.bodies[0]->IsActive(); };
+    for (int i = 0; i < 900 && !asleep(); ++i)
+        world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(asleep());
+    world.Step(1.0f / 60.0f); // the step that found them asleep may still have copied them
+    const int restingCalls = resting.syncCalls, movedCalls = moved.syncCalls;
+    EXPECT_GT(restingCalls, 0);
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_EQ(resting.syncCalls, restingCalls);
+    EXPECT_EQ(moved.syncCalls, movedCalls);
+    EXPECT_TRUE(SameTransform(resting.copied, resting.bodies[0]->GetTransform()));
+
+    moved.bodies[0]->SetPosition({5, 3, 0.5f});
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(moved.syncCalls, movedCalls + 1);
+    EXPECT_TRUE(SameTransform(moved.copied, moved.bodies[0]->GetTransform()));
+    EXPECT_EQ(resting.syncCalls, restingCalls);
+
+    // A box dropped onto the resting one wakes it: its owner copies it again while it moves.
+    FakePhysicsOwner dropped(2);
+    dropped.AddBox(world, kWotRigidBodyEntity, Vec3(-5, 0, 3));
+    for (int i = 0; i < 40; ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_GT(resting.syncCalls, restingCalls);
+    EXPECT_TRUE(SameTransform(resting.copied, resting.bodies[0]->GetTransform()));
+    for (FakePhysicsOwner* owner : {static_cast<FakePhysicsOwner*>(&resting), static_cast<FakePhysicsOwner*>(&moved), &dropped})
+        RemoveBodyFromWorld(*owner->bodies[0]);
+    world.RemoveBody(floor);
+    floor->RemoveReference();
+}

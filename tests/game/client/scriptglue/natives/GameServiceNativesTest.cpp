@@ -73,9 +73,14 @@ public:
     void MakeHandleOp(std::int32_t v, std::int32_t, std::uint32_t& out) override { out = static_cast<std::uint32_t>(v) * 2; }
     bool LocalPlayerCheck() override { return localPlayer; }
     void LocalPlayerOp(std::int32_t v, void*) override { intValue = v; }
-    bool ObjectCheck(void*) override { return objectPasses; }
+    bool ObjectCheck(void* entity) override
+    {
+        checked = entity;
+        return objectPasses;
+    }
     std::uint32_t ReportedModeWord() override { return 9; }
-    std::uint32_t& ModeWord() override { return mode; }
+    std::uint32_t ModeWord() override { return mode; }
+    void SetModeWord(std::uint32_t word) override { mode = word; }
     bool RootForward(void* a, void* b, bool f) override
     {
         forwarded = a == b && f;
@@ -90,6 +95,7 @@ public:
     float scale = 0;
     bool localPlayer = false;
     bool objectPasses = false;
+    void* checked = &checked;
     std::uint32_t mode = 0;
     bool forwarded = false;
     std::vector<std::uint32_t> lookup;
@@ -281,6 +287,8 @@ TEST_F(GameServiceNativeCall, uiNativesHandOverTheirArguments)
 
     ExpectReturned(Call(0x01810009, {Handle(2), Int(0)}), 0);
     EXPECT_EQ(9u, ui.mode);
+    // A value object is no entity: the check is handed none, never the object as one.
+    EXPECT_EQ(nullptr, ui.checked);
     ui.objectPasses = true;
     ExpectReturned(Call(0x01810009, {Handle(2), Int(0)}), 0);
     EXPECT_EQ(2u, ui.mode);

@@ -321,4 +321,32 @@ TEST_F(EntitySlots, aDestroyedSlotHearsNoMoreOfItsEntity)
     EXPECT_EQ(system.subscribed[Event::SlotChange], 0);
 }
 
+// The slot event of the game's own services is the notice that asks for the window of a kind: a
+// listener of it hears the slot and kind 2.
+class SlotEventListener final : public ECM_Game19 {
+public:
+    SlotEventListener() { ECM_Game19::Subscribe(ECM_Game19::kId_10000303, this); }
+    void RecvNotice_10000303(PropertyCollection* description) override
+    {
+        std::int32_t slot = -1;
+        std::uint32_t kind = 0;
+        if (description != nullptr && description->GetInt(0x100029A7, slot) && description->GetEnum(0x1000299E, kind))
+            heard.push_back({slot, kind});
+    }
+    std::vector<std::pair<std::int32_t, std::uint32_t>> heard;
+};
+
+TEST_F(EntitySlots, theGamesSlotEventReachesTheListenersOfTheWindowOfAKindNotice)
+{
+    SlotEventListener listener;
+    ESE* slot = MakeSlot();
+    ASSERT_TRUE(slot->Configure(SlotCollection(0)));
+    SetEntitySlotServices(nullptr);
+    ECM_Physics::SendNoticeToSource_0000001F(reinterpret_cast<Entity*>(pet), 0);
+    SetEntitySlotServices(&system);
+    EXPECT_TRUE(system.fired.empty());
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0], (std::pair<std::int32_t, std::uint32_t>{0, 2u}));
+}
+
 } // namespace entity_slot_element_test

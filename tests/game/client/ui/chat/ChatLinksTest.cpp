@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/chat/ChatLinks.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace chat_links_test {
 
@@ -81,6 +85,23 @@ TEST(ChatLinks, theInputTakesALinkOnlyWithinItsLimit)
     EXPECT_TRUE(chatui::FitsChatInput(10, 20, 30));
     EXPECT_FALSE(chatui::FitsChatInput(11, 20, 30));
     EXPECT_FALSE(chatui::FitsChatInput(0, 31, 30));
+}
+
+// The program's link world names an item through the game's item-name script, for one item;
+// without an answer no item link is made.
+TEST(ChatLinks, theProgramNamesAnItemThroughTheGamesItemNameScript)
+{
+    ScriptCallRecorder scripts;
+    StringInfo name;
+    EXPECT_FALSE(chatui::ProgramChatLinkWorld().DataName(kItemData, 0, name)) << "the script gave no name";
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_010F_0005);
+    ASSERT_EQ(scripts.pushed.size(), 2u);
+    std::vector<std::uint32_t> words;
+    for (const InterpValue& slot : scripts.pushed) words.push_back(static_cast<std::uint32_t>(slot.value));
+    EXPECT_NE(std::find(words.begin(), words.end(), kItemData), words.end()) << "the item's data id is asked";
+    EXPECT_NE(std::find(words.begin(), words.end(), 1u), words.end()) << "for one item";
+    StringInfo out;
+    EXPECT_FALSE(chatui::ItemLinkText(chatui::ProgramChatLinkWorld(), kLiveObject, kItemData, PropertyValue(), 0, out));
 }
 
 } // namespace chat_links_test

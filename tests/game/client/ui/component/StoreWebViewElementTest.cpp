@@ -118,6 +118,17 @@ TEST_F(StoreWebView, withoutAPageTheButtonsStillWorkAndNothingIsRegistered)
     EXPECT_FALSE(view->IsManualNavigation());
 }
 
+// Manual navigation follows the client's own account check: an account the check lets through
+// gets the address bar's navigation, the world property aside.
+TEST_F(StoreWebView, anAccountTheLocalCheckLetsThroughNavigatesByHand)
+{
+    gameuitest::GameUIEntityWorld entities;
+    entities.SetLocalPlayer(entities.Make(0x0200000000000001ull));
+    EXPECT_FALSE(view->IsManualNavigation());
+    entities.SetLocalPlayer(entities.Make(0x0200020000000002ull));
+    EXPECT_TRUE(view->IsManualNavigation());
+}
+
 TEST_F(StoreWebView, aPageCallThatIsNotItsOwnPagesIsNotForwarded)
 {
     PropertyValue arguments(S::kArguments);

@@ -86,6 +86,8 @@ public:
     std::uint32_t GroupInfo(std::uint32_t group) override { return group; }
     std::vector<std::uint32_t> AppearanceValues() override { return values; }
     void TurnPreview(UIElement*, float angle) override { turns.push_back(angle); }
+    void DressPreview(UIElement*) override { ++dressed; }
+    int dressed = 0;
 };
 
 class MountNames final : public InfoBlockServices {
@@ -539,6 +541,62 @@ TEST_F(MountAppearanceTest, settingThePickersValueAgainHidesItsPopupAndMarksNoth
     EXPECT_FALSE(popup->IsVisible());
     picker->SetValue(3);
     EXPECT_TRUE(panel->HasChangesPending());
+}
+
+// A press on a choice, or on anything inside it, picks the choice's value: the panel hears of
+// the change and saving sends the picked value; a press elsewhere picks nothing.
+TEST_F(MountAppearanceTest, pressingAChoicePicksItsValueAndSavingSendsIt)
+{
+    PropertyValue owned(K::kPlayerBits);
+    owned.SetBitSet(Bits({2}));
+    EntityProperties::Set(player, owned);
+    P* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    MountAppearancePicker* picker = panel->FindPicker(9);
+    ASSERT_NE(picker, nullptr);
+    UIElement* choice = picker->FindChoice(2);
+    ASSERT_NE(choice, nullptr);
+    panel->SetChangesPending(false);
+    const auto press = [&](UIElement* target, std::uint32_t type) {
+        UIMessage message;
+        message.type = type;
+        message.target = target;
+        message.targetId = target != nullptr ? target->GetElementID() : 0;
+        picker->HandleMessage(message);
+    };
+    press(picker->FindDescendant(K::kValueButton), K::kPressMessages[1]);
+    press(choice, 37);
+    EXPECT_EQ(picker->GetValue(), 0) << "a press outside the choices, or another message, picks nothing";
+    EXPECT_FALSE(panel->HasChangesPending());
+    press(choice, K::kPressMessages[1]);
+    EXPECT_EQ(picker->GetValue(), 2);
+    EXPECT_TRUE(panel->HasChangesPending());
+    std::uint32_t value = 99;
+    EXPECT_TRUE(picker->ValueOfChoice(picker->FindChoice(0), value));
+    EXPECT_EQ(value, 0u);
+    panel->SaveAppearance();
+    EXPECT_EQ(scripts.savedValues, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 2}}));
+}
+
+// The panel shows for a moment when its window is made, before the player comes: the preview it
+// dresses then shows nothing, so it is dressed again when the panel next shows with the player,
+// and only then once for good.
+TEST_F(MountAppearanceTest, aPreviewDressedBeforeThePlayerCameIsDressedAgainWhenThePanelShowsWithHim)
+{
+    entities.SetLocalPlayer(nullptr);
+    P* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    const int withoutPlayer = scripts.dressed;
+    panel->SetVisible(false);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    panel->SetVisible(true);
+    EXPECT_EQ(scripts.dressed, withoutPlayer + 1) << "the player's preview is dressed when the panel shows";
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_EQ(scripts.dressed, withoutPlayer + 1) << "and not again";
 }
 
 } // namespace elements31_test

@@ -15,6 +15,8 @@
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "game/client/ui/elements31/mount/MountPagePopup.h"
 #include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/elements31/mount/RankTreePage.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 
 namespace elements31_test {
@@ -442,6 +444,47 @@ TEST_F(MountDisplayPanelTest, thePopupsButtonsChooseTheirPageOnTheDisplayAndHide
         EXPECT_FALSE(popup->IsVisible()) << key;
         EXPECT_EQ(panel->GetCurrentPage()->GetKey(), key);
     }
+}
+
+// The layout's pages are rank trees, as the running client's layouts name them: each becomes a
+// page of its key, its lock and switch flag reach the tree, and its value is the tree's spent
+// count, so the display's active page is the tree with points in it.
+TEST_F(MountDisplayPanelTest, rankTreesListedAsPagesAreThePagesOfTheDisplay)
+{
+    ElementDesc desc = MakeDesc(0x7E00, T::kClassId, 0, 0, 400, 300);
+    PropertyValue pages(T::kPageList);
+    pages.Append(PageEntry(1, kPageOne));
+    pages.Append(PageEntry(2, kPageTwo));
+    pages.Append(PageEntry(3, kNotAPage));
+    desc.properties.Set(pages);
+    desc.AddChild(MakeDesc(kPageOne, RankTreePanel::kClassId, 0, 0, 100, 100));
+    desc.AddChild(MakeDesc(kPageTwo, RankTreePanel::kClassId, 0, 0, 100, 100));
+    desc.AddChild(MakeDesc(kNotAPage, 14, 0, 0, 10, 10));
+    desc.AddChild(Stated(T::kModeIndicator, 14, {T::kPageOneState, T::kPageTwoState, T::kPageThreeState}));
+    auto* panel = dynamic_cast<T*>(world.Build(desc));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetPages().Count(), 2u) << "a plain element is no page";
+    auto* first = dynamic_cast<RankTreePage*>(panel->FindPage(1));
+    auto* second = dynamic_cast<RankTreePage*>(panel->FindPage(2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto* tree = dynamic_cast<RankTreePanel*>(At(panel, kPageTwo));
+    EXPECT_EQ(&second->PageElement(), tree);
+    EXPECT_EQ(second->GetKindValue(), 2u);
+    EXPECT_EQ(second->GetListener(), panel);
+
+    second->SetLocked(true);
+    EXPECT_TRUE(tree->IsLocked());
+    tree->SetIntProperty(RankTreePanel::kSpent, 3);
+    EXPECT_EQ(second->GetPageValue(), 3u);
+    EXPECT_EQ(panel->FindActivePage(), second) << "no active page from the scripts: the tree with points";
+    panel->OnPageChanged();
+    EXPECT_TRUE(first->GetSwitchFlag());
+    EXPECT_FALSE(second->GetSwitchFlag()) << "the active page alone keeps its switch flag clear";
+    panel->SelectPage(1);
+    EXPECT_TRUE(At(panel, kPageOne)->IsVisible());
+    EXPECT_FALSE(tree->IsVisible());
+    delete panel;
 }
 
 } // namespace elements31_test

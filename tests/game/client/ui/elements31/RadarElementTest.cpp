@@ -1,9 +1,12 @@
 #include "Elements31Fixture.h"
 
 #include <map>
+#include <set>
 
 #include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 
@@ -79,6 +82,13 @@ public:
         return true;
     }
     std::uint64_t GetEntityFlags(std::uint64_t id) override { return flags[id]; }
+    // Every entity is one the radar marks unless named here, or the world's answer when asked.
+    bool IsRadarEntity(std::uint64_t id) override
+    {
+        return askTheWorld ? RadarServices::IsRadarEntity(id) : offRadar.count(id) == 0;
+    }
+    std::set<std::uint64_t> offRadar;
+    bool askTheWorld = false;
     std::uint32_t RequestLandblocks(RadarElement&, const std::vector<CellLocation>& blocks) override
     {
         requested.push_back(blocks.size());
@@ -470,6 +480,38 @@ TEST_F(RadarElementTest, trackedKindsDecideWhetherAnEntityGetsADot)
     }
 }
 
+// Only entities the game marks for the radar get a dot: property 0x10000B1A or 0x10001270 on
+// the entity, or the radar's own entity kind; a plain entity and one that is gone get none.
+TEST_F(RadarElementTest, onlyEntitiesMarkedForTheRadarGetADot)
+{
+    gameuitest::GameUIEntityWorld world;
+    Define({{0x10000B1A, PropertyType::Bool}, {0x10001270, PropertyType::Bool}, {0x1000065C, PropertyType::UInt32}});
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.askTheWorld = true;
+    WorldEntity* fire = world.Make(0x61);
+    WorldEntity* walker = world.Make(0x62);
+    WorldEntity* plain = world.Make(0x63);
+    WorldEntity* kinded = world.Make(0x64);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(fire, 0x10000B1A, true));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(walker, 0x10001270, false)) << "present is enough";
+    PropertyValue kind(0x1000065C);
+    kind.SetUInt(0x0E000042);
+    ASSERT_TRUE(EntityProperties::Set(kinded, kind));
+    ASSERT_NE(plain, nullptr);
+    for (std::uint64_t id : {0x61ull, 0x62ull, 0x63ull, 0x64ull, 0x65ull}) services.entities[id] = At(10, 20, 90, 90);
+    EXPECT_TRUE(radar->OnEntityKind(0x61, 4));
+    EXPECT_TRUE(radar->OnEntityKind(0x62, 4));
+    EXPECT_FALSE(radar->OnEntityKind(0x63, 4)) << "nothing marks it for the radar";
+    EXPECT_FALSE(radar->OnEntityKind(0x64, 4)) << "its kind is not the one the data maps for the radar";
+    EXPECT_FALSE(radar->OnEntityKind(0x65, 4)) << "no such entity";
+    EXPECT_NE(radar->GetTrackedMarker(0x61), nullptr);
+    EXPECT_NE(radar->GetTrackedMarker(0x62), nullptr);
+    EXPECT_EQ(radar->GetTrackedMarker(0x63), nullptr);
+    EXPECT_EQ(radar->GetTrackedMarker(0x64), nullptr);
+    EXPECT_FALSE(radar->OnEntityKind(0x63, 0)) << "a hidden kind of an unmarked entity removes nothing";
+}
+
 TEST_F(RadarElementTest, dotsShowWithinRangeOnly)
 {
     RadarElement* radar = Radar();
@@ -498,6 +540,24 @@ TEST_F(RadarElementTest, aRimArrowOnThePlayerPointsNowhereAndStaysCentred)
     ASSERT_TRUE(radar->PlaceRimArrow(rim, At(10, 20, 5, 5), At(10, 20, 5, 105), ""));
     EXPECT_EQ(rim->GetScreenY(), 64 - 60 - 4);
     EXPECT_FALSE(radar->PlaceRimArrow(rim, At(10, 20, 5, 5), At(10, 20, 5, 5, CellInvalid), ""));
+}
+
+// An arrow names its entity and how far it is: the distance text of the radar's table with the
+// length and the name, on the marker's tooltip child.
+TEST_F(RadarElementTest, aRimArrowsTooltipGivesTheDistanceAndTheName)
+{
+    RadarElement* radar = Radar();
+    UIElement* rim = radar->AcquireMarker(true);
+    ASSERT_NE(rim, nullptr);
+    UIElement* child = rim->FindDescendant(RadarElement::kMarkerChild);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(radar->PlaceRimArrow(rim, At(10, 20, 5, 5), At(10, 20, 5, 105), "Camp fire"));
+    StringInfo tooltip;
+    ASSERT_TRUE(child->GetStringInfoProperty(RadarElement::kMarkerTooltip, tooltip));
+    EXPECT_EQ(tooltip.GetToken(), RadarElement::kDistanceToken);
+    EXPECT_NE(tooltip.FindVariable(RadarElement::kDistanceVariable), nullptr);
+    EXPECT_NE(tooltip.FindVariable(RadarElement::kNameVariable), nullptr);
+    EXPECT_EQ(child->GetTooltipText().GetToken(), RadarElement::kDistanceToken);
 }
 
 TEST_F(RadarElementTest, theFilterCommandsSaveAndTheSavedFilterIsIntersected)

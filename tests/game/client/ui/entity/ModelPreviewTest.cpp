@@ -17,6 +17,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/character/appearance/AppearancePanelServices.h"
+#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/items/preview/EntityPreviewModelServices.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
@@ -563,7 +566,6 @@ TEST_F(PreviewPanel, presetsFollowThePlayersKindAndTheSamePresetTwiceReturnsToTh
     delete panel;
     PlayerLeaves(player);
 }
-
 } // namespace model_preview_test
 
 namespace element_physics_observer_test {
@@ -649,6 +651,93 @@ TEST_F(ModelPreview, theNoticeWatchListHearsItsNoticeFromConstructionOn)
     EXPECT_EQ(watch->GetNoticeCount(), 1u);
     delete watch;
     ECM_Game83::SendNotice_10000239(nullptr); // a destroyed list is no longer reached
+}
+
+// The program's watch: a preview bound to an entity is built again when the entity changes what
+// it wears, once for a burst of changes, and no more once it stops following the entity.
+TEST_F(ModelPreview, theProgramsWatchRebuildsABoundPreviewOnceWhenItsSourceChangesWhatItWears)
+{
+    constexpr PropertyID kWorn = 0x10009320, kOther = 0x10009321;
+    MasterProperty* table = MasterProperty::Get();
+    table->RemoveDefinition(kWorn);
+    table->AddDefinition(proptest::MakeDefinition(kWorn, PropertyType::Int, InvalidDID, ModelPreviewElement::kWornGroup));
+    DefineProperty(kOther, PropertyType::Int);
+    EntityPreviewModelServices services;
+    SetPreviewModelServices(&services);
+    WorldEntity* source = entities->Make(0x0300000000000061ull);
+    WorldEntity* stranger = entities->Make(0x0300000000000062ull);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(source, kWorn, 1));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(stranger, kWorn, 1));
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->ShowEntity(source, nullptr, true));
+    ASSERT_EQ(scenes.descriptions.size(), 1u);
+    EXPECT_EQ(services.GetWatchCount(), 1u);
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(stranger, kWorn, 2));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(source, kOther, 2));
+    EXPECT_FALSE(element->IsRebuildPending()) << "another entity, or a property the model does not wear";
+    ASSERT_TRUE(element->TurnTo(0.0f));
+    element->TurnTo(45.0f);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(source, kWorn, 2));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(source, kWorn, 3));
+    EXPECT_TRUE(element->IsRebuildPending());
+    EXPECT_EQ(scenes.descriptions.size(), 1u) << "nothing is built while the entity is still being told";
+    element->OnUpdateRequest(ModelPreviewElement::kServiceKind, 0);
+    ASSERT_EQ(scenes.descriptions.size(), 2u) << "two changes, one rebuild";
+    std::int32_t worn = 0;
+    EXPECT_TRUE(scenes.lastProperties.GetInt(kWorn, worn));
+    EXPECT_EQ(worn, 3);
+    EXPECT_NEAR(element->GetViewPlacement().target.frame.GetHeading().GetDegrees(), 45.0f, 0.01f)
+        << "the rebuilt model keeps its turn";
+    EXPECT_EQ(element->GetBoundSource(), source->instanceID);
+
+    element->RecvNotice_0000001F(AsNoticeEntity(source), 0);
+    EXPECT_EQ(services.GetWatchCount(), 0u);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(source, kWorn, 4));
+    EXPECT_FALSE(element->IsRebuildPending()) << "a source no longer followed is not heard";
+    EXPECT_EQ(services.GetChangeCount(), 2u);
+    delete element;
+    SetPreviewModelServices(nullptr);
+    table->RemoveDefinition(kWorn);
+}
+
+// The preview panel is the model view the player appearance panel shows the player in: with the
+// panel's own services the player who arrives is previewed, bound, and turned by the view
+// parameter.
+TEST_F(PreviewPanel, thePlayerAppearancePanelShowsThePlayerInItsPreviewPanel)
+{
+    using PAP = PlayerAppearancePanel;
+    ElementDesc desc = Desc(0xBA1, PAP::kClassId, 300, 300);
+    ElementDesc view = Desc(PAP::kModelView, ModelPreviewPanel::kClassId, 200, 240);
+    DescEnum(view, ModelPreviewPanel::kPreviewId, 0x601);
+    view.AddChild(PreviewDesc(0x601));
+    desc.AddChild(view);
+    desc.AddChild(Desc(PAP::kFirstButton, 14));
+    desc.AddChild(Desc(PAP::kSecondButton, 14));
+    auto* panel = Build<PAP>(desc, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    auto* model = dynamic_cast<ModelPreviewPanel*>(panel->FindDescendant(PAP::kModelView));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(GetAppearancePanelServices().ViewOf(model), model);
+    EXPECT_TRUE(scenes.descriptions.empty());
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(scenes.descriptions.size(), 1u) << "the arriving player is loaded into the view";
+    EXPECT_EQ(scenes.descriptions[0], player->GetDataID());
+    ASSERT_NE(model->GetPreview(), nullptr);
+    EXPECT_EQ(model->GetPreview()->GetBoundSource(), kPlayerId);
+    EXPECT_EQ(model->GetItemFilter(), &AppearanceItemFilterAccepts);
+    AppearanceModelView& asView = *model;
+    asView.SetViewParameter(90.0f);
+    EXPECT_FLOAT_EQ(asView.GetViewParameter(), 90.0f);
+    EXPECT_NEAR(TargetHeading(*model), 90.0f, 0.01f);
+    asView.Refresh();
+    ASSERT_EQ(scenes.descriptions.size(), 2u) << "a refresh builds the player again";
+    EXPECT_NEAR(TargetHeading(*model), 90.0f, 0.01f) << "and keeps the view's turn";
+    delete panel;
+    PlayerLeaves(player);
 }
 
 } // namespace model_preview_test

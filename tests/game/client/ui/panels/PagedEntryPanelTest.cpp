@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/panels/paged/PagedEntryPanel.h"
@@ -17,8 +19,6 @@
 namespace paged_entry_test {
 
 constexpr PropertyID kEntryIdItem = 0x10003D01, kSelection = 0x10003D02;
-
-class PagedGlobalSource final : public GlobalNoticeSource {};
 
 class TestPagedPanel final : public PagedEntryPanel {
 public:
@@ -93,7 +93,7 @@ struct PagedEntryFixture : ::testing::Test {
     UIElement* Entry(int i) { return panel->GetEntries()[static_cast<std::uint32_t>(i)]; }
     bool MarkerShown(int i) { return Entry(i)->FindDescendant(PagedEntryPanel::kEntryMarker)->IsVisible(); }
 
-    PagedGlobalSource global;
+    NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     WorldEntity* player = nullptr;
@@ -241,4 +241,23 @@ TEST_F(PagedEntryFixture, theEntryDialogPerformsItsEntryOnlyWhenAccepted)
         EXPECT_EQ(scripts.calls, accepted ? 1u : 0u);
     }
     EXPECT_EQ(scripts.calledId, 0x0E160001u);
+}
+
+// The script object's texts come as the player's notice: those of the panel's own object become the
+// entries' texts and refresh them; another object's texts, or a notice raised by something other
+// than the player, change nothing.
+TEST_F(PagedEntryFixture, thePlayersNoticeOfItsScriptObjectsTextsNamesTheEntries)
+{
+    panel->SetScriptObject(5);
+    NoticeTextList texts;
+    texts.elements.resize(2);
+    texts.elements[0].SetLiteral(u"Swift", false);
+    texts.elements[1].SetLiteral(u"Sturdy", false);
+    WorldEntity* other = entities.Make(0x0200000000000099ull);
+    EXPECT_FALSE(ECM_Game98::SendNoticeToSource_10000467(AsNoticeEntity(other), 5, &texts)) << "not the player's";
+    EXPECT_TRUE(ECM_Game98::SendNoticeToSource_10000467(AsNoticeEntity(player), 6, &texts));
+    EXPECT_TRUE(panel->GetEntryTexts().empty()) << "another object's texts";
+    EXPECT_TRUE(ECM_Game98::SendNoticeToSource_10000467(AsNoticeEntity(player), 5, &texts));
+    ASSERT_EQ(panel->GetEntryTexts().size(), 2u);
+    EXPECT_EQ(panel->GetEntryTexts()[1].GetText().GetView(), std::u16string_view(u"Sturdy"));
 }

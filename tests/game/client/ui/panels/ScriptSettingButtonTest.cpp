@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -125,4 +127,27 @@ TEST_F(SettingButtonFixture, atTheLoginTheButtonShowsTheScriptsState)
     scripts.results = {InterpValue::MakeBool(false)};
     button->RecvNotice_LoginFinished();
     EXPECT_EQ(button->GetState(), ScriptSettingButton::kOffState);
+}
+
+// After the login the player's setting notice reaches the button: its own group and bits move its
+// state; the same report raised by another entity does not.
+TEST_F(SettingButtonFixture, thePlayersSettingNoticeMovesTheStateAfterTheLogin)
+{
+    NoticeTestSources sources;
+    ScriptSettingButton* button = Make(false);
+    ASSERT_NE(button, nullptr);
+    WorldEntity* player = entities.Make(0x020000000000000Cull);
+    WorldEntity* other = entities.Make(0x020000000000000Dull);
+    entities.SetLocalPlayer(player);
+    ScriptCallRecorder scripts;
+    scripts.results = {InterpValue::MakeBool(false)};
+    button->RecvNotice_LoginFinished();
+    ASSERT_EQ(button->GetState(), ScriptSettingButton::kOffState);
+    const auto group = static_cast<std::int32_t>(kSettingGroupValue), bits = static_cast<std::int32_t>(kSettingBits);
+    ECM_Game72::SendNoticeToSource_10000299(AsNoticeEntity(other), group, bits, true);
+    EXPECT_EQ(button->GetState(), ScriptSettingButton::kOffState) << "another entity's report";
+    EXPECT_TRUE(ECM_Game72::SendNoticeToSource_10000299(AsNoticeEntity(player), group, bits, true));
+    EXPECT_EQ(button->GetState(), ScriptSettingButton::kOnState);
+    ECM_Game72::SendNoticeToSource_10000299(AsNoticeEntity(player), group + 1, bits, false);
+    EXPECT_EQ(button->GetState(), ScriptSettingButton::kOnState) << "another group's report";
 }

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -416,7 +417,8 @@ TEST_F(BankPanel, runsItsItemCommandsAndOffersThemInTheContextMenu)
     services.calls.clear();
     panel->RunCommand(slot, BankRepositoryPanel::kDestroyCommand, 0);
     EXPECT_EQ(panel->GetPendingConfirmation(), 0u) << "no dialog without a host";
-    panel->SetDialogHost(panel);
+    UIMainFramework host;
+    panel->SetDialogHost(&host);
     panel->RunCommand(slot, BankRepositoryPanel::kDestroyCommand, 0);
     EXPECT_EQ(panel->GetPendingConfirmation(), 77u);
     panel->RecvNotice_00000015(76, 1);
@@ -476,6 +478,20 @@ TEST_F(BankPanel, grabsADraggedSlotAtItsIconsCentreOutsideTheIcon)
     ASSERT_TRUE(slot->GrabPoint(30, 19, x, y));
     EXPECT_EQ(x, 8);
     EXPECT_EQ(y, 8);
+}
+
+// A row with text names its item by the stored item's record; the record's name replaces the
+// item's own, so a stored item shows even when no live item stands behind it.
+TEST_F(BankPanel, aTextRowsNameLabelShowsTheRecordsName)
+{
+    ASSERT_NE(panel, nullptr);
+    Fill({Item(11, u"Iron ore", 1), Item(12, u"Lantern", 2)});
+    for (const auto& [id, name] : {std::pair{InstanceID{11}, u"Iron ore"}, std::pair{InstanceID{12}, u"Lantern"}}) {
+        BankItemSlot* slot = panel->FindSlot(id);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->GetNameLabel(), nullptr) << "the text row's slot found its label";
+        EXPECT_EQ(std::u16string(slot->GetNameLabel()->GetText().GetView()), std::u16string(name));
+    }
 }
 
 } // namespace bank_panel_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -12,6 +14,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/component/reward/RewardEntries.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace entry_views_test {
@@ -203,4 +207,72 @@ TEST(EntryViewServices, aModelPreviewViewTakesTheEntrysModelKindAsItsCameraRole)
     GetEntryViewServices().ShowModel(plain, 0x70000042, 0x1000001E);
     preview->DestroyLater();
     plain->DestroyLater();
+}
+
+// The layouts name the entry views' model view as a model preview panel: its framed preview takes
+// the entry's model kind, and the panel turns back to face the viewer.
+TEST(EntryViewServices, aModelPreviewPanelShowsTheEntryInItsFramedPreviewTurnedToTheFront)
+{
+    entry_views_test::EntryFixture f;
+    for (const auto& [id, type] : {std::pair{ModelPreviewElement::kCameraRole, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kPreviewId, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ElementDesc panelDesc = uitest::MakeDesc(0x7F210, ModelPreviewPanel::kClassId, 0, 0, 120, 120);
+    panelDesc.properties.SetEnum(ModelPreviewPanel::kPreviewId, 0x7F211);
+    panelDesc.AddChild(uitest::MakeDesc(0x7F211, ModelPreviewElement::kClassId, 0, 0, 100, 100));
+    UIElement* built = f.ui.World().Build(panelDesc);
+    auto* panel = built != nullptr ? dynamic_cast<ModelPreviewPanel*>(built) : nullptr;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetPreview(), nullptr) << "the panel found the preview its layout names";
+    EXPECT_EQ(ModelElementOfView(panel), panel->GetPreview());
+    panel->SetHeading(45.0f);
+    GetEntryViewServices().ShowModel(panel, 0x70000042, 0x10000123);
+    std::uint32_t role = 0;
+    EXPECT_TRUE(panel->GetPreview()->GetEnumProperty(ModelPreviewElement::kCameraRole, role));
+    EXPECT_EQ(role, 0x10000123u);
+    EXPECT_EQ(panel->GetHeading(), 0.0f);
+    UIElement* plain = f.ui.World().Build(uitest::MakeDesc(0x7F212, 14, 0, 0, 10, 10));
+    EXPECT_EQ(ModelElementOfView(plain), nullptr);
+    EXPECT_EQ(ModelElementOfView(nullptr), nullptr);
+    panel->DestroyLater();
+    plain->DestroyLater();
+}
+
+namespace entry_views_test {
+
+// Answers no list and records which the reward builder read.
+class RewardListReads final : public RewardEntryServices {
+public:
+    std::uint32_t ReadList(DID record, PropertyID, PropertyValue&) override
+    {
+        records.push_back(record);
+        return 0;
+    }
+    UIElement* CreateEntry(std::uint32_t, std::uint32_t) override { return nullptr; }
+    bool HasLocalPlayer() override { return false; }
+    DID GrantRecord(std::uint32_t) override { return InvalidDID; }
+    bool IconText(DID, StringInfo&) override { return false; }
+    bool NamedIcon(DID, StringInfo&, std::uint32_t&) override { return false; }
+    bool DataUInt(DID, PropertyID, std::uint32_t&) override { return false; }
+    bool DataText(DID, PropertyID, StringInfo&) override { return false; }
+    std::vector<DID> records;
+};
+
+} // namespace entry_views_test
+
+// An entry's reward is built by the reward lists of its data: the builder reads the reward's
+// lists, and a reward that lists nothing (or an invalid one) is not showable.
+TEST(EntryViewServices, aRewardIsBuiltFromItsDataListsAndNothingListedIsNotShowable)
+{
+    entry_views_test::RewardListReads reads;
+    RewardEntryServices* previous = RewardEntries::SetServices(&reads);
+    std::vector<UIElement*> built;
+    EXPECT_FALSE(GetEntryViewServices().BuildReward(InvalidDID, built));
+    EXPECT_TRUE(reads.records.empty()) << "an invalid reward reads nothing";
+    EXPECT_FALSE(GetEntryViewServices().BuildReward(0x70000077, built));
+    EXPECT_FALSE(reads.records.empty()) << "the reward's lists were read";
+    EXPECT_TRUE(std::all_of(reads.records.begin(), reads.records.end(), [](DID r) { return r == 0x70000077; }));
+    EXPECT_TRUE(built.empty());
+    RewardEntries::SetServices(previous);
 }

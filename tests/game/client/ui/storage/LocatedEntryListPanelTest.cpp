@@ -10,6 +10,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -117,6 +117,13 @@ UIImage::~UIImage()
     m_imageId = InvalidDID;
 }
 
+std::uint32_t UIImage::GetFormatFlags() const
+{
+    if (m_surface == nullptr) return 0;
+    const PixelFormatDescriptor& format = m_surface->GetFormatDescriptor();
+    return format.IsBlockCompressed() || format.bitsPerPixel == 0 ? kUnsupportedFormat : 0;
+}
+
 void UIImage::LoadPicture(DID pictureId)
 {
     if (pictureId == InvalidDID) return;

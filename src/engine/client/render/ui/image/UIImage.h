@@ -48,6 +48,8 @@ struct UIImageLayer {
 class UIImage {
 public:
     static constexpr std::uint32_t kPlaceholderSize = 32;
+    // The bit of the format flag word that marks a picture the UI cannot compose.
+    static constexpr std::uint32_t kUnsupportedFormat = 4;
 
     UIImage() = default;
     UIImage(const UIImage& other);
@@ -76,6 +78,11 @@ public:
                     UIImage* destination) const;
     void TiledBlit(bool tinted, std::uint32_t blendMode, float alpha, const PixelRect& area, const PixelRect& clip,
                    const PixelRect& source, std::int32_t offsetX, std::int32_t offsetY, UIImage* destination) const;
+
+    // The picture's format flag word: kUnsupportedFormat for a picture that UI elements cannot
+    // draw from (block-compressed pixels, which the CPU composition does not read, or a format of
+    // no known layout); 0 otherwise and without a picture.
+    std::uint32_t GetFormatFlags() const;
 
     DID GetImageId() const { return m_imageId; }
     Surface* GetSurface() const { return m_surface; }

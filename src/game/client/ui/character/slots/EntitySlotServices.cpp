@@ -1,6 +1,8 @@
 #include "game/client/ui/character/slots/EntitySlotServices.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -23,6 +25,12 @@ InstanceID EntitySlotServices::EntityInSlot(const WorldEntity* player, std::int3
 bool EntitySlotServices::EntityValue(InstanceID entity, PropertyValue& out)
 {
     return InvokeScript_084A_00B6(entity, out);
+}
+
+void EntitySlotServices::FireSlotEvent(const PropertyCollection& event)
+{
+    PropertyCollection values = event;
+    ECM_Game19::SendNotice_10000303(&values);
 }
 
 EntitySlotStateView* EntitySlotServices::ViewOf(UIElement* child)

@@ -1,8 +1,9 @@
 // What the entity slot element asks of the game beyond the element tree: the game script's slot
 // queries, the game events of the slot system, and the two state views' own operations. The
-// defaults call the generated script stubs; the slot system's events have no table of their own
-// yet, so by default nothing is subscribed and the slot event reaches no listener. Tests install
-// doubles. Main thread only.
+// defaults call the generated script stubs and raise the slot event as the game notice that asks
+// for the window of a kind (0x10000303, its collection naming the slot and kind 2); the readiness,
+// entity and slot-change events come from the game's scripts, whose event tables name no ids, so
+// by default nothing is subscribed to them. Tests install doubles. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     virtual bool EntityValue(InstanceID entity, PropertyValue& out);
     virtual void Subscribe(EntitySlotElement*, Event) {}
     virtual void Unsubscribe(EntitySlotElement*, Event) {}
-    virtual void FireSlotEvent(const PropertyCollection&) {}
+    virtual void FireSlotEvent(const PropertyCollection& event);
     // The state view of a child found by class; by default the child's own.
     virtual EntitySlotStateView* ViewOf(UIElement* child);
 };

@@ -624,6 +624,28 @@ void ItemSlotElement::UpdateIconState()
     }
 }
 
+namespace {
+
+// The list search asks a row for its item and name through this view of the row's slot.
+class ItemSlotRowView final : public ItemSlotView {
+public:
+    const ItemSlotElement* slot = nullptr;
+    bool HasItem() const override { return slot != nullptr && !slot->IsEmpty(); }
+    RefWString GetItemName() const override { return slot != nullptr ? slot->GetItemName().GetText(false) : RefWString(); }
+};
+
+ItemSlotRowView g_rowView;
+
+} // namespace
+
+ItemSlotView* ItemSlotElement::FindItemSlotView(UIElement* row)
+{
+    auto* slot = row != nullptr ? dynamic_cast<ItemSlotElement*>(row->IsA(kClassId)) : nullptr;
+    if (slot == nullptr) return nullptr;
+    g_rowView.slot = slot;
+    return &g_rowView;
+}
+
 StringInfo ItemSlotElement::GetItemName() const
 {
     if (m_itemId != kInvalidEntityInstanceID) return InvokeScript_010F_0006(m_itemId, m_quantity);

@@ -61,6 +61,8 @@ ItemWatchedPropertySource SetItemWatchedPropertySource(ItemWatchedPropertySource
 
 class UIElement_ListBox;
 
+class ItemSlotView;
+
 class ItemSlotElement : public UIElement_Button,
                         public ECM_Session,
                         public ECM_Physics,
@@ -81,6 +83,9 @@ class ItemSlotElement : public UIElement_Button,
                         public ECM_Game15 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000081;
+    // The list search's view of a row: the row's item slot, null for other rows. The view stays
+    // valid until the next call.
+    static ItemSlotView* FindItemSlotView(UIElement* row);
 
     ItemSlotElement(LayoutDesc* layout, const ElementDesc& desc);
     ~ItemSlotElement() override;
@@ -121,12 +126,16 @@ public:
     bool GetOverlayFlagB() const { return m_flagB != 0; }
     bool GetOverlayFlagC() const { return m_flagC != 0; }
     void SetOverlaySuppressFlag(bool on);
+    bool GetOverlaySuppressFlag() const { return m_suppressLock != 0; }
     void SetBackgroundFlag(bool on);
+    bool GetBackgroundFlag() const { return m_background != 0; }
+    bool GetCooldownWatch() const { return m_watch != 0; }
     void SetTargetWatch(bool ignoreTarget);
     void SetHideCharges(bool on);
     void SetTooltipText(const StringInfo& text);
     void SetPlainIcon(bool on);
     void SetPassive(bool on) { m_passive = on; }
+    bool IsPassive() const { return m_passive != 0; }
     void SetEnabled(bool on) { m_enabled = on; }
     void SetRequirementShown(bool on) { m_requirementShown = on; }
     void SetIconStateValue(std::uint32_t value) { m_iconStateValue = value; }

@@ -4,6 +4,7 @@
 
 #include "core/console/Console.h"
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -428,7 +429,9 @@ void MountAppearancePanel::RefreshPreview()
     if (!visible || (m_previewBuilt && m_riderShown == m_showRider)) return;
     if (!m_previewBuilt) {
         GetMountScripts().DressPreview(preview);
-        m_previewBuilt = true;
+        // The panel is shown for a moment when its window is made, before the player comes: a
+        // preview dressed then shows nothing and is dressed again the next time it shows.
+        m_previewBuilt = m_player != nullptr;
     }
     GetMountScripts().ShowRider(preview, m_showRider);
     m_riderShown = m_showRider;
@@ -439,7 +442,11 @@ void MountAppearancePanel::RefreshPreview()
 void MountAppearancePanel::SetRotation(float angle)
 {
     m_rotation = angle;
-    if (UIElement* preview = Child(kPreview)) GetMountScripts().TurnPreview(preview, angle);
+    if (UIElement* preview = Child(kPreview)) {
+        GetMountScripts().TurnPreview(preview, angle);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountAppearancePanel: the preview turns to %.0f degrees\n",
+                         static_cast<double>(angle));
+    }
 }
 
 void MountAppearancePanel::DragRotate(const UIMessage& message)
@@ -612,7 +619,7 @@ void MountAppearancePanel::RecvNotice_10000464(std::int32_t id)
     if (slot == m_slots.end()) return;
     if (UIElement* preview = Child(kPreview); preview != nullptr && !m_previewBuilt) {
         GetMountScripts().DressPreview(preview);
-        m_previewBuilt = true;
+        m_previewBuilt = m_player != nullptr;
     }
     if (auto* binding = static_cast<StatTreeBindingSlotElement*>(slot->second->IsA(StatTreeBindingSlotElement::kStatClassId)))
         binding->SelectWithLink(static_cast<DID>(value), static_cast<DID>(id));

@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -129,6 +130,7 @@ void MountAppearancePicker::Rebuild()
     if (m_choiceList == nullptr) return;
     m_choiceList->ClearItems();
     m_choices.clear();
+    m_valueOfChoice.clear();
     MountScripts& scripts = GetMountScripts();
     const BitSet offered = scripts.OfferedValues(m_mode);
     if (m_player == nullptr) return;
@@ -161,7 +163,13 @@ void MountAppearancePicker::AddGroup(std::uint32_t group, bool grouped, const Bi
         UIElement* choice = manager->CreateElementFromMappedLayout(grid, kLayoutKey, kChoice);
         if (choice == nullptr) return;
         grid->AppendItem(choice);
+        // A value already present keeps its first choice; each choice keeps its own value.
         m_choices.emplace(value, choice);
+        m_valueOfChoice.emplace(choice, value);
+        StringInfo name;
+        if (value == 0 || !EnumMapper::LookupStringInfo(kValueNames, value, name))
+            name.SetTokenAndTable(kNoValueToken, kNoValueTable);
+        SetElementTooltipText(choice, name);
         ++count;
     };
     if (grouped) {
@@ -182,6 +190,24 @@ void MountAppearancePicker::AddGroup(std::uint32_t group, bool grouped, const Bi
     grid->SetIntProperty(kColumns, ColumnsFor(count));
     grid->Layout();
     m_choiceList->AppendItem(box);
+}
+
+bool MountAppearancePicker::ValueOfChoice(const UIElement* element, std::uint32_t& value) const
+{
+    for (const UIElement* at = element; at != nullptr && at != this; at = at->GetParent())
+        if (const auto found = m_valueOfChoice.find(at); found != m_valueOfChoice.end()) {
+            value = found->second;
+            return true;
+        }
+    return false;
+}
+
+int MountAppearancePicker::HandleMessage(UIMessage& message)
+{
+    std::uint32_t value = 0;
+    if ((message.type == kPressMessages[0] || message.type == kPressMessages[1]) && ValueOfChoice(message.target, value))
+        SetValue(static_cast<std::int32_t>(value));
+    return UIElement_Type14::HandleMessage(message);
 }
 
 UIElement* MountAppearancePicker::FindChoice(std::uint32_t value) const

@@ -31,12 +31,15 @@ public:
     static constexpr StateID kGroupState = 0x10000344, kUngroupedState = 0x10000345;
     static constexpr std::uint32_t kValueNames = 0x10000130, kNoValueToken = 0x0C348F84, kNoValueTable = 0x10000065;
     static constexpr PropertyID kChoiceValue = 0x10004F52;
+    static constexpr std::uint32_t kPressMessages[2] = {41, 53};
 
     MountAppearancePicker(LayoutDesc* layout, const ElementDesc& desc);
     ~MountAppearancePicker() override;
 
     void UpdateChildren() override;
     void OnShownOnScreenChanged(bool shown) override;
+    // A press on a choice (or inside it) picks the choice's value.
+    int HandleMessage(UIMessage& message) override;
     void OnEntityAttached(WorldEntity* player) override;
     void OnEntityDetached(WorldEntity* player) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override;
@@ -50,6 +53,8 @@ public:
     UIElement_TreeView* GetChoiceList() const { return m_choiceList; }
     // The choice element of a value; null when no group holds it.
     UIElement* FindChoice(std::uint32_t value) const;
+    // The value of the choice an element is or lies in; false for any other element.
+    bool ValueOfChoice(const UIElement* element, std::uint32_t& value) const;
     std::size_t GetChoiceCount() const { return m_choices.size(); }
 
     // The grid's column count for a group of `count` choices.
@@ -66,6 +71,7 @@ private:
     std::int32_t m_mode = 0;
     std::int32_t m_value = 0;
     std::unordered_map<std::uint32_t, UIElement*> m_choices;
+    std::unordered_map<const UIElement*, std::uint32_t> m_valueOfChoice;
     UIElement* m_ownerPanel = nullptr;
     WorldEntity* m_player = nullptr;
     // Looked up again at the end: the entity may have gone before the element.

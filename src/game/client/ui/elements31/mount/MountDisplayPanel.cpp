@@ -1,5 +1,8 @@
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 
+#include "game/client/ui/elements31/mount/RankTreePage.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
+
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -32,7 +35,6 @@ StringInfo PanelText(std::uint32_t token)
 
 MountDisplayPanel::MountDisplayPanel(LayoutDesc* layout, const ElementDesc& desc) : PagedEntryPanel(layout, desc)
 {
-    ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
     SetScriptObject(kSetKind);
     SetRequirementProperty(kCurrentItem);
 }
@@ -66,6 +68,11 @@ void MountDisplayPanel::UpdateChildren()
             UIElement* found = Child(id);
             UIElement* element = found != nullptr ? found->IsA(kPageClass) : nullptr;
             auto* page = element != nullptr ? dynamic_cast<PagedEntryPage*>(element) : nullptr;
+            // A rank tree is a page through a view of its own.
+            if (auto* tree = page == nullptr ? dynamic_cast<RankTreePanel*>(element) : nullptr) {
+                m_treePages.push_back(std::make_unique<RankTreePage>(*tree));
+                page = m_treePages.back().get();
+            }
             if (page == nullptr) continue;
             AddPage(key, page);
             m_pageElements.push_back(element);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/shared/database/DataID.h"
@@ -23,8 +24,7 @@ class UIElement_Text;
 
 class MountDisplayPanel : public PagedEntryPanel,
                           public PagedEntryPageListener,
-                          public ECM_Game14,
-                          public ECM_Game98 {
+                          public ECM_Game14 {
 public:
     static constexpr std::uint32_t kClassId = 0x100001D4, kPageClass = 0x100001D6;
     static constexpr std::int32_t kSetKind = 1;
@@ -135,6 +135,8 @@ private:
     StringInfo m_summary;
     UIElement* m_buttons[3] = {nullptr, nullptr, nullptr}; // confirm, act, release
     std::vector<UIElement*> m_pageElements;
+    // The page views of the rank trees the layout lists as pages.
+    std::vector<std::unique_ptr<PagedEntryPage>> m_treePages;
     DID m_unlockTrait = InvalidDID;
     bool m_unlockSeen = false;
     InstanceID m_attachedPlayer = kInvalidEntityInstanceID;

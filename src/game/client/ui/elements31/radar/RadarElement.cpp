@@ -8,7 +8,12 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -66,6 +71,24 @@ UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_
 MapNoteManager* RadarServices::GetMapNoteManager()
 {
     return MapNoteManager::GetInstance();
+}
+
+bool RadarServices::IsRadarEntity(std::uint64_t id)
+{
+    constexpr PropertyID kMarkedA = 0x10000B1A, kMarkedB = 0x10001270, kEntityKind = 0x1000065C;
+    constexpr std::uint32_t kRadarKindKey = 0x10000042, kRadarKindMap = 10;
+    WorldEntity* entity = GetEntityByInstanceID(id);
+    if (entity == nullptr) return false;
+    PropertyValue value;
+    // The marks usually come with the entity's description.
+    if (EntityProperties::InqWithClassFallback(entity, kMarkedA, value) ||
+        EntityProperties::InqWithClassFallback(entity, kMarkedB, value))
+        return true;
+    std::uint32_t kind = InvalidDID;
+    if (!EntityProperties::InqWithClassFallback(entity, kEntityKind, value) || !value.GetUInt(kind) || kind == InvalidDID)
+        return false;
+    DID mapped = InvalidDID;
+    return LookupMappedDID(mapped, kRadarKindKey, kRadarKindMap) != InvalidDID && mapped == kind;
 }
 
 bool RadarServices::IsDestinationTrackingEnabled()
@@ -837,8 +860,20 @@ bool RadarElement::IsInRange(const Position& position) const
     return m_scale > 0.0f && !(d > 5.0f / m_scale + m_range);
 }
 
-bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string&)
+StringInfo RadarElement::DistanceText(float distance, const std::string& name)
 {
+    StringInfo text;
+    text.SetTokenAndTable(kDistanceToken, kRadarTable);
+    text.SetFloatVariable(kDistanceVariable, distance, 0);
+    StringInfo label;
+    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
+    text.SetVariableStringInfo(kNameVariable, label);
+    return text;
+}
+
+bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string& name)
+{
+    // A position without a cell says nothing of where the entity stands.
     if (marker == nullptr || !from.IsLocationValid() || !to.IsLocationValid()) return false;
     if (from.region != to.region || from.instance != to.instance) return false;
     const Vec3 v3 = from.VectorTo(to);
@@ -848,6 +883,7 @@ bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const 
     if (len > 0.000001f) angle = std::atan2(-(vx / len), vy / len);
     const float h = Heading(-angle * 57.29578f).GetSigned();
     const float rotation = 90.0f - h;
+    SetMarkerTooltip(marker, DistanceText(len, name));
     if (!(len < 0.0002f)) {
         vx = vx * (static_cast<float>(m_rangeRadius) / len);
         vy = vy * (static_cast<float>(m_rangeRadius) / len);
@@ -860,6 +896,7 @@ bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const 
 
 bool RadarElement::OnEntityKind(std::uint64_t entity, std::int32_t kind)
 {
+    if (!m_services.IsRadarEntity(entity)) return false;
     if (!m_playerPosition.IsLocationValid()) {
         Position p;
         if (m_services.GetPlayerPosition(p)) CopyPosition(m_playerPosition, p);
@@ -881,6 +918,11 @@ bool RadarElement::AddEntityMarker(std::uint64_t entity, std::int32_t kind)
         UIElement* parent = m_playerPosition.IsInside() ? m_areaImage : m_tileGrid;
         if (parent != nullptr && dot->GetParent() != parent) dot->SetParent(parent);
         dot->SetInstanceIDProperty(kMarkerEntity, entity);
+        if (const std::string name = m_services.GetEntityName(entity); !name.empty()) {
+            StringInfo label;
+            label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
+            SetMarkerTooltip(dot, label);
+        }
         dot->SetVisible(false);
         TrackedRecord record;
         record.marker = dot;
@@ -1496,6 +1538,7 @@ void RadarElement::UpdateGroupMarker(std::uint64_t id)
         if (!m_frame.WorldToMap(p, mx, my)) return hideBoth();
         wanted->SetPosition(mx - static_cast<std::int32_t>(wanted->GetWidth() * 0.5f),
                             my - static_cast<std::int32_t>(wanted->GetHeight() * 0.5f));
+        if (!record.name.empty()) SetMarkerTooltip(wanted, DistanceText(d, record.name));
     } else if (!PlaceRimArrow(wanted, m_playerPosition, p, record.name)) {
         return hideBoth();
     }

@@ -102,6 +102,10 @@ public:
                                    kHideAllToken = 0x0B8378EC;
     // Tooltip of a group entry (table 0x1000003E); a marker's child keeps its tooltip in 0x100010E7.
     static constexpr std::uint32_t kGroupEntryToken = 0x0E0C4B60, kRadarTable = 0x1000003E;
+    // A marker's distance tooltip: the distance in whole units and the name.
+    static constexpr std::uint32_t kDistanceToken = 0x0B8B58E0, kDistanceVariable = 0x00E7E725,
+                                   kNameVariable = 0x0DA44875;
+    static StringInfo DistanceText(float distance, const std::string& name);
     static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;
     static constexpr std::size_t kPoolLimit = 64;

@@ -60,6 +60,10 @@ public:
     // The 64-bit property 648 of an entity (0 when absent).
     virtual std::uint64_t GetEntityFlags(std::uint64_t) { return 0; }
     virtual std::string GetEntityName(std::uint64_t) { return {}; }
+    // Whether an entity the game classifies may get a dot: it has property 0x10000B1A or
+    // 0x10001270, or its DataID property 0x1000065C is the one key 0x10000042 maps to among the
+    // type 10 ids. Asks the world's entities.
+    virtual bool IsRadarEntity(std::uint64_t entity);
     // Starts an asynchronous load of the landblock info objects; the completion calls
     // RadarElement::OnLandblocksLoaded with the returned request number.
     virtual std::uint32_t RequestLandblocks(RadarElement&, const std::vector<CellLocation>&) { return 0; }

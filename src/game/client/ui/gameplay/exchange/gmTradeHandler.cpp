@@ -341,7 +341,16 @@ void gmTradeHandler::AddItem(InstanceID side, InstanceID item)
     if (!list->GetEnumProperty(kEntryKind, kind) || kind < 1 || kind > 3) return;
     UIElement* entry = TradeScripts::Get().MakeEntry(kEntryIds[kind - 1]);
     if (entry == nullptr) return;
-    if (auto* slot = dynamic_cast<ItemSlotElement*>(entry->IsA(ItemSlotElement::kClassId))) slot->SetItemId(item);
+    if (auto* slot = dynamic_cast<ItemSlotElement*>(entry->IsA(ItemSlotElement::kClassId))) {
+        slot->SetItemId(item);
+        // The player's own offers show the slot's background; both sides show the item's
+        // cooldown, no lock mark (an offered item is locked by the trade itself) and take no
+        // use or hover action, since the item is on the table rather than in hand.
+        slot->SetBackgroundFlag(side == m_player);
+        slot->SetCooldownWatch(true);
+        slot->SetOverlaySuppressFlag(true);
+        slot->SetPassive(true);
+    }
     entry->SetInstanceIDProperty(kDragItem, item);
     entry->SetInstanceIDProperty(kDragOwner, side);
     list->AppendItem(entry);

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/storage/BankRepositoryPanel.h"
 
 namespace {
 
@@ -16,6 +17,15 @@ TargetWindowScripts g_defaultTargetWindowScripts;
 TargetWindowScripts* g_targetWindowScripts = nullptr;
 
 constexpr std::uint32_t kClickMessage = 53;
+
+// The storage panels inside the window ask their confirmations under the window's handler; a
+// window that goes takes its handler back from them.
+void HandStoragePanelsTo(UIElement& element, UIMessageHandlerBase* host)
+{
+    if (auto* panel = dynamic_cast<BankRepositoryPanel*>(&element)) panel->SetDialogHost(host);
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        HandStoragePanelsTo(*child, host);
+}
 
 } // namespace
 
@@ -53,6 +63,7 @@ TargetWindow::TargetWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
         UIElement* optional = m_window->FindDescendant(kOptional);
         m_optional = optional != nullptr ? optional->IsA(kButtonClass) : nullptr;
         if (m_optional != nullptr) m_optional->SetVisible(false);
+        HandStoragePanelsTo(*m_window, this);
     }
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     UIMessageHandler::SetState(false);
@@ -68,6 +79,7 @@ TargetWindow::~TargetWindow()
 {
     if (m_watchedPlayer != nullptr && GetLocalPlayerEntity() == m_watchedPlayer)
         EntityProperties::RemoveAllListeners(m_watchedPlayer, this);
+    if (m_window != nullptr) HandStoragePanelsTo(*m_window, nullptr);
     if (m_window != nullptr) NotifyHost(m_window);
 }
 

@@ -8,6 +8,19 @@
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/property/PropertyPayload.h"
+
+namespace {
+
+UIElement* MakeDetailRow(std::uint32_t layoutKey, UIElementID row)
+{
+    return CreateUIElementFromMappedLayout(nullptr, layoutKey, row);
+}
+
+gmTargetItemPanel::DetailRowMaker g_detailRowMaker = &MakeDetailRow;
+
+} // namespace
 
 gmTargetItemPanel::gmTargetItemPanel(UIMessageHandlerBase* host)
     : TargetedPanel(host, kLayoutKey, kPanel, kCloseButton)
@@ -85,6 +98,9 @@ void gmTargetItemPanel::Show()
     const InstanceID candidate = CurrentCandidate();
     auto* slot = panel != nullptr ? dynamic_cast<ItemSlotElement*>(panel->FindDescendant(kCandidateSlot)) : nullptr;
     if (slot != nullptr) slot->ClearSlot();
+    auto* details = panel != nullptr ? dynamic_cast<UIElement_ListBox*>(panel->FindDescendant(kDetails)) : nullptr;
+    if (details != nullptr)
+        while (details->GetItemCount() > 0) details->RemoveAndDestroyItemAt(0);
     if (candidate == kInvalidEntityInstanceID) {
         SetChildState(kStateMark, kUnusable);
         SetChildElementVisible(panel, kEmptyNote, true);
@@ -92,13 +108,41 @@ void gmTargetItemPanel::Show()
         if (slot != nullptr) slot->SetItemId(candidate);
         SetChildState(kStateMark, kUsable);
         SetChildElementVisible(panel, kEmptyNote, false);
-        PropertyValue details;
-        ScriptPanelScripts::Get().CandidateDetails(candidate, details);
+        PropertyValue rows;
+        if (details != nullptr && ScriptPanelScripts::Get().CandidateDetails(candidate, rows)) FillDetails(*details, rows);
     }
     const StateID steps = m_candidates.size() >= 2 ? kUsable : kUnusable;
     SetChildState(kNextButton, steps);
     SetChildState(kPrevButton, steps);
     UpdateAction();
+}
+
+void gmTargetItemPanel::FillDetails(UIElement_ListBox& list, const PropertyValue& rows)
+{
+    std::uint32_t count = 0;
+    if (!rows.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        if (!rows.GetArrayElement(i, entry)) continue;
+        UIElement* row = g_detailRowMaker(kDetailLayout, kDetailRow);
+        if (row == nullptr) continue;
+        // A row is known by its entry's key: the entry's own word, or its key member.
+        std::uint32_t key = 0;
+        if (!entry.GetUInt(key) && !entry.GetEnum(key))
+            if (const PropertyPayload* bag = entry.GetPayload()) {
+                PropertyValue member;
+                if (bag->GetMember(kDetailKey, member) && !member.GetUInt(key)) member.GetEnum(key);
+            }
+        PropertyValue keyed(kDetailKey);
+        keyed.SetUInt(key);
+        row->SetProperty(keyed);
+        if (!list.AppendItem(row)) row->DestroyLater();
+    }
+}
+
+void gmTargetItemPanel::SetDetailRowMaker(DetailRowMaker maker)
+{
+    g_detailRowMaker = maker != nullptr ? maker : &MakeDetailRow;
 }
 
 void gmTargetItemPanel::UpdateAction()

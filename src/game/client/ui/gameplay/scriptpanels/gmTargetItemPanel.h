@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/TargetedPanel.h"
 
+class UIElement_ListBox;
 class WorldEntity;
 
 class gmTargetItemPanel : public TargetedPanel, public ECM_Game52, public ECM_Session, public PropertyObserver {
@@ -18,7 +19,13 @@ public:
     static constexpr UIElementID kPanel = 0x10003C07, kCloseButton = 0x10003C0D, kStateMark = 0x10003C0F,
                                  kEmptyNote = 0x10003C17, kCandidateSlot = 0x10003C12, kActionButton = 0x10003C15,
                                  kNextButton = 0x10003C13, kPrevButton = 0x10003C11, kDetails = 0x10003CB8;
-    static constexpr PropertyID kActionLock = 0x100003C8;
+    static constexpr PropertyID kActionLock = 0x100003C8, kDetailKey = 0x10003CBF;
+    // The details list's rows.
+    static constexpr std::uint32_t kDetailLayout = 0x100000B3;
+    static constexpr UIElementID kDetailRow = 0x10003CB5;
+    // How a details row is made (tests replace it; null puts the layout's back).
+    using DetailRowMaker = UIElement* (*)(std::uint32_t layoutKey, UIElementID row);
+    static void SetDetailRowMaker(DetailRowMaker maker);
     static constexpr StateID kUsable = 11, kUnusable = 18;
 
     explicit gmTargetItemPanel(UIMessageHandlerBase* host);
@@ -44,6 +51,7 @@ private:
     void Refill();
     void Show();
     void UpdateAction();
+    void FillDetails(UIElement_ListBox& list, const PropertyValue& rows);
     void BindPlayer();
     void SetChildState(UIElementID id, StateID state);
 

@@ -12,6 +12,7 @@
 
 class ECM_Game07;
 class UIMessageHandler;
+class UIMessageHandlerBase;
 
 // What the record panel shows of the target's record.
 struct TargetRecordView {
@@ -33,6 +34,9 @@ public:
     // --- Elements -------------------------------------------------------------------------------
     // The panel element and the children the panel works with exist.
     virtual bool HasPanel(Panel) { return false; }
+    // The record panel's storage element (0x10002381), when it is a storage panel, keeps the
+    // handler its confirmations open under (null takes it back).
+    virtual void HandStoragePanelTo(UIMessageHandlerBase*) {}
     virtual void ShowPanel(Panel, bool) {}
     virtual void ShowRecord(const TargetRecordView&) {}
     // The record view shows the record in its in-use layout state (0x10000013).

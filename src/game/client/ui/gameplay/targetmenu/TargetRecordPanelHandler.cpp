@@ -23,6 +23,7 @@ TargetPanelServices& RecordServices()
 TargetRecordPanelHandler::TargetRecordPanelHandler(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_hasPanel = RecordServices().HasPanel(Panel::Record);
+    RecordServices().HandStoragePanelTo(this);
     UIMessageHandler::SetState(false);
     RecordServices().ShowPanel(Panel::Record, false);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
@@ -35,6 +36,7 @@ TargetRecordPanelHandler::TargetRecordPanelHandler(UIMessageHandlerBase* host) :
 TargetRecordPanelHandler::~TargetRecordPanelHandler()
 {
     RecordServices().CancelRangeWatch(*this);
+    RecordServices().HandStoragePanelTo(nullptr);
     if (m_dialog != 0)
         RecordServices().CloseDialog(m_dialog);
     DetachAll();

@@ -1,5 +1,7 @@
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 
+#include "game/client/ui/storage/RecordCatalogueViews.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -233,6 +235,7 @@ void TargetVitalsPanel::Refresh()
         firstFlag->SetVisible(first);
         UpdateActionButton(entity);
     }
+    ShowTargetValue(entity, full ? kFullValue : kOtherValue);
     if (shownFrame == nullptr || hiddenFrame == nullptr) return;
     if (WorldEntity* player = GetLocalPlayerEntity()) UpdateTargetMarker(ReadEntityBool(player, kMarkerProperty, false));
     UpdateName(entity);
@@ -265,6 +268,18 @@ void TargetVitalsPanel::Refresh()
     m_shown = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target vitals: 0x%016llX shown in the %s frame\n",
                      static_cast<unsigned long long>(m_target), full ? "full" : "other");
+}
+
+void TargetVitalsPanel::ShowTargetValue(WorldEntity* entity, UIElementID id)
+{
+    UIElement* element = FindChildElement(m_panel, id);
+    auto* status = dynamic_cast<RecordStatusElement*>(element);
+    if (status == nullptr) return;
+    // Without the property the element shows its own default: no record.
+    PropertyValue value;
+    std::uint32_t word = InvalidDID;
+    if (!EntityProperties::Inq(entity, kActionBlocker, value) || !value.GetUInt(word)) word = InvalidDID;
+    status->SetRecord(word);
 }
 
 void TargetVitalsPanel::UpdateActionButton(WorldEntity* entity)

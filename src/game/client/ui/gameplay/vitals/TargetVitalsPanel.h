@@ -57,7 +57,8 @@ public:
                                  kActionButton = 0x10003287, kIdHolder = 0x10000B5F, kEntityView = 0x10000B64;
     static constexpr std::uint32_t kEntityViewClass = 0x10000036;
     static constexpr PropertyID kKindBadgeValue = 0x10000C0E, kKindValue = 0x10001089, kFirstFlag = 0x10002F1D,
-                                kSecondFlag = 0x10003A9F, kActionBlocker = 0x10005CA9, kHeldId = 0x100011C3;
+                                kSecondFlag = 0x10003A9F, kActionBlocker = 0x10005CA9,
+                                kFullValue = 0x100039AB, kOtherValue = 0x10003A64, kHeldId = 0x100011C3;
     static constexpr std::uint32_t kActionOn = 0x10000316, kActionOff = 0x10000314, kActionSound = 0x104;
 
     struct FloatingText {
@@ -118,6 +119,8 @@ private:
     void UpdateTargetMarker(bool flag);
     void UpdatePortraitVisibility();
     void UpdateActionButton(WorldEntity* entity);
+    // The target's value 0x10005CA9 on the frame's value element (class 0x1000021C), when it has one.
+    void ShowTargetValue(WorldEntity* entity, UIElementID id);
     void UpdatePortraitStates(WorldEntity* entity);
     // The name of the full frame follows the target (text and display state) for a full target.
     void UpdateFullName(WorldEntity* entity);

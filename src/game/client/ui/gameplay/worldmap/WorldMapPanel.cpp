@@ -14,6 +14,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
@@ -59,6 +61,8 @@ WorldMapPanel::WorldMapPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
 
 WorldMapPanel::~WorldMapPanel()
 {
+    StopObservingNotes();
+    if (m_worldListener) WorldProperties::RemoveListener(kWorldQuestView, this);
     ECM_Session::DetachAll();
     StopListeningToAllEntities(this);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
@@ -90,6 +94,8 @@ void WorldMapPanel::Bind(std::uint32_t layoutKey, UIElementID rootId)
     const bool bound = BindChildren();
     Subscribe();
     SetState(false);
+    ObserveNotes();
+    m_worldListener = WorldProperties::AddListener(kWorldQuestView, this);
     // A panel made after the log-on finished attaches to the player at once.
     if (WorldEntity* player = GetLocalPlayerEntity()) AttachToPlayer(player);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: bound to its window, %u maps in the catalogue%s\n",
@@ -144,8 +150,31 @@ void WorldMapPanel::RecvNotice_LoginFinished()
     UpdatePlayerMarker();
 }
 
+void WorldMapPanel::ObserveNotes()
+{
+    MapNoteManager* manager = MapNoteManager::GetInstance();
+    if (manager == m_observedNotes) return;
+    StopObservingNotes();
+    if (manager == nullptr) return;
+    manager->AddObserver(MapNoteManager::kMarkers, this);
+    manager->AddObserver(MapNoteManager::kEntityState, this);
+    manager->AddObserver(MapNoteManager::kConditions, this);
+    m_observedNotes = manager;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: listening to the note store (%u notes)\n",
+                     static_cast<unsigned>(manager->GetNoteCount()));
+}
+
+void WorldMapPanel::StopObservingNotes()
+{
+    // A store that went with its player took its lists along.
+    if (m_observedNotes != nullptr && m_observedNotes == MapNoteManager::GetInstance())
+        m_observedNotes->RemoveObserver(this);
+    m_observedNotes = nullptr;
+}
+
 void WorldMapPanel::AttachToPlayer(WorldEntity* player)
 {
+    ObserveNotes();
     if (m_attached) return;
     m_attached = true;
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
@@ -228,7 +257,9 @@ int WorldMapPanel::HandleMessage(UIMessage& message)
                 if (WorldEntity* player = GetLocalPlayerEntity()) {
                     PropertyValue wanted(kQuestOverlay);
                     wanted.SetBool(m_questToggle->GetState() == kShownState);
-                    EntityProperties::Set(player, wanted);
+                    RequestEntityPropertyChange(player, wanted);
+                    RefWString empty;
+                    ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kQuestOverlay), &empty, 0, false);
                 }
             }
         } else if (message.targetId == kSwitchButton) {
@@ -296,6 +327,8 @@ void WorldMapPanel::OpenPanel(std::uint32_t elementId, std::uint32_t mapId)
 {
     if (m_root == nullptr || elementId != m_root->GetElementID()) return;
     if (!IsLocked() && IsShown()) return;
+    // A store that came after the player's arrival is joined before the notes are placed.
+    ObserveNotes();
     if (mapId != 0)
         SelectMap(mapId);
     else if (!SyncToPlayerMap())

@@ -21,6 +21,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
+#include "game/client/ui/gameplay/map/MapNoteManager.h"
 #include "game/client/ui/gameplay/worldmap/MapViewState.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 
@@ -36,7 +37,8 @@ class WorldMapPanel : public UIMessageHandler,
                       public ECM_Game02,
                       public ECM_Game10,
                       public ECM_Game11,
-                      public PropertyObserver {
+                      public PropertyObserver,
+                      public MapNoteObserver {
 public:
     const MapNoteIconGroups& GetNoteGroups() const { return m_noteGroups; }
     static constexpr std::uint32_t kLayoutKey = 0x10000041;
@@ -150,6 +152,16 @@ public:
     void OnNotesReset();
     void OnQuestPointAdded(const WorldMapQuestPointRef& point);
     void OnQuestPointsRemoved();
+    // The note store's changes: a server marker, an entity state or a note's condition; each
+    // makes the shown notes anew.
+    void OnMarkerChanged(const MapMarker&) override { OnNotesReset(); }
+    void OnMarkerRemoved(std::uint64_t) override { OnNotesReset(); }
+    void OnEntityStateChanged(std::uint64_t, std::uint32_t) override { OnNotesReset(); }
+    void OnNoteConditionChanged(const MapNoteHolder&) override { OnNotesReset(); }
+    void OnAllConditionsChanged() override { OnNotesReset(); }
+    // The note store the panel listens to (null when none); the store comes with the player, so
+    // a panel made before it joins it when the player is ready.
+    const MapNoteManager* GetObservedNotes() const { return m_observedNotes; }
 
     // Legend, quest list and menu.
     bool IsCategoryShown(std::uint32_t low, std::uint32_t high) const;
@@ -161,6 +173,10 @@ public:
     bool QuestViewsAllowed() const;
     void RefreshQuestViews();
     void FillQuestList();
+    // Sets or clears the quest list's flag 0x2000 on an element and everything below it.
+    static void SetSubtreeFlag(UIElement* element, bool on);
+    static constexpr std::uint32_t kSubtreeFlag = 0x2000;
+    std::uint32_t GetTrackedObject() const { return m_trackedObject; }
 
     // Fog.
     void RefreshFog();
@@ -188,6 +204,8 @@ private:
     void Subscribe();
     bool BindChildren();
     void AttachToPlayer(WorldEntity* player);
+    void ObserveNotes();
+    void StopObservingNotes();
     void ClosePanel(std::uint32_t elementId);
     void OpenPanel(std::uint32_t elementId, std::uint32_t mapId);
     bool IsLocked() const { return false; }
@@ -240,4 +258,6 @@ private:
     std::unordered_map<PropertyID, std::uint32_t> m_slotQuest;
     std::unordered_map<std::uint32_t, PropertyID> m_questSlot;
     bool m_attached = false;
+    MapNoteManager* m_observedNotes = nullptr;
+    bool m_worldListener = false;
 };

@@ -222,7 +222,18 @@ void WorldMapPanel::ShowMapMenu()
 bool WorldMapPanel::QuestViewsAllowed() const
 {
     if (!m_view.active || !m_view.shown.loaded) return false;
-    return GetWorldMapServices().QuestOverlayAllowed() && !m_view.shown.NoQuestViews();
+    WorldMapServices& services = GetWorldMapServices();
+    if (!services.QuestOverlayAllowed() || m_view.shown.NoQuestViews()) return false;
+    // An object the player tracks decides for itself whether its quests show.
+    return m_trackedObject == 0 || services.TrackedObjectShowsQuests(m_trackedObject);
+}
+
+void WorldMapPanel::SetSubtreeFlag(UIElement* element, bool on)
+{
+    if (element == nullptr) return;
+    element->SetFlags1(kSubtreeFlag, on);
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        SetSubtreeFlag(child, on);
 }
 
 void WorldMapPanel::RefreshQuestViews()
@@ -263,4 +274,5 @@ void WorldMapPanel::FillQuestList()
         ++entries;
     }
     if (m_questListPanel != nullptr) m_questListPanel->SetVisible(entries != 0);
+    SetSubtreeFlag(m_questList, true);
 }

@@ -74,6 +74,7 @@ bool WorldMapPanel::CreateNoteMarker(const WorldMapNote& note, const Position& p
     record.high = note.high;
     UIElement* element = CreateElementFromMappedLayout(m_layoutKey, kNoteMarker);
     if (element == nullptr) return false;
+    GetWorldMapServices().ConfigureMarker(note.low, note.high, element);
     AttachToMap(element);
     if (note.low == 0x8000000 && note.high == 0) element->SetDrawOrder(element->GetDrawOrder() - 2);
     if (note.low == 0 && note.high == 4) element->SetDrawOrder(element->GetDrawOrder() - 1);

@@ -4,6 +4,8 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -11,6 +13,7 @@
 #include "game/client/ui/shared/UISounds.h"
 
 namespace {
+constexpr PropertyID kTrackedQuestGate = 0x10003A82;
 constexpr std::uint32_t kSwitchGateKey = 0x100000D6, kSwitchGateType = 10;
 QuestPointRegistry g_defaultRegistry;
 WorldMapServices g_defaultMapServices;
@@ -27,6 +30,15 @@ bool WorldMapServices::PlayerInstanceMap(std::uint32_t& id, DID& record)
     id = static_cast<std::uint32_t>(map);
     record = static_cast<DID>(data);
     return true;
+}
+
+bool WorldMapServices::TrackedObjectShowsQuests(std::uint32_t object)
+{
+    WorldEntity* entity = GetEntityByInstanceID(object);
+    PropertyValue value;
+    bool shown = false;
+    if (entity == nullptr || !EntityProperties::Inq(entity, kTrackedQuestGate, value)) return false;
+    return value.GetType() == PropertyType::Bool && value.GetBool(shown) && shown;
 }
 
 bool WorldMapServices::QuestLandblocks(std::uint32_t quest, std::vector<WorldMapAreaBlock>& out)

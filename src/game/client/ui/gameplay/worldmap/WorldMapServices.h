@@ -96,6 +96,9 @@ public:
     virtual bool QuestOverlayAllowed() { return false; }
     virtual bool QuestOverlayOn() { return false; }
     virtual std::vector<std::uint32_t> TrackedQuests(bool) { return {}; }
+    // Whether the object the player tracks lets quest views show: its bool property 0x10003A82
+    // (false when it is gone or lacks it).
+    virtual bool TrackedObjectShowsQuests(std::uint32_t object);
     // A quest's landblocks (0x011F007D) and the report whether its area shows (0x011F0080).
     virtual bool QuestLandblocks(std::uint32_t quest, std::vector<WorldMapAreaBlock>& out);
     virtual bool QuestName(std::uint32_t, std::u16string&) { return false; }

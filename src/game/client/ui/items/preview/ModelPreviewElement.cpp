@@ -104,6 +104,7 @@ void ModelPreviewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t arg
         // place there even when an ancestor moved without its surfaces hearing of it.
         if (GetUISurface() != nullptr) SyncSurfacePosition();
         Refresh();
+        if (m_sourceChanged) RebuildFromSource();
         if (UIEntityPort* entity = GetPreviewedEntity(); entity != nullptr && IsVisibleOnScreen())
             entity->PlaceAt(m_viewPlacement.ValueAt(GetUISceneWorld().Now()).frame);
     }
@@ -285,6 +286,23 @@ void ModelPreviewElement::StopFollowingSource()
         ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(followed), ECM_Physics::kId_0000001F, this);
     GetPreviewModelServices().Unwatch(*this);
     m_boundSource = kInvalidEntityInstanceID;
+}
+
+void ModelPreviewElement::OnSourceChanged(InstanceID source)
+{
+    if (source != kInvalidEntityInstanceID && source == m_boundSource) m_sourceChanged = true;
+}
+
+bool ModelPreviewElement::RebuildFromSource()
+{
+    m_sourceChanged = false;
+    WorldEntity* source = m_boundSource != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(m_boundSource) : nullptr;
+    if (source == nullptr) return false;
+    // The new preview entity stands where the old one stood: the view keeps its turn and zoom.
+    const TimedPosition kept = m_viewPlacement;
+    if (!ShowEntity(source, nullptr, false)) return false;
+    m_viewPlacement = kept;
+    return true;
 }
 
 void ModelPreviewElement::RecvNotice_0000001F(Entity* source, std::uint32_t)

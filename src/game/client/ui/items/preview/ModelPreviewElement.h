@@ -26,7 +26,7 @@ class ModelPreviewElement;
 class RefWString;
 
 // What a preview uses of the render side's model of its entity and of the entity service's
-// change watch (no owners yet): the appearance record an entity carries, the named nodes of the
+// change watch (the program installs EntityPreviewModelServices): the appearance record an entity carries, the named nodes of the
 // previewed model and what an appearance entry does to them, and the watch that tells an
 // element that an entity it follows changed (the element refreshes). The default reads no
 // records, finds no nodes and watches nothing.
@@ -151,6 +151,12 @@ public:
     InstanceID GetShownSource() const { return m_shownSource; }
     // The source the element follows for changes (the bind flag); invalid when none.
     InstanceID GetBoundSource() const { return m_boundSource; }
+    // The watch heard the bound source change: the preview is built again from it at the next
+    // service step (a burst of changes rebuilds once). Another entity's change is ignored.
+    void OnSourceChanged(InstanceID source);
+    bool IsRebuildPending() const { return m_sourceChanged; }
+    // Builds the preview again from the bound source, keeping the bind; false without one.
+    bool RebuildFromSource();
 
     // The view moves towards the previewed entity's frame (a null entity does nothing).
     void FocusOn(const Position* position);
@@ -192,4 +198,5 @@ private:
     Vec3 m_extent{0.0f, 0.0f, 0.0f};
     float m_viewFactors[2] = {1.0f, 1.0f};
     bool m_disabled = false;
+    bool m_sourceChanged = false;
 };

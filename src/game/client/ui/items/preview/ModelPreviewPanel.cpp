@@ -484,3 +484,65 @@ void ModelPreviewPanel::CopyPlayerProperties()
 {
     if (m_preview != nullptr) m_preview->CopyPlayerProperties();
 }
+
+void ModelPreviewPanel::ShowEntityAppearance(WorldEntity* entity, bool reset)
+{
+    ModelPreviewElement* preview = LivePreview();
+    if (preview == nullptr || entity == nullptr) return;
+    if (reset) ResetOutfit();
+    if (preview->ShowEntity(entity, nullptr, true)) m_shownEntity = entity->instanceID;
+    SetHeading(m_heading);
+}
+
+void ModelPreviewPanel::ShowSlotItem(std::uint32_t slot, bool show)
+{
+    if (show)
+        ReapplySlot(slot, 0);
+    else
+        RemoveSlot(slot);
+}
+
+void ModelPreviewPanel::ShowItemEntity(WorldEntity* item, bool show)
+{
+    if (show)
+        OnEntityNotice(item, 0);
+    else
+        OnEntityNoticeB(item);
+}
+
+void ModelPreviewPanel::Refresh()
+{
+    ModelPreviewElement* preview = LivePreview();
+    if (preview == nullptr || m_shownEntity == kInvalidEntityInstanceID) return;
+    if (WorldEntity* entity = GetLiveEntityByInstanceID(m_shownEntity)) {
+        preview->ShowEntity(entity, nullptr, true);
+        SetHeading(m_heading);
+    }
+}
+
+void ModelPreviewPanel::ShowSetAppearance(WorldEntity* player, const PropertyValue& items)
+{
+    ModelPreviewElement* preview = LivePreview();
+    if (preview == nullptr || player == nullptr) return;
+    if (preview->ShowEntity(player, nullptr, true)) m_shownEntity = player->instanceID;
+    std::vector<PropertyValue> list;
+    std::uint32_t count = 0;
+    if (items.GetArraySize(count))
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue item;
+            if (items.GetArrayElement(i, item)) list.push_back(std::move(item));
+        }
+    DressFromList(list, 0, true);
+    SetHeading(m_heading);
+}
+
+void ModelPreviewPanel::ShowSetItem(DID, const PropertyValue& value)
+{
+    // A set's item is a bag of its description and properties, as a tried-on item is.
+    if (value.GetSubCollection() != nullptr) TryOnItem(value, 0, 0, -1.0f, true);
+}
+
+std::uint32_t ModelPreviewPanel::SlotBitOf(const UIElement* slot) const
+{
+    return slot != nullptr ? FindKey(slot->GetElementID()) : 0;
+}

@@ -20,12 +20,15 @@
 #include "core/math/Vec3.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/character/appearance/AppearancePanelServices.h"
 
 class ModelPreviewElement;
 class UIEntityPort;
 class WorldEntity;
 
-class ModelPreviewPanel : public UIElement_Type14 {
+// It is also the model view the player appearance panels show the player in: a view of the
+// player dressed as he is, whose items come and go as the player's do.
+class ModelPreviewPanel : public UIElement_Type14, public AppearanceModelView {
 public:
     static constexpr std::uint32_t kClassId = 0x1000005E;
     static constexpr PropertyID kPreviewId = 0x10000413, kPreviewTooltips = 0x1000031D;
@@ -96,6 +99,27 @@ public:
     void SetInspecting(bool inspecting) { m_inspecting = inspecting; }
     void SetKeepSecondaryMask(bool keep) { m_keepSecondary = keep; }
 
+    // The model view of the appearance panels.
+    void ShowEntityAppearance(WorldEntity* entity, bool reset) override;
+    void SetItemFilter(AppearanceItemFilter filter) override { m_itemFilter = filter; }
+    AppearanceItemFilter GetItemFilter() const { return m_itemFilter; }
+    // A held item (its slot bits inside 0x70000) shows or goes by its slot.
+    void ShowSlotItem(std::uint32_t slot, bool show) override;
+    // A worn item entity: the previewed model's scripts hear it put on or taken off.
+    void ShowItemEntity(WorldEntity* item, bool show) override;
+    void TakeSlotWord(std::uint32_t word) override { m_slotWord = word; }
+    std::uint32_t GetSlotWord() const { return m_slotWord; }
+    // The view parameter is the model's heading.
+    float GetViewParameter() const override { return m_heading; }
+    void SetViewParameter(float heading) override { SetHeading(heading); }
+    void Refresh() override;
+    // The player as he is, wearing a set's items instead of his own.
+    void ShowSetAppearance(WorldEntity* player, const PropertyValue& items) override;
+    void SetSetValue(std::int32_t value) override { m_setValue = value; }
+    std::int32_t GetSetValue() const { return m_setValue; }
+    void ShowSetItem(DID item, const PropertyValue& value) override;
+    std::uint32_t SlotBitOf(const UIElement* slot) const override;
+
     void SetKindMask(std::uint32_t mask) { m_kindMask = mask; }
     bool MatchesKindMask(std::uint32_t value) const { return value != 0 && (value & ~m_kindMask) == 0; }
     void SetShowAll(bool showAll) { m_showAll = showAll; }
@@ -136,4 +160,8 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> m_maskByPart;
     bool m_keepSecondary = true;
     bool m_inspecting = false;
+    AppearanceItemFilter m_itemFilter = nullptr;
+    std::uint32_t m_slotWord = 0;
+    std::int32_t m_setValue = 0;
+    InstanceID m_shownEntity = kInvalidEntityInstanceID;
 };

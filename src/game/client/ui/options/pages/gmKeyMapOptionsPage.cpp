@@ -56,7 +56,7 @@ void gmKeyMapOptionsPage::BuildPage()
         if (entry.categoryMarker)
             if (UIElement* category = CreateUIElementFromMappedLayout(nullptr, kLayoutKey, kCategoryId)) {
                 if (entry.hasCategoryText && entry.categoryText.Resolve(false, false))
-                    category->SetText(entry.categoryText);
+                    gmOptionWidget::ShowText(category, entry.categoryText);
                 else if (UIElement* right = category->FindDescendant(kCategoryRightId))
                     right->SetVisible(false);
                 if (GetList() != nullptr) GetList()->AppendItem(category);

@@ -1,12 +1,17 @@
 #include "game/client/ui/options/widgets/gmOptionChatColorRow.h"
 
+#include "engine/client/render/core/texture/SurfaceRegion.h"
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 
 namespace {
 
 constexpr std::uint32_t kColourMenuClass = 4, kSwatchClass = 2;
+// The swatch's picture is drawn stretched over it.
+constexpr std::uint32_t kSwatchDrawMode = 2;
 
 } // namespace
 
@@ -16,6 +21,10 @@ gmOptionChatColorRow::gmOptionChatColorRow(UIMessageHandlerBase* host) : gmOptio
     m_text = FindPart(m_root, kTextId, kTextClass);
     m_menu = FindPart(m_root, kMenuId, kColourMenuClass);
     m_swatch = FindPart(m_root, kSwatchId, kSwatchClass);
+    DataID swatchImage;
+    if (m_root != nullptr && m_swatch != nullptr && m_root->GetDataIDProperty(kSwatchImage, swatchImage) &&
+        swatchImage.IsValid())
+        m_swatch->SetImageSource(swatchImage.did, kSwatchDrawMode);
     ChatOptionsPort& port = ChatOptionsPort::Get();
     // Each value goes in first, so the menu lists the last value first.
     const std::uint32_t count = port.GetColourNameCount();
@@ -36,7 +45,7 @@ gmOptionChatColorRow::gmOptionChatColorRow(UIMessageHandlerBase* host) : gmOptio
 void gmOptionChatColorRow::SetLabelToken(std::uint32_t token, std::uint32_t table)
 {
     gmOptionWidget::SetLabelToken(token, table);
-    if (m_text != nullptr) m_text->SetText(m_label);
+    ShowText(m_text, m_label);
 }
 
 ChatColourValue gmOptionChatColorRow::ReadEntry() const
@@ -60,7 +69,12 @@ void gmOptionChatColorRow::UpdateDisplay()
     }
     m_text->ClearText();
     m_text->SetVector4Property(kTextColour, m_current.colour);
-    m_text->SetText(m_label);
+    // The label reads in the colour of the chosen value, as its menu item does.
+    Color valueColour;
+    if (auto* text = static_cast<UIElement_Text*>(m_text->IsA(UIElement_Text::kClassNumber));
+        text != nullptr && ChatOptionsPort::Get().GetColorForId(m_current.value, valueColour))
+        text->SetColour(FloatColour{valueColour.r, valueColour.g, valueColour.b, valueColour.a}, true);
+    ShowText(m_text, m_label);
     TellPage();
 }
 
@@ -69,6 +83,7 @@ bool gmOptionChatColorRow::Revert()
     m_current = m_committed;
     Commit(false);
     UpdateDisplay();
+    ClearPickedColour();
     return true;
 }
 
@@ -77,7 +92,15 @@ bool gmOptionChatColorRow::ResetToDefault()
     m_current = m_default;
     Commit(false);
     UpdateDisplay();
+    ClearPickedColour();
     return true;
+}
+
+void gmOptionChatColorRow::ClearPickedColour()
+{
+    if (m_swatch == nullptr) return;
+    if (auto* picker = static_cast<UIElement_ColorPicker*>(m_swatch->IsA(UIElement_ColorPicker::kClassNumber)))
+        picker->ClearSelection();
 }
 
 bool gmOptionChatColorRow::LoadFromOption()

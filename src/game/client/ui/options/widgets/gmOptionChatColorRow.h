@@ -33,6 +33,8 @@ public:
     ChatColourValue ReadEntry() const;
     // A choice made in the row's controls.
     void Choose(const ChatColourValue& value);
+    // The swatch forgets the colour last picked on it (undo and reset).
+    void ClearPickedColour();
 
     std::uint64_t GetKey() const { return m_key; }
     const ChatColourValue& GetCurrent() const { return m_current; }

@@ -63,7 +63,7 @@ void gmOptionDropDown::UpdateDisplay()
             if (UIElement* text = FindPart(menu, kCustomTextId, kTextClass)) {
                 StringInfo custom;
                 custom.SetTokenAndTable(CustomLabelToken(), kCustomTable);
-                text->SetText(custom);
+                ShowText(text, custom);
             }
     } else {
         m_shownIndex = m_items.empty() ? -1 : 0;

@@ -65,7 +65,7 @@ void gmOptionKeyBindingRow::LoadCurrentBindings()
 void gmOptionKeyBindingRow::SetLabel(const StringInfo& label)
 {
     gmOptionWidget::SetLabel(label);
-    if (m_mapButton != nullptr) m_mapButton->SetText(label);
+    ShowText(m_mapButton, label);
 }
 
 void gmOptionKeyBindingRow::UpdateDisplay()
@@ -84,7 +84,7 @@ void gmOptionKeyBindingRow::UpdateDisplay()
         label.SetTokenAndTable(optiontext::kKeyMapButtonLabel, kOptionsTable);
         label.SetStringVariable(optiontext::kLabelVariable, text);
         m_shown[slot] = label;
-        if (m_texts[slot] != nullptr) m_texts[slot]->SetText(label);
+        ShowText(m_texts[slot], label);
         ++slot;
     }
     if (m_clearButton != nullptr) m_clearButton->SetBoolProperty(kClearDisabled, m_current.empty());

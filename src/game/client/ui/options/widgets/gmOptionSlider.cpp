@@ -141,7 +141,7 @@ void gmOptionSlider::OnRenderOptionChanged(const RefString& name)
 void gmOptionSlider::SetValueText(const StringInfo& text)
 {
     m_shownValueText = text;
-    if (m_valueLabel != nullptr) m_valueLabel->SetText(text);
+    ShowText(m_valueLabel, text);
 }
 
 bool gmOptionSlider::BindToPreference(const RefString& name)

@@ -24,7 +24,7 @@ gmOptionToggleButton::gmOptionToggleButton(UIMessageHandlerBase* host) : gmOptio
 void gmOptionToggleButton::SetLabel(const StringInfo& label)
 {
     gmOptionWidget::SetLabel(label);
-    if (m_button != nullptr) m_button->SetText(label);
+    ShowText(m_button, label);
 }
 
 void gmOptionToggleButton::SetTooltip(const StringInfo& tooltip)

@@ -2,6 +2,7 @@
 
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
@@ -41,11 +42,18 @@ void gmOptionWidget::CreateRow(UIElementID rootId, UIElementID labelId)
     m_labelElement = FindPart(m_root, labelId, kTextClass);
 }
 
+void gmOptionWidget::ShowText(UIElement* element, const StringInfo& text)
+{
+    if (element == nullptr) return;
+    if (auto* content = static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber))) content->SetTextContent(text);
+    else element->SetText(text);
+}
+
 void gmOptionWidget::SetLabel(const StringInfo& label)
 {
     m_label = label;
     if (UIElement* element = GetElement()) element->SetStringInfoProperty(kRowLabelProperty, label);
-    if (m_labelElement != nullptr) m_labelElement->SetText(label);
+    ShowText(m_labelElement, label);
 }
 
 void gmOptionWidget::SetTooltip(const StringInfo& tooltip)

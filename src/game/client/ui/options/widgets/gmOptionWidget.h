@@ -36,6 +36,10 @@ public:
     static constexpr std::uint32_t kOptionsTable = 0x1000004B;
     static constexpr PropertyID kRowLabelProperty = 0x10003BF7;
     static constexpr std::uint32_t kConfirmToken = 0x0E5EBC35;
+
+    // Shows the text on a row's part: a text element (buttons are texts too) takes it as its
+    // content, any other element as its tooltip.
+    static void ShowText(UIElement* element, const StringInfo& text);
     static constexpr PropertyID kTooltipTextProperty = 1537;
     static constexpr std::uint32_t kClickMessage = 53, kTextClass = 16;
     static constexpr StateID kEnabledState = 0, kDisabledState = 18, kCheckedState = 7, kNormalState = 11;

@@ -1,5 +1,6 @@
 #include "game/client/ui/panels/buttons/ScriptSettingButton.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
@@ -21,7 +22,15 @@ std::uint32_t ReadWord(const UIElement* element, PropertyID id)
 ScriptSettingButton::ScriptSettingButton(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {
     // Made in the world it shows the script's state at once; before the login it waits for it.
-    if (BindLocalPlayerOrWait(*this) != nullptr) ShowScriptState();
+    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) {
+        ListenToPlayer(player);
+        ShowScriptState();
+    }
+}
+
+void ScriptSettingButton::ListenToPlayer(WorldEntity* player)
+{
+    ECM_Game72::SubscribeToSource(AsNoticeEntity(player), ECM_Game72::kId_10000299, this);
 }
 
 int ScriptSettingButton::HandleMessage(UIMessage& message)
@@ -32,7 +41,18 @@ int ScriptSettingButton::HandleMessage(UIMessage& message)
 
 void ScriptSettingButton::RecvNotice_LoginFinished()
 {
-    if (GetLocalPlayerEntity() != nullptr) ShowScriptState();
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    ListenToPlayer(player);
+    ShowScriptState();
+}
+
+void ScriptSettingButton::RecvNotice_10000299(Entity* source, std::int32_t group, std::int32_t mask, bool on)
+{
+    // Only the local player's report concerns the player's settings.
+    WorldEntity* player = GetLocalPlayerEntity();
+    const bool fromPlayer = player != nullptr && source == AsNoticeEntity(player);
+    OnSettingChanged(fromPlayer, static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(mask), on);
 }
 
 void ScriptSettingButton::ShowScriptState()

@@ -2,7 +2,8 @@
 // press asks the script to set the setting to the button's wanted state (its own bool 0x42A)
 // unless the script already reports it; the visual state follows the script's answer and its
 // setting notices. The setting is named by the parent's enumeration 0x10001C67 and the button's
-// mask 0x10001EAD. Main thread only.
+// mask 0x10001EAD. The script's setting notices come from the local player (notice 0x10000299:
+// the setting group, the mask, the new state), heard from the login on. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
-class ScriptSettingButton : public UIElement_Button, public ECM_Session, public ECM_Game09 {
+class ScriptSettingButton : public UIElement_Button, public ECM_Session, public ECM_Game72 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000116;
     static constexpr PropertyID kWanted = 0x42A;
@@ -26,6 +27,7 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
+    void RecvNotice_10000299(Entity* source, std::int32_t group, std::int32_t mask, bool on) override;
 
     void Toggle();
     bool IsOn();
@@ -37,4 +39,7 @@ public:
 
     std::uint32_t GetSettingGroup() const;
     std::uint32_t GetSettingMask() const;
+
+private:
+    void ListenToPlayer(WorldEntity* player);
 };

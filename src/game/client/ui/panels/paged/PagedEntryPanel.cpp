@@ -1,6 +1,7 @@
 #include "game/client/ui/panels/paged/PagedEntryPanel.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -8,6 +9,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -46,6 +48,7 @@ UIElement_Text* SearchFieldOf(UIElement* panel)
 
 PagedEntryPanel::PagedEntryPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
+    ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     BindWatcher();
 }
@@ -70,6 +73,7 @@ void PagedEntryPanel::OnEntityAttached(WorldEntity* entity)
     m_player = entity->instanceID;
     for (PropertyID id : {kPlayerState, kPlayerTarget, kBusy, kPlayerLevel})
         EntityProperties::AddListener(entity, id, this, true);
+    ECM_Game98::SubscribeToSource(AsNoticeEntity(entity), ECM_Game98::kId_10000467, this);
 }
 
 void PagedEntryPanel::OnEntityDetached(WorldEntity* entity)
@@ -359,6 +363,12 @@ void PagedEntryPanel::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();
     if (UIElement_Text* field = SearchFieldOf(this)) field->SetCharacterFilter(&NameCharFilter128);
+}
+
+void PagedEntryPanel::RecvNotice_10000467(Entity*, std::uint32_t object, NoticeTextList* texts)
+{
+    if (texts == nullptr) return;
+    OnScriptObjectTexts(static_cast<std::int32_t>(object), texts->elements);
 }
 
 void PagedEntryPanel::OnScriptObjectTexts(std::int32_t object, const std::vector<StringInfo>& texts)

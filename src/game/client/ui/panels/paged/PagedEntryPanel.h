@@ -61,6 +61,7 @@ class PagedEntryPanel : public UIElement_Type14,
                         public PropertyObserver,
                         public EntityWatcher,
                         public ECM_Game02,
+                        public ECM_Game98,
                         public ECM_Client {
 public:
     static constexpr PropertyID kEntryIds = 0x10005B44, kEntryValue = 0x10004E56, kPageCount = 0x10004A26;
@@ -93,6 +94,8 @@ public:
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    // The player's notice of a script object's texts: those of this panel's object name its entries.
+    void RecvNotice_10000467(Entity* source, std::uint32_t object, NoticeTextList* texts) override;
 
     virtual void UpdateEntryReason();
     virtual void InitializeEntries();

@@ -73,6 +73,11 @@ void SetItemSlotViewFinder(ItemSlotViewFinder finder)
     g_slotFinder = finder;
 }
 
+ItemSlotView* FindItemSlotViewOf(UIElement* row)
+{
+    return g_slotFinder != nullptr ? g_slotFinder(row) : nullptr;
+}
+
 void SelectFirstMatchingItem(UIElement_Text* list, const RefWString* filter)
 {
     if (filter == nullptr || filter->IsEmpty() || list == nullptr) return;

@@ -39,6 +39,8 @@ public:
 // installs it when it lands (until then no row is an item slot).
 using ItemSlotViewFinder = ItemSlotView* (*)(UIElement* row);
 void SetItemSlotViewFinder(ItemSlotViewFinder finder);
+// The installed finder's view of the row (null without a finder or for a row that is no slot).
+ItemSlotView* FindItemSlotViewOf(UIElement* row);
 
 // Scrolls the list to the first non-empty item slot whose name matches; an empty filter does
 // nothing at all.

@@ -15,6 +15,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "game/client/ui/elements/slots/ItemSlotServices.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
@@ -188,6 +189,20 @@ TEST_F(ItemSlots, aLayoutWithoutChildrenStillBuildsAndBindsData)
     slot->SetDataId(dataObject);
     EXPECT_EQ(slot->GetDataId(), dataObject);
     EXPECT_EQ(slot->GetQuantity(), 1);
+}
+
+// The game UI's registration hands the list search the item slot class's view of a row: a slot
+// row answers whether it holds something, any other row is no slot.
+TEST_F(ItemSlots, theListSearchSeesARowsItemThroughTheRegisteredSlotClass)
+{
+    ItemSlotElement* slot = Build(uitest::MakeDesc(0x6102, ItemSlotElement::kClassId, 0, 0, 32, 32));
+    ASSERT_NE(slot, nullptr);
+    ItemSlotView* view = FindItemSlotViewOf(slot);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->HasItem()) << "an empty slot";
+    slot->SetDataId(dataObject);
+    EXPECT_TRUE(FindItemSlotViewOf(slot)->HasItem());
+    EXPECT_EQ(FindItemSlotViewOf(ui.World().Build(uitest::MakeDesc(0x6103, 14, 0, 0, 32, 32))), nullptr);
 }
 
 TEST_F(ItemSlots, aDataObjectShowsItsIconLayersInDrawOrderAndTheQuantityOnlyAboveOne)

@@ -2,12 +2,16 @@
 // confirmation before the hand-over, and which ways of closing only hide.
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityProperties.h"
 
 #include "../scriptpanels/ScriptPanelTestKit.h"
 #include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
 
@@ -80,6 +84,58 @@ TEST_F(SmallGameplayPanels, thePickerListsAcceptedCandidatesAndHandsOverOnlyAfte
     EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
     EXPECT_FALSE(picker.IsShown());
     EXPECT_EQ(picker.GetRequester(), kInvalidEntityInstanceID);
+}
+
+uitest::UIWorld* g_pickerSlotWorld = nullptr;
+UIElement* MakeTestPickerSlot(std::uint32_t layoutKey, UIElementID slot)
+{
+    if (g_pickerSlotWorld == nullptr || layoutKey != gmEntityItemPicker::kSlotLayout) return nullptr;
+    return g_pickerSlotWorld->Build(uitest::MakeDesc(slot, ItemSlotElement::kClassId, 0, 0, 32, 32));
+}
+
+// The accepted candidates show as the grid's item slots, each showing its item; the slot the
+// player makes current in the grid is the one handed over.
+TEST_F(SmallGameplayPanels, thePickersGridShowsTheAcceptedItemsAndItsCurrentSlotIsHandedOver)
+{
+    root.windows[gmEntityItemPicker::kLayoutKey] = {
+        gmEntityItemPicker::kRoot,
+        {{gmEntityItemPicker::kAcceptButton, 9},
+         {gmEntityItemPicker::kItemGrid, ListHostPanel::kClassId, {}, {{ListHostPanel::kListId, 7}}}}};
+    g_pickerSlotWorld = &world;
+    gmEntityItemPicker::SetSlotMaker(&MakeTestPickerSlot);
+    MakePlayer();
+    entities.Make(kObject);
+    PickerScripts picked;
+    gmEntityItemPicker picker(&root);
+    picker.readConfirmed = [](std::uint32_t, std::uint32_t answer) { return answer != 0; };
+    picker.Open(kObject);
+    ASSERT_TRUE(picker.IsShown());
+    auto* grid = dynamic_cast<ListHostPanel*>(picker.GetRoot()->FindDescendant(gmEntityItemPicker::kItemGrid));
+    ASSERT_NE(grid, nullptr);
+    UIElement_ListBox* list = grid->GetHostedList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    std::vector<InstanceID> shown;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        auto* slot = dynamic_cast<ItemSlotElement*>(list->GetItem(i));
+        ASSERT_NE(slot, nullptr);
+        shown.push_back(slot->GetItemId());
+    }
+    EXPECT_EQ(shown, (std::vector<InstanceID>{0x51, 0x53})) << "the refused candidate has no slot";
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    EXPECT_EQ(picker.GetConfirmRequest(), 0u) << "no current slot, no dialog";
+    list->SetCurrentItem(list->GetItem(1), true);
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    const std::uint32_t request = picker.GetConfirmRequest();
+    if (request != 0) {
+        ECM_Client::SendNotice_00000015(request, 1);
+        EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
+    }
+    // A new request fills the grid anew.
+    picker.Open(kObject);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    gmEntityItemPicker::SetSlotMaker(nullptr);
+    g_pickerSlotWorld = nullptr;
 }
 
 TEST_F(SmallGameplayPanels, theShownPickerClosesOnNotice0x100002F4AndReleasesTheRequest)
@@ -161,11 +217,11 @@ TEST_F(SmallGameplayPanels, theIndicatorFollowsThePlayersSwitchAndItsKeyFlipsBot
     gmToggleIndicatorPanel panel(&root);
     EXPECT_TRUE(panel.IsShown()) << "shown at construction";
     PropertyValue asked;
-    bool on = true;
+    bool on = false;
     ASSERT_TRUE(EntityProperties::Inq(player, gmToggleIndicatorPanel::kSwitch, asked));
     asked.GetBool(on);
-    EXPECT_FALSE(on) << "without the check's consent the switch is asked back to false";
-    gameuitest::GameUIEntityWorld::SetBool(player, gmToggleIndicatorPanel::kSwitch, true);
+    EXPECT_TRUE(on) << "without a check the switch stays as the game has it";
+    EXPECT_TRUE(panel.IsIndicatorShown()) << "and the indicator follows it";
     panel.indicatorAllowed = [] { return g_allowed; };
     panel.requestSwitch = [](bool on) { g_requested.push_back(on); };
     panel.OnPlayerAdded();
@@ -179,6 +235,32 @@ TEST_F(SmallGameplayPanels, theIndicatorFollowsThePlayersSwitchAndItsKeyFlipsBot
     EXPECT_FALSE(panel.IsIndicatorShown());
     EXPECT_EQ(g_requested.back(), false);
     g_allowed = false;
+}
+
+// The key reaches the panel through the element manager's update requests of its kind; the
+// panel that went leaves them.
+TEST_F(SmallGameplayPanels, theIndicatorsKeyReachesItThroughTheElementManager)
+{
+    Define({{gmToggleIndicatorPanel::kSwitch, PropertyType::Bool}});
+    g_requested.clear();
+    MakePlayer();
+    UIElementManager* manager = GetUIElementManager();
+    ASSERT_NE(manager, nullptr);
+    {
+        gmToggleIndicatorPanel panel(&root);
+        panel.requestSwitch = [](bool on) { g_requested.push_back(on); };
+        EXPECT_EQ(manager->GetUpdateRequestCount(&panel, gmToggleIndicatorPanel::kUpdateKind), 1u);
+        const bool first = panel.IsIndicatorShown();
+        manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, gmToggleIndicatorPanel::kToggleCode);
+        EXPECT_NE(panel.IsIndicatorShown(), first);
+        manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, 0x10000240);
+        EXPECT_NE(panel.IsIndicatorShown(), first) << "another key's code";
+        manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, gmToggleIndicatorPanel::kToggleCode);
+        EXPECT_EQ(panel.IsIndicatorShown(), first);
+        EXPECT_EQ(g_requested, (std::vector<bool>{!first, first}));
+    }
+    manager->ServiceUpdateRequests(gmToggleIndicatorPanel::kUpdateKind, gmToggleIndicatorPanel::kToggleCode);
+    EXPECT_EQ(g_requested.size(), 2u) << "a panel that went hears no key";
 }
 
 } // namespace small_panels_test

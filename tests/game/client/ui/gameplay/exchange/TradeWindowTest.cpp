@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -16,6 +18,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/gameplay/exchange/TradeScripts.h"
 #include "game/client/ui/gameplay/exchange/gmTradeHandler.h"
 #include "support/gameui/GameUITestKit.h"
@@ -97,7 +100,7 @@ public:
     }
     std::uint32_t Purse(WorldEntity*) override { return purse; }
     std::uint32_t Availability(WorldEntity*) override { return 0; }
-    UIElement* MakeEntry(UIElementID id) override { return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 32, 32)); }
+    UIElement* MakeEntry(UIElementID id) override { return m_world.Build(uitest::MakeDesc(id, entryClass, 0, 0, 32, 32)); }
     double Now() override { return now; }
     std::uint32_t ShowDialog(const PropertyCollection&) override { return ++dialogs; }
     void CloseDialog(std::uint32_t) override {}
@@ -106,6 +109,7 @@ public:
     std::vector<std::string> calls;
     std::vector<std::uint32_t> messages;
     bool mayOffer = true;
+    std::uint32_t entryClass = 14;
     std::uint32_t purse = 100, dialogs = 0;
     double now = 10.0;
 
@@ -219,6 +223,31 @@ TEST_F(TradeFixture, anItemAddedTwiceShowsOnceAndAcceptStaysDisabledWhileNothing
     EXPECT_TRUE(trade->IsAcceptDisabled());
     ECM_Game97::SendNoticeToSource_100001CA(Source(), kPartner, nullptr, 0x78000011);
     EXPECT_FALSE(trade->IsAcceptDisabled());
+}
+
+// Entries are item slots: each shows its item and owner, the player's own side its background,
+// and neither side runs the item's action or shows its lock mark.
+TEST_F(TradeFixture, anEntryShowsItsItemWithTheBackgroundOnlyOnThePlayersSide)
+{
+    scripts.entryClass = ItemSlotElement::kClassId;
+    PlayerOpens();
+    ECM_Game97::SendNoticeToSource_1000006D(Source(), kPlayer, kItem);
+    ECM_Game97::SendNoticeToSource_1000006D(Source(), kPartner, kItem);
+    for (const auto& [list, side] : {std::pair{T::kPlayerList, kPlayer}, std::pair{T::kPartnerList, kPartner}}) {
+        auto* entries = dynamic_cast<UIElement_ListBox*>(trade->GetPanel()->FindDescendant(list));
+        ASSERT_NE(entries, nullptr);
+        ASSERT_EQ(entries->GetItemCount(), 1);
+        auto* slot = dynamic_cast<ItemSlotElement*>(entries->GetItem(0));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetItemId(), kItem);
+        InstanceID owner = 0;
+        EXPECT_TRUE(slot->GetInstanceIDProperty(T::kDragOwner, owner));
+        EXPECT_EQ(owner, side);
+        EXPECT_EQ(slot->GetBackgroundFlag(), side == kPlayer);
+        EXPECT_TRUE(slot->GetCooldownWatch());
+        EXPECT_TRUE(slot->GetOverlaySuppressFlag());
+        EXPECT_TRUE(slot->IsPassive());
+    }
 }
 
 TEST_F(TradeFixture, aPartnersCloseHidesAtTheNextUpdateThePlayersOwnAtOnce)

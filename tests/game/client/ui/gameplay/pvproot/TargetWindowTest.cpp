@@ -14,6 +14,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
+#include "game/client/ui/storage/BankRepositoryPanel.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -30,6 +31,10 @@ public:
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 200, 100);
         for (UIElementID child : {W::kClose, W::kFirstAction, W::kSecondAction, W::kOptional})
             root.AddChild(uitest::MakeDesc(child, 9, 0, 0, 40, 20));
+        // A storage panel one level down, as a storage window's layout holds it.
+        ElementDesc body = uitest::MakeDesc(kBody, 14, 0, 20, 200, 80);
+        body.AddChild(uitest::MakeDesc(kStorage, BankRepositoryPanel::kClassId, 0, 0, 200, 80));
+        root.AddChild(body);
         return m_world.Build(root);
     }
     int DestroyElement(UIElement*& slot) override
@@ -37,6 +42,8 @@ public:
         slot = nullptr;
         return 0;
     }
+
+    static constexpr UIElementID kBody = 0x10007701, kStorage = 0x10007702;
 
 private:
     uitest::UIWorld& m_world;
@@ -178,4 +185,21 @@ TEST_F(TargetWindows, aWindowMadeBeforeThePlayerListensOnceTheLoginFinished)
     EXPECT_TRUE(window.IsListeningForTargets());
     Name(kObject, 2);
     EXPECT_TRUE(window.IsShown());
+}
+
+// The window's storage panel asks its confirmations (destroying an item) under the window: the
+// window hands itself over when it is made and takes itself back when it goes, so the panel
+// never keeps a handler that is gone.
+TEST_F(TargetWindows, handsItselfToTheStoragePanelInsideItsWindowForItsConfirmations)
+{
+    BankRepositoryPanel* storage = nullptr;
+    {
+        W window(&host);
+        ASSERT_NE(window.GetWindow(), nullptr);
+        UIElement* found = window.GetWindow()->FindDescendant(WindowHost::kStorage);
+        storage = found != nullptr ? dynamic_cast<BankRepositoryPanel*>(found) : nullptr;
+        ASSERT_NE(storage, nullptr) << "the layout's storage panel is built as its class";
+        EXPECT_EQ(storage->GetDialogHost(), &window);
+    }
+    EXPECT_EQ(storage->GetDialogHost(), nullptr);
 }

@@ -2,6 +2,10 @@
 // item list: what opens them, what their buttons hand to the scripts, and that every close of
 // the choice and option panels reports the entity's id.
 #include "ScriptPanelTestKit.h"
+
+#include <map>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -49,7 +53,8 @@ protected:
                                                        {{gmTargetItemPanel::kActionButton, 9},
                                                         {gmTargetItemPanel::kNextButton, 9},
                                                         {gmTargetItemPanel::kPrevButton, 9},
-                                                        {gmTargetItemPanel::kEmptyNote, 14}}};
+                                                        {gmTargetItemPanel::kEmptyNote, 14},
+                                                        {gmTargetItemPanel::kDetails, 7}}};
         root.windows[gmItemPairPanel::kLayoutKey] = {
             gmItemPairPanel::kPanel, {{gmItemPairPanel::kSubmitA, 9}, {gmItemPairPanel::kSubmitB, 9}}};
         root.windows[gmEntityItemListHandler::kLayoutKey] = {gmEntityItemListHandler::kRoot,
@@ -186,6 +191,74 @@ TEST_F(EntityPanels, theTargetItemCandidatesStepWithWrapAndTheActionFollowsThePl
     ECM_Game52::SendNotice_1000028C(kObject);
     EXPECT_TRUE(Visible(panel.GetElement(), gmTargetItemPanel::kEmptyNote));
     EXPECT_TRUE(panel.IsActionDisabled());
+}
+
+// The details of a candidate: an array of entries, each a collection keyed by 0x10003CBF.
+class DetailScripts final : public RecordingScripts {
+public:
+    bool CandidateDetails(InstanceID candidate, PropertyValue& out) override
+    {
+        auto found = details.find(candidate);
+        if (found == details.end()) return false;
+        out = PropertyValue(kRows);
+        for (const std::uint32_t key : found->second) {
+            PropertyValue entry(kEntry);
+            PropertyPayload* members = entry.MakePayloadUnique();
+            PropertyValue member(gmTargetItemPanel::kDetailKey);
+            member.SetUInt(key);
+            members->SetMember(gmTargetItemPanel::kDetailKey, member);
+            out.Append(entry);
+        }
+        return true;
+    }
+    static constexpr PropertyID kRows = 0x7E11, kEntry = 0x7E12;
+    std::map<InstanceID, std::vector<std::uint32_t>> details;
+};
+
+uitest::UIWorld* g_detailWorld = nullptr;
+UIElement* MakeTestDetailRow(std::uint32_t layoutKey, UIElementID row)
+{
+    if (g_detailWorld == nullptr || layoutKey != gmTargetItemPanel::kDetailLayout) return nullptr;
+    return g_detailWorld->Build(uitest::MakeDesc(row, 14, 0, 0, 100, 12));
+}
+
+// The details list shows the current candidate's entries, one row each keyed by its entry's
+// key, and is emptied for the next candidate and for none.
+TEST_F(EntityPanels, theTargetItemDetailsListShowsTheCurrentCandidatesEntries)
+{
+    Define({{gmTargetItemPanel::kActionLock, PropertyType::Enum}, {DetailScripts::kRows, PropertyType::Array},
+            {DetailScripts::kEntry, PropertyType::Struct}, {gmTargetItemPanel::kDetailKey, PropertyType::UInt32}});
+    MakePlayer();
+    DetailScripts detail;
+    g_detailWorld = &world;
+    gmTargetItemPanel::SetDetailRowMaker(&MakeTestDetailRow);
+    detail.candidates = {0x11, 0x12, 0x13};
+    detail.details = {{0x11, {0x501, 0x502}}, {0x12, {0x601}}};
+    gmTargetItemPanel panel(&root);
+    ECM_Game52::SendNotice_100004E6(kObject);
+    ASSERT_TRUE(panel.IsShown());
+    auto* list = dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmTargetItemPanel::kDetails));
+    ASSERT_NE(list, nullptr);
+    auto keys = [list] {
+        std::vector<std::uint32_t> out;
+        for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+            PropertyValue key;
+            std::uint32_t word = 0;
+            if (list->GetItem(i)->GetProperty(gmTargetItemPanel::kDetailKey, key)) key.GetUInt(word);
+            out.push_back(word);
+        }
+        return out;
+    };
+    EXPECT_EQ(keys(), (std::vector<std::uint32_t>{0x501, 0x502}));
+    panel.Step(1);
+    EXPECT_EQ(keys(), (std::vector<std::uint32_t>{0x601}));
+    panel.Step(1);
+    EXPECT_TRUE(keys().empty()) << "the scripts give no details for it";
+    detail.candidates.clear();
+    ECM_Game52::SendNotice_1000028C(kObject);
+    EXPECT_TRUE(keys().empty()) << "no candidate";
+    gmTargetItemPanel::SetDetailRowMaker(nullptr);
+    g_detailWorld = nullptr;
 }
 
 class PairScripts final : public RecordingScripts {

@@ -32,6 +32,8 @@ struct Child {
     UIElementID id;
     std::uint32_t type;
     std::vector<PropertyValue> properties = {};
+    // Children of this child (an element that holds its own list, say).
+    std::vector<Child> inner = {};
 };
 struct Window {
     UIElementID root;
@@ -46,14 +48,17 @@ public:
         const auto found = windows.find(layoutKey);
         if (found == windows.end() || found->second.root != id) return nullptr;
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 300, 200);
-        for (const Child& child : found->second.children) {
-            ElementDesc desc = uitest::MakeDesc(child.id, child.type, 0, 0, 20, 20);
-            uitest::AddStates(desc, {6, 7, 9, 11, 18});
-            for (const PropertyValue& property : child.properties)
-                desc.properties.Set(property);
-            root.AddChild(desc);
-        }
+        for (const Child& child : found->second.children) root.AddChild(Describe(child));
         return m_world.Build(root);
+    }
+    static ElementDesc Describe(const Child& child)
+    {
+        ElementDesc desc = uitest::MakeDesc(child.id, child.type, 0, 0, 20, 20);
+        uitest::AddStates(desc, {6, 7, 9, 11, 18});
+        for (const PropertyValue& property : child.properties)
+            desc.properties.Set(property);
+        for (const Child& inner : child.inner) desc.AddChild(Describe(inner));
+        return desc;
     }
     int DestroyElement(UIElement*& slot) override
     {

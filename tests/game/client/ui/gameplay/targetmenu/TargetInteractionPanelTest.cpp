@@ -28,6 +28,8 @@ public:
 
     InstanceID LocalPlayer() override { return kPlayer; }
     bool HasPanel(Panel) override { return panels; }
+    void HandStoragePanelTo(UIMessageHandlerBase* handler) override { storageHosts.push_back(handler); }
+    std::vector<UIMessageHandlerBase*> storageHosts;
     void ShowPanel(Panel panel, bool visible) override { shown[static_cast<int>(panel)] = visible; }
     void ShowRecord(const TargetRecordView& shownView) override { view = shownView; }
     void WatchRange(UIMessageHandler&, InstanceID) override { calls.push_back("watch"); }
@@ -165,6 +167,21 @@ TEST_F(TargetPanelTest, RequestPanelConfirmsWhenThePlayerAsksAndIgnoresClicksMea
     panel.OnOutOfRange(kTarget);
     EXPECT_FALSE(panel.GetShownByte());
     EXPECT_EQ(panel.Target(), kInvalidEntityInstanceID);
+}
+
+// The record panel hands itself to its storage element when it is made and takes itself back when
+// it goes: the storage's confirmations open under a handler that is there.
+TEST_F(TargetPanelTest, RecordPanelHandsItselfToItsStorageWhileItLives)
+{
+    UIMessageHandlerBase* made = nullptr;
+    {
+        TargetRecordPanelHandler panel(nullptr);
+        made = &panel;
+        ASSERT_EQ(fake.storageHosts.size(), 1u);
+        EXPECT_EQ(fake.storageHosts[0], made);
+    }
+    ASSERT_EQ(fake.storageHosts.size(), 2u);
+    EXPECT_EQ(fake.storageHosts[1], nullptr);
 }
 
 } // namespace targetpanel_test

@@ -4,6 +4,8 @@
 // floating texts (ten at most, fading in their second half).
 #include <gtest/gtest.h>
 
+#include "game/client/ui/storage/RecordCatalogueViews.h"
+
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -56,6 +58,7 @@ public:
     UIElement* IsA(std::uint32_t classNumber) override { return classNumber == PV::kPortraitClass ? this : nullptr; }
 };
 UIElement* MakePortrait(LayoutDesc* layout, const ElementDesc& desc) { return new PortraitStandIn(layout, desc); }
+UIElement* MakeTargetValue(LayoutDesc* layout, const ElementDesc& desc) { return new RecordStatusElement(layout, desc); }
 
 class PanelRoot : public UIMainFramework {
 public:
@@ -98,6 +101,9 @@ public:
             ElementDesc button = MakeDesc(TV::kActionButton, 14, 0, 0, 10, 10);
             uitest::AddStates(button, {TV::kActionOn, TV::kActionOff});
             m_world.Build(button, panel);
+            if (withValues)
+                for (UIElementID id : {TV::kFullValue, TV::kOtherValue})
+                    m_world.Build(MakeDesc(id, RecordStatusElement::kClassId, 0, 0, 10, 10), panel);
         }
         return panel;
     }
@@ -106,7 +112,7 @@ public:
         slot = nullptr;
         return 0;
     }
-    bool withKindOne = true, withIndicators = false;
+    bool withKindOne = true, withIndicators = false, withValues = false;
 
 private:
     void Meter(UIElementID id, UIElement* parent)
@@ -157,6 +163,7 @@ protected:
         elements.World().Manager().RegisterElementFactory(TV::kIndicatorClass, &MakeIndicatorList);
         SetVitalsPanelScripts(&scripts);
         elements.World().Manager().RegisterElementFactory(PV::kPortraitClass, &MakePortrait);
+        elements.World().Manager().RegisterElementFactory(RecordStatusElement::kClassId, &MakeTargetValue);
         root.SetState(true);
     }
     ~VitalsPanels() override { SetVitalsPanelScripts(nullptr); }
@@ -221,6 +228,32 @@ TEST_F(VitalsPanels, theTargetPanelShouldFollowTargetChangesAndHideWithoutTarget
     EXPECT_EQ(panel.GetTarget(), kInvalidEntityInstanceID);
     panel.SetState(true);
     EXPECT_FALSE(panel.GetPanel()->IsVisible());
+}
+
+// The frame the target shows in carries the target's value 0x10005CA9 on its value element; a
+// target without it clears the element.
+TEST_F(VitalsPanels, theTargetsValueShouldReachTheValueElementOfItsFrame)
+{
+    root.withValues = true;
+    WorldEntity* pet = entities.Make(kPet);
+    PropertyValue value(TV::kActionBlocker);
+    value.SetUInt(0x77000001);
+    ASSERT_TRUE(EntityProperties::Set(pet, value));
+    TargetVitalsPanel panel(&root);
+    panel.SetState(true);
+    ASSERT_NE(panel.GetPanel(), nullptr);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    ASSERT_TRUE(panel.IsRefreshed());
+    auto valueOf = [&panel](UIElementID id) {
+        UIElement* element = panel.GetPanel()->FindDescendant(id);
+        auto* status = element != nullptr ? dynamic_cast<RecordStatusElement*>(element) : nullptr;
+        return status != nullptr ? status->GetRecord() : DID{0xDEAD};
+    };
+    EXPECT_EQ(valueOf(TV::kOtherValue), 0x77000001u) << "the pet is no full target: the other frame's element";
+    EXPECT_EQ(valueOf(TV::kFullValue), InvalidDID);
+    ASSERT_TRUE(EntityProperties::Remove(pet, TV::kActionBlocker));
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    EXPECT_EQ(valueOf(TV::kOtherValue), InvalidDID) << "without the value the element shows nothing";
 }
 
 TEST_F(VitalsPanels, floatingTextsShouldKeepTenAndFadeInTheSecondHalfOfTheirLife)

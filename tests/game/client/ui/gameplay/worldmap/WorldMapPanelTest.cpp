@@ -7,7 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -15,6 +18,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/gameplay/map/MapNoteManager.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
@@ -54,7 +58,12 @@ public:
             m_world.Build(MakeDesc(P::kMapSelector, 9, 0, 0, 60, 20), root);
             m_world.Build(MakeDesc(P::kSwitchButton, 9, 0, 0, 60, 20), root);
             m_world.Build(MakeDesc(P::kCoordinates, 16, 0, 0, 60, 20), root);
-            m_world.Build(MakeDesc(P::kQuestListPanel, 14, 10, 10, 100, 80), root);
+            UIElement* listPanel = m_world.Build(MakeDesc(P::kQuestListPanel, 14, 10, 10, 100, 80), root);
+            if (withQuestControls) {
+                m_world.Build(MakeDesc(P::kQuestToggle, 9, 0, 0, 20, 20), root);
+                m_world.Build(MakeDesc(P::kQuestListFrame, 14, 0, 0, 100, 80), root);
+                m_world.Build(MakeDesc(P::kQuestList, 7, 0, 0, 100, 80), listPanel);
+            }
             return root;
         }
         if (id == P::kInstanceMap) {
@@ -63,6 +72,11 @@ public:
             UIElement* container = m_world.Build(MakeDesc(P::kFogContainer, 14, 0, 0, 256, 128), map);
             m_world.Build(MakeDesc(P::kFogElement, UIElement_MapFog::kClassId, 0, 0, 256, 128), container);
             return map;
+        }
+        if (id == P::kQuestEntry) {
+            UIElement* entry = m_world.Build(MakeDesc(id, 14, 0, 0, 100, 16));
+            m_world.Build(MakeDesc(P::kQuestEntryName, 16, 0, 0, 100, 16), entry);
+            return entry;
         }
         if (id == P::kAreaTile) {
             UIElement* tile = m_world.Build(MakeDesc(id, 14, 0, 0, 16, 16));
@@ -79,6 +93,8 @@ public:
     }
     PropertyValue catalogue;
     std::map<UIElementID, int> made;
+    // The quest toggle, list and frame, which most cases leave out.
+    bool withQuestControls = false;
 
 private:
     uitest::UIWorld& m_world;
@@ -128,6 +144,23 @@ public:
         return true;
     }
     std::vector<ContextMenu> shownMenus;
+    bool QuestOverlayAllowed() override
+    {
+        ++overlayAsked;
+        return overlayAllowed;
+    }
+    bool QuestOverlayOn() override { return overlayAllowed; }
+    std::vector<std::uint32_t> TrackedQuests(bool wanted) override { return wanted ? std::vector<std::uint32_t>{} : quests; }
+    bool QuestName(std::uint32_t quest, std::u16string& out) override
+    {
+        out = u"Quest " + std::u16string(1, static_cast<char16_t>(u'0' + quest % 10));
+        return true;
+    }
+    bool TrackedObjectShowsQuests(std::uint32_t object) override { return object == objectShowingQuests; }
+    int overlayAsked = 0;
+    bool overlayAllowed = false;
+    std::vector<std::uint32_t> quests;
+    std::uint32_t objectShowingQuests = 0;
     bool ReferenceText(std::uint32_t reference, StringInfo& out) override
     {
         if (reference != referenceWithText) return false;
@@ -645,6 +678,143 @@ TEST(WorldMapScripts, theDefaultServicesShouldAskTheGameScripts)
     EXPECT_EQ(record, InvalidDID);
     for (std::uint32_t call : {0x0125003Bu, 0x011F0080u, 0x011F007Du})
         EXPECT_NE(std::find(scripts.called.begin(), scripts.called.end(), call), scripts.called.end()) << std::hex << call;
+}
+
+// The client's note store as the program makes it: no player, no conditions, no watch lists.
+class QuietNoteServices final : public MapNoteServices {
+public:
+    std::uint64_t GetLocalPlayer() override { return 0; }
+    bool IsConditionMet(std::uint32_t) override { return false; }
+    std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
+    void AttachToPlayer(std::uint64_t, const std::vector<PropertyID>&) override {}
+    void DetachFromPlayer(std::uint64_t) override {}
+    bool GetPlayerPosition(Position&) override { return false; }
+    DID GetPlayerMap() override { return InvalidDID; }
+};
+
+// The window listens to the note store from its binding on (or from the log-on, when the store
+// came later): a server marker that comes or goes and a note condition that turns make the shown
+// notes anew; a window that went leaves the store's lists.
+TEST_F(WorldMap, theNoteStoresChangesShouldMakeTheShownNotesAnewUntilTheWindowGoes)
+{
+    QuietNoteServices noteServices;
+    auto early = Make();
+    EXPECT_EQ(early->GetObservedNotes(), nullptr) << "no store yet";
+    auto store = std::make_unique<MapNoteManager>(noteServices, std::vector<CMapNoteRow>{},
+                                                  std::vector<MapNoteWithProperties>{});
+    early->RecvNotice_LoginFinished();
+    EXPECT_EQ(early->GetObservedNotes(), store.get()) << "the store that came with the player";
+    early.reset();
+
+    auto panel = Make();
+    ASSERT_EQ(panel->GetObservedNotes(), store.get());
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    WorldMapNote note;
+    note.key = 1;
+    note.low = 0x4;
+    note.position = services.position;
+    services.notes = {note};
+    const std::size_t before = root.made[P::kNoteMarker];
+    store->AddMarker(5, "camp", services.position, InvalidDID, 0x4, 0);
+    EXPECT_EQ(root.made[P::kNoteMarker], before + 1) << "a new marker remade the notes";
+    ASSERT_EQ(panel->GetView().noteMarkers.size(), 1u);
+    store->RemoveMarker(5);
+    EXPECT_EQ(root.made[P::kNoteMarker], before + 2);
+    store->OnAllConditionsChanged();
+    EXPECT_EQ(root.made[P::kNoteMarker], before + 3);
+    EXPECT_EQ(panel->GetView().noteMarkers.size(), 1u) << "the old markers went with each remake";
+    panel.reset();
+    store->AddMarker(6, "well", services.position, InvalidDID, 0x4, 0);
+    EXPECT_EQ(root.made[P::kNoteMarker], before + 3) << "a window that went hears nothing";
+    // A store that goes first leaves a window that still names it harmless.
+    auto last = Make();
+    store.reset();
+    last.reset();
+}
+
+// The world's quest view switch (0x10002C0D) refreshes the quest views as the player's own do.
+TEST_F(WorldMap, theWorldsQuestViewSwitchShouldRefreshTheQuestViews)
+{
+    ASSERT_TRUE(RegisterClientWorldPropertySource());
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    if (table->FindDefinition(P::kWorldQuestView) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(P::kWorldQuestView, PropertyType::Bool));
+    // A property of the world's own source.
+    table->FindDefinition(P::kWorldQuestView)->sourceKind = 3;
+    root.withQuestControls = true;
+    {
+        auto panel = Make();
+        ASSERT_TRUE(panel->SelectMap(kRegionMap));
+        const int before = services.overlayAsked;
+        PropertyValue on(P::kWorldQuestView);
+        on.SetBool(true);
+        ASSERT_TRUE(WorldProperties::Set(on));
+        EXPECT_GT(services.overlayAsked, before) << "the quest views were asked again";
+        const int changed = services.overlayAsked;
+        ASSERT_TRUE(WorldProperties::Remove(P::kWorldQuestView));
+        EXPECT_GT(services.overlayAsked, changed) << "the removal refreshes too";
+    }
+    const int gone = services.overlayAsked;
+    PropertyValue off(P::kWorldQuestView);
+    off.SetBool(false);
+    ASSERT_TRUE(WorldProperties::Set(off));
+    EXPECT_EQ(services.overlayAsked, gone) << "a window that went stopped listening";
+    ShutdownClientWorldPropertySource();
+}
+
+// The quest toggle asks the game for the overlay and tells the option readers; a tracked object
+// that does not show quests keeps the quest views off; the filled quest list carries flag 0x2000
+// through its whole subtree.
+TEST_F(WorldMap, theQuestToggleAnnouncesItsOptionAndATrackedObjectGatesTheQuestViews)
+{
+    root.withQuestControls = true;
+    services.overlayAllowed = true;
+    services.quests = {3, 4};
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    EXPECT_TRUE(panel->QuestViewsAllowed());
+    panel->FillQuestList();
+    UIElement* list = panel->GetRoot()->FindDescendant(P::kQuestList);
+    ASSERT_NE(list, nullptr);
+    int entries = 0, flagged = 0;
+    for (UIElement* entry = list->GetFirstChild(); entry != nullptr; entry = entry->GetNextSibling()) {
+        ++entries;
+        flagged += (entry->GetFlags1() & P::kSubtreeFlag) != 0;
+        for (UIElement* part = entry->GetFirstChild(); part != nullptr; part = part->GetNextSibling())
+            EXPECT_NE(part->GetFlags1() & P::kSubtreeFlag, 0u) << "below the entries too";
+    }
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(flagged, 2);
+    EXPECT_NE(list->GetFlags1() & P::kSubtreeFlag, 0u);
+
+    struct Heard final : ECM_Game15 {
+        void RecvNotice_10000218(std::int32_t property, NoticeObject*, std::int32_t, bool) override
+        {
+            properties.push_back(property);
+        }
+        std::vector<std::int32_t> properties;
+    } heard;
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000218, &heard);
+    UIElement* toggle = panel->GetRoot()->FindDescendant(P::kQuestToggle);
+    ASSERT_NE(toggle, nullptr);
+    UIMessage click;
+    click.type = 53;
+    click.target = toggle;
+    click.targetId = P::kQuestToggle;
+    panel->HandleMessage(click);
+    EXPECT_EQ(heard.properties, (std::vector<std::int32_t>{static_cast<std::int32_t>(P::kQuestOverlay)}));
+
+    panel->RecvNotice_10000210(nullptr, 77);
+    EXPECT_FALSE(panel->QuestViewsAllowed()) << "object 77 does not show quests";
+    panel->HandleMessage(click);
+    EXPECT_EQ(heard.properties.size(), 1u) << "no overlay request while the views are off";
+    services.objectShowingQuests = 77;
+    EXPECT_TRUE(panel->QuestViewsAllowed());
+    services.objectShowingQuests = 0;
+    panel->RecvNotice_10000125(nullptr);
+    EXPECT_TRUE(panel->QuestViewsAllowed()) << "no object tracked: the game UI decides alone";
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_10000218, &heard);
 }
 
 } // namespace worldmap_test

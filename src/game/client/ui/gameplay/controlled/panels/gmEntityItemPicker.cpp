@@ -8,8 +8,19 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
+
+UIElement* MakePickerSlot(std::uint32_t layoutKey, UIElementID slot)
+{
+    return CreateUIElementFromMappedLayout(nullptr, layoutKey, slot);
+}
+
+gmEntityItemPicker::SlotMaker g_pickerSlotMaker = &MakePickerSlot;
 
 gmEntityItemPicker::Scripts g_defaultPickerScripts;
 gmEntityItemPicker::Scripts* g_pickerScripts = &g_defaultPickerScripts;
@@ -69,18 +80,61 @@ void gmEntityItemPicker::Fill()
     if (m_requester == kInvalidEntityInstanceID) return;
     m_items.clear();
     m_selected = -1;
+    UIElement_ListBox* grid = GridList();
+    if (auto* host = Grid()) host->ClearList();
     if (GetLocalPlayerEntity() == nullptr) return;
-    for (const InstanceID item : g_pickerScripts->Candidates(m_requester))
-        if (g_pickerScripts->Accepts(m_requester, item)) m_items.push_back(item);
+    for (const InstanceID item : g_pickerScripts->Candidates(m_requester)) {
+        if (!g_pickerScripts->Accepts(m_requester, item)) continue;
+        // Each accepted item gets a slot of the grid; the grid's order is the list's.
+        if (grid != nullptr) {
+            UIElement* made = g_pickerSlotMaker(kSlotLayout, kSlot);
+            auto* slot = dynamic_cast<ItemSlotElement*>(made);
+            if (slot == nullptr || !grid->AppendItem(made)) {
+                if (made != nullptr) made->DestroyLater();
+                continue;
+            }
+            slot->SetItemId(item);
+        }
+        m_items.push_back(item);
+    }
+}
+
+ListHostPanel* gmEntityItemPicker::Grid() const
+{
+    UIElement* root = GetRoot();
+    return root != nullptr ? dynamic_cast<ListHostPanel*>(root->FindDescendant(kItemGrid)) : nullptr;
+}
+
+UIElement_ListBox* gmEntityItemPicker::GridList() const
+{
+    ListHostPanel* grid = Grid();
+    return grid != nullptr ? grid->GetHostedList() : nullptr;
 }
 
 void gmEntityItemPicker::Select(std::int32_t index)
 {
     m_selected = index >= 0 && static_cast<std::size_t>(index) < m_items.size() ? index : -1;
+    if (UIElement_ListBox* grid = GridList(); grid != nullptr && m_selected >= 0 && m_selected < grid->GetItemCount())
+        grid->SetCurrentItem(grid->GetItem(m_selected), false);
+}
+
+void gmEntityItemPicker::ReadGridSelection()
+{
+    UIElement_ListBox* grid = GridList();
+    if (grid == nullptr) return;
+    const std::int32_t index = grid->GetCurrentItem() != nullptr ? grid->IndexOfItem(grid->GetCurrentItem()) : -1;
+    m_selected = index >= 0 && static_cast<std::size_t>(index) < m_items.size() ? index : -1;
+}
+
+void gmEntityItemPicker::SetSlotMaker(SlotMaker maker)
+{
+    g_pickerSlotMaker = maker != nullptr ? maker : &MakePickerSlot;
 }
 
 void gmEntityItemPicker::AskConfirm()
 {
+    // The player chooses in the grid.
+    ReadGridSelection();
     if (m_selected < 0) return;
     StringInfo text;
     text.SetTokenAndTable(kConfirmToken, kConfirmTable);

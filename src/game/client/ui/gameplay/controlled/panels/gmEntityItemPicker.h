@@ -3,7 +3,8 @@
 // panel lists the player's candidate items the scripts accept for it, and after a confirmation
 // dialog hands the chosen item over. Every close (its close button, the requester leaving, the
 // closing notice, notice 0x100002F4, the close request) releases the request with the scripts.
-// The shown panel always listens to notice 0x100002F4. Main thread only.
+// The shown panel always listens to notice 0x100002F4. The candidates show as item slots in the
+// grid, whose current slot is the player's choice. Main thread only.
 #pragma once
 
 #include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
@@ -11,6 +12,9 @@
 
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
+
+class ListHostPanel;
+class UIElement_ListBox;
 
 class gmEntityItemPicker : public ScriptPanelHandler,
                            public ECM_Client,
@@ -22,6 +26,12 @@ public:
     static constexpr UIElementID kRoot = 0x10002E0F, kAcceptButton = 0x10002E17, kTitle = 0x10002E15,
                                  kItemGrid = 0x10002E16, kCloseButton = 0x10002E13;
     static constexpr std::uint32_t kConfirmTable = 0x10000095, kConfirmToken = 0x97376DD;
+    // The grid's item slots.
+    static constexpr std::uint32_t kSlotLayout = 0x1000004A;
+    static constexpr UIElementID kSlot = 0x10002E28;
+    // How a slot is made (tests replace it; null puts the layout's back).
+    using SlotMaker = UIElement* (*)(std::uint32_t layoutKey, UIElementID slot);
+    static void SetSlotMaker(SlotMaker maker);
 
     // The scripts behind the picker (their ids live in the scripts' package): the player's
     // candidate items, whether one is accepted, the hand-over and the release.
@@ -48,6 +58,7 @@ public:
     void Open(InstanceID requester);
     void Fill();
     void AskConfirm();
+    // Makes the grid's slot of the index the current one (and the picker's choice).
     void Select(std::int32_t index);
     void OnClosingNotice() { Close("closing notice"); }
     // The request and closing notices.
@@ -63,6 +74,9 @@ protected:
 
 private:
     void StopWatchingRequester();
+    ListHostPanel* Grid() const;
+    UIElement_ListBox* GridList() const;
+    void ReadGridSelection();
 
     InstanceID m_requester = kInvalidEntityInstanceID;
     Entity* m_source = nullptr;

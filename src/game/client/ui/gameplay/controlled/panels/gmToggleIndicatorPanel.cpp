@@ -1,8 +1,10 @@
 #include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ bool PlayerSwitch()
     PropertyValue value;
     bool on = false;
     WorldEntity* player = GetLocalPlayerEntity();
-    if (player != nullptr && EntityProperties::Inq(player, gmToggleIndicatorPanel::kSwitch, value)) value.GetBool(on);
+    if (player != nullptr && EntityProperties::InqWithClassFallback(player, gmToggleIndicatorPanel::kSwitch, value)) value.GetBool(on);
     return on;
 }
 
@@ -20,7 +22,7 @@ void RequestPlayerSwitch(bool on)
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     PropertyValue value(gmToggleIndicatorPanel::kSwitch);
-    if (value.SetBool(on)) EntityProperties::Set(player, value);
+    if (value.SetBool(on)) RequestEntityPropertyChange(player, value);
 }
 
 } // namespace
@@ -30,8 +32,20 @@ gmToggleIndicatorPanel::gmToggleIndicatorPanel(UIMessageHandlerBase* host)
 {
     requestSwitch = &RequestPlayerSwitch;
     SetState(true);
+    if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     if (GetLocalPlayerEntity() != nullptr) OnPlayerAdded();
+}
+
+gmToggleIndicatorPanel::~gmToggleIndicatorPanel()
+{
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateKind);
+}
+
+void gmToggleIndicatorPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t code)
+{
+    if (kind != kUpdateKind) return GameUIPanel::OnUpdateRequest(kind, code);
+    OnUpdate(kind, static_cast<std::uint32_t>(code));
 }
 
 bool gmToggleIndicatorPanel::IsIndicatorShown() const
@@ -44,7 +58,8 @@ void gmToggleIndicatorPanel::OnPlayerAdded()
 {
     if (GetLocalPlayerEntity() == nullptr || !PlayerSwitch()) return;
     UIElement* indicator = GetElement() != nullptr ? GetElement()->FindDescendant(kIndicator) : nullptr;
-    if (indicatorAllowed != nullptr && indicatorAllowed()) {
+    // Without a check the switch stays as the game has it, and the indicator follows it.
+    if (indicatorAllowed == nullptr || indicatorAllowed()) {
         if (indicator != nullptr) indicator->SetVisible(true);
     } else if (requestSwitch != nullptr) {
         requestSwitch(false);

@@ -1,7 +1,8 @@
 // gmToggleIndicatorPanel: a panel shown for the whole session whose one indicator follows the
 // player's switch (bool 0x100050EB): when the player comes with the switch on, the indicator
 // shows if the indicator check allows it, else the switch is asked back to false. Its key
-// (update kind 6 with code 0x1000023C) flips the switch and the indicator together.
+// (update kind 6 with code 0x1000023C) flips the switch and the indicator together. The switch
+// is read with the class fallback and asked of the game, which answers with the property.
 #pragma once
 
 #include "game/client/ui/GameUIPanel.h"
@@ -14,14 +15,20 @@ public:
     static constexpr PropertyID kSwitch = 0x100050EB;
 
     explicit gmToggleIndicatorPanel(UIMessageHandlerBase* host);
+    ~gmToggleIndicatorPanel() override;
+    gmToggleIndicatorPanel(const gmToggleIndicatorPanel&) = delete;
+    gmToggleIndicatorPanel& operator=(const gmToggleIndicatorPanel&) = delete;
 
     void RecvNotice_LoginFinished() override { OnPlayerAdded(); }
     void OnPlayerAdded();
-    // An update request of the key's kind; only the key's code toggles.
+    // The element manager's update requests: the key's kind and code toggle, other kinds go to
+    // the panel's base.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t code) override;
     void OnUpdate(std::uint32_t kind, std::uint32_t code);
     void Toggle();
     bool IsIndicatorShown() const;
-    // The indicator check (tests replace it); the switch request (tests record it).
+    // The indicator check; none is known to the client, and without one the player's switch is
+    // left as the game has it (tests install one). The switch request (tests record it).
     bool (*indicatorAllowed)() = nullptr;
     void (*requestSwitch)(bool on) = nullptr;
 };

@@ -1,0 +1,31 @@
+#include "game/client/app/GameUiModeWordService.h"
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/shared/text/GameUIText.h"
+
+bool GameUiModeWordService::ObjectCheck(void* entity)
+{
+    return entity != nullptr && InstanceIDHasFlag1(static_cast<const WorldEntity*>(entity)->instanceID);
+}
+
+std::uint32_t GameUiModeWordService::ReportedModeWord()
+{
+    return static_cast<std::uint32_t>(GetGameUIMode());
+}
+
+std::uint32_t GameUiModeWordService::ModeWord()
+{
+    return static_cast<std::uint32_t>(GetGameUIMode());
+}
+
+void GameUiModeWordService::SetModeWord(std::uint32_t word)
+{
+    SetGameUIMode(static_cast<std::int32_t>(word));
+}
+
+void InstallGameUiModeWordService()
+{
+    static GameUiModeWordService service;
+    SetGameUiService(&service);
+}

@@ -1,0 +1,30 @@
+// What the game UI natives reach of the game UI: its mode word, which tells the name filter which
+// character rules apply. A script sets it for an object (2 for an entity of the kind that
+// carries the flag, unless the script says otherwise; else the word the client reports, which
+// without a client mode of its own is the word as it stands) and reads it back. The natives'
+// other operations (status code, float and scale, handle, local player, root, registry) name no
+// owner: they answer nothing and change nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+
+class GameUiModeWordService final : public GameUiService {
+public:
+    std::uint32_t GetObjectStatusCode(void*) override { return 0; }
+    void FloatFlagsOp(float, bool, bool, bool, void*) override {}
+    void IntScaleOp(std::int32_t, float) override {}
+    void MakeHandleOp(std::int32_t, std::int32_t, std::uint32_t&) override {}
+    bool LocalPlayerCheck() override { return false; }
+    void LocalPlayerOp(std::int32_t, void*) override {}
+    bool ObjectCheck(void* entity) override;
+    std::uint32_t ReportedModeWord() override;
+    std::uint32_t ModeWord() override;
+    void SetModeWord(std::uint32_t word) override;
+    bool RootForward(void*, void*, bool) override { return false; }
+    void RegistryLookup(std::uint32_t, std::int32_t) override {}
+};
+
+// The one the program installs for the natives (start-up).
+void InstallGameUiModeWordService();

@@ -1,0 +1,114 @@
+// The world map window's program services over the client's note store: the notes of the
+// player's region with their category words and labels, the store's category icons, and the
+// registry of ports, which counts the port as partly joined once they are installed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ports/PortRegistry.h"
+#include "engine/client/mapnote/MapNote.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/program/ProgramPorts.h"
+#include "game/client/program/ProgramWorldMapServices.h"
+#include "game/client/ui/gameplay/map/MapNoteManager.h"
+
+namespace programworldmap_test {
+
+class NoPlayerNotes final : public MapNoteServices {
+public:
+    std::uint64_t GetLocalPlayer() override { return 0; }
+    bool IsConditionMet(std::uint32_t) override { return false; }
+    std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
+    void AttachToPlayer(std::uint64_t, const std::vector<PropertyID>&) override {}
+    void DetachFromPlayer(std::uint64_t) override {}
+    bool GetPlayerPosition(Position&) override { return false; }
+    DID GetPlayerMap() override { return InvalidDID; }
+};
+
+Position OutsideAt(std::int32_t region, std::int32_t x, std::int32_t y)
+{
+    Position at;
+    at.SetOutside(region, x, y, 0);
+    at.SetOffset(Vec3(12.0f, 34.0f, 0.0f));
+    return at;
+}
+
+CMapNoteRow OutdoorNote(std::int32_t region, std::int32_t x, std::int32_t y, std::uint64_t kind, const char16_t* label)
+{
+    CMapNoteRow row;
+    row.position = OutsideAt(region, x, y);
+    row.kind = kind;
+    row.description.SetLiteral(RefWString(label), false);
+    return row;
+}
+
+PortState MapPortState()
+{
+    for (const PortStatus& port : ListPorts())
+        if (port.name == "WorldMapServices") return port.state;
+    ADD_FAILURE() << "WorldMapServices is not registered";
+    return PortState::Real;
+}
+
+class ProgramWorldMap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kMapNoteCategoriesProperty, PropertyType::Array));
+    }
+    proptest::PropertyTestWorld world;
+    NoPlayerNotes noteServices;
+    ProgramWorldMapServices services;
+};
+
+// The notes of the player's region, wherever in it they stand, and none of another region; each
+// keeps its kind as its two category words and its description as its label.
+TEST_F(ProgramWorldMap, theRegionsNotesComeFromTheNoteStoreWithTheirWordsAndLabels)
+{
+    const Position player = OutsideAt(1, 10, 20);
+    EXPECT_FALSE(services.HasNoteManager());
+    EXPECT_TRUE(services.NotesForMap(0x10000832, 0, player).empty()) << "no store, no notes";
+    const std::uint64_t words = (std::uint64_t{0x2} << 32) | 0x4;
+    MapNoteManager store(noteServices,
+                         {OutdoorNote(1, 10, 20, words, u"Well"), OutdoorNote(1, 200, 3, 0x8, u"Camp"),
+                          OutdoorNote(2, 10, 20, 0x8, u"Elsewhere")},
+                         {});
+    EXPECT_TRUE(services.HasNoteManager());
+    const std::vector<WorldMapNote> notes = services.NotesForMap(0x10000832, 0, player);
+    ASSERT_EQ(notes.size(), 2u);
+    const auto find = [&notes](const std::u16string& label) -> const WorldMapNote* {
+        for (const WorldMapNote& note : notes)
+            if (note.label == label) return &note;
+        return nullptr;
+    };
+    const WorldMapNote* well = find(u"Well");
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->low, 0x4u);
+    EXPECT_EQ(well->high, 0x2u);
+    EXPECT_EQ(well->position.blockX, 10);
+    EXPECT_NE(find(u"Camp"), nullptr) << "the far corner of the region is on its map too";
+    EXPECT_EQ(find(u"Elsewhere"), nullptr);
+    EXPECT_NE(notes[0].key, notes[1].key);
+    // An instance map shows only the notes of the player's own instance; without a player, none.
+    EXPECT_TRUE(services.NotesForMap(0x1000082D, 0xE1, player).empty());
+    EXPECT_EQ(services.CategoryIcon(0x4, 0x2), InvalidDID) << "no icon table loaded";
+    EXPECT_FALSE(services.CategoryName(std::uint64_t{1} << 40, *std::make_unique<std::u16string>()))
+        << "the enumeration holds no value above the low word";
+}
+
+TEST_F(ProgramWorldMap, theInstalledServicesJoinThePortPartly)
+{
+    ClearPortRegistry();
+    RegisterProgramPorts();
+    EXPECT_EQ(MapPortState(), PortState::StandIn);
+    SetWorldMapServices(&services);
+    EXPECT_EQ(MapPortState(), PortState::Partly) << "the quest overlay has no owner yet";
+    SetWorldMapServices(nullptr);
+    EXPECT_EQ(MapPortState(), PortState::StandIn);
+    ClearPortRegistry();
+}
+
+} // namespace programworldmap_test

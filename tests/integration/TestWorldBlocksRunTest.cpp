@@ -1,0 +1,219 @@
+// The storage and collection windows of the test world, played as a person plays them: the
+// account storage opened from the chat line names its stored items on their rows. Each case checks the client's log and the window's
+// pixels by structure (its frame inside the screen, its rows, the text on them). Without a
+// display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61;
+constexpr int kBlocksNearWhite = 190;
+
+// A pixel within 40 of each channel of the colour (0xAARRGGBB).
+bool BlocksNear(const std::uint8_t* pixel, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    return std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
+}
+
+int BlocksPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x)
+            count += BlocksNear(shot.At(x, y), colour) ? 1 : 0;
+    return count;
+}
+
+int BlocksNearWhite(const testsupport::Picture& shot, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            count += std::min({pixel[0], pixel[1], pixel[2]}) > kBlocksNearWhite ? 1 : 0;
+        }
+    return count;
+}
+
+// The storage window's rows: the bands of lines where the row colour fills a third of the list's
+// width, top and bottom line of each, from the top of the list down.
+std::vector<std::pair<int, int>> StorageRowBands(const testsupport::Picture& shot)
+{
+    using B = testworld::BankFrame;
+    std::vector<std::pair<int, int>> bands;
+    bool inBand = false;
+    for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
+        const bool row = BlocksPixelsNear(shot, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
+        if (row && !inBand) bands.emplace_back(y, y);
+        if (row) bands.back().second = y;
+        inBand = row;
+    }
+    return bands;
+}
+
+} // namespace
+
+class TestWorldBlocksScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1280, 1024, kBlocksStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kBlocksStepLimit);
+    }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+    bool WaitForAnother(const std::string& text, std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kBlocksStepLimit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            if (Occurrences(text) > before) return true;
+        return false;
+    }
+
+    // The world with its chat server beside it (the chat line takes the test world's commands).
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kBlocksStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // Enter opens the input line, the text is typed and Enter sends it.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kBlocksReturnKey);
+        ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kBlocksReturnKey);
+    }
+
+    // The client's picture, taken with its screenshot key and kept in the build folder.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kBlocksPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-blocks-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kBlocksStepLimit), 0) << Everything();
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// "/bank" opens the account storage: each of its two stored items is a row, and each row carries
+// its item's name from the storage's record (light text over the row's orange), where the rows
+// once were bare bars.
+TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow)
+{
+    using B = testworld::BankFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("storage-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("storage");
+    const int frameArea = B::kWidth * B::kHeight;
+    EXPECT_LT(BlocksPixelsNear(before, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 10)
+        << "the storage window showed before the command";
+    EXPECT_GE(BlocksPixelsNear(open, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 3)
+        << "the storage window's frame does not show";
+    const auto bands = StorageRowBands(open);
+    ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
+    for (const auto& [top, bottom] : bands) {
+        const int text = BlocksNearWhite(open, B::kX + B::kListX, top, B::kListWidth, bottom - top + 1);
+        const int bare = BlocksNearWhite(before, B::kX + B::kListX, top, B::kListWidth, bottom - top + 1);
+        std::printf("Storage row at %d..%d: %d light pixels open, %d before\n", top, bottom, text, bare);
+        EXPECT_GE(text, 40) << "the row at " << top << " names no item";
+    }
+    EndCleanly();
+}

@@ -1,0 +1,194 @@
+// The test world's heads-up display in a window, as a player meets it: the developer panel (the
+// frame rate) is off when the player enters the world, and its key opens and closes it like any
+// game window. The cases check the client's log and its screenshots by structure. Without a
+// display they skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kHudStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kHudEscapeKey = 0xFF1B, kHudPrintKey = 0xFF61;
+constexpr int kHudNearWhite = 200;
+// The frame rate's label ("60.0 FPS") lights this many pixels at the least.
+constexpr int kHudRatePixels = 40;
+
+// The near-white (text) pixels of a rectangle of a picture.
+int HudTextPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kHudNearWhite) ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldHudScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kHudStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kHudStepLimit); }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    // Waits until the text is in the log more often than it was.
+    bool WaitForAnother(const std::string& text, std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kHudStepLimit; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(100ms))
+            if (Occurrences(text) > before) return true;
+        return false;
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kHudStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // The client's picture, taken with its screenshot key; empty when none came.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kHudPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-hud-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    int RatePixels(const testsupport::Picture& shot) const
+    {
+        using R = testworld::FrameRatePlace;
+        return HudTextPixels(shot, R::kX, R::kY, R::kWidth, R::kHeight);
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kHudStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-hud-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// The frame rate is off when the player enters the world; F12 shows it at its place above the
+// countdown, the second F12 takes it away, and Escape closes it with the other windows. (It was
+// once on from the start, over the world, with no key to turn it off.)
+TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCloseWithItsKeyOrEscape)
+{
+    static_assert(testworld::DeveloperPanelFrame::kWindow == 0x10002836);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(2s);
+    const std::string opens = "Panel manager: command 0x100000F0 opens window 0x10002836";
+    const std::string closes = "Panel manager: command 0x100000F0 closes window 0x10002836";
+    const int atStart = RatePixels(Shot("developer-start"));
+
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog(opens)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int shown = RatePixels(Shot("developer-shown"));
+    EXPECT_GE(shown, kHudRatePixels) << "F12 did not show the frame rate";
+    EXPECT_LT(atStart, shown / 3) << "the frame rate showed before F12: " << atStart << " pixels against " << shown;
+
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog(closes)) << Everything();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(RatePixels(Shot("developer-closed")), shown / 3) << "the second F12 left the frame rate on";
+
+    const std::size_t opened = Occurrences(opens);
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForAnother(opens, opened)) << Everything();
+    std::this_thread::sleep_for(1s);
+    EXPECT_GE(RatePixels(Shot("developer-again")), kHudRatePixels) << "the third F12 did not show the frame rate";
+    ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(RatePixels(Shot("developer-escaped")), shown / 3) << "Escape left the frame rate on";
+    EndCleanly();
+}

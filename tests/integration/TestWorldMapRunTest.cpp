@@ -1,0 +1,244 @@
+// The radar and the world map in the test world, played as a person plays them: the radar marks
+// the objects the data puts on it (the walker, the camp fire) and no other, and the map key opens
+// the map of the player's instance with the player's marker where the fog has cleared, which
+// walking clears further. Each case checks the client's log and the pictures its screenshot key
+// takes by structure. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "integration/support/content/TestWorldContent.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kMapStepLimit = std::chrono::milliseconds(30s);
+// X's key symbols of Print Screen, M (the world map) and W (run forward).
+constexpr unsigned long kMapPrintKey = 0xFF61, kMapKey = 0x006D, kMapForwardKey = 0x0077;
+
+// Pixels of a rectangle within 40 of a colour on each channel.
+int MapPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// The number "N" of the last "fog N of" in a text; -1 when there is none.
+int LastExploredCount(const std::string& log, const std::string& prefix)
+{
+    const std::size_t at = log.rfind(prefix);
+    if (at == std::string::npos) return -1;
+    return std::atoi(log.c_str() + at + prefix.size());
+}
+
+std::string DotLine(std::uint64_t id)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Radar: object 0x%016llX gets a dot", static_cast<unsigned long long>(id));
+    return text;
+}
+
+} // namespace
+
+class TestWorldMapScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kMapStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kMapStepLimit); }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kMapStepLimit, m_window))
+            << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kMapPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-map-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kMapStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-map-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// The radar gives a dot to the objects its data marks and to no other: the walker and the camp
+// fire carry the radar's property, the boxes, the tree and the house do not. The dots show in
+// the radar's own colour inside its frame.
+TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOtherObject)
+{
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog(DotLine(testworld::world::kWalker))) << Everything();
+    ASSERT_TRUE(WaitForLog(DotLine(testworld::content::kCampfire))) << Everything();
+    std::this_thread::sleep_for(2s);
+    const std::string log = Log();
+    std::size_t dots = 0;
+    for (std::size_t at = log.find("Radar: object 0x"); at != std::string::npos; at = log.find("Radar: object 0x", at + 1))
+        ++dots;
+    EXPECT_EQ(dots, 2u) << "only the two marked objects get a dot\n" << log;
+    EXPECT_NE(log.find(" world objects get a dot"), std::string::npos) << log;
+    using R = testworld::RadarPlace;
+    const testsupport::Picture shot = Shot("radar");
+    ASSERT_FALSE(shot.bgr.empty());
+    EXPECT_GE(MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour), R::kWidth * R::kHeight / 4)
+        << "the radar's face is not where the layout puts it";
+    EndCleanly();
+}
+
+// M opens the world map inside the screen: its frame and title, the map's green around the
+// player's yellow marker where the fog cleared, black fog at its corners; running forward with
+// the map open clears more of the fog, and M closes the window again.
+TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingShouldClearMoreFog)
+{
+    using F = testworld::WorldMapFrame;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
+    const std::string shown = "World map: map 0x1000082D shown, fog ";
+    Press(kMapKey);
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    EXPECT_TRUE(WaitForLog("World map: listening to the note store")) << "the window hears no note changes";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("open");
+    ASSERT_FALSE(open.bgr.empty());
+    ASSERT_LE(F::kX + F::kWidth, open.width);
+    ASSERT_LE(F::kY + F::kHeight, open.height);
+    EXPECT_GE(MapPixelsNear(open, F::kX, F::kY, F::kWidth, 30, F::kColour), F::kWidth * 30 / 3)
+        << "the frame's top is not inside the screen";
+    const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY, side = F::kMapSide;
+    const int green = MapPixelsNear(open, mapX, mapY, side, side, F::kMapColour);
+    EXPECT_GT(green, 0) << "the map shows nowhere: a black square";
+    EXPECT_LT(green, side * side) << "the fog hides nothing";
+    EXPECT_GE(MapPixelsNear(open, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour),
+              F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2)
+        << "the player's marker is not at the map's centre";
+    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 12, 12, 0xFF000000), 12 * 12 / 2) << "the far corner is not fogged";
+
+    // Running forward moves the player's marker up the map and clears the fog where it goes.
+    const int before = LastExploredCount(Log(), shown);
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kMapForwardKey, 2500ms));
+    std::this_thread::sleep_for(1s);
+    Press(kMapKey);
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000041 closes window 0x10000827")) << Everything();
+    Press(kMapKey);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture walked = Shot("walked");
+    ASSERT_FALSE(walked.bgr.empty());
+    const int after = LastExploredCount(Log(), shown);
+    EXPECT_GT(after, before) << "walking cleared no more fog";
+    EXPECT_GT(MapPixelsNear(walked, mapX, mapY, side, side, F::kMapColour), green)
+        << "the map shows no more than before the walk";
+    Press(kMapKey);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("closed");
+    EXPECT_LT(MapPixelsNear(closed, mapX, mapY, side, side, F::kMapColour), green / 4) << "the map stayed on screen";
+    EndCleanly();
+}
+
+// H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
+// key through the element manager's key requests.
+TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
+{
+    using T = testworld::ToggleIndicatorPlace;
+    EnterWorld();
+    std::this_thread::sleep_for(2s);
+    const int inner = T::kSide - 2 * T::kIndicatorInset;
+    const auto lamp = [&](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, inner, inner,
+                             T::kIndicatorColour);
+    };
+    const testsupport::Picture before = Shot("toggle-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(lamp(before), inner * inner / 4) << "the indicator shows before its key";
+    EXPECT_GE(MapPixelsNear(before, T::kX, T::kY, T::kSide, T::kSide, T::kColour), T::kSide * T::kSide / 2)
+        << "the toggle panel is not where its layout puts it";
+    Press(T::kKeySym);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture on = Shot("toggle-on");
+    EXPECT_GE(lamp(on), inner * inner / 2) << "the key did not show the indicator";
+    Press(T::kKeySym);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture off = Shot("toggle-off");
+    EXPECT_LT(lamp(off), inner * inner / 4) << "the second press did not hide it";
+    EndCleanly();
+}

@@ -1,0 +1,174 @@
+// The plug-in API in the test world, as the test plug-in reads it: the class attributes'
+// enumerations, a background picture of a format the UI cannot draw, the messages the client
+// displays reaching it as chat errors, and a warden's gambit limit as the game's scripts answer
+// it. Each case runs the real client headless and reads what the plug-in wrote to Script.log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPluginApiStepLimit = std::chrono::milliseconds(60s);
+// The warden's class number.
+constexpr std::uint32_t kPluginApiWardenClass = 194;
+
+} // namespace
+
+class TestWorldPluginApi : public ::testing::Test {
+protected:
+    TestWorldPluginApi()
+    {
+        std::filesystem::create_directories(Work());
+        EXPECT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string ScriptLogPath() const { return m_home.DataHome() + "/Qorin/Script.log"; }
+    std::string ScriptLog() const { return testsupport::ReadWholeFile(ScriptLogPath()); }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath()) +
+               "\nScript.log:\n" + ScriptLog();
+    }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = ScriptLog();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+    bool StartClient()
+    {
+        return m_client.Start(QORIN_CLIENT_BINARY,
+                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                              Work(), OutputPath());
+    }
+    // Starts the test world with the plug-in (a warden's character when warden is set).
+    void Start(const testworld::TestWorldPlugin& plugin, bool warden)
+    {
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        if (warden) {
+            // The character is a warden from its entry on, as the server names its class.
+            auto* types = new MasterProperty(InvalidDID);
+            types->AddDefinition(proptest::MakeDefinition(testworld::kPlayerClassEnumProperty, PropertyType::Enum));
+            MasterProperty::Install(types);
+            auto* classed = new Msg_0092();
+            classed->value = PropertyValue(testworld::kPlayerClassEnumProperty);
+            classed->value.SetEnum(kPluginApiWardenClass);
+            m_server.SendOnEntry(classed, testworld::kFirstCharacter, true);
+            MasterProperty::ResetGlobal();
+            types->Release();
+        }
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        ASSERT_TRUE(StartClient());
+    }
+    // Waits until every text is in Script.log; false at the limit or when the client ended.
+    bool WaitForScript(const std::vector<std::string>& texts)
+    {
+        const auto all = [&] {
+            const std::string log = ScriptLog();
+            for (const std::string& text : texts)
+                if (log.find(text) == std::string::npos) return false;
+            return true;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+        while (!all() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+            std::this_thread::sleep_for(50ms);
+        return all();
+    }
+    void Finish()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kPluginApiStepLimit), 0) << Everything();
+    }
+
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+};
+
+// The test plug-in lists every stance and gambit enumeration with its values, is refused the
+// packed picture as a background with the format's own message, hears the server's message as
+// a chat error, and writes nothing of a warden for the test world's own character.
+TEST_F(TestWorldPluginApi, thePluginShouldReadTheAttributeEnumerationsAndBeRefusedAPackedBackground)
+{
+    Start(testworld::TestWorldPlugin(), false);
+    EXPECT_TRUE(WaitForScript({testworld::kTestPluginAttributeEnumsLine, testworld::kTestPluginPackedBackgroundLine}))
+        << Everything();
+    // A message the server has the client display, once the plug-in is loaded: its chat handler
+    // hears a chat error (type 1, no sender, no message).
+    const std::string chatError = "Chat 1 : ";
+    const std::size_t before = Occurrences(chatError);
+    auto* shown = new Evt_DisplayStringInfo();
+    shown->param = 7;
+    shown->text.SetLiteral(RefWString(u"The gates are closed."), false);
+    m_server.Send(shown);
+    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    while (Occurrences(chatError) == before && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
+    Finish();
+    const std::string log = ScriptLog();
+    EXPECT_GT(Occurrences(chatError), before) << Everything();
+    EXPECT_EQ(log.find(testworld::kTestPluginWardenPrefix), std::string::npos) << log;
+}
+
+// A warden's class attributes read the gambit limit the game's scripts answer (the gambit
+// package's function 1) once the character is a warden; its stance is none.
+TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScriptsAnswer)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string line =
+        std::string(testworld::kTestPluginWardenPrefix) + std::to_string(testworld::scripts::kMaxGambitCount) + ", stance 0";
+    // The class comes after the plug-in loads: the plug-in waits for it before it asks.
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloWardenWatch = Morvane.UI.Control()",
+        "HelloWardenWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local me = G.LocalPlayer.GetInstance()",
+        "    if me:GetClass() ~= G.Class.Warden then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local class = me:GetClassAttributes()",
+        "    if class:IsA(G.Attributes.WardenAttributes) then",
+        "        Morvane.Shell.WriteLine('" + std::string(testworld::kTestPluginWardenPrefix) +
+            "' .. class:GetMaxGambitCount() .. ', stance ' .. class:GetStance())",
+        "    end",
+        "end",
+        "HelloWardenWatch:SetWantsUpdates(true)",
+    };
+    Start(plugin, true);
+    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    Finish();
+}

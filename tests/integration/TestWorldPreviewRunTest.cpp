@@ -1,0 +1,218 @@
+// The model previews of the test world, played as a person plays them: the mount window shows the
+// player on his mount in its appearance panel's preview, which its rotate buttons turn, and the
+// mount display lists its pages and shows the one it starts on. Each case checks the client's log
+// and the window's pixels by structure. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPreviewStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kPreviewPrintKey = 0xFF61, kPreviewMountKey = 0x0072; // Print, R
+// The purple of the player's tunic, as the other previews of the player find it.
+constexpr int kPreviewTunicMinimum = 8;
+
+int PreviewPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                      std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    int tunic = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && green + 60 < red && green + 60 < blue) ++tunic;
+        }
+    return tunic;
+}
+
+// Pixels of the rectangle whose colour moved by more than a JPEG's noise between two pictures.
+int PreviewChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
+                         int height)
+{
+    int changed = 0;
+    for (int y = std::max(top, 0); y < top + height && y < a.height && y < b.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < a.width && x < b.width; ++x) {
+            const std::uint8_t* p = a.At(x, y);
+            const std::uint8_t* q = b.At(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++changed;
+        }
+    return changed;
+}
+
+} // namespace
+
+class TestWorldPreviewScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1280, 1024, kPreviewStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kPreviewStepLimit);
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kPreviewStepLimit, m_window))
+            << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // The client's picture, taken with its screenshot key; empty when none came.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPreviewPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-preview-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kPreviewStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-preview-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// R opens the mount window: its display lists its three pages and shows page 3 (its face, and
+// neither other page's), and the appearance panel dresses its preview as the player on his mount,
+// whose tunic shows inside it. Four clicks on the rotate button turn the model by 80 degrees and
+// the figure stays in the preview.
+TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfThePlayerThatTurns)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture before = Shot("before");
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003135 shows the model of entity 0x")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture open = Shot("mount-open");
+
+    const int frameArea = F::kWidth * F::kHeight - F::kDisplayWidth * F::kDisplayHeight -
+                          F::kAppearanceWidth * F::kAppearanceHeight;
+    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the mount window showed before R";
+    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
+        << "the mount window's frame does not show";
+    const int pageX = F::kX + F::kDisplayX + F::kPageX, pageY = F::kY + F::kDisplayY + F::kPageY;
+    const int pageArea = F::kPageWidth * F::kPageHeight;
+    EXPECT_GE(PreviewPixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[2]), pageArea / 2)
+        << "the display does not show its page 3";
+    for (int page = 0; page < 2; ++page)
+        EXPECT_LT(PreviewPixelsNear(open, pageX, pageY, F::kPageWidth, F::kPageHeight, F::kPageFaces[page]),
+                  pageArea / 10)
+            << "the display shows page " << page + 1 << " as well";
+    const int viewX = F::kX + F::kAppearanceX + F::kPreviewX, viewY = F::kY + F::kAppearanceY + F::kPreviewY;
+    const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight);
+    std::printf("Mount window: %d tunic pixels in the preview\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the mount preview does not show the player's figure";
+    EXPECT_GE(PreviewPixelsNear(open, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                F::kAppearanceHeight, F::kAppearanceColour),
+              F::kAppearanceWidth * F::kAppearanceHeight / 2)
+        << "the appearance panel does not show around its preview";
+
+    const int buttonX = F::kX + F::kAppearanceX + F::kRotateX + F::kRotateWidth / 2;
+    const int buttonY = F::kY + F::kAppearanceY + F::kRotateRightY + F::kRotateHeight / 2;
+    for (int press = 0; press < 4; ++press) {
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+        std::this_thread::sleep_for(150ms);
+    }
+    ASSERT_TRUE(WaitForLog("MountAppearancePanel: the preview turns to -80 degrees")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture turned = Shot("mount-turned");
+    const int changed = PreviewChangedPixels(open, turned, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight);
+    std::printf("Mount window: %d preview pixels changed by the turn\n", changed);
+    EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kPreviewWidth, F::kPreviewHeight), kPreviewTunicMinimum)
+        << "the turned model left the preview";
+    EXPECT_LT(PreviewChangedPixels(open, turned, pageX, pageY, F::kPageWidth, F::kPageHeight), pageArea / 10)
+        << "turning the preview changed the display's page";
+    EndCleanly();
+}
