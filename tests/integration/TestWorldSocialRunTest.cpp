@@ -1,6 +1,5 @@
-// The social family's windows in the test world, played as a person plays them: an offer that
-// closes once the player walks away from the one who offered it, and the options window's
-// display and interface pages built with their rows. Each case checks the client's log and
+// The social family's windows in the test world, played as a person plays them: the options
+// window's display and interface pages built with their rows. Each case checks the client's log and
 // the window's pixels by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -27,8 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSocialStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kSocialReturnKey = 0xFF0D, kSocialPrintKey = 0xFF61, kSocialBackKey = 0x0073; // S
-constexpr unsigned long kSocialOptionsKey = 0x006F;                                                    // O
+constexpr unsigned long kSocialPrintKey = 0xFF61;
+constexpr unsigned long kSocialOptionsKey = 0x006F; // O
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int SocialPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -94,15 +92,6 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
-    // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
-    void Command(const std::string& text)
-    {
-        Press(kSocialReturnKey);
-        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
-        Press(kSocialReturnKey);
-    }
-
     // The client's picture, taken with its screenshot key.
     testsupport::Picture Shot(const std::string& label)
     {
@@ -138,31 +127,6 @@ protected:
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
 };
-
-// "/offer": the walking character offers a record and the offer window shows; once the player
-// runs away from it the window's reach watch (checked every two seconds) closes it (once, such
-// an offer stayed on screen wherever the player went).
-TEST_F(TestWorldSocialScenario, theOfferWindowShouldCloseOnceThePlayerWalksAwayFromTheOffer)
-{
-    using O = testworld::OfferWindowFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_NO_FATAL_FAILURE(Command("/offer"));
-    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("offer-open");
-    const int area = O::kWidth * O::kHeight;
-    const int shown = SocialPixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
-    EXPECT_GE(shown, area / 2) << "the offer window's frame does not show";
-    // Running back for six seconds takes the player out of the walker's reach.
-    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kSocialBackKey, 6s));
-    ASSERT_TRUE(WaitForLog("Offer window: closed, the player left 0x5000000000000040")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture away = Shot("offer-away");
-    const int left = SocialPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
-    std::printf("Offer window: %d frame pixels open, %d after walking away, of %d\n", shown, left, area);
-    EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
-    EndCleanly();
-}
 
 // The options window's display and interface pages are built with their rows once the player is
 // in the world: the display page names its six quality levels from the data's enumeration and

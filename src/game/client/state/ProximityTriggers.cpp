@@ -1,7 +1,6 @@
 #include "game/client/state/ProximityTriggers.h"
 
 #include "core/log/LogSystem.h"
-
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/PlacedObject.h"
@@ -93,9 +92,11 @@ bool ReachWatcher::InRange()
     InstanceID player = kInvalidEntityInstanceID;
     float distance = 0.0f;
     if (!Measure(m_target, player, distance)) {
+        const char* why = !g_proximityWorld->IsLive(m_target)         ? "not live"
+                          : player == kInvalidEntityInstanceID ? "no player"
+                                                               : "no distance";
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Reach watch: 0x%016llX cannot be measured (%s)\n",
-                         static_cast<unsigned long long>(m_target),
-                         !g_proximityWorld->IsLive(m_target) ? "not live" : player == kInvalidEntityInstanceID ? "no player" : "no distance");
+                         static_cast<unsigned long long>(m_target), why);
         return false;
     }
     float range = m_range;
@@ -108,8 +109,10 @@ bool ReachWatcher::InRange()
             range = 3.0f + (g_proximityWorld->ReadFloat(m_target, kExtraRangeProperty, extra) ? extra : 3.0f);
     }
     if (range < distance)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Reach watch: 0x%016llX out of reach (%.1f beyond %.1f)\n",
-                         static_cast<unsigned long long>(m_target), static_cast<double>(distance), static_cast<double>(range));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Reach watch: 0x%016llX out of reach (%.1f beyond %.1f)\n",
+                         static_cast<unsigned long long>(m_target), static_cast<double>(distance),
+                         static_cast<double>(range));
     return range >= distance;
 }
 

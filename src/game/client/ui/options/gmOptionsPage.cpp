@@ -212,7 +212,9 @@ bool gmOptionsPage::RefilterList()
 {
     if (m_list == nullptr) return false;
     if (UIElement* tree = m_list->IsA(UIElement_TreeView::kClassNumber)) {
-        static_cast<UIElement_TreeView*>(tree)->SetFilter(&gmOptionsPage::HidesRow);
+        // The tree keeps the rows its filter answers true for; the options filter answers true
+        // for the rows it hides.
+        static_cast<UIElement_TreeView*>(tree)->SetFilter([](const UIElement* row) { return !HidesRow(row); });
         m_list->Layout(-1, -1);
     }
     for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)

@@ -10,6 +10,7 @@
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/options/pages/DisplayOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
@@ -188,6 +189,44 @@ TEST_F(DisplayPage, theAntialiasingRowOffersTheLevelsTheDisplayRegistersAndTakes
     settings.AddEnum("Display.Antialiasing", 0, {RefString("Off"), RefString("2x")});
     row->OnRenderOptionChanged(RefString("Display.Antialiasing"));
     EXPECT_EQ(ValuesOf(*row), (std::vector<std::int32_t>{0, 1}));
+}
+
+// A UI root whose options layout is the test's window.
+class DisplayWindowHost : public UIMainFramework {
+public:
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        return layoutKey == gmOptionsWindowHandler::kLayoutKey && id == gmOptionsWindowHandler::kWindowId ? window
+                                                                                                           : nullptr;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+    UIElement* window = nullptr;
+};
+
+TEST_F(DisplayPage, applyingThePerformanceOverrideSetsTheWindowsOverrideElement)
+{
+    DisplayWindowHost host;
+    host.window = window;
+    UIElement* target = Plain(10, 10, DisplayOptionsPage::kPerformanceOverrideElement, window);
+    services.flowPanel = 0x1000000D;
+    gmOptionsWindowHandler handler(&host);
+    auto* page = dynamic_cast<DisplayOptionsPage*>(handler.FindPage(0x100004CE));
+    ASSERT_NE(page, nullptr);
+    gmOptionWidget* row = nullptr;
+    for (const auto& widget : page->GetWidgets())
+        if (widget->GetOptionName() == RefString("Graphics.PVMPPerformanceOverride")) row = widget.get();
+    ASSERT_NE(row, nullptr);
+    for (std::int32_t on : {1, 0}) {
+        row->SetValue(on);
+        row->RunRules();
+        float value = -1.0f;
+        ASSERT_TRUE(target->GetFloatProperty(DisplayOptionsPage::kPerformanceOverrideValue, value)) << on;
+        EXPECT_FLOAT_EQ(value, on != 0 ? 1.0f : 0.0f);
+    }
 }
 
 // The quality enumeration's texts come from the data's enumeration mapper (key 0xC0).

@@ -8,6 +8,9 @@
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -261,6 +264,62 @@ TEST_F(InterfaceRows, theChoicesNoticeMovesAChoiceThePlayerGainedIntoTheChoiceRo
     ASSERT_EQ(first->GetItems().size(), 2u);
     EXPECT_EQ(first->GetItems()[1].value, 2);
     EXPECT_EQ(page.GetPendingEntries().Count(), 0u);
+}
+
+} // namespace interfacerows_test
+
+namespace interfacerows_test {
+
+// The page on a tree list: the list filter marks the rows it leaves out.
+class InterfaceFilteredRows : public controltest::ControlTest {
+protected:
+    InterfaceFilteredRows()
+    {
+        MasterProperty* table = MasterProperty::Get();
+        for (auto [id, type] : {std::pair{gmOptionsPage::kRowLabel, PropertyType::StringInfo},
+                                std::pair{gmOptionsPage::kHiddenByWorldProperty, PropertyType::Enum},
+                                std::pair{gmInterfaceOptionsPage::kFilterProperty, PropertyType::Bool}})
+            if (table != nullptr && table->FindDefinition(id) == nullptr)
+                table->AddDefinition(proptest::MakeDefinition(id, type));
+        window = Plain(600, 600, 0x100004CB);
+        UIElement* panel = Plain(300, 300, 0x100004D8, window);
+        tree = Make<UIElement_TreeView>(300, 300, gmOptionsPage::kListId, panel);
+    }
+    NoticeTestSources sources;
+    optionstest::FakeOptionsServices services;
+    optionstest::OptionsTestSettings settings;
+    UIMainFramework owner;
+    UIElement* window = nullptr;
+    UIElement_TreeView* tree = nullptr;
+};
+
+TEST_F(InterfaceFilteredRows, aChangeOfTheWorldPropertyFiltersTheTaggedSectionAgain)
+{
+    services.world[gmInterfaceOptionsPage::kFilterProperty] = false;
+    gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    ASSERT_NE(tree, nullptr);
+    // A row of the tagged section (the test's rows have no elements of their own) and a plain one.
+    UIElement* tagged = Plain(100, 20, 0x7101, tree);
+    tagged->SetEnumProperty(gmOptionsPage::kHiddenByWorldProperty, gmInterfaceOptionsPage::kFilterProperty);
+    UIElement* plain = Plain(100, 20, 0x7102, tree);
+    ASSERT_TRUE(tree->AppendItem(tagged));
+    ASSERT_TRUE(tree->AppendItem(plain));
+    page.RefilterList();
+    ASSERT_NE(tree->FindNode(tagged), nullptr);
+    EXPECT_FALSE(tree->FindNode(tagged)->filteredOut);
+    // The world property turns: the page hears it and filters its list again.
+    services.world[gmInterfaceOptionsPage::kFilterProperty] = true;
+    PropertyValue before(gmInterfaceOptionsPage::kFilterProperty), now(gmInterfaceOptionsPage::kFilterProperty);
+    before.SetBool(false);
+    now.SetBool(true);
+    static_cast<PropertyObserver&>(page).OnPropertyChanged(nullptr, before, now);
+    EXPECT_TRUE(tree->FindNode(tagged)->filteredOut);
+    EXPECT_FALSE(tree->FindNode(plain)->filteredOut);
+    // Another property's change filters nothing anew.
+    services.world[gmInterfaceOptionsPage::kFilterProperty] = false;
+    PropertyValue other(gmInterfaceOptionsPage::kUnlockA);
+    static_cast<PropertyObserver&>(page).OnPropertyChanged(nullptr, other, other);
+    EXPECT_TRUE(tree->FindNode(tagged)->filteredOut);
 }
 
 } // namespace interfacerows_test

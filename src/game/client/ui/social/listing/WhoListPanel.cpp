@@ -65,6 +65,14 @@ bool IsWhoColumn(UIElementID id)
 }
 
 
+// The element's tooltip, beside its own text (a button keeps its label).
+void WhoTooltip(UIElement* element, const StringInfo& text)
+{
+    if (element == nullptr) return;
+    element->SetStringInfoProperty(uiprop::kTooltipText, text);
+    element->SetFlags2(UIElement::kF2Tooltip, true);
+}
+
 // The element as a text box, or null.
 UIElement_Text* WhoTextBox(UIElement* element)
 {
@@ -417,12 +425,12 @@ void WhoListPanel::SideSetup(WorldEntity*)
     m_classes.Build();
     if (sideOne) return;
     // The other side's texts name its own kind of group search.
-    SetElementTooltipText(Find(kToggleB), SocialToken("ID_Social_LFP_Tootip_MP_LFG"));
-    SetElementTooltipText(Find(kLookingOnly), SocialToken("ID_Button_ShowLFGOnly_MP_TT"));
-    SetElementTooltipText(Find(kInviteButton), SocialToken("ID_Social_Who_tt_MP_InviteButton"));
+    WhoTooltip(Find(kToggleB), SocialToken("ID_Social_LFP_Tootip_MP_LFG"));
+    WhoTooltip(Find(kLookingOnly), SocialToken("ID_Button_ShowLFGOnly_MP_TT"));
+    WhoTooltip(Find(kInviteButton), SocialToken("ID_Social_Who_tt_MP_InviteButton"));
     StringInfo activity;
     activity.SetTokenAndTable(kOtherSideActivityTooltip, kOtherSideActivityTable);
-    SetElementTooltipText(Find(kActivityMenu1), activity);
+    WhoTooltip(Find(kActivityMenu1), activity);
     ShowOtherSideGroupButton();
 }
 
@@ -434,7 +442,7 @@ void WhoListPanel::ShowOtherSideGroupButton()
     label.SetTokenAndTable(kOtherSideButtonLabel, kSocialTable);
     tooltip.SetTokenAndTable(kOtherSideButtonTooltip, kSocialTable);
     button->SetText(label);
-    SetElementTooltipText(button, tooltip);
+    WhoTooltip(button, tooltip);
 }
 
 void WhoListPanel::BuildKindMenu()

@@ -289,6 +289,17 @@ TEST_F(RecordCollection, theSideWindowsButtonShowsTheSelectedRecordsDetailsInThe
     EXPECT_TRUE(popup->IsVisible());
 }
 
+TEST_F(RecordCollection, theCounterIconHearsThePointerRestingOnItAndKeepsNoPlacement)
+{
+    UIElement* icon = Find(RCP::kCounter);
+    ASSERT_NE(icon, nullptr);
+    icon->SetFlags1(UIElement::kF1SaveVisibility, true);
+    icon->SetFlags1(UIElement::kF1RestMessages, false);
+    RCP panel(&root, window);
+    EXPECT_EQ(icon->GetFlags1() & UIElement::kF1SaveVisibility, 0u);
+    EXPECT_NE(icon->GetFlags1() & UIElement::kF1RestMessages, 0u);
+}
+
 TEST_F(RecordCollection, withoutARootThePanelHasNothingAndHandlesEverything)
 {
     entities.SetLocalPlayer(nullptr);

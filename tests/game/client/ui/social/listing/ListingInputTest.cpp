@@ -11,6 +11,9 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/WhoListPanel.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace listing_input_test {
 
@@ -109,6 +112,41 @@ TEST_F(ListingInput, tabMovesThroughEachPanelsBoxesInItsOrderOnlyWhileThePanelIs
     fellowship.CheckVisibility();
     EXPECT_FALSE(who.GetTabChain().IsSet()) << "hidden, the panel lets Tab go";
     EXPECT_FALSE(fellowship.GetTabChain().IsSet());
+}
+
+// Players of the other side see their side's texts: the toggles', the invite button's, the
+// first activity menu's and the group button's tooltips.
+TEST_F(ListingInput, theOtherSidesPlayerSeesItsOwnTooltipsAndGroupButtonLabel)
+{
+    using W = WhoListPanel;
+    gameuitest::GameUIEntityWorld entities;
+    if (MasterProperty::Get()->FindDefinition(uiprop::kTooltipText) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(uiprop::kTooltipText, PropertyType::StringInfo));
+    WorldEntity* player = entities.Make(0x0200000000000071ull);
+    entities.SetLocalPlayer(player);
+    UIElement* root = Panel(W::kPanelElement, W::kList, {});
+    for (UIElementID id : {W::kToggleB, W::kLookingOnly, W::kInviteButton, W::kActivityMenu1, W::kOtherSideButton})
+        world.Build(MakeDesc(id, 14, 0, 0, 40, 20), root);
+    UIMainFramework owner;
+    for (std::uint32_t side : {1u, 2u}) {
+        W who(&owner, root);
+        who.SetSideForTesting(side);
+        who.PlayerAvailable(player);
+        const auto tooltip = [&](UIElementID id) {
+            StringInfo text;
+            root->FindDescendant(id)->GetStringInfoProperty(uiprop::kTooltipText, text);
+            return text.GetToken();
+        };
+        if (side == 1) {
+            EXPECT_EQ(tooltip(W::kToggleB), 0u) << "side 1 keeps the layout's texts";
+            continue;
+        }
+        EXPECT_EQ(tooltip(W::kToggleB), SocialToken("ID_Social_LFP_Tootip_MP_LFG").GetToken());
+        EXPECT_EQ(tooltip(W::kLookingOnly), SocialToken("ID_Button_ShowLFGOnly_MP_TT").GetToken());
+        EXPECT_EQ(tooltip(W::kInviteButton), SocialToken("ID_Social_Who_tt_MP_InviteButton").GetToken());
+        EXPECT_EQ(tooltip(W::kActivityMenu1), W::kOtherSideActivityTooltip);
+        EXPECT_EQ(tooltip(W::kOtherSideButton), W::kOtherSideButtonTooltip);
+    }
 }
 
 } // namespace listing_input_test
