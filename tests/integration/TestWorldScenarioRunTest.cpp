@@ -1253,8 +1253,6 @@ struct TourWindow {
     const char* label;
     unsigned long keySym; // 0: opened by the command
     const char* command;
-    // How long the window has to show before its picture is taken.
-    std::chrono::milliseconds settle = std::chrono::milliseconds(1500);
 };
 
 // The windows whose texts come from the test data's string tables, and those that once opened
@@ -1268,9 +1266,7 @@ constexpr TourWindow kTourWindows[] = {
     {"mailbox", 0x0069, nullptr},           // I
     {"game-window", 0x006A, nullptr},       // J
     {"record-list", 0x006C, nullptr},       // L
-    // The walker's offer closes two seconds after it opens while the player stands out of the
-    // walker's reach, as the player mostly does on the tour: its picture is taken before.
-    {"offer", 0, "/offer", std::chrono::milliseconds(700)},
+    {"offer", 0, "/offer"},
     {"trade", 0, "/trade"},
     {"vendor", 0, "/vendor"},
     {"storage", 0, "/bank"},
@@ -1305,7 +1301,7 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
                 EXPECT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, window.command));
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
             }
-            std::this_thread::sleep_for(window.settle);
+            std::this_thread::sleep_for(1500ms);
             const Picture shown = FullShot(label);
             const int changed = StronglyChangedPixels(before, shown);
             std::printf("Window %s (%s): %d pixels changed\n", window.label, when, changed);
