@@ -3,6 +3,7 @@
 // game's other readers of that call take it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -124,3 +125,86 @@ TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
     EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
     EXPECT_EQ(scripts.calls, calls);
 }
+
+// Selecting an entity runs the local player's own script with the target; a run that does not
+// finish took nothing, and without the player nothing is asked.
+TEST(ProgramSelectQuery, theTargetGoesToThePlayersSelectScript)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    const InstanceID target = 0x0200000012345678ull;
+    EXPECT_TRUE(GetGameplayQueries().SelectEntity(player.entity.get(), target));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_01D6_0001);
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(GetGameplayQueries().SelectEntity(player.entity.get(), target));
+    const std::uint32_t calls = scripts.calls;
+    EXPECT_FALSE(GetGameplayQueries().SelectEntity(nullptr, target));
+    EXPECT_EQ(scripts.calls, calls);
+}
+
+struct ProgramSkillCase {
+    bool runtime;
+    RunStatus status;
+    bool usableAnswer;
+    bool usable;
+    float cooldown;
+    double reset;
+    bool resetAnswered;
+};
+
+class ProgramSkillTest : public ::testing::TestWithParam<ProgramSkillCase> {};
+
+// An active skill's usable test, cooldown and reset time are the game scripts' answers for the
+// skill's DataID; what a call that does not complete leaves is false and -1.
+TEST_P(ProgramSkillTest, theSkillQuestionsAreTheScriptsAnswers)
+{
+    const ProgramSkillCase& c = GetParam();
+    constexpr std::uint32_t kSkill = 0x70003A01u;
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = c.runtime;
+    scripts.status = c.status;
+
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(c.usableAnswer)};
+    bool usable = !c.usable;
+    EXPECT_TRUE(GetGameplayQueries().IsSkillUsable(kSkill, usable));
+    EXPECT_EQ(usable, c.usable);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_0152);
+        ASSERT_FALSE(scripts.pushed.empty());
+        EXPECT_EQ(scripts.pushed.back().value, kSkill);
+    }
+
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.editVariables = [](InterpValue* variables) { variables[0] = InterpValue::MakeFloat(12.5f); };
+    float cooldown = 0.0f;
+    EXPECT_TRUE(GetGameplayQueries().QuerySkillCooldown(kSkill, cooldown));
+    EXPECT_EQ(cooldown, c.cooldown);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_0130);
+    }
+
+    // The reset time is the first of the values the call writes: the 64-bit float above the
+    // 32-bit cooldown.
+    scripts.variableSlots = 3;
+    scripts.results = {};
+    scripts.editVariables = [](InterpValue* variables) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(4096.25);
+        variables[0] = InterpValue::MakeFloat(3.0f);
+        variables[1] = InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Double);
+        variables[2] = InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Double);
+    };
+    double reset = 7.0;
+    EXPECT_EQ(GetGameplayQueries().QuerySkillResetTime(kSkill, reset), c.resetAnswered);
+    EXPECT_EQ(reset, c.reset);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_00E9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProgramSkillTest,
+    ::testing::Values(ProgramSkillCase{true, RunStatus::Finished, true, true, 12.5f, 4096.25, true},
+                      ProgramSkillCase{true, RunStatus::Finished, false, false, 12.5f, 4096.25, true},
+                      ProgramSkillCase{true, RunStatus::Failed, true, false, -1.0f, 7.0, false},
+                      ProgramSkillCase{false, RunStatus::Finished, true, false, -1.0f, 7.0, false}));
