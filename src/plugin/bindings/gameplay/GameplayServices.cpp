@@ -1,6 +1,7 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -52,6 +53,12 @@ public:
     {
         if (localPlayer == nullptr) return false;
         return InvokeEntityScript_01D6_0001(localPlayer, target) == RunStatus::Finished;
+    }
+    // The game's context-menu entry for an entity takes its name and its id (0x00040001); what
+    // it answers is not used.
+    void ShowEntityContextMenu(InstanceID id, const StringInfo& name) override
+    {
+        InvokeScript_0004_0001(id, name);
     }
     // The skill questions are the game scripts' (usable 0x017A0152, cooldown 0x017A0130, reset
     // time 0x017A00E9), asked with the skill's DataID. A usable test that does not complete is

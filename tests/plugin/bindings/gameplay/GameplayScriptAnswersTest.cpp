@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/string/RefWString.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/ids/EngineScriptCallIds.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
@@ -208,3 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramSkillCase{true, RunStatus::Finished, false, false, 12.5f, 4096.25, true},
                       ProgramSkillCase{true, RunStatus::Failed, true, false, -1.0f, 7.0, false},
                       ProgramSkillCase{false, RunStatus::Finished, true, false, -1.0f, 7.0, false}));
+
+// An entity's context menu is the game's entry for its name and id.
+TEST(ProgramContextMenuQuery, theEntrysCallIsTheGamesContextMenuScript)
+{
+    ScriptCallRecorder scripts;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Amberlin"), false);
+    GetGameplayQueries().ShowEntityContextMenu(0x0200000000000042ull, name);
+    EXPECT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, engine_script_calls::kInvokeScript_0004_0001);
+    scripts.hasRuntime = false;
+    GetGameplayQueries().ShowEntityContextMenu(0x0200000000000042ull, name);
+    EXPECT_EQ(scripts.calls, 1u);
+}
