@@ -113,8 +113,8 @@ public:
     static constexpr std::int32_t kSkillKindActive = 1, kSkillKindGambit = 4;
     virtual std::int32_t QuerySkillKind(std::uint32_t skill);
     // The skill DataIDs an entity has trained, of the list kind given (kSkillKindActive for its
-    // skills, kSkillKindGambit for its gambits). No game script in the program lists them, so
-    // by default there are none to read (false).
+    // skills, kSkillKindGambit for its gambits), as the game's scripts list them (0x017A012F);
+    // false without an entity or when the call does not complete.
     virtual bool QueryTrainedSkills(WorldEntity* entity, std::int32_t kind, std::vector<std::uint32_t>& out);
 
     // The game's item scripts that item drops hand their moves to; each calls its script by

@@ -60,6 +60,24 @@ public:
     {
         InvokeScript_0004_0001(id, name);
     }
+    // A skill's type: a mount skill when the local player's script says so for it (0x017A0140),
+    // a gambit when the game's scripts say so (0x017A013F); the answer is the flag the call
+    // writes, which stays false when the run does not complete.
+    bool IsMountSkill(WorldEntity* localPlayer, std::uint32_t skill, bool& out) override
+    {
+        if (localPlayer == nullptr) return false;
+        bool mount = false;
+        InvokeEntityScript_017A_0140(localPlayer, static_cast<std::int32_t>(skill), mount);
+        out = mount;
+        return true;
+    }
+    bool IsGambitSkill(std::uint32_t skill, bool& out) override
+    {
+        bool gambit = false;
+        InvokeScript_017A_013F(static_cast<std::int32_t>(skill), gambit);
+        out = gambit;
+        return true;
+    }
     // The skill questions are the game scripts' (usable 0x017A0152, cooldown 0x017A0130, reset
     // time 0x017A00E9), asked with the skill's DataID. A usable test that does not complete is
     // the answer false; a cooldown or reset time that is not written stays -1.

@@ -7,8 +7,9 @@
 // program's default answers those whose game script the game names (the class resource,
 // 0x011B0001, an entity's script-side InstanceID, 0x01870002, its money, 0x01940004, its
 // effects, 0x010B0020, the warden's gambit limit, 0x08E00001, the selection, 0x01D60001, the
-// context menu, 0x00040001, and a skill's usable test, cooldown and reset time, 0x017A0152,
-// 0x017A0130, 0x017A00E9). Tests install their own. Main thread only.
+// context menu, 0x00040001, a skill's usable test, cooldown and reset time, 0x017A0152,
+// 0x017A0130, 0x017A00E9, and its type, 0x017A0140, 0x017A013F). Tests install their own.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -225,3 +225,72 @@ TEST(ProgramContextMenuQuery, theEntrysCallIsTheGamesContextMenuScript)
     GetGameplayQueries().ShowEntityContextMenu(0x0200000000000042ull, name);
     EXPECT_EQ(scripts.calls, 1u);
 }
+
+struct ProgramSkillTypeCase {
+    RunStatus status;
+    std::uint32_t written; // the flag the call writes
+    bool answer;
+};
+
+class ProgramSkillTypeTest : public ::testing::TestWithParam<ProgramSkillTypeCase> {};
+
+// A skill's type is the flag the game's scripts write: the local player's script for a mount
+// skill, the game's for a gambit; a run that does not complete leaves the flag false.
+TEST_P(ProgramSkillTypeTest, theTypeIsTheFlagTheScriptsWrite)
+{
+    const ProgramSkillTypeCase& c = GetParam();
+    constexpr std::uint32_t kSkill = 0x70003A02u;
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.status = c.status;
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.editVariables = [&](InterpValue* variables) {
+        variables[0] = InterpValue::Make(c.written, InterpTag::Int);
+    };
+    bool mount = !c.answer;
+    EXPECT_TRUE(GetGameplayQueries().IsMountSkill(player.entity.get(), kSkill, mount));
+    EXPECT_EQ(mount, c.answer);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_017A_0140);
+    bool gambit = !c.answer;
+    EXPECT_TRUE(GetGameplayQueries().IsGambitSkill(kSkill, gambit));
+    EXPECT_EQ(gambit, c.answer);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_013F);
+    ASSERT_FALSE(scripts.pushed.empty());
+    EXPECT_EQ(scripts.pushed.back().value, kSkill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramSkillTypeTest,
+                         ::testing::Values(ProgramSkillTypeCase{RunStatus::Finished, 1, true},
+                                           ProgramSkillTypeCase{RunStatus::Finished, 0, false},
+                                           ProgramSkillTypeCase{RunStatus::Failed, 1, false}));
+
+TEST(ProgramSkillTypeQuery, withoutThePlayerNoMountSkillIsAsked)
+{
+    ScriptCallRecorder scripts;
+    bool mount = true;
+    EXPECT_FALSE(GetGameplayQueries().IsMountSkill(nullptr, 0x70003A02u, mount));
+    EXPECT_EQ(scripts.calls, 0u);
+}
+
+// The trained skills of a kind are the list the game's scripts give for that kind; without the
+// player nothing is asked, and a call that does not complete lists nothing.
+TEST(ProgramTrainedSkillsQuery, theListIsTheScriptsListOfTheKind)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    GamePluginQueries queries;
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(true)};
+    std::vector<std::uint32_t> skills;
+    EXPECT_TRUE(queries.QueryTrainedSkills(player.entity.get(), 4, skills));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_012F);
+    ASSERT_FALSE(scripts.pushed.empty());
+    EXPECT_EQ(scripts.pushed.back().value, 4u);
+    EXPECT_TRUE(skills.empty());
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(queries.QueryTrainedSkills(player.entity.get(), 1, skills));
+    const std::uint32_t calls = scripts.calls;
+    EXPECT_FALSE(queries.QueryTrainedSkills(nullptr, 1, skills));
+    EXPECT_EQ(scripts.calls, calls);
+}
