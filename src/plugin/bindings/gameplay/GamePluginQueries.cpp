@@ -203,8 +203,8 @@ bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
 std::int32_t GamePluginQueries::QuerySkillKind(std::uint32_t skill)
 {
     if (skill == InvalidDID) return 0;
-    if (IsGambitSkillDefinition(skill)) return kSkillKindGambit;
-    return IsSkillValid(skill) ? kSkillKindActive : 0;
+    const std::uint32_t kind = InvokeScript_017A_0008(static_cast<std::int32_t>(skill));
+    return kind == kSkillKindActive || kind == kSkillKindGambit ? static_cast<std::int32_t>(kind) : 0;
 }
 
 // The game's scripts list the local player's trained skills of a kind (1 skills, 4 gambits)

@@ -294,3 +294,38 @@ TEST(ProgramTrainedSkillsQuery, theListIsTheScriptsListOfTheKind)
     EXPECT_FALSE(queries.QueryTrainedSkills(nullptr, 1, skills));
     EXPECT_EQ(scripts.calls, calls);
 }
+
+struct ProgramSkillKindCase {
+    RunStatus status;
+    std::uint32_t answer;
+    std::int32_t kind;
+};
+
+class ProgramSkillKindTest : public ::testing::TestWithParam<ProgramSkillKindCase> {};
+
+// A skill's kind is the game scripts' answer for its DataID: 1 an active skill, 4 a gambit,
+// anything else (and a run that does not complete) none.
+TEST_P(ProgramSkillKindTest, theKindIsTheScriptsAnswer)
+{
+    const ProgramSkillKindCase& c = GetParam();
+    ScriptCallRecorder scripts;
+    scripts.status = c.status;
+    scripts.results = {InterpValue::Make(c.answer, InterpTag::Int)};
+    GamePluginQueries queries;
+    EXPECT_EQ(queries.QuerySkillKind(0x70003A03u), c.kind);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_0008);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramSkillKindTest,
+                         ::testing::Values(ProgramSkillKindCase{RunStatus::Finished, 1, 1},
+                                           ProgramSkillKindCase{RunStatus::Finished, 4, 4},
+                                           ProgramSkillKindCase{RunStatus::Finished, 2, 0},
+                                           ProgramSkillKindCase{RunStatus::Failed, 4, 0}));
+
+TEST(ProgramSkillKindQuery, theInvalidDataIdIsNoSkillAndAsksNothing)
+{
+    ScriptCallRecorder scripts;
+    GamePluginQueries queries;
+    EXPECT_EQ(queries.QuerySkillKind(InvalidDID), 0);
+    EXPECT_EQ(scripts.calls, 0u);
+}
