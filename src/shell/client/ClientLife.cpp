@@ -134,6 +134,9 @@ std::uint32_t Client::GetLanguage() const
     const EnumNameLookup* lookup = GetEnumNameLookup();
     if (lookup != nullptr && lookup->ValueFromName(kEnumIdLanguages, m_languageName, value))
         return value;
+    // A language the game data does not know falls back to the default, which the log says.
+    LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Unable to load language %s from dat files.\n",
+                     m_languageName.CStr());
     return static_cast<std::uint32_t>(m_defaultLanguage);
 }
 

@@ -339,7 +339,9 @@ TEST_F(ClientLifeTest, theTicketShouldReachTheConnectionAsAnArchiveString)
 TEST_F(ClientLifeTest, theLanguageShouldFallBackToTheDefault)
 {
     EXPECT_EQ(MakeClient().GetLanguage(), 2u);
+    EXPECT_EQ(m_sink->All().find("Unable to load language"), std::string::npos);
     EXPECT_EQ(MakeClient({"-language", "klingon"}).GetLanguage(), 2u);
+    EXPECT_NE(m_sink->All().find("Unable to load language klingon from dat files.\n"), std::string::npos);
     RefString locale;
     MakeClient().GetLocaleName(locale);
     EXPECT_STREQ(locale.CStr(), "en-US");

@@ -1,5 +1,6 @@
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
+#include "core/container/Buffer.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -202,13 +203,19 @@ bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
 std::int32_t GamePluginQueries::QuerySkillKind(std::uint32_t skill)
 {
     if (skill == InvalidDID) return 0;
-    if (IsGambitSkillDefinition(skill)) return kSkillKindGambit;
-    return IsSkillValid(skill) ? kSkillKindActive : 0;
+    const std::uint32_t kind = InvokeScript_017A_0008(static_cast<std::int32_t>(skill));
+    return kind == kSkillKindActive || kind == kSkillKindGambit ? static_cast<std::int32_t>(kind) : 0;
 }
 
-bool GamePluginQueries::QueryTrainedSkills(WorldEntity*, std::int32_t, std::vector<std::uint32_t>&)
+// The game's scripts list the local player's trained skills of a kind (1 skills, 4 gambits)
+// themselves (0x017A012F): the entity only tells that there is a player to ask for.
+bool GamePluginQueries::QueryTrainedSkills(WorldEntity* entity, std::int32_t kind, std::vector<std::uint32_t>& out)
 {
-    return false;
+    if (entity == nullptr) return false;
+    Buffer<std::uint32_t> skills;
+    if (!InvokeScript_017A_012F(kind, skills)) return false;
+    for (std::uint32_t i = 0; i < skills.Count(); ++i) out.push_back(skills[i]);
+    return true;
 }
 
 bool GamePluginQueries::IsItemDefinitionValid(std::uint32_t dataId)

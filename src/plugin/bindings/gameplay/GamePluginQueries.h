@@ -107,14 +107,13 @@ public:
     virtual bool QueryStorageItems(std::vector<GameStorageItemRecord>& out);
     // The local player's trainable skills (game script 0x0185000B by default).
     virtual bool QueryTrainableSkills(std::vector<ScriptRecord379>& out);
-    // The kind of a skill DataID: kSkillKindActive, kSkillKindGambit or 0 for none. By default
-    // a gambit's definition (0x08E0000C) is a gambit skill and any other skill the game's scripts
-    // know (0x017A0012) an active one.
+    // The kind of a skill DataID: kSkillKindActive, kSkillKindGambit or 0 for none, as the
+    // game's scripts answer it (0x017A0008); any other answer is none.
     static constexpr std::int32_t kSkillKindActive = 1, kSkillKindGambit = 4;
     virtual std::int32_t QuerySkillKind(std::uint32_t skill);
     // The skill DataIDs an entity has trained, of the list kind given (kSkillKindActive for its
-    // skills, kSkillKindGambit for its gambits). No game script in the program lists them, so
-    // by default there are none to read (false).
+    // skills, kSkillKindGambit for its gambits), as the game's scripts list them (0x017A012F);
+    // false without an entity or when the call does not complete.
     virtual bool QueryTrainedSkills(WorldEntity* entity, std::int32_t kind, std::vector<std::uint32_t>& out);
 
     // The game's item scripts that item drops hand their moves to; each calls its script by

@@ -1,6 +1,7 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -45,6 +46,62 @@ public:
     InstanceID QueryScriptInstanceID(WorldEntity* entity) override
     {
         return entity != nullptr ? InvokeScript_0187_0002(entity) : kInvalidEntityInstanceID;
+    }
+    // The local player's entity script takes the target (0x01D60001); a run that does not
+    // finish took nothing.
+    bool SelectEntity(WorldEntity* localPlayer, InstanceID target) override
+    {
+        if (localPlayer == nullptr) return false;
+        return InvokeEntityScript_01D6_0001(localPlayer, target) == RunStatus::Finished;
+    }
+    // The game's context-menu entry for an entity takes its name and its id (0x00040001); what
+    // it answers is not used.
+    void ShowEntityContextMenu(InstanceID id, const StringInfo& name) override
+    {
+        InvokeScript_0004_0001(id, name);
+    }
+    // A skill's type: a mount skill when the local player's script says so for it (0x017A0140),
+    // a gambit when the game's scripts say so (0x017A013F); the answer is the flag the call
+    // writes, which stays false when the run does not complete.
+    bool IsMountSkill(WorldEntity* localPlayer, std::uint32_t skill, bool& out) override
+    {
+        if (localPlayer == nullptr) return false;
+        bool mount = false;
+        InvokeEntityScript_017A_0140(localPlayer, static_cast<std::int32_t>(skill), mount);
+        out = mount;
+        return true;
+    }
+    bool IsGambitSkill(std::uint32_t skill, bool& out) override
+    {
+        bool gambit = false;
+        InvokeScript_017A_013F(static_cast<std::int32_t>(skill), gambit);
+        out = gambit;
+        return true;
+    }
+    // The skill questions are the game scripts' (usable 0x017A0152, cooldown 0x017A0130, reset
+    // time 0x017A00E9), asked with the skill's DataID. A usable test that does not complete is
+    // the answer false; a cooldown or reset time that is not written stays -1.
+    bool IsSkillUsable(std::uint32_t skill, bool& out) override
+    {
+        std::int32_t value = 0;
+        out = InvokeScript_017A_0152(static_cast<std::int32_t>(skill), value);
+        return true;
+    }
+    bool QuerySkillCooldown(std::uint32_t skill, float& out) override
+    {
+        float cooldown = -1.0f;
+        InvokeScript_017A_0130(static_cast<std::int32_t>(skill), cooldown);
+        out = cooldown;
+        return true;
+    }
+    bool QuerySkillResetTime(std::uint32_t skill, double& out) override
+    {
+        double reset = -1.0;
+        float cooldown = -1.0f;
+        if (InvokeScript_017A_00E9(static_cast<std::int32_t>(skill), reset, cooldown) != RunStatus::Finished)
+            return false;
+        out = reset;
+        return true;
     }
 };
 

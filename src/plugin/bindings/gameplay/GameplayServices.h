@@ -1,12 +1,15 @@
 // What the gameplay script objects ask of the game layer beyond the entity, property and notice
-// services: the game script queries that no landed stub answers by id yet (selection, context
-// menu, party record, statistics, resistances, skills, gambits), the records
-// their notices carry, and the deferred update of kind 7 they ask the UI element manager for.
+// services: the game script queries (selection, context menu, party record, statistics,
+// resistances, skills, gambits), the records their notices carry, and the deferred update of
+// kind 7 they ask the UI element manager for.
 //
 // GameplayQueries answers failure for every query (the initial values then stand); the
-// program's default answers the reads a stub exists for (the class resource, 0x011B0001, an
-// entity's script-side InstanceID, 0x01870002, its money, 0x01940004, and its effects,
-// 0x010B0020). Tests install their own. Main thread only.
+// program's default answers those whose game script the game names (the class resource,
+// 0x011B0001, an entity's script-side InstanceID, 0x01870002, its money, 0x01940004, its
+// effects, 0x010B0020, the warden's gambit limit, 0x08E00001, the selection, 0x01D60001, the
+// context menu, 0x00040001, a skill's usable test, cooldown and reset time, 0x017A0152,
+// 0x017A0130, 0x017A00E9, and its type, 0x017A0140, 0x017A013F). Tests install their own.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,14 @@
 // game's other readers of that call take it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
+#include "core/string/RefWString.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/ids/EngineScriptCallIds.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
@@ -123,4 +127,205 @@ TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
     const std::uint32_t calls = scripts.calls;
     EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
     EXPECT_EQ(scripts.calls, calls);
+}
+
+// Selecting an entity runs the local player's own script with the target; a run that does not
+// finish took nothing, and without the player nothing is asked.
+TEST(ProgramSelectQuery, theTargetGoesToThePlayersSelectScript)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    const InstanceID target = 0x0200000012345678ull;
+    EXPECT_TRUE(GetGameplayQueries().SelectEntity(player.entity.get(), target));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_01D6_0001);
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(GetGameplayQueries().SelectEntity(player.entity.get(), target));
+    const std::uint32_t calls = scripts.calls;
+    EXPECT_FALSE(GetGameplayQueries().SelectEntity(nullptr, target));
+    EXPECT_EQ(scripts.calls, calls);
+}
+
+struct ProgramSkillCase {
+    bool runtime;
+    RunStatus status;
+    bool usableAnswer;
+    bool usable;
+    float cooldown;
+    double reset;
+    bool resetAnswered;
+};
+
+class ProgramSkillTest : public ::testing::TestWithParam<ProgramSkillCase> {};
+
+// An active skill's usable test, cooldown and reset time are the game scripts' answers for the
+// skill's DataID; what a call that does not complete leaves is false and -1.
+TEST_P(ProgramSkillTest, theSkillQuestionsAreTheScriptsAnswers)
+{
+    const ProgramSkillCase& c = GetParam();
+    constexpr std::uint32_t kSkill = 0x70003A01u;
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = c.runtime;
+    scripts.status = c.status;
+
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(c.usableAnswer)};
+    bool usable = !c.usable;
+    EXPECT_TRUE(GetGameplayQueries().IsSkillUsable(kSkill, usable));
+    EXPECT_EQ(usable, c.usable);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_0152);
+        ASSERT_FALSE(scripts.pushed.empty());
+        EXPECT_EQ(scripts.pushed.back().value, kSkill);
+    }
+
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.editVariables = [](InterpValue* variables) { variables[0] = InterpValue::MakeFloat(12.5f); };
+    float cooldown = 0.0f;
+    EXPECT_TRUE(GetGameplayQueries().QuerySkillCooldown(kSkill, cooldown));
+    EXPECT_EQ(cooldown, c.cooldown);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_0130);
+    }
+
+    // The reset time is the first of the values the call writes: the 64-bit float above the
+    // 32-bit cooldown.
+    scripts.variableSlots = 3;
+    scripts.results = {};
+    scripts.editVariables = [](InterpValue* variables) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(4096.25);
+        variables[0] = InterpValue::MakeFloat(3.0f);
+        variables[1] = InterpValue::Make(static_cast<std::uint32_t>(bits), InterpTag::Double);
+        variables[2] = InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), InterpTag::Double);
+    };
+    double reset = 7.0;
+    EXPECT_EQ(GetGameplayQueries().QuerySkillResetTime(kSkill, reset), c.resetAnswered);
+    EXPECT_EQ(reset, c.reset);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_00E9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProgramSkillTest,
+    ::testing::Values(ProgramSkillCase{true, RunStatus::Finished, true, true, 12.5f, 4096.25, true},
+                      ProgramSkillCase{true, RunStatus::Finished, false, false, 12.5f, 4096.25, true},
+                      ProgramSkillCase{true, RunStatus::Failed, true, false, -1.0f, 7.0, false},
+                      ProgramSkillCase{false, RunStatus::Finished, true, false, -1.0f, 7.0, false}));
+
+// An entity's context menu is the game's entry for its name and id.
+TEST(ProgramContextMenuQuery, theEntrysCallIsTheGamesContextMenuScript)
+{
+    ScriptCallRecorder scripts;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Amberlin"), false);
+    GetGameplayQueries().ShowEntityContextMenu(0x0200000000000042ull, name);
+    EXPECT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, engine_script_calls::kInvokeScript_0004_0001);
+    scripts.hasRuntime = false;
+    GetGameplayQueries().ShowEntityContextMenu(0x0200000000000042ull, name);
+    EXPECT_EQ(scripts.calls, 1u);
+}
+
+struct ProgramSkillTypeCase {
+    RunStatus status;
+    std::uint32_t written; // the flag the call writes
+    bool answer;
+};
+
+class ProgramSkillTypeTest : public ::testing::TestWithParam<ProgramSkillTypeCase> {};
+
+// A skill's type is the flag the game's scripts write: the local player's script for a mount
+// skill, the game's for a gambit; a run that does not complete leaves the flag false.
+TEST_P(ProgramSkillTypeTest, theTypeIsTheFlagTheScriptsWrite)
+{
+    const ProgramSkillTypeCase& c = GetParam();
+    constexpr std::uint32_t kSkill = 0x70003A02u;
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.status = c.status;
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.editVariables = [&](InterpValue* variables) {
+        variables[0] = InterpValue::Make(c.written, InterpTag::Int);
+    };
+    bool mount = !c.answer;
+    EXPECT_TRUE(GetGameplayQueries().IsMountSkill(player.entity.get(), kSkill, mount));
+    EXPECT_EQ(mount, c.answer);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_017A_0140);
+    bool gambit = !c.answer;
+    EXPECT_TRUE(GetGameplayQueries().IsGambitSkill(kSkill, gambit));
+    EXPECT_EQ(gambit, c.answer);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_013F);
+    ASSERT_FALSE(scripts.pushed.empty());
+    EXPECT_EQ(scripts.pushed.back().value, kSkill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramSkillTypeTest,
+                         ::testing::Values(ProgramSkillTypeCase{RunStatus::Finished, 1, true},
+                                           ProgramSkillTypeCase{RunStatus::Finished, 0, false},
+                                           ProgramSkillTypeCase{RunStatus::Failed, 1, false}));
+
+TEST(ProgramSkillTypeQuery, withoutThePlayerNoMountSkillIsAsked)
+{
+    ScriptCallRecorder scripts;
+    bool mount = true;
+    EXPECT_FALSE(GetGameplayQueries().IsMountSkill(nullptr, 0x70003A02u, mount));
+    EXPECT_EQ(scripts.calls, 0u);
+}
+
+// The trained skills of a kind are the list the game's scripts give for that kind; without the
+// player nothing is asked, and a call that does not complete lists nothing.
+TEST(ProgramTrainedSkillsQuery, theListIsTheScriptsListOfTheKind)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    GamePluginQueries queries;
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(true)};
+    std::vector<std::uint32_t> skills;
+    EXPECT_TRUE(queries.QueryTrainedSkills(player.entity.get(), 4, skills));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_012F);
+    ASSERT_FALSE(scripts.pushed.empty());
+    EXPECT_EQ(scripts.pushed.back().value, 4u);
+    EXPECT_TRUE(skills.empty());
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(queries.QueryTrainedSkills(player.entity.get(), 1, skills));
+    const std::uint32_t calls = scripts.calls;
+    EXPECT_FALSE(queries.QueryTrainedSkills(nullptr, 1, skills));
+    EXPECT_EQ(scripts.calls, calls);
+}
+
+struct ProgramSkillKindCase {
+    RunStatus status;
+    std::uint32_t answer;
+    std::int32_t kind;
+};
+
+class ProgramSkillKindTest : public ::testing::TestWithParam<ProgramSkillKindCase> {};
+
+// A skill's kind is the game scripts' answer for its DataID: 1 an active skill, 4 a gambit,
+// anything else (and a run that does not complete) none.
+TEST_P(ProgramSkillKindTest, theKindIsTheScriptsAnswer)
+{
+    const ProgramSkillKindCase& c = GetParam();
+    ScriptCallRecorder scripts;
+    scripts.status = c.status;
+    scripts.results = {InterpValue::Make(c.answer, InterpTag::Int)};
+    GamePluginQueries queries;
+    EXPECT_EQ(queries.QuerySkillKind(0x70003A03u), c.kind);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_017A_0008);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramSkillKindTest,
+                         ::testing::Values(ProgramSkillKindCase{RunStatus::Finished, 1, 1},
+                                           ProgramSkillKindCase{RunStatus::Finished, 4, 4},
+                                           ProgramSkillKindCase{RunStatus::Finished, 2, 0},
+                                           ProgramSkillKindCase{RunStatus::Failed, 4, 0}));
+
+TEST(ProgramSkillKindQuery, theInvalidDataIdIsNoSkillAndAsksNothing)
+{
+    ScriptCallRecorder scripts;
+    GamePluginQueries queries;
+    EXPECT_EQ(queries.QuerySkillKind(InvalidDID), 0);
+    EXPECT_EQ(scripts.calls, 0u);
 }

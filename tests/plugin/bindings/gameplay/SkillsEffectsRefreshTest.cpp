@@ -34,6 +34,11 @@ public:
     }
     bool IsSkillValid(std::uint32_t skill) override { return skills.count(skill) != 0; }
     bool IsGambitSkillDefinition(std::uint32_t skill) override { return gambits.count(skill) != 0; }
+    std::int32_t QuerySkillKind(std::uint32_t skill) override
+    {
+        if (gambits.count(skill) != 0) return kSkillKindGambit;
+        return skills.count(skill) != 0 ? kSkillKindActive : 0;
+    }
     bool QueryTrainedSkills(WorldEntity* entity, std::int32_t kind, std::vector<std::uint32_t>& out) override
     {
         if (entity == nullptr) return false;
