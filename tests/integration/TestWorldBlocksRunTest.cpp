@@ -1,5 +1,6 @@
 // The storage and collection windows of the test world, played as a person plays them: the
-// account storage opened from the chat line names its stored items on their rows. Each case checks the client's log and the window's
+// account storage opened from the chat line names its stored items on their rows, and the item
+// collection opened by its key names its items on theirs. Each case checks the client's log and the window's
 // pixels by structure (its frame inside the screen, its rows, the text on them). Without a
 // display the cases skip.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -29,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61;
+constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063;
 constexpr int kBlocksNearWhite = 190;
 
 // A pixel within 40 of each channel of the colour (0xAARRGGBB).
@@ -214,6 +217,44 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
         const int bare = BlocksNearWhite(before, B::kX + B::kListX, top, B::kListWidth, bottom - top + 1);
         std::printf("Storage row at %d..%d: %d light pixels open, %d before\n", top, bottom, text, bare);
         EXPECT_GE(text, 40) << "the row at " << top << " names no item";
+    }
+    EndCleanly();
+}
+
+// C opens the item collection window: each of the player's three collection items is a row, and
+// each row carries its item's name, which the item scripts give (light text over the row's
+// violet right of the slot's icon), where the rows once were bare bars.
+TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRow)
+{
+    using F = testworld::ItemCollectionFrame;
+    using C = testworld::CollectionRowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("item-collection-before");
+    Press(kBlocksItemCollectionKey);
+    ASSERT_TRUE(WaitForLog("ItemCollectionPanel: 3 entries, capacity 12")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("item-collection");
+    const int frameArea = F::kWidth * F::kHeight - F::kInnerArea;
+    EXPECT_GE(BlocksPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+        << "the item collection window's frame does not show";
+    // The rows touch each other: the first line of the violet is the first row's top.
+    const int left = F::kX + F::kPanelX, width = F::kPanelWidth;
+    int first = -1;
+    for (int y = F::kY + F::kPanelY; y < F::kY + F::kPanelY + F::kPanelHeight && first < 0; ++y)
+        if (BlocksPixelsNear(open, left, y, width, 1, C::kItemRowColour) >= width / 3) first = y;
+    ASSERT_GE(first, 0) << "no item collection row shows";
+    const int rows = static_cast<int>(std::size(testworld::ItemCollectionData::kItems));
+    const int nameLeft = left + 2 + C::kItemNameX, nameWidth = width - 4 - C::kItemNameX;
+    for (int row = 0; row < rows; ++row) {
+        const int top = first + row * C::kItemRowHeight;
+        EXPECT_GE(BlocksPixelsNear(open, left, top, width, C::kItemRowHeight, C::kItemRowColour),
+                  width * C::kItemRowHeight / 3)
+            << "the row at " << top << " is not drawn";
+        const int text = BlocksNearWhite(open, nameLeft, top, nameWidth, C::kItemRowHeight);
+        const int bare = BlocksNearWhite(before, nameLeft, top, nameWidth, C::kItemRowHeight);
+        std::printf("Item collection row at %d: %d light pixels open, %d before\n", top, text, bare);
+        EXPECT_GE(text, 40) << "the row at " << top << " names no item";
+        EXPECT_GE(text, bare + 20) << "the row at " << top << " shows no more light text than the world behind it";
     }
     EndCleanly();
 }
