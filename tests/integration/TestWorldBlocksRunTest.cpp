@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldServer.h"
@@ -256,5 +257,65 @@ TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRo
         EXPECT_GE(text, 40) << "the row at " << top << " names no item";
         EXPECT_GE(text, bare + 20) << "the row at " << top << " shows no more light text than the world behind it";
     }
+    EndCleanly();
+}
+
+// A right click on a stored item's row offers the item menu over the storage (its title above
+// Withdraw and Destroy); Destroy asks in the question box whether to destroy the item, and No
+// closes the question and keeps both rows.
+TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNoShouldKeepTheItem)
+{
+    using B = testworld::BankFrame;
+    using M = testworld::ChatWindowPlace;
+    using Q = testworld::QuestionBoxFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("storage-menu-before");
+    const auto bands = StorageRowBands(open);
+    ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
+    const int rowX = B::kX + B::kListX + B::kListWidth / 2, rowY = (bands[0].first + bands[0].second) / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: item menu of 2 entries")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("storage-menu");
+    // The menu opens at the pointer: its window right of and below the press, over the storage.
+    constexpr int kMenuWidth = 120, kMenuRows = 2;
+    const int menuHeight = M::kMenuTitleHeight + kMenuRows * M::kMenuRowHeight + 2 * M::kMenuListY;
+    const int menuArea = kMenuWidth * menuHeight;
+    const int menuBefore = BlocksPixelsNear(open, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int menuShown = BlocksPixelsNear(menu, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int titleText = BlocksNearWhite(menu, rowX + M::kMenuListX, rowY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
+    std::printf("Storage item menu: %d panel pixels before, %d shown, %d light title pixels\n", menuBefore, menuShown,
+                titleText);
+    EXPECT_LT(menuBefore, menuArea / 10) << "the menu's colour showed before the press";
+    EXPECT_GE(menuShown, menuArea / 4) << "the item menu does not show";
+    EXPECT_GE(titleText, 20) << "the item menu shows no title";
+    // Destroy is the second entry, below Withdraw.
+    const int destroyY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight + M::kMenuRowHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + kMenuWidth / 2, destroyY));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: destroying a stored item waits for confirmation")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture asked = Shot("storage-destroy-question");
+    const int boxArea = Q::kWidth * Q::kHeight;
+    const int box = BlocksPixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int question = BlocksNearWhite(asked, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight);
+    std::printf("Storage destroy question: %d box pixels, %d light text pixels\n", box, question);
+    EXPECT_GE(box, boxArea / 3) << "the question box does not show";
+    EXPECT_GE(question, 20) << "the question box asks nothing";
+    EXPECT_EQ(Log().find("no text for id 0x003BF017"), std::string::npos) << "the question does not name the item";
+    EXPECT_LT(BlocksPixelsNear(asked, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour),
+              menuArea / 10)
+        << "the item menu stayed after its choice";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, Q::kX + Q::kNoX + Q::kButtonWidth / 2,
+                                           Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("answered no: the item stays")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture answered = Shot("storage-destroy-no");
+    EXPECT_LT(BlocksPixelsNear(answered, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), boxArea / 10)
+        << "the question box stayed after the answer";
+    EXPECT_EQ(StorageRowBands(answered).size(), 2u) << "No lost a stored item";
+    EXPECT_EQ(Log().find("answered yes"), std::string::npos) << "No destroyed the item";
     EndCleanly();
 }
