@@ -653,6 +653,13 @@ void ShortcutSlotElement::SubscribeToPlayer()
     }
     const bool active = IsActive();
     if (active && !DataBool(kNoGlobalRefresh)) ECM_Game65::Subscribe(ECM_Game65::kId_10000306, this);
+    // An action with a state may change it as effects come and go on the player.
+    if (active && m_state != 0) {
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000180, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000206, this);
+    }
+    if (IsPropertyTrue(kFollowsBlocking) && m_blockedOverlay != nullptr && DataBool(kTargetRefreshB))
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000FA, this);
     if (active && DataBool(kAlternateRange)) {
         ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000210, this);
         ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
@@ -722,6 +729,23 @@ void ShortcutSlotElement::RecvNotice_10000113(Entity*, std::uint64_t target)
     if (!IsActive()) return;
     m_target = target;
     if (m_rangeIndicator != nullptr && HasRange()) CheckRange(target, 0.0f);
+    UpdateBlocked();
+}
+
+void ShortcutSlotElement::RecvNotice_10000180(Entity*, NoticeObject*)
+{
+    if (IsActive()) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000206(Entity*, NoticeObject*)
+{
+    if (IsActive()) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100000FA(Entity*, NoticeObject*)
+{
+    if (!IsActive() || !(DataBool(kTargetRefreshA) || DataBool(kTargetRefreshB))) return;
+    Refresh();
     UpdateBlocked();
 }
 

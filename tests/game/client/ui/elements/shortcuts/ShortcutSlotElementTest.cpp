@@ -401,3 +401,28 @@ TEST_F(ShortcutSlotElements, thePlayersFollowedPropertiesRefreshTheSlotAndItsDat
     };
     for (const auto& c : cases) EXPECT_EQ(refreshes(c.id), c.refreshes) << c.what;
 }
+
+// The player's notice about an object refreshes an active slot whose data follows its target's
+// properties; without that data, or inactive, the notice changes nothing.
+TEST_F(ShortcutSlotElements, thePlayersObjectNoticeRefreshesOnlyASlotWhoseDataFollowsItsTarget)
+{
+    constexpr PropertyID kFollowsTarget = 0x10001BFF;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kFollowsTarget, PropertyType::Bool));
+    g_slot.actions[kOtherAction].SetUInt(ShortcutSlotElement::kEventData, 0x7C000001);
+    for (const bool follows : {true, false}) {
+        g_slot.actions[kOtherAction].SetBool(kFollowsTarget, follows);
+        ShortcutSlotElement* slot = Build();
+        ASSERT_NE(slot, nullptr);
+        slot->ApplyProperty(FullRecord());
+        slot->SetDataIDProperty(ShortcutSlotElement::kActionProperty, DataID{kOtherAction});
+        slot->SetActionId(kOtherAction);
+        int before = g_slot.useChecks;
+        slot->RecvNotice_100000FA(nullptr, nullptr);
+        EXPECT_EQ(g_slot.useChecks - before, follows ? 1 : 0) << (follows ? "follows" : "does not follow");
+        slot->SetBoolProperty(ShortcutSlotElement::kFollowsBlocking, false);
+        before = g_slot.useChecks;
+        slot->RecvNotice_100000FA(nullptr, nullptr);
+        EXPECT_EQ(g_slot.useChecks - before, 0) << "inactive";
+        slot->DestroyLater();
+    }
+}
