@@ -1,5 +1,6 @@
 // The storage and collection windows of the test world, played as a person plays them: the
-// account storage opened from the chat line names its stored items on their rows. Each case checks the client's log and the window's
+// account storage opened from the chat line names its stored items on their rows, and the item
+// collection opened by its key names its items on theirs. Each case checks the client's log and the window's
 // pixels by structure (its frame inside the screen, its rows, the text on them). Without a
 // display the cases skip.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,7 +19,9 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -29,7 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61;
+constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063;
 constexpr int kBlocksNearWhite = 190;
 
 // A pixel within 40 of each channel of the colour (0xAARRGGBB).
@@ -215,5 +219,103 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
         std::printf("Storage row at %d..%d: %d light pixels open, %d before\n", top, bottom, text, bare);
         EXPECT_GE(text, 40) << "the row at " << top << " names no item";
     }
+    EndCleanly();
+}
+
+// C opens the item collection window: each of the player's three collection items is a row, and
+// each row carries its item's name, which the item scripts give (light text over the row's
+// violet right of the slot's icon), where the rows once were bare bars.
+TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRow)
+{
+    using F = testworld::ItemCollectionFrame;
+    using C = testworld::CollectionRowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("item-collection-before");
+    Press(kBlocksItemCollectionKey);
+    ASSERT_TRUE(WaitForLog("ItemCollectionPanel: 3 entries, capacity 12")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("item-collection");
+    const int frameArea = F::kWidth * F::kHeight - F::kInnerArea;
+    EXPECT_GE(BlocksPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+        << "the item collection window's frame does not show";
+    // The rows touch each other: the first line of the violet is the first row's top.
+    const int left = F::kX + F::kPanelX, width = F::kPanelWidth;
+    int first = -1;
+    for (int y = F::kY + F::kPanelY; y < F::kY + F::kPanelY + F::kPanelHeight && first < 0; ++y)
+        if (BlocksPixelsNear(open, left, y, width, 1, C::kItemRowColour) >= width / 3) first = y;
+    ASSERT_GE(first, 0) << "no item collection row shows";
+    const int rows = static_cast<int>(std::size(testworld::ItemCollectionData::kItems));
+    const int nameLeft = left + 2 + C::kItemNameX, nameWidth = width - 4 - C::kItemNameX;
+    for (int row = 0; row < rows; ++row) {
+        const int top = first + row * C::kItemRowHeight;
+        EXPECT_GE(BlocksPixelsNear(open, left, top, width, C::kItemRowHeight, C::kItemRowColour),
+                  width * C::kItemRowHeight / 3)
+            << "the row at " << top << " is not drawn";
+        const int text = BlocksNearWhite(open, nameLeft, top, nameWidth, C::kItemRowHeight);
+        const int bare = BlocksNearWhite(before, nameLeft, top, nameWidth, C::kItemRowHeight);
+        std::printf("Item collection row at %d: %d light pixels open, %d before\n", top, text, bare);
+        EXPECT_GE(text, 40) << "the row at " << top << " names no item";
+        EXPECT_GE(text, bare + 20) << "the row at " << top << " shows no more light text than the world behind it";
+    }
+    EndCleanly();
+}
+
+// A right click on a stored item's row offers the item menu over the storage (its title above
+// Withdraw and Destroy); Destroy asks in the question box whether to destroy the item, and No
+// closes the question and keeps both rows.
+TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNoShouldKeepTheItem)
+{
+    using B = testworld::BankFrame;
+    using M = testworld::ChatWindowPlace;
+    using Q = testworld::QuestionBoxFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("storage-menu-before");
+    const auto bands = StorageRowBands(open);
+    ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
+    const int rowX = B::kX + B::kListX + B::kListWidth / 2, rowY = (bands[0].first + bands[0].second) / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: item menu of 2 entries")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("storage-menu");
+    // The menu opens at the pointer: its window right of and below the press, over the storage.
+    constexpr int kMenuWidth = 120, kMenuRows = 2;
+    const int menuHeight = M::kMenuTitleHeight + kMenuRows * M::kMenuRowHeight + 2 * M::kMenuListY;
+    const int menuArea = kMenuWidth * menuHeight;
+    const int menuBefore = BlocksPixelsNear(open, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int menuShown = BlocksPixelsNear(menu, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int titleText = BlocksNearWhite(menu, rowX + M::kMenuListX, rowY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
+    std::printf("Storage item menu: %d panel pixels before, %d shown, %d light title pixels\n", menuBefore, menuShown,
+                titleText);
+    EXPECT_LT(menuBefore, menuArea / 10) << "the menu's colour showed before the press";
+    EXPECT_GE(menuShown, menuArea / 4) << "the item menu does not show";
+    EXPECT_GE(titleText, 20) << "the item menu shows no title";
+    // Destroy is the second entry, below Withdraw.
+    const int destroyY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight + M::kMenuRowHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + kMenuWidth / 2, destroyY));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: destroying a stored item waits for confirmation")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture asked = Shot("storage-destroy-question");
+    const int boxArea = Q::kWidth * Q::kHeight;
+    const int box = BlocksPixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int question = BlocksNearWhite(asked, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight);
+    std::printf("Storage destroy question: %d box pixels, %d light text pixels\n", box, question);
+    EXPECT_GE(box, boxArea / 3) << "the question box does not show";
+    EXPECT_GE(question, 20) << "the question box asks nothing";
+    EXPECT_EQ(Log().find("no text for id 0x003BF017"), std::string::npos) << "the question does not name the item";
+    EXPECT_LT(BlocksPixelsNear(asked, rowX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour),
+              menuArea / 10)
+        << "the item menu stayed after its choice";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, Q::kX + Q::kNoX + Q::kButtonWidth / 2,
+                                           Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("answered no: the item stays")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture answered = Shot("storage-destroy-no");
+    EXPECT_LT(BlocksPixelsNear(answered, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), boxArea / 10)
+        << "the question box stayed after the answer";
+    EXPECT_EQ(StorageRowBands(answered).size(), 2u) << "No lost a stored item";
+    EXPECT_EQ(Log().find("answered yes"), std::string::npos) << "No destroyed the item";
     EndCleanly();
 }

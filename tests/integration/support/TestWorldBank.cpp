@@ -6,6 +6,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/storage/BankItemSlot.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -66,7 +67,9 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     using F = BankFrame;
     for (const auto& [id, type] : {std::pair{kStoredItemId, PropertyType::InstanceID},
                                    std::pair{kStoredItemQuantity, PropertyType::Int},
-                                   std::pair{kStoredItemName, PropertyType::StringInfo}})
+                                   std::pair{kStoredItemName, PropertyType::StringInfo},
+                                   // The name a stored item's slot keeps, which the destroy question names.
+                                   std::pair{PropertyID{BankItemSlot::kDisplayName}, PropertyType::StringInfo}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The target window with its title, its close button and the account bank panel: the group
     // list the sections go in, the used-slots text and the busy bar shown until the contents come.

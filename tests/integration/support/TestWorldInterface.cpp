@@ -246,6 +246,22 @@ std::vector<std::uint8_t> ContextMenuLayout(std::uint32_t dataVersion)
     window.actions.push_back(picture);
     window.AddChild(Element(kListHolder, kListBoxClass, C::kMenuListX, C::kMenuListY, 112, 8 * C::kMenuRowHeight));
     layout->AddElement(window);
+    // A menu with a title (an item's menu names what it acts on) takes the titled window: its
+    // title bar with the title's text above the same list.
+    {
+        constexpr UIElementID kTitledWindow = 34, kTitleBar = 26, kTitleText = 31;
+        ElementDesc titled = Element(kTitledWindow, 14, 0, 0, 120,
+                                     C::kMenuTitleHeight + 8 * C::kMenuRowHeight + 2 * C::kMenuListY);
+        auto* face = new SetImageAction();
+        face->image = kPanelPicture;
+        titled.actions.push_back(face);
+        ElementDesc bar = Element(kTitleBar, 14, C::kMenuListX, C::kMenuListY, 112, C::kMenuTitleHeight);
+        bar.AddChild(Element(kTitleText, 16, 6, 2, 100, C::kMenuTitleHeight - 4));
+        titled.AddChild(bar);
+        titled.AddChild(Element(kListHolder, kListBoxClass, C::kMenuListX, C::kMenuListY + C::kMenuTitleHeight, 112,
+                                8 * C::kMenuRowHeight));
+        layout->AddElement(titled);
+    }
     for (UIElementID id : {kPlainRow, kCheckRow, kSubMenuRow}) {
         // A row hears the pointer itself: hovered, it is the one a click chooses.
         ElementDesc row = Element(id, 14, 0, 0, 112, C::kMenuRowHeight);

@@ -56,6 +56,8 @@ struct ChatWindowPlace {
     // layout, and the place of the menu's rows in its window (rows of kMenuRowHeight).
     static constexpr std::uint32_t kMenuLayoutKey = 4, kMenuLayout = 0x22000013;
     static constexpr int kMenuListX = 4, kMenuListY = 4, kMenuRowHeight = 24;
+    // A titled menu's title bar, above its rows.
+    static constexpr int kMenuTitleHeight = 20;
     static constexpr int kTabWidth = 96;
 };
 // The chat window the chat window manager restores at world entry from the player's saved chat

@@ -117,7 +117,15 @@ void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint3
     rows->SetDID(kItemCollectionRowsLayout);
     ElementDesc row = Element(P::kRow, kItemCollectionPanelType, 0, 0, F::kPanelWidth, CollectionRowFrame::kItemRowHeight);
     row.actions.push_back(ItemCollectionPicture(kItemCollectionRowPicture));
-    row.AddChild(Element(P::kRowSlot, collections::ItemCollectionSlot::kClassId, 2, 2, 20, 20));
+    // The row's slot spans the row and holds the label its item's name goes in.
+    {
+        using C = CollectionRowFrame;
+        ElementDesc slot = Element(P::kRowSlot, collections::ItemCollectionSlot::kClassId, 2, 2, F::kPanelWidth - 4,
+                                   C::kItemRowHeight - 4);
+        slot.AddChild(Element(C::kItemNameLabel, kItemCollectionTextType, C::kItemNameX, 0,
+                              F::kPanelWidth - 4 - C::kItemNameX, C::kItemRowHeight - 4));
+        row.AddChild(slot);
+    }
     rows->AddElement(row);
     AddItemCollectionLayoutFile(layout, rows, kItemCollectionRowsLayout, dataVersion);
 

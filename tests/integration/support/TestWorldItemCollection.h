@@ -54,6 +54,8 @@ struct ItemCollectionFrame {
 struct ItemCollectionData {
     static constexpr std::uint32_t kEntryStruct = 0x10002F15;
     static constexpr std::uint32_t kItems[] = {0x70000431, 0x70000432, 0x70000433};
+    // The items' names, which the item-name script (0x010F0005) gives for the items above.
+    static constexpr const char16_t* kItemNames[] = {u"Silver Locket", u"Carved Whistle", u"Faded Map"};
     static constexpr std::uint64_t kMasks[] = {1, 2, 4};
     static constexpr std::uint32_t kCapacity = 12;
     static constexpr std::uint32_t kEntries[] = {0x70000434, 0x70000435, 0x70000436};
@@ -75,6 +77,9 @@ struct CollectionRowFrame {
     // The item collection's rows: a bar of their own colour, and the selector when it shows.
     static constexpr std::uint32_t kItemRowColour = 0xFF6040C0;  // an opaque violet
     static constexpr int kItemRowHeight = 24;
+    // A row's slot spans the row; its name label starts right of the slot's icon.
+    static constexpr int kItemNameX = 26;
+    static constexpr std::uint32_t kItemNameLabel = 0x100000F5;
     static constexpr std::uint32_t kSelectorColour = 0xFFE08020; // an opaque orange
 };
 

@@ -346,6 +346,10 @@ constexpr std::uint32_t kPlayerChatTypes = 0x2045;
 constexpr std::uint32_t kStampsNames = kChannelLabelNameString + 1;
 constexpr std::uint32_t kSetBoolProperty = 0x00A9002D;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
+// The item collection's items' names follow the stamps command's name; the item package (0x010F)
+// names an item by its data id and a quantity (function 5).
+constexpr std::uint32_t kFirstCollectionItemNameString = kStampsNames + 1;
+constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
@@ -793,6 +797,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kHelpCommand);
     as.AddString(kChannelLabelName);
     as.AddString(kStampsCommand);
+    for (const char16_t* name : ItemCollectionData::kItemNames)
+        as.AddString(name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1234,6 +1240,27 @@ std::vector<std::uint8_t> ProgramImage()
         as.LoadReference(-3).CallNative(kIdMapInsert, kFourArguments).Op(10);
     }
     as.PushInt(1).Op(17);
+    // (the item's data id, a quantity): the item collection's items by their names, any other
+    // item by an empty text (as if nobody answered). Local 0: the text.
+    const std::uint32_t itemName = as.Here();
+    {
+        as.Enter(1, 2);
+        as.Op(14).Word(kStringInfoType).OpS(72, 0);
+        as.OpS(67, -1);
+        const testsupport::ScriptAssembler::Label unnamed = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::uint32_t item : ItemCollectionData::kItems)
+            cases.emplace_back(static_cast<std::int32_t>(item), as.NewLabel());
+        as.Switch32(87, unnamed, cases);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            as.Bind(cases[i].second);
+            as.Op(15).Word(kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)).OpS(67, 0);
+            as.CallNative(kSetLiteralText, kTwoArguments);
+            as.OpS(67, 0).Op(17);
+        }
+        as.Bind(unnamed);
+        as.OpS(67, 0).Op(17);
+    }
     // (an argument): the selection source of the rewards.
     const std::uint32_t rewardSource = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardSource)).Op(17);
@@ -1349,6 +1376,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kInventoryPackage, kBlockSizeFunction, blockSize);
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);
     package(kItemCollectionPackage, kItemCollectionCapacityFunction, itemCollectionCapacity);
+    package(kItemNamePackage, kItemNameFunction, itemName);
     {
         std::vector<std::int16_t> exports(kOwnedEntriesFunction + 1, -1);
         exports[kCollectionEntryNameFunction] = 0;

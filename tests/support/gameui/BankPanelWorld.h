@@ -55,6 +55,8 @@ inline void DefineBankProperties()
         {BankRepositoryPanel::kSectionMargin, PropertyType::Int},
         {BankRepositoryPanel::kOwnershipToggleProperty, PropertyType::Enum},
         {750, PropertyType::Enum},                          {1309, PropertyType::Bool},
+        {1303, PropertyType::Enum},                         {1138, PropertyType::StringInfo},
+        {284, PropertyType::Bool},
         {289, PropertyType::Bool},                          {1608, PropertyType::Bool},
         {0x10000320, PropertyType::Enum},                   {0x10000507, PropertyType::Int},
         {0x100013BF, PropertyType::InstanceID},             {0x10002E21, PropertyType::InstanceID},
@@ -117,8 +119,9 @@ public:
     void AnnounceShown(std::uint32_t) override {}
     bool IsKeptFromDestruction(DID) override { return false; }
     void ShowContextMenu(const BankContextMenu& menu) override { shownMenu = menu; }
-    bool ShowConfirmation(UIMessageHandlerBase*, const PropertyCollection&, std::uint32_t& request) override
+    bool ShowConfirmation(UIMessageHandlerBase*, const PropertyCollection& properties, std::uint32_t& request) override
     {
+        shownConfirmation = properties;
         request = 77;
         return true;
     }
@@ -159,6 +162,7 @@ public:
     std::int32_t nameLength = BankGroupSection::kDefaultNameLength;
     BankFilterState stored;
     BankContextMenu shownMenu;
+    PropertyCollection shownConfirmation;
     std::vector<std::string> calls;
     UIElementID nextId = 0x7D000;
 

@@ -457,16 +457,15 @@ void BankRepositoryPanel::OpenContextMenu(BankItemSlot* slot)
 void BankRepositoryPanel::OpenConfirmation(BankItemSlot* slot)
 {
     if (m_dialogHost == nullptr || slot == nullptr) return;
-    PropertyCollection properties;
-    PropertyValue kind(kDialogKind), text(kDialogText), flag(kDialogFlag), item(BankItemSlot::kItemId);
     StringInfo prompt = Token(kConfirmToken, kBankTable);
     StringInfo name;
     name.SetLiteral(slot->GetShownName(), false);
     prompt.SetVariableStringInfo(kItemNameHash, name);
-    if (kind.SetEnum(2)) properties.Set(kind);
-    if (text.SetStringInfo(prompt)) properties.Set(text);
-    if (flag.SetBool(true)) properties.Set(flag);
-    if (item.SetInstanceID(slot->GetStoredItemId())) properties.Set(item);
+    PropertyCollection properties;
+    properties.SetEnum(kDialogKind, 2);
+    properties.SetStringInfo(kDialogText, prompt);
+    properties.SetBool(kDialogFlag, true);
+    properties.SetInstanceID(BankItemSlot::kItemId, slot->GetStoredItemId());
     std::uint32_t request = 0;
     if (Services().ShowConfirmation(m_dialogHost, properties, request)) {
         m_pendingConfirmation = request;

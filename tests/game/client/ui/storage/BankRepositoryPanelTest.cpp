@@ -17,6 +17,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -421,6 +422,14 @@ TEST_F(BankPanel, runsItsItemCommandsAndOffersThemInTheContextMenu)
     panel->SetDialogHost(&host);
     panel->RunCommand(slot, BankRepositoryPanel::kDestroyCommand, 0);
     EXPECT_EQ(panel->GetPendingConfirmation(), 77u);
+    {
+        // The question names the item it would destroy.
+        StringInfo question;
+        ASSERT_TRUE(services.shownConfirmation.GetStringInfo(1138, question));
+        const StringInfoVariable* name = question.FindVariable(337429);
+        ASSERT_NE(name, nullptr) << "the question carries no item name";
+        EXPECT_EQ(std::u16string(name->Format(0).CStr()), u"Sword");
+    }
     panel->RecvNotice_00000015(76, 1);
     EXPECT_EQ(panel->GetPendingConfirmation(), 77u);
     panel->RecvNotice_00000015(77, 1);

@@ -27,6 +27,15 @@ static_assert(std::size(kBlockingEvents) == 22);
 constexpr std::uint32_t kOwnEvents[] = {0x100001DE, 0x10000219, 0x10000281};
 constexpr PropertyID kSweepOn = 0x24D, kSweepRemaining = 0x1F, kSweepFill = 0x2F3, kSweepStart = 0x20;
 constexpr PropertyID kResolvingProperty = 0x10002264;
+// The player's properties every action's slot follows, whatever the action's data says.
+constexpr PropertyID kFollowedPlayerProperties[] = {0x10000ED8, 0x10000913, 0x100000CF, 0x10000744,
+                                                    0x10000DCC, 0x10000C6E, 0x10000EC9};
+// A player property that data may leave unfollowed (its bool 0x100018EC), and the ones that
+// alternate ranges hang on.
+constexpr PropertyID kPlayerStatusProperty = 0x201, kKeepsStatusUnfollowed = 0x100018EC;
+constexpr PropertyID kAlternateRangeProperties[] = {0x10004AB5, 0x10004AB4, 0x100001E6, 0x10004A98};
+// The data's enum naming one more player property to follow.
+constexpr PropertyID kNamedPlayerProperty = 0x10002244;
 constexpr std::uint32_t kCooldownEnded = 54;
 constexpr std::uint32_t kKindNameTable = 0x10000042, kKindNameToken = 0x6EFEF04;
 
@@ -644,6 +653,13 @@ void ShortcutSlotElement::SubscribeToPlayer()
     }
     const bool active = IsActive();
     if (active && !DataBool(kNoGlobalRefresh)) ECM_Game65::Subscribe(ECM_Game65::kId_10000306, this);
+    // An action with a state may change it as effects come and go on the player.
+    if (active && m_state != 0) {
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000180, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000206, this);
+    }
+    if (IsPropertyTrue(kFollowsBlocking) && m_blockedOverlay != nullptr && DataBool(kTargetRefreshB))
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000FA, this);
     if (active && DataBool(kAlternateRange)) {
         ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000210, this);
         ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
@@ -676,6 +692,17 @@ void ShortcutSlotElement::SubscribeToPlayer()
         ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000019B, this);
         ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000019A, this);
     }
+    if (active && !DataBool(kKeepsStatusUnfollowed))
+        EntityProperties::AddListener(player, kPlayerStatusProperty, this, false);
+    if (active && DataBool(kAlternateRange))
+        for (PropertyID id : kAlternateRangeProperties) EntityProperties::AddListener(player, id, this, false);
+    if (active || IsValidAction(kInvalid)) {
+        for (PropertyID id : kFollowedPlayerProperties) EntityProperties::AddListener(player, id, this, false);
+        PropertyValue named;
+        std::uint32_t namedId = 0;
+        if (m_data.Get(kNamedPlayerProperty, named) && named.GetEnum(namedId) && namedId != 0)
+            EntityProperties::AddListener(player, namedId, this, false);
+    }
     EntityProperties::AddListener(player, kResolvingProperty, this, false);
     for (PropertyID id : m_watchedProperties) EntityProperties::AddListener(player, id, this, false);
 }
@@ -702,6 +729,23 @@ void ShortcutSlotElement::RecvNotice_10000113(Entity*, std::uint64_t target)
     if (!IsActive()) return;
     m_target = target;
     if (m_rangeIndicator != nullptr && HasRange()) CheckRange(target, 0.0f);
+    UpdateBlocked();
+}
+
+void ShortcutSlotElement::RecvNotice_10000180(Entity*, NoticeObject*)
+{
+    if (IsActive()) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000206(Entity*, NoticeObject*)
+{
+    if (IsActive()) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100000FA(Entity*, NoticeObject*)
+{
+    if (!IsActive() || !(DataBool(kTargetRefreshA) || DataBool(kTargetRefreshB))) return;
+    Refresh();
     UpdateBlocked();
 }
 

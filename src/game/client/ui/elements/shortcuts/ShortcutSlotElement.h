@@ -168,6 +168,9 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t argument) override;
     void RecvNotice_10000105(Entity* source, NoticeObject* target, std::int32_t kind, float distance) override;
     void RecvNotice_10000113(Entity* source, std::uint64_t target) override;
+    void RecvNotice_10000180(Entity* source, NoticeObject* effect) override;
+    void RecvNotice_10000206(Entity* source, NoticeObject* effect) override;
+    void RecvNotice_100000FA(Entity* source, NoticeObject* object) override;
     void RecvNotice_1000019B(Entity* source, std::int32_t key) override;
     void RecvNotice_1000019A(Entity* source, std::int32_t key) override;
     void RecvNotice_100004C5(Entity* source, std::int32_t value, NoticeObject* object) override;

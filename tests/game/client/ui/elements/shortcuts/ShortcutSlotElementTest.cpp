@@ -368,3 +368,61 @@ TEST_F(ShortcutSlotElements, aRequirementShowsAsTheIconsCountAndTheNameComesFrom
     slot->SetMarked(false);
     EXPECT_FALSE(slot->IsMarked());
 }
+
+TEST_F(ShortcutSlotElements, thePlayersFollowedPropertiesRefreshTheSlotAndItsDataNamesOneMore)
+{
+    constexpr PropertyID kFollowed = 0x10000913, kStatus = 0x201, kNamed = 0x10007711, kUnfollowed = 0x10007712;
+    for (const auto& [id, type] : {std::pair{kFollowed, PropertyType::Int}, std::pair{kStatus, PropertyType::Int},
+                                   std::pair{kNamed, PropertyType::Int}, std::pair{kUnfollowed, PropertyType::Int},
+                                   std::pair{PropertyID{0x10002244}, PropertyType::Enum}})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    g_slot.actions[kOtherAction].SetUInt(ShortcutSlotElement::kEventData, 0x7C000001);
+    g_slot.actions[kOtherAction].SetEnum(0x10002244, kNamed);
+    ShortcutSlotElement* slot = Build();
+    ASSERT_NE(slot, nullptr);
+    slot->ApplyProperty(FullRecord());
+    slot->SetDataIDProperty(ShortcutSlotElement::kActionProperty, DataID{kOtherAction});
+    slot->SetActionId(kOtherAction);
+    std::int32_t value = 0;
+    auto refreshes = [&](PropertyID id) {
+        const int before = g_slot.useChecks;
+        EXPECT_TRUE(EntityProperties::Set(player, proptest::IntValue(id, ++value)));
+        return g_slot.useChecks - before;
+    };
+    const struct {
+        PropertyID id;
+        int refreshes;
+        const char* what;
+    } cases[] = {
+        {kFollowed, 1, "a property every slot follows"},
+        {kStatus, 1, "the status the data does not leave unfollowed"},
+        {kNamed, 1, "the property the action's data names"},
+        {kUnfollowed, 0, "a property nothing names"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refreshes(c.id), c.refreshes) << c.what;
+}
+
+// The player's notice about an object refreshes an active slot whose data follows its target's
+// properties; without that data, or inactive, the notice changes nothing.
+TEST_F(ShortcutSlotElements, thePlayersObjectNoticeRefreshesOnlyASlotWhoseDataFollowsItsTarget)
+{
+    constexpr PropertyID kFollowsTarget = 0x10001BFF;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kFollowsTarget, PropertyType::Bool));
+    g_slot.actions[kOtherAction].SetUInt(ShortcutSlotElement::kEventData, 0x7C000001);
+    for (const bool follows : {true, false}) {
+        g_slot.actions[kOtherAction].SetBool(kFollowsTarget, follows);
+        ShortcutSlotElement* slot = Build();
+        ASSERT_NE(slot, nullptr);
+        slot->ApplyProperty(FullRecord());
+        slot->SetDataIDProperty(ShortcutSlotElement::kActionProperty, DataID{kOtherAction});
+        slot->SetActionId(kOtherAction);
+        int before = g_slot.useChecks;
+        slot->RecvNotice_100000FA(nullptr, nullptr);
+        EXPECT_EQ(g_slot.useChecks - before, follows ? 1 : 0) << (follows ? "follows" : "does not follow");
+        slot->SetBoolProperty(ShortcutSlotElement::kFollowsBlocking, false);
+        before = g_slot.useChecks;
+        slot->RecvNotice_100000FA(nullptr, nullptr);
+        EXPECT_EQ(g_slot.useChecks - before, 0) << "inactive";
+        slot->DestroyLater();
+    }
+}
