@@ -210,6 +210,41 @@ TEST_F(OptionWidgets, aConfirmedChangeAsksOnceAndARefusalRevertsIt)
     EXPECT_EQ(user.GetPendingDialog(), 0u);
 }
 
+// The program's dialogs answer a closed question at once, as a refusal: a row torn down while its
+// question is open must neither hear that answer (its own part is gone) nor undo the setting.
+TEST_F(OptionWidgets, aRowTornDownWithItsQuestionOpenClosesItWithoutHearingTheAnswer)
+{
+    struct AnsweringServices : FakeOptionsServices {
+        void CloseDialog(std::uint32_t request) override
+        {
+            FakeOptionsServices::CloseDialog(request);
+            ECM_Client::SendNotice_00000015(request, 0);
+        }
+    };
+    struct UserChange : gmOptionCheckBox {
+        using gmOptionCheckBox::gmOptionCheckBox;
+        void Click(bool value) { CommitFromControl(value); }
+    };
+    bool& stored = settings.AddBool("Display.SyncToRefresh", false);
+    std::uint32_t question = 0;
+    {
+        AnsweringServices answering;
+        {
+            UserChange row(&host);
+            row.BindToPreference("Display.SyncToRefresh");
+            row.SetConfirmAfterChange(true);
+            row.LoadFromOption();
+            row.Click(true);
+            question = row.GetPendingDialog();
+            ASSERT_NE(question, 0u);
+            ASSERT_TRUE(stored);
+        }
+        EXPECT_EQ(answering.closed, (std::vector<std::uint32_t>{question}));
+    }
+    OptionsServices::Set(&services);
+    EXPECT_TRUE(stored) << "the teardown undid the kept setting";
+}
+
 TEST_F(OptionWidgets, tokensWithoutTextOrNameAreDroppedWithTheirValues)
 {
     gmOptionDropDown list(&host);

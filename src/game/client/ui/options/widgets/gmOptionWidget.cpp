@@ -1,5 +1,7 @@
 #include "game/client/ui/options/widgets/gmOptionWidget.h"
 
+#include <utility>
+
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -29,7 +31,10 @@ gmOptionWidget::gmOptionWidget(UIMessageHandlerBase* host) : UIMessageHandler(ho
 
 gmOptionWidget::~gmOptionWidget()
 {
-    if (m_pendingDialog != 0) OptionsServices::Get().CloseDialog(m_pendingDialog);
+    // Closing the question answers it at once; the answer must not reach this row any more, as
+    // its own part is already gone and a refusal would undo the setting the player kept.
+    if (const std::uint32_t dialog = std::exchange(m_pendingDialog, 0); dialog != 0)
+        OptionsServices::Get().CloseDialog(dialog);
     if (m_root != nullptr) m_root->RemoveObserver(this);
 }
 
