@@ -14,6 +14,7 @@
 #include "engine/shared/database/DataID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/shared/element/RecordShowingElement.h"
 
 class UIElement_ListBox;
 
@@ -69,14 +70,14 @@ private:
     HashTable<HashMapNode<std::uint32_t, std::uint32_t>> m_summaryTexts{23}, m_otherTexts{23};
 };
 
-class RecordStatusElement : public UIElement_Type14, public ECM_Game11 {
+class RecordStatusElement : public UIElement_Type14, public ECM_Game11, public RecordShowingElement {
 public:
     static constexpr std::uint32_t kClassId = 0x1000021C;
 
     RecordStatusElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
     ~RecordStatusElement() override;
 
-    void SetRecord(DID record);
+    void SetRecord(DID record) override;
     DID GetRecord() const { return m_record; }
     void RecvNotice_1000020D(Entity*, std::int32_t record) override;
 

@@ -1,6 +1,6 @@
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 
-#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "game/client/ui/shared/element/RecordShowingElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,7 +273,8 @@ void TargetVitalsPanel::Refresh()
 void TargetVitalsPanel::ShowTargetValue(WorldEntity* entity, UIElementID id)
 {
     UIElement* element = FindChildElement(m_panel, id);
-    auto* status = dynamic_cast<RecordStatusElement*>(element);
+    // The target's value is a record status element, which shows the record it is given.
+    auto* status = dynamic_cast<RecordShowingElement*>(element);
     if (status == nullptr) return;
     // Without the property the element shows its own default: no record.
     PropertyValue value;
