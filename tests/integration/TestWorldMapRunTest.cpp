@@ -217,6 +217,14 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
 
 // H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
 // key through the element manager's key requests.
+TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsIn)
+{
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("MapNoteManager: " + std::to_string(testworld::kMapNoteRowCount) + " notes indexed"))
+        << Everything();
+    EndCleanly();
+}
+
 TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
 {
     using T = testworld::ToggleIndicatorPlace;

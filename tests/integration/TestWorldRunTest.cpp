@@ -730,8 +730,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "built"),
               std::string::npos)
         << log;
-    // The map notes are indexed once the local player is in; the test world's data holds none.
-    EXPECT_NE(log.find("MapNoteManager: 0 notes indexed"), std::string::npos) << log;
+    // The map notes are indexed once the local player is in: the note rows of the player's block.
+    EXPECT_NE(log.find("MapNoteManager: " + std::to_string(testworld::kMapNoteRowCount) + " notes indexed"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("MapNoteManager: 0 map icon sets read"), std::string::npos) << log;
     // The item watcher hears the player's contents once the login has finished.
     EXPECT_NE(log.find("InventoryItemWatcher: listening to the local player's contents"), std::string::npos) << log;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/mapnote/MapNote.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -10,6 +11,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -122,6 +124,35 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     recordFile.version = dataVersion;
     recordFile.bytes = proptest::WriteDBProperties(kInstanceRecord, record);
     layout.gameLogicFiles.push_back(std::move(recordFile));
+    AddTestWorldMapNotes(layout, dataVersion);
+}
+
+void AddTestWorldMapNotes(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    auto* rows = new MapNoteRowList(kMapNoteRows);
+    for (std::uint32_t i = 0; i < kMapNoteRowCount; ++i) {
+        CMapNoteRow row;
+        row.position.SetOutside(PlayerBlock().region, PlayerBlock().blockX, PlayerBlock().blockY, 0);
+        row.position.SetOffset(Vec3{40.0f + 40.0f * static_cast<float>(i), 96.0f, 0.0f});
+        row.kind = 2;
+        row.level = 1;
+        rows->Append(row);
+    }
+    auto* plain = new MapNoteList(kMapNotePlain);
+    MapNoteWithProperties note;
+    note.position.SetOutside(PlayerBlock().region, PlayerBlock().blockX, PlayerBlock().blockY, 0);
+    plain->Append(note);
+    for (auto [object, key] : {std::pair<DBObject*, std::uint32_t>{rows, kMapNoteRowsKey},
+                               std::pair<DBObject*, std::uint32_t>{plain, kMapNotePlainKey}}) {
+        datfiletest::BuildFile file;
+        file.id = object->GetDID();
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*object, dataVersion);
+        EXPECT_FALSE(file.bytes.empty());
+        layout.generalFiles.push_back(std::move(file));
+        layout.objectMapEntries.push_back({key, object->GetDID()});
+        object->Release();
+    }
 }
 
 } // namespace testworld

@@ -40,4 +40,11 @@ struct WorldMapFrame {
 // under the window's key.
 void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
+// The map notes of the player's block: note rows (data type 68) and one plain note (45), in the
+// mapped-object map under the keys the client asks for them by. Added by AddTestWorldMapWindow.
+inline constexpr DID kMapNoteRows = 0x0E0001E0, kMapNotePlain = 0x0E4001E0;
+inline constexpr std::uint32_t kMapNoteRowsKey = 0x1000001f, kMapNotePlainKey = 0x1000000f;
+inline constexpr std::uint32_t kMapNoteRowCount = 2;
+void AddTestWorldMapNotes(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
 } // namespace testworld

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DIDSelectionTable.h"
 #include "engine/shared/database/DIDSubstitutionTable.h"
@@ -36,8 +37,8 @@ DBObjectFactory BuiltInFactory(std::uint32_t dataType)
     switch (dataType) {
     case ScriptModuleData::kDataType: return &ScriptModuleData::Create;
     case CellTreeData::kDataType: return &CellTreeData::Create;
-    case 45: return &RecordTableData<45>::Create;
-    case 68: return &RecordTableData<68>::Create;
+    case MapNoteList::kDataType: return &MapNoteList::Create;
+    case MapNoteRowList::kDataType: return &MapNoteRowList::Create;
     case DIDMap::kDataType: return &DIDMap::Create;
     case EnumMapper::kDataType: return &EnumMapper::Create;
     case 19: return &DIDSelectionTable::Create;

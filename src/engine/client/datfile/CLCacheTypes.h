@@ -9,9 +9,9 @@
 //
 // ScriptModuleData (data type 1) is the stored form of a script-interpreter module: two
 // DatStamp header records, a link DID, a format value and the module bytes, with no DID
-// header. The classes of data types 24, 45 and 68 are held here only as far as the cache
-// needs them (creation and type); their contents belong to the world-cell layer and the
-// world manager, which replace the factories with their own classes.
+// header. The class of data type 24 is held here only as far as the cache needs it (creation
+// and type); its contents belong to the world-cell layer, which replaces the factory with its
+// own class. Data types 45 and 68 are the map-note lists (MapNoteList, MapNoteRowList).
 #pragma once
 
 #include <cstdint>
@@ -50,17 +50,6 @@ public:
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new CellTreeData(); }
     static DBObject* Create() { return new CellTreeData(); }
-};
-
-// Data types 45 and 68: the world manager's two record tables.
-template <std::uint32_t Type> class RecordTableData final : public DBObject {
-public:
-    static constexpr std::uint32_t kDataType = Type;
-    RecordTableData() noexcept : DBObject(InvalidDID) {}
-    void Serialize(Archive& archive) override { SerializeHeader(archive); }
-    std::uint32_t GetDataType() const override { return kDataType; }
-    DBObject* CreateNew() const override { return new RecordTableData(); }
-    static DBObject* Create() { return new RecordTableData(); }
 };
 
 inline constexpr std::uint32_t kCLCacheTypeCount = 72;

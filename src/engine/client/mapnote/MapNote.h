@@ -118,17 +118,27 @@ protected:
     ~MapNoteListOf() override = default;
 };
 
+// The plain notes (data type 45).
 class MapNoteList final : public MapNoteListOf<MapNoteWithProperties> {
 public:
+    static constexpr std::uint32_t kDataType = 45;
     using MapNoteListOf::MapNoteListOf;
+    std::uint32_t GetDataType() const override { return kDataType; }
+    DBObject* CreateNew() const override { return new MapNoteList(); }
+    static DBObject* Create() { return new MapNoteList(); }
 
 private:
     ~MapNoteList() override = default;
 };
 
+// The note rows (data type 68).
 class MapNoteRowList final : public MapNoteListOf<CMapNoteRow> {
 public:
+    static constexpr std::uint32_t kDataType = 68;
     using MapNoteListOf::MapNoteListOf;
+    std::uint32_t GetDataType() const override { return kDataType; }
+    DBObject* CreateNew() const override { return new MapNoteRowList(); }
+    static DBObject* Create() { return new MapNoteRowList(); }
 
 private:
     ~MapNoteRowList() override = default;

@@ -3,13 +3,16 @@
 
 #include <chrono>
 #include <thread>
+#include <type_traits>
 
 #include "ClientSetFixture.h"
 #include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/database/GeneralDataFile.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "support/TempHome.h"
 
@@ -410,6 +413,68 @@ TEST_F(CLCacheTest, onlyTheAwaitedReleaseRequestDestroysTheReleasedArchives)
     ThreadedDBCache::SetBudgetFactor(factor);
     EXPECT_EQ(cache->ReleaseListCount(), 0u);
     EXPECT_FALSE(cache->HasPendingRelease());
+}
+
+} // namespace
+
+namespace {
+
+// A map-note list in its stored form, at the given DID.
+template <class List, class Note> datfiletest::BuildFile NoteListFile(DID did, std::uint32_t level)
+{
+    auto* list = new List(did);
+    Note note;
+    note.position.SetOutside(1, 10, 20, 0);
+    note.entity = 0x7000000A;
+    if constexpr (std::is_same_v<Note, CMapNoteRow>) {
+        note.kind = 2;
+        note.level = level;
+    }
+    list->Append(note);
+    MemoryArchive out;
+    out.InitForWrite(BufferSlice());
+    out.DeclareVersion(kMapNoteVersionTag, 2);
+    list->Serialize(out);
+    EXPECT_FALSE(out.IsInError());
+    const BufferSlice written = out.GetWrittenSlice();
+    datfiletest::BuildFile file;
+    file.id = did;
+    file.version = 38;
+    file.bytes.assign(written.GetData(), written.GetData() + written.GetLength());
+    list->Release();
+    return file;
+}
+
+// The world map asks the object map for its notes by key: what comes back must be the note
+// lists themselves, with their notes, or the map shows none.
+TEST_F(CLCacheTest, mapNoteObjectsLoadAsTheNoteLists)
+{
+    constexpr DID kPlain = 0x0E400001, kRows = 0x0E000010;
+    ClientSetLayout set;
+    set.generalFiles.push_back(NoteListFile<MapNoteList, MapNoteWithProperties>(kPlain, 0));
+    set.generalFiles.push_back(NoteListFile<MapNoteRowList, CMapNoteRow>(kRows, 3));
+    set.objectMapEntries = {{0x1000000f, kPlain}, {0x1000001f, kRows}};
+    ASSERT_TRUE(BuildClientSet(Dir(), set));
+    ASSERT_TRUE(NewCache().Init(ParamsFor(Dir()))) << log.lines;
+
+    DBObject* plain = GetMappedDBObject(0x1000000f, kObjectMapSelector, 45);
+    ASSERT_NE(plain, nullptr);
+    const auto* notes = dynamic_cast<const MapNoteList*>(plain);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(plain->GetDataType(), MapNoteList::kDataType);
+    ASSERT_EQ(notes->GetCount(), 1u);
+    EXPECT_EQ(notes->notes[0].entity, 0x7000000Au);
+    plain->Release();
+
+    DBObject* rows = GetMappedDBObject(0x1000001f, kObjectMapSelector, 68);
+    ASSERT_NE(rows, nullptr);
+    const auto* rowList = dynamic_cast<const MapNoteRowList*>(rows);
+    ASSERT_NE(rowList, nullptr);
+    EXPECT_EQ(rows->GetDataType(), MapNoteRowList::kDataType);
+    ASSERT_EQ(rowList->GetCount(), 1u);
+    EXPECT_EQ(rowList->notes[0].level, 3u);
+    EXPECT_EQ(rowList->notes[0].kind, 2u);
+    rows->Release();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "support/Bytes.h"
 
@@ -73,8 +74,8 @@ TEST(CLCacheTypes, theCacheClassesAnswerTheirTypesAndCreateEmptyObjects)
     const struct {
         DBObjectFactory factory;
         std::uint32_t type;
-    } cases[] = {{&ScriptModuleData::Create, 1}, {&CellTreeData::Create, 24}, {&RecordTableData<45>::Create, 45},
-                 {&RecordTableData<68>::Create, 68}};
+    } cases[] = {{&ScriptModuleData::Create, 1}, {&CellTreeData::Create, 24}, {&MapNoteList::Create, 45},
+                 {&MapNoteRowList::Create, 68}};
     for (const auto& c : cases) {
         DBObject* object = c.factory();
         EXPECT_EQ(object->GetDataType(), c.type);
