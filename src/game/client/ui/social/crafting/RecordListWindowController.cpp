@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -181,7 +182,10 @@ void RecordListWindowController::RecvNotice_10000172(Entity*, std::uint32_t kind
 {
     if (kind != 1) return;
     std::vector<RecordListEntry> entries;
-    if (g_services.readEntries(list, entries)) ApplyEntries(entries);
+    if (!g_services.readEntries(list, entries)) return;
+    ApplyEntries(entries);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record list window: %zu rows for %zu records\n",
+                     GetRowCount(), entries.size());
 }
 
 void RecordListWindowController::ApplyEntries(const std::vector<RecordListEntry>& entries)
