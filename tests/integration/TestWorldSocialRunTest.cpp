@@ -1,5 +1,5 @@
 // The social family's windows in the test world, played as a person plays them: the options
-// window's display and interface pages built with their rows. Each case checks the client's log and
+// window's display and interface pages built with their rows, the record list window's rows. Each case checks the client's log and
 // the window's pixels by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -27,6 +31,8 @@ using namespace std::chrono_literals;
 constexpr auto kSocialStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kSocialPrintKey = 0xFF61;
 constexpr unsigned long kSocialOptionsKey = 0x006F; // O
+constexpr unsigned long kSocialRecordListKey = 0x006C; // L
+constexpr unsigned long kSocialReturnKey = 0xFF0D;
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int SocialPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -72,11 +78,17 @@ protected:
     std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
     bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kSocialStepLimit); }
 
-    void EnterWorld()
+    void EnterWorld(bool withChat = false)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
+        if (withChat) {
+            ASSERT_TRUE(m_chat.IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+            testworld::QueueTestWorldChat(m_chat);
+            m_chat.Start();
+        }
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
@@ -91,6 +103,15 @@ protected:
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // A line typed into the chat input, as a player types a chat command.
+    void Say(const std::string& line)
+    {
+        Press(kSocialReturnKey);
+        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, line));
+        Press(kSocialReturnKey);
+    }
 
     // The client's picture, taken with its screenshot key.
     testsupport::Picture Shot(const std::string& label)
@@ -123,6 +144,7 @@ protected:
     std::string m_display;
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
@@ -154,5 +176,34 @@ TEST_F(TestWorldSocialScenario, theOptionPagesShouldBuildTheirRowsAndTheWindowSh
     std::printf("Options window: %d frame pixels before, %d open, of %d\n", shownBefore, shown, area);
     EXPECT_LT(shownBefore, area / 10);
     EXPECT_GE(shown, area / 4) << "the options window's frame does not show";
+    EndCleanly();
+}
+
+// "/records" has the scripts raise the player's own records on the player; the record list window
+// (L) then shows one row per record, in its list inside its frame.
+TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFromTheScripts)
+{
+    using R = testworld::RecordListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const std::size_t recordCount = std::size(testworld::scripts::kPlayerRecords);
+    ASSERT_NO_FATAL_FAILURE(Say("/records"));
+    const std::string listed = "Record list window: " + std::to_string(recordCount) + " rows for " +
+                               std::to_string(recordCount) + " records";
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const testsupport::Picture closed = Shot("records-closed");
+    Press(kSocialRecordListKey);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("records-open");
+    const int left = R::kX + R::kListX, top = R::kY + R::kListY;
+    const int rows = SocialPixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    const int rowsClosed = SocialPixelsNear(closed, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    const int frame = SocialPixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int oneRow = R::kListWidth * R::kRowHeight;
+    std::printf("Record list window: %d row pixels closed, %d open, %d frame pixels\n", rowsClosed, rows, frame);
+    EXPECT_LT(rowsClosed, oneRow / 4) << "rows show while the window is closed";
+    EXPECT_GE(frame, R::kWidth * R::kHeight / 10) << "the record list window's frame does not show";
+    // Every record's row is drawn; the rows fit the list, so none is cut away.
+    EXPECT_GE(rows, static_cast<int>(recordCount) * oneRow * 2 / 3) << "the records' rows do not show";
     EndCleanly();
 }

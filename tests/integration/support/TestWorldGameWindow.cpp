@@ -21,7 +21,7 @@ namespace {
 
 constexpr DID kGameWindowPicture = 0x41000028;
 constexpr DID kSocialWindowPicture = 0x41A31001;
-constexpr DID kRecordListPicture = 0x41A31881;
+constexpr DID kRecordListPicture = 0x41A31881, kRecordListRowPicture = 0x41A31882;
 constexpr DID kRosterRowPicture = 0x41A31002;
 constexpr DID kCraftingPicture = 0x410001B0;
 constexpr DID kRecordCollectionPicture = 0x410001B1;
@@ -194,6 +194,13 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     page.AddChild(Element(R::kList, kWindowListType, 8, 0, R::kWidth - 16, R::kHeight - 40));
     recordWindow.AddChild(page);
     records->AddElement(recordWindow);
+    // The record row the window makes from the same layout: a strip of its colour that shows the
+    // record's name.
+    ElementDesc recordRow = Element(R::kRow, kWindowTextType, 0, 0, R::kWidth - 16, R::kRowHeight);
+    auto* recordRowPicture = new SetImageAction();
+    recordRowPicture->image = kRecordListRowPicture;
+    recordRow.actions.push_back(recordRowPicture);
+    records->AddElement(recordRow);
     datfiletest::BuildFile recordFile;
     recordFile.id = kRecordListLayout;
     recordFile.version = dataVersion;
@@ -202,6 +209,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(recordFile.bytes.empty());
     layout.localFiles.push_back(std::move(recordFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListPicture, R::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListRowPicture, R::kRowColour, 32, dataVersion));
 
     using C = CraftingFrame;
     // The tree lists' "nodes start open": the crafting pages' and the wallet's.

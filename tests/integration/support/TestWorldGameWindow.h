@@ -48,8 +48,8 @@ inline constexpr std::uint32_t kRosterRowLayoutKey = 0x1000004B;
 inline constexpr std::uint32_t kRosterRowLayout = 0x220001A0;
 
 // The record list window (the panel manager's window of command 0x1000001B, made from layout key
-// 0x10000069): a frame with its caption, close button, main page and an empty record list, bound
-// to L.
+// 0x10000069): a frame with its caption, close button, main page and the record list, bound to L;
+// the same layout holds the list's row.
 inline constexpr std::uint32_t kRecordListLayoutKey = 0x10000069;
 inline constexpr std::uint32_t kRecordListLayout = 0x22A31881;
 inline constexpr std::uint32_t kRecordListAction = 0x1000001B;
@@ -59,6 +59,11 @@ struct RecordListFrame {
     static constexpr int kX = 700, kY = 460, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0603818; // a dark brown, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+    // The list (within the frame) and its rows: one per record "/records" sends.
+    static constexpr int kListX = 8, kListY = 32, kListWidth = kWidth - 16, kListHeight = kHeight - 40;
+    static constexpr std::uint32_t kRow = 0x10000972;
+    static constexpr int kRowHeight = 18;
+    static constexpr std::uint32_t kRowColour = 0xFF30A0C0; // an opaque teal
 };
 
 // The crafting window (the panel manager's window of command 0x10000040, made from layout key

@@ -345,10 +345,18 @@ constexpr std::uint32_t kPlayerChatTypes = 0x2045;
 // object, the property, the value).
 constexpr std::uint32_t kStampsNames = kChannelLabelNameString + 1;
 constexpr std::uint32_t kSetBoolProperty = 0x00A9002D;
+// The player's records' names follow the item collection's items' names (below). The native of
+// the player's record array notice (the player, the kind, the array) and the record's field
+// setter (the record, then its thirteen fields).
+constexpr std::uint32_t kPlayerRecordType = 455, kSetPlayerRecordFields = 0x01C70001;
+constexpr std::uint32_t kPlayerRecordsNotice = 0x015E0007;
+constexpr std::uint16_t kFourteenArgumentSlots = 14 * 8;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
 // The item collection's items' names follow the stamps command's name; the item package (0x010F)
 // names an item by its data id and a quantity (function 5).
 constexpr std::uint32_t kFirstCollectionItemNameString = kStampsNames + 1;
+constexpr std::uint32_t kPlayerRecordFirstName =
+    kFirstCollectionItemNameString + static_cast<std::uint32_t>(std::size(ItemCollectionData::kItemNames));
 constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -799,6 +807,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStampsCommand);
     for (const char16_t* name : ItemCollectionData::kItemNames)
         as.AddString(name);
+    for (const PlayerRecord& record : kPlayerRecords)
+        as.AddString(record.name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -958,9 +968,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTraderTargetNotice, kTwoArguments).Op(10);
     as.PushInt(RewardListFrame::kItem).CallNative(kRewardItemNotice, kOneArgument).Op(10);
     as.Op(19);
-    // "records": the record list arrives with both records. Locals: the array, a record.
+    // "records": the record list arrives with both records, then the player's own records.
+    // Locals: the array, a record, the player's array, a name.
     const std::uint32_t records = as.Here();
-    as.Enter(2, 3);
+    as.Enter(4, 3);
     as.Op(14).Word(kHandleArrayType).OpS(72, 0);
     for (std::uint32_t record : {RecordListPlace::kRecord, RecordListPlace::kOtherRecord}) {
         as.Op(14).Word(kListedRecordType).OpS(72, 1);
@@ -968,6 +979,19 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).CallNative(kRecordListNotice, kOneArgument).Op(10);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 2);
+    std::uint32_t recordName = kPlayerRecordFirstName;
+    for (const PlayerRecord& record : kPlayerRecords) {
+        as.Op(14).Word(kPlayerRecordType).OpS(72, 1);
+        LiteralTextInto(as, recordName++, 3);
+        // The fields from the last: three words, three flags, the group, three data ids.
+        for (int field = 0; field < 10; ++field)
+            as.PushInt(0);
+        as.OpS(67, 3).OpS(67, 3).PushInt(static_cast<std::int32_t>(record.record)).OpS(67, 1);
+        as.CallNative(kSetPlayerRecordFields, kFourteenArgumentSlots);
+        as.OpS(67, 1).OpS(67, 2).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.OpS(67, 2).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
     as.Op(19);
     // "quest": the trigger object offers a quest whose page data is a record of kQuestPageData
     // with the text page's kind (a native's first argument is the last one pushed: the player, the

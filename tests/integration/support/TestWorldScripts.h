@@ -157,6 +157,15 @@ inline constexpr char16_t kVendorCommand[] = u"vendor";
 // world's two records, of which the first panel's record list panel lists the one of its kind.
 inline constexpr std::uint32_t kRecordsFunction = (std::uint32_t{224} << 16) | 13;
 inline constexpr char16_t kRecordsCommand[] = u"records";
+// "records" also raises the player's own records on the player (notice 0x10000172 of kind 1,
+// records of value type 455: the record, its name as both texts, group 0): the record list
+// window's rows.
+struct PlayerRecord {
+    std::uint32_t record;
+    const char16_t* name;
+};
+inline constexpr PlayerRecord kPlayerRecords[] = {
+    {0x0A000101, u"Ember Rite"}, {0x0A000102, u"Frost Ward"}, {0x0A000103, u"Tide Call"}};
 // "quest": the trigger object offers the player a quest with a text page (notice 0x1000001D on
 // the player: the object, kQuestRecord, the page data); the records package's page text
 // (0x011F0018) is kQuestPageText.

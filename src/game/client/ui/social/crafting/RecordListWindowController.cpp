@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -10,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/UISounds.h"
@@ -28,9 +31,23 @@ UIElement* MakeRowFromMappedLayout(UIElement* list, UIElementID rowId)
     return CreateUIElementFromMappedLayout(list, RecordListWindowController::kLayoutKey, rowId);
 }
 
-bool ReadNoEntries(NoticeObjectList*, std::vector<RecordListEntry>&)
+// The scripts hand the array as records of value type 455: the record, its name, its second
+// text, and its group in the word after the three further data ids.
+bool ReadScriptRecordArray(NoticeObjectList* list, std::vector<RecordListEntry>& out)
 {
-    return false;
+    const auto* records = reinterpret_cast<const Buffer<ScriptRecord455>*>(list);
+    if (records == nullptr) return false;
+    out.clear();
+    out.reserve(records->Count());
+    for (const ScriptRecord455& record : *records) {
+        RecordListEntry entry;
+        entry.record = record.dataId1;
+        entry.name = record.text1;
+        entry.second = record.text2;
+        entry.group = record.word;
+        out.push_back(entry);
+    }
+    return true;
 }
 
 bool GroupTextFromEnumeration(std::uint32_t group, StringInfo& out)
@@ -84,7 +101,7 @@ UIElement_Text* AsText(const UIElement* element)
 
 RecordListWindowController::Services RecordListWindowController::DefaultServices()
 {
-    return {MakeRowFromMappedLayout, ReadNoEntries, GroupTextFromEnumeration, PlayKeyedNewRecordSound,
+    return {MakeRowFromMappedLayout, ReadScriptRecordArray, GroupTextFromEnumeration, PlayKeyedNewRecordSound,
             ScriptButtonShownByScript, UseRecordByScript};
 }
 
@@ -165,7 +182,10 @@ void RecordListWindowController::RecvNotice_10000172(Entity*, std::uint32_t kind
 {
     if (kind != 1) return;
     std::vector<RecordListEntry> entries;
-    if (g_services.readEntries(list, entries)) ApplyEntries(entries);
+    if (!g_services.readEntries(list, entries)) return;
+    ApplyEntries(entries);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record list window: %zu rows for %zu records\n",
+                     GetRowCount(), entries.size());
 }
 
 void RecordListWindowController::ApplyEntries(const std::vector<RecordListEntry>& entries)

@@ -51,8 +51,8 @@ public:
     static constexpr std::uint32_t kUseCodeA = 0x33, kUseCodeB = 0x4C;
 
     // What the window needs outside the element tree; the defaults make rows from the mapped
-    // layouts, read no record array from the notice (its list has no readable form in the tree
-    // yet), name groups from the enumeration and play the keyed sound.
+    // layouts, read the notice's array of script records, name groups from the enumeration and
+    // play the keyed sound.
     struct Services {
         UIElement* (*makeRow)(UIElement* list, UIElementID rowId);
         bool (*readEntries)(NoticeObjectList* list, std::vector<RecordListEntry>& out);

@@ -15,10 +15,13 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "CraftingTestWorld.h"
+#include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
@@ -330,6 +333,43 @@ TEST_F(RecordListWindow, theSearchFieldRefusesTheCharactersNoSearchBoxTakes)
     for (char16_t c : std::u16string(u"[]"))
         field->TypeCharacter(c);
     EXPECT_TRUE(field->GetText().IsEmpty()) << "brackets never reach the search";
+}
+
+// The scripts' record array reaches the rows through the player's notice once the session has
+// started: record, name and group come from the script records; an array of another kind and
+// an array raised on another entity change nothing.
+TEST_F(RecordListWindow, thePlayersRecordArrayNoticeFillsTheRowsFromTheScriptRecords)
+{
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    WorldEntity* other = entities.Make(0x0200000000000002ull);
+    entities.SetLocalPlayer(player);
+    RLW window(&root);
+    window.RecvNotice_LoginFinished();
+    Buffer<ScriptRecord455> records;
+    const std::pair<DID, const char16_t*> rows[] = {{0x0A000011, u"Ember Rite"}, {0x0A000012, u"Frost Ward"},
+                                                    {0x0A000013, u"Hidden"}};
+    for (const auto& [record, name] : rows) {
+        ScriptRecord455 value;
+        value.dataId1 = record;
+        value.text1.SetLiteral(RefWString(name), true);
+        value.word = record == 0x0A000013 ? kExcluded : kGroupA;
+        ASSERT_TRUE(records.PushBack(value));
+    }
+    auto* list = reinterpret_cast<NoticeObjectList*>(&records);
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(other), 1, list);
+    EXPECT_EQ(window.GetRowCount(), 0u) << "another entity's array";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 2, list);
+    EXPECT_EQ(window.GetRowCount(), 0u) << "an array of another kind";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, list);
+    EXPECT_EQ(window.GetRowCount(), 2u);
+    ASSERT_NE(window.FindRow(0x0A000011), nullptr);
+    ASSERT_NE(window.FindRow(0x0A000012), nullptr);
+    EXPECT_EQ(window.FindRow(0x0A000013), nullptr) << "an excluded group gets no row";
+    // A later array without the first record takes its row away.
+    records.RemoveAt(0);
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, list);
+    EXPECT_EQ(window.GetRowCount(), 1u);
+    EXPECT_EQ(window.FindRow(0x0A000011), nullptr);
 }
 
 } // namespace record_list_window_test

@@ -1,7 +1,9 @@
 // One store of player listings for every panel, changed before the panels hear of it.
 #include <gtest/gtest.h>
 
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/social/listing/PlayerListingHub.h"
 
 namespace {
@@ -92,6 +94,25 @@ TEST(PlayerListingHubs, aNewHubEmptiesTheStoreAndTheLastOneLeavesThePanelList)
     other.reset();
     hub.reset();
     EXPECT_TRUE(PlayerListingHub::GetPanels().empty());
+}
+
+// The scripts' listing notice reaches the shared store and every panel through the family's
+// subscription, which the hubs make once for all of them; another side's listing stays out.
+TEST(PlayerListingHubs, theScriptsListingNoticeReachesTheStoreAndEveryPanel)
+{
+    NoticeTestSources sources;
+    RecordingHub first;
+    first.SetSideForTesting(2);
+    RecordingHub second;
+    PlayerListEntry listing = Listing(0x0200000000000031ull, 2);
+    ECM_Game55::SendNotice_1000007E(&listing);
+    EXPECT_NE(PlayerListingHub::FindListing(listing.player), nullptr);
+    EXPECT_EQ(first.events, (std::vector<std::string>{"changed"}));
+    EXPECT_EQ(second.events, (std::vector<std::string>{"changed"})) << "each panel hears it once";
+    PlayerListEntry other = Listing(0x0200000000000032ull, 1);
+    ECM_Game55::SendNotice_1000007E(&other);
+    EXPECT_EQ(PlayerListingHub::FindListing(other.player), nullptr);
+    EXPECT_EQ(first.events.size(), 1u);
 }
 
 } // namespace
