@@ -20,6 +20,7 @@
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/client/entity/ClientDataListDesc.h"
+#include "engine/client/mapnote/MapNote.h"
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
@@ -261,8 +262,8 @@ const Reader kReaders[] = {
     &ReadObject<CollisionMeshObject>,
     &ReadObject<ScriptModuleData>,
     &ReadObject<CellTreeData>,
-    &ReadObject<RecordTableData<45>>,
-    &ReadObject<RecordTableData<68>>,
+    &ReadObject<MapNoteList>,
+    &ReadObject<MapNoteRowList>,
     &ReadObject<VisualDesc>,
     &ReadTable<SegmentTable>,
     &ReadTable<PlacesTable>,
