@@ -230,15 +230,15 @@ int HudStillChangedPixels(const testsupport::Picture& before, const testsupport:
 }
 
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
-// closes it (the options window closes with its own key and its close button; Escape does not
-// reach it yet).
+// closes it. (Escape once found the options window not open and opened the character menu over
+// it: the window was the program's own, not the in-game root's.)
 struct HudKeyWindow {
     const char* label;
     unsigned long keySym;
     bool escapeCloses = true;
 };
 constexpr HudKeyWindow kHudKeyWindows[] = {
-    {"options", 0x006F, false},  // O
+    {"options", 0x006F},         // O
     {"game-window", 0x006A},     // J
     {"social", 0x006B},          // K
     {"record-list", 0x006C},     // L
