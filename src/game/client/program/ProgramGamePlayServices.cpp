@@ -349,7 +349,13 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
     if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
     if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
-    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, GetPluginHost());
+    if (name == "gmPluginManagerPanel") {
+        // The root closes it with its other windows; closing first would have the root open its
+        // menu over a world it found with nothing open.
+        auto panel = std::make_unique<gmPluginManagerPanel>(host, GetPluginHost());
+        panel->LeaveEscapeToHost(true);
+        return panel;
+    }
     if (auto panel = CreateSocialDialogPanel(name, host)) return panel;
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.
