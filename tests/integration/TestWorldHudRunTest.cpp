@@ -317,8 +317,9 @@ constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard foc
 // Each window a chat command opens closes with Escape, early in a run and two minutes in: Escape
 // finds it open (the root does not fall through to its menu), and after Escape its pixels are
 // the world's again. Off until those windows are mended: today Escape finds nothing open after
-// /store and some others, the root then opens its menu, and the next Return no longer reaches
-// the chat input line. Run it with --gtest_also_run_disabled_tests.
+// /store, /mail, /trade, /records, /roll and /watch (the root then opens its menu), and the
+// windows of /wallet, /auction, /quest and /entity stay after it. Run it with
+// --gtest_also_run_disabled_tests.
 TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
