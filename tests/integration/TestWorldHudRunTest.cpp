@@ -230,15 +230,15 @@ int HudStillChangedPixels(const testsupport::Picture& before, const testsupport:
 }
 
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
-// closes it (the options window closes with its own key and its close button; Escape does not
-// reach it yet).
+// closes it. (Escape once found the options window not open and opened the character menu over
+// it: the window was the program's own, not the in-game root's.)
 struct HudKeyWindow {
     const char* label;
     unsigned long keySym;
     bool escapeCloses = true;
 };
 constexpr HudKeyWindow kHudKeyWindows[] = {
-    {"options", 0x006F, false},  // O
+    {"options", 0x006F},         // O
     {"game-window", 0x006A},     // J
     {"social", 0x006B},          // K
     {"record-list", 0x006C},     // L
@@ -254,6 +254,7 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
     {"mailbox", 0x0069},         // I
     {"game-roll", 0x007A},       // Z
     {"item-collection", 0x0063}, // C
+    {"plug-in-manager", 0x0070}, // P
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
@@ -298,5 +299,69 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
     EXPECT_TRUE(failures.empty()) << "windows that do not show or do not close:" << all;
+    EndCleanly();
+}
+
+namespace {
+
+// The chat commands of the test world that open a window, typed into the chat input line.
+constexpr const char* kHudCommandWindows[] = {
+    "/wallet", "/offer", "/store",  "/auction", "/mount",   "/bank",    "/message", "/mail", "/toggles",
+    "/trade",  "/barter", "/vendor", "/records", "/quest", "/roll", "/entity", "/watch",
+};
+constexpr unsigned long kHudReturnKey = 0xFF0D;
+constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
+
+} // namespace
+
+// Each window a chat command opens closes with Escape, early in a run and two minutes in: Escape
+// finds it open (the root does not fall through to its menu), and after Escape its pixels are
+// the world's again. Off until those windows are mended: today Escape finds nothing open after
+// /store, /mail, /trade, /records, /roll and /watch (the root then opens its menu), and the
+// windows of /wallet, /auction, /quest and /entity stay after it. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const auto entered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(2s);
+    std::vector<std::string> failures;
+    const auto tour = [&](const char* when) {
+        for (const char* command : kHudCommandWindows) {
+            const std::string label = std::string(command + 1) + "-command-" + when;
+            const testsupport::Picture before = Shot(label + "-before");
+            const std::size_t focused = Occurrences(kHudInputFocused);
+            ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+            if (!WaitForAnother(kHudInputFocused, focused)) {
+                failures.push_back(label + ": Return did not give the input line the focus");
+                continue;
+            }
+            const std::string sent = "ChatWindow: sent a line of " + std::to_string(std::string(command).size()) +
+                                     " characters";
+            const std::size_t sends = Occurrences(sent);
+            ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
+            ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+            if (!WaitForAnother(sent, sends)) failures.push_back(label + ": the command was not sent");
+            std::this_thread::sleep_for(1500ms);
+            const testsupport::Picture shown = Shot(label);
+            const std::size_t escapes = Occurrences(kClosingEscape);
+            ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
+            if (!WaitForAnother(kClosingEscape, escapes)) failures.push_back(label + ": Escape found no window open");
+            std::this_thread::sleep_for(1000ms);
+            const testsupport::Picture closed = Shot(label + "-closed");
+            const int opened = HudChangedPixels(before, shown), left = HudStillChangedPixels(before, shown, closed);
+            std::printf("Command %s (%s): %d pixels changed, %d of them still after Escape\n", command, when, opened,
+                        left);
+            if (opened >= kHudWindowShown && left > opened / 2) failures.push_back(label + " stays after Escape");
+        }
+    };
+    tour("early");
+    std::this_thread::sleep_until(entered + 120s);
+    tour("late");
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    std::string all;
+    for (const std::string& failure : failures) all += "\n  " + failure;
+    EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not close with Escape:" << all;
     EndCleanly();
 }

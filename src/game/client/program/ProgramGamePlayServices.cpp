@@ -38,6 +38,7 @@
 #include "game/client/ui/overlays/roll/ItemRollManager.h"
 #include "game/client/ui/overlays/search/gmItemSearchPanel.h"
 #include "game/client/ui/npc/vendor/VendorPanelFactory.h"
+#include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
@@ -73,6 +74,7 @@
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
 #include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
@@ -281,6 +283,10 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmEntryListPanel") return std::make_unique<GameplayAlertTray>(host);
     if (name == "gmQuantityDialogHandler") return std::make_unique<gmQuantityDialogHandler>(host);
     if (name == "gmMailHandler") return std::make_unique<gmMailHandler>(host);
+    if (name == "gmOptionsWindowHandler") {
+        ProgramOptionsWindow::YieldToRoot();
+        return std::make_unique<gmOptionsWindowHandler>(host);
+    }
     if (name == "gmTradeHandler") return std::make_unique<gmTradeHandler>(host);
     if (name == "gmQuestDialogHandler") return std::make_unique<gmQuestDialogHandler>(host);
     if (auto scripted = CreateScriptPanel(name, host)) return scripted;
@@ -343,7 +349,13 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
     if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
     if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
-    if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, GetPluginHost());
+    if (name == "gmPluginManagerPanel") {
+        // The root closes it with its other windows; closing first would have the root open its
+        // menu over a world it found with nothing open.
+        auto panel = std::make_unique<gmPluginManagerPanel>(host, GetPluginHost());
+        panel->LeaveEscapeToHost(true);
+        return panel;
+    }
     if (auto panel = CreateSocialDialogPanel(name, host)) return panel;
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -32,6 +32,10 @@ bool ProgramOptionsServices::SaveKeyMap()
     return true;
 }
 
+namespace {
+ProgramOptionsWindow* g_programOptionsWindow = nullptr;
+} // namespace
+
 bool ProgramChatOptionsPort::GetPlayerChatMask(std::uint64_t& mask)
 {
     WorldEntity* player = GetLocalPlayerEntity();
@@ -52,12 +56,28 @@ RefWString ProgramChatOptionsPort::GetColourName(std::uint32_t value)
 
 ProgramOptionsWindow::ProgramOptionsWindow(UIElementManager& manager) : m_manager(manager)
 {
+    g_programOptionsWindow = this;
+    // Every options window of the program, the in-game root's included, asks the program's
+    // flow panel and saves the program's key map.
+    OptionsServices::Set(&m_services);
     m_manager.AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
     ChatOptionsPort::Set(&m_chat);
 }
 
+void ProgramOptionsWindow::YieldToRoot()
+{
+    ProgramOptionsWindow* self = g_programOptionsWindow;
+    if (self == nullptr || self->m_handler == nullptr) return;
+    // Two controllers would both hear the options command and Escape would know only one.
+    self->m_handler.reset();
+    self->m_host.reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "OptionsWindow: the in-game UI root takes the window over\n");
+}
+
 ProgramOptionsWindow::~ProgramOptionsWindow()
 {
+    if (g_programOptionsWindow == this) g_programOptionsWindow = nullptr;
     m_manager.RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
     m_handler.reset();
     m_host.reset();
@@ -68,8 +88,8 @@ ProgramOptionsWindow::~ProgramOptionsWindow()
 void ProgramOptionsWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind != UIElementManager::kRequestPressUnclaimed || argument != kOptionsCommand) return;
-    if (m_handler != nullptr) return;
-    OptionsServices::Set(&m_services);
+    // A screen's or the in-game root's own controller hears the command itself.
+    if (m_handler != nullptr || gmOptionsWindowHandler::Instance() != nullptr) return;
     m_host = std::make_unique<UIMainFramework>();
     m_handler = std::make_unique<gmOptionsWindowHandler>(m_host.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: made on the options command (window %s)\n",

@@ -1,6 +1,7 @@
-// The options window in the program until the in-game UI root creates it: the program hears the
-// options command among the input actions nothing else claimed, makes the window's controller
-// the first time (on a host of its own) and hands it the command. Its neighbours: the flow panel
+// The options window in the program while no screen or in-game UI root holds one: the program
+// hears the options command among the input actions nothing else claimed, makes the window's
+// controller the first time (on a host of its own) and hands it the command; the in-game root's
+// own controller takes over from it. Its neighbours: the flow panel
 // of the world (the in-game UI while the local player exists, whose root has no screen of its
 // own yet) and the client's key map save.
 #pragma once
@@ -46,6 +47,8 @@ public:
 
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     gmOptionsWindowHandler* GetHandler() const { return m_handler.get(); }
+    // Drops the program's own controller, if it made one, before the in-game root makes its own.
+    static void YieldToRoot();
 
 private:
     UIElementManager& m_manager;

@@ -107,10 +107,11 @@ void gmPluginManagerPanel::SetState(bool shown)
 void gmPluginManagerPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind != kCommandKind) return;
-    if (argument == kEscape)
-        SetState(false);
-    else if (argument == kToggleCommand)
+    if (argument == kEscape) {
+        if (!m_escapeByHost) SetState(false);
+    } else if (argument == kToggleCommand) {
         SetState(!IsShown());
+    }
 }
 
 int gmPluginManagerPanel::HandleMessage(UIMessage& message)

@@ -50,6 +50,9 @@ public:
     void SetWindowVisible(bool visible) override { m_view.SetWindowShown(visible); }
     int HandleMessage(UIMessage& message) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    // A host that closes its open windows on Escape itself (the in-game root) must see this one
+    // open when it asks; the window then leaves Escape to it instead of closing first.
+    void LeaveEscapeToHost(bool leave) { m_escapeByHost = leave; }
 
     void FillPluginList();
     void RefreshInfo();
@@ -92,6 +95,7 @@ private:
     PluginManagerView& m_view;
     PluginHost& m_plugins;
     FlowPanelSource m_flowPanel;
+    bool m_escapeByHost = false;
     std::vector<PluginListRow> m_rows;
     std::int32_t m_selected = -1;
     std::shared_ptr<PluginOptionsPanel> m_shownOptions;

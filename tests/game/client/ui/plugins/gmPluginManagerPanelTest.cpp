@@ -301,6 +301,23 @@ TEST_F(PluginManagerWindow, commandsAndNoticesShowAndHideItUnlessPluginsSuppress
     EXPECT_FALSE(view.windowShown);
 }
 
+// Under a host that closes its open windows on Escape, the window stays open for the host to find
+// and close (closing first, it let the in-game root find nothing open and open its menu).
+TEST_F(PluginManagerWindow, underAHostThatClosesItsWindowsEscapeIsLeftToTheHost)
+{
+    auto panel = Make();
+    panel->LeaveEscapeToHost(true);
+    panel->OnUpdateRequest(gmPluginManagerPanel::kCommandKind, gmPluginManagerPanel::kToggleCommand);
+    ASSERT_TRUE(view.windowShown);
+    panel->OnUpdateRequest(gmPluginManagerPanel::kCommandKind, gmPluginManagerPanel::kEscape);
+    EXPECT_TRUE(view.windowShown);
+    EXPECT_TRUE(panel->GetShownByte());
+    panel->SetState(false);
+    EXPECT_FALSE(view.windowShown);
+    panel->OnUpdateRequest(gmPluginManagerPanel::kCommandKind, gmPluginManagerPanel::kToggleCommand);
+    EXPECT_TRUE(view.windowShown);
+}
+
 TEST_F(PluginManagerWindow, withoutThePluginManagerTheListStaysEmptyAndNothingActs)
 {
     plugins.exists = false;
