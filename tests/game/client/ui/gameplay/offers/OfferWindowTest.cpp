@@ -155,6 +155,9 @@ TEST_F(OfferWindowFixture, anOpenOfferWatchesItsObjectAndShowsItsRecordUntilItCl
     ECM_Game87::SendNotice_1000024D(kVendor, 0x2A000001, 0, false);
     EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "the walk-away watch on the offering object";
     EXPECT_EQ(view->GetRecord(), 0x2A000001u);
+    ECM_Game87::SendNotice_1000024D(kOther, 0x2A000002, 0, false);
+    EXPECT_EQ(view->GetRecord(), 0x2A000002u) << "a second offer shows its own record";
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "one watch, on the object that offers now";
     Click(W::kDecline);
     EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
     EXPECT_EQ(view->GetRecord(), InvalidDID);
