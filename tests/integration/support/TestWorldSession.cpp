@@ -192,6 +192,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     // The character's class, which a server may name (the test world's own character has none).
     table->AddDefinition(proptest::MakeDefinition(kPlayerClassEnumProperty, PropertyType::Enum));
+    // How near a player must stay to an object to use it (the walking character's reach).
+    table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     // An item's slot code and the player's backpack size.
@@ -900,6 +902,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
         own.SetStringInfo(kPlayerNameProperty, name);
         // The radar marks the walker with a dot.
         own.SetBool(kRadarMarkedProperty, true);
+        // Its windows (offers, store, trade) stay open while the player stands within this reach.
+        own.SetFloat(kWalkerReachProperty, kWalkerReach);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);

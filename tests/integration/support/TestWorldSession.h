@@ -50,6 +50,10 @@ inline constexpr PropertyID kPlayerRatingProperty = 0x10007C01;
 // The player's flag word for its targeted action, and its value: the action may show (0x40).
 inline constexpr PropertyID kPlayerActionFlags = 0x10004873;
 inline constexpr std::uint32_t kPlayerActionFlagsValue = 0x40;
+// The walking character's reach: its windows close once the player is farther from it. The
+// player starts about 15 metres from its lane.
+inline constexpr PropertyID kWalkerReachProperty = 0x10000659;
+inline constexpr float kWalkerReach = 20.0f;
 inline constexpr float kPlayerRating = 12.0f;
 // The item the server gives the player once it is in the world: the item object, filed by its
 // slot code (property 846) at backpack position 1, and the backpack's size (four slots, the

@@ -35,6 +35,7 @@
 #include <string>
 
 #include "core/object/Interface.h"
+#include "game/client/program/ProgramModelMetrics.h"
 #include "game/client/net/NetworkClientServices.h"
 #include "game/client/state/GameDataCache.h"
 
@@ -185,6 +186,8 @@ public:
 private:
     class CacheEvents;
 
+    // Before everything that makes or measures entities, and gone after it.
+    ProgramModelMetrics m_modelMetrics;
     CLCache* m_cache = nullptr;
     CacheListenerArray m_listeners;
     std::unique_ptr<CacheEvents> m_events;

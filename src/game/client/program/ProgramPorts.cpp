@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/app/GameUiModeWordService.h"
@@ -197,6 +198,7 @@ const ProgramPort kProgramPorts[] = {
     {"KeyedPropertyStore", [] { return UnlessNull(KeyedPropertyStore::GetCurrent()); }},
     {"PendingSelectionSource", &NotJoined},
     {"ReachCollisionService", [] { return UnlessNull(GetReachCollisionService()); }},
+    {"EntityModelMetrics", [] { return UnlessNull(GetEntityModelMetrics()); }},
     {"ScriptEntrySource", &NotJoined},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},

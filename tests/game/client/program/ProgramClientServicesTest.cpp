@@ -11,9 +11,14 @@
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/PlacedObject.h"
+#include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/kit/KitStartup.h"
@@ -32,6 +37,7 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/state/ManagedGameComponent.h"
+#include "game/client/targeting/ReachQueryRequest.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
@@ -394,4 +400,30 @@ TEST_F(ProgramServicesTest, withoutTheGameUIFlowsFactoryTheUserInterfaceServiceF
     EXPECT_EQ(m_sink->All().find("GameUIFlow: created"), std::string::npos);
     m_services->ReleaseUserInterface();
     EXPECT_EQ(GetUIElementManager(), nullptr);
+}
+
+// The reach and range checks measure an entity by its model: while the program runs, two entities
+// with a model are measured between their cylinders (a model whose physics data has not loaded
+// is a point, padded); an entity without a model, and every entity once the program is gone,
+// cannot be measured (its shape has no position).
+TEST_F(ProgramServicesTest, whileTheProgramRunsEntitiesWithAModelAreMeasuredBetweenTheirShapes)
+{
+    ASSERT_NE(GetEntityModelMetrics(), nullptr) << "the program installs the model measure";
+    physicstest::PhysicsTestWorld world;
+    WorldEntity* player = world.Make(0x51);
+    WorldEntity* walker = world.Make(0x52);
+    WorldEntity* bare = world.Make(0x53);
+    player->AttachComponent(new CModelComponent());
+    walker->AttachComponent(new CModelComponent());
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(player, physicstest::PhysicsTestWorld::Outdoor(5, 5, 10, 10), 0));
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(walker, physicstest::PhysicsTestWorld::Outdoor(5, 5, 22, 10), 0));
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(bare, physicstest::PhysicsTestWorld::Outdoor(5, 5, 12, 10), 0));
+    float distance = 0.0f;
+    ASSERT_TRUE(ComputeObjectDistance(ShapeFromEntity(player, false, -1.0), ShapeFromEntity(walker, false, -1.0),
+                                      true, distance));
+    EXPECT_NEAR(12.0f - 2 * PlacedObject::kRadiusPad, distance, 1e-3f);
+    EXPECT_FALSE(ShapeFromEntity(bare, false, -1.0).position.IsLocationValid());
+    m_services.reset();
+    EXPECT_EQ(GetEntityModelMetrics(), nullptr);
+    EXPECT_FALSE(ShapeFromEntity(walker, false, -1.0).position.IsLocationValid());
 }

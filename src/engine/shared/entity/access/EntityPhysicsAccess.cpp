@@ -89,6 +89,11 @@ void SetEntityModelMetrics(EntityModelMetrics* metrics) noexcept
     g_modelMetrics = metrics;
 }
 
+EntityModelMetrics* GetEntityModelMetrics() noexcept
+{
+    return g_modelMetrics;
+}
+
 const Position& GetEntityPosition(WorldEntity* entity)
 {
     PhysicsComponent* physics = Physics(entity);

@@ -101,3 +101,5 @@ protected:
     ~EntityModelMetrics() = default;
 };
 void SetEntityModelMetrics(EntityModelMetrics* metrics) noexcept;
+// The installed measure; null while none is (then no entity can be measured).
+EntityModelMetrics* GetEntityModelMetrics() noexcept;

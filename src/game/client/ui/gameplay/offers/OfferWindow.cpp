@@ -7,6 +7,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
+#include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 
@@ -142,6 +143,7 @@ void OfferWindow::Open(InstanceID entity, std::uint32_t recordId)
                      static_cast<unsigned long long>(entity), Cost(), m_acceptEnabled ? "enabled" : "disabled");
     // The proximity watch reports through notice 0x100001A0, which closes for the offering object.
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
+    ScheduleUseRangeCheck(&m_watch, this, entity);
 }
 
 void OfferWindow::Close()

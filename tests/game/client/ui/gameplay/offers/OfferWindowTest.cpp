@@ -13,6 +13,7 @@
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "support/gameui/GameUITestKit.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
+#include "shell/client/TriggerScheduler.h"
 
 namespace offerwindow_test {
 
@@ -142,16 +143,25 @@ TEST_F(OfferWindowFixture, walkingAwayFromTheOfferingObjectClosesAndAnotherObjec
     EXPECT_EQ(window->GetOfferEntity(), kInvalidEntityInstanceID);
 }
 
-TEST_F(OfferWindowFixture, anOpenOfferShowsItsRecordInTheItemViewUntilItCloses)
+TEST_F(OfferWindowFixture, anOpenOfferWatchesItsObjectAndShowsItsRecordUntilItCloses)
 {
+    const bool ownScheduler = TriggerScheduler::Get() == nullptr;
+    if (ownScheduler) {
+        ASSERT_TRUE(TriggerScheduler::Create());
+    }
+    TriggerScheduler::Get()->Clear();
     auto* view = dynamic_cast<RecordCountText*>(ui.World().Root()->FindDescendant(W::kItemView));
     ASSERT_NE(view, nullptr);
     ECM_Game87::SendNotice_1000024D(kVendor, 0x2A000001, 0, false);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "the walk-away watch on the offering object";
     EXPECT_EQ(view->GetRecord(), 0x2A000001u);
     ECM_Game87::SendNotice_1000024D(kOther, 0x2A000002, 0, false);
     EXPECT_EQ(view->GetRecord(), 0x2A000002u) << "a second offer shows its own record";
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "one watch, on the object that offers now";
     Click(W::kDecline);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
     EXPECT_EQ(view->GetRecord(), InvalidDID);
+    if (ownScheduler) TriggerScheduler::Destroy();
 }
 
 } // namespace offerwindow_test

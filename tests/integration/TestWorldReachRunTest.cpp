@@ -1,0 +1,171 @@
+// Windows bound to a world object in the test world, played as a person plays them: they stay
+// open while the player stands within the object's reach and close once the player walks away.
+// Each case checks the client's log and the window's pixels by structure. Without a display the
+// cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kReachStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kReachReturnKey = 0xFF0D, kReachPrintKey = 0xFF61, kReachBackKey = 0x0073; // S
+
+// The pixels of the picture's region within 40 of the colour in each channel.
+int ReachPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                     std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldReachScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kReachStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kReachStepLimit); }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kReachStepLimit, m_window))
+            << Everything();
+        std::this_thread::sleep_for(1s);
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
+    void Command(const std::string& text)
+    {
+        Press(kReachReturnKey);
+        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kReachReturnKey);
+    }
+
+    // The client's picture, taken with its screenshot key.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReachPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-reach-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kReachStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-reach-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// "/offer": the walking character offers a record while the player stands within its reach (20
+// metres, its own property). The window's reach watch checks every two seconds: the window stays
+// through several checks while the player stays near, and once the player runs away it closes
+// (once, no object could be measured, so every such window closed at its first check).
+TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
+{
+    using O = testworld::OfferWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Command("/offer"));
+    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
+    // Three checks of the watch while the player stands still.
+    std::this_thread::sleep_for(6500ms);
+    const std::string near = Log();
+    EXPECT_EQ(near.find("Offer window: closed, the player left"), std::string::npos) << Everything();
+    EXPECT_EQ(near.find("Reach watch: 0x5000000000000040 cannot be measured"), std::string::npos) << Everything();
+    EXPECT_EQ(near.find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos) << Everything();
+    const testsupport::Picture open = Shot("offer-near");
+    const int area = O::kWidth * O::kHeight;
+    const int shown = ReachPixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    EXPECT_GE(shown, area / 2) << "the offer window's frame does not show while the player is near";
+    // Running back for six seconds takes the player out of the walker's reach.
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kReachBackKey, 6s));
+    ASSERT_TRUE(WaitForLog("Offer window: closed, the player left 0x5000000000000040")) << Everything();
+    EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
+        << "the window closed for another reason than the distance" << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture away = Shot("offer-away");
+    const int left = ReachPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    std::printf("Offer window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
+    EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
+    EndCleanly();
+}
