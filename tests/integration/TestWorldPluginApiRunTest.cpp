@@ -1,7 +1,7 @@
 // The plug-in API in the test world, as the test plug-in reads it: the class attributes'
 // enumerations, a background picture of a format the UI cannot draw, the messages the client
-// displays reaching it as chat errors, and a warden's gambit limit as the game's scripts answer
-// it. Each case runs the real client headless and reads what the plug-in wrote to Script.log.
+// displays reaching it as chat errors, a warden's gambit limit and the player's trained skills as
+// the game's scripts answer them. Each case runs the real client headless and reads what the plug-in wrote to Script.log.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -171,4 +171,14 @@ TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScripts
     Start(plugin, true);
     EXPECT_TRUE(WaitForScript({line})) << Everything();
     Finish();
+}
+
+// The player's trained skills are the game scripts' list: three active skills, the second not
+// usable now, the third without a cooldown; the list is written once, as the plug-in loads.
+TEST_F(TestWorldPluginApi, thePluginShouldListTheTrainedSkillsWithTheirUsabilityAndCooldowns)
+{
+    Start(testworld::TestWorldPlugin(), false);
+    EXPECT_TRUE(WaitForScript({testworld::kTestPluginTrainedSkillsLine})) << Everything();
+    Finish();
+    EXPECT_EQ(Occurrences(testworld::kTestPluginTrainedSkillsLine), 1u) << ScriptLog();
 }

@@ -122,6 +122,11 @@ inline constexpr char kTestPluginPackedBackgroundLine[] =
 // What the Load handler writes of a warden's class attributes (a character of another class
 // writes nothing): the gambit limit its game scripts answer and its stance.
 inline constexpr char kTestPluginWardenPrefix[] = "warden attributes: max gambits ";
+// What the Load handler writes of the local player's trained skills, as the game's scripts answer
+// them (the action package's skill list, kinds, usability and cooldowns, TestWorldScripts.h): each
+// skill's place in the list, whether it is usable and its cooldown (-1.0 when it has none).
+inline constexpr char kTestPluginTrainedSkillsLine[] =
+    "trained skills 3: 1 usable true cooldown 1.5; 2 usable false cooldown 30.0; 3 usable true cooldown -1.0";
 
 // A 4 x 4 picture of one "DXT1" block in the DDS file form.
 std::string TestWorldPackedPicture();
@@ -340,6 +345,15 @@ struct TestWorldPlugin {
         "    if class:IsA(A.WardenAttributes) then",
         "        Morvane.Shell.WriteLine('" + std::string(kTestPluginWardenPrefix) + "' .. class:GetMaxGambitCount() .. ', stance ' .. class:GetStance())",
         "    end",
+        "end",
+        // The trained skills with their usability and cooldowns (kTestPluginTrainedSkillsLine).
+        "do",
+        "    local skills, parts = Morvane.Gameplay.LocalPlayer.GetInstance():GetTrainedSkills(), {}",
+        "    for i = 1, skills:GetCount() do",
+        "        local skill = skills:GetItem(i)",
+        "        parts[i] = i .. ' usable ' .. tostring(skill:IsUsable()) .. ' cooldown ' .. string.format('%.1f', skill:GetCooldown())",
+        "    end",
+        "    Morvane.Shell.WriteLine('trained skills ' .. skills:GetCount() .. ': ' .. table.concat(parts, '; '))",
         "end",
     };
     // Lua lines after the handler, at the package's top level.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -1127,6 +1128,67 @@ std::vector<std::uint8_t> ProgramImage()
     // (action): every action is ready.
     const std::uint32_t actionReady = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (list kind, the skills' reference): the character's list holds the trained skills; true for
+    // any kind, a list it does not keep being empty.
+    const std::uint32_t trainedSkills = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label done = as.NewLabel();
+        const testsupport::ScriptAssembler::Label character = as.NewLabel();
+        as.Enter(0, 3).OpS(67, -1);
+        as.Switch32(87, done, {{kTrainedSkillListKind, character}});
+        as.Bind(character);
+        for (std::uint32_t skill : kTrainedSkills)
+            as.PushInt(static_cast<std::int32_t>(skill)).LoadReference(-3).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.Bind(done);
+        as.PushInt(1).Op(17);
+    }
+    // (skill): a trained skill is an active one, any other id none.
+    const std::uint32_t actionSkillKind = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        const testsupport::ScriptAssembler::Label active = as.NewLabel();
+        as.Enter(0, 1).OpS(67, -1);
+        as.Switch32(87, none, {{static_cast<std::int32_t>(kTrainedSkills[0]), active},
+                               {static_cast<std::int32_t>(kTrainedSkills[1]), active},
+                               {static_cast<std::int32_t>(kTrainedSkills[2]), active}});
+        as.Bind(active);
+        as.PushInt(kTrainedSkillKind).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
+    // (skill, the blocking event's reference): the usable trained skills; nothing blocks them.
+    const std::uint32_t skillUsableNow = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label no = as.NewLabel();
+        const testsupport::ScriptAssembler::Label yes = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> usable;
+        for (std::size_t i = 0; i < std::size(kTrainedSkills); ++i)
+            if (kTrainedSkillUsable[i]) usable.push_back({static_cast<std::int32_t>(kTrainedSkills[i]), yes});
+        as.Enter(0, 3).OpS(67, -1);
+        as.Switch32(87, no, usable);
+        as.Bind(yes);
+        as.PushInt(1).Op(17);
+        as.Bind(no);
+        as.PushInt(0).Op(17);
+    }
+    // (skill, the cooldown's reference): the first two trained skills' cooldowns; true for them.
+    const std::uint32_t skillCooldownLength = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        const testsupport::ScriptAssembler::Label first = as.NewLabel();
+        const testsupport::ScriptAssembler::Label second = as.NewLabel();
+        as.Enter(0, 3).OpS(67, -1);
+        as.Switch32(87, none, {{static_cast<std::int32_t>(kTrainedSkills[0]), first},
+                               {static_cast<std::int32_t>(kTrainedSkills[1]), second}});
+        as.Bind(first);
+        as.PushFloat(kTrainedSkillCooldowns[0]).OpS(67, -3).OpS(67, -2).Op(222).Op(10);
+        as.PushInt(1).Op(17);
+        as.Bind(second);
+        as.PushFloat(kTrainedSkillCooldowns[1]).OpS(67, -3).OpS(67, -2).Op(222).Op(10);
+        as.PushInt(1).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
     // (the shared web text): the store session is still wanted.
     const std::uint32_t storeSessionWanted = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
@@ -1376,10 +1438,16 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kBarterPackage, {static_cast<std::int16_t>(kBarterPackage), {}, {}, {barterCategories, barterOffers}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kActionReadyB + 1, -1);
+        std::vector<std::int16_t> exports(kSkillUsableFunction + 1, -1);
         exports[kActionReadyA] = 0;
         exports[kActionReadyB] = 0;
-        as.SetClass(kActionPackage, {static_cast<std::int16_t>(kActionPackage), {}, {}, {actionReady}, exports});
+        exports[kTrainedSkillsFunction] = 1;
+        exports[kActionSkillKindFunction] = 2;
+        exports[kSkillUsableFunction] = 3;
+        exports[kSkillCooldownFunction] = 4;
+        as.SetClass(kActionPackage, {static_cast<std::int16_t>(kActionPackage), {}, {},
+                                     {actionReady, trainedSkills, actionSkillKind, skillUsableNow, skillCooldownLength},
+                                     exports});
     }
     {
         // The chat package also answers the player's chat types.

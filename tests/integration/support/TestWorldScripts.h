@@ -118,6 +118,17 @@ inline constexpr std::int32_t kPlayerPurse = 123456789;
 // The gambit package (0x08E0): function 1 answers a warden's gambit limit, kMaxGambitCount.
 inline constexpr std::uint32_t kGambitPackage = 0x08E0, kMaxGambitFunction = 1;
 inline constexpr std::int32_t kMaxGambitCount = 5;
+// The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
+// three kTrainedSkills (function 0x12F for the character's skills, list kind 1; no gambits), each
+// an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable,
+// and function 0x130 answers the first two's cooldowns in seconds; the third has none, so its
+// cooldown stays unknown (-1). Any other id is not usable and has neither kind nor cooldown.
+inline constexpr std::uint32_t kActionSkillKindFunction = 0x008, kTrainedSkillsFunction = 0x12F;
+inline constexpr std::uint32_t kSkillCooldownFunction = 0x130, kSkillUsableFunction = 0x152;
+inline constexpr std::int32_t kTrainedSkillListKind = 1, kTrainedSkillKind = 1;
+inline constexpr std::uint32_t kTrainedSkills[3] = {0x70007A01, 0x70007A02, 0x70007A03};
+inline constexpr bool kTrainedSkillUsable[3] = {true, false, true};
+inline constexpr float kTrainedSkillCooldowns[2] = {1.5f, 30.0f};
 // The effect the game puts on the player when the chat line arrives: the effect-added notice
 // (0x10000180) from the player with its record (value type 4063): id, present, name. The effects
 // package (0x010B) lists an entity's effects (function 0x20, asked of the entity) from its own
