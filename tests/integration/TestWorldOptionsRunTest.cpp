@@ -151,7 +151,7 @@ TEST_F(TestWorldOptionsScenario, theOptionsWindowShouldLabelTheRowsOfEachPage)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
-    ASSERT_TRUE(WaitForLog("OptionsWindow: made on the options command")) << Everything();
+    ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
     std::this_thread::sleep_for(700ms);
     using F = testworld::OptionsFrame;
     const std::size_t opened = Log().size();

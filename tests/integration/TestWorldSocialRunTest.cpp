@@ -160,7 +160,7 @@ TEST_F(TestWorldSocialScenario, theOptionPagesShouldBuildTheirRowsAndTheWindowSh
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("options-before");
     Press(kSocialOptionsKey);
-    EXPECT_TRUE(WaitForLog("OptionsWindow: made on the options command")) << Everything();
+    EXPECT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
     EXPECT_TRUE(WaitForLog("Display options page: 13 rows, 6 quality levels named, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Interface options page: ")) << Everything();
     const std::string log = Log();

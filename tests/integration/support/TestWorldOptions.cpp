@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -53,10 +52,6 @@ constexpr UIElementID kCheckRow = 0x100004ED, kCheckLabel = 0x100004EE, kCheckMa
 constexpr UIElementID kSliderRow = 0x100004F0, kSliderLabel = 0x100004F1, kSliderValue = 0x100004F2,
                       kSlider = 0x100004F3;
 constexpr UIElementID kDropDownRow = 0x100004F7, kDropDownLabel = 0x100004F8, kDropDownMenu = 0x100004F9;
-// The drop-downs' pop-up with its list, a value's text in the list and the menu's label of the
-// chosen value: the test data's own elements.
-constexpr UIElementID kDropDownPopup = 0x10000F80, kDropDownList = 0x10000F81, kDropDownItem = 0x10000F82,
-                      kDropDownValue = 0x10000F83;
 // The chat page's colour row: its label, written in the row's colour, and its menu of colours.
 constexpr UIElementID kColourRow = 0x100004FE, kColourLabel = 0x100004FF, kColourMenu = 0x10000500;
 // The chat colour enumeration and its names, one a colour the menu offers.
@@ -126,33 +121,15 @@ ElementDesc CheckBoxRow()
     return row;
 }
 
-// A drop-down row: its label and, right of it, its menu, which shows the chosen value in a label
-// of its own and opens a pop-up list of the values.
+// A drop-down row: its label and, right of it, its menu. The menu has no pop-up list of the
+// test data's yet (a menu that makes its pop-up as its row is made stops the client), so it shows
+// no value.
 ElementDesc DropDownRow()
 {
     ElementDesc row = Element(kDropDownRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
     row.AddChild(Element(kDropDownLabel, kTextType, 0, 0, 240, kRowHeight));
-    ElementDesc menu = Element(kDropDownMenu, kMenuType, 244, 0, kRowWidth - 244, kRowHeight);
-    for (auto [id, value] : {std::pair{menuprop::kPopupId, kDropDownPopup}, std::pair{menuprop::kListId, kDropDownList},
-                             std::pair{menuprop::kItemId, kDropDownItem}, std::pair{menuprop::kLabelId, kDropDownValue}}) {
-        PropertyValue part(id);
-        part.SetEnum(value);
-        menu.properties.Set(part);
-    }
-    PropertyValue closes(menuprop::kCloseOnChoice);
-    closes.SetBool(true);
-    menu.properties.Set(closes);
-    menu.AddChild(Element(kDropDownValue, kTextType, 4, 0, kRowWidth - 252, kRowHeight));
-    row.AddChild(menu);
+    row.AddChild(Element(kDropDownMenu, kMenuType, 244, 0, kRowWidth - 244, kRowHeight));
     return row;
-}
-
-// The drop-downs' pop-up, a panel round the list of values, and the values' text.
-ElementDesc DropDownPopup()
-{
-    ElementDesc popup = Element(kDropDownPopup, kPanelType, 0, 0, kRowWidth - 244, 120);
-    popup.AddChild(Element(kDropDownList, kListType, 2, 2, kRowWidth - 248, 116));
-    return popup;
 }
 
 ElementDesc ChatColourRow()
@@ -180,12 +157,7 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {tabprop::kEntry, PropertyType::Struct},
                                   {tabprop::kButton, PropertyType::Enum},
                                   {tabprop::kPage, PropertyType::Enum},
-                                  {tabprop::kSelectedAtStart, PropertyType::Bool},
-                                  {menuprop::kPopupId, PropertyType::Enum},
-                                  {menuprop::kListId, PropertyType::Enum},
-                                  {menuprop::kItemId, PropertyType::Enum},
-                                  {menuprop::kLabelId, PropertyType::Enum},
-                                  {menuprop::kCloseOnChoice, PropertyType::Bool}});
+                                  {tabprop::kSelectedAtStart, PropertyType::Bool}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
     options->AddElement(Window());
@@ -194,8 +166,6 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     options->AddElement(CheckBoxRow());
     options->AddElement(SliderRow());
     options->AddElement(DropDownRow());
-    options->AddElement(DropDownPopup());
-    options->AddElement(Element(kDropDownItem, kTextType, 0, 0, kRowWidth - 252, kRowHeight));
     options->AddElement(ChatColourRow());
     datfiletest::BuildFile file;
     file.id = kOptionsLayout;

@@ -217,6 +217,7 @@ void gmOptionsWindowHandler::OnOpened()
         graphics->ClearText();
         graphics->SetBoolProperty(kDisabledProperty, false);
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: opened (%zu pages)\n", m_order.size());
 }
 
 void gmOptionsWindowHandler::OnClosed()
