@@ -214,6 +214,10 @@ TextSet MakeOptionTexts()
         ++place;
     }
     texts.Add(kOptions, gmChatOptionsPage::kHeaderToken, u"Chat colours");
+    // The second character page's choices.
+    int choice = 1;
+    for (std::uint32_t token : gmPlayerOptionsPageTwo::kChoiceTokens)
+        texts.Add(kOptions, token, u"Choice " + std::u16string(1, static_cast<char16_t>(u'0' + choice++)));
     // The interface page's header above its scale group.
     texts.Add(kOptions, 0x055610D2, u"Interface scale");
     for (const NamedChoice& entry : kWidgetChoices)
