@@ -413,8 +413,8 @@ TEST_F(ProgramServicesTest, whileTheProgramRunsEntitiesWithAModelAreMeasuredBetw
     WorldEntity* player = world.Make(0x51);
     WorldEntity* walker = world.Make(0x52);
     WorldEntity* bare = world.Make(0x53);
-    player->AttachComponent(new CModelComponent());
-    walker->AttachComponent(new CModelComponent());
+    ASSERT_TRUE(player->AdoptComponent(new CModelComponent()));
+    ASSERT_TRUE(walker->AdoptComponent(new CModelComponent()));
     ASSERT_TRUE(SetEntityPositionIgnoringCells(player, physicstest::PhysicsTestWorld::Outdoor(5, 5, 10, 10), 0));
     ASSERT_TRUE(SetEntityPositionIgnoringCells(walker, physicstest::PhysicsTestWorld::Outdoor(5, 5, 22, 10), 0));
     ASSERT_TRUE(SetEntityPositionIgnoringCells(bare, physicstest::PhysicsTestWorld::Outdoor(5, 5, 12, 10), 0));
