@@ -133,6 +133,9 @@ RecordListWindowController::RecordListWindowController(UIMessageHandlerBase* hos
             if (excluded.GetArrayElement(i, group)) m_excludedGroups.insert(group.GetWord32());
         }
     SetState(false);
+    // A window made after the login (the in-game root may come later) binds to the player at once:
+    // the login's notice has gone by and the player's records would never reach it.
+    if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
 }
 
 RecordListWindowController::~RecordListWindowController()
@@ -163,7 +166,8 @@ void RecordListWindowController::RecvNotice_10000065(std::int32_t elementId, std
 void RecordListWindowController::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr) return;
+    if (player == nullptr || player == m_player) return;
+    m_player = player;
     ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
     // Characters of other alignments read the window's other title and text and lack the second page.
     if (UIElement* window = GetElement(); window != nullptr && GetEntityAlignmentCode(player) != 1) {

@@ -112,5 +112,7 @@ private:
     std::unordered_map<DID, UIElement*> m_rowsById;
     bool m_initialFill = true;
     bool m_lastPageVisible = false;
+    // The player the window listens to (its records' notice), once bound.
+    WorldEntity* m_player = nullptr;
     std::uint32_t m_sortMode = 0;
 };

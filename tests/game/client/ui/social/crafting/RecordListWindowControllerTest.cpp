@@ -297,7 +297,6 @@ TEST_F(RecordListWindow, opensOnItsNoticeAndClosesByNoticeAndButtonAlsoWithoutAL
 
 TEST_F(RecordListWindow, theSessionStartHidesTheSecondPageForOtherAlignmentsAndAsksForTheScriptButton)
 {
-    entities.SetLocalPlayer(entities.Make(0x0200000000000001ull));
     RLW window(&root);
     UIElement* second = window.GetElement()->FindDescendant(RLW::kSecondPage);
     UIElement* button = window.GetElement()->FindDescendant(RLW::kScriptButton);
@@ -306,9 +305,21 @@ TEST_F(RecordListWindow, theSessionStartHidesTheSecondPageForOtherAlignmentsAndA
     ASSERT_TRUE(second->IsVisible());
     ASSERT_TRUE(button->IsVisible());
     // A player without an alignment is not of alignment 1.
+    entities.SetLocalPlayer(entities.Make(0x0200000000000001ull));
     window.RecvNotice_LoginFinished();
     EXPECT_FALSE(second->IsVisible());
     EXPECT_FALSE(button->IsVisible());
+}
+
+// A window made once the player is in (the in-game root may come after the login's notice) binds
+// to the player at once.
+TEST_F(RecordListWindow, aWindowMadeAfterTheLoginBindsToThePlayerAtOnce)
+{
+    entities.SetLocalPlayer(entities.Make(0x0200000000000001ull));
+    RLW window(&root);
+    UIElement* second = window.GetElement()->FindDescendant(RLW::kSecondPage);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->IsVisible()) << "the login's work was done when the window was made";
 }
 
 TEST_F(RecordListWindow, thePanelManagerMakesTheWindowOnceRegistered)
