@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/render/landscape/DistantLandscapeChunk.h"
+#include "engine/client/render/material/Material.h"
+#include "engine/shared/terrain/TerrainTypeTable.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/DBScriptBlob.h"
 #include "engine/shared/script/run/ParticleEffectData.h"
@@ -2665,6 +2668,32 @@ void WriteDatabaseLoads()
     effect->Release();
 }
 
+// The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
+// surface, a material instance, a material, a landblock's data and a distant chunk, each in the
+// stored form its own serialiser writes.
+void WriteLandscapeObjects()
+{
+    using testsupport::HexBytes;
+    TerrainTypeTable* table = TerrainTypeTable::Create();
+    table->Insert(1, new LandscapeTerrainTypeDesc());
+    table->Insert(3, new LandscapeTerrainTypeDesc());
+    Save("landscapeobjects", "terrain-table", WithByte(0, SerializedAndReleased(table)));
+    Save("landscapeobjects", "mask-a8",
+         WithByte(1, RoundTrip<Surface>(HexBytes("20000005 0F000000 02000000 02000000 1C000000 04000000 00408020"))));
+    Save("landscapeobjects", "mask-not-a8",
+         WithByte(1, RoundTrip<Surface>(HexBytes("20000005 0F000000 01000000 01000000 15000000 04000000 10203040"))));
+    Save("landscapeobjects", "material-instance", WithByte(2, SerializedAndReleased(new MaterialInstance())));
+    Save("landscapeobjects", "material", WithByte(3, SerializedAndReleased(new Material())));
+    Save("landscapeobjects", "landblock", WithByte(4, SerializedAndReleased(new LandBlockData())));
+    // A chunk's form depends on the data version, as the database's archives carry it.
+    auto* chunk = new DistantLandscapeChunk();
+    MemoryArchive chunkOut;
+    PrepareVersionedArchive(chunkOut, kDataVersionCount - 1, BufferSlice(), true);
+    chunk->Serialize(chunkOut);
+    if (!chunkOut.IsInError()) Save("landscapeobjects", "distant-chunk", WithByte(5, Written(chunkOut)));
+    chunk->Release();
+}
+
 void WriteEmitterDataBlocks()
 {
     auto put = [](Bytes& b, std::size_t at, std::uint32_t v) {
@@ -3476,5 +3505,6 @@ int main(int argc, char** argv)
     WriteWorldForms();
     WriteEntityRequest();
     WriteTextNatives();
+    WriteLandscapeObjects();
     return 0;
 }

@@ -1,13 +1,14 @@
 // World data as the database hands it to the world queries: the first byte picks the object
-// (0 an interior cell's description (data type 82), loaded by an environment cell, which
-// keeps it only when it is a cell structure; 1 a landblock's data, read
-// for the terrain surface and the probe below a position outside; 2 a landblock's LBI, read
-// for the cells around a position), the rest is its stored form at the newest data version.
+// (0 an interior cell's description (data type 82), loaded by the client's environment cell,
+// which keeps it only when it is a cell structure and takes its render geometry from it; 1 a
+// landblock's data, read for the terrain surface and the probe below a position outside; 2 a
+// landblock's LBI, read for the cells around a position), the rest is its stored form at the newest data version.
 // The object is put in the in-memory store of the property tests' database cache under the
 // data id the loader asks for, so the cache's file read and the type's reader both run.
 #include <cstdint>
 #include <vector>
 
+#include "engine/client/ccell/CEnvCell.h"
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -50,7 +51,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worlddata)(const uint8_t* data, size_t size)
         return 0;
     world.store.Put(did, stored);
     if (kind == 0) {
-        EnvCell cell;
+        CEnvCell cell;
         if (cell.Load(did)) {
             std::vector<Vec3> triangles;
             cell.GetStructureTriangles(triangles);
