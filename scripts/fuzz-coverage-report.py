@@ -22,7 +22,7 @@ def without_file(mangled):
 
 def short_name(full):
     """'ns::Class::Func(int) const' -> 'ns::Class::Func'; '(anonymous namespace)::Func' -> 'Func'."""
-    full = full.replace("(anonymous namespace)::", "")
+    full = full.replace("(anonymous namespace)::", "").replace("[abi:cxx11]", "")
     depth = 0
     for i, c in enumerate(full):
         if c in "<":

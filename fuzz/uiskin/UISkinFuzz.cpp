@@ -1,12 +1,14 @@
 // User skin definition files: bytes read by the skin reader from a memory source, then every
 // mapping looked up and every override walked; the same bytes are then loaded as the skin's
-// file, the way a user's skin folder is opened.
+// file, and as the one skin of a user's skins folder the skin manager finds and activates.
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/ui/uiskin/UISkin.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/pparser/XMLInputSource.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
@@ -41,5 +43,13 @@ extern "C" int QORIN_FUZZ_ENTRY(uiskin)(const uint8_t* data, size_t size)
     const std::string file = scratch.Write("SkinDefinition.xml", std::span<const std::uint8_t>(data, size));
     UIUserSkin fromFile;
     fromFile.LoadFromFile(RefString(file.c_str()), 1);
+
+    std::filesystem::create_directories(scratch.Path() + "/ui/skins");
+    scratch.Write("ui/skins/SkinDefinition.xml", std::span<const std::uint8_t>(data, size));
+    UISkinManager manager;
+    manager.SetUserFolder(RefString((scratch.Path() + "/").c_str()));
+    manager.LoadUserSkins();
+    manager.ActivateUserSkin(fromFile.GetName(), true);
+    manager.DeactivateAllUserSkins();
     return 0;
 }
