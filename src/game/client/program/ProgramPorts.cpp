@@ -42,6 +42,7 @@
 #include "game/client/ui/panels/TimedOfferElement.h"
 #include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/records/log/RecordRewardBuilders.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/ranks/RankTreeServices.h"
@@ -151,6 +152,7 @@ const ProgramPort kProgramPorts[] = {
     {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
+    {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
     {"RecordTrackerServices", &NotJoined},
     {"RecordViewServices", &NotJoined},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
