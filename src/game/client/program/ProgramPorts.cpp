@@ -120,7 +120,9 @@ const ProgramPort kProgramPorts[] = {
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
     {"SupportWebPorts", &NotJoined},
     // Gameplay panels.
-    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), S); }},
+    // Its default makes the member lists' owner, the fellowship member lists; the group record and
+    // the player context menu have none.
+    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), P); }},
     {"InventoryWatchServices", &DefaultPartly},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},

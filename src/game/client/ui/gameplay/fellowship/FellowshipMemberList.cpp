@@ -148,7 +148,7 @@ FellowshipMemberEntry::FellowshipMemberEntry(UIElement* element, const Fellowshi
     if (element != nullptr) element->AddObserver(this);
     if (auto* name = static_cast<UIElement_Text*>(Child(kNameText) != nullptr ? Child(kNameText)->IsA(kTextClass)
                                                                              : nullptr))
-        name->SetText(record.name);
+        name->SetTextContent(record.name);
     ApplyClassColour(record.classValue);
     if (auto* a = Child(kVitalsA) != nullptr
                       ? static_cast<EntityVitalsElement*>(Child(kVitalsA)->IsA(EntityVitalsElement::kClassId))
@@ -211,7 +211,8 @@ void FellowshipMemberEntry::SetLevel(std::int32_t level)
     StringInfo text;
     text.SetTokenAndTable(NameHash("ID_Fellowship_Level"), kLevelTable);
     text.SetUIntVariable(NameHash("value"), static_cast<std::uint32_t>(level));
-    child->SetText(text);
+    // The element's own text: the base's SetText would only set its tooltip.
+    static_cast<UIElement_Text*>(child->IsA(kTextClass))->SetTextContent(text);
 }
 
 void FellowshipMemberEntry::ApplyClassValue(std::uint32_t value)
@@ -321,7 +322,7 @@ void FellowshipMemberEntry::Update(const FellowshipMemberRecord& record)
     SetLevel(record.level);
     ApplyClassValue(record.classValue);
     m_name = record.name;
-    if (name->IsA(kTextClass) != nullptr) name->SetText(record.name);
+    if (auto* text = static_cast<UIElement_Text*>(name->IsA(kTextClass))) text->SetTextContent(record.name);
     m_state1 = record.state[0];
     Show(kStateIcon1, record.state[0] != 0);
     Show(kStateIcon2, record.state[1] == 0);
