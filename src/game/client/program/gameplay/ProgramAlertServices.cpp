@@ -4,6 +4,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -375,4 +376,9 @@ bool ProgramAlertServices::StateTexts(AlertButton& button, std::vector<std::pair
 void ProgramAlertServices::SetVisualState(AlertButton& button, std::uint32_t state)
 {
     if (UIElement* element = button.Element()) element->SetState(state);
+}
+
+std::uint32_t ProgramAlertServices::ShowDialog(DialogHost, const PropertyCollection& dialog)
+{
+    return ShowUIDialog(nullptr, dialog);
 }

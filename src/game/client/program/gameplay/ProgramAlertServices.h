@@ -28,6 +28,8 @@ public:
     bool RecordText(std::uint32_t record, PropertyID property, StringInfo& out) override;
     // The text of the string table's token, shown on the entity through its text callback.
     void EntityText(InstanceID entity, std::int32_t kind, std::uint32_t table, std::uint32_t token) override;
+    // A dialog of the collection through the dialog service (both hosts are the root's).
+    std::uint32_t ShowDialog(DialogHost host, const PropertyCollection& dialog) override;
     // The window is found by its element id and is not visible on screen.
     bool WindowHidden(std::uint32_t window) override;
     // Every element that asked for kind-6 requests hears this one.
