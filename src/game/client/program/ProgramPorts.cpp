@@ -149,7 +149,8 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: each answer reaches the game (the stat-tree link goes to the link
     // element's own link operation).
     {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), PortState::Real); }},
-    {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), P); }},
+    // Its default is the owner: the scripts, the reward entries' builders and the model views.
+    {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), PortState::Real); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
     {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
