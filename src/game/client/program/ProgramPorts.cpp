@@ -91,8 +91,8 @@ PortState NotJoined()
 }
 
 // A port whose setter hands back no getter and whose default answers some questions from a
-// stand-in.
-PortState DefaultPartly()
+// stand-in (no port is such now; kept for the next one).
+[[maybe_unused]] PortState DefaultPartly()
 {
     return PortState::Partly;
 }
@@ -123,7 +123,8 @@ const ProgramPort kProgramPorts[] = {
     // Its default makes the member lists' owner, the fellowship member lists; the group record and
     // the player context menu have none.
     {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), P); }},
-    {"InventoryWatchServices", &DefaultPartly},
+    // Its default is the owner: the world, the items' own DataIDs and the scripts.
+    {"InventoryWatchServices", [] { return PortState::Real; }},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
@@ -162,7 +163,8 @@ const ProgramPort kProgramPorts[] = {
     {"RewardEntryServices",
      [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
     {"RewardListServices", &NotJoined},
-    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), P); }},
+    // Its default is the owner: the scripts, the entities' own DataIDs and the data objects.
+    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
     {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
