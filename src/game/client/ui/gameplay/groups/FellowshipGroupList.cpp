@@ -35,7 +35,7 @@ void FellowshipGroupList::SetGroupId(InstanceID group)
 bool FellowshipGroupList::FindMember(InstanceID id, GroupMemberRecord& out) const
 {
     const auto found = m_records.find(id);
-    if (found == m_records.end() || !m_members.HoldsMember(id)) return false;
+    if (found == m_records.end() || !m_members.HasMember(id)) return false;
     out = found->second;
     return true;
 }
@@ -47,7 +47,7 @@ void FellowshipGroupList::Fill(const ScriptQueryResult& data)
         member.name = it->value.name;
         member.fellowship = m_group;
         member.member = it->key;
-        const bool known = m_members.HoldsMember(it->key);
+        const bool known = m_members.HasMember(it->key);
         if (known)
             m_members.UpdateMember(it->key, member);
         else if (!m_members.AddMember(it->key, member))

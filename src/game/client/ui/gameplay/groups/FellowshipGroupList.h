@@ -26,7 +26,7 @@ public:
     void SetGroupId(InstanceID group) override;
     InstanceID GetGroupId() const override { return m_group; }
     bool FindMember(InstanceID id, GroupMemberRecord& out) const override;
-    bool KnowsId(InstanceID id) const override { return m_members.HoldsMember(id); }
+    bool KnowsId(InstanceID id) const override { return m_members.HasMember(id); }
     void Fill(const ScriptQueryResult& data) override;
     // The fellowship entries show no points of a member's locations.
     void AddPoints(InstanceID, const NamedLocation&) override {}
