@@ -42,6 +42,7 @@
 #include "game/client/ui/panels/TimedOfferElement.h"
 #include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/records/log/RecordRewardBuilders.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/ranks/RankTreeServices.h"
@@ -90,8 +91,8 @@ PortState NotJoined()
 }
 
 // A port whose setter hands back no getter and whose default answers some questions from a
-// stand-in.
-PortState DefaultPartly()
+// stand-in (no port is such now; kept for the next one).
+[[maybe_unused]] PortState DefaultPartly()
 {
     return PortState::Partly;
 }
@@ -119,8 +120,11 @@ const ProgramPort kProgramPorts[] = {
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
     {"SupportWebPorts", &NotJoined},
     // Gameplay panels.
-    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), S); }},
-    {"InventoryWatchServices", &DefaultPartly},
+    // Its default makes the member lists' owner, the fellowship member lists; the group record and
+    // the player context menu have none.
+    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), P); }},
+    // Its default is the owner: the world, the items' own DataIDs and the scripts.
+    {"InventoryWatchServices", [] { return PortState::Real; }},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
@@ -146,18 +150,21 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: each answer reaches the game (the stat-tree link goes to the link
     // element's own link operation).
     {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), PortState::Real); }},
-    {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), P); }},
+    // Its default is the owner: the scripts, the reward entries' builders and the model views.
+    {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), PortState::Real); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
     {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
+    {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
     {"RecordTrackerServices", &NotJoined},
     {"RecordViewServices", &NotJoined},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
      [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
     {"RewardListServices", &NotJoined},
-    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), P); }},
+    // Its default is the owner: the scripts, the entities' own DataIDs and the data objects.
+    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
     {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},

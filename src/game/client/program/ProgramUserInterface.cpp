@@ -95,6 +95,7 @@
 #include "core/console/Console.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/developer/PlacesPanel.h"
+#include "game/client/ui/component/reward/RecordRewardEntries.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
@@ -202,6 +203,8 @@ constexpr std::uint32_t kModeMenuCommand = 0x100001D4;
 EntityLocalPlayerPhysics g_localPlayerPhysics;
 // The game UI's watches of the local player's properties and notices.
 EntityLocalPlayerWatches g_localPlayerWatches;
+// The record details views build their reward entries through these while the game UI is up.
+RecordRewardEntries g_recordRewardEntries;
 // The model previews follow the entity they are bound to through these. They stay installed to
 // the end of the process: a preview the tree still holds may ask them to stop watching.
 EntityPreviewModelServices g_previewModelServices;
@@ -1401,6 +1404,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     UIElementAnimator* animator = UIElementAnimator::Create();
     LocalPlayerPhysics::Set(&g_localPlayerPhysics);
     LocalPlayerWatches::Set(&g_localPlayerWatches);
+    SetRecordRewardBuilders(&g_recordRewardEntries);
     SetPreviewModelServices(&g_previewModelServices);
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);
@@ -1418,6 +1422,7 @@ void ProgramUserInterface::ReleaseFlow()
 {
     LocalPlayerPhysics::Set(nullptr);
     LocalPlayerWatches::Set(nullptr);
+    SetRecordRewardBuilders(nullptr);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ModelPreviewElement: %zu previews follow their entity, %zu changes heard\n",
                      g_previewModelServices.GetWatchCount(), g_previewModelServices.GetChangeCount());

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
+#include "game/client/ui/gameplay/alerts/AlertButton.h"
+#include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace program_alert_test {
@@ -50,6 +61,104 @@ TEST(ProgramAlertServices, theBindingsScriptNumbersReachTheirGameScripts)
     EXPECT_FALSE(services.ScriptAmountText(12, text, keep));
     EXPECT_FALSE(keep) << "an amount the script cannot say makes the alert say nothing";
     EXPECT_EQ(recorder.calledId, 0x017A0006u);
+}
+
+constexpr PropertyID kAlertAction = 0x10004F73, kAlertStates = 0x100042E5, kAlertState = 0x1000423C,
+                     kAlertStateText = 0x100042EA, kAlertStateEntry = 0x7F200001;
+constexpr UIElementID kAlertCount = 0x10003652, kAlertKey = 0x10003606, kAlertWindow = 0x7E00;
+
+// Notes the requests of one kind it hears.
+struct AlertRequestNotes final : UIElementObserver {
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override { heard.emplace_back(kind, argument); }
+    std::vector<std::pair<std::uint32_t, std::uintptr_t>> heard;
+};
+
+PropertyValue AlertStateEntry(std::uint32_t state, const char16_t* text)
+{
+    PropertyValue entry(kAlertStateEntry);
+    PropertyValue key(kAlertState);
+    key.SetEnum(state);
+    entry.MakePayloadUnique()->SetMember(kAlertState, key);
+    if (text != nullptr) {
+        PropertyValue shown(kAlertStateText);
+        StringInfo literal;
+        literal.SetLiteral(RefWString(text), false);
+        shown.SetStringInfo(literal);
+        entry.MakePayloadUnique()->SetMember(kAlertStateText, shown);
+    }
+    return entry;
+}
+
+// The bindings' element questions reach the button's element: a count goes into its text element
+// as the text shown (not the tooltip), an enumeration is read from its key child, the state texts
+// come from the element's array (an entry without a state is skipped), the visual state is the
+// element's; a kind-6 request reaches every element that asked for such requests; a window is
+// hidden only when it exists and is not on screen.
+TEST(ProgramAlertServices, theButtonsElementQuestionsReachItsElementsAndTheWindows)
+{
+    gameuitest::GameUIElementWorld ui;
+    for (const auto& [id, type] : {std::pair{kAlertAction, PropertyType::Enum}, std::pair{kAlertStates, PropertyType::Array},
+                                   std::pair{kAlertState, PropertyType::Enum}, std::pair{kAlertStateText, PropertyType::StringInfo},
+                                   std::pair{kAlertStateEntry, PropertyType::Struct}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ProgramAlertServices services;
+    ElementDesc desc = uitest::MakeDesc(0x7E01, 14, 0, 0, 100, 40);
+    uitest::AddStates(desc, {11});
+    UIElement* element = ui.World().Build(desc);
+    UIElement_Text* count = ui.Text(kAlertCount, u"", element);
+    UIElement* key = ui.Plain(kAlertKey, 0, 20, 10, 10, element);
+    key->SetEnumProperty(kAlertAction, 0x1000002A);
+    PropertyValue states(kAlertStates);
+    states.Append(AlertStateEntry(3, u"waiting"));
+    states.Append(AlertStateEntry(0, nullptr));
+    PropertyValue stateless(kAlertStateEntry);
+    states.Append(stateless);
+    element->SetProperty(states);
+    AlertButton button(64, nullptr, PropertyCollection());
+    button.SetElement(element);
+
+    StringInfo text;
+    text.SetLiteral(RefWString(u"3"), false);
+    ASSERT_TRUE(services.SetDescendantText(button, kAlertCount, text));
+    EXPECT_EQ(std::u16string(count->GetText().GetView()), u"3");
+    EXPECT_TRUE(count->GetTooltipText().IsEmpty());
+    EXPECT_FALSE(services.SetDescendantText(button, kAlertKey, text)) << "no text element";
+    EXPECT_FALSE(services.SetDescendantText(button, 0x7E99, text));
+
+    std::uint32_t action = 0;
+    ASSERT_TRUE(services.DescendantEnum(button, kAlertKey, kAlertAction, action));
+    EXPECT_EQ(action, 0x1000002Au);
+    EXPECT_FALSE(services.DescendantEnum(button, kAlertCount, kAlertAction, action));
+
+    std::vector<std::pair<std::uint32_t, StringInfo>> texts;
+    ASSERT_TRUE(services.StateTexts(button, texts));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].first, 3u);
+    RefWString literal;
+    texts[0].second.GetLiteralText(literal, false);
+    EXPECT_EQ(std::u16string(literal.GetView()), u"waiting");
+    EXPECT_TRUE(texts[1].second.IsEmpty());
+    AlertButton bare(64, nullptr, PropertyCollection());
+    bare.SetElement(count);
+    EXPECT_FALSE(services.StateTexts(bare, texts)) << "an element without the array has no state texts";
+
+    services.SetVisualState(button, 11);
+    EXPECT_EQ(element->GetState(), 11u);
+
+    AlertRequestNotes notes;
+    ui.World().Manager().AddUpdateRequest(&notes, 6);
+    services.RequestAll(0x1000023F);
+    ASSERT_EQ(notes.heard.size(), 1u);
+    EXPECT_EQ(notes.heard[0], (std::pair<std::uint32_t, std::uintptr_t>{6, 0x1000023F}));
+    ui.World().Manager().RemoveUpdateRequest(&notes, 6);
+
+    UIElement* window = ui.Plain(kAlertWindow, 0, 0, 50, 50);
+    EXPECT_FALSE(services.WindowHidden(0x7E98)) << "a window that does not exist is not hidden";
+    window->SetVisible(false);
+    EXPECT_TRUE(services.WindowHidden(kAlertWindow));
+    button.SetElement(nullptr);
+    bare.SetElement(nullptr);
 }
 
 } // namespace program_alert_test

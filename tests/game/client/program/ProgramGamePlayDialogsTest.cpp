@@ -4,6 +4,7 @@
 
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "game/client/ui/gameplay/alerts/AlertServices.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
@@ -141,6 +142,21 @@ TEST(ProgramGamePlayDialogAnswers, theClosedDialogsAnswerShouldBeReadByItsReques
     EXPECT_FALSE(services.ReadDialogAnswer(first, 0, answer));
     services.CloseAllUIDialogs();
     EXPECT_FALSE(services.IsUIDialogShown());
+}
+
+// An alert binding's question goes to the same dialog service: the program's alert services show
+// it and answer its number.
+TEST(ProgramGamePlayDialogAnswers, anAlertsQuestionShouldShowThroughTheDialogService)
+{
+    DialogProperties properties;
+    ProgramGamePlayServices services;
+    PropertyCollection question;
+    question.SetEnum(dialogprop::kKind, 2);
+    question.SetStringInfo(dialogprop::kQuestionText, DialogLiteral(u"Join the queue?"));
+    const std::uint32_t number = GetAlertServices().ShowDialog(AlertServices::DialogHost::Tray, question);
+    ASSERT_NE(number, 0u);
+    EXPECT_TRUE(services.IsShownDialog(number));
+    services.CloseAllUIDialogs();
 }
 
 } // namespace

@@ -4,17 +4,23 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
 #include "game/client/ui/gameplay/alerts/AlertTray.h"
@@ -26,6 +32,15 @@ constexpr UIElementID kLabel = 0x10003605, kAlertIcon = 0x10003604;
 constexpr std::uint32_t kAlertIconDrawMode = 4;
 // The button element's own values the button and its bindings read.
 constexpr PropertyID kButtonProperties[] = {0x10005B00, 0x100055B6, 0x10005AFC, 0x10005AFE};
+constexpr PropertyID kStateTexts = 0x100042E5, kStateTextState = 0x1000423C, kStateTextText = 0x100042EA;
+constexpr std::uint32_t kRequestKind = 6;
+constexpr std::uint32_t kTextClass = 16;
+
+UIElement* ButtonDescendant(const AlertButton& button, std::uint32_t element)
+{
+    UIElement* root = button.Element();
+    return root != nullptr ? root->FindDescendant(element) : nullptr;
+}
 
 WorldEntity* Live(InstanceID id)
 {
@@ -290,4 +305,80 @@ void ProgramAlertServices::RemoveButton(AlertTray& tray, AlertButton& button)
 {
     auto* list = dynamic_cast<UIElement_ListBox*>(tray.ListElement());
     if (list != nullptr && button.Element() != nullptr) list->RemoveItem(button.Element());
+}
+
+bool ProgramAlertServices::RecordText(std::uint32_t record, PropertyID property, StringInfo& out)
+{
+    DBObjectRef holder;
+    if (!GetLinkedDBObject(record, holder)) return false;
+    const auto* properties = dynamic_cast<const DBProperties*>(holder.Get());
+    return properties != nullptr && properties->GetStringInfo(property, out);
+}
+
+void ProgramAlertServices::EntityText(InstanceID entity, std::int32_t kind, std::uint32_t table, std::uint32_t token)
+{
+    WorldEntity* shown = Live(entity);
+    if (shown == nullptr) return;
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    InvokeEntityTextCallback(shown, text, static_cast<std::uint64_t>(kind));
+}
+
+bool ProgramAlertServices::WindowHidden(std::uint32_t window)
+{
+    UIElementManager* manager = GetUIElementManager();
+    const UIElement* element = manager != nullptr ? manager->FindElementById(window) : nullptr;
+    return element != nullptr && !element->IsVisibleOnScreen();
+}
+
+void ProgramAlertServices::RequestAll(std::uint32_t request)
+{
+    if (UIElementManager* manager = GetUIElementManager()) manager->ServiceUpdateRequests(kRequestKind, request);
+}
+
+bool ProgramAlertServices::SetDescendantText(AlertButton& button, std::uint32_t element, const StringInfo& text)
+{
+    UIElement* found = ButtonDescendant(button, element);
+    auto* shown = found != nullptr ? static_cast<UIElement_Text*>(found->IsA(kTextClass)) : nullptr;
+    if (shown == nullptr) return false;
+    shown->SetTextContent(text);
+    return true;
+}
+
+bool ProgramAlertServices::DescendantEnum(AlertButton& button, std::uint32_t element, PropertyID property,
+                                          std::uint32_t& out)
+{
+    const UIElement* found = ButtonDescendant(button, element);
+    return found != nullptr && found->GetEnumProperty(property, out);
+}
+
+bool ProgramAlertServices::StateTexts(AlertButton& button, std::vector<std::pair<std::uint32_t, StringInfo>>& out)
+{
+    const UIElement* element = button.Element();
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (element == nullptr || !element->GetProperty(kStateTexts, list) || !list.GetArraySize(count)) return false;
+    out.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        if (!list.GetArrayElement(i, entry)) continue;
+        const PropertyCollection* members = entry.GetSubCollection();
+        const PropertyValue* state = members != nullptr ? members->Find(kStateTextState) : nullptr;
+        std::uint32_t key = 0;
+        if (state == nullptr || !state->GetEnum(key)) continue;
+        StringInfo shown;
+        if (const PropertyValue* text = members->Find(kStateTextText)) text->GetStringInfo(shown);
+        out.emplace_back(key, shown);
+    }
+    return true;
+}
+
+void ProgramAlertServices::SetVisualState(AlertButton& button, std::uint32_t state)
+{
+    if (UIElement* element = button.Element()) element->SetState(state);
+}
+
+std::uint32_t ProgramAlertServices::ShowDialog(DialogHost, const PropertyCollection& dialog)
+{
+    return ShowUIDialog(nullptr, dialog);
 }

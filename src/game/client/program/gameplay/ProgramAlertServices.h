@@ -24,6 +24,16 @@ public:
     bool ScriptInt(std::uint32_t function, std::initializer_list<std::uint64_t> words, std::int32_t& out) override;
     bool ScriptFloat(std::uint32_t function, std::initializer_list<std::uint64_t> words, double& out) override;
     bool ScriptPropertyID(std::uint32_t function, std::initializer_list<std::uint64_t> words, PropertyID& out) override;
+    // The record's linked database object's StringInfo property.
+    bool RecordText(std::uint32_t record, PropertyID property, StringInfo& out) override;
+    // The text of the string table's token, shown on the entity through its text callback.
+    void EntityText(InstanceID entity, std::int32_t kind, std::uint32_t table, std::uint32_t token) override;
+    // A dialog of the collection through the dialog service (both hosts are the root's).
+    std::uint32_t ShowDialog(DialogHost host, const PropertyCollection& dialog) override;
+    // The window is found by its element id and is not visible on screen.
+    bool WindowHidden(std::uint32_t window) override;
+    // Every element that asked for kind-6 requests hears this one.
+    void RequestAll(std::uint32_t request) override;
     // The notices the bindings and the trays fire, by id; an id not listed here fires nothing.
     void FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words) override;
     void FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word, const PropertyCollection& collection) override;
@@ -39,6 +49,11 @@ public:
     bool SetLabel(AlertButton& button, const StringInfo& text) override;
     // The image goes to the icon element 0x10003604 (draw mode 4), when the button has one.
     void AddIcon(AlertButton& button, std::uint32_t image) override;
+    bool SetDescendantText(AlertButton& button, std::uint32_t element, const StringInfo& text) override;
+    bool DescendantEnum(AlertButton& button, std::uint32_t element, PropertyID property, std::uint32_t& out) override;
+    // The button element's array 0x100042E5: each nested entry's state (0x1000423C) and text (0x100042EA).
+    bool StateTexts(AlertButton& button, std::vector<std::pair<std::uint32_t, StringInfo>>& out) override;
+    void SetVisualState(AlertButton& button, std::uint32_t state) override;
     void InsertButton(AlertTray& tray, AlertButton& button, bool first) override;
     void RemoveButton(AlertTray& tray, AlertButton& button) override;
 };

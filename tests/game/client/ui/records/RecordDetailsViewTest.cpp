@@ -23,6 +23,7 @@
 #include "game/client/ui/records/log/RecordLogEntry.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordRewardBuilders.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
 #include "game/client/ui/records/log/RecordStepIcon.h"
 #include "game/client/ui/records/log/RecordStore.h"
@@ -91,6 +92,11 @@ public:
         PropertyValue kind(RecordDetailsView::kProgressKind);
         kind.SetEnum(3);
         out.Set(kind);
+        if (rewardItem != InvalidDID) {
+            PropertyValue item(RecordDetailsView::kRewardItem);
+            item.SetUInt(rewardItem);
+            out.Set(item);
+        }
         ++loads;
         return true;
     }
@@ -189,10 +195,37 @@ public:
     bool stepsAnswer = true;
     std::uint32_t state = 0;
     std::uint32_t requiredCount = 0;
+    DID rewardItem = InvalidDID;
     PropertyID watched = 0;
     int loads = 0;
     std::vector<std::uint32_t> made;
     std::vector<RecordStepRow> stepRows;
+
+private:
+    uitest::UIWorld& m_ui;
+};
+
+// Reward builders that note each request and build one plain entry for each, none for the data
+// named empty.
+class NotingRewardBuilders final : public RecordRewardBuilders {
+public:
+    struct Request {
+        DID data;
+        std::uint32_t layoutKey, layoutEntry;
+        bool flag;
+        bool operator==(const Request&) const = default;
+    };
+    explicit NotingRewardBuilders(uitest::UIWorld& ui) : m_ui(ui) { SetRecordRewardBuilders(this); }
+    ~NotingRewardBuilders() override { SetRecordRewardBuilders(nullptr); }
+    std::vector<UIElement*> BuildDataElements(DID data, std::uint32_t layoutKey, std::uint32_t layoutEntry,
+                                              bool flag) override
+    {
+        requests.push_back({data, layoutKey, layoutEntry, flag});
+        if (data == empty) return {};
+        return {m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr)};
+    }
+    std::vector<Request> requests;
+    DID empty = InvalidDID;
 
 private:
     uitest::UIWorld& m_ui;
@@ -225,6 +258,7 @@ struct RecordWorld {
         Define(RecordDetailsView::kRecordName, PropertyType::StringInfo);
         Define(RecordDetailsView::kProgressKind, PropertyType::Enum);
         Define(RecordDetailsView::kRepeatable, PropertyType::Bool);
+        Define(RecordDetailsView::kRewardItem, PropertyType::UInt32);
         Define(RecordLogPanel::kCategory, PropertyType::Enum);
         Define(RecordLogPanel::kFilterArray, PropertyType::Array);
         Define(0x10006001, PropertyType::Enum);
@@ -508,6 +542,42 @@ TEST_F(RecordDetailsFixture, choosingARecordBuildsTitleStepsRewardsAndCounterAnd
     Select(*view, kShownRecord);
     Select(*view, InvalidDID);
     EXPECT_EQ(view->GetEntryList()->GetItemCount(), 0);
+}
+
+// After the rewards header and the counter come the entries the reward builders make: the
+// record's reward item (flagged once the record is complete), then the record's own two lists of
+// item rewards, the first flagged; without a reward item only the two lists are asked for.
+TEST_F(RecordDetailsFixture, theRewardEntriesFollowTheCounterTheItemFirstThenBothListsOfTheRecord)
+{
+    using Request = NotingRewardBuilders::Request;
+    constexpr DID kItem = 0x70000044;
+    constexpr auto kKey = RecordDetailsView::kLayoutKey;
+    NotingRewardBuilders builders(ui.World());
+    RecordDetailsView* view = View(0x7421);
+    ASSERT_NE(view, nullptr);
+    services.requiredCount = 2;
+    services.rewardItem = kItem;
+    for (const std::uint32_t state : {0u, 0x10000000u, 0x30000000u}) {
+        builders.requests.clear();
+        services.state = state;
+        Select(*view, kShownRecord);
+        const bool complete = state == RecordDetailsView::kStateComplete;
+        EXPECT_EQ(builders.requests, (std::vector<Request>{{kItem, kKey, RecordDetailsView::kItemEntry, complete},
+                                                           {kShownRecord, kKey, RecordDetailsView::kItemRewardsEntry, true},
+                                                           {kShownRecord, kKey, RecordDetailsView::kItemRewardsEntry, false}}))
+            << std::hex << state;
+        // Title, header, counter, then the three built entries.
+        ASSERT_EQ(view->GetEntryList()->GetItemCount(), 6) << std::hex << state;
+        EXPECT_NE(dynamic_cast<RecordProgressCounter*>(view->GetEntryList()->GetItem(2)), nullptr);
+    }
+    // No reward item, no required count, and a list that builds nothing: only what was built.
+    builders.requests.clear();
+    services.rewardItem = InvalidDID;
+    services.requiredCount = 0;
+    builders.empty = kShownRecord;
+    Select(*view, kShownRecord);
+    EXPECT_EQ(builders.requests.size(), 2u);
+    EXPECT_EQ(view->GetEntryList()->GetItemCount(), 2) << "the title and the rewards header";
 }
 
 TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeShowsTheRecordAgain)

@@ -298,6 +298,22 @@ TEST(RecordPanelRegistration, theGroupLevelAndTierClassesAreBuiltAndAnswerExactl
     }
 }
 
+// The program's services take the client's current target from the local player's target.
+TEST_F(RecordPanelsFixture, theProgramsCurrentTargetIsTheLocalPlayersTarget)
+{
+    RecordPanelServices program;
+    EXPECT_EQ(program.CurrentTargetId(), kInvalidEntityInstanceID);
+    if (MasterProperty::Get()->FindDefinition(847) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(847, PropertyType::InstanceID));
+    PropertyValue target(847);
+    target.SetInstanceID(0x0200000000000031ull);
+    EntityProperties::Set(player, target);
+    EXPECT_EQ(program.CurrentTargetId(), 0x0200000000000031ull);
+    entities.SetLocalPlayer(nullptr);
+    EXPECT_EQ(program.CurrentTargetId(), kInvalidEntityInstanceID) << "no player, no target";
+    entities.SetLocalPlayer(player);
+}
+
 TEST_F(RecordPanelsFixture, aGroupCollectsItsMembersOfTheirClassAndStopsAtTheFirstIdThatNamesNothing)
 {
     ElementDesc desc = uitest::MakeDesc(0x7510, ElementGroupA::kClassId, 0, 0, 100, 100);

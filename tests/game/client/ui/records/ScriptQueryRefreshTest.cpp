@@ -10,6 +10,7 @@
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -334,4 +335,21 @@ TEST_F(ScriptQueryRefreshFixture, thePartnerPanelsMessagesShowOrHideThePartnerAn
     send(kAttachSelect, kHidePanelButton, 0);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_FALSE(probe.partner->IsVisible());
+}
+
+// The program's services name an entity's data object by the DataID it was created from; an
+// entity made without one names none.
+TEST(ScriptQueryServicesDefaults, anEntityIsDescribedByTheDataItWasCreatedFrom)
+{
+    ScriptQueryServices services;
+    WorldEntity entity;
+    entity.instanceID = 0x0300000000000009ull;
+    EXPECT_EQ(services.DescriptionOf(&entity), InvalidDID);
+    auto* info = new EntityCreationInfo();
+    info->dataID = 0x79000046;
+    entity.SetCreationInfo(info);
+    EXPECT_EQ(services.DescriptionOf(&entity), 0x79000046u);
+    EXPECT_EQ(services.DescriptionOf(nullptr), InvalidDID);
+    entity.SetCreationInfo(nullptr);
+    info->Release();
 }

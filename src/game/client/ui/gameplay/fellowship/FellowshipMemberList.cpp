@@ -148,7 +148,7 @@ FellowshipMemberEntry::FellowshipMemberEntry(UIElement* element, const Fellowshi
     if (element != nullptr) element->AddObserver(this);
     if (auto* name = static_cast<UIElement_Text*>(Child(kNameText) != nullptr ? Child(kNameText)->IsA(kTextClass)
                                                                              : nullptr))
-        name->SetText(record.name);
+        name->SetTextContent(record.name);
     ApplyClassColour(record.classValue);
     if (auto* a = Child(kVitalsA) != nullptr
                       ? static_cast<EntityVitalsElement*>(Child(kVitalsA)->IsA(EntityVitalsElement::kClassId))
@@ -211,7 +211,8 @@ void FellowshipMemberEntry::SetLevel(std::int32_t level)
     StringInfo text;
     text.SetTokenAndTable(NameHash("ID_Fellowship_Level"), kLevelTable);
     text.SetUIntVariable(NameHash("value"), static_cast<std::uint32_t>(level));
-    child->SetText(text);
+    // The element's own text: the base's SetText would only set its tooltip.
+    static_cast<UIElement_Text*>(child->IsA(kTextClass))->SetTextContent(text);
 }
 
 void FellowshipMemberEntry::ApplyClassValue(std::uint32_t value)
@@ -321,7 +322,7 @@ void FellowshipMemberEntry::Update(const FellowshipMemberRecord& record)
     SetLevel(record.level);
     ApplyClassValue(record.classValue);
     m_name = record.name;
-    if (name->IsA(kTextClass) != nullptr) name->SetText(record.name);
+    if (auto* text = static_cast<UIElement_Text*>(name->IsA(kTextClass))) text->SetTextContent(record.name);
     m_state1 = record.state[0];
     Show(kStateIcon1, record.state[0] != 0);
     Show(kStateIcon2, record.state[1] == 0);
@@ -418,7 +419,7 @@ UIElement_ListBox* FellowshipMemberList::List() const
     return Observes(*this, m_list) ? m_list : nullptr;
 }
 
-FellowshipMemberEntry* FellowshipMemberList::GetEntry(InstanceID member) const
+FellowshipMemberEntry* FellowshipMemberList::FindEntry(InstanceID member) const
 {
     const auto found = m_entries.find(member);
     return found != m_entries.end() ? found->second.get() : nullptr;
@@ -472,7 +473,7 @@ bool FellowshipMemberList::Rebuild(const FellowshipRecord& fellowship)
 void FellowshipMemberList::UpdateMember(InstanceID member, const FellowshipMemberRecord& record)
 {
     if (m_entries.count(member) != 0) {
-        if (FellowshipMemberEntry* entry = GetEntry(member)) entry->Update(record);
+        if (FellowshipMemberEntry* entry = FindEntry(member)) entry->Update(record);
         return;
     }
     AddMember(member, record);
@@ -494,9 +495,9 @@ void FellowshipMemberList::SetLeader(InstanceID id)
 {
     UIElement_ListBox* list = List();
     if (list == nullptr) return;
-    if (FellowshipMemberEntry* old = GetEntry(m_leader)) old->RefreshMark(false);
+    if (FellowshipMemberEntry* old = FindEntry(m_leader)) old->RefreshMark(false);
     m_leader = id;
-    FellowshipMemberEntry* entry = GetEntry(id);
+    FellowshipMemberEntry* entry = FindEntry(id);
     UIElement* item = entry != nullptr ? entry->GetElement() : nullptr;
     if (item == nullptr) return;
     entry->RefreshMark(true);
@@ -509,7 +510,7 @@ void FellowshipMemberList::SetLeader(InstanceID id)
 
 void FellowshipMemberList::SetMemberMark(InstanceID id, bool on)
 {
-    if (FellowshipMemberEntry* entry = GetEntry(id)) entry->SetFellowMarkShown(on);
+    if (FellowshipMemberEntry* entry = FindEntry(id)) entry->SetFellowMarkShown(on);
 }
 
 void FellowshipMemberList::ShowMembersNotIn(const std::vector<InstanceID>& ids)
@@ -564,7 +565,7 @@ void FellowshipMemberList::CycleTarget(std::int32_t n)
 {
     const InstanceID id = MemberIdAt(n);
     FellowshipServices& services = GetFellowshipServices();
-    FellowshipMemberEntry* entry = GetEntry(id);
+    FellowshipMemberEntry* entry = FindEntry(id);
     if (id == kInvalidEntityInstanceID || services.LocalPlayer() == kInvalidEntityInstanceID || entry == nullptr) return;
     std::vector<InstanceID> cycle{id};
     for (InstanceID target : {entry->GetTargetA(), entry->GetTargetB()})
@@ -608,7 +609,7 @@ void FellowshipMemberList::RecvNotice_1000005A(Entity*, std::uint64_t member)
 void FellowshipMemberList::RecvNotice_100000FE(Entity*, NoticeObject* record, std::uint64_t target)
 {
     const FellowshipMemberRecord* r = Matching(record);
-    FellowshipMemberEntry* entry = r != nullptr ? GetEntry(r->member) : nullptr;
+    FellowshipMemberEntry* entry = r != nullptr ? FindEntry(r->member) : nullptr;
     if (entry == nullptr) return;
     if (entry->GetTargetA() == target)
         entry->SetTarget(kInvalidEntityInstanceID);
@@ -621,7 +622,7 @@ void FellowshipMemberList::RecvNotice_100000CC(Entity*, NoticeObject* record, st
 {
     const FellowshipMemberRecord* r = Matching(record);
     if (r == nullptr || r->member == GetFellowshipServices().LocalPlayer()) return;
-    FellowshipMemberEntry* entry = GetEntry(r->member);
+    FellowshipMemberEntry* entry = FindEntry(r->member);
     if (entry == nullptr) return;
     const auto bits = static_cast<std::uint32_t>(flags);
     if ((bits & 0x1u) != 0)
@@ -633,18 +634,18 @@ void FellowshipMemberList::RecvNotice_100000CC(Entity*, NoticeObject* record, st
 void FellowshipMemberList::RecvNotice_100001F9(Entity*, std::uint64_t member)
 {
     SetLeader(member);
-    if (FellowshipMemberEntry* entry = GetEntry(member)) entry->SetFellowMarkShown(false);
+    if (FellowshipMemberEntry* entry = FindEntry(member)) entry->SetFellowMarkShown(false);
 }
 
 void FellowshipMemberList::RecvNotice_100001D7(Entity*, std::uint64_t member, bool shown)
 {
-    if (FellowshipMemberEntry* entry = GetEntry(member))
+    if (FellowshipMemberEntry* entry = FindEntry(member))
         if (UIElement* item = entry->GetElement()) item->SetVisible(shown);
 }
 
 void FellowshipMemberList::RecvNotice_10000246(Entity*, std::uint64_t member, bool on)
 {
-    if (FellowshipMemberEntry* entry = GetEntry(member)) entry->SetStateIcon2Shown(!on);
+    if (FellowshipMemberEntry* entry = FindEntry(member)) entry->SetStateIcon2Shown(!on);
 }
 
 void FellowshipMemberList::RecvNotice_1000023A(Entity*)
@@ -655,7 +656,7 @@ void FellowshipMemberList::RecvNotice_1000023A(Entity*)
 
 void FellowshipMemberList::RecvNotice_1000023B(Entity*, std::uint64_t member, bool on)
 {
-    if (FellowshipMemberEntry* entry = GetEntry(member)) entry->SetTimedState(on ? kTimedOn : kTimedOff);
+    if (FellowshipMemberEntry* entry = FindEntry(member)) entry->SetTimedState(on ? kTimedOn : kTimedOff);
 }
 
 void FellowshipMemberList::RecvNotice_10000202(Entity*, std::uint64_t member)

@@ -175,8 +175,8 @@ public:
     void SelectMember(std::int32_t n);
     void CycleTarget(std::int32_t n);
 
-    FellowshipMemberEntry* GetEntry(InstanceID member) const;
-    bool HoldsMember(InstanceID member) const { return m_entries.count(member) != 0; }
+    FellowshipMemberEntry* FindEntry(InstanceID member) const;
+    bool HasMember(InstanceID member) const { return m_entries.count(member) != 0; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
     InstanceID GetLeader() const { return m_leader; }
 

@@ -1,6 +1,6 @@
 // What the group windows need beyond their windows: the member lists (the program's own, tests'
 // doubles), a fresh group record of the local player, and the client's player context menu. The
-// defaults make GroupMemberEntries, give no record and open no menu; tests install their own
+// defaults make fellowship member lists, give no record and open no menu; tests install their own
 // (null restores the defaults).
 #pragma once
 

@@ -16,7 +16,7 @@
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/groups/GroupMemberEntries.h"
+#include "game/client/ui/gameplay/groups/FellowshipGroupList.h"
 #include "game/client/ui/gameplay/groups/GroupWindowsPorts.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
@@ -88,7 +88,7 @@ void GroupWindowsScripts::Set(GroupWindowsScripts* scripts)
 
 std::unique_ptr<GroupMemberList> GroupWindowsPorts::MakeList(UIElement* window, UIElement_ListBox* list)
 {
-    return std::make_unique<GroupMemberEntries>(window, list);
+    return std::make_unique<FellowshipGroupList>(window, list);
 }
 
 GroupWindowsPorts& GroupWindowsPorts::Get()

@@ -11,6 +11,7 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordRewardBuilders.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
 #include "game/client/ui/records/log/RecordStepIcon.h"
 #include "game/client/ui/records/log/RecordStore.h"
@@ -122,7 +123,7 @@ void RecordDetailsView::ShowRecord(DID record)
     if (!services.LoadRecord(record, properties)) return;
     AddTitle(record, properties);
     AddSteps(record, properties);
-    AddRewards(record);
+    AddRewards(record, properties);
     Watch(0);
     m_progressKind = RecordEnum(properties, kProgressKind);
     Watch(services.WatchedPropertyFor(m_progressKind));
@@ -181,21 +182,35 @@ void RecordDetailsView::AddSteps(DID record, const PropertyCollection& propertie
         GetRecordScriptServices().AddStepRow(m_entryList, step, repeatable);
 }
 
-void RecordDetailsView::AddRewards(DID record)
+void RecordDetailsView::AddRewards(DID record, const PropertyCollection& properties)
 {
     if (UIElement* header = MakeMappedEntry(kRewardsHeader)) m_entryList->AppendItem(header);
+    RecordScriptServices& services = GetRecordScriptServices();
     RecordRewardSummary rewards;
-    if (!GetRecordScriptServices().Rewards(record, rewards) || rewards.requiredCount == 0) return;
-    UIElement* entry = MakeMappedEntry(kCounterEntry);
-    auto* counter = dynamic_cast<RecordProgressCounter*>(entry != nullptr ? entry->IsA(RecordProgressCounter::kClassId)
-                                                                          : nullptr);
-    if (counter == nullptr) {
-        if (entry != nullptr) entry->DestroyLater();
-        return;
+    if (services.Rewards(record, rewards) && rewards.requiredCount != 0) {
+        UIElement* entry = MakeMappedEntry(kCounterEntry);
+        auto* counter = dynamic_cast<RecordProgressCounter*>(
+            entry != nullptr ? entry->IsA(RecordProgressCounter::kClassId) : nullptr);
+        if (counter != nullptr) {
+            counter->SetRequiredCount(rewards.requiredCount);
+            counter->Refresh();
+            m_entryList->AppendItem(counter);
+        } else if (entry != nullptr) {
+            entry->DestroyLater();
+        }
     }
-    counter->SetRequiredCount(rewards.requiredCount);
-    counter->Refresh();
-    m_entryList->AppendItem(counter);
+    RecordRewardBuilders& builders = GetRecordRewardBuilders();
+    auto append = [this](const std::vector<UIElement*>& entries) {
+        for (UIElement* entry : entries)
+            if (!m_entryList->AppendItem(entry)) entry->DestroyLater();
+    };
+    // The record's item, flagged once the record is complete, then its two lists of item rewards.
+    PropertyValue itemValue;
+    std::uint32_t item = InvalidDID;
+    if (properties.Get(kRewardItem, itemValue) && itemValue.GetUInt(item) && item != InvalidDID)
+        append(builders.BuildDataElements(item, kLayoutKey, kItemEntry, services.State(record) == kStateComplete));
+    append(builders.BuildDataElements(record, kLayoutKey, kItemRewardsEntry, true));
+    append(builders.BuildDataElements(record, kLayoutKey, kItemRewardsEntry, false));
 }
 
 void RecordDetailsView::Watch(PropertyID id)

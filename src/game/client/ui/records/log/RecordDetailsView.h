@@ -1,6 +1,7 @@
 // RecordDetailsView (0x10000074): one game record as a vertical list of generated entries: its
 // title, its description or its steps (each with the icon its state selects), a rewards header
-// with a progress counter for the required count, and a repeat marker shown while the local
+// with a progress counter for the required count, the record's reward item and its two lists of
+// item rewards (built by the installed RecordRewardBuilders), and a repeat marker shown while the local
 // player's progress value of the record is above 1. Setting the DataID property 0x10000D18
 // chooses the record (the same record again rebuilds the list); a record log panel hands the view
 // its record store, without which no description or steps are shown. Main thread only.
@@ -31,6 +32,10 @@ public:
     static constexpr std::uint32_t kLayoutKey = 0x1000003F;
     static constexpr UIElementID kTitleEntry = 0x10000012, kRewardsHeader = 0x100024C9, kCounterEntry = 0x100011FA;
     static constexpr PropertyID kRecordName = 0x10001428, kRepeatable = 0x10000C74, kProgressKind = 0x10003C5D;
+    // The record's reward item and the entries its rewards are built from (layout kLayoutKey).
+    static constexpr PropertyID kRewardItem = 0x10000821;
+    static constexpr UIElementID kItemEntry = 0x10001067, kItemRewardsEntry = 0x10003B47;
+    static constexpr std::uint32_t kStateComplete = 0x30000000;
 
     RecordDetailsView(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordDetailsView() override;
@@ -69,7 +74,7 @@ public:
 private:
     void AddTitle(DID record, const PropertyCollection& properties);
     void AddSteps(DID record, const PropertyCollection& properties);
-    void AddRewards(DID record);
+    void AddRewards(DID record, const PropertyCollection& properties);
     void Watch(PropertyID id);
     void RefreshRepeatMarker();
     void ShowAgainFor(const PropertyValue& value);

@@ -9,6 +9,7 @@
 #include "../stats/StatViewsFixture.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/ui/component/reward/RecordRewardEntries.h"
 #include "game/client/ui/component/reward/RewardEntries.h"
 #include "game/client/ui/component/reward/RewardEntryElement.h"
 #include "game/client/ui/component/reward/RewardList.h"
@@ -248,6 +249,23 @@ TEST_F(RewardListTest, eachBuilderFillsItsSlotAndOnlyTheFlagPutsTheThingOnTheEnt
     PropertyValue value;
     EXPECT_FALSE(RewardEntryElement::FromPanel(second[0], value));
     EXPECT_EQ(dynamic_cast<ItemSlotElement*>(slot(second[0], RewardEntryElement::kItemSlot))->GetDataId(), 0x70000003u);
+}
+
+// The record details views' builders are these builders: the flag picks the list of each pair, and
+// invalid data builds nothing.
+TEST_F(RewardListTest, theRecordDetailsBuildersMakeTheEntriesOfTheListsTheFlagPicks)
+{
+    SetList(RewardEntries::kItems[0], {ThingBag(0x70000001, 4), ThingBag(0x70000002, 1)});
+    SetList(RewardEntries::kItems[1], {ThingBag(0x70000003, 2)});
+    RecordRewardEntries builders;
+    EXPECT_TRUE(builders.BuildDataElements(InvalidDID, 0x1000003F, 0x10003B47, true).empty());
+    for (const bool flag : {true, false}) {
+        const std::vector<UIElement*> built = builders.BuildDataElements(kRecord, 0x1000003F, 0x10003B47, flag);
+        ASSERT_EQ(built.size(), flag ? 2u : 1u) << flag;
+        auto* item = dynamic_cast<ItemSlotElement*>(built[0]->FindDescendant(RewardEntryElement::kItemSlot));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetDataId(), flag ? 0x70000001u : 0x70000003u);
+    }
 }
 
 TEST_F(RewardListTest, aGrantWithoutANonNegativeAmountIsSkippedUnlessAskedFor)

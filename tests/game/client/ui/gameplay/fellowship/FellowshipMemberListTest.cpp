@@ -87,7 +87,7 @@ protected:
     }
     bool Shown(InstanceID member, UIElementID child) const
     {
-        UIElement* c = fellowship->GetEntry(member)->Child(child);
+        UIElement* c = fellowship->FindEntry(member)->Child(child);
         return c != nullptr && c->IsVisible();
     }
 
@@ -107,8 +107,8 @@ using namespace fellowship_test;
 TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeNothing)
 {
     ASSERT_TRUE(fellowship->AddMember(kFellowSelf, Record(kFellowSelf)));
-    EXPECT_TRUE(fellowship->HoldsMember(kFellowSelf));
-    EXPECT_EQ(fellowship->GetEntry(kFellowSelf), nullptr);
+    EXPECT_TRUE(fellowship->HasMember(kFellowSelf));
+    EXPECT_EQ(fellowship->FindEntry(kFellowSelf), nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
     FellowshipMemberRecord self = Record(kFellowSelf);
     fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &self);
@@ -126,23 +126,23 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     fellowship->RecvNotice_100000CC(nullptr, &theirs, kFellowFoeA, 1);
     fellowship->RecvNotice_10000212(nullptr, kFellowThird, &stranger);
     fellowship->RecvNotice_10000147(nullptr, kFellowThird, &stranger);
-    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
-    EXPECT_FALSE(fellowship->HoldsMember(kFellowThird));
+    EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(fellowship->HasMember(kFellowThird));
     // The same notices for this fellowship take effect.
     FellowshipMemberRecord ours = Record(kFellowAlly), third = Record(kFellowThird);
     fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeA, 1);
     fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeB, 0x100);
-    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetA(), kFellowFoeA);
-    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetB(), kFellowFoeB);
+    EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kFellowFoeA);
+    EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetB(), kFellowFoeB);
     EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kTargetShown));
     fellowship->RecvNotice_10000212(nullptr, kFellowThird, &third);
-    EXPECT_TRUE(fellowship->HoldsMember(kFellowThird));
+    EXPECT_TRUE(fellowship->HasMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 2);
     fellowship->RecvNotice_100000FE(nullptr, &ours, kFellowFoeA);
-    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
+    EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
     EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kTargetShown));
     fellowship->RecvNotice_1000005A(nullptr, kFellowThird);
-    EXPECT_FALSE(fellowship->HoldsMember(kFellowThird));
+    EXPECT_FALSE(fellowship->HasMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 1);
 }
 
@@ -185,7 +185,7 @@ TEST_F(FellowshipList, theKeyFlagFollowsPressAndRelease)
 TEST_F(FellowshipList, aTimedStateStaysFiftyNineSecondsAndClearsAtSixty)
 {
     ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
-    MemberEntry* entry = fellowship->GetEntry(kFellowAlly);
+    MemberEntry* entry = fellowship->FindEntry(kFellowAlly);
     fellowship->RecvNotice_1000023B(nullptr, kFellowAlly, true);
     UIElement* icon = entry->Child(MemberEntry::kTimedIcon);
     std::uint32_t value = 0;
@@ -227,7 +227,7 @@ TEST_F(FellowshipList, withoutAnItemOrAnOwnerNothingIsAdded)
 {
     services.build = nullptr;
     EXPECT_FALSE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
-    EXPECT_FALSE(fellowship->HoldsMember(kFellowAlly));
+    EXPECT_FALSE(fellowship->HasMember(kFellowAlly));
     FellowshipMemberList ownerless(nullptr, host, list, true);
     EXPECT_FALSE(ownerless.AddMember(kFellowAlly, Record(kFellowAlly)));
     EXPECT_EQ(list->GetItemCount(), 0);

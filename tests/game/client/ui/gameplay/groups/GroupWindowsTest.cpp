@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -16,6 +18,10 @@
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/gameplay/fellowship/FellowshipMemberList.h"
+#include "game/client/ui/gameplay/groups/FellowshipGroupList.h"
 #include "game/client/ui/gameplay/groups/GroupMemberList.h"
 #include "game/client/ui/gameplay/groups/GroupWindowsPorts.h"
 #include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
@@ -214,6 +220,116 @@ TEST_F(GroupWindows, theOptionsReachEveryList)
     optionB.SetBool(true);
     handler->OnPropertyChanged(nullptr, optionB, optionB);
     EXPECT_TRUE(static_cast<FakeList*>(handler->ListFor(kOwnGroup))->optionB);
+}
+
+} // namespace groupwindows_test
+
+namespace groupwindows_test {
+
+// The fellowship world of the program's own group lists: the player, items made from the
+// requested entry of the member layout, no scripts' marks.
+class GroupFellowship final : public FellowshipServices {
+public:
+    explicit GroupFellowship(gameuitest::GameUIElementWorld& ui) : m_ui(ui) {}
+    InstanceID LocalPlayer() override { return kPlayer; }
+    InstanceID PlayerTarget() override { return kInvalidEntityInstanceID; }
+    std::uint32_t PlayerAlignmentCode() override { return 0; }
+    double Now() override { return 0.0; }
+    UIElement* CreateItem(std::uint32_t layoutKey, UIElementID id) override
+    {
+        requested.emplace_back(layoutKey, id);
+        UIElement* item = m_ui.World().Manager().InstantiateElement(nullptr, nullptr, uitest::MakeDesc(id, 14, 0, 0, 100, 20));
+        m_ui.Text(FellowshipMemberEntry::kNameText, u"", item);
+        m_ui.Text(FellowshipMemberEntry::kLevelText, u"", item);
+        return item;
+    }
+    void SetPlayerBool(PropertyID, bool) override {}
+    bool IsMemberMarked(InstanceID) override { return false; }
+    bool ShowsFellowMark(InstanceID) override { return false; }
+    bool UsesLeaderVariant() override { return false; }
+    bool ShowsState3b(InstanceID) override { return false; }
+    void SelectMember(InstanceID) override {}
+    void CycleTargetTo(InstanceID) override {}
+    void SubscribeToPlayer(Listener*, const std::vector<std::pair<char, std::uint32_t>>&) override {}
+    std::vector<std::pair<std::uint32_t, UIElementID>> requested;
+
+private:
+    gameuitest::GameUIElementWorld& m_ui;
+};
+
+NamedLocation GroupMember(const char16_t* name, bool flag)
+{
+    NamedLocation member;
+    member.name.SetLiteral(RefWString(name), false);
+    member.flag1 = flag;
+    return member;
+}
+
+
+// The group windows' own member lists are fellowship member lists: each member of the group's
+// data is an entry made from the member layout (the entry the handler's first-window and option-A
+// settings pick), named and carrying its id; the player is kept without an entry; a member notice
+// removes a member; and a list that goes takes its entries' items with it.
+TEST(GroupWindowLists, theProgramsMemberListsAreFellowshipListsOverTheWindowsList)
+{
+    gameuitest::GameUIElementWorld ui;
+    if (MasterProperty::Get()->FindDefinition(FellowshipMemberEntry::kMemberId) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(FellowshipMemberEntry::kMemberId, PropertyType::InstanceID));
+    RegisterGameUIFactories(&ui.World().Manager());
+    GroupFellowship fellowship(ui);
+    FellowshipServices* previous = SetFellowshipServices(&fellowship);
+    UIElement* window = ui.Plain(0x6E00, 0, 0, 200, 200);
+    auto* box = static_cast<UIElement_ListBox*>(ui.World().Build(uitest::MakeDesc(G::kList, 7, 0, 0, 200, 180), window));
+    {
+        std::unique_ptr<GroupMemberList> list = GroupWindowsPorts::Get().MakeList(window, box);
+        list->SetFirstWindowShown(false);
+        list->SetOptionA(true);
+        list->SetStyle(1);
+        list->SetOptionC(false);
+        list->SetOptionB(false);
+        list->SetGroupId(kGroupB);
+        ScriptQueryResult data;
+        data.owner = kGroupB;
+        data.AddEntry(kPlayer, GroupMember(u"Self", false));
+        data.AddEntry(kMate, GroupMember(u"Rook", true));
+        list->Fill(data);
+        ASSERT_EQ(box->GetItemCount(), 1) << "the player has no entry of its own";
+        UIElement* item = box->GetItem(0);
+        InstanceID id = kInvalidEntityInstanceID;
+        EXPECT_TRUE(item->GetInstanceIDProperty(FellowshipMemberEntry::kMemberId, id));
+        EXPECT_EQ(id, kMate);
+        auto* name = dynamic_cast<UIElement_Text*>(item->FindDescendant(FellowshipMemberEntry::kNameText));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::u16string(name->GetText().GetView()), u"Rook");
+        // The name and the level are the texts the entry shows, not their tooltips.
+        EXPECT_TRUE(name->GetTooltipText().IsEmpty());
+        UIElement* level = item->FindDescendant(FellowshipMemberEntry::kLevelText);
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->GetTooltipText().IsEmpty());
+        EXPECT_EQ(fellowship.requested.back(),
+                  (std::pair{FellowshipMemberList::kItemLayout, FellowshipMemberList::kItemFlavour}));
+        GroupMemberRecord record;
+        ASSERT_TRUE(list->FindMember(kMate, record));
+        EXPECT_TRUE(record.flag);
+        EXPECT_TRUE(list->KnowsId(kPlayer));
+        EXPECT_EQ(list->GetGroupId(), kGroupB);
+
+        // A shown first window with option A clear asks for the entry without option C.
+        list->SetFirstWindowShown(true);
+        list->SetOptionA(false);
+        ScriptQueryResult more;
+        more.AddEntry(kFar, GroupMember(u"Wren", false));
+        list->Fill(more);
+        EXPECT_EQ(fellowship.requested.back(), (std::pair{FellowshipMemberList::kItemLayout, FellowshipMemberList::kItemNoC}));
+        ASSERT_EQ(box->GetItemCount(), 2);
+
+        // The player's notice that a member left removes its entry, and the handler no longer finds it.
+        static_cast<FellowshipGroupList&>(*list).Members().RecvNotice_1000005A(nullptr, kMate);
+        EXPECT_EQ(box->GetItemCount(), 1);
+        EXPECT_FALSE(list->FindMember(kMate, record));
+    }
+    EXPECT_EQ(box->GetItemCount(), 0) << "the list went with its entries";
+    SetFellowshipServices(previous);
 }
 
 } // namespace groupwindows_test

@@ -286,3 +286,19 @@ TEST(InventoryWatcherContents, theLoginAttachesOnceAndTheContentsReachTheWatcher
     ASSERT_TRUE(GetHierarchyComponent(player)->AttachChild(coin, 2, nullptr));
     SetInventoryWatchServices(previous);
 }
+
+// The program's services name an item by the DataID it was created from; an item made without one
+// (and no item) names none.
+TEST(InventoryWatcherContents, theProgramsServicesNameAnItemByTheDataItWasCreatedFrom)
+{
+    InventoryWatchServices services;
+    WorldEntity item;
+    item.instanceID = 0x0300000000000003ull;
+    EXPECT_EQ(services.DescriptionOf(&item), InvalidDID);
+    EntityCreationInfo* info = entitytest::NewCreationInfo(0x79000045, item.instanceID);
+    item.SetCreationInfo(info);
+    EXPECT_EQ(services.DescriptionOf(&item), 0x79000045u);
+    EXPECT_EQ(services.DescriptionOf(nullptr), InvalidDID);
+    item.SetCreationInfo(nullptr);
+    info->Release();
+}

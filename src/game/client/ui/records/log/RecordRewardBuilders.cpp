@@ -1,0 +1,23 @@
+#include "game/client/ui/records/log/RecordRewardBuilders.h"
+
+namespace {
+
+RecordRewardBuilders g_defaultRecordRewardBuilders;
+RecordRewardBuilders* g_recordRewardBuilders = nullptr;
+
+} // namespace
+
+std::vector<UIElement*> RecordRewardBuilders::BuildDataElements(DID, std::uint32_t, std::uint32_t, bool)
+{
+    return {};
+}
+
+RecordRewardBuilders& GetRecordRewardBuilders()
+{
+    return g_recordRewardBuilders != nullptr ? *g_recordRewardBuilders : g_defaultRecordRewardBuilders;
+}
+
+void SetRecordRewardBuilders(RecordRewardBuilders* builders)
+{
+    g_recordRewardBuilders = builders;
+}
