@@ -10,6 +10,7 @@
 
 #include "../../../support/gameui/GameUITestKit.h"
 #include "../../../support/script/ScriptStubProbe.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
@@ -122,4 +123,19 @@ TEST_F(GamePlayScriptsWorld, theCommandPortsAskTheKeyMapAndTheGameScripts)
     EXPECT_EQ(scripts.calledId, 0x01160001u);
     std::vector<ShortcutTableEntry> entries;
     EXPECT_FALSE(ports.ReadShortcutTable(entries)) << "a data set without the table has none";
+}
+
+// The forwarding handler owns the command category while the player is in control.
+TEST_F(GamePlayScriptsWorld, theCommandCategoryFollowsItsOwner)
+{
+    ProgramCommandForwardingPorts ports;
+    const int owner = 0;
+    CInputManager& input = CInputManager::Get();
+    ports.SetCommandCategory(&owner, true);
+    EXPECT_TRUE(input.DeactivateInputMap(ProgramCommandForwardingPorts::kCommandCategory, &owner))
+        << "taking control did not activate the command category";
+    ports.SetCommandCategory(&owner, true);
+    ports.SetCommandCategory(&owner, false);
+    EXPECT_FALSE(input.DeactivateInputMap(ProgramCommandForwardingPorts::kCommandCategory, &owner))
+        << "giving up control left the category active";
 }
