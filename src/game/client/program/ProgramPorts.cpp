@@ -30,7 +30,6 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewListElement.h"
 #include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
 #include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
@@ -126,7 +125,8 @@ const ProgramPort kProgramPorts[] = {
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
-    {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
+    // The program's scripts add the plug-ins' switch; the display state of a name has no owner.
+    {"VitalsPanelScripts", [] { return P; }},
     // The program's map services place the note store's notes; the quest overlay, tracked-quest
     // lists and quest points have no owner in the tree.
     {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},

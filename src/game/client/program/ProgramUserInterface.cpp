@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramUserInterface.h"
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/program/ProgramUIInputServices.h"
@@ -207,6 +208,8 @@ EntityLocalPlayerWatches g_localPlayerWatches;
 EntityPreviewModelServices g_previewModelServices;
 // The query elements put their questions to the game scripts through this while the game UI is up.
 ScriptGameUIQueryScripts g_queryScripts;
+// The vitals panels hear the plug-ins' switch of the built-in panels through this.
+ProgramVitalsPanelScripts g_vitalsPanelScripts;
 bool g_queryScriptsInstalled = false;
 
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
@@ -1364,6 +1367,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // game scripts.
     m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
     SetCommandForwardingPorts(m_commandPorts.get());
+    SetVitalsPanelScripts(&g_vitalsPanelScripts);
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1478,6 +1482,7 @@ void ProgramUserInterface::Stop()
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, nullptr);
     CategoryTabsWindowController::SetActionButtonRefresh(nullptr);
     SetCommandForwardingPorts(nullptr);
+    SetVitalsPanelScripts(nullptr);
     m_commandPorts.reset();
     m_linkPorts.reset();
     m_worldMapServices.reset();

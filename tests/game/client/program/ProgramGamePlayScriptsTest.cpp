@@ -15,6 +15,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 
@@ -57,6 +59,13 @@ public:
     }
     RefWString GetBindingText(const KeyBindingInfo&) override { return RefWString(u"1"); }
     std::vector<std::uint32_t> asked;
+};
+
+class SuppressingPlugins final : public PluginServicesPort {
+public:
+    RefWString GetLoadedPluginsText() override { return RefWString(); }
+    bool IsElementSuppressed(std::uint32_t element) override { return element == suppressed; }
+    std::uint32_t suppressed = 0;
 };
 
 } // namespace gameplayscripts_test
@@ -138,4 +147,20 @@ TEST_F(GamePlayScriptsWorld, theCommandCategoryFollowsItsOwner)
     ports.SetCommandCategory(&owner, false);
     EXPECT_FALSE(input.DeactivateInputMap(ProgramCommandForwardingPorts::kCommandCategory, &owner))
         << "giving up control left the category active";
+}
+
+// A built-in panel a plug-in switched off stays hidden; the others show, and with no plug-in
+// runtime every one does.
+TEST(ProgramVitalsScripts, aBuiltInPanelShowsUnlessAPluginSwitchedItOff)
+{
+    constexpr std::uint32_t kTargetPanel = 0x1000000B;
+    ProgramVitalsPanelScripts scripts;
+    EXPECT_TRUE(scripts.BuiltInUIShown(kTargetPanel));
+    SuppressingPlugins plugins;
+    plugins.suppressed = kTargetPanel;
+    PluginServicesPort::Install(&plugins);
+    EXPECT_FALSE(scripts.BuiltInUIShown(kTargetPanel));
+    EXPECT_TRUE(scripts.BuiltInUIShown(0x1000000A));
+    PluginServicesPort::Install(nullptr);
+    EXPECT_TRUE(scripts.BuiltInUIShown(kTargetPanel));
 }

@@ -24,6 +24,7 @@
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
@@ -311,7 +312,10 @@ TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromIts
 
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kTarget, 0x5000000000000040ull));
     EXPECT_EQ(services.PlayerTarget(), 0x5000000000000040ull);
+    EXPECT_EQ(GetRecordPanelServices().CurrentTargetId(), 0x5000000000000040ull)
+        << "the record panels' tracked count follows another target than the player's";
     world.SetLocalPlayer(nullptr);
+    EXPECT_EQ(GetRecordPanelServices().CurrentTargetId(), kInvalidEntityInstanceID);
 }
 
 } // namespace

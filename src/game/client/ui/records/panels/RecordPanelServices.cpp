@@ -5,6 +5,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ void RecordPanelServices::PressTargetInfo(WorldEntity* player)
 
 std::uint64_t RecordPanelServices::CurrentTargetId()
 {
-    return kInvalidEntityInstanceID;
+    InstanceID target = kInvalidEntityInstanceID;
+    return GetLocalPlayerTargetId(target);
 }
 
 bool RecordPanelServices::SelectionEntry(std::uint32_t key, StringInfo& text, bool& select, bool& second)
