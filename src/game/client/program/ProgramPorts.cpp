@@ -134,7 +134,8 @@ const ProgramPort kProgramPorts[] = {
     // Radar, tracking, mount, entity windows.
     {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},
     // Items, stores, previews.
-    {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), P); }},
+    // Its default is the owner: the key check is answered by the UI's delivery of the code.
+    {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), PortState::Real); }},
     {"EntityActionPanelServices", &NotJoined},
     {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
     {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
@@ -173,7 +174,9 @@ const ProgramPort kProgramPorts[] = {
     {"ExaminationValueSource", [] { return UnlessNull(GetExaminationValueSource()); }},
     {"GameScreenWorldControls", [] { return UnlessOwnDefault(GameScreenWorldControls::Get(), S); }},
     {"ItemConfirmDialog", [] { return UnlessNull(GetItemConfirmDialog()); }},
-    {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), P); }},
+    // Its default is the owner: the scripts, the player's rarity list, and the key check the UI's
+    // delivery of the code answers.
+    {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), PortState::Real); }},
     {"KnownNameSources", [] { return UnlessNull(GetKnownNameSources()); }},
     {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
