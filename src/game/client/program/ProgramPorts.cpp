@@ -88,13 +88,6 @@ PortState NotJoined()
     return PortState::StandIn;
 }
 
-// A port whose setter hands back no getter and whose default answers some questions from a
-// stand-in.
-PortState DefaultPartly()
-{
-    return PortState::Partly;
-}
-
 struct ProgramPort {
     const char* name;
     PortProbe probe;
@@ -119,7 +112,9 @@ const ProgramPort kProgramPorts[] = {
     {"SupportWebPorts", &NotJoined},
     // Gameplay panels.
     {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), S); }},
-    {"InventoryWatchServices", &DefaultPartly},
+    // Its default is the owner: the local player's contents, the item's description (the data
+    // object it was made from) and the game scripts' item facts.
+    {"InventoryWatchServices", [] { return PortState::Real; }},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
@@ -158,7 +153,8 @@ const ProgramPort kProgramPorts[] = {
     {"RewardEntryServices",
      [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
     {"RewardListServices", &NotJoined},
-    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), P); }},
+    // Its default is the owner: the game scripts' queries and an entity's description.
+    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
     {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},

@@ -69,9 +69,9 @@ bool InventoryWatchServices::IsGameObject(WorldEntity* entity)
     return HasGameComponent(entity);
 }
 
-DID InventoryWatchServices::DescriptionOf(WorldEntity*)
+DID InventoryWatchServices::DescriptionOf(WorldEntity* item)
 {
-    return InvalidDID;
+    return item != nullptr ? item->GetDataID() : InvalidDID;
 }
 
 std::uint32_t InventoryWatchServices::ItemInfo(DID kind)

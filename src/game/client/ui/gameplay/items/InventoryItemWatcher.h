@@ -24,8 +24,7 @@ public:
     virtual WorldEntity* LocalPlayer();
     // Only game objects are watched.
     virtual bool IsGameObject(WorldEntity* entity);
-    // The item's description DataID. The entity layer keeps no description id for an entity yet,
-    // so the stand-in answers the invalid DataID (as the item slot does) until it does.
+    // The item's description DataID: the data object the entity was made from.
     virtual DID DescriptionOf(WorldEntity* item);
     // 0x092E0007 (kind): the info value of the notices.
     virtual std::uint32_t ItemInfo(DID kind);

@@ -57,9 +57,9 @@ void ScriptQueryServices::ReportProblem(std::uint32_t message)
     InvokeScript_010C_0001(static_cast<std::int32_t>(message));
 }
 
-DID ScriptQueryServices::DescriptionOf(WorldEntity*)
+DID ScriptQueryServices::DescriptionOf(WorldEntity* entity)
 {
-    return InvalidDID;
+    return entity != nullptr ? entity->GetDataID() : InvalidDID;
 }
 
 bool ScriptQueryServices::LoadObject(DID object, PropertyCollection& out)
