@@ -47,6 +47,7 @@
 #include "game/client/program/ProgramCharacterScreenPorts.h"
 #include "game/client/program/ProgramCharacterSelectPorts.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
+#include "game/client/program/ProgramTheaterSceneServices.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
@@ -1368,6 +1369,10 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
     SetCommandForwardingPorts(m_commandPorts.get());
     SetVitalsPanelScripts(&g_vitalsPanelScripts);
+    // A theater scene's steps play their sounds and show the world's loading progress through the
+    // program.
+    m_theaterServices = std::make_unique<ProgramTheaterSceneServices>();
+    SetTheaterSceneServices(m_theaterServices.get());
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1483,7 +1488,9 @@ void ProgramUserInterface::Stop()
     CategoryTabsWindowController::SetActionButtonRefresh(nullptr);
     SetCommandForwardingPorts(nullptr);
     SetVitalsPanelScripts(nullptr);
+    SetTheaterSceneServices(nullptr);
     m_commandPorts.reset();
+    m_theaterServices.reset();
     m_linkPorts.reset();
     m_worldMapServices.reset();
     CreditsScreen::SetProgramPorts(nullptr);
