@@ -18,6 +18,7 @@
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 
 namespace gameplayscripts_test {
@@ -163,4 +164,14 @@ TEST(ProgramVitalsScripts, aBuiltInPanelShowsUnlessAPluginSwitchedItOff)
     EXPECT_TRUE(scripts.BuiltInUIShown(0x1000000A));
     PluginServicesPort::Install(nullptr);
     EXPECT_TRUE(scripts.BuiltInUIShown(kTargetPanel));
+}
+
+// The reason an offered item cannot be taken is the game scripts' text for it.
+TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
+{
+    ItemOfferScripts offers;
+    StringInfo text;
+    offers.ObjectionText(0x70000001, 3, text);
+    ASSERT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
 }
