@@ -4,7 +4,41 @@
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/component/progress/LoadProgressBar.h"
+
+static_assert(gmKeyframe::kVideoTrack == TheaterStep::kHasPicture && gmKeyframe::kAudioTrack == TheaterStep::kHasSound &&
+                  gmKeyframe::kMovieTrack == TheaterStep::kHasMedia && gmKeyframe::kTextTrack == TheaterStep::kHasCaption,
+              "a keyframe's track bits are a step's flags");
+
+std::vector<TheaterStep> ProgramTheaterSceneServices::StepsOf(const gmSceneInfo& scene)
+{
+    std::vector<TheaterStep> steps;
+    for (const gmKeyframe& keyframe : scene.keyframes) {
+        TheaterStep step;
+        step.duration = keyframe.duration;
+        step.hasAnimation = keyframe.pictureOff;
+        step.picture = keyframe.HasVideoTrack() ? keyframe.videoTrack : InvalidDID;
+        step.sound = keyframe.HasAudioTrack() ? keyframe.audioTrack : InvalidDID;
+        step.mediaRecord = keyframe.HasMovieTrack() ? keyframe.movieTrack : InvalidDID;
+        step.caption = keyframe.textTrack;
+        step.flags = keyframe.trackFlags & (TheaterStep::kHasPicture | TheaterStep::kHasSound | TheaterStep::kHasMedia |
+                                            TheaterStep::kHasCaption);
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+bool ProgramTheaterSceneServices::LoadSceneDescription(DID scene, TheaterSceneDesc& out)
+{
+    out.sequences.clear();
+    if (scene == InvalidDID) return false;
+    gmSceneInfo info;
+    if (!InvokeScript_017D_0001(static_cast<std::int32_t>(scene), info)) return false;
+    out.sequences.push_back(StepsOf(info));
+    return true;
+}
 
 bool ProgramTheaterSceneServices::HasSoundManager()
 {

@@ -1,6 +1,7 @@
-// A theater scene's program services: its progress window joins the world manager's load sinks
-// (one at a time), a media step reads its path from the record's property collection, and
-// without a sound manager no sound plays.
+// A theater scene's program services: the theater system's script describes the scene and its
+// keyframes become the steps, the progress window joins the world manager's load sinks (one at a
+// time), a media step reads its path from the record's property collection, and without a sound
+// manager no sound plays.
 #include <gtest/gtest.h>
 
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
@@ -14,6 +15,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramTheaterSceneServices.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/component/progress/LoadProgressBar.h"
 #include "support/gameui/GameUITestKit.h"
@@ -75,6 +78,59 @@ TEST_F(TheaterServices, aMediaStepsPathIsItsRecordsTextAndNoSoundPlaysWithoutAMa
     EXPECT_FALSE(services.HasSoundManager());
     EXPECT_EQ(services.PlaySound(0x0A000001), 0u);
     services.StopSound(0, 2.0f);
+}
+
+// A keyframe's tracks become the step's picture, sound, media and caption with their bits; a
+// keyframe without a track leaves the step's id invalid, and one whose picture is off animates.
+TEST(TheaterSceneSteps, theKeyframesOfASceneAreItsStepsInOrder)
+{
+    gmSceneInfo scene;
+    gmKeyframe first;
+    first.duration = 2.5f;
+    first.SetVideoTrack(0x41000010);
+    first.SetAudioTrack(0x0A000020);
+    StringInfo caption;
+    caption.SetLiteral(RefWString(u"Long ago"), false);
+    first.SetTextTrack(caption);
+    gmKeyframe second;
+    second.pictureOff = true;
+    second.SetMovieTrack(0x78000030);
+    ASSERT_TRUE(scene.AddKeyframe(first));
+    ASSERT_TRUE(scene.AddKeyframe(second));
+    const std::vector<TheaterStep> steps = ProgramTheaterSceneServices::StepsOf(scene);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_FLOAT_EQ(steps[0].duration, 2.5f);
+    EXPECT_EQ(steps[0].picture, 0x41000010u);
+    EXPECT_EQ(steps[0].sound, 0x0A000020u);
+    EXPECT_EQ(steps[0].mediaRecord, InvalidDID);
+    EXPECT_EQ(steps[0].flags, TheaterStep::kHasPicture | TheaterStep::kHasSound | TheaterStep::kHasCaption);
+    RefWString text;
+    ASSERT_TRUE(steps[0].caption.GetText(text, false));
+    EXPECT_EQ(std::u16string(text.CStr()), u"Long ago");
+    EXPECT_FALSE(steps[0].hasAnimation);
+    EXPECT_EQ(steps[1].flags, TheaterStep::kHasMedia);
+    EXPECT_EQ(steps[1].mediaRecord, 0x78000030u);
+    EXPECT_EQ(steps[1].picture, InvalidDID);
+    EXPECT_TRUE(steps[1].hasAnimation);
+    EXPECT_FLOAT_EQ(steps[1].duration, gmKeyframe::kNoDuration);
+}
+
+// The scene's description is the theater system's script's; a scene it cannot describe, or no
+// scene at all, has none (and asks nothing).
+TEST(TheaterSceneSteps, theTheaterSystemsScriptDescribesTheScene)
+{
+    ScriptCallRecorder scripts;
+    ProgramTheaterSceneServices services;
+    TheaterSceneDesc desc;
+    EXPECT_FALSE(services.LoadSceneDescription(InvalidDID, desc));
+    EXPECT_EQ(scripts.calls, 0u);
+    scripts.results = {InterpValue::MakeBool(false)};
+    EXPECT_FALSE(services.LoadSceneDescription(0x36000001, desc));
+    EXPECT_EQ(scripts.calledId, 0x017D0001u);
+    scripts.results = {InterpValue::MakeBool(true)};
+    ASSERT_TRUE(services.LoadSceneDescription(0x36000001, desc));
+    ASSERT_EQ(desc.sequences.size(), 1u) << "one scene, one sequence";
+    EXPECT_TRUE(desc.sequences[0].empty());
 }
 
 } // namespace theaterservices_test
