@@ -24,6 +24,7 @@
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramTargetCycling.h"
@@ -319,3 +320,24 @@ TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromIts
 }
 
 } // namespace
+
+// The world's first scene is the front end's pending scene when it left one, once; then the
+// data's own (none in this data).
+TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatasOwn)
+{
+    struct Session final : FrontEndData {
+        PropertyCollection* GetProperties() override { return &properties; }
+        PropertyCollection properties;
+    } session;
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    if (table->FindDefinition(ProgramGamePlayServices::kPendingSceneProperty) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(ProgramGamePlayServices::kPendingSceneProperty, PropertyType::UInt32));
+    ASSERT_TRUE(session.properties.SetUInt(ProgramGamePlayServices::kPendingSceneProperty, 0x36000042));
+    SetFrontEndData(&session);
+    ProgramGamePlayServices services;
+    EXPECT_EQ(services.TakeInitialScene(), 0x36000042u);
+    EXPECT_EQ(services.TakeInitialScene(), InvalidDID) << "the pending scene played twice";
+    SetFrontEndData(nullptr);
+}
