@@ -3,9 +3,12 @@
 #include "core/string/RefWString.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
 
@@ -44,4 +47,22 @@ bool ProgramCommandForwardingPorts::KeyTextForCommand(std::uint32_t command, Ref
 std::uint32_t ProgramCommandForwardingPorts::ActionOfCommand(std::uint32_t command)
 {
     return InvokeScript_0116_0001(static_cast<std::int32_t>(command));
+}
+
+void ProgramCommandForwardingPorts::SetCommandCategory(const void* owner, bool on)
+{
+    if (owner == nullptr) return;
+    if (on)
+        CInputManager::Get().ActivateInputMap(kCommandCategory, owner, 0);
+    else
+        CInputManager::Get().DeactivateInputMap(kCommandCategory, owner);
+}
+
+void ProgramCommandForwardingPorts::ShowHeldActionEndedText()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    StringInfo text;
+    text.SetTokenAndTable(kHeldEndedToken, kHeldEndedTable);
+    InvokeEntityTextCallback(player, text, kHeldEndedKind);
 }

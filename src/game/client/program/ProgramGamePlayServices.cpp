@@ -27,6 +27,7 @@
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/currency/panels/gmCurrencyPurchasePanel.h"
 #include "game/client/ui/currency/panels/gmStoreBar.h"
@@ -264,7 +265,15 @@ DID ProgramGamePlayServices::LookupMappedDataID(std::uint32_t selector, std::uin
 DID ProgramGamePlayServices::TakeInitialScene()
 {
     DID scene = InvalidDID;
-    if (!TryLookupMappedDID(kSceneMapSelector, kInitialSceneKey, scene)) return InvalidDID;
+    if (!TryLookupMappedDID(kSceneMapSelector, kInitialSceneKey, scene)) scene = InvalidDID;
+    // The front end's pending scene plays instead, once.
+    if (PropertyCollection* session = GetFrontEndData().GetProperties()) {
+        std::uint32_t pending = InvalidDID;
+        if (session->GetUInt(kPendingSceneProperty, pending) && pending != InvalidDID) {
+            scene = pending;
+            session->SetUInt(kPendingSceneProperty, InvalidDID);
+        }
+    }
     return scene;
 }
 

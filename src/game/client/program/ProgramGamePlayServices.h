@@ -27,6 +27,8 @@ class DualTextRecord;
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
     static constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
+    // The front end's pending entry scene, in its session properties.
+    static constexpr PropertyID kPendingSceneProperty = 0x10001808;
     // The rows of the gameplay panels' barter window, appearance window and auction house markets 1
     // and 2 (the gameplay panels' rows in the order that family creates its panels).
     static constexpr std::uint8_t kBarterRow = 37, kAppearancePreviewRow = 39;

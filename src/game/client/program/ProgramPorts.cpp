@@ -30,7 +30,6 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewListElement.h"
 #include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
 #include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
@@ -90,13 +89,6 @@ PortState NotJoined()
     return PortState::StandIn;
 }
 
-// A port whose setter hands back no getter and whose default answers some questions from a
-// stand-in (no port is such now; kept for the next one).
-[[maybe_unused]] PortState DefaultPartly()
-{
-    return PortState::Partly;
-}
-
 struct ProgramPort {
     const char* name;
     PortProbe probe;
@@ -109,7 +101,10 @@ const ProgramPort kProgramPorts[] = {
     {"CameraModeControls", [] { return UnlessOwnDefault(GetCameraModeControls(), S); }},
     {"CommandForwardingPorts", [] { return UnlessOwnDefault(GetCommandForwardingPorts(), S); }},
     {"GamePlayUIServices", [] { return UnlessOwnDefault(GetGamePlayUIServices(), S); }},
-    {"TheaterSceneServices", [] { return UnlessOwnDefault(GetTheaterSceneServices(), S); }},
+    // The program's services describe a scene through the theater system's script, play the
+    // steps' sounds and show the loading progress; the preloader's request and the media
+    // element's source have no owner.
+    {"TheaterSceneServices", [] { return UnlessOwnDefault(GetTheaterSceneServices(), S) == S ? S : P; }},
     {"WorldViewServices", [] { return UnlessOwnDefault(GetWorldViewServices(), S); }},
     {"TargetCycleList", [] { return UnlessOwnDefault(GetWorldViewServices().Targets(), S); }},
     {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},
@@ -123,14 +118,16 @@ const ProgramPort kProgramPorts[] = {
     // Its default makes the member lists' owner, the fellowship member lists; the group record and
     // the player context menu have none.
     {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), P); }},
-    // Its default is the owner: the world, the items' own DataIDs and the scripts.
+    // Its default is the owner: the local player's contents, the item's description (the data
+    // object it was made from) and the game scripts' item facts.
     {"InventoryWatchServices", [] { return PortState::Real; }},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
-    {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
+    // The program's scripts add the plug-ins' switch; the display state of a name has no owner.
+    {"VitalsPanelScripts", [] { return P; }},
     // The program's map services place the note store's notes; the quest overlay, tracked-quest
     // lists and quest points have no owner in the tree.
     {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
@@ -138,7 +135,8 @@ const ProgramPort kProgramPorts[] = {
     // Radar, tracking, mount, entity windows.
     {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},
     // Items, stores, previews.
-    {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), P); }},
+    // Its default is the owner: the key check is answered by the UI's delivery of the code.
+    {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), PortState::Real); }},
     {"EntityActionPanelServices", &NotJoined},
     {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
     {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
@@ -163,7 +161,7 @@ const ProgramPort kProgramPorts[] = {
     {"RewardEntryServices",
      [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
     {"RewardListServices", &NotJoined},
-    // Its default is the owner: the scripts, the entities' own DataIDs and the data objects.
+    // Its default is the owner: the game scripts' queries and an entity's description.
     {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
     {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
     // Options.
@@ -180,7 +178,9 @@ const ProgramPort kProgramPorts[] = {
     {"ExaminationValueSource", [] { return UnlessNull(GetExaminationValueSource()); }},
     {"GameScreenWorldControls", [] { return UnlessOwnDefault(GameScreenWorldControls::Get(), S); }},
     {"ItemConfirmDialog", [] { return UnlessNull(GetItemConfirmDialog()); }},
-    {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), P); }},
+    // Its default is the owner: the scripts, the player's rarity list, and the key check the UI's
+    // delivery of the code answers.
+    {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), PortState::Real); }},
     {"KnownNameSources", [] { return UnlessNull(GetKnownNameSources()); }},
     {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},

@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramUserInterface.h"
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/program/ProgramUIInputServices.h"
@@ -46,6 +47,7 @@
 #include "game/client/program/ProgramCharacterScreenPorts.h"
 #include "game/client/program/ProgramCharacterSelectPorts.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
+#include "game/client/program/ProgramTheaterSceneServices.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
@@ -210,6 +212,8 @@ RecordRewardEntries g_recordRewardEntries;
 EntityPreviewModelServices g_previewModelServices;
 // The query elements put their questions to the game scripts through this while the game UI is up.
 ScriptGameUIQueryScripts g_queryScripts;
+// The vitals panels hear the plug-ins' switch of the built-in panels through this.
+ProgramVitalsPanelScripts g_vitalsPanelScripts;
 bool g_queryScriptsInstalled = false;
 
 // The layout the first screen shows: the layout map's entry under this key, when the data has one.
@@ -1367,6 +1371,11 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // game scripts.
     m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
     SetCommandForwardingPorts(m_commandPorts.get());
+    SetVitalsPanelScripts(&g_vitalsPanelScripts);
+    // A theater scene's steps play their sounds and show the world's loading progress through the
+    // program.
+    m_theaterServices = std::make_unique<ProgramTheaterSceneServices>();
+    SetTheaterSceneServices(m_theaterServices.get());
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1483,7 +1492,10 @@ void ProgramUserInterface::Stop()
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, nullptr);
     CategoryTabsWindowController::SetActionButtonRefresh(nullptr);
     SetCommandForwardingPorts(nullptr);
+    SetVitalsPanelScripts(nullptr);
+    SetTheaterSceneServices(nullptr);
     m_commandPorts.reset();
+    m_theaterServices.reset();
     m_linkPorts.reset();
     m_worldMapServices.reset();
     CreditsScreen::SetProgramPorts(nullptr);

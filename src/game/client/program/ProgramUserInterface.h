@@ -25,6 +25,7 @@ class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
 class ProgramCommandForwardingPorts;
+class ProgramTheaterSceneServices;
 class ProgramCreditsPorts;
 class ProgramCharacterScreenPorts;
 class ProgramCharacterSelectPorts;
@@ -94,5 +95,6 @@ private:
     std::unique_ptr<ProgramCharacterScreenPorts> m_characterScreenPorts;
     std::unique_ptr<ProgramCharacterSelectPorts> m_characterSelectPorts;
     std::unique_ptr<ProgramCommandForwardingPorts> m_commandPorts;
+    std::unique_ptr<ProgramTheaterSceneServices> m_theaterServices;
     UISaveLocations m_placements;
 };

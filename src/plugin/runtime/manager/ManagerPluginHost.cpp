@@ -1,5 +1,9 @@
 #include "plugin/runtime/manager/ManagerPluginHost.h"
 
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/host/LuaPlugin.h"
+#include "plugin/bindings/ui/LuaControl.h"
+#include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
@@ -37,7 +41,44 @@ PluginDescription DescriptionOf(const PluginInfo& info)
     return out;
 }
 
+// A plug-in's options panel: the script control its GetOptionsPanel gave, held (and its script
+// object pinned) while the window shows it. A control whose state closed has no element.
+class ControlOptionsPanel final : public PluginOptionsPanel {
+public:
+    explicit ControlOptionsPanel(LuaControl* control) : m_control(control) { HoldNative(m_control); }
+    ~ControlOptionsPanel() override { ReleaseHeld(m_control); }
+    ControlOptionsPanel(const ControlOptionsPanel&) = delete;
+    ControlOptionsPanel& operator=(const ControlOptionsPanel&) = delete;
+
+    UIElement* GetElement() override { return m_control != nullptr ? m_control->GetElement() : nullptr; }
+    void SetWidth(std::int32_t width) override
+    {
+        if (m_control != nullptr) m_control->SetWidth(width);
+    }
+
+private:
+    LuaControl* m_control;
+};
+
 } // namespace
+
+std::shared_ptr<PluginOptionsPanel> ManagerPluginHost::GetOptionsPanel(const std::u16string& name)
+{
+    const PluginManager* manager = PluginManager::Get();
+    const LoadedPlugin* loaded = manager != nullptr ? manager->FindLoadedPlugin(RefWString(name.c_str())) : nullptr;
+    if (loaded == nullptr || loaded->plugin == nullptr) return nullptr;
+    const LuaRef object = loaded->plugin->GetScriptObject();
+    // Only a table is asked: indexing anything else would raise an error no script call catches.
+    if (object.IsEmpty() || !object.IsTable()) return nullptr;
+    const LuaRef function = object.Index(LuaValue(RefString("GetOptionsPanel"))).GetRef();
+    if (!function.IsFunction()) return nullptr;
+    // A protected call: the plug-in's error goes to its state's log and gives no panel.
+    const LuaValueArray results = function.Call(LuaValue(object), 1);
+    if (results.GetCount() == 0) return nullptr;
+    LuaControl* control = GetNativeImplementation<ControlClass>(results[0].ToRef());
+    if (control == nullptr) return nullptr;
+    return std::make_shared<ControlOptionsPanel>(control);
+}
 
 void ManagerPluginHost::UnloadAllPlugins()
 {

@@ -1,7 +1,8 @@
 // ManagerPluginHost: the plug-in manager as the in-game root and its plug-in window see it
 // (PluginHost): the load options they edit are the manager's (saved to "PluginOptions.xml" on
 // every change), the elements plug-ins switched off are QorinUI's, and loads go through the
-// manager, as do the list of known plug-ins, the rescan of the folder and unloading them all.
+// manager, as do the list of known plug-ins, the rescan of the folder and unloading them all. A
+// loaded plug-in's options panel is the control its script object's GetOptionsPanel returns.
 // Without a manager it answers as the stand-in does.
 #pragma once
 
@@ -20,4 +21,5 @@ public:
     std::string FolderPath() const override;
     PluginCharacterSettings GetCharacters(const std::u16string& name) const override;
     void SetCharacters(const std::u16string& name, const PluginCharacterSettings& settings) override;
+    std::shared_ptr<PluginOptionsPanel> GetOptionsPanel(const std::u16string& name) override;
 };

@@ -10,11 +10,15 @@
 
 #include "../../../support/gameui/GameUITestKit.h"
 #include "../../../support/script/ScriptStubProbe.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 
 namespace gameplayscripts_test {
@@ -56,6 +60,13 @@ public:
     }
     RefWString GetBindingText(const KeyBindingInfo&) override { return RefWString(u"1"); }
     std::vector<std::uint32_t> asked;
+};
+
+class SuppressingPlugins final : public PluginServicesPort {
+public:
+    RefWString GetLoadedPluginsText() override { return RefWString(); }
+    bool IsElementSuppressed(std::uint32_t element) override { return element == suppressed; }
+    std::uint32_t suppressed = 0;
 };
 
 } // namespace gameplayscripts_test
@@ -122,4 +133,45 @@ TEST_F(GamePlayScriptsWorld, theCommandPortsAskTheKeyMapAndTheGameScripts)
     EXPECT_EQ(scripts.calledId, 0x01160001u);
     std::vector<ShortcutTableEntry> entries;
     EXPECT_FALSE(ports.ReadShortcutTable(entries)) << "a data set without the table has none";
+}
+
+// The forwarding handler owns the command category while the player is in control.
+TEST_F(GamePlayScriptsWorld, theCommandCategoryFollowsItsOwner)
+{
+    ProgramCommandForwardingPorts ports;
+    const int owner = 0;
+    CInputManager& input = CInputManager::Get();
+    ports.SetCommandCategory(&owner, true);
+    EXPECT_TRUE(input.DeactivateInputMap(ProgramCommandForwardingPorts::kCommandCategory, &owner))
+        << "taking control did not activate the command category";
+    ports.SetCommandCategory(&owner, true);
+    ports.SetCommandCategory(&owner, false);
+    EXPECT_FALSE(input.DeactivateInputMap(ProgramCommandForwardingPorts::kCommandCategory, &owner))
+        << "giving up control left the category active";
+}
+
+// A built-in panel a plug-in switched off stays hidden; the others show, and with no plug-in
+// runtime every one does.
+TEST(ProgramVitalsScripts, aBuiltInPanelShowsUnlessAPluginSwitchedItOff)
+{
+    constexpr std::uint32_t kTargetPanel = 0x1000000B;
+    ProgramVitalsPanelScripts scripts;
+    EXPECT_TRUE(scripts.BuiltInUIShown(kTargetPanel));
+    SuppressingPlugins plugins;
+    plugins.suppressed = kTargetPanel;
+    PluginServicesPort::Install(&plugins);
+    EXPECT_FALSE(scripts.BuiltInUIShown(kTargetPanel));
+    EXPECT_TRUE(scripts.BuiltInUIShown(0x1000000A));
+    PluginServicesPort::Install(nullptr);
+    EXPECT_TRUE(scripts.BuiltInUIShown(kTargetPanel));
+}
+
+// The reason an offered item cannot be taken is the game scripts' text for it.
+TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
+{
+    ItemOfferScripts offers;
+    StringInfo text;
+    offers.ObjectionText(0x70000001, 3, text);
+    ASSERT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
 }

@@ -24,6 +24,8 @@
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
@@ -311,7 +313,31 @@ TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromIts
 
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, kTarget, 0x5000000000000040ull));
     EXPECT_EQ(services.PlayerTarget(), 0x5000000000000040ull);
+    EXPECT_EQ(GetRecordPanelServices().CurrentTargetId(), 0x5000000000000040ull)
+        << "the record panels' tracked count follows another target than the player's";
     world.SetLocalPlayer(nullptr);
+    EXPECT_EQ(GetRecordPanelServices().CurrentTargetId(), kInvalidEntityInstanceID);
 }
 
 } // namespace
+
+// The world's first scene is the front end's pending scene when it left one, once; then the
+// data's own (none in this data).
+TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatasOwn)
+{
+    struct Session final : FrontEndData {
+        PropertyCollection* GetProperties() override { return &properties; }
+        PropertyCollection properties;
+    } session;
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    if (table->FindDefinition(ProgramGamePlayServices::kPendingSceneProperty) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(ProgramGamePlayServices::kPendingSceneProperty, PropertyType::UInt32));
+    ASSERT_TRUE(session.properties.SetUInt(ProgramGamePlayServices::kPendingSceneProperty, 0x36000042));
+    SetFrontEndData(&session);
+    ProgramGamePlayServices services;
+    EXPECT_EQ(services.TakeInitialScene(), 0x36000042u);
+    EXPECT_EQ(services.TakeInitialScene(), InvalidDID) << "the pending scene played twice";
+    SetFrontEndData(nullptr);
+}

@@ -23,7 +23,8 @@ public:
     virtual void Buy(std::uint32_t amount);
     // The script message shown instead of a purchase that is not allowed.
     virtual void RequestMessage(std::uint32_t message);
-    // Whether the key binding of an update code fired for it.
+    // Whether the key binding of an update code fired for it: the UI hands the bar a code only
+    // when its binding fired, so the answer is yes.
     virtual bool KeyFired(std::uint32_t code);
 
     static CurrencyStoreScripts& Get();

@@ -8,6 +8,7 @@
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
 
@@ -231,9 +232,9 @@ void EntityWindowScripts::PlayNewEntrySound()
     if (const DID sound = LookupKeyedDataId(17, 0); sound != InvalidDID) PlayUISound(sound);
 }
 
-std::uint32_t EntityWindowScripts::EntityNameState(WorldEntity*)
+std::uint32_t EntityWindowScripts::EntityNameState(WorldEntity* entity)
 {
-    return 0;
+    return entity != nullptr ? GetEntityNameColorCode(entity) : 0;
 }
 
 bool EntityWindowScripts::HasMainMenuPanel()

@@ -98,8 +98,8 @@ public:
     virtual bool ReadListEntries(NoticeObjectList* list, std::vector<NoticeListEntry>& out);
     virtual bool GroupName(std::uint32_t group, StringInfo& out);
     virtual void PlayNewEntrySound();
-    // Not scripts, but services this family waits for: the visual state of an entity's name
-    // (0 until the name-state rules land) and whether the main menu panel exists (none yet).
+    // Not scripts, but services of the game UI: the visual state of an entity's name (its name
+    // colour code) and whether the main menu panel exists (no such panel is in the client).
     virtual std::uint32_t EntityNameState(WorldEntity* entity);
     virtual bool HasMainMenuPanel();
 };

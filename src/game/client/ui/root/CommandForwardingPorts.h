@@ -20,7 +20,8 @@ public:
     // The table's elements in order; false when the table is missing or not an array.
     virtual bool ReadShortcutTable(std::vector<ShortcutTableEntry>&) { return false; }
     virtual bool KeyTextForCommand(std::uint32_t, RefWString&) { return false; }
-    virtual void SetCommandCategory(bool) {}
+    // The forwarding handler (the owner) takes or gives up the input manager's command category.
+    virtual void SetCommandCategory(const void*, bool) {}
     // The local player's action controller.
     virtual bool IsActionHeld() { return false; }
     virtual void EndHeldAction() {}

@@ -26,7 +26,7 @@ void gmActionCommandHandler::RecvNotice_1000018F(Entity*)
 {
     if (m_forwarding) return;
     m_forwarding = true;
-    GetCommandForwardingPorts().SetCommandCategory(true);
+    GetCommandForwardingPorts().SetCommandCategory(this, true);
     if (UIElementManager* manager = GetUIElementManager()) {
         manager->AddUpdateRequest(this, kStarted);
         manager->AddUpdateRequest(this, kEnded);
@@ -37,7 +37,7 @@ void gmActionCommandHandler::RecvNotice_10000143(Entity*)
 {
     if (!m_forwarding) return;
     m_forwarding = false;
-    GetCommandForwardingPorts().SetCommandCategory(false);
+    GetCommandForwardingPorts().SetCommandCategory(this, false);
     if (UIElementManager* manager = GetUIElementManager()) {
         manager->RemoveUpdateRequest(this, kStarted);
         manager->RemoveUpdateRequest(this, kEnded);

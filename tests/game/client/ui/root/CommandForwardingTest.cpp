@@ -17,7 +17,7 @@ public:
         out = table;
         return true;
     }
-    void SetCommandCategory(bool on) override { category = on; }
+    void SetCommandCategory(const void*, bool on) override { category = on; }
     bool IsActionHeld() override { return held; }
     void ActionStarted(std::uint32_t action, double) override { started.push_back(action); }
     void ActionEnded(std::uint32_t action, double) override { ended.push_back(action); }

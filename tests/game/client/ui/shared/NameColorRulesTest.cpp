@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/entity/effects/EffectListServices.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -117,6 +119,22 @@ TEST_F(NameColors, targetingAnUnknownIdHandsActingCommandsBackAndChangesNothing)
     WorldEntity* other = Entity(0x4);
     EXPECT_EQ(TargetEntityForCommand(other->instanceID, 0x100000BD), 0u);
     EXPECT_FALSE(ReadEntityBool(player, 0x1000090A, false)) << "the forced use did not run";
+}
+
+// The entity windows' name state is the name colour code, and an effect list's owner-kind test
+// is the alignment-3 test: both through the defaults the program keeps.
+TEST_F(NameColors, theEntityWindowsAndTheEffectListsUseTheseRules)
+{
+    WorldEntity* creature = Entity(0x4);
+    GameUIEntityWorld::SetEnum(creature, 0x100002A7, 3);
+    EntityWindowScripts windows;
+    EXPECT_EQ(windows.EntityNameState(creature), 0x100000F6u);
+    EXPECT_EQ(windows.EntityNameState(nullptr), 0u);
+    EffectListServices effects;
+    EXPECT_FALSE(effects.IsOwnerKind(creature->instanceID));
+    GameUIEntityWorld::SetEnum(creature, 0x1000069B, 3);
+    EXPECT_TRUE(effects.IsOwnerKind(creature->instanceID));
+    EXPECT_FALSE(effects.IsOwnerKind(kInvalidEntityInstanceID));
 }
 
 } // namespace name_color_rules_test

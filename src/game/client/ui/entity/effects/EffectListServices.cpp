@@ -3,6 +3,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ bool EffectListServices::FillEffects(InstanceID, std::vector<EffectRecord>& out)
     return false;
 }
 
-bool EffectListServices::IsOwnerKind(InstanceID)
+bool EffectListServices::IsOwnerKind(InstanceID entity)
 {
-    return false;
+    return IsEntityAlignment3(entity);
 }
 
 bool EffectListServices::IsPinnedEffect(DID effectDataId)

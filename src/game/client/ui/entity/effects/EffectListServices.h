@@ -43,7 +43,10 @@ struct EffectRecord {
 class EffectListServices {
 public:
     virtual ~EffectListServices() = default;
+    // The entity's effects, which the game scripts list; no script is named for them, so the
+    // default lists none.
     virtual bool FillEffects(InstanceID entity, std::vector<EffectRecord>& out);
+    // The owner-kind test of the entity a list is bound to: a live entity of alignment 3.
     virtual bool IsOwnerKind(InstanceID entity);
     // The effect's data object holds the pinned bool (0x10001679) set.
     virtual bool IsPinnedEffect(DID effectDataId);

@@ -24,7 +24,7 @@ public:
     virtual WorldEntity* LocalPlayer();
     // Only game objects are watched.
     virtual bool IsGameObject(WorldEntity* entity);
-    // The item's description DataID, the one it was created from.
+    // The item's description DataID: the data object the entity was made from.
     virtual DID DescriptionOf(WorldEntity* item);
     // 0x092E0007 (kind): the info value of the notices.
     virtual std::uint32_t ItemInfo(DID kind);

@@ -63,9 +63,9 @@ std::uint32_t ItemOfferScripts::TakeObjection(const ItemOfferRecord&)
     return 0;
 }
 
-bool ItemOfferScripts::ObjectionText(DID, std::uint32_t, StringInfo&)
+bool ItemOfferScripts::ObjectionText(DID item, std::uint32_t objection, StringInfo& out)
 {
-    return false;
+    return InvokeScript_0A2B_0029(static_cast<std::int32_t>(item), static_cast<std::int32_t>(objection), out);
 }
 
 std::uint32_t ItemOfferScripts::SecondaryObjection(const ItemOfferRecord&)

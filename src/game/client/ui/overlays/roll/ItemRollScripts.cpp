@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
 
@@ -68,7 +69,25 @@ bool ItemRollScripts::SourceHasStock(InstanceID source)
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ItemRollScripts::RarityStates()
 {
-    return {};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (player == nullptr || !EntityProperties::Inq(player, kRarityList, list) ||
+        list.GetType() != PropertyType::Array || !list.GetArraySize(count))
+        return out;
+    // A pair's words may be stored as enumerations or as plain numbers; a pair missing either is
+    // passed over.
+    const auto word = [](const PropertyValue& pair, PropertyID id, std::uint32_t& value) {
+        return PropertyValueNested::GetObjectEnum(pair, id, value) || PropertyValueNested::GetObjectUInt(pair, id, value);
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue pair;
+        std::uint32_t rarity = 0, state = 0;
+        if (list.GetArrayElement(i, pair) && word(pair, kRarityKey, rarity) && word(pair, kRarityState, state))
+            out.emplace_back(rarity, state);
+    }
+    return out;
 }
 
 UIElement* ItemRollScripts::CreateRowElement(std::uint32_t layoutKey, UIElementID rowId)

@@ -29,6 +29,8 @@ public:
     virtual bool Allows(std::int32_t key);                           // 0x0BD60006
     virtual PropertyID WatchedProperty(std::int32_t key);            // 0x0BD60011
     virtual void Choose(DID choice);
+    // Whether the key binding of a command code fired: the UI hands the window a code only when
+    // its binding fired, so the answer is yes.
     virtual bool KeyFired(std::uint32_t code);
     // The source's int property 0x1000552E is positive.
     virtual bool SourceHasStock(InstanceID source);

@@ -38,7 +38,7 @@ public:
     virtual std::int32_t HeldAmount(DID item);
     // The game's problem report for a request that cannot be made.
     virtual void ReportProblem(std::uint32_t message);
-    // The data object an entity is made from (its creation's DataID); invalid when unknown.
+    // The data object an entity is made from; invalid when unknown.
     virtual DID DescriptionOf(WorldEntity* entity);
     virtual bool LoadObject(DID object, PropertyCollection& out);
 };

@@ -65,7 +65,8 @@ public:
     virtual std::uint32_t DragWidthScale();
     virtual bool EnumeratedInfo(std::uint32_t value, std::int32_t& a, std::int32_t& b, float& t);
     virtual void PressTargetInfo(WorldEntity* player);
-    // The client's current target: the local player's target (invalid without a player or target).
+    // The client's current target: the local player's target, the invalid InstanceID without a
+    // player or a target.
     virtual std::uint64_t CurrentTargetId();
 
     // A selection list's new key: its text and whether it starts selected (the scripts' second

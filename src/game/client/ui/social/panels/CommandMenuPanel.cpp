@@ -14,6 +14,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/component/keys/ActionKeyLabel.h"
+#include "game/client/ui/component/keys/PanelSelectionGroup.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
@@ -27,6 +29,24 @@ constexpr PropertyID kRecordList = 0x10003124, kRecordEntry = 0x10003179;
 constexpr PropertyID kReadyProperties[] = {0x10001011, 0x100015C1};
 // The game UI class of the entry elements.
 constexpr std::uint32_t kEntryClass = 0x10000175;
+
+// The menus alive now. An entry's arrow goes to the menu whose main list holds it.
+std::vector<CommandMenuPanel*> g_liveMenus;
+
+// The entries' owner, as their arrow sees it: it lives for the whole process, so an entry that
+// outlives its menu finds no menu rather than a freed one.
+class SubmenuArrows final : public PanelSelectionGroup {
+public:
+    void Toggle(UIElement* entry) override
+    {
+        for (CommandMenuPanel* menu : g_liveMenus)
+            if (menu->GetMainList() != nullptr && menu->GetMainList()->IndexOfItem(entry) >= 0) {
+                menu->ToggleSubmenu(entry);
+                return;
+            }
+    }
+};
+SubmenuArrows g_submenuArrows;
 
 bool ReadMember(const PropertyCollection& members, PropertyID id, PropertyValue& out)
 {
@@ -59,6 +79,7 @@ UIElement_ListBox* AsList(UIElement* element)
 
 CommandMenuPanel::CommandMenuPanel(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
+    g_liveMenus.push_back(this);
     // Closed from the start, also without its layout: a menu that cannot show never counts as
     // an open window.
     UIMessageHandler::SetState(false);
@@ -81,6 +102,7 @@ CommandMenuPanel::CommandMenuPanel(UIMessageHandlerBase* host) : UIMessageHandle
 
 CommandMenuPanel::~CommandMenuPanel()
 {
+    std::erase(g_liveMenus, this);
     DetachAll();
     if (m_updateRequested)
         if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateFrame);
@@ -346,6 +368,8 @@ UIElement* CommandMenuPanel::CreateEntryElement(const Record& record)
     entry->SetDataIDProperty(kIcon, record.icon);
     if (record.secondIcon.IsValid()) entry->SetDataIDProperty(kSecondIcon, record.secondIcon);
     if (record.group != kNoGroup) entry->SetEnumProperty(kGroup, record.group);
+    // The menu owns its entries: a group entry's arrow toggles its submenu.
+    if (auto* label = dynamic_cast<ActionKeyLabel*>(entry)) label->SetCompanion(&g_submenuArrows);
     return entry;
 }
 

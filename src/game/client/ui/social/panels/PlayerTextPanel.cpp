@@ -14,6 +14,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
 namespace {
@@ -41,6 +42,9 @@ PlayerTextPanel::PlayerTextPanel(UIMessageHandlerBase* host) : GameWindowControl
         m_popup = QueryHost(kLayoutKey, kPopup);
         if (m_popup != nullptr) m_popup->SetVisible(false);
         m_editField = AsText(FindChildElement(m_popup, kEditField));
+        // The typed text goes to the game scripts: only the name filter's player-text characters
+        // (never the brackets the text's markup would read) may be typed.
+        if (m_editField != nullptr) m_editField->SetCharacterFilter(&NameCharFilter32);
     }
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Game74::Subscribe(ECM_Game74::kId_10000078, this);

@@ -10,6 +10,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
+#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "support/gameui/GameUITestKit.h"
@@ -287,18 +289,21 @@ TEST(InventoryWatcherContents, theLoginAttachesOnceAndTheContentsReachTheWatcher
     SetInventoryWatchServices(previous);
 }
 
-// The program's services name an item by the DataID it was created from; an item made without one
-// (and no item) names none.
-TEST(InventoryWatcherContents, theProgramsServicesNameAnItemByTheDataItWasCreatedFrom)
+// An item's description, for the watcher and the query lists alike, is the data object the
+// entity was made from.
+TEST(EntityDescriptions, theWatcherAndTheQueriesNameTheDataObjectAnEntityWasMadeFrom)
 {
-    InventoryWatchServices services;
     WorldEntity item;
-    item.instanceID = 0x0300000000000003ull;
-    EXPECT_EQ(services.DescriptionOf(&item), InvalidDID);
-    EntityCreationInfo* info = entitytest::NewCreationInfo(0x79000045, item.instanceID);
+    item.instanceID = 0x0300000000000009ull;
+    InventoryWatchServices watch;
+    ScriptQueryServices queries;
+    EXPECT_EQ(watch.DescriptionOf(&item), InvalidDID) << "an entity made from nothing";
+    EXPECT_EQ(watch.DescriptionOf(nullptr), InvalidDID);
+    EXPECT_EQ(queries.DescriptionOf(nullptr), InvalidDID);
+    EntityCreationInfo* info = entitytest::NewCreationInfo(0x70000123, item.instanceID);
     item.SetCreationInfo(info);
-    EXPECT_EQ(services.DescriptionOf(&item), 0x79000045u);
-    EXPECT_EQ(services.DescriptionOf(nullptr), InvalidDID);
+    EXPECT_EQ(watch.DescriptionOf(&item), 0x70000123u);
+    EXPECT_EQ(queries.DescriptionOf(&item), 0x70000123u);
     item.SetCreationInfo(nullptr);
     info->Release();
 }

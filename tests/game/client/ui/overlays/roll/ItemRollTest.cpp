@@ -20,7 +20,9 @@
 #include "engine/shared/notice/NoticeDecoder.h"
 #include "engine/shared/notice/NoticeDecoderRegistry.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
@@ -415,6 +417,34 @@ TEST_F(ItemRoll, theServersRollNoticesReachTheManagerByTheTablesIdsAndABadBlockF
     }
     SetTradeRoleIds(TradeRoleIds{});
     ResetNoticeDecodersForTests();
+}
+
+// The rarity map comes from the local player's list of (rarity, visual state) pairs; a pair
+// missing either word is passed over, and without a player or a list there is none.
+TEST_F(ItemRoll, theRaritiesAreThePlayersListOfPairs)
+{
+    constexpr PropertyID kPair = 0x0E0000C1;
+    using S = ItemRollScripts;
+    for (auto [id, type] : {std::pair{S::kRarityList, PropertyType::Array}, std::pair{kPair, PropertyType::Struct},
+                            std::pair{S::kRarityKey, PropertyType::Enum}, std::pair{S::kRarityState, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ItemRollScripts own;
+    EXPECT_TRUE(own.RarityStates().empty()) << "a player without the list";
+    PropertyValue list(S::kRarityList);
+    for (auto [rarity, state] : {std::pair{3u, 0x503u}, std::pair{4u, 0u}, std::pair{5u, 0x505u}}) {
+        PropertyValue pair(kPair);
+        PropertyValueNested::SetObjectEnum(pair, S::kRarityKey, rarity);
+        if (state != 0) PropertyValueNested::SetObjectEnum(pair, S::kRarityState, state);
+        list.Append(pair);
+    }
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), list));
+    const auto pairs = own.RarityStates();
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0], (std::pair<std::uint32_t, std::uint32_t>{3, 0x503}));
+    EXPECT_EQ(pairs[1], (std::pair<std::uint32_t, std::uint32_t>{5, 0x505}));
+    entities.SetLocalPlayer(nullptr);
+    EXPECT_TRUE(own.RarityStates().empty()) << "no player";
 }
 
 } // namespace item_roll_test

@@ -14,6 +14,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/component/keys/ActionKeyLabel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace command_menu_test {
@@ -130,7 +132,8 @@ std::vector<std::uint32_t> Commands(const UIElement_ListBox* list)
 
 class CommandMenu : public ::testing::Test {
 protected:
-    CommandMenu()
+    // The entries are made by `entries` (a double of their class unless a case asks for the real one).
+    explicit CommandMenu(UIElementFactory entries = &MenuEntryDouble::Create)
     {
         gameuitest::AddGameUIProperties();
         MasterProperty* table = MasterProperty::Get();
@@ -143,7 +146,7 @@ protected:
                                 D{CommandMenuPanel::kOffsetX, PropertyType::Int}, D{CommandMenuPanel::kOffsetY, PropertyType::Int}})
             if (table != nullptr && table->FindDefinition(id) == nullptr)
                 table->AddDefinition(proptest::MakeDefinition(id, type));
-        elements.World().Manager().RegisterElementFactory(kEntryClass, &MenuEntryDouble::Create);
+        elements.World().Manager().RegisterElementFactory(kEntryClass, entries);
         restricted.panels[kHeld] = false;
         root.SetState(true);
     }
@@ -308,6 +311,38 @@ TEST_F(CommandMenu, restingOnAGroupEntryLongerThanTheDelayOpensItsSubmenu)
     ECM_Game06::SendNotice_1000004D(0, 0);
     EXPECT_FALSE(PanelManager::IsControllerShown(menu));
     EXPECT_EQ(menu.GetShownSubmenu(), nullptr);
+}
+
+// The menu over the entries the program makes (action key labels).
+UIElementFactory ProgramEntryFactory()
+{
+    for (std::uint32_t i = 0; i < kGameUIFactoryCount; ++i)
+        if (kGameUIFactories[i].id == kEntryClass) return kGameUIFactories[i].factory;
+    return nullptr;
+}
+
+class CommandMenuOfLabels : public CommandMenu {
+protected:
+    CommandMenuOfLabels() : CommandMenu(ProgramEntryFactory()) {}
+};
+
+// A group entry's arrow toggles its submenu: the menu owns its entries.
+TEST_F(CommandMenuOfLabels, aGroupEntrysArrowOpensItsSubmenuAndClosesItAgain)
+{
+    Login(0x0200000000000001ull);
+    menu.BuildEntries(Records({{kOpen1}, {kOpen2, kGroupA}, {kOpen3, CommandMenuPanel::kNoGroup, kGroupA}}));
+    menu.SetState(true);
+    UIElement* group = menu.GetMainList()->GetItem(1);
+    ASSERT_NE(dynamic_cast<ActionKeyLabel*>(group), nullptr);
+    UIMessage arrow{};
+    arrow.type = ActionKeyLabel::kSelectMessage;
+    arrow.target = group;
+    arrow.targetId = ActionKeyLabel::kSelector;
+    group->HandleMessage(arrow);
+    ASSERT_NE(menu.GetShownSubmenu(), nullptr) << "the arrow did not open the submenu";
+    EXPECT_TRUE(menu.GetShownSubmenu()->IsVisible());
+    group->HandleMessage(arrow);
+    EXPECT_EQ(menu.GetShownSubmenu(), nullptr) << "the arrow did not close the submenu";
 }
 
 } // namespace command_menu_test

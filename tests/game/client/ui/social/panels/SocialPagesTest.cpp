@@ -16,6 +16,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -241,6 +242,28 @@ TEST_F(SocialPages, cancellingOrHidingThrowsTypedTextAwayAndTheNumberControlsFol
     EXPECT_TRUE(IsChildElementDisabled(window, PlayerTextPanel::kNumberMenu));
     ECM_Game74::SendNotice_1000018D(0, nullptr, nullptr);
     EXPECT_FALSE(IsChildElementDisabled(window, PlayerTextPanel::kNumberMenu));
+}
+
+// The editor takes the name filter's player-text characters only: a letter of that category,
+// never a bracket, which the text's markup would read.
+TEST_F(SocialPages, theEditorTakesOnlyThePlayerTextCharactersOfTheNameFilter)
+{
+    auto* table = new NameFilterTable();
+    NameFilterRules rules;
+    rules.letterCategories = 0x20;
+    table->SetRules(0, rules);
+    NameFilterSystem::SetTableOverride(table);
+    PlayerTextPanel page(&root);
+    UIElement_Text* field = page.GetEditField();
+    ASSERT_NE(field, nullptr);
+    field->SetEditable(true);
+    EXPECT_TRUE(field->TypeCharacter(u'a'));
+    EXPECT_FALSE(field->TypeCharacter(u'['));
+    EXPECT_FALSE(field->TypeCharacter(u']'));
+    EXPECT_FALSE(field->TypeCharacter(u'7')) << "digits are not of the player-text category here";
+    EXPECT_EQ(std::u16string(field->GetText().CStr()), u"a");
+    NameFilterSystem::SetTableOverride(nullptr);
+    table->Release();
 }
 
 } // namespace social_pages_test

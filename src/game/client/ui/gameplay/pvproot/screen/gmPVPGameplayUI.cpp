@@ -101,6 +101,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: listening to %u session notices\n",
                      static_cast<unsigned>(m_subscriptions.size()));
     BuildPanels();
+    GetUIFrameworkServices().RegisterInput(this, kInputKind);
 
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo})
@@ -185,6 +186,7 @@ void gmPVPGameplayUI::BuildBoundPanels()
 gmPVPGameplayUI::~gmPVPGameplayUI()
 {
     m_services.StopAcceptingServerMessages();
+    GetUIFrameworkServices().UnregisterInput(this, kInputKind);
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo, kUpdateThree, kUpdateFive})
             manager->RemoveUpdateRequest(this, kind);

@@ -63,6 +63,8 @@ class gmPVPGameplayUI final : public UIMainFramework,
                               public ECM_Plugin {
 public:
     static constexpr std::uint32_t kScreen = 0x10000017;
+    // The input kind the root takes from the input manager while it lives.
+    static constexpr std::uint32_t kInputKind = 0x1000003D;
     static constexpr std::uint32_t kEndScreen = 0x1000000F, kChargenScreen = 0x10000015,
                                    kNextScreen11 = 0x10000011, kNextScreen12 = 0x10000012;
     static constexpr std::uint32_t kScriptEndSession = 0x018D0001, kScriptCommandB7 = 0x017A0007,

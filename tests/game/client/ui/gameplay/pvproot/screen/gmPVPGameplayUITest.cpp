@@ -870,3 +870,33 @@ TEST_F(PvpRoot, theRootGoingAwayStopsTheServerConnectionsMessagesOnce)
     root.reset();
     EXPECT_EQ(services.stoppedAccepting, 1);
 }
+
+// The root takes the input manager's input kind 0x1000003D for its life.
+TEST_F(PvpRoot, theRootHoldsItsInputKindWhileItLives)
+{
+    struct InputLog final : UIFrameworkServices {
+        bool RegisterInput(const void* owner, std::uint32_t map) override
+        {
+            registered.push_back({owner, map});
+            return true;
+        }
+        bool UnregisterInput(const void* owner, std::uint32_t map) override
+        {
+            unregistered.push_back({owner, map});
+            return true;
+        }
+        std::vector<std::pair<const void*, std::uint32_t>> registered, unregistered;
+    } input;
+    SetUIFrameworkServices(&input);
+    const void* owner = nullptr;
+    {
+        gmPVPGameplayUI root;
+        owner = &root;
+        const std::pair<const void*, std::uint32_t> own{owner, gmPVPGameplayUI::kInputKind};
+        EXPECT_NE(std::find(input.registered.begin(), input.registered.end(), own), input.registered.end());
+        EXPECT_TRUE(input.unregistered.empty());
+    }
+    const std::pair<const void*, std::uint32_t> own{owner, gmPVPGameplayUI::kInputKind};
+    EXPECT_NE(std::find(input.unregistered.begin(), input.unregistered.end(), own), input.unregistered.end());
+    SetUIFrameworkServices(nullptr);
+}

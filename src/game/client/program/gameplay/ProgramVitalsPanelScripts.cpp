@@ -1,0 +1,8 @@
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+
+#include "game/client/app/PluginServicesPort.h"
+
+bool ProgramVitalsPanelScripts::BuiltInUIShown(std::uint32_t panel)
+{
+    return !PluginServicesPort::ElementSuppressed(panel);
+}

@@ -1,0 +1,136 @@
+// A theater scene's program services: the theater system's script describes the scene and its
+// keyframes become the steps, the progress window joins the world manager's load sinks (one at a
+// time), a media step reads its path from the record's property collection, and without a sound
+// manager no sound plays.
+#include <gtest/gtest.h>
+
+#include "../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/reziruza/WorldLoadProgress.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/program/ProgramTheaterSceneServices.h"
+#include "game/client/records/cinematic/CinematicRecords.h"
+#include "support/script/ScriptStubProbe.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/component/progress/LoadProgressBar.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace theaterservices_test {
+
+class TheaterServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTextElementClasses(world.Manager());
+        RegisterControlElementClasses(world.Manager());
+        RegisterGameUIFactories(&world.Manager());
+        if (MasterProperty::Get()->FindDefinition(ProgramTheaterSceneServices::kMediaPathProperty) == nullptr)
+            MasterProperty::Get()->AddDefinition(
+                proptest::MakeDefinition(ProgramTheaterSceneServices::kMediaPathProperty, PropertyType::StringInfo));
+        SetWorldLoadProgressSinks(&sinks);
+    }
+    void TearDown() override { ClearWorldLoadProgressSinks(&sinks); }
+    UIElement* Bar(UIElementID id) { return world.Build(uitest::MakeDesc(id, LoadProgressBar::kClassId, 0, 0, 200, 20)); }
+
+    uitest::UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
+    WorldLoadProgressSinks sinks;
+};
+
+TEST_F(TheaterServices, theProgressWindowIsTheOneLoadSinkOfTheScene)
+{
+    ProgramTheaterSceneServices services;
+    UIElement* first = Bar(0x7E51);
+    UIElement* second = Bar(0x7E52);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    services.SetLoadingProgress(first);
+    EXPECT_EQ(sinks.GetCount(), 1u) << "the scene's progress window does not show the world's load";
+    services.SetLoadingProgress(second);
+    EXPECT_EQ(sinks.GetCount(), 1u) << "the earlier window stayed among the sinks";
+    services.SetLoadingProgress(nullptr);
+    EXPECT_EQ(sinks.GetCount(), 0u);
+}
+
+TEST_F(TheaterServices, aMediaStepsPathIsItsRecordsTextAndNoSoundPlaysWithoutAManager)
+{
+    ProgramTheaterSceneServices services;
+    const DID record = DataTypeRegistry::GetBaseDID(69) + 0x7E53, bare = record + 1;
+    PropertyCollection values;
+    StringInfo path;
+    path.SetLiteral(RefWString(u"movies/intro.bik"), false);
+    values.SetStringInfo(ProgramTheaterSceneServices::kMediaPathProperty, path);
+    entities.PutDataObject(MapToPropertyObjectDID(record), values);
+    entities.PutDataObject(MapToPropertyObjectDID(bare), PropertyCollection());
+    std::string out;
+    EXPECT_TRUE(services.ReadMediaPath(record, out));
+    EXPECT_EQ(out, "movies/intro.bik");
+    EXPECT_FALSE(services.ReadMediaPath(bare, out)) << "a record without a path";
+    EXPECT_FALSE(services.ReadMediaPath(InvalidDID, out));
+    EXPECT_TRUE(out.empty());
+
+    EXPECT_FALSE(services.HasSoundManager());
+    EXPECT_EQ(services.PlaySound(0x0A000001), 0u);
+    services.StopSound(0, 2.0f);
+}
+
+// A keyframe's tracks become the step's picture, sound, media and caption with their bits; a
+// keyframe without a track leaves the step's id invalid, and one whose picture is off animates.
+TEST(TheaterSceneSteps, theKeyframesOfASceneAreItsStepsInOrder)
+{
+    gmSceneInfo scene;
+    gmKeyframe first;
+    first.duration = 2.5f;
+    first.SetVideoTrack(0x41000010);
+    first.SetAudioTrack(0x0A000020);
+    StringInfo caption;
+    caption.SetLiteral(RefWString(u"Long ago"), false);
+    first.SetTextTrack(caption);
+    gmKeyframe second;
+    second.pictureOff = true;
+    second.SetMovieTrack(0x78000030);
+    ASSERT_TRUE(scene.AddKeyframe(first));
+    ASSERT_TRUE(scene.AddKeyframe(second));
+    const std::vector<TheaterStep> steps = ProgramTheaterSceneServices::StepsOf(scene);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_FLOAT_EQ(steps[0].duration, 2.5f);
+    EXPECT_EQ(steps[0].picture, 0x41000010u);
+    EXPECT_EQ(steps[0].sound, 0x0A000020u);
+    EXPECT_EQ(steps[0].mediaRecord, InvalidDID);
+    EXPECT_EQ(steps[0].flags, TheaterStep::kHasPicture | TheaterStep::kHasSound | TheaterStep::kHasCaption);
+    RefWString text;
+    ASSERT_TRUE(steps[0].caption.GetText(text, false));
+    EXPECT_EQ(std::u16string(text.CStr()), u"Long ago");
+    EXPECT_FALSE(steps[0].hasAnimation);
+    EXPECT_EQ(steps[1].flags, TheaterStep::kHasMedia);
+    EXPECT_EQ(steps[1].mediaRecord, 0x78000030u);
+    EXPECT_EQ(steps[1].picture, InvalidDID);
+    EXPECT_TRUE(steps[1].hasAnimation);
+    EXPECT_FLOAT_EQ(steps[1].duration, gmKeyframe::kNoDuration);
+}
+
+// The scene's description is the theater system's script's; a scene it cannot describe, or no
+// scene at all, has none (and asks nothing).
+TEST(TheaterSceneSteps, theTheaterSystemsScriptDescribesTheScene)
+{
+    ScriptCallRecorder scripts;
+    ProgramTheaterSceneServices services;
+    TheaterSceneDesc desc;
+    EXPECT_FALSE(services.LoadSceneDescription(InvalidDID, desc));
+    EXPECT_EQ(scripts.calls, 0u);
+    scripts.results = {InterpValue::MakeBool(false)};
+    EXPECT_FALSE(services.LoadSceneDescription(0x36000001, desc));
+    EXPECT_EQ(scripts.calledId, 0x017D0001u);
+    scripts.results = {InterpValue::MakeBool(true)};
+    ASSERT_TRUE(services.LoadSceneDescription(0x36000001, desc));
+    ASSERT_EQ(desc.sequences.size(), 1u) << "one scene, one sequence";
+    EXPECT_TRUE(desc.sequences[0].empty());
+}
+
+} // namespace theaterservices_test

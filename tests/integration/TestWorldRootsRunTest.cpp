@@ -1,0 +1,182 @@
+// The in-game root's windows in the test world, played as a person plays them: the plug-in
+// window's options tab shows the panel a loaded plug-in offers. Each case checks the client's
+// log and its screenshots by structure. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRootsStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kRootsPrintKey = 0xFF61, kRootsPluginKey = 0x0070; // P
+// The plug-in's options panel: a control of this colour and size.
+constexpr std::uint32_t kRootsOptionsColour = 0xE633E6;
+constexpr int kRootsOptionsWidth = 200, kRootsOptionsHeight = 80;
+
+// The pixels of the picture's region within 40 of the colour in each channel.
+int RootsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                    std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldRootsScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kRootsStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kRootsStepLimit); }
+    // What plug-ins write.
+    std::string ScriptLogPath() const { return m_home.DataHome() + "/Qorin/Script.log"; }
+    bool WaitForScriptLog(const std::string& text)
+    {
+        return testsupport::WaitForText(ScriptLogPath(), text, m_client, kRootsStepLimit);
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
+            << Everything();
+        std::this_thread::sleep_for(1s);
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+    void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); }
+
+    // The client's picture, taken with its screenshot key.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kRootsPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-roots-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kRootsStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-roots-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// P, the plug-in's row, then the Options tab: the page shows the control the plug-in's
+// GetOptionsPanel returns, which the Info page does not.
+TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePluginOffers)
+{
+    using F = testworld::PluginWindowFrame;
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines.clear();
+    char colour[64];
+    std::snprintf(colour, sizeof colour, "Morvane.UI.Color(%.3f, %.3f, %.3f)", ((kRootsOptionsColour >> 16) & 0xFF) / 255.0,
+                  ((kRootsOptionsColour >> 8) & 0xFF) / 255.0, (kRootsOptionsColour & 0xFF) / 255.0);
+    plugin.mainLines = {
+        "import 'Morvane.UI'",
+        "HelloOptions = Morvane.UI.Control()",
+        "HelloOptions:SetSize(" + std::to_string(kRootsOptionsWidth) + ", " + std::to_string(kRootsOptionsHeight) + ")",
+        std::string("HelloOptions:SetBackColor(") + colour + ")",
+        "plugin.GetOptionsPanel = function(self) Morvane.Shell.WriteLine('options panel asked') return HelloOptions end",
+    };
+    ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
+    std::this_thread::sleep_for(2s);
+    Press(kRootsPluginKey);
+    std::this_thread::sleep_for(700ms);
+    Click(F::kX + F::kListX + 40, F::kY + F::kListY + F::kRowHeight / 2);
+    ASSERT_TRUE(WaitForScriptLog("options panel asked"))
+        << "selecting the loaded plug-in did not ask for its panel" << Everything()
+        << testsupport::ReadWholeFile(ScriptLogPath());
+    std::this_thread::sleep_for(500ms);
+    const int pageX = F::kX + F::kPageX, pageY = F::kY + F::kPageY;
+    const testsupport::Picture info = Shot("plugin-info");
+    const int onInfo = RootsPixelsNear(info, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
+    Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture options = Shot("plugin-options");
+    const int onOptions = RootsPixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
+    const int area = kRootsOptionsWidth * kRootsOptionsHeight;
+    std::printf("Plug-in options panel: %d pixels on the Info page, %d on the Options page, of %d\n", onInfo,
+                onOptions, area);
+    EXPECT_LT(onInfo, area / 10) << "the options panel shows on the Info page";
+    EXPECT_GE(onOptions, area / 2) << "the Options tab does not show the plug-in's panel";
+    EndCleanly();
+}
