@@ -99,11 +99,13 @@ ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100002CD, this);
 }
 
 ChatWindow::~ChatWindow()
 {
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
@@ -336,6 +338,18 @@ bool ChatWindow::OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, s
 {
     StringInfo link;
     return IsPrimary() && chatui::RequestedLinkText(world, id, dataId, extra, kind, link) && AppendToInput(link);
+}
+
+void ChatWindow::RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std::uint32_t dataId, NoticeObject* extra,
+                                     std::uint32_t kind)
+{
+    const std::uint64_t id = (std::uint64_t{high} << 32) | low;
+    const auto* value = static_cast<const PropertyValue*>(extra);
+    const bool taken = OnLinkRequest(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(), id, dataId,
+                                     value != nullptr ? *value : PropertyValue(), kind);
+    if (taken)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: the link the game asked for (data 0x%08X) joined the input line\n", dataId);
 }
 
 bool ChatWindow::AppendToInput(const StringInfo& text)

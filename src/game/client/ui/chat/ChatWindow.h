@@ -24,6 +24,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/chat/ChatChannelMenu.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -36,7 +37,7 @@ class ChatTabStrip;
 class PropertyCollection;
 class UIElement_Text;
 
-class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client {
+class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000000C;
     static constexpr PropertyID kPrimary = 0x100006F3;
@@ -90,6 +91,11 @@ public:
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
+    // The game asks for a link in the input line (an item slot's link command, a web page's
+    // "examine in chat"): the object's id in two halves, its data id, the extra link data, the
+    // name kind.
+    void RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std::uint32_t dataId, NoticeObject* extra,
+                             std::uint32_t kind) override;
     // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
 

@@ -16,6 +16,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -877,6 +878,28 @@ TEST_F(ChatWindowElement, anElementDroppedOnTheInputLineOrALinkRequestPutsItsObj
     EXPECT_TRUE(router->RequestLink({OneEntityLinkWorld::kRock, 0, 0}));
     EXPECT_EQ(TextOf(window->GetInputLine()), u"Link RockLink Rock");
     EXPECT_FALSE(router->RequestLink({0x0500000000000077ull, 0, 0})) << "a kind-5 id without item data";
+}
+
+TEST_F(ChatWindowElement, theGamesLinkNoticePutsTheObjectsLinkIntoThePrimaryWindowsInputOnly)
+{
+    NoticeTestSources notices;
+    OneEntityLinkWorld world;
+    ChatWindow* side = BuildWindow(false);
+    ChatWindow* primary = BuildWindow(true);
+    ASSERT_TRUE(side != nullptr && primary != nullptr);
+    side->SetLinkWorld(&world);
+    primary->SetLinkWorld(&world);
+    PropertyValue extra;
+    // As an item slot's link command fires it: the id in two halves, the data, the extra value, a kind.
+    ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(OneEntityLinkWorld::kRock), 0, 0x70000020, &extra, 1);
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"Link Rock");
+    EXPECT_EQ(TextOf(side->GetInputLine()), u"");
+    ECM_Game15::SendNotice_100002CD(0x77, 0x05000000, 0, nullptr, 1);
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"Link Rock") << "a kind-5 id without item data links nothing";
+    delete primary;
+    ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(OneEntityLinkWorld::kRock), 0, 0x70000020, &extra, 1);
+    EXPECT_EQ(TextOf(side->GetInputLine()), u"") << "a window gone no longer hears the notice";
+    delete side;
 }
 
 // A manager that makes one new window for a torn-off tab.
