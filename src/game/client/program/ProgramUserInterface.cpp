@@ -83,6 +83,7 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/program/ProgramMapNotes.h"
 #include "game/client/program/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
@@ -1236,6 +1237,8 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     m_skins->SetUserFolder(RefString(folder.c_str()));
     manager.SetSkinHooks(m_skins.get());
     manager.SetInputServices(&GetProgramUIInputServices());
+    // The item slots' link command goes, as a button does, to the slot under the pointer.
+    manager.AddPointerAction(ItemSlotElement::kLinkCommand);
     manager.AddElementClassRegistrar(&RegisterTextElementClasses);
     manager.AddElementClassRegistrar(&RegisterControlElementClasses);
     manager.AddElementClassRegistrar(&RegisterWebElementClasses);

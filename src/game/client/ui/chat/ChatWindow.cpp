@@ -1148,7 +1148,8 @@ void ChatWindow::ApplyChannelCommand()
 void ChatWindow::SendInput()
 {
     if (m_inputLine == nullptr) return;
-    const std::u16string text = ToWideText(m_inputLine->GetText());
+    // The line goes out with its markup: a link stays a link, a typed "<" stays escaped.
+    const std::u16string text = ToWideText(m_inputLine->GetMarkupText());
     WorldEntity* player = GetLocalPlayerEntity();
     if (!text.empty() && player != nullptr) {
         const int result = m_send.SendInput(text, chatui::ChatLineRouter::Get(), m_channelNames);

@@ -255,6 +255,21 @@ TEST_F(ChatWindowElement, aTypedLessThanGoesInAsItsMarkupAndShowsAsOneCharacter)
     line->OnTextCharacter(u'<');
     line->OnTextCharacter(u'b');
     EXPECT_EQ(TextOf(line), u"a<b");
+    const RefWString markup = line->GetMarkupText();
+    EXPECT_EQ(std::u16string(markup.CStr(), markup.Length()), u"a<<>b") << "the line's markup keeps it escaped";
+}
+
+TEST_F(ChatWindowElement, aLineGoesOutWithItsMarkupSoALinkStaysALink)
+{
+    texttest::LinkScope links;
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    constexpr const char16_t* kLinked = u"see <Item:Inst:0x10>XYZ<\\Item> and a<<>b";
+    window->GetInputLine()->SetLiteralText(RefWString(kLinked));
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"see XYZ and a<b");
+    window->SendInput();
+    ASSERT_EQ(router->sent.size(), 1u);
+    EXPECT_EQ(router->sent[0], kLinked);
 }
 
 TEST_F(ChatWindowElement, restoresItsTabsFromThePlayersSavedLayoutAndShowsThemInItsStrip)

@@ -92,7 +92,7 @@ constexpr std::uint32_t kQuantityToken = 0xB481439, kSlotTable = 0x10000065, kQu
 constexpr std::uint32_t kTooltipToken = 0xA04CA9, kTooltipTable = 0x1000002C;
 
 constexpr std::uint32_t kMessageCommand = 24, kMessageHover = 10, kMessageAction = 50;
-constexpr std::uintptr_t kCommandFire = 0x100000BB, kCommandDrag = 0x10000160, kCommandConfirm = 0x10000244;
+constexpr std::uintptr_t kCommandFire = 0x100000BB, kCommandDrag = ItemSlotElement::kLinkCommand, kCommandConfirm = 0x10000244;
 constexpr std::uint32_t kMessageHideIconChild = 33;
 constexpr PropertyID kPropIconHiddenChild = 0x10001742;
 constexpr std::uint32_t kConfirmToken = 0x6D2B005;
