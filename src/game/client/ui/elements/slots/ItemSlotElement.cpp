@@ -1017,6 +1017,8 @@ void ItemSlotElement::FireDragNotice()
 {
     if (IsEmpty()) return;
     const InstanceID id = m_linkId != kInvalidEntityInstanceID ? m_linkId : m_itemId;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ItemSlotElement: element 0x%08X asks for a link to 0x%016llX (data 0x%08X)\n",
+                     GetElementID(), static_cast<unsigned long long>(id), static_cast<unsigned>(m_dataId));
     ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32), m_dataId,
                                     nullptr, static_cast<std::uint32_t>(m_quantity));
 }
