@@ -48,6 +48,7 @@
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
+#include "game/client/program/ProgramSupportWebPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/ui/options/WorldOverlayStartUp.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
@@ -1350,6 +1351,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // The game windows' external link window gets its controller over the program's neighbours.
     m_linkPorts = std::make_unique<ProgramExternalLinkPorts>();
     PanelManager::SetExternalLinkPorts(m_linkPorts.get());
+    // The support row gets the in-game support page over the program's neighbours.
+    m_supportWebPorts = std::make_unique<ProgramSupportWebPorts>();
+    InstallProgramSupportWebPanel(m_supportWebPorts.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
                      RegisterCraftingAndRecordWindows());
     // The panel manager's map window row gets the world map panel, which places the note store's
@@ -1467,6 +1471,8 @@ void ProgramUserInterface::Stop()
     m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
+    InstallProgramSupportWebPanel(nullptr);
+    m_supportWebPorts.reset();
     SetWorldMapServices(nullptr);
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
