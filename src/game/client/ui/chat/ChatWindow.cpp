@@ -110,6 +110,9 @@ ChatWindow::~ChatWindow()
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+    if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+        manager != nullptr && m_tabs != nullptr && manager->GetActiveWindow() == m_tabs.get())
+        manager->SetActiveWindow(nullptr);
     if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
         if (m_routerListener != 0) router->RemoveListener(m_routerListener);
         if (m_tellListener != 0) router->RemoveListener(m_tellListener);
@@ -412,13 +415,18 @@ UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
     return manager->CreateElementFromMappedLayout(nullptr, key, kTabLayoutElement);
 }
 
+void ChatWindow::LayoutTabStrip()
+{
+    // The primary window's strip shares its row's width with the input row below it.
+    if (m_tabStrip != nullptr && IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+}
+
 void ChatWindow::RefreshTabStrip()
 {
     if (m_tabs == nullptr) return;
     if (m_tabStrip != nullptr) {
         m_tabStrip->ShowTabs(*m_tabs, [this](const chatui::ChatTabState& tab) { return MakeTabElement(tab); });
-        // The primary window's strip shares its row's width with the input row below it.
-        if (IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+        LayoutTabStrip();
         return;
     }
     if (m_tabStripText == nullptr) return;
@@ -906,6 +914,13 @@ int ChatWindow::HandleMessage(UIMessage& message)
         }
         return kUIHandledStop;
     }
+    // The input row's new size lays the tab strip out again.
+    if (message.type == uimsg::kSizeChanged && m_inputRow != nullptr && message.target == m_inputRow) LayoutTabStrip();
+    // The window activated with a tab to show becomes the one the player's recalls go to.
+    if (message.type == uimsg::kActivated && message.target == this && m_tabs != nullptr && m_tabs->Count() > 0) {
+        if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->SetActiveWindow(m_tabs.get());
+        CloseListWindows();
+    }
     if (m_inputLine != nullptr && message.target == m_inputLine) {
         if (message.type == UIElement_Text::kMsgCharacter && message.param1 == kSpace) {
             ApplyChannelCommand();
@@ -996,9 +1011,18 @@ void ChatWindow::SendOrFocus()
     }
 }
 
+void ChatWindow::CloseListWindows()
+{
+    // The interface's two list windows (the character menu and the command menu) give way to chat.
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kListWindow), 0);
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+}
+
 void ChatWindow::FocusInput()
 {
     if (m_inputLine == nullptr || !IsVisible()) return;
+    CloseListWindows();
+    if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->SetActiveWindow(&Tabs());
     UIInputRouter* router = GetUIInputRouter();
     if (router == nullptr || router->GetFocusElement() == m_inputLine) return;
     router->SetKeyboardFocus(m_inputLine);
@@ -1109,6 +1133,10 @@ bool ChatWindow::Reply()
 bool ChatWindow::Recall(int direction, bool shift, bool control)
 {
     if (!IsPrimary()) return false;
+    // Another window activated since takes the recalls.
+    if (const chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+        manager != nullptr && manager->GetActiveWindow() != nullptr && manager->GetActiveWindow() != m_tabs.get())
+        return false;
     if (shift || control) {
         WorldEntity* player = GetLocalPlayerEntity();
         std::u16string name;

@@ -83,6 +83,8 @@ public:
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;
+    // The interface's list windows that close when the chat input takes the keyboard.
+    static constexpr std::uint32_t kListWindow = 0x1000042A, kSecondListWindow = 0x100020EC;
     static constexpr std::uint32_t kMsgKeyCommand = 63;
 
     ChatWindow(LayoutDesc* layout, const ElementDesc& desc);
@@ -108,6 +110,10 @@ public:
     void SendOrFocus();
     void SendInput();
     void FocusInput();
+    // Closes the two list windows (the game notice 0x1000004D for each).
+    void CloseListWindows();
+    // Fits the primary window's tab strip to the width it shares with the input row.
+    void LayoutTabStrip();
     bool EscapeInput();
     // The channel label names the send channel (with a tell's partner); false when there is no
     // label, no player or no name for the channel.

@@ -917,6 +917,74 @@ TEST_F(ChatWindowElement, theGamesLinkNoticePutsTheObjectsLinkIntoThePrimaryWind
     delete side;
 }
 
+TEST_F(ChatWindowElement, theInputRowsNewSizeFitsThePrimaryWindowsTabStripAgain)
+{
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId, 160, true);
+    ASSERT_NE(window, nullptr);
+    ChatTabStrip* strip = window->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    const auto sized = [&](std::int32_t minimum, UIElement* target) {
+        EXPECT_TRUE(strip->SetIntProperty(uiprop::kMinWidth, minimum));
+        UIMessage message;
+        message.type = uimsg::kSizeChanged;
+        message.target = target;
+        window->HandleMessage(message);
+        return strip->GetWidth();
+    };
+    UIElement* row = window->FindDescendant(kInputRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(sized(150, row), 150);
+    EXPECT_EQ(sized(170, window->GetPaneText()), 150) << "another element's size changes nothing";
+    EXPECT_EQ(sized(170, row), 170);
+}
+
+// The list windows' close notices, in order.
+class ListWindowCloses final : public ECM_Game06 {
+public:
+    ListWindowCloses() { ECM_Game06::Subscribe(kId_1000004D, this); }
+    void RecvNotice_1000004D(std::int32_t window, std::int32_t) override { closed.push_back(static_cast<std::uint32_t>(window)); }
+    std::vector<std::uint32_t> closed;
+};
+
+TEST_F(ChatWindowElement, anActivatedWindowTakesTheRecallsAndTheInputTakingTheKeyboardClosesTheListWindows)
+{
+    NoticeTestSources notices;
+    ListWindowCloses closes;
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    chatui::ChatWindowManager& manager = *chatui::ChatWindowManager::Get();
+    ChatWindow* primary = BuildWindow(true);
+    ChatWindow* side = BuildWindow(false);
+    ASSERT_TRUE(primary != nullptr && side != nullptr);
+    primary->GetInputLine()->SetLiteralText(RefWString(u"earlier"));
+    primary->SendInput();
+    UIMessage activated;
+    activated.type = uimsg::kActivated;
+    activated.target = side;
+    side->HandleMessage(activated);
+    EXPECT_EQ(manager.GetActiveWindow(), nullptr) << "a window without a tab to show is not activated";
+    EXPECT_TRUE(closes.closed.empty());
+    ASSERT_NE(side->GetTabs(), nullptr);
+    ASSERT_NE(side->GetTabs()->CreateTab(StringInfo(), 0x10), nullptr);
+    side->HandleMessage(activated);
+    EXPECT_EQ(manager.GetActiveWindow(), side->GetTabs());
+    const std::vector<std::uint32_t> lists{ChatWindow::kListWindow, ChatWindow::kSecondListWindow};
+    EXPECT_EQ(closes.closed, lists);
+    EXPECT_FALSE(primary->Recall(1, false, false)) << "the other window was activated since";
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"");
+    // The primary window's input taking the keyboard makes it the active one again.
+    closes.closed.clear();
+    kit.World().Manager().SetWindowing(nullptr);
+    primary->FocusInput();
+    EXPECT_EQ(manager.GetActiveWindow(), primary->GetTabs());
+    EXPECT_EQ(closes.closed, lists);
+    EXPECT_TRUE(primary->Recall(1, false, false));
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"earlier");
+    delete side;
+    delete primary;
+    EXPECT_EQ(manager.GetActiveWindow(), nullptr) << "a window gone is no longer the active one";
+}
+
 // A manager that makes one new window for a torn-off tab.
 class TearOffManager final : public chatui::CountingChatWindowManager {
 public:
