@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -386,5 +388,41 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     std::printf("The tells tab's pane: %d text pixels, %d changed from the general tab\n", shown, changed);
     EXPECT_GE(shown, 100) << "the tells tab's pane shows no line";
     EXPECT_GE(changed, 100) << "the tells tab's pane shows the general tab's lines";
+    EndCleanly();
+}
+
+// Shift and a click on an item slot is the slot's link command: the item's link joins the chat
+// input line as one unit, so one Backspace takes all of it and the line sent after the next link
+// is that link alone; it goes out as a link under the item's name and comes back into the pane.
+TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLineAndGoOutAsALink)
+{
+    using P = testworld::InterfacePanel;
+    constexpr unsigned long kBackspaceKey = 0xFF08;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int slotX = P::kX + P::kSlotX + P::kSlotSize / 2, slotY = P::kY + P::kSlotY + P::kSlotSize / 2;
+    const std::string joined = "ChatWindow: the link the game asked for (data 0x79000F81) joined the input line";
+    ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+    ASSERT_TRUE(WaitForLog("ItemSlotElement: element 0x10000005 asks for a link")) << Everything();
+    ASSERT_TRUE(WaitForLog(joined)) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kBackspaceKey));
+    std::this_thread::sleep_for(300ms);
+    const std::size_t before = Occurrences(joined);
+    ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+    ASSERT_TRUE(WaitForAnother(joined, before)) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
+    std::string name; // the item's name, in ASCII
+    for (char16_t c : std::u16string_view(testworld::scripts::kPanelItemName))
+        name.push_back(static_cast<char>(c));
+    const std::string link = "<Data:InstData:0x0000000000000000:0x79000F81>" + name + "<\\Data>";
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(link.size()) +
+                           " characters on channel 0x10: result 1"))
+        << "one Backspace left part of the first link\n" << Everything();
+    bool heard = false;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         !heard && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+        for (const std::string& line : testworld::HeardChatLines())
+            heard = heard || line == "channel 1: " + link;
+    EXPECT_TRUE(heard) << "the chat server never heard the item's link\n" << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + link)) << Everything();
     EndCleanly();
 }

@@ -507,6 +507,14 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.generalFiles.push_back(std::move(material));
     for (std::uint32_t key : kSurfaceMaterialKeys)
         layout.objectMapEntries.push_back({key, kSurfaceMaterial});
+    dbtest::EnumMapperContent linkNames;
+    linkNames.names = {{ChatLinkNames::kDataLink, "Data"}, {ChatLinkNames::kInstanceDataFormat, "InstData"}};
+    datfiletest::BuildFile linkNamesFile;
+    linkNamesFile.id = ChatLinkNames::kNames;
+    linkNamesFile.version = dataVersion;
+    linkNamesFile.bytes = dbtest::WriteEnumMapper(ChatLinkNames::kNames, linkNames);
+    layout.generalFiles.push_back(std::move(linkNamesFile));
+    layout.enumEntries.push_back({ChatLinkNames::kEnumeration, ChatLinkNames::kNames});
 }
 
 } // namespace testworld

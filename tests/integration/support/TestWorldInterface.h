@@ -60,6 +60,13 @@ struct ChatWindowPlace {
     static constexpr int kMenuTitleHeight = 20;
     static constexpr int kTabWidth = 96;
 };
+// The names of the links in texts (enumeration 36): the game's data-object link and its
+// format (an instance and a data id); the chat window's object links are written with them.
+struct ChatLinkNames {
+    static constexpr std::uint32_t kEnumeration = 36;
+    static constexpr std::uint32_t kNames = 0x23000F20;
+    static constexpr std::uint32_t kDataLink = 0x10000004, kInstanceDataFormat = 4;
+};
 // The chat window the chat window manager restores at world entry from the player's saved chat
 // layout (layout key 0x10000007, its first window id): a strip and a pane without an input line. Its saved record has no window number, so it takes the first free id.
 struct RestoredChatWindowPlace {

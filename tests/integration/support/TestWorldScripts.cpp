@@ -359,6 +359,9 @@ constexpr std::uint32_t kFirstCollectionItemNameString = kStampsNames + 1;
 constexpr std::uint32_t kPlayerRecordFirstName =
     kFirstCollectionItemNameString + static_cast<std::uint32_t>(std::size(ItemCollectionData::kItemNames));
 constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
+// The interface panel's item slot's data object and its name, after the player records' names.
+constexpr std::uint32_t kPanelItemNameString =
+    kPlayerRecordFirstName + static_cast<std::uint32_t>(std::size(kPlayerRecords));
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
@@ -810,6 +813,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(name);
     for (const PlayerRecord& record : kPlayerRecords)
         as.AddString(record.name);
+    as.AddString(kPanelItemName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1337,10 +1341,15 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
         for (std::uint32_t item : ItemCollectionData::kItems)
             cases.emplace_back(static_cast<std::int32_t>(item), as.NewLabel());
+        // The interface panel's item slot's data object, last.
+        cases.emplace_back(static_cast<std::int32_t>(kPanelItemData), as.NewLabel());
         as.Switch32(87, unnamed, cases);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             as.Bind(cases[i].second);
-            as.Op(15).Word(kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)).OpS(67, 0);
+            const std::uint32_t name = i + 1 < cases.size()
+                                           ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
+                                           : kPanelItemNameString;
+            as.Op(15).Word(name).OpS(67, 0);
             as.CallNative(kSetLiteralText, kTwoArguments);
             as.OpS(67, 0).Op(17);
         }

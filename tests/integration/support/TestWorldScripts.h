@@ -175,6 +175,10 @@ struct PlayerRecord {
     std::uint32_t record;
     const char16_t* name;
 };
+// The interface panel's item slot's data object (an item of the data set) and the name the
+// scripts' item names give it; a chat link to it shows the name.
+inline constexpr std::uint32_t kPanelItemData = 0x79000F81;
+inline constexpr char16_t kPanelItemName[] = u"Amber Token";
 inline constexpr PlayerRecord kPlayerRecords[] = {
     {0x0A000101, u"Ember Rite"}, {0x0A000102, u"Frost Ward"}, {0x0A000103, u"Tide Call"}};
 // "quest": the trigger object offers the player a quest with a text page (notice 0x1000001D on

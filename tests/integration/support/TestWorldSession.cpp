@@ -587,6 +587,11 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
     {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
 };
+// Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
+// Shift and the left button on an item slot is the slot's link command, which puts the item's link
+// into the chat input line.
+constexpr std::uint32_t kShiftKeyCode = 0x2A, kShiftMeta = 1u << 31;
+constexpr std::uint32_t kItemLinkAction = 0x10000160;
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
 // element must hear while the player types are bound there: confirm and back in 5 (so Enter sends
@@ -622,7 +627,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
                                                ToggleIndicatorPlace::kAction,
-                                               kDeveloperPanelAction};
+                                               kDeveloperPanelAction, kItemLinkAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -644,6 +649,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
     }
     // The left button's press and its release.
     keys->AddBinding(kGameplayInputMap, kSelectAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, 0,
+                     kActivationDown, 0);
+    keys->AddMetaKey(MakeControlKey(keyboard, 0, kShiftKeyCode), 0, kShiftMeta);
+    keys->AddBinding(kGameplayInputMap, kItemLinkAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, kShiftMeta,
                      kActivationDown, 0);
     for (const TextBinding& binding : kTextBindings)
         keys->AddBinding(binding.inputMap, binding.action, MakeControlKey(keyboard, 0, binding.code), 0, 0,

@@ -44,6 +44,9 @@ std::vector<TestWorldText> MakeTexts()
         // The chat commands' second prefix: the first one again.
         {scripts::kChatStringsKey, 0x02409858, {u"/"}, {}},
         // The store's and the item collection's sort and filter choices.
+        // An object's link in chat: its id and data in the link's tag (names of enumeration 36, as
+        // ChatLinkNames gives them), its name as the link's text.
+        {0x1000000F, 0x08014CC5, {u"<Data:InstData:", u":", u">", u"<\\Data>"}, {0x4DD4, 0x48D4, 0x58AD4}},
         {0x1000000E, 0x0C730E0C, {u"All"}, {}},
         {0x1000000E, 0x0D5A0E55, {u"Ascending"}, {}},
         {0x1000000E, 0x0D6C2CE5, {u"Descending"}, {}},

@@ -258,6 +258,27 @@ bool ClickInWindow(const std::string& display, unsigned long window, unsigned in
     return true;
 }
 
+bool ShiftClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y)
+{
+    XConnection connection(display);
+    Display* d = connection.Get();
+    if (d == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    const unsigned int shift = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift == 0) return false;
+    FocusWindow(d, w);
+    SendMotion(d, w, 0, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SendKey(d, w, KeyPress, shift);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(d, w, ButtonPress, button, ShiftMask, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(d, w, ButtonRelease, button, ShiftMask | ButtonMask(button), x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendKey(d, w, KeyRelease, shift, ShiftMask);
+    return true;
+}
+
 bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up)
 {
     XConnection connection(display);
@@ -399,6 +420,11 @@ bool WheelInWindow(const std::string&, unsigned long, int, int, bool)
 }
 
 bool ClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
+{
+    return false;
+}
+
+bool ShiftClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
 {
     return false;
 }

@@ -52,6 +52,8 @@ bool DragInWindow(const std::string& display, unsigned long window, unsigned int
 // Moves the pointer to the point, rests there as a hand does before it clicks, then presses and
 // lets go of the mouse button (1 left, 3 right) without moving.
 bool ClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y);
+// The same click with the left Shift key held down around it, as a player shift-clicks.
+bool ShiftClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y);
 // One step of the mouse wheel at the point (away from the player: up, towards: down).
 bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up);
 // What the window shows now, as rows of blue, green, red; false when it cannot be read.

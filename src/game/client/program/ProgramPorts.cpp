@@ -57,6 +57,7 @@
 #include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 #include "game/client/ui/shared/entity/StatCategorySource.h"
 #include "game/client/ui/social/panels/PanelManager.h"
+#include "game/client/ui/frontend/SupportWebPanel.h"
 #include "game/client/ui/storage/CollectionPanels.h"
 #include "game/client/ui/storage/EntryViews.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
@@ -113,7 +114,7 @@ const ProgramPort kProgramPorts[] = {
     {"CharacterScreenPorts", [] { return UnlessOwnDefault(GetCharacterScreenPorts(), S); }},
     {"CharacterSelectPorts", [] { return UnlessNull(CharacterSelectPanel::GetProgramPorts()); }},
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
-    {"SupportWebPorts", &NotJoined},
+    {"SupportWebPorts", [] { return UnlessNull(SupportWebPanel::GetProgramPorts()); }},
     // Gameplay panels.
     // Its default makes the member lists' owner, the fellowship member lists; the group record and
     // the player context menu have none.

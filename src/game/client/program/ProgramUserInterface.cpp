@@ -50,6 +50,7 @@
 #include "game/client/program/ProgramTheaterSceneServices.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
+#include "game/client/program/ProgramSupportWebPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/ui/options/WorldOverlayStartUp.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
@@ -85,6 +86,7 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/program/ProgramMapNotes.h"
 #include "game/client/program/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
@@ -1243,6 +1245,8 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     m_skins->SetUserFolder(RefString(folder.c_str()));
     manager.SetSkinHooks(m_skins.get());
     manager.SetInputServices(&GetProgramUIInputServices());
+    // The item slots' link command goes, as a button does, to the slot under the pointer.
+    manager.AddPointerAction(ItemSlotElement::kLinkCommand);
     manager.AddElementClassRegistrar(&RegisterTextElementClasses);
     manager.AddElementClassRegistrar(&RegisterControlElementClasses);
     manager.AddElementClassRegistrar(&RegisterWebElementClasses);
@@ -1354,6 +1358,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // The game windows' external link window gets its controller over the program's neighbours.
     m_linkPorts = std::make_unique<ProgramExternalLinkPorts>();
     PanelManager::SetExternalLinkPorts(m_linkPorts.get());
+    // The support row gets the in-game support page over the program's neighbours.
+    m_supportWebPorts = std::make_unique<ProgramSupportWebPorts>();
+    InstallProgramSupportWebPanel(m_supportWebPorts.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
                      RegisterCraftingAndRecordWindows());
     // The panel manager's map window row gets the world map panel, which places the note store's
@@ -1478,6 +1485,8 @@ void ProgramUserInterface::Stop()
     m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
+    InstallProgramSupportWebPanel(nullptr);
+    m_supportWebPorts.reset();
     SetWorldMapServices(nullptr);
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);

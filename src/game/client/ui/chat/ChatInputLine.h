@@ -1,7 +1,10 @@
-// ChatInputLine (0x1000006C): the line the player types chat into. A typed "<" is stored as the
-// markup "<<>" for a literal "<" (so it never opens markup) and announced as character 60; while
-// the local player's bool 0x100031AC is set, a character typed too often in a row within a
-// second is swallowed, the run deleted, the focus dropped (ChatRepeatGuard). Main thread only.
+// ChatInputLine (0x1000006C): the line the player types chat into. An item or player link in the
+// line is one unit: the caret steps over it whole, a click into it lands at its start, a
+// selection that reaches into it takes all of it, and a deletion removes it with its closing
+// tag. A typed "<" is stored as the markup "<<>" for a literal "<" (so it never opens markup) and
+// announced as character 60; while the local player's bool 0x100031AC is set, a character typed
+// too often in a row within a second is swallowed, the run deleted, the focus dropped
+// (ChatRepeatGuard). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +21,30 @@ public:
     ChatInputLine(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc) {}
     ~ChatInputLine() override = default;
 
+    int HandleMessage(UIMessage& message) override;
     void OnTextCharacter(char16_t character) override;
+    void InsertFormattedText(const RefWString& text, const TextFormat& format0, const TextFormat& format1,
+                             std::uint32_t flags) override;
+    void SetCaretAtPoint(std::int32_t x, std::int32_t y, std::uint32_t mode) override;
+    bool MoveCaret(std::uint32_t code) override;
+    bool HandleEditingAction(std::uint32_t action) override;
+    bool DeleteForward() override;
 
     // The clock of the repeat guard (seconds); tests set their own.
     static void SetClockForTesting(std::function<double()> clock);
 
 private:
+    // What the line holds at a text position: whether it belongs to a link, and whether it is a
+    // character of its own (not the holder a tag leaves, which takes no room).
+    struct RunPosition {
+        bool linked = false;
+        bool mark = false;
+    };
+    bool QueryPosition(std::uint32_t index, RunPosition& out) const;
+    bool CaretAtAnEnd() const { return GetCaret() == 0 || GetCaret() >= GetStore().Count(); }
+    void SnapCaretOutOfRun();
+    void FixSelectionEnds();
+    void Relayout();
+
     chatui::ChatRepeatGuard m_guard;
 };

@@ -99,15 +99,20 @@ ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100002CD, this);
 }
 
 ChatWindow::~ChatWindow()
 {
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+    if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+        manager != nullptr && m_tabs != nullptr && manager->GetActiveWindow() == m_tabs.get())
+        manager->SetActiveWindow(nullptr);
     if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
         if (m_routerListener != 0) router->RemoveListener(m_routerListener);
         if (m_tellListener != 0) router->RemoveListener(m_tellListener);
@@ -338,6 +343,18 @@ bool ChatWindow::OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, s
     return IsPrimary() && chatui::RequestedLinkText(world, id, dataId, extra, kind, link) && AppendToInput(link);
 }
 
+void ChatWindow::RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std::uint32_t dataId, NoticeObject* extra,
+                                     std::uint32_t kind)
+{
+    const std::uint64_t id = (std::uint64_t{high} << 32) | low;
+    const auto* value = static_cast<const PropertyValue*>(extra);
+    const bool taken = OnLinkRequest(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(), id, dataId,
+                                     value != nullptr ? *value : PropertyValue(), kind);
+    if (taken)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: the link the game asked for (data 0x%08X) joined the input line\n", dataId);
+}
+
 bool ChatWindow::AppendToInput(const StringInfo& text)
 {
     if (m_inputLine == nullptr) return false;
@@ -398,13 +415,18 @@ UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
     return manager->CreateElementFromMappedLayout(nullptr, key, kTabLayoutElement);
 }
 
+void ChatWindow::LayoutTabStrip()
+{
+    // The primary window's strip shares its row's width with the input row below it.
+    if (m_tabStrip != nullptr && IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+}
+
 void ChatWindow::RefreshTabStrip()
 {
     if (m_tabs == nullptr) return;
     if (m_tabStrip != nullptr) {
         m_tabStrip->ShowTabs(*m_tabs, [this](const chatui::ChatTabState& tab) { return MakeTabElement(tab); });
-        // The primary window's strip shares its row's width with the input row below it.
-        if (IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+        LayoutTabStrip();
         return;
     }
     if (m_tabStripText == nullptr) return;
@@ -892,6 +914,13 @@ int ChatWindow::HandleMessage(UIMessage& message)
         }
         return kUIHandledStop;
     }
+    // The input row's new size lays the tab strip out again.
+    if (message.type == uimsg::kSizeChanged && m_inputRow != nullptr && message.target == m_inputRow) LayoutTabStrip();
+    // The window activated with a tab to show becomes the one the player's recalls go to.
+    if (message.type == uimsg::kActivated && message.target == this && m_tabs != nullptr && m_tabs->Count() > 0) {
+        if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->SetActiveWindow(m_tabs.get());
+        CloseListWindows();
+    }
     if (m_inputLine != nullptr && message.target == m_inputLine) {
         if (message.type == UIElement_Text::kMsgCharacter && message.param1 == kSpace) {
             ApplyChannelCommand();
@@ -982,9 +1011,18 @@ void ChatWindow::SendOrFocus()
     }
 }
 
+void ChatWindow::CloseListWindows()
+{
+    // The interface's two list windows (the character menu and the command menu) give way to chat.
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kListWindow), 0);
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+}
+
 void ChatWindow::FocusInput()
 {
     if (m_inputLine == nullptr || !IsVisible()) return;
+    CloseListWindows();
+    if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->SetActiveWindow(&Tabs());
     UIInputRouter* router = GetUIInputRouter();
     if (router == nullptr || router->GetFocusElement() == m_inputLine) return;
     router->SetKeyboardFocus(m_inputLine);
@@ -1095,6 +1133,10 @@ bool ChatWindow::Reply()
 bool ChatWindow::Recall(int direction, bool shift, bool control)
 {
     if (!IsPrimary()) return false;
+    // Another window activated since takes the recalls.
+    if (const chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+        manager != nullptr && manager->GetActiveWindow() != nullptr && manager->GetActiveWindow() != m_tabs.get())
+        return false;
     if (shift || control) {
         WorldEntity* player = GetLocalPlayerEntity();
         std::u16string name;
@@ -1134,7 +1176,8 @@ void ChatWindow::ApplyChannelCommand()
 void ChatWindow::SendInput()
 {
     if (m_inputLine == nullptr) return;
-    const std::u16string text = ToWideText(m_inputLine->GetText());
+    // The line goes out with its markup: a link stays a link, a typed "<" stays escaped.
+    const std::u16string text = ToWideText(m_inputLine->GetMarkupText());
     WorldEntity* player = GetLocalPlayerEntity();
     if (!text.empty() && player != nullptr) {
         const int result = m_send.SendInput(text, chatui::ChatLineRouter::Get(), m_channelNames);

@@ -24,6 +24,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/chat/ChatChannelMenu.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -36,7 +37,7 @@ class ChatTabStrip;
 class PropertyCollection;
 class UIElement_Text;
 
-class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client {
+class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000000C;
     static constexpr PropertyID kPrimary = 0x100006F3;
@@ -82,6 +83,8 @@ public:
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;
+    // The interface's list windows that close when the chat input takes the keyboard.
+    static constexpr std::uint32_t kListWindow = 0x1000042A, kSecondListWindow = 0x100020EC;
     static constexpr std::uint32_t kMsgKeyCommand = 63;
 
     ChatWindow(LayoutDesc* layout, const ElementDesc& desc);
@@ -90,6 +93,11 @@ public:
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
+    // The game asks for a link in the input line (an item slot's link command, a web page's
+    // "examine in chat"): the object's id in two halves, its data id, the extra link data, the
+    // name kind.
+    void RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std::uint32_t dataId, NoticeObject* extra,
+                             std::uint32_t kind) override;
     // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
 
@@ -102,6 +110,10 @@ public:
     void SendOrFocus();
     void SendInput();
     void FocusInput();
+    // Closes the two list windows (the game notice 0x1000004D for each).
+    void CloseListWindows();
+    // Fits the primary window's tab strip to the width it shares with the input row.
+    void LayoutTabStrip();
     bool EscapeInput();
     // The channel label names the send channel (with a tell's partner); false when there is no
     // label, no player or no name for the channel.

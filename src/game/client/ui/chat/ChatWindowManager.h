@@ -33,9 +33,17 @@ public:
     // A new, empty chat window for a torn-off tab; null when none can be made.
     virtual ChatTabSet* OpenChatWindow() { return nullptr; }
 
+    // The window the player last activated: earlier lines and tell partners are recalled into
+    // its input only. Null until a window is activated (and when that window goes).
+    void SetActiveWindow(const ChatTabSet* window) { m_activeWindow = window; }
+    const ChatTabSet* GetActiveWindow() const { return m_activeWindow; }
+
     // --- The process's manager ---------------------------------------------------------
     static void Install(std::unique_ptr<ChatWindowManager> manager);
     static ChatWindowManager* Get();
+
+private:
+    const ChatTabSet* m_activeWindow = nullptr;
 };
 
 // A manager that only counts tabs against a limit; the rest does nothing. The program uses it

@@ -8,6 +8,22 @@
 #include "platform/crt/Utf16.h"
 #include "platform/shellopen/ShellOpen.h"
 
+namespace {
+
+SupportWebPorts* g_supportWebProgramPorts = nullptr;
+
+} // namespace
+
+void SupportWebPanel::SetProgramPorts(SupportWebPorts* ports)
+{
+    g_supportWebProgramPorts = ports;
+}
+
+SupportWebPorts* SupportWebPanel::GetProgramPorts()
+{
+    return g_supportWebProgramPorts;
+}
+
 SupportWebPanel::SupportWebPanel(UIMessageHandlerBase* host, SupportWebPorts& ports)
     : UIMessageHandler(host), m_ports(ports)
 {

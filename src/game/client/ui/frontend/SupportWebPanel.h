@@ -40,6 +40,10 @@ public:
     SupportWebPanel(UIMessageHandlerBase* host, SupportWebPorts& ports);
     ~SupportWebPanel() override;
 
+    // The ports the program's panel row makes its panel with; null until the program installs them.
+    static void SetProgramPorts(SupportWebPorts* ports);
+    static SupportWebPorts* GetProgramPorts();
+
     void SetState(bool on) override;
     int HandleMessage(UIMessage& message) override;
 

@@ -273,12 +273,14 @@ void gmGamePlayUI::LeaveToNextPanel()
         m_services.CloseAllUIDialogs();
         next = m_services.PlayerPassesKindTwo() ? kSelectPanel : kChargenPanel;
     }
+    ActivateLCDScreen(gmUILCD_TextScreen::kKind);
     m_services.UnloadAllPlugins();
     m_services.RequestFlowPanel(next);
 }
 
 void gmGamePlayUI::LeaveToChargen()
 {
+    ActivateLCDScreen(gmUILCD_TextScreen::kKind);
     m_services.UnloadAllPlugins();
     m_services.RequestFlowPanel(kChargenPanel);
 }

@@ -16,6 +16,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -254,6 +255,21 @@ TEST_F(ChatWindowElement, aTypedLessThanGoesInAsItsMarkupAndShowsAsOneCharacter)
     line->OnTextCharacter(u'<');
     line->OnTextCharacter(u'b');
     EXPECT_EQ(TextOf(line), u"a<b");
+    const RefWString markup = line->GetMarkupText();
+    EXPECT_EQ(std::u16string(markup.CStr(), markup.Length()), u"a<<>b") << "the line's markup keeps it escaped";
+}
+
+TEST_F(ChatWindowElement, aLineGoesOutWithItsMarkupSoALinkStaysALink)
+{
+    texttest::LinkScope links;
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    constexpr const char16_t* kLinked = u"see <Item:Inst:0x10>XYZ<\\Item> and a<<>b";
+    window->GetInputLine()->SetLiteralText(RefWString(kLinked));
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"see XYZ and a<b");
+    window->SendInput();
+    ASSERT_EQ(router->sent.size(), 1u);
+    EXPECT_EQ(router->sent[0], kLinked);
 }
 
 TEST_F(ChatWindowElement, restoresItsTabsFromThePlayersSavedLayoutAndShowsThemInItsStrip)
@@ -877,6 +893,96 @@ TEST_F(ChatWindowElement, anElementDroppedOnTheInputLineOrALinkRequestPutsItsObj
     EXPECT_TRUE(router->RequestLink({OneEntityLinkWorld::kRock, 0, 0}));
     EXPECT_EQ(TextOf(window->GetInputLine()), u"Link RockLink Rock");
     EXPECT_FALSE(router->RequestLink({0x0500000000000077ull, 0, 0})) << "a kind-5 id without item data";
+}
+
+TEST_F(ChatWindowElement, theGamesLinkNoticePutsTheObjectsLinkIntoThePrimaryWindowsInputOnly)
+{
+    NoticeTestSources notices;
+    OneEntityLinkWorld world;
+    ChatWindow* side = BuildWindow(false);
+    ChatWindow* primary = BuildWindow(true);
+    ASSERT_TRUE(side != nullptr && primary != nullptr);
+    side->SetLinkWorld(&world);
+    primary->SetLinkWorld(&world);
+    PropertyValue extra;
+    // As an item slot's link command fires it: the id in two halves, the data, the extra value, a kind.
+    ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(OneEntityLinkWorld::kRock), 0, 0x70000020, &extra, 1);
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"Link Rock");
+    EXPECT_EQ(TextOf(side->GetInputLine()), u"");
+    ECM_Game15::SendNotice_100002CD(0x77, 0x05000000, 0, nullptr, 1);
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"Link Rock") << "a kind-5 id without item data links nothing";
+    delete primary;
+    ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(OneEntityLinkWorld::kRock), 0, 0x70000020, &extra, 1);
+    EXPECT_EQ(TextOf(side->GetInputLine()), u"") << "a window gone no longer hears the notice";
+    delete side;
+}
+
+TEST_F(ChatWindowElement, theInputRowsNewSizeFitsThePrimaryWindowsTabStripAgain)
+{
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId, 160, true);
+    ASSERT_NE(window, nullptr);
+    ChatTabStrip* strip = window->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    const auto sized = [&](std::int32_t minimum, UIElement* target) {
+        EXPECT_TRUE(strip->SetIntProperty(uiprop::kMinWidth, minimum));
+        UIMessage message;
+        message.type = uimsg::kSizeChanged;
+        message.target = target;
+        window->HandleMessage(message);
+        return strip->GetWidth();
+    };
+    UIElement* row = window->FindDescendant(kInputRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(sized(150, row), 150);
+    EXPECT_EQ(sized(170, window->GetPaneText()), 150) << "another element's size changes nothing";
+    EXPECT_EQ(sized(170, row), 170);
+}
+
+// The list windows' close notices, in order.
+class ListWindowCloses final : public ECM_Game06 {
+public:
+    ListWindowCloses() { ECM_Game06::Subscribe(kId_1000004D, this); }
+    void RecvNotice_1000004D(std::int32_t window, std::int32_t) override { closed.push_back(static_cast<std::uint32_t>(window)); }
+    std::vector<std::uint32_t> closed;
+};
+
+TEST_F(ChatWindowElement, anActivatedWindowTakesTheRecallsAndTheInputTakingTheKeyboardClosesTheListWindows)
+{
+    NoticeTestSources notices;
+    ListWindowCloses closes;
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    chatui::ChatWindowManager& manager = *chatui::ChatWindowManager::Get();
+    ChatWindow* primary = BuildWindow(true);
+    ChatWindow* side = BuildWindow(false);
+    ASSERT_TRUE(primary != nullptr && side != nullptr);
+    primary->GetInputLine()->SetLiteralText(RefWString(u"earlier"));
+    primary->SendInput();
+    UIMessage activated;
+    activated.type = uimsg::kActivated;
+    activated.target = side;
+    side->HandleMessage(activated);
+    EXPECT_EQ(manager.GetActiveWindow(), nullptr) << "a window without a tab to show is not activated";
+    EXPECT_TRUE(closes.closed.empty());
+    ASSERT_NE(side->GetTabs(), nullptr);
+    ASSERT_NE(side->GetTabs()->CreateTab(StringInfo(), 0x10), nullptr);
+    side->HandleMessage(activated);
+    EXPECT_EQ(manager.GetActiveWindow(), side->GetTabs());
+    const std::vector<std::uint32_t> lists{ChatWindow::kListWindow, ChatWindow::kSecondListWindow};
+    EXPECT_EQ(closes.closed, lists);
+    EXPECT_FALSE(primary->Recall(1, false, false)) << "the other window was activated since";
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"");
+    // The primary window's input taking the keyboard makes it the active one again.
+    closes.closed.clear();
+    kit.World().Manager().SetWindowing(nullptr);
+    primary->FocusInput();
+    EXPECT_EQ(manager.GetActiveWindow(), primary->GetTabs());
+    EXPECT_EQ(closes.closed, lists);
+    EXPECT_TRUE(primary->Recall(1, false, false));
+    EXPECT_EQ(TextOf(primary->GetInputLine()), u"earlier");
+    delete side;
+    delete primary;
+    EXPECT_EQ(manager.GetActiveWindow(), nullptr) << "a window gone is no longer the active one";
 }
 
 // A manager that makes one new window for a torn-off tab.

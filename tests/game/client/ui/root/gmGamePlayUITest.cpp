@@ -9,9 +9,38 @@
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmActionCommandHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
+#include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/gmShortcutKeyMap.h"
 
 namespace gameplayroot_test {
+
+// A keyboard display screen of a kind that counts the roots' activations of it.
+class RootCountedLcdScreen final : public gmUILCD_Screen {
+public:
+    explicit RootCountedLcdScreen(std::vector<std::uint32_t>& log, std::uint32_t kind) : m_log(log), m_kind(kind) {}
+    bool InitializeFromInGameData() override
+    {
+        m_log.push_back(m_kind);
+        return true;
+    }
+
+private:
+    std::vector<std::uint32_t>& m_log;
+    std::uint32_t m_kind;
+};
+
+// Both of the roots' screens, in the live table while the fixture lives.
+class RootLcdScreens {
+public:
+    RootLcdScreens()
+    {
+        for (std::uint32_t kind : {gmUILCD_TextScreen::kKind, gmUILCD_StatusScreen::kKind})
+            LCDScreenTable()[static_cast<std::int32_t>(kind)] = std::make_unique<RootCountedLcdScreen>(activated, kind);
+    }
+    ~RootLcdScreens() { DestroyLCDScreens(); }
+    std::vector<std::uint32_t> activated;
+};
 
 class RootLog {
 public:
@@ -336,4 +365,19 @@ TEST_F(GamePlayRoot, eitherHideFlagKeepsTheRootHiddenWhenPortalSpaceEnds)
     root->SetHiddenByUser(true);
     root->ExitPortalSpace_Done();
     EXPECT_FALSE(root->GetShownByte());
+}
+
+TEST_F(GamePlayRoot, theInWorldUIStartsTheDisplaysCharacterPageAndEveryWayOutShowsItsPlainPage)
+{
+    constexpr std::uint32_t kText = gmUILCD_TextScreen::kKind, kStatus = gmUILCD_StatusScreen::kKind;
+    RootLcdScreens screens;
+    for (int way = 0; way < 3; ++way) {
+        screens.activated.clear();
+        gmGamePlayUI root;
+        EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus}));
+        if (way == 0) root.EndSession();
+        if (way == 1) root.LeaveToNextPanel();
+        if (way == 2) root.LeaveToChargen();
+        EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus, kText})) << way;
+    }
 }

@@ -185,8 +185,10 @@ public:
     RefWString GetLinkText(const TextLink* link) const;
     RefWString GetSelectedText() const;
     void Reformat();
-    void InsertFormattedText(const RefWString& text, const TextFormat& format0, const TextFormat& format1,
-                             std::uint32_t flags);
+    // Replaces the selection (when there is one) by the text at the caret. Virtual, as the
+    // caret operations below are, for elements that keep embedded runs whole.
+    virtual void InsertFormattedText(const RefWString& text, const TextFormat& format0, const TextFormat& format1,
+                                     std::uint32_t flags);
     void ProcessPendingTexts();
     std::size_t GetPendingCount() const { return m_pending.size(); }
 
@@ -247,16 +249,16 @@ public:
     void LeaveSelectionMode();
     bool DeleteSelection();
     bool DeleteRange(std::uint32_t from, std::uint32_t to, bool keepScroll);
-    void SetCaretAtPoint(std::int32_t x, std::int32_t y, std::uint32_t mode);
+    virtual void SetCaretAtPoint(std::int32_t x, std::int32_t y, std::uint32_t mode);
     // Caret codes 0-11: text start, text end, line start, line end, page down, page up, word
     // left, word right, left, right, line up, line down.
-    bool MoveCaret(std::uint32_t code);
+    virtual bool MoveCaret(std::uint32_t code);
     // The editing input actions of the key map (message 63); true when handled.
-    bool HandleEditingAction(std::uint32_t action);
+    virtual bool HandleEditingAction(std::uint32_t action);
     void SetEditable(bool on);
     void SetSelectable(bool on);
     void SetSingleLine(bool on);
-    bool DeleteForward();
+    virtual bool DeleteForward();
     bool Cut();
     bool Copy();
     bool Paste();
@@ -281,6 +283,8 @@ public:
 
 protected:
     void SetStateBit(std::uint32_t bit, bool on) { m_state = on ? (m_state | bit) : (m_state & ~bit); }
+    // Moves the selection's two ends without touching the caret (while a selection is on).
+    void SetSelectionEnds(std::uint32_t anchor, std::uint32_t end);
     bool HasKeyboardFocus() const { return m_focused; }
 
 private:

@@ -77,6 +77,14 @@ void UIElement_Text::SetSelectionStart(std::uint32_t index)
     MarkLayoutPending();
 }
 
+void UIElement_Text::SetSelectionEnds(std::uint32_t anchor, std::uint32_t end)
+{
+    if ((m_state & kSelectionBit) == 0) return;
+    m_anchor = ClampIndex(anchor);
+    m_selectionEnd = ClampIndex(end);
+    MarkLayoutPending();
+}
+
 void UIElement_Text::SetSelectionEnd(std::uint32_t index)
 {
     if ((m_state & kSelectionBit) == 0) return;

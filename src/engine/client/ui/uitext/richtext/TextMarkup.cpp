@@ -186,7 +186,9 @@ public:
             }
             const std::u16string_view tag = text.substr(i, close - i + 1);
             if (tag == u"<<>") {
-                Emit(u'<');
+                // The shown "<" keeps its markup, so the raw text gives it back escaped.
+                const RefWString escaped(u"<<>");
+                Emit(u'<', &escaped);
                 i = close + 1;
                 continue;
             }

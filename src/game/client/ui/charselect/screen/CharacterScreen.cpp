@@ -112,6 +112,8 @@ CharacterScreen::CharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(k
     m_rootElement = m_ports.CreateLayout(*this, nullptr, kLayoutKey, kRoot);
     if (m_rootElement != nullptr) {
         m_sceneView = m_rootElement->FindDescendant(kSceneView);
+        // The stage's view takes the pointer: a drag on it turns the character, the wheel zooms.
+        if (m_sceneView != nullptr) m_sceneView->SetFlags2(UIElement::kF2AlwaysHit, true);
         m_messageList = m_rootElement->FindDescendant(kMessageList);
         SetElementVisible(m_messageList, false);
     }

@@ -92,7 +92,7 @@ constexpr std::uint32_t kQuantityToken = 0xB481439, kSlotTable = 0x10000065, kQu
 constexpr std::uint32_t kTooltipToken = 0xA04CA9, kTooltipTable = 0x1000002C;
 
 constexpr std::uint32_t kMessageCommand = 24, kMessageHover = 10, kMessageAction = 50;
-constexpr std::uintptr_t kCommandFire = 0x100000BB, kCommandDrag = 0x10000160, kCommandConfirm = 0x10000244;
+constexpr std::uintptr_t kCommandFire = 0x100000BB, kCommandDrag = ItemSlotElement::kLinkCommand, kCommandConfirm = 0x10000244;
 constexpr std::uint32_t kMessageHideIconChild = 33;
 constexpr PropertyID kPropIconHiddenChild = 0x10001742;
 constexpr std::uint32_t kConfirmToken = 0x6D2B005;
@@ -1017,6 +1017,8 @@ void ItemSlotElement::FireDragNotice()
 {
     if (IsEmpty()) return;
     const InstanceID id = m_linkId != kInvalidEntityInstanceID ? m_linkId : m_itemId;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ItemSlotElement: element 0x%08X asks for a link to 0x%016llX (data 0x%08X)\n",
+                     GetElementID(), static_cast<unsigned long long>(id), static_cast<unsigned>(m_dataId));
     ECM_Game15::SendNotice_100002CD(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32), m_dataId,
                                     nullptr, static_cast<std::uint32_t>(m_quantity));
 }

@@ -159,6 +159,9 @@ public:
     // kActionSecond: the second action on the player's target).
     static constexpr std::uint32_t kActionUse = 51, kActionUseAlt = 76, kActionSecond = 86;
     void RunAction(std::uint32_t code);
+    // The slot's link command: the game's link notice for the slot's item (the chat window puts
+    // the item's link into its input line). The key map binds it to a pointer button.
+    static constexpr std::uint32_t kLinkCommand = 0x10000160;
 
     void Refresh();
     void UpdateOverlays();

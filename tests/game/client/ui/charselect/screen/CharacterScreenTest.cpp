@@ -205,6 +205,9 @@ TEST_F(CharacterScreenStageTest, theWheelShouldZoomInStepsClampedToTheRangeAndOt
 
 TEST_F(CharacterScreenStageTest, draggingShouldTurnHalfADegreeBackPerPixelAndNothingWithoutACharacter)
 {
+    UIElement* view = kit.Find(CharacterScreen::kSceneView);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->GetFlags2() & UIElement::kF2AlwaysHit, 0u) << "the stage's view takes the pointer";
     UIMessage drag = Message(CharacterScreen::kDragMove, CharacterScreen::kSceneView);
     drag.screenX = 100;
     screen->HandleMessage(drag);

@@ -14,6 +14,8 @@
 #include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
 #include "game/client/ui/gameplay/pvproot/screen/GameplaySessionHandler.h"
 #include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
+#include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
+#include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -56,6 +58,8 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     BuildBoundPanels();
     m_socialHelper = std::make_unique<SocialPanelHelper>();
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
+    // The in-world UI starts the keyboard display's character page.
+    ActivateLCDScreen(gmUILCD_StatusScreen::kKind);
 
     // The order the session's notices are heard in; the list keeps it for the log and the tests.
     const auto on = [this](auto subscribe, std::uint32_t id) {
@@ -287,6 +291,8 @@ void gmPVPGameplayUI::EndSession()
     Log("gmPVPGameplayUI::EndSession: called.\n");
     if (m_sessionEnding) return;
     m_sessionEnding = true;
+    // Leaving the world brings the keyboard display's plain page back.
+    ActivateLCDScreen(gmUILCD_TextScreen::kKind);
     m_services.RunScript(kScriptEndSession);
     m_services.RunRegisteredHandler(1);
     m_services.UnloadAllPlugins();
@@ -303,6 +309,7 @@ void gmPVPGameplayUI::LeaveWorld()
     } else {
         m_services.CloseAllUIDialogs();
     }
+    ActivateLCDScreen(gmUILCD_TextScreen::kKind);
     m_services.UnloadAllPlugins();
     m_services.RequestFlowPanel(next);
 }

@@ -10,11 +10,40 @@
 #include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
+#include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace pvproot_test {
+
+// A keyboard display screen of a kind that counts the roots' activations of it.
+class PvpCountedLcdScreen final : public gmUILCD_Screen {
+public:
+    explicit PvpCountedLcdScreen(std::vector<std::uint32_t>& log, std::uint32_t kind) : m_log(log), m_kind(kind) {}
+    bool InitializeFromInGameData() override
+    {
+        m_log.push_back(m_kind);
+        return true;
+    }
+
+private:
+    std::vector<std::uint32_t>& m_log;
+    std::uint32_t m_kind;
+};
+
+// Both of the roots' screens, in the live table while the fixture lives.
+class PvpLcdScreens {
+public:
+    PvpLcdScreens()
+    {
+        for (std::uint32_t kind : {gmUILCD_TextScreen::kKind, gmUILCD_StatusScreen::kKind})
+            LCDScreenTable()[static_cast<std::int32_t>(kind)] = std::make_unique<PvpCountedLcdScreen>(activated, kind);
+    }
+    ~PvpLcdScreens() { DestroyLCDScreens(); }
+    std::vector<std::uint32_t> activated;
+};
 
 class PvpRootLog {
 public:
@@ -899,4 +928,21 @@ TEST_F(PvpRoot, theRootHoldsItsInputKindWhileItLives)
     const std::pair<const void*, std::uint32_t> own{owner, gmPVPGameplayUI::kInputKind};
     EXPECT_NE(std::find(input.unregistered.begin(), input.unregistered.end(), own), input.unregistered.end());
     SetUIFrameworkServices(nullptr);
+}
+
+TEST_F(PvpRoot, theInWorldUIStartsTheDisplaysCharacterPageAndEveryWayOutShowsItsPlainPage)
+{
+    constexpr std::uint32_t kText = gmUILCD_TextScreen::kKind, kStatus = gmUILCD_StatusScreen::kKind;
+    PvpLcdScreens screens;
+    {
+        gmPVPGameplayUI root;
+        EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus}));
+        root.EndSession();
+        root.EndSession();
+        EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus, kText}));
+    }
+    screens.activated.clear();
+    gmPVPGameplayUI root;
+    root.LeaveWorld();
+    EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus, kText}));
 }
