@@ -56,6 +56,18 @@ int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, i
     return tunic;
 }
 
+// Pixels of the rectangle bright enough to be a text's strokes on a dark face.
+int PreviewLitPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    int lit = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180) ++lit;
+        }
+    return lit;
+}
+
 // Pixels of the rectangle whose colour moved by more than a JPEG's noise between two pictures.
 int PreviewChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
                          int height)
@@ -215,5 +227,61 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
         << "the turned model left the preview";
     EXPECT_LT(PreviewChangedPixels(open, turned, pageX, pageY, F::kPageWidth, F::kPageHeight), pageArea / 10)
         << "turning the preview changed the display's page";
+    EndCleanly();
+}
+
+// R opens the mount window on the display's topic; a click on its "Mount" tab shows the mount
+// summary in the display's place: its own colour, the mount's name and the player on his mount in
+// its preview, which is dressed when the summary first shows. The "Ranks" tab brings the display
+// back, and the appearance panel beside them stays through both.
+TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNameAndPreviewInTheDisplaysPlace)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture ranks = Shot("summary-before");
+    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
+    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    EXPECT_LT(PreviewPixelsNear(ranks, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+              placeArea / 10)
+        << "the summary shows before its tab is chosen";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kSummaryTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003231 shows the model of entity 0x")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture summary = Shot("summary-open");
+    EXPECT_GE(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+              placeArea / 3)
+        << "the summary does not show in the display's place";
+    EXPECT_LT(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+              placeArea / 10)
+        << "the display still shows beside the summary";
+    const int nameLit = PreviewLitPixels(summary, placeX + F::kSummaryNameX, placeY + F::kSummaryNameY,
+                                         F::kSummaryNameWidth, F::kSummaryNameHeight);
+    std::printf("Mount summary: %d lit pixels of the mount's name\n", nameLit);
+    EXPECT_GE(nameLit, 20) << "the mount's name does not show";
+    const int tunic = PreviewTunicPixels(summary, placeX + F::kSummaryPreviewX, placeY + F::kSummaryPreviewY,
+                                         F::kSummaryPreviewWidth, F::kSummaryPreviewHeight);
+    std::printf("Mount summary: %d tunic pixels in the preview\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the summary's preview does not show the player's figure";
+    EXPECT_GE(PreviewPixelsNear(summary, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                F::kAppearanceHeight, F::kAppearanceColour),
+              F::kAppearanceWidth * F::kAppearanceHeight / 3)
+        << "the appearance panel went with the display";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kDisplayTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture back = Shot("summary-closed");
+    EXPECT_GE(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+              placeArea / 3)
+        << "the ranks tab does not bring the display back";
+    EXPECT_LT(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+              placeArea / 10)
+        << "the summary stays over the display";
     EndCleanly();
 }

@@ -43,6 +43,25 @@ struct MountWindowFrame {
     static constexpr std::uint32_t kPageFaces[3] = {0xFF803080, 0xFF308030, 0xFFC07020};
     // The indicator's colour on pages 1, 2 and 3.
     static constexpr std::uint32_t kPageColours[3] = {0xFFE04040, 0xFF40E0E0, 0xFFE0E040};
+    // The topic menu: a tab strip right of the title whose two tabs show, in the display's place,
+    // the display's topic (chosen when the window opens) or the mount summary's.
+    static constexpr std::uint32_t kTopicMenu = 0x1000306A, kDisplayTopic = 0x1000306C, kSummaryTopic = 0x1000306D,
+                                   kDisplayTab = 0x100030A1, kSummaryTab = 0x100030A2;
+    static constexpr int kTabY = 8, kDisplayTabX = 196, kSummaryTabX = 244, kTabWidth = 44, kTabHeight = 20;
+    // The mount summary on its topic: its own colour around the player's mount in its preview,
+    // the mount's name above its rename button, and its mode indicator.
+    static constexpr std::uint32_t kSummary = 0x100030A3, kSummaryPreview = 0x10003231, kSummaryName = 0x1000337C,
+                                   kSummaryNameFrame = 0x1000337D, kSummaryRename = 0x10003379,
+                                   kSummaryEditGroup = 0x10003374, kSummaryNameEdit = 0x10003377,
+                                   kSummaryConfirm = 0x10003375, kSummaryCancel = 0x10003376,
+                                   kSummaryBagView = 0x10003232, kSummaryMode = 0x1000327C;
+    static constexpr std::uint32_t kSummaryColour = 0xFF207060; // an opaque teal
+    static constexpr int kSummaryPreviewX = 8, kSummaryPreviewY = 16, kSummaryPreviewWidth = 84,
+                         kSummaryPreviewHeight = 94;
+    static constexpr int kSummaryNameX = 110, kSummaryNameY = 16, kSummaryNameWidth = 150, kSummaryNameHeight = 20;
+    static constexpr int kSummaryRenameX = 110, kSummaryRenameY = 48, kSummaryRenameWidth = 80,
+                         kSummaryRenameHeight = 22;
+    static constexpr char16_t kSummaryMountName[] = u"Swift Steed";
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one
