@@ -285,3 +285,51 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
         << "the summary stays over the display";
     EndCleanly();
 }
+
+// The mount window's "Rider" tab shows the player appearance panel in the display's place: its
+// own colour around the player as he is, loaded into its model view when he came; two presses of
+// the view's right arrow turn the figure by 45 degrees (a square figure turned by 90 would look
+// the same), and it stays inside the view.
+TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeIsAndItsArrowShouldTurnHim)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kRiderTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x100030A7 shows the model of entity 0x")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture rider = Shot("rider-open");
+    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
+    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    const int viewArea = F::kRiderViewWidth * F::kRiderViewHeight;
+    EXPECT_GE(PreviewPixelsNear(rider, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kRiderColour),
+              (placeArea - viewArea) / 2)
+        << "the player appearance panel does not show in the display's place";
+    EXPECT_LT(PreviewPixelsNear(rider, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+              placeArea / 10)
+        << "the display still shows beside the rider";
+    const int viewX = placeX + F::kRiderViewX + F::kRiderPreviewX, viewY = placeY + F::kRiderViewY + F::kRiderPreviewY;
+    const int tunic = PreviewTunicPixels(rider, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Rider: %d tunic pixels in the preview\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the rider's view does not show the player's figure";
+
+    const int arrowX = placeX + F::kRiderViewX + F::kRiderRightX + F::kRiderArrowWidth / 2;
+    const int arrowY = placeY + F::kRiderViewY + F::kRiderArrowY + F::kRiderArrowHeight / 2;
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, arrowX, arrowY));
+        std::this_thread::sleep_for(150ms);
+    }
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture turned = Shot("rider-turned");
+    const int changed = PreviewChangedPixels(rider, turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Rider: %d preview pixels changed by the turn\n", changed);
+    EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the view's arrow does not turn the rider";
+    EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight),
+              kPreviewTunicMinimum)
+        << "the turned rider left the view";
+    EndCleanly();
+}

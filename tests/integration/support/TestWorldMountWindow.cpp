@@ -14,6 +14,8 @@
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
+#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -29,7 +31,7 @@ constexpr DID kMountPagePictures[3] = {0x41000325, 0x41000326, 0x41000327};
 constexpr DID kMountAppearancePicture = 0x41000328;
 constexpr DID kMountPageFacePictures[3] = {0x41000329, 0x4100032A, 0x4100032B};
 constexpr DID kTogglePanelPicture = 0x4100032C, kToggleIndicatorPicture = 0x4100032D;
-constexpr DID kMountSummaryPicture = 0x4100032E;
+constexpr DID kMountSummaryPicture = 0x4100032E, kMountRiderPicture = 0x4100032F;
 constexpr std::uint32_t kMountPanelType = 14, kMountTextType = 16, kMountButtonType = 9, kMountTabsType = 8,
                         kMountEditType = 16;
 constexpr std::uint32_t kMountPreviewClass = 0x10000038;
@@ -131,6 +133,32 @@ ElementDesc MountSummary()
     return summary;
 }
 
+// The rider as he is: the player appearance panel and its model view, whose preview the panel
+// loads with the player when he comes, with the view's arrows below it.
+ElementDesc MountRider()
+{
+    using F = MountWindowFrame;
+    ElementDesc rider = Element(F::kRider, PlayerAppearancePanel::kClassId, 0, 0, F::kDisplayWidth, F::kDisplayHeight);
+    rider.actions.push_back(MountPicture(kMountRiderPicture));
+    ElementDesc view = Element(F::kRiderView, ModelPreviewPanel::kClassId, F::kRiderViewX, F::kRiderViewY,
+                               F::kRiderViewWidth, F::kRiderViewHeight);
+    view.properties.SetEnum(ModelPreviewPanel::kPreviewId, F::kRiderPreview);
+    view.properties.SetEnum(ModelPreviewPanel::kRotateLeftId, F::kRiderLeft);
+    view.properties.SetEnum(ModelPreviewPanel::kRotateRightId, F::kRiderRight);
+    view.AddChild(MountPreview(F::kRiderPreview, F::kRiderPreviewX, F::kRiderPreviewY, F::kRiderPreviewWidth,
+                               F::kRiderPreviewHeight));
+    ElementDesc left = Element(F::kRiderLeft, kMountButtonType, F::kRiderLeftX, F::kRiderArrowY, F::kRiderArrowWidth,
+                               F::kRiderArrowHeight);
+    SetText(left, u"<");
+    view.AddChild(left);
+    ElementDesc right = Element(F::kRiderRight, kMountButtonType, F::kRiderRightX, F::kRiderArrowY,
+                                F::kRiderArrowWidth, F::kRiderArrowHeight);
+    SetText(right, u">");
+    view.AddChild(right);
+    rider.AddChild(view);
+    return rider;
+}
+
 } // namespace
 
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -142,6 +170,9 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{D::kPageListKey, PropertyType::Enum},
                                    std::pair{D::kPageListElement, PropertyType::Enum},
                                    std::pair{kMountViewNamedProperty, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kPreviewId, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kRotateLeftId, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kRotateRightId, PropertyType::Enum},
                                    std::pair{PropertyID{tabprop::kEntries}, PropertyType::Array},
                                    std::pair{PropertyID{tabprop::kEntry}, PropertyType::Struct},
                                    std::pair{PropertyID{tabprop::kButton}, PropertyType::Enum},
@@ -200,10 +231,20 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     summaryPage.properties.SetBool(uiprop::kHidden, true);
     summaryPage.AddChild(MountSummary());
     menu.AddChild(summaryPage);
+    ElementDesc riderTab = Element(F::kRiderTab, kMountButtonType, F::kRiderTabX - F::kDisplayX, 0, F::kTabWidth,
+                                   F::kTabHeight);
+    SetText(riderTab, u"Rider");
+    menu.AddChild(riderTab);
+    ElementDesc riderPage = Element(F::kRiderTopic, kMountPanelType, 0, F::kDisplayY - menuY, F::kDisplayWidth,
+                                    F::kDisplayHeight);
+    riderPage.properties.SetBool(uiprop::kHidden, true);
+    riderPage.AddChild(MountRider());
+    menu.AddChild(riderPage);
     {
         PropertyValue entries(tabprop::kEntries);
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kDisplayTab, F::kDisplayTopic, true)));
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kSummaryTab, F::kSummaryTopic, false)));
+        EXPECT_TRUE(entries.Append(MountTopicEntry(F::kRiderTab, F::kRiderTopic, false)));
         menu.properties.Set(entries);
     }
     window.AddChild(menu);
@@ -244,6 +285,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMountAppearancePicture, F::kAppearanceColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountSummaryPicture, F::kSummaryColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountRiderPicture, F::kRiderColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTogglePanelPicture, ToggleIndicatorPlace::kColour, 16, dataVersion));
     layout.surfaceFiles.push_back(

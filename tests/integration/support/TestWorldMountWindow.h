@@ -43,11 +43,13 @@ struct MountWindowFrame {
     static constexpr std::uint32_t kPageFaces[3] = {0xFF803080, 0xFF308030, 0xFFC07020};
     // The indicator's colour on pages 1, 2 and 3.
     static constexpr std::uint32_t kPageColours[3] = {0xFFE04040, 0xFF40E0E0, 0xFFE0E040};
-    // The topic menu: a tab strip right of the title whose two tabs show, in the display's place,
-    // the display's topic (chosen when the window opens) or the mount summary's.
+    // The topic menu: a tab strip right of the title whose three tabs show, in the display's place,
+    // the display's topic (chosen when the window opens), the mount summary's or the rider's.
     static constexpr std::uint32_t kTopicMenu = 0x1000306A, kDisplayTopic = 0x1000306C, kSummaryTopic = 0x1000306D,
-                                   kDisplayTab = 0x100030A1, kSummaryTab = 0x100030A2;
-    static constexpr int kTabY = 8, kDisplayTabX = 196, kSummaryTabX = 244, kTabWidth = 44, kTabHeight = 20;
+                                   kRiderTopic = 0x1000306F, kDisplayTab = 0x100030A1, kSummaryTab = 0x100030A2,
+                                   kRiderTab = 0x100030A6;
+    static constexpr int kTabY = 8, kDisplayTabX = 150, kSummaryTabX = 196, kRiderTabX = 242, kTabWidth = 44,
+                         kTabHeight = 20;
     // The mount summary on its topic: its own colour around the player's mount in its preview,
     // the mount's name above its rename button, and its mode indicator.
     static constexpr std::uint32_t kSummary = 0x100030A3, kSummaryPreview = 0x10003231, kSummaryName = 0x1000337C,
@@ -62,6 +64,15 @@ struct MountWindowFrame {
     static constexpr int kSummaryRenameX = 110, kSummaryRenameY = 48, kSummaryRenameWidth = 80,
                          kSummaryRenameHeight = 22;
     static constexpr char16_t kSummaryMountName[] = u"Swift Steed";
+    // The rider's topic: the player appearance panel, its own colour around the player as he is in
+    // its model view, which the view's two arrows below it turn.
+    static constexpr std::uint32_t kRider = 0x100030A5, kRiderView = 0x10002978, kRiderPreview = 0x100030A7,
+                                   kRiderLeft = 0x100030A8, kRiderRight = 0x100030A9;
+    static constexpr std::uint32_t kRiderColour = 0xFF605020; // an opaque olive brown
+    static constexpr int kRiderViewX = 90, kRiderViewY = 4, kRiderViewWidth = 100, kRiderViewHeight = 118;
+    static constexpr int kRiderPreviewX = 8, kRiderPreviewY = 4, kRiderPreviewWidth = 84, kRiderPreviewHeight = 86;
+    static constexpr int kRiderArrowY = 92, kRiderLeftX = 8, kRiderRightX = 56, kRiderArrowWidth = 36,
+                         kRiderArrowHeight = 22;
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one
