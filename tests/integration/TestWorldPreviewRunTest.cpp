@@ -333,3 +333,43 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeI
         << "the turned rider left the view";
     EndCleanly();
 }
+
+// The mount window's "Sets" tab shows the appearance set panel in the display's place: its own
+// colour around its base view of the player as he is; the test world's player has no current set,
+// so the set view beside it, which the panel loads with him too, stays hidden.
+TEST_F(TestWorldPreviewScenario, theMountWindowsSetsTabShouldShowThePlayerInItsBaseViewAndNoSetViewWithoutACurrentSet)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kSetsTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    for (const char* element : {"0x100030B1", "0x100030B2"})
+        ASSERT_TRUE(WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
+            << element << "\n"
+            << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture sets = Shot("sets-open");
+    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
+    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    const int viewArea = F::kSetsViewWidth * F::kSetsViewHeight;
+    EXPECT_GE(PreviewPixelsNear(sets, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSetsColour),
+              (placeArea - viewArea) / 2)
+        << "the appearance set panel does not show in the display's place";
+    const int tunic = PreviewTunicPixels(sets, placeX + F::kSetsBaseX, placeY + F::kSetsViewY, F::kSetsViewWidth,
+                                         F::kSetsViewHeight);
+    std::printf("Sets: %d tunic pixels in the base view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the base view does not show the player's figure";
+    EXPECT_LT(PreviewTunicPixels(sets, placeX + F::kSetsSetX, placeY + F::kSetsViewY, F::kSetsViewWidth,
+                                 F::kSetsViewHeight),
+              kPreviewTunicMinimum)
+        << "the set view shows although no set is current";
+    EXPECT_GE(PreviewPixelsNear(sets, placeX + F::kSetsSetX, placeY + F::kSetsViewY, F::kSetsViewWidth,
+                                F::kSetsViewHeight, F::kSetsColour),
+              viewArea * 3 / 4)
+        << "the panel's colour does not show where the hidden set view stands";
+    EndCleanly();
+}

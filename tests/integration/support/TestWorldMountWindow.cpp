@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include "core/math/Color.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
@@ -14,6 +17,7 @@
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
+#include "game/client/ui/character/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
@@ -31,7 +35,7 @@ constexpr DID kMountPagePictures[3] = {0x41000325, 0x41000326, 0x41000327};
 constexpr DID kMountAppearancePicture = 0x41000328;
 constexpr DID kMountPageFacePictures[3] = {0x41000329, 0x4100032A, 0x4100032B};
 constexpr DID kTogglePanelPicture = 0x4100032C, kToggleIndicatorPicture = 0x4100032D;
-constexpr DID kMountSummaryPicture = 0x4100032E, kMountRiderPicture = 0x4100032F;
+constexpr DID kMountSummaryPicture = 0x4100032E, kMountRiderPicture = 0x4100032F, kMountSetsPicture = 0x41000330;
 constexpr std::uint32_t kMountPanelType = 14, kMountTextType = 16, kMountButtonType = 9, kMountTabsType = 8,
                         kMountEditType = 16;
 constexpr std::uint32_t kMountPreviewClass = 0x10000038;
@@ -159,6 +163,26 @@ ElementDesc MountRider()
     return rider;
 }
 
+// The rider's appearance sets: the panel with its base view and its set view, each a model view
+// whose preview the panel loads with the player when he comes.
+ElementDesc MountSets()
+{
+    using F = MountWindowFrame;
+    ElementDesc sets = Element(F::kSets, AppearanceSetPanel::kClassId, 0, 0, F::kDisplayWidth, F::kDisplayHeight);
+    sets.actions.push_back(MountPicture(kMountSetsPicture));
+    const std::pair<std::uint32_t, std::uint32_t> views[] = {{F::kSetsBaseView, F::kSetsBasePreview},
+                                                             {F::kSetsSetView, F::kSetsSetPreview}};
+    const int xs[] = {F::kSetsBaseX, F::kSetsSetX};
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        ElementDesc view = Element(views[i].first, ModelPreviewPanel::kClassId, xs[i], F::kSetsViewY, F::kSetsViewWidth,
+                                   F::kSetsViewHeight);
+        view.properties.SetEnum(ModelPreviewPanel::kPreviewId, views[i].second);
+        view.AddChild(MountPreview(views[i].second, 0, 0, F::kSetsViewWidth, F::kSetsViewHeight));
+        sets.AddChild(view);
+    }
+    return sets;
+}
+
 } // namespace
 
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -240,11 +264,21 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     riderPage.properties.SetBool(uiprop::kHidden, true);
     riderPage.AddChild(MountRider());
     menu.AddChild(riderPage);
+    ElementDesc setsTab = Element(F::kSetsTab, kMountButtonType, F::kSetsTabX - F::kDisplayX, 0, F::kTabWidth,
+                                  F::kTabHeight);
+    SetText(setsTab, u"Sets");
+    menu.AddChild(setsTab);
+    ElementDesc setsPage = Element(F::kSetsTopic, kMountPanelType, 0, F::kDisplayY - menuY, F::kDisplayWidth,
+                                   F::kDisplayHeight);
+    setsPage.properties.SetBool(uiprop::kHidden, true);
+    setsPage.AddChild(MountSets());
+    menu.AddChild(setsPage);
     {
         PropertyValue entries(tabprop::kEntries);
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kDisplayTab, F::kDisplayTopic, true)));
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kSummaryTab, F::kSummaryTopic, false)));
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kRiderTab, F::kRiderTopic, false)));
+        EXPECT_TRUE(entries.Append(MountTopicEntry(F::kSetsTab, F::kSetsTopic, false)));
         menu.properties.Set(entries);
     }
     window.AddChild(menu);
@@ -286,6 +320,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
         testsupport::WriteSolidSurface(kMountAppearancePicture, F::kAppearanceColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountSummaryPicture, F::kSummaryColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountRiderPicture, F::kRiderColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountSetsPicture, F::kSetsColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTogglePanelPicture, ToggleIndicatorPlace::kColour, 16, dataVersion));
     layout.surfaceFiles.push_back(
