@@ -68,6 +68,22 @@ int PreviewLitPixels(const testsupport::Picture& picture, int left, int top, int
     return lit;
 }
 
+// The mean row of the rectangle's tunic pixels; -1 without any.
+double PreviewTunicRow(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    long long rows = 0, count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && green + 60 < red && green + 60 < blue) {
+                rows += y;
+                ++count;
+            }
+        }
+    return count == 0 ? -1.0 : static_cast<double>(rows) / static_cast<double>(count);
+}
+
 // Pixels of the rectangle whose colour moved by more than a JPEG's noise between two pictures.
 int PreviewChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
                          int height)
@@ -289,8 +305,8 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
 // The mount window's "Rider" tab shows the player appearance panel in the display's place: its
 // own colour around the player as he is, loaded into its model view when he came; two presses of
 // the view's right arrow turn the figure by 45 degrees (a square figure turned by 90 would look
-// the same), and it stays inside the view.
-TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeIsAndItsArrowShouldTurnHim)
+// the same), and it stays inside the view; the view's "Low" preset lowers it.
+TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeIsWhomItsArrowTurnsAndItsPresetLowers)
 {
     using F = testworld::MountWindowFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -331,6 +347,22 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeI
     EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight),
               kPreviewTunicMinimum)
         << "the turned rider left the view";
+
+    // The "Low" preset zooms the view in and lowers it: the figure stands lower in the view; a
+    // second press takes the view back to where it was.
+    const int lowX = placeX + F::kRiderViewX + F::kRiderLowX + F::kRiderLowWidth / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture lowered = Shot("rider-lowered");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture back = Shot("rider-back");
+    const double before = PreviewTunicRow(rider, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const double low = PreviewTunicRow(lowered, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const double again = PreviewTunicRow(back, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Rider: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", before, low, again);
+    EXPECT_GT(low, before + 3.0) << "the preset does not lower the view";
+    EXPECT_LT(std::abs(again - before), 3.0) << "the second press does not take the view back";
     EndCleanly();
 }
 

@@ -51,6 +51,8 @@ constexpr PropertyID kMountViewCameraRole = 762;
 constexpr std::uint32_t kMountViewDefaultRole = 0x1000001E;
 // The page list's entries: a bag of the page's key and the element that shows it.
 constexpr PropertyID kMountPageEntry = 0x1000566D;
+// A view preset's record: the player's kind it is for and its value.
+constexpr PropertyID kMountPresetRecord = 0x10003227;
 
 SetImageAction* MountPicture(DID image)
 {
@@ -149,6 +151,7 @@ ElementDesc MountRider()
     view.properties.SetEnum(ModelPreviewPanel::kPreviewId, F::kRiderPreview);
     view.properties.SetEnum(ModelPreviewPanel::kRotateLeftId, F::kRiderLeft);
     view.properties.SetEnum(ModelPreviewPanel::kRotateRightId, F::kRiderRight);
+    view.properties.SetEnum(ModelPreviewPanel::kPresetIds[0], F::kRiderLow);
     view.AddChild(MountPreview(F::kRiderPreview, F::kRiderPreviewX, F::kRiderPreviewY, F::kRiderPreviewWidth,
                                F::kRiderPreviewHeight));
     ElementDesc left = Element(F::kRiderLeft, kMountButtonType, F::kRiderLeftX, F::kRiderArrowY, F::kRiderArrowWidth,
@@ -159,6 +162,22 @@ ElementDesc MountRider()
                                 F::kRiderArrowWidth, F::kRiderArrowHeight);
     SetText(right, u">");
     view.AddChild(right);
+    ElementDesc low = Element(F::kRiderLow, kMountButtonType, F::kRiderLowX, F::kRiderArrowY, F::kRiderLowWidth,
+                              F::kRiderArrowHeight);
+    SetText(low, u"Low");
+    {
+        PropertyValue preset(kMountPresetRecord), kind(ModelPreviewPanel::kPresetKind),
+            value(ModelPreviewPanel::kPresetValue);
+        kind.SetEnum(0);
+        value.SetVector3(Vec3(F::kRiderLowZoom, 0.0f, F::kRiderLowHeight));
+        PropertyPayload* fields = preset.MakePayloadUnique();
+        fields->SetMember(ModelPreviewPanel::kPresetKind, kind);
+        fields->SetMember(ModelPreviewPanel::kPresetValue, value);
+        PropertyValue presets(ModelPreviewPanel::kPresetList);
+        EXPECT_TRUE(presets.Append(preset));
+        low.properties.Set(presets);
+    }
+    view.AddChild(low);
     rider.AddChild(view);
     return rider;
 }
@@ -197,6 +216,12 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{ModelPreviewPanel::kPreviewId, PropertyType::Enum},
                                    std::pair{ModelPreviewPanel::kRotateLeftId, PropertyType::Enum},
                                    std::pair{ModelPreviewPanel::kRotateRightId, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kPresetIds[0], PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kPresetList, PropertyType::Array},
+                                   std::pair{ModelPreviewPanel::kPresetKind, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kPresetValue, PropertyType::Vector3},
+                                   std::pair{kMountPresetRecord, PropertyType::Struct},
+                                   std::pair{ModelPreviewPanel::kToggled, PropertyType::Bool},
                                    std::pair{PropertyID{tabprop::kEntries}, PropertyType::Array},
                                    std::pair{PropertyID{tabprop::kEntry}, PropertyType::Struct},
                                    std::pair{PropertyID{tabprop::kButton}, PropertyType::Enum},

@@ -66,11 +66,15 @@ struct MountWindowFrame {
                          kSummaryRenameHeight = 22;
     static constexpr char16_t kSummaryMountName[] = u"Swift Steed";
     // The rider's topic: the player appearance panel, its own colour around the player as he is in
-    // its model view, which the view's two arrows below it turn.
+    // its model view, which the view's two arrows below it turn and its "Low" preset lowers (a
+    // second press takes the view back).
     static constexpr std::uint32_t kRider = 0x100030A5, kRiderView = 0x10002978, kRiderPreview = 0x100030A7,
-                                   kRiderLeft = 0x100030A8, kRiderRight = 0x100030A9;
+                                   kRiderLeft = 0x100030A8, kRiderRight = 0x100030A9, kRiderLow = 0x100030AA;
     static constexpr std::uint32_t kRiderColour = 0xFF605020; // an opaque olive brown
-    static constexpr int kRiderViewX = 90, kRiderViewY = 4, kRiderViewWidth = 100, kRiderViewHeight = 118;
+    static constexpr int kRiderViewX = 90, kRiderViewY = 4, kRiderViewWidth = 150, kRiderViewHeight = 118;
+    static constexpr int kRiderLowX = 100, kRiderLowWidth = 44;
+    // The preset: the full zoom of the player's kind (0), the view lowered by this much.
+    static constexpr float kRiderLowZoom = 1.0f, kRiderLowHeight = 0.8f;
     static constexpr int kRiderPreviewX = 8, kRiderPreviewY = 4, kRiderPreviewWidth = 84, kRiderPreviewHeight = 86;
     static constexpr int kRiderArrowY = 92, kRiderLeftX = 8, kRiderRightX = 56, kRiderArrowWidth = 36,
                          kRiderArrowHeight = 22;
