@@ -56,6 +56,34 @@ int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, i
     return tunic;
 }
 
+// Pixels of the rectangle bright enough to be a text's strokes on a dark face.
+int PreviewLitPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    int lit = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180) ++lit;
+        }
+    return lit;
+}
+
+// The mean row of the rectangle's tunic pixels; -1 without any.
+double PreviewTunicRow(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    long long rows = 0, count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && green + 60 < red && green + 60 < blue) {
+                rows += y;
+                ++count;
+            }
+        }
+    return count == 0 ? -1.0 : static_cast<double>(rows) / static_cast<double>(count);
+}
+
 // Pixels of the rectangle whose colour moved by more than a JPEG's noise between two pictures.
 int PreviewChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
                          int height)
@@ -215,5 +243,165 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
         << "the turned model left the preview";
     EXPECT_LT(PreviewChangedPixels(open, turned, pageX, pageY, F::kPageWidth, F::kPageHeight), pageArea / 10)
         << "turning the preview changed the display's page";
+    EndCleanly();
+}
+
+// R opens the mount window on the display's topic; a click on its "Mount" tab shows the mount
+// summary in the display's place: its own colour, the mount's name and the player on his mount in
+// its preview, which is dressed when the summary first shows. The "Ranks" tab brings the display
+// back, and the appearance panel beside them stays through both.
+TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNameAndPreviewInTheDisplaysPlace)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture ranks = Shot("summary-before");
+    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
+    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    EXPECT_LT(PreviewPixelsNear(ranks, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+              placeArea / 10)
+        << "the summary shows before its tab is chosen";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kSummaryTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003231 shows the model of entity 0x")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture summary = Shot("summary-open");
+    EXPECT_GE(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+              placeArea / 3)
+        << "the summary does not show in the display's place";
+    EXPECT_LT(PreviewPixelsNear(summary, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+              placeArea / 10)
+        << "the display still shows beside the summary";
+    const int nameLit = PreviewLitPixels(summary, placeX + F::kSummaryNameX, placeY + F::kSummaryNameY,
+                                         F::kSummaryNameWidth, F::kSummaryNameHeight);
+    std::printf("Mount summary: %d lit pixels of the mount's name\n", nameLit);
+    EXPECT_GE(nameLit, 20) << "the mount's name does not show";
+    const int tunic = PreviewTunicPixels(summary, placeX + F::kSummaryPreviewX, placeY + F::kSummaryPreviewY,
+                                         F::kSummaryPreviewWidth, F::kSummaryPreviewHeight);
+    std::printf("Mount summary: %d tunic pixels in the preview\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the summary's preview does not show the player's figure";
+    EXPECT_GE(PreviewPixelsNear(summary, F::kX + F::kAppearanceX, F::kY + F::kAppearanceY, F::kAppearanceWidth,
+                                F::kAppearanceHeight, F::kAppearanceColour),
+              F::kAppearanceWidth * F::kAppearanceHeight / 3)
+        << "the appearance panel went with the display";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kDisplayTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture back = Shot("summary-closed");
+    EXPECT_GE(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+              placeArea / 3)
+        << "the ranks tab does not bring the display back";
+    EXPECT_LT(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
+              placeArea / 10)
+        << "the summary stays over the display";
+    EndCleanly();
+}
+
+// The mount window's "Rider" tab shows the player appearance panel in the display's place: its
+// own colour around the player as he is, loaded into its model view when he came; two presses of
+// the view's right arrow turn the figure by 45 degrees (a square figure turned by 90 would look
+// the same), and it stays inside the view; the view's "Low" preset lowers it.
+TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeIsWhomItsArrowTurnsAndItsPresetLowers)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kRiderTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x100030A7 shows the model of entity 0x")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture rider = Shot("rider-open");
+    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
+    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    const int viewArea = F::kRiderViewWidth * F::kRiderViewHeight;
+    EXPECT_GE(PreviewPixelsNear(rider, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kRiderColour),
+              (placeArea - viewArea) / 2)
+        << "the player appearance panel does not show in the display's place";
+    EXPECT_LT(PreviewPixelsNear(rider, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
+              placeArea / 10)
+        << "the display still shows beside the rider";
+    const int viewX = placeX + F::kRiderViewX + F::kRiderPreviewX, viewY = placeY + F::kRiderViewY + F::kRiderPreviewY;
+    const int tunic = PreviewTunicPixels(rider, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Rider: %d tunic pixels in the preview\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the rider's view does not show the player's figure";
+
+    const int arrowX = placeX + F::kRiderViewX + F::kRiderRightX + F::kRiderArrowWidth / 2;
+    const int arrowY = placeY + F::kRiderViewY + F::kRiderArrowY + F::kRiderArrowHeight / 2;
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, arrowX, arrowY));
+        std::this_thread::sleep_for(150ms);
+    }
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture turned = Shot("rider-turned");
+    const int changed = PreviewChangedPixels(rider, turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Rider: %d preview pixels changed by the turn\n", changed);
+    EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the view's arrow does not turn the rider";
+    EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight),
+              kPreviewTunicMinimum)
+        << "the turned rider left the view";
+
+    // The "Low" preset zooms the view in and lowers it: the figure stands lower in the view; a
+    // second press takes the view back to where it was.
+    const int lowX = placeX + F::kRiderViewX + F::kRiderLowX + F::kRiderLowWidth / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture lowered = Shot("rider-lowered");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture back = Shot("rider-back");
+    const double before = PreviewTunicRow(rider, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const double low = PreviewTunicRow(lowered, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const double again = PreviewTunicRow(back, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Rider: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", before, low, again);
+    EXPECT_GT(low, before + 3.0) << "the preset does not lower the view";
+    EXPECT_LT(std::abs(again - before), 3.0) << "the second press does not take the view back";
+    EndCleanly();
+}
+
+// The mount window's "Sets" tab shows the appearance set panel in the display's place: its own
+// colour around its base view of the player as he is; the test world's player has no current set,
+// so the set view beside it, which the panel loads with him too, stays hidden.
+TEST_F(TestWorldPreviewScenario, theMountWindowsSetsTabShouldShowThePlayerInItsBaseViewAndNoSetViewWithoutACurrentSet)
+{
+    using F = testworld::MountWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kSetsTabX + F::kTabWidth / 2,
+                                           F::kY + F::kTabY + F::kTabHeight / 2));
+    for (const char* element : {"0x100030B1", "0x100030B2"})
+        ASSERT_TRUE(WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
+            << element << "\n"
+            << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture sets = Shot("sets-open");
+    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
+    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
+    const int viewArea = F::kSetsViewWidth * F::kSetsViewHeight;
+    EXPECT_GE(PreviewPixelsNear(sets, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSetsColour),
+              (placeArea - viewArea) / 2)
+        << "the appearance set panel does not show in the display's place";
+    const int tunic = PreviewTunicPixels(sets, placeX + F::kSetsBaseX, placeY + F::kSetsViewY, F::kSetsViewWidth,
+                                         F::kSetsViewHeight);
+    std::printf("Sets: %d tunic pixels in the base view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the base view does not show the player's figure";
+    EXPECT_LT(PreviewTunicPixels(sets, placeX + F::kSetsSetX, placeY + F::kSetsViewY, F::kSetsViewWidth,
+                                 F::kSetsViewHeight),
+              kPreviewTunicMinimum)
+        << "the set view shows although no set is current";
+    EXPECT_GE(PreviewPixelsNear(sets, placeX + F::kSetsSetX, placeY + F::kSetsViewY, F::kSetsViewWidth,
+                                F::kSetsViewHeight, F::kSetsColour),
+              viewArea * 3 / 4)
+        << "the panel's colour does not show where the hidden set view stands";
     EndCleanly();
 }

@@ -1,5 +1,7 @@
 // The radius and height of an entity's model, as the engine's range and reach checks measure
-// it: the first and second size of the physics data the entity's model component loaded. An
+// it: the first and second size of the physics data the entity's model component loaded; and
+// what a preview zooms by: that data's first vector as the model's extent, with the same two
+// sizes as its view factors. An
 // entity without a model component has no extent to give, so it cannot be measured; a model
 // whose physics data is not loaded yet is a point (both sizes 0).
 #pragma once
@@ -15,4 +17,5 @@ public:
     ProgramModelMetrics& operator=(const ProgramModelMetrics&) = delete;
 
     bool GetRadiusAndHeight(WorldEntity* entity, float& radius, float& height) override;
+    bool GetViewExtent(WorldEntity* entity, Vec3& extent, float& firstFactor, float& secondFactor) override;
 };

@@ -96,6 +96,15 @@ bool ReapplyEntityPlacement(WorldEntity* entity, std::uint32_t mode);
 class EntityModelMetrics {
 public:
     virtual bool GetRadiusAndHeight(WorldEntity* entity, float& radius, float& height) = 0;
+    // The model's extent vector and its two view factors, which a preview backs off by when it
+    // zooms out; false (all zero) when the entity has no model to measure.
+    virtual bool GetViewExtent(WorldEntity* entity, Vec3& extent, float& firstFactor, float& secondFactor)
+    {
+        (void)entity;
+        extent = Vec3();
+        firstFactor = secondFactor = 0.0f;
+        return false;
+    }
 
 protected:
     ~EntityModelMetrics() = default;

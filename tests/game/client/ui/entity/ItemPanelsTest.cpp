@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "EntityUITestWorld.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -20,6 +21,7 @@
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
+#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -294,6 +296,54 @@ TEST_F(DualSlotPanel, aToggleButtonOffItsScriptPathOpensOnlyAValidRecord)
     button->HandleMessage(action);
     EXPECT_EQ(recorder.calls, 1u);
     EXPECT_EQ(recorder.calledId, 0x09E8000Du);
+}
+
+// Inside the mount appearance picker a pointed-at toggle button has the player's script show its
+// own values, and the picker's value when the pointer leaves; its press hands the picker its value.
+// The button still takes the pointer's mark (a release over it is its click). Outside a picker, or
+// without a player, pointing runs nothing.
+TEST_F(DualSlotPanel, aToggleButtonInAPickerShowsItsValuesWhilePointedAtAndThePickersValueAfter)
+{
+    ScriptCallRecorder recorder;
+    auto* loose = Build<ScriptToggleButton>(Desc(0xE01, ScriptToggleButton::kClassId, 40, 20), ui->World().Root());
+    ASSERT_NE(loose, nullptr);
+    ElementDesc desc = Desc(0xE02, MountAppearancePicker::kClassId, 100, 40);
+    desc.AddChild(Desc(0xE03, ScriptToggleButton::kClassId, 40, 20));
+    auto* picker = Build<MountAppearancePicker>(desc, ui->World().Root());
+    ASSERT_NE(picker, nullptr);
+    auto* button = dynamic_cast<ScriptToggleButton*>(picker->FindDescendant(0xE03));
+    ASSERT_NE(button, nullptr);
+    button->SetValues(7, 3);
+    button->SetHovered(true);
+    EXPECT_EQ(recorder.calls, 0u) << "no player yet";
+
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    loose->SetHovered(true);
+    EXPECT_EQ(recorder.calls, 0u) << "a button outside a picker only takes the mark";
+    // The call's two values (a script's first argument is the last pushed before the player's
+    // script handle, which tops the stack).
+    const auto lastTwo = [&] {
+        const std::size_t n = recorder.pushed.size();
+        return n < 3 ? std::pair<std::uint32_t, std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu}
+                     : std::pair<std::uint32_t, std::uint32_t>{static_cast<std::uint32_t>(recorder.pushed[n - 2].value),
+                                                               static_cast<std::uint32_t>(recorder.pushed[n - 3].value)};
+    };
+    picker->SetValue(5);
+    button->SetHovered(true);
+    EXPECT_TRUE((button->GetFlags2() & UIElement::kF2Hovered) != 0) << "the button keeps the pointer's mark";
+    ASSERT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(recorder.calledId, 0x0D8E0019u);
+    EXPECT_EQ(lastTwo(), (std::pair<std::uint32_t, std::uint32_t>{7u, 3u}));
+    button->SetHovered(false);
+    ASSERT_EQ(recorder.calls, 2u);
+    EXPECT_EQ(lastTwo(), (std::pair<std::uint32_t, std::uint32_t>{5u, 3u})) << "the picker's own value comes back";
+    button->Activate();
+    EXPECT_EQ(picker->GetValue(), 7) << "a press hands the picker the button's value";
 }
 
 TEST_F(DualSlotPanel, aRecordTextShowsTheScriptsNumberBlankForZeroAndHearsOnlyItsOwnRecord)

@@ -359,10 +359,28 @@ TEST_F(ModelPreview, theTestAgainstAnotherEntityAsksTheCheckOnlyWithBothEntities
     delete element;
 }
 
+// A model measure that answers one extent and view factors for every previewed entity.
+class FixedModelMeasure final : public PreviewModelServices {
+public:
+    bool MeasureModel(UIEntityPort&, Vec3& extent, float& firstFactor, float& secondFactor) override
+    {
+        extent = m_extent;
+        firstFactor = 1.0f;
+        secondFactor = 2.0f;
+        return m_measures;
+    }
+    Vec3 m_extent;
+    bool m_measures = true;
+};
+
 TEST_F(ModelPreview, zoomingAllTheWayInLowersTheViewOnlyAndZoomingOutBacksOffByTheExtent)
 {
+    FixedModelMeasure measure;
+    SetPreviewModelServices(&measure);
     ModelPreviewElement* element = MakeElement();
     ASSERT_NE(element, nullptr);
+    element->Zoom(0.0f, 1.0f);
+    EXPECT_EQ(element->GetViewPlacement().target.GetOffset().z, 0.0f) << "nothing previewed, nothing zooms";
     ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
     struct Case {
         Vec3 extent;
@@ -373,16 +391,56 @@ TEST_F(ModelPreview, zoomingAllTheWayInLowersTheViewOnlyAndZoomingOutBacksOffByT
                  {{3.0f, 4.0f, 9.0f}, 0.0f, 0.0f, {-5.0f, -10.0f, 0.0f}},
                  {{3.0f, 4.0f, 9.0f}, 0.5f, 0.25f, {-2.5f, -5.0f, -0.25f}}};
     for (const Case& c : cases) {
-        element->SetModelMetrics(c.extent, 1.0f, 2.0f);
+        measure.m_extent = c.extent;
         element->Zoom(c.t, c.h);
         const Vec3& offset = element->GetViewPlacement().target.GetOffset();
         EXPECT_FLOAT_EQ(offset.x, c.offset.x) << c.t;
         EXPECT_FLOAT_EQ(offset.y, c.offset.y) << c.t;
         EXPECT_FLOAT_EQ(offset.z, c.offset.z) << c.t;
     }
+    measure.m_measures = false;
+    element->Zoom(1.0f, 7.0f);
+    EXPECT_FLOAT_EQ(element->GetViewPlacement().target.GetOffset().z, -0.25f) << "a model not measured stays";
     element->ResetView();
     EXPECT_EQ(element->GetViewPlacement().target.GetOffset().z, 0.0f);
+    EXPECT_EQ(element->GetViewPlacement().target.frame.origin.x, element->GetBasePlacement().frame.origin.x)
+        << "a reset goes back to where the model was shown";
     delete element;
+    SetPreviewModelServices(nullptr);
+}
+
+// The view is hidden with a parent that is not on screen when its hidden property is applied,
+// and comes back at the service step after the parent shows; its own hidden property, or a
+// direct hide, keeps it hidden.
+TEST_F(ModelPreview, aViewShownUnderAHiddenParentWaitsForTheParentAndItsOwnHiddenPropertyHolds)
+{
+    DefineProperty(uiprop::kHidden, PropertyType::Bool);
+    UIElement* parent = Build<UIElement>(Desc(0x510, 14, 200, 200), ui->World().Root());
+    ASSERT_NE(parent, nullptr);
+    ModelPreviewElement* element = Build<ModelPreviewElement>(PreviewDesc(0x511), parent);
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->IsVisibleOnScreen());
+    parent->SetVisible(false);
+    ASSERT_TRUE(element->SetBoolProperty(uiprop::kHidden, false));
+    EXPECT_FALSE(element->IsVisible()) << "a view is not shown under a parent off the screen";
+    EXPECT_TRUE(element->IsHiddenWithParent());
+    element->OnUpdateRequest(ModelPreviewElement::kServiceKind, 0);
+    EXPECT_FALSE(element->IsVisible()) << "the parent is still hidden";
+    parent->SetVisible(true);
+    element->OnUpdateRequest(ModelPreviewElement::kServiceKind, 0);
+    EXPECT_TRUE(element->IsVisibleOnScreen()) << "the view comes back with its parent";
+    EXPECT_FALSE(element->IsHiddenWithParent());
+
+    ASSERT_TRUE(element->SetBoolProperty(uiprop::kHidden, true));
+    EXPECT_FALSE(element->IsVisible());
+    EXPECT_FALSE(element->IsHiddenWithParent()) << "hidden by its own property, not for the parent";
+    parent->SetVisible(false);
+    ASSERT_TRUE(element->SetBoolProperty(uiprop::kHidden, false));
+    element->SetVisible(false);
+    parent->SetVisible(true);
+    element->OnUpdateRequest(ModelPreviewElement::kServiceKind, 0);
+    EXPECT_FALSE(element->IsVisible()) << "a direct hide is not undone by the parent rule";
+    delete parent;
 }
 
 TEST_F(ModelPreview, turningToTheCurrentHeadingIsDoneAtOnceAndAnotherHeadingAnimates)

@@ -129,6 +129,9 @@ public:
     virtual std::uint32_t GetClassNumber() const { return 0; }
     virtual void SetState(StateID state);
     virtual void SetVisible(bool visible);
+    // The visibility the element's hidden property (0x381) asks for, as it is applied; a class
+    // may add conditions of its own to it.
+    virtual void SetVisibleFromState(bool hidden) { SetVisible(!hidden); }
     virtual UIElement* GetParent() const { return m_parent; }
     virtual void SetParent(UIElement* parent);
     virtual UIElement* FindAncestorByID(UIElementID id) const;

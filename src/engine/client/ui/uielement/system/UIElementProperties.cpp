@@ -275,7 +275,7 @@ void UIElement::ApplyProperty(const PropertyValue& value)
     }
     case uiprop::kShowsTooltip: SetFlags2(kF2Tooltip, on); break;
     case uiprop::kActivatedOnce: SetFlags1(kF1ActivatedOnce, on); break;
-    case uiprop::kHidden: SetVisible(!on); break;
+    case uiprop::kHidden: SetVisibleFromState(on); break;
     case uiprop::kChildrenFirst:
         SetFlags2(kF2ChildrenFirst, on);
         Invalidate();

@@ -208,6 +208,11 @@ float ModelComponent::GetFirstFloat() const noexcept
     return m_physicsData != nullptr ? m_physicsData->floats[0] : 0.0f;
 }
 
+Vec3 ModelComponent::GetFirstVector() const noexcept
+{
+    return m_physicsData != nullptr ? m_physicsData->vectors[0] : Vec3();
+}
+
 float ModelComponent::GetSecondFloat() const noexcept
 {
     return m_physicsData != nullptr ? m_physicsData->floats[1] : 0.0f;

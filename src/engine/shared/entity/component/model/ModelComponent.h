@@ -79,6 +79,8 @@ public:
     const SkeletonSizePairRecord* GetSizePair(std::uint32_t index) const noexcept;
     const SkeletonTransform* GetFrameRecord(std::uint32_t index) const noexcept;
     float GetFirstFloat() const noexcept;
+    // The first of the physics data's two vectors: the model's extent (zero while none is loaded).
+    Vec3 GetFirstVector() const noexcept;
     float GetSecondFloat() const noexcept;
     bool HasShapes() const noexcept;
     const SkeletonDesc* GetPhysicsData() const noexcept { return m_physicsData; }

@@ -14,12 +14,16 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/EntityWatcher.h"
+#include "game/client/ui/records/panels/SharedElementRoutines.h"
 
 class MountAppearancePanel;
 class UIElement_TreeView;
 class WorldEntity;
 
-class MountAppearancePicker : public UIElement_Type14, public EntityWatcher, public PropertyObserver {
+class MountAppearancePicker : public UIElement_Type14,
+                              public EntityWatcher,
+                              public PropertyObserver,
+                              public RecordGroupRefresh {
 public:
     static constexpr std::uint32_t kClassId = 0x100001E8, kPanelClass = 0x100001D3;
     static constexpr PropertyID kMode = 0x10004F52, kPlayerBits = 0x10004F8B, kHiddenGroups = 0x10004FA1,
@@ -49,6 +53,9 @@ public:
     void Rebuild();
     void SetValue(std::int32_t value);
     std::int32_t GetValue() const { return m_value; }
+    // A choice button inside the picker hands it the value it ran the scripts with.
+    void RefreshRecordGroup(std::int32_t value) override { SetValue(value); }
+    std::int32_t GetRecordGroupValue() const override { return m_value; }
     std::int32_t GetMode() const { return m_mode; }
     UIElement_TreeView* GetChoiceList() const { return m_choiceList; }
     // The choice element of a value; null when no group holds it.

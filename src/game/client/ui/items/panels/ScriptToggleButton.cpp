@@ -1,8 +1,10 @@
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/records/panels/SharedElementRoutines.h"
 
@@ -33,6 +35,23 @@ int ScriptToggleButton::HandleMessage(UIMessage& message)
         return 0;
     }
     return UIElement_Button::HandleMessage(message);
+}
+
+bool ScriptToggleButton::SetHovered(bool hovered)
+{
+    // The pointer's mark stays the element's: a release turns into a click only over the element
+    // that holds it, and a button that never held it could not be pressed.
+    const bool result = UIElement_Button::SetHovered(hovered);
+    UIElement* group = FindAncestorOfClass1E8(this);
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (group == nullptr || player == nullptr) return result;
+    std::int32_t first = m_ownValue;
+    if (!hovered) {
+        const auto* values = dynamic_cast<const RecordGroupRefresh*>(group);
+        first = values != nullptr ? values->GetRecordGroupValue() : 0;
+    }
+    InvokeEntityScript_0D8E_0019(player, first, m_auxValue);
+    return result;
 }
 
 void ScriptToggleButton::Activate()

@@ -1,7 +1,8 @@
 // ScriptToggleButton (0x100001E7): a button whose action runs the game scripts: with its script
 // path (the default) the player's script with its two values and a refresh of its record group
 // ancestor (0x100001E8); otherwise the scripts' opening of its record, when it has one. Its layout
-// may map keys to records (0x10004F47). Main thread only.
+// may map keys to records (0x10004F47). Inside a record group, pointing at it has the player's
+// script show its values, and the group's own value again when the pointer leaves. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
 
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
+    bool SetHovered(bool hovered) override;
 
     void Activate();
     void SetValues(std::int32_t own, std::int32_t aux)

@@ -4,7 +4,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 class EntityPreviewModelServices::SourceWatch final : public PropertyObserver {
 public:
@@ -63,4 +65,15 @@ void EntityPreviewModelServices::Watch(ModelPreviewElement& element, InstanceID 
 void EntityPreviewModelServices::Unwatch(ModelPreviewElement& element)
 {
     m_watches.erase(&element);
+}
+
+bool EntityPreviewModelServices::MeasureModel(UIEntityPort& previewed, Vec3& extent, float& firstFactor,
+                                              float& secondFactor)
+{
+    extent = Vec3();
+    firstFactor = secondFactor = 0.0f;
+    auto* port = dynamic_cast<PreviewEntityPort*>(&previewed);
+    WorldEntity* entity = port != nullptr ? port->GetEntity() : nullptr;
+    EntityModelMetrics* metrics = GetEntityModelMetrics();
+    return entity != nullptr && metrics != nullptr && metrics->GetViewExtent(entity, extent, firstFactor, secondFactor);
 }

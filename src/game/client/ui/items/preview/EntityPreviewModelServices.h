@@ -1,7 +1,8 @@
 // The running client's preview model services: a preview bound to a world entity hears when
 // that entity changes what it wears or how it looks (the properties of the worn and look groups
-// it holds when the watch starts), and rebuilds at its next service step. The appearance record
-// and the model nodes stay the default's: the render side has no named model nodes. Main thread.
+// it holds when the watch starts), and rebuilds at its next service step; a preview's model is
+// measured for its zoom by the installed entity model measure. The appearance record and the
+// model nodes stay the default's: the render side has no named model nodes. Main thread.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ public:
 
     void Watch(ModelPreviewElement& element, InstanceID entity) override;
     void Unwatch(ModelPreviewElement& element) override;
+    bool MeasureModel(UIEntityPort& previewed, Vec3& extent, float& firstFactor, float& secondFactor) override;
 
     std::size_t GetWatchCount() const { return m_watches.size(); }
     // Changes heard from watched entities since start-up (the program's run reports it).

@@ -97,8 +97,26 @@ void ModelPreviewElement::ApplyProperty(const PropertyValue& value)
     }
 }
 
+void ModelPreviewElement::SetVisibleFromState(bool hidden)
+{
+    const UIElement* parent = GetParent();
+    const bool parentShown = parent == nullptr || parent->IsVisibleOnScreen();
+    const bool wanted = !hidden && parentShown;
+    if (wanted != IsVisible()) SetVisible(wanted);
+    m_hiddenWithParent = !hidden && !parentShown;
+}
+
+void ModelPreviewElement::SetVisible(bool visible)
+{
+    // Whoever sets the visibility directly decides it: the parent rule no longer brings it back.
+    m_hiddenWithParent = false;
+    UIElement_Viewport::SetVisible(visible);
+}
+
 void ModelPreviewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
+    if (kind == kServiceKind && m_hiddenWithParent && GetParent() != nullptr && GetParent()->IsVisibleOnScreen())
+        SetVisibleFromState(IsPropertyTrue(uiprop::kHidden));
     if (kind == kServiceKind) {
         // The view draws straight onto the screen, so its render object follows the element's
         // place there even when an ancestor moved without its surfaces hearing of it.
@@ -164,8 +182,11 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     bool keepScale = false;
     if (!GetBoolProperty(kKeepScale, keepScale) || !keepScale)
         if (auto* port = dynamic_cast<PreviewEntityPort*>(entity)) entityops::SetEntityScale(port->GetEntity(), Vec3{1.0f, 1.0f, 1.0f});
+    // The entity stands at the identity of its scene: that is where the view starts and what
+    // zooming and a reset measure from.
     m_viewPlacement.halfLife = kTransition;
-    m_viewPlacement.Set(Position(), world.Now());
+    m_basePlacement = Position();
+    m_viewPlacement.Set(m_basePlacement, world.Now());
     PropertyValue hidden(kHidden), flag(kPreviewFlag), noCollide(kNoCollide);
     hidden.SetBool(false);
     flag.SetBool(true);
@@ -498,10 +519,13 @@ void ModelPreviewElement::SetHeadingNow(float heading)
 
 void ModelPreviewElement::Zoom(float t, float h)
 {
-    if (GetPreviewedEntity() == nullptr) return;
-    const float r = std::sqrt(m_extent.x * m_extent.x + m_extent.y * m_extent.y);
+    UIEntityPort* previewed = GetPreviewedEntity();
+    Vec3 extent;
+    float first = 0.0f, second = 0.0f;
+    if (previewed == nullptr || !GetPreviewModelServices().MeasureModel(*previewed, extent, first, second)) return;
+    const float r = std::sqrt(extent.x * extent.x + extent.y * extent.y);
     const float d = (1.0f - t) * r;
-    const float u = d * m_viewFactors[0], v = d * m_viewFactors[1];
+    const float u = d * first, v = d * second;
     Position target = m_basePlacement;
     target.SetOffset(Vec3(-u, -v, -h));
     m_viewPlacement.SetTarget(target, GetUISceneWorld().Now());
@@ -512,13 +536,6 @@ void ModelPreviewElement::ResetView()
     Position base = m_basePlacement;
     base.SetOffset(Vec3(0.0f, 0.0f, 0.0f));
     m_viewPlacement.Set(base, GetUISceneWorld().Now());
-}
-
-void ModelPreviewElement::SetModelMetrics(const Vec3& extent, float firstFactor, float secondFactor)
-{
-    m_extent = extent;
-    m_viewFactors[0] = firstFactor;
-    m_viewFactors[1] = secondFactor;
 }
 
 std::uint32_t ModelPreviewElement::GetShownCount()

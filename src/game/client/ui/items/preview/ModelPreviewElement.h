@@ -27,7 +27,8 @@ class RefWString;
 
 // What a preview uses of the render side's model of its entity and of the entity service's
 // change watch (the program installs EntityPreviewModelServices): the appearance record an entity carries, the named nodes of the
-// previewed model and what an appearance entry does to them, and the watch that tells an
+// previewed model and what an appearance entry does to them, the model's measure a zoom backs
+// off by, and the watch that tells an
 // element that an entity it follows changed (the element refreshes). The default reads no
 // records, finds no nodes and watches nothing.
 class PreviewModelServices {
@@ -50,6 +51,15 @@ public:
     virtual void ApplyAppearanceValue(InstanceID previewed, InstanceID requested, std::uint32_t value)
     {
         (void)previewed, (void)requested, (void)value;
+    }
+    // The previewed model's extent and its two view factors, which a zoom backs off by; false
+    // when the model cannot be measured (the zoom then leaves the view where it is).
+    virtual bool MeasureModel(UIEntityPort& previewed, Vec3& extent, float& firstFactor, float& secondFactor)
+    {
+        (void)previewed;
+        extent = Vec3();
+        firstFactor = secondFactor = 0.0f;
+        return false;
     }
     virtual void Watch(ModelPreviewElement& element, InstanceID entity) { (void)element, (void)entity; }
     virtual void Unwatch(ModelPreviewElement& element) { (void)element; }
@@ -92,6 +102,12 @@ public:
 
     void ApplyProperty(const PropertyValue& value) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    // The view draws straight onto the screen, so it is also hidden while its parent is not shown
+    // on screen; one hidden for that shows again at the service step after the parent shows
+    // (showing a parent reaches only its visible children). Visibility is set only on a change.
+    void SetVisibleFromState(bool hidden) override;
+    void SetVisible(bool visible) override;
+    bool IsHiddenWithParent() const { return m_hiddenWithParent; }
 
     // Builds the preview entity of a description with the source's worn and look properties
     // (groups 0x10000092 and 0x45) and then every extra property, in the scene of the model
@@ -163,15 +179,15 @@ public:
     // Turns the previewed entity to a heading in degrees; answers whether it is already there.
     bool TurnTo(float heading);
     void SetHeadingNow(float heading);
-    // t = 0 views from the full extent distance, t = 1 from the reference point; h lowers the view.
+    // t = 0 views from the full extent distance of the previewed model (as the preview services
+    // measure it), t = 1 from the reference point; h lowers the view. Nothing for a model that
+    // cannot be measured.
     void Zoom(float t, float h);
     void ZoomTo(float t) { Zoom(t, 0.0f); }
     void ResetView();
 
-    // What the render side knows of the shown model: its extent and two view factors.
-    void SetModelMetrics(const Vec3& extent, float firstFactor, float secondFactor);
-    void SetBasePlacement(const Position& base) { m_basePlacement = base; }
     TimedPosition& GetViewPlacement() { return m_viewPlacement; }
+    // The reference placement of the view: where the previewed entity stood when it was shown.
     const Position& GetBasePlacement() const { return m_basePlacement; }
     bool IsDisabled() const { return m_disabled; }
 
@@ -195,8 +211,7 @@ private:
     InstanceID m_boundSource = kInvalidEntityInstanceID;
     TimedPosition m_viewPlacement;
     Position m_basePlacement;
-    Vec3 m_extent{0.0f, 0.0f, 0.0f};
-    float m_viewFactors[2] = {1.0f, 1.0f};
     bool m_disabled = false;
     bool m_sourceChanged = false;
+    bool m_hiddenWithParent = false;
 };

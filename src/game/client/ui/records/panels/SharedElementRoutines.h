@@ -92,11 +92,13 @@ void Apply(UIElement& link, InstanceID item, DID data, const StringInfo& name);
 // Drops the element's per-frame request while images are pending and empties the list.
 void PendingImageReset(UIElement& element, std::vector<DID>& pending);
 
-// The nearest record-group ancestor (class 0x100001E8) refreshed after the scripts ran for the
-// local player with the two values; the ancestor's refresh is reached through this seam.
+// The nearest record-group ancestor (class 0x100001E8, the mount appearance picker) refreshed
+// after the scripts ran for the local player with the two values: it takes the first as its value.
 class RecordGroupRefresh {
 public:
     virtual ~RecordGroupRefresh() = default;
     virtual void RefreshRecordGroup(std::int32_t value) = 0;
+    // The value the group holds now.
+    virtual std::int32_t GetRecordGroupValue() const = 0;
 };
 void ScriptedChildRefresh(UIElement& element, std::int32_t first, std::int32_t second);
