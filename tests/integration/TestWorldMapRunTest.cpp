@@ -1,7 +1,7 @@
 // The radar and the world map in the test world, played as a person plays them: the radar marks
 // the objects the data puts on it (the walker, the camp fire) and no other, and the map key opens
 // the map of the player's instance with the player's marker where the fog has cleared, which
-// walking clears further. Each case checks the client's log and the pictures its screenshot key
+// walking clears further, and the instance's notes beside it, which the legend filters. Each case checks the client's log and the pictures its screenshot key
 // takes by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -167,7 +169,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
 }
 
 // M opens the world map inside the screen: its frame and title, the map's green around the
-// player's yellow marker where the fog cleared, black fog at its corners; running forward with
+// player's marker where the fog cleared, black fog at its corners; running forward with
 // the map open clears more of the fog, and M closes the window again.
 TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingShouldClearMoreFog)
 {
@@ -215,8 +217,62 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EndCleanly();
 }
 
-// H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
-// key through the element manager's key requests.
+namespace {
+
+// The rows of a rectangle that hold text (a pixel brighter than 200 on every channel), as bands
+// of neighbouring rows: (first row, last row) each.
+std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& picture, int left, int top, int width,
+                                              int height)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y) {
+        bool text = false;
+        for (int x = std::max(left, 0); x < left + width && x < picture.width && !text; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            text = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+        if (!text) continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+} // namespace
+
+// M shows the instance's two notes either side of the player's marker, where the fog cleared,
+// and the legend's head beside the map with its title.
+TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceBesideItsLegend)
+{
+    using F = testworld::WorldMapFrame;
+    using N = testworld::MapNotePlace;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
+    Press(kMapKey);
+    ASSERT_TRUE(WaitForLog("2 of 2 note markers shown, legend of 4 entries")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int centreX = F::kX + F::kMapX + F::kMapSide / 2, centreY = F::kY + F::kMapY + F::kMapSide / 2;
+    const int half = N::kMarkerSide / 2, markerArea = N::kMarkerSide * N::kMarkerSide;
+    const auto marker = [&](const testsupport::Picture& picture, int dx) {
+        return MapPixelsNear(picture, centreX + dx - half, centreY - half, N::kMarkerSide, N::kMarkerSide,
+                             N::kMarkerColour);
+    };
+    const testsupport::Picture open = Shot("notes");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(marker(open, -N::kOffset), markerArea / 3) << "the camp's marker is not west of the player";
+    EXPECT_GE(marker(open, N::kOffset), markerArea / 3) << "the shrine's marker is not east of the player";
+    const int headX = F::kX + N::kLegendX, headY = F::kY + N::kLegendY;
+    EXPECT_GE(MapPixelsNear(open, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour),
+              N::kLegendWidth * N::kLegendHeight / 3)
+        << "the legend's head is not beside the map";
+    EXPECT_FALSE(MapTextBands(open, headX, headY, N::kLegendWidth, N::kLegendHeight).empty())
+        << "the legend's head has no title";
+
+    EndCleanly();
+}
+
 TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsIn)
 {
     EnterWorld();
@@ -225,6 +281,8 @@ TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsI
     EndCleanly();
 }
 
+// H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
+// key through the element manager's key requests.
 TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
 {
     using T = testworld::ToggleIndicatorPlace;

@@ -11,10 +11,11 @@ class ProgramWorldMapServices final : public WorldMapServices {
 public:
     float PlayerHeading() override;
     bool HasNoteManager() override;
-    // The notes of an indoor map (and of the maps it links to) for an instance map, else the
-    // outdoor notes of the player's region, for the player's level; each with its category words
-    // (the note's kind), where it stands and its description as its label.
-    std::vector<WorldMapNote> NotesForMap(std::uint32_t mapElement, std::uint32_t instance,
+    // The notes of an indoor map (and of the maps it links to) for an instance map, under the
+    // record the map was read from, else the outdoor notes of the player's region, for the
+    // player's level; each with its category words (the note's kind), where it stands and its
+    // description as its label.
+    std::vector<WorldMapNote> NotesForMap(std::uint32_t mapElement, std::uint32_t instance, DID record,
                                           const Position& player) override;
     // A category's name is the enumeration's name of its bit; categories above the low word have
     // none (the enumeration holds 32-bit values).
