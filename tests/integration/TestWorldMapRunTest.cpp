@@ -220,7 +220,7 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
 namespace {
 
 // The rows of a rectangle that hold text (a pixel brighter than 200 on every channel), as bands
-// of neighbouring rows: (first row, last row) each.
+// of rows no more than two apart (a glyph's rows may skip one): (first row, last row) each.
 std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& picture, int left, int top, int width,
                                               int height)
 {
@@ -232,7 +232,7 @@ std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& pictur
             text = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
         }
         if (!text) continue;
-        if (!bands.empty() && bands.back().second == y - 1)
+        if (!bands.empty() && bands.back().second >= y - 2)
             bands.back().second = y;
         else
             bands.emplace_back(y, y);
@@ -243,8 +243,10 @@ std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& pictur
 } // namespace
 
 // M shows the instance's two notes either side of the player's marker, where the fog cleared,
-// and the legend's head beside the map with its title.
-TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceBesideItsLegend)
+// and the legend's head beside the map. A click on the head opens its pop-up listing "All",
+// "None" and the two categories by their names; choosing the shrine's category hides the
+// shrine's marker and keeps the camp's.
+TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendShouldFilterThem)
 {
     using F = testworld::WorldMapFrame;
     using N = testworld::MapNotePlace;
@@ -269,7 +271,37 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceBesideItsLegen
         << "the legend's head is not beside the map";
     EXPECT_FALSE(MapTextBands(open, headX, headY, N::kLegendWidth, N::kLegendHeight).empty())
         << "the legend's head has no title";
+    EXPECT_LT(MapPixelsNear(open, headX, headY + N::kLegendHeight, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+              N::kPopupWidth * N::kPopupHeight / 8)
+        << "the legend's pop-up shows before its head is clicked";
 
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + N::kLegendWidth / 2,
+                                           headY + N::kLegendHeight / 2));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture legend = Shot("legend");
+    ASSERT_FALSE(legend.bgr.empty());
+    const int popupY = headY + N::kLegendHeight;
+    EXPECT_GE(MapPixelsNear(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+              N::kPopupWidth * N::kPopupHeight / 4)
+        << "the legend's pop-up is not under its head";
+    const std::vector<std::pair<int, int>> rows = MapTextBands(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight);
+    ASSERT_EQ(rows.size(), 4u) << "the pop-up should list All, None, Camp and Shrine";
+
+    // The last row is the shrine's (the categories follow All and None by name). The choice
+    // closes the pop-up and saves the filter.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + 20, (rows[3].first + rows[3].second) / 2));
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "World map: the legend shows categories 0x%016llX",
+                  static_cast<unsigned long long>(N::kCampCategory));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture filtered = Shot("filtered");
+    ASSERT_FALSE(filtered.bgr.empty());
+    EXPECT_GE(marker(filtered, -N::kOffset), markerArea / 3) << "the camp's marker went with the shrine's category";
+    EXPECT_LT(marker(filtered, N::kOffset), markerArea / 6) << "the shrine's marker stayed after its category was hidden";
+    EXPECT_LT(MapPixelsNear(filtered, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+              N::kPopupWidth * N::kPopupHeight / 8)
+        << "the pop-up stayed open after the choice";
     EndCleanly();
 }
 

@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include "engine/client/mapnote/MapNote.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -71,13 +73,22 @@ ElementDesc LegendMenu()
     return legend;
 }
 
+constexpr std::uint32_t kPopupSurfaceMode = 3;
+
 // The legend's pop-up: a panel round the list of categories.
 ElementDesc LegendPopup()
 {
     using L = MapNotePlace;
     ElementDesc popup = Element(L::kPopup, kMapPanelType, 0, 0, L::kPopupWidth, L::kPopupHeight);
     MapPicture(popup, kLegendPopupPicture);
-    popup.AddChild(Element(L::kList, kMapListType, 2, 2, L::kPopupWidth - 4, L::kPopupHeight - 4));
+    // It stands on the screen by itself, over the window, so it draws on a surface of its own.
+    popup.properties.SetEnum(uiprop::kObjectMode, kPopupSurfaceMode);
+    // A press on a row chooses it.
+    ElementDesc list = Element(L::kList, kMapListType, 2, 2, L::kPopupWidth - 4, L::kPopupHeight - 4);
+    PropertyValue chooses(listprop::kSelectOnPress);
+    chooses.SetBool(true);
+    list.properties.Set(chooses);
+    popup.AddChild(list);
     return popup;
 }
 
@@ -91,10 +102,15 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
                             std::pair{kMapBlockY, PropertyType::Int}, std::pair{kMapOriginX, PropertyType::Int},
                             std::pair{kMapOriginY, PropertyType::Int}, std::pair{kMapFlags, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-    for (auto [id, type] : {std::pair{menuprop::kPopupId, PropertyType::Enum}, std::pair{menuprop::kListId, PropertyType::Enum},
-                            std::pair{menuprop::kItemId, PropertyType::Enum}, std::pair{menuprop::kLabelId, PropertyType::Enum},
-                            std::pair{menuprop::kCloseOnChoice, PropertyType::Bool},
-                            std::pair{menuprop::kEmptyLabel, PropertyType::StringInfo}})
+    // The legend's drop-down parts, and its pop-up's surface and list.
+    for (auto [id, type] : {std::pair{PropertyID{menuprop::kPopupId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kListId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kItemId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kLabelId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kCloseOnChoice}, PropertyType::Bool},
+                            std::pair{PropertyID{menuprop::kEmptyLabel}, PropertyType::StringInfo},
+                            std::pair{PropertyID{uiprop::kObjectMode}, PropertyType::Enum},
+                            std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kWorldMapLayout);
