@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 // The player's level picks the notes of its variant.
@@ -95,3 +96,7 @@ void ProgramWorldMapServices::ConfigureMarker(std::uint32_t low, std::uint32_t h
     if (manager != nullptr && marker != nullptr)
         manager->ApplyNoteTypeIcon(CategoryKey(low, high), marker, marker->GetDrawOrder());
 }
+
+bool ProgramWorldMapServices::QuestOverlayAllowed() { return IsPlayerFlag2A3BActive(); }
+
+bool ProgramWorldMapServices::QuestOverlayOn() { return IsLocalPlayerFlagB(); }

@@ -1,8 +1,8 @@
 // The program's answers to the world map window beyond the game scripts: the notes of the client's
 // note store on the shown map, the store's icons of the note categories, the legend's category
-// names (enumeration 0x72) and the player's heading for its arrow. The quest overlay, the
-// tracked-quest lists and quest points keep the port's answers ("nothing there"): nothing in the
-// client keeps them yet. Main thread only.
+// names (enumeration 0x72), the player's heading for its arrow and whether quest overlays are
+// allowed and on. The tracked-quest lists and quest points keep the port's answers ("nothing
+// there"): nothing in the client keeps them yet. Main thread only.
 #pragma once
 
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
@@ -23,5 +23,9 @@ public:
     // The icon and draw order of a category come from the store's icon table B.
     DID CategoryIcon(std::uint32_t low, std::uint32_t high) override;
     void ConfigureMarker(std::uint32_t low, std::uint32_t high, UIElement* marker) override;
+    // Quest overlays are allowed unless the world turns quest views off (0x10002C0D), when the
+    // player's bool 0x10002A3B is set, and on when its bool 0x10002B8E is set as well.
+    bool QuestOverlayAllowed() override;
+    bool QuestOverlayOn() override;
     static constexpr std::uint32_t kCategoryEnumeration = 0x72;
 };

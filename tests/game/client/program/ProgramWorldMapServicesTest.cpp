@@ -14,6 +14,8 @@
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace programworldmap_test {
 
@@ -115,6 +117,28 @@ TEST_F(ProgramWorldMap, anInstanceMapsNotesAreThoseUnderItsRecord)
     EXPECT_EQ(notes[0].label, u"Camp");
     EXPECT_EQ(notes[0].low, 0x02000000u);
     ASSERT_EQ(services.NotesForMap(0x10000832, 0, InvalidDID, player).size(), 1u) << "outside, only the well";
+}
+
+// Quest overlays follow the player's two switches: the first allows them, the second turns them
+// on once allowed.
+TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)
+{
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    for (PropertyID id : {0x10002A3Bu, 0x10002B8Eu})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    ProgramWorldMapServices services;
+    EXPECT_FALSE(services.QuestOverlayAllowed()) << "no player";
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10002B8E, true));
+    EXPECT_FALSE(services.QuestOverlayOn()) << "not allowed: the player's first switch is off";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10002A3B, true));
+    EXPECT_TRUE(services.QuestOverlayAllowed());
+    EXPECT_TRUE(services.QuestOverlayOn());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10002B8E, false));
+    EXPECT_FALSE(services.QuestOverlayOn());
+    world.SetLocalPlayer(nullptr);
 }
 
 TEST_F(ProgramWorldMap, theInstalledServicesJoinThePortPartly)
