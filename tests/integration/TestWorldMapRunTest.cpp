@@ -1,7 +1,7 @@
 // The radar and the world map in the test world, played as a person plays them: the radar marks
 // the objects the data puts on it (the walker, the camp fire) and no other, and the map key opens
 // the map of the player's instance with the player's marker where the fog has cleared, which
-// walking clears further. Each case checks the client's log and the pictures its screenshot key
+// walking clears further, and the instance's notes beside it, which the legend filters. Each case checks the client's log and the pictures its screenshot key
 // takes by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -167,7 +169,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
 }
 
 // M opens the world map inside the screen: its frame and title, the map's green around the
-// player's yellow marker where the fog cleared, black fog at its corners; running forward with
+// player's marker where the fog cleared, black fog at its corners; running forward with
 // the map open clears more of the fog, and M closes the window again.
 TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingShouldClearMoreFog)
 {
@@ -215,8 +217,94 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EndCleanly();
 }
 
-// H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
-// key through the element manager's key requests.
+namespace {
+
+// The rows of a rectangle that hold text (a pixel brighter than 200 on every channel), as bands
+// of rows no more than two apart (a glyph's rows may skip one): (first row, last row) each.
+std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& picture, int left, int top, int width,
+                                              int height)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y) {
+        bool text = false;
+        for (int x = std::max(left, 0); x < left + width && x < picture.width && !text; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            text = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+        if (!text) continue;
+        if (!bands.empty() && bands.back().second >= y - 2)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+} // namespace
+
+// M shows the instance's two notes either side of the player's marker, where the fog cleared,
+// and the legend's head beside the map. A click on the head opens its pop-up listing "All",
+// "None" and the two categories by their names; choosing the shrine's category hides the
+// shrine's marker and keeps the camp's.
+TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendShouldFilterThem)
+{
+    using F = testworld::WorldMapFrame;
+    using N = testworld::MapNotePlace;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
+    Press(kMapKey);
+    ASSERT_TRUE(WaitForLog("2 of 2 note markers shown, legend of 4 entries")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int centreX = F::kX + F::kMapX + F::kMapSide / 2, centreY = F::kY + F::kMapY + F::kMapSide / 2;
+    const int half = N::kMarkerSide / 2, markerArea = N::kMarkerSide * N::kMarkerSide;
+    const auto marker = [&](const testsupport::Picture& picture, int dx) {
+        return MapPixelsNear(picture, centreX + dx - half, centreY - half, N::kMarkerSide, N::kMarkerSide,
+                             N::kMarkerColour);
+    };
+    const testsupport::Picture open = Shot("notes");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(marker(open, -N::kOffset), markerArea / 3) << "the camp's marker is not west of the player";
+    EXPECT_GE(marker(open, N::kOffset), markerArea / 3) << "the shrine's marker is not east of the player";
+    const int headX = F::kX + N::kLegendX, headY = F::kY + N::kLegendY;
+    EXPECT_GE(MapPixelsNear(open, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour),
+              N::kLegendWidth * N::kLegendHeight / 3)
+        << "the legend's head is not beside the map";
+    EXPECT_FALSE(MapTextBands(open, headX, headY, N::kLegendWidth, N::kLegendHeight).empty())
+        << "the legend's head has no title";
+    EXPECT_LT(MapPixelsNear(open, headX, headY + N::kLegendHeight, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+              N::kPopupWidth * N::kPopupHeight / 8)
+        << "the legend's pop-up shows before its head is clicked";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + N::kLegendWidth / 2,
+                                           headY + N::kLegendHeight / 2));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture legend = Shot("legend");
+    ASSERT_FALSE(legend.bgr.empty());
+    const int popupY = headY + N::kLegendHeight;
+    EXPECT_GE(MapPixelsNear(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+              N::kPopupWidth * N::kPopupHeight / 4)
+        << "the legend's pop-up is not under its head";
+    const std::vector<std::pair<int, int>> rows = MapTextBands(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight);
+    ASSERT_EQ(rows.size(), 4u) << "the pop-up should list All, None, Camp and Shrine";
+
+    // The last row is the shrine's (the categories follow All and None by name). The choice
+    // closes the pop-up and saves the filter.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + 20, (rows[3].first + rows[3].second) / 2));
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "World map: the legend shows categories 0x%016llX",
+                  static_cast<unsigned long long>(N::kCampCategory));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture filtered = Shot("filtered");
+    ASSERT_FALSE(filtered.bgr.empty());
+    EXPECT_GE(marker(filtered, -N::kOffset), markerArea / 3) << "the camp's marker went with the shrine's category";
+    EXPECT_LT(marker(filtered, N::kOffset), markerArea / 6) << "the shrine's marker stayed after its category was hidden";
+    EXPECT_LT(MapPixelsNear(filtered, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
+              N::kPopupWidth * N::kPopupHeight / 8)
+        << "the pop-up stayed open after the choice";
+    EndCleanly();
+}
+
 TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsIn)
 {
     EnterWorld();
@@ -225,6 +313,8 @@ TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsI
     EndCleanly();
 }
 
+// H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
+// key through the element manager's key requests.
 TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
 {
     using T = testworld::ToggleIndicatorPlace;

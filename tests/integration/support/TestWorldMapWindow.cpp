@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/client/mapnote/MapNote.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -19,8 +24,10 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1, kPlayerMarkerPicture = 0x410001E2;
-constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapFogType = 0x10000064;
+constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1, kPlayerMarkerPicture = 0x410001E2,
+              kLegendPicture = 0x410001E4, kLegendPopupPicture = 0x410001E5;
+constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapListType = 7,
+                        kMapFogType = 0x10000064;
 constexpr UIElementID kMapLegend = 0x10000828, kMapSelector = 0x1000082A, kMapSwitch = 0x10003F02, kMapCoordinates = 0x10001DE9;
 constexpr UIElementID kInstanceMapElement = 0x1000082D, kMapImageHolder = 0x1000082E, kMapFogContainer = 0x1000082F,
                       kMapFog = 0x10000847;
@@ -41,6 +48,50 @@ void MapPicture(ElementDesc& element, DID picture)
     element.actions.push_back(image);
 }
 
+// The legend's head: a drop-down whose label reads "Legend" until a choice, over its pop-up of
+// the categories; a choice closes the pop-up.
+ElementDesc LegendMenu()
+{
+    using L = MapNotePlace;
+    ElementDesc legend = Element(kMapLegend, kMapMenuType, L::kLegendX, L::kLegendY, L::kLegendWidth, L::kLegendHeight);
+    MapPicture(legend, kLegendPicture);
+    for (auto [id, part] : {std::pair{menuprop::kPopupId, L::kPopup}, std::pair{menuprop::kListId, L::kList},
+                            std::pair{menuprop::kItemId, L::kItem}, std::pair{menuprop::kLabelId, L::kLegendLabel}}) {
+        PropertyValue value(id);
+        value.SetEnum(part);
+        legend.properties.Set(value);
+    }
+    PropertyValue closes(menuprop::kCloseOnChoice);
+    closes.SetBool(true);
+    legend.properties.Set(closes);
+    PropertyValue title(menuprop::kEmptyLabel);
+    StringInfo text;
+    text.SetLiteral(RefWString(L::kLegendTitle), false);
+    title.SetStringInfo(text);
+    legend.properties.Set(title);
+    legend.AddChild(Element(L::kLegendLabel, kMapTextType, 4, 0, L::kLegendWidth - 8, L::kLegendHeight));
+    return legend;
+}
+
+constexpr std::uint32_t kPopupSurfaceMode = 3;
+
+// The legend's pop-up: a panel round the list of categories.
+ElementDesc LegendPopup()
+{
+    using L = MapNotePlace;
+    ElementDesc popup = Element(L::kPopup, kMapPanelType, 0, 0, L::kPopupWidth, L::kPopupHeight);
+    MapPicture(popup, kLegendPopupPicture);
+    // It stands on the screen by itself, over the window, so it draws on a surface of its own.
+    popup.properties.SetEnum(uiprop::kObjectMode, kPopupSurfaceMode);
+    // A press on a row chooses it.
+    ElementDesc list = Element(L::kList, kMapListType, 2, 2, L::kPopupWidth - 4, L::kPopupHeight - 4);
+    PropertyValue chooses(listprop::kSelectOnPress);
+    chooses.SetBool(true);
+    list.properties.Set(chooses);
+    popup.AddChild(list);
+    return popup;
+}
+
 } // namespace
 
 void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -51,6 +102,16 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
                             std::pair{kMapBlockY, PropertyType::Int}, std::pair{kMapOriginX, PropertyType::Int},
                             std::pair{kMapOriginY, PropertyType::Int}, std::pair{kMapFlags, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The legend's drop-down parts, and its pop-up's surface and list.
+    for (auto [id, type] : {std::pair{PropertyID{menuprop::kPopupId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kListId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kItemId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kLabelId}, PropertyType::Enum},
+                            std::pair{PropertyID{menuprop::kCloseOnChoice}, PropertyType::Bool},
+                            std::pair{PropertyID{menuprop::kEmptyLabel}, PropertyType::StringInfo},
+                            std::pair{PropertyID{uiprop::kObjectMode}, PropertyType::Enum},
+                            std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kWorldMapLayout);
     ElementDesc window = Element(F::kWindow, kMapPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -58,7 +119,7 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     ElementDesc title = Element(F::kTitle, kMapTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, u"World map");
     window.AddChild(title);
-    window.AddChild(Element(kMapLegend, kMapMenuType, F::kMapX + F::kMapSide + 16, F::kMapY, 120, 20));
+    window.AddChild(LegendMenu());
     ElementDesc selector = Element(kMapSelector, kMapButtonType, F::kWidth - 90, F::kHeight - 28, 80, 20);
     SetText(selector, u"Maps");
     window.AddChild(selector);
@@ -77,8 +138,10 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     ElementDesc playerMarker = Element(F::kPlayerMarker, kMapPanelType, 0, 0, F::kPlayerMarkerSide, F::kPlayerMarkerSide);
     MapPicture(playerMarker, kPlayerMarkerPicture);
     desc->AddElement(playerMarker);
+    desc->AddElement(LegendPopup());
+    desc->AddElement(Element(MapNotePlace::kItem, kMapTextType, 0, 0, MapNotePlace::kPopupWidth - 4, 18));
     // The radar makes its markers from the same layout key as this window (0x10000041), so the
-    // one layout that key maps to holds the marker too.
+    // one layout that key maps to holds the marker too: the same element marks the map's notes.
     ElementDesc marker = Element(RadarPlace::kMarker, kMapPanelType, 0, 0, 6, 6);
     MapPicture(marker, RadarPlace::kMarkerPicture);
     marker.AddChild(Element(RadarPlace::kMarkerTip, kMapPanelType, 0, 0, 1, 1));
@@ -94,6 +157,10 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMapPicture, F::kMapColour, F::kMapSide, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerMarkerPicture, F::kPlayerMarkerColour, F::kPlayerMarkerSide, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kLegendPicture, MapNotePlace::kLegendColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kLegendPopupPicture, MapNotePlace::kPopupColour, 32, dataVersion));
 
     PropertyValue value(kInstanceDescription);
     PropertyPayload* members = value.MakePayloadUnique();
@@ -129,13 +196,23 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
 
 void AddTestWorldMapNotes(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    using N = MapNotePlace;
+    // The camp west of the player's spot (96, 96 into its block), the shrine east of it, both of
+    // the player's instance.
+    static_assert(kMapNoteRowCount == 2);
+    // A note's category list (none: it shows at every level) is an array.
+    if (MasterProperty::Get()->FindDefinition(kMapNoteCategoriesProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kMapNoteCategoriesProperty, PropertyType::Array}});
     auto* rows = new MapNoteRowList(kMapNoteRows);
-    for (std::uint32_t i = 0; i < kMapNoteRowCount; ++i) {
+    for (auto [category, name, dx] : {std::tuple{N::kCampCategory, N::kCampName, -N::kOffset},
+                                      std::tuple{N::kShrineCategory, N::kShrineName, N::kOffset}}) {
         CMapNoteRow row;
         row.position.SetOutside(PlayerBlock().region, PlayerBlock().blockX, PlayerBlock().blockY, 0);
-        row.position.SetOffset(Vec3{40.0f + 40.0f * static_cast<float>(i), 96.0f, 0.0f});
-        row.kind = 2;
+        row.position.SetOffset(Vec3{96.0f + static_cast<float>(dx), 96.0f, 0.0f});
+        row.dungeon = kInstanceRecord;
+        row.kind = category;
         row.level = 1;
+        row.description.SetLiteral(RefWString(name), false);
         rows->Append(row);
     }
     auto* plain = new MapNoteList(kMapNotePlain);
@@ -153,6 +230,16 @@ void AddTestWorldMapNotes(clcachetest::ClientSetLayout& layout, std::uint32_t da
         layout.objectMapEntries.push_back({key, object->GetDID()});
         object->Release();
     }
+    // The legend's names of the two categories.
+    dbtest::EnumMapperContent categories;
+    categories.names = {{N::kCampCategory, "Camp"}, {N::kShrineCategory, "Shrine"}};
+    categories.texts = {{N::kCampCategory, N::kCampName}, {N::kShrineCategory, N::kShrineName}};
+    datfiletest::BuildFile names;
+    names.id = N::kCategoryEnumeration;
+    names.version = dataVersion;
+    names.bytes = dbtest::WriteEnumMapper(N::kCategoryEnumeration, categories);
+    layout.generalFiles.push_back(std::move(names));
+    layout.enumEntries.push_back({N::kCategoryEnumerationKey, N::kCategoryEnumeration});
 }
 
 } // namespace testworld

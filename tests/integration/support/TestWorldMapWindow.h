@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/TestWorldPanel.h"
 
 namespace testworld {
 
@@ -27,12 +28,45 @@ struct WorldMapFrame {
     // The instance map inside the frame: its picture's side, and the fog over it.
     static constexpr int kMapX = 16, kMapY = 36, kMapSide = 128;
     static constexpr std::uint32_t kMapColour = 0xFF40A040; // a bright green: seen only where explored
-    // The player's marker on the map: a small bright yellow square where the player stands.
+    // The player's marker on the map: a small bright square where the player stands.
     static constexpr std::uint32_t kPlayerMarker = 0x1000082C;
     static constexpr int kPlayerMarkerSide = 8;
-    static constexpr std::uint32_t kPlayerMarkerColour = 0xFFFFE040;
+    static constexpr std::uint32_t kPlayerMarkerColour = 0xFF40F0F0; // a bright cyan, apart from the notes' yellow
     // Cells of 16 pixels over the map's picture.
     static constexpr unsigned kFogCells = (kMapSide / 16) * (kMapSide / 16);
+};
+
+// The notes on the instance's map and the legend that filters them. Two notes of the player's
+// instance stand either side of the player, near enough to show where the fog cleared first: a
+// camp to the west and a shrine to the east, each of its own category (a bit of the legend's
+// category enumeration 0x72, named there). The player's map filter (its property 0x1000011D,
+// which the server sends at entry) shows both. The legend is a drop-down beside the map: its
+// pop-up lists "All", "None" and the two categories by name, and a choice switches a category.
+struct MapNotePlace {
+    // The marker is the radar's dot (one element of the layout key serves both).
+    static constexpr std::uint32_t kMarker = RadarPlace::kMarker;
+    static constexpr int kMarkerSide = 6;
+    static constexpr std::uint32_t kMarkerColour = RadarPlace::kMarkerColour;
+    static constexpr std::uint32_t kCampCategory = 0x02000000, kShrineCategory = 0x04000000;
+    static constexpr const char16_t* kCampName = u"Camp";
+    static constexpr const char16_t* kShrineName = u"Shrine";
+    // World units west and east of the player's spot; the map draws one pixel a unit, and the
+    // fog is clear 12 pixels round the player.
+    static constexpr int kOffset = 12;
+    static constexpr std::uint32_t kCategoryEnumerationKey = 0x72;
+    static constexpr DID kCategoryEnumeration = 0x230001E0;
+    static constexpr PropertyID kFilterProperty = 0x1000011D;
+    static constexpr std::uint64_t kFilterValue = kCampCategory | kShrineCategory;
+    // The legend's head beside the map (in the window), its pop-up below it on the screen, the
+    // list inside the pop-up and the list's text rows.
+    static constexpr std::uint32_t kLegend = 0x10000828, kLegendLabel = 0x100001E2, kPopup = 0x100001E3,
+                                   kList = 0x100001E4, kItem = 0x100001E5;
+    static constexpr int kLegendX = WorldMapFrame::kMapX + WorldMapFrame::kMapSide + 16, kLegendY = WorldMapFrame::kMapY,
+                         kLegendWidth = 120, kLegendHeight = 20;
+    static constexpr int kPopupWidth = 120, kPopupHeight = 100;
+    static constexpr std::uint32_t kLegendColour = 0xFF806020; // a brown head
+    static constexpr std::uint32_t kPopupColour = 0xFF602040;  // a dark purple pop-up
+    static constexpr const char16_t* kLegendTitle = u"Legend";
 };
 
 // Adds the layout, its pictures and the instance's record; call while the layout's master
@@ -40,8 +74,9 @@ struct WorldMapFrame {
 // under the window's key.
 void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
-// The map notes of the player's block: note rows (data type 68) and one plain note (45), in the
-// mapped-object map under the keys the client asks for them by. Added by AddTestWorldMapWindow.
+// The map notes of the player's instance: note rows (data type 68) and one plain note (45), in the
+// mapped-object map under the keys the client asks for them by, and the enumeration that names
+// their categories. Added by AddTestWorldMapWindow.
 inline constexpr DID kMapNoteRows = 0x0E0001E0, kMapNotePlain = 0x0E4001E0;
 inline constexpr std::uint32_t kMapNoteRowsKey = 0x1000001f, kMapNotePlainKey = 0x1000000f;
 inline constexpr std::uint32_t kMapNoteRowCount = 2;

@@ -190,6 +190,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kHidesNameplateProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     table->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
+    // The marker categories the player's world map shows.
+    table->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
     // The character's class, which a server may name (the test world's own character has none).
     table->AddDefinition(proptest::MakeDefinition(kPlayerClassEnumProperty, PropertyType::Enum));
     // How near a player must stay to an object to use it (the walking character's reach).
@@ -1173,6 +1175,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
+    types->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -1192,6 +1195,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     flagged->value = PropertyValue(kPlayerActionFlags);
     flagged->value.SetBitfield32(kPlayerActionFlagsValue);
     server.SendOnEntry(flagged, player, true);
+    auto* mapFilter = new Msg_0092();
+    mapFilter->value = PropertyValue(MapNotePlace::kFilterProperty);
+    mapFilter->value.SetBitfield64(MapNotePlace::kFilterValue);
+    server.SendOnEntry(mapFilter, player, true);
     MasterProperty::ResetGlobal();
     types->Release();
     // Nameplates over the objects, players and creatures, the player's own and the target's:

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 // The player's level picks the notes of its variant.
@@ -33,7 +34,7 @@ float ProgramWorldMapServices::PlayerHeading()
 
 bool ProgramWorldMapServices::HasNoteManager() { return MapNoteManager::GetInstance() != nullptr; }
 
-std::vector<WorldMapNote> ProgramWorldMapServices::NotesForMap(std::uint32_t, std::uint32_t instance,
+std::vector<WorldMapNote> ProgramWorldMapServices::NotesForMap(std::uint32_t, std::uint32_t instance, DID record,
                                                                const Position& player)
 {
     std::vector<WorldMapNote> notes;
@@ -42,11 +43,11 @@ std::vector<WorldMapNote> ProgramWorldMapServices::NotesForMap(std::uint32_t, st
     const std::uint32_t variant = PlayerNoteVariant();
     MapNoteRefs found;
     if (instance != 0) {
-        // An instance map's notes stand under the record of the player's instance.
+        // An instance map's notes stand under the record of the player's instance: the one the
+        // region notice named for the map, else the one the game's scripts name now.
         std::uint32_t id = 0;
-        DID record = InvalidDID;
-        if (PlayerInstanceMap(id, record) && id == instance && record != InvalidDID)
-            manager->CollectMapAndLinkedNotes(record, variant, found);
+        if (record == InvalidDID && (!PlayerInstanceMap(id, record) || id != instance)) record = InvalidDID;
+        if (record != InvalidDID) manager->CollectMapAndLinkedNotes(record, variant, found);
     } else if (player.region != 0)
         manager->CollectOutdoorNotes(player.region, 0, MapNoteManager::kLastBlock, 0, MapNoteManager::kLastBlock,
                                      variant, found);
@@ -95,3 +96,7 @@ void ProgramWorldMapServices::ConfigureMarker(std::uint32_t low, std::uint32_t h
     if (manager != nullptr && marker != nullptr)
         manager->ApplyNoteTypeIcon(CategoryKey(low, high), marker, marker->GetDrawOrder());
 }
+
+bool ProgramWorldMapServices::QuestOverlayAllowed() { return IsPlayerFlag2A3BActive(); }
+
+bool ProgramWorldMapServices::QuestOverlayOn() { return IsLocalPlayerFlagB(); }

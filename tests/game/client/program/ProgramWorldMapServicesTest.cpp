@@ -14,6 +14,8 @@
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace programworldmap_test {
 
@@ -70,14 +72,14 @@ TEST_F(ProgramWorldMap, theRegionsNotesComeFromTheNoteStoreWithTheirWordsAndLabe
 {
     const Position player = OutsideAt(1, 10, 20);
     EXPECT_FALSE(services.HasNoteManager());
-    EXPECT_TRUE(services.NotesForMap(0x10000832, 0, player).empty()) << "no store, no notes";
+    EXPECT_TRUE(services.NotesForMap(0x10000832, 0, InvalidDID, player).empty()) << "no store, no notes";
     const std::uint64_t words = (std::uint64_t{0x2} << 32) | 0x4;
     MapNoteManager store(noteServices,
                          {OutdoorNote(1, 10, 20, words, u"Well"), OutdoorNote(1, 200, 3, 0x8, u"Camp"),
                           OutdoorNote(2, 10, 20, 0x8, u"Elsewhere")},
                          {});
     EXPECT_TRUE(services.HasNoteManager());
-    const std::vector<WorldMapNote> notes = services.NotesForMap(0x10000832, 0, player);
+    const std::vector<WorldMapNote> notes = services.NotesForMap(0x10000832, 0, InvalidDID, player);
     ASSERT_EQ(notes.size(), 2u);
     const auto find = [&notes](const std::u16string& label) -> const WorldMapNote* {
         for (const WorldMapNote& note : notes)
@@ -93,10 +95,50 @@ TEST_F(ProgramWorldMap, theRegionsNotesComeFromTheNoteStoreWithTheirWordsAndLabe
     EXPECT_EQ(find(u"Elsewhere"), nullptr);
     EXPECT_NE(notes[0].key, notes[1].key);
     // An instance map shows only the notes of the player's own instance; without a player, none.
-    EXPECT_TRUE(services.NotesForMap(0x1000082D, 0xE1, player).empty());
+    EXPECT_TRUE(services.NotesForMap(0x1000082D, 0xE1, InvalidDID, player).empty());
     EXPECT_EQ(services.CategoryIcon(0x4, 0x2), InvalidDID) << "no icon table loaded";
     EXPECT_FALSE(services.CategoryName(std::uint64_t{1} << 40, *std::make_unique<std::u16string>()))
         << "the enumeration holds no value above the low word";
+}
+
+// An instance map's notes are those under the record its map was read from, not the region's
+// outdoor notes around the player.
+TEST_F(ProgramWorldMap, anInstanceMapsNotesAreThoseUnderItsRecord)
+{
+    constexpr DID record = 0x790001E0, other = 0x790001E1;
+    const Position player = OutsideAt(1, 10, 20);
+    CMapNoteRow inside = OutdoorNote(1, 10, 20, 0x02000000, u"Camp");
+    inside.dungeon = record;
+    CMapNoteRow elsewhere = OutdoorNote(1, 10, 20, 0x04000000, u"Shrine");
+    elsewhere.dungeon = other;
+    MapNoteManager store(noteServices, {inside, elsewhere, OutdoorNote(1, 10, 20, 0x8, u"Well")}, {});
+    const std::vector<WorldMapNote> notes = services.NotesForMap(0x1000082D, 0xE1, record, player);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].label, u"Camp");
+    EXPECT_EQ(notes[0].low, 0x02000000u);
+    ASSERT_EQ(services.NotesForMap(0x10000832, 0, InvalidDID, player).size(), 1u) << "outside, only the well";
+}
+
+// Quest overlays follow the player's two switches: the first allows them, the second turns them
+// on once allowed.
+TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)
+{
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    for (PropertyID id : {0x10002A3Bu, 0x10002B8Eu})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    ProgramWorldMapServices services;
+    EXPECT_FALSE(services.QuestOverlayAllowed()) << "no player";
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10002B8E, true));
+    EXPECT_FALSE(services.QuestOverlayOn()) << "not allowed: the player's first switch is off";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10002A3B, true));
+    EXPECT_TRUE(services.QuestOverlayAllowed());
+    EXPECT_TRUE(services.QuestOverlayOn());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10002B8E, false));
+    EXPECT_FALSE(services.QuestOverlayOn());
+    world.SetLocalPlayer(nullptr);
 }
 
 TEST_F(ProgramWorldMap, theInstalledServicesJoinThePortPartly)

@@ -613,7 +613,11 @@ int UIElement_ListBox::HandleMessage(UIMessage& message)
 {
     if (message.type == uimsg::kInputDown && message.param1 == uiaction::kSelect &&
         (m_listFlags & kSelectOnPressBit) != 0) {
-        if (UIElement* item = ItemAtPoint(message.localX, message.localY)) SetCurrentItem(item, true);
+        // The press may come up from an item that takes the pointer itself, in the item's own
+        // coordinates: the row is found from where it fell on the screen.
+        std::int32_t x = message.localX, y = message.localY;
+        if (message.target != nullptr && message.target != this) ScreenToLocal(message.screenX, message.screenY, x, y);
+        if (UIElement* item = ItemAtPoint(x, y)) SetCurrentItem(item, true);
         // An item drag starts once, while the action group of the select action is active.
         if ((m_listFlags & kDragItemsBit) != 0 && (m_listFlags & kDraggingBit) == 0) {
             CInputManager& input = CInputManager::Get();

@@ -1,6 +1,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 
 #include "core/log/Diagnostic.h"
@@ -243,6 +244,12 @@ void UIElement_Menu::Open()
     const std::int32_t y =
         IsPropertyTrue(menuprop::kOpenAbove) ? GetScreenY() - m_popup->GetHeight() : GetScreenBottom();
     KeepOnScreen(x, y);
+    // The pop-up was made when the menu was, which may be before the window that holds the
+    // menu came on screen: it goes in front of everything beside it, or that window hides it.
+    if (UIElement* parent = m_popup->GetParent()) {
+        parent->MatchFrontDrawOrder(m_popup);
+        parent->ResortChild(m_popup);
+    }
     m_popup->SetVisible(true);
     m_open = true;
     SetBoolProperty(buttonprop::kChecked, true);
@@ -252,6 +259,13 @@ void UIElement_Menu::Open()
 void UIElement_Menu::Close()
 {
     if (!m_open) return;
+    // At the manager's shutdown the pop-up, under the root, may have gone before its menu,
+    // which hides (and so closes) as it goes: a pop-up that left the observed list is gone.
+    const std::vector<UIElement*>& observed = GetObservedElements();
+    if (m_popup != nullptr && std::find(observed.begin(), observed.end(), m_popup) == observed.end()) {
+        m_popup = nullptr;
+        m_list = nullptr;
+    }
     if (m_popup != nullptr) m_popup->SetVisible(false);
     m_open = false;
     SetBoolProperty(buttonprop::kChecked, false);

@@ -281,6 +281,26 @@ TEST_F(ListBoxTest, theItemAtAPointIsTheFirstWhoseRectangleHoldsIt)
     EXPECT_EQ(list->ItemAtPoint(150, 5), nullptr);
 }
 
+// A list that chooses on a press chooses the row the press fell on, also when the press comes
+// up from an item that takes the pointer itself (in the item's own coordinates).
+TEST_F(ListBoxTest, aPressOnAnItemThatTakesThePointerChoosesThatItem)
+{
+    UIElement_ListBox* list = MakeList(100, 100);
+    list->SetBoolProperty(listprop::kSelectOnPress, true);
+    std::vector<UIElement*> items = Fill(*list, 4);
+    list->Layout();
+    MessageLog log;
+    list->AddObserver(&log);
+    for (std::size_t row : {std::size_t{3}, std::size_t{1}}) {
+        UIElement* item = items[row];
+        item->SetMouseEnabled(true);
+        item->OnInputDown(item->GetScreenX() + 2, item->GetScreenY() + 5, uiaction::kSelect);
+        EXPECT_EQ(list->GetCurrentItem(), item) << "row " << row;
+    }
+    EXPECT_EQ(log.Count(listmsg::kCurrentChanged), 2u);
+    list->RemoveObserver(&log);
+}
+
 TEST_F(ListBoxTest, scrollingToAnItemGoesToItsCell)
 {
     UIElement_ListBox* list = MakeList(10, 40);

@@ -91,6 +91,30 @@ TEST_F(MenuTest, anEmptyMenuDoesNotOpenAndThePopupStaysOnScreen)
     menu->RemoveObserver(&log);
 }
 
+// The pop-up is made with its menu; a window that comes on screen later lies over it until the
+// menu opens, which puts the pop-up in front of everything beside it.
+TEST_F(MenuTest, anOpenedPopupGoesInFrontOfAWindowMadeAfterIt)
+{
+    UIElement_Menu* menu = MakeMenu(10, 10);
+    menu->AppendItem(Literal(u"One"));
+    UIElement* popup = menu->GetPopup();
+    ASSERT_NE(popup, nullptr);
+    UIElement* parent = popup->GetParent();
+    ASSERT_NE(parent, nullptr);
+    UIElement* later = Plain(200, 200, 0x700, parent);
+    const auto last = [parent] {
+        UIElement* tail = nullptr;
+        for (UIElement* child = parent->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) tail = child;
+        return tail;
+    };
+    ASSERT_EQ(last(), later);
+    menu->Open();
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_EQ(last(), popup) << "the pop-up stays under the later window";
+    EXPECT_GE(popup->GetDrawOrder(), later->GetDrawOrder());
+    // The world's shutdown takes the menu while it is open, its pop-up perhaps first.
+}
+
 TEST_F(MenuTest, choosingTheCurrentItemAgainClosesWithoutAChoiceMessage)
 {
     UIElement_Menu* menu = MakeMenu(10, 100, true);

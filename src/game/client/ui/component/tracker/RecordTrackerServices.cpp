@@ -209,3 +209,16 @@ float ScriptRecordTrackerServices::ProgressFraction(DID record)
     WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr ? InvokeEntityScript_011F_00F4(player, Arg(record)) : 0.0f;
 }
+
+bool ScriptRecordTrackerServices::ProgressTexts(DID record, std::vector<StringInfo>& first,
+                                                std::vector<StringInfo>& second)
+{
+    first.clear();
+    second.clear();
+    WorldEntity* player = GetLocalPlayerEntity();
+    Buffer<StringInfo> a, b;
+    if (player == nullptr || !InvokeEntityScript_011F_00F3(player, Arg(record), a, b)) return false;
+    first.assign(a.begin(), a.end());
+    second.assign(b.begin(), b.end());
+    return true;
+}

@@ -76,6 +76,9 @@ public:
     virtual bool ShowsProgress(DID) { return false; }
     // The record's progress fraction for the player (script 0x011F00F4).
     virtual float ProgressFraction(DID) { return 0.0f; }
+    // The record's two lists of progress lines for the player (script 0x011F00F3); false when
+    // the scripts give none.
+    virtual bool ProgressTexts(DID, std::vector<StringInfo>&, std::vector<StringInfo>&) { return false; }
     // The row's context menu, its items as built; the menu's commands come back to the row.
     virtual void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>&) {}
     // A row's action pressed: notice 0x100004D4 with the script's word (0x011F00F2) and a
@@ -123,6 +126,7 @@ public:
     void ShowObjective(UIElement& icon, std::uint32_t entry) override;
     bool ShowsProgress(DID record) override;
     float ProgressFraction(DID record) override;
+    bool ProgressTexts(DID record, std::vector<StringInfo>& first, std::vector<StringInfo>& second) override;
     void ShowMenu(UIElement* row, const std::vector<RecordTrackerMenuItem>& items) override;
     void SendActionNotice(DID record) override;
 };

@@ -545,13 +545,21 @@ int gmRecordCatalogHandler::HandleMessage(UIMessage& message)
         }
     }
     if (message.type == kMenuChosen) {
-        auto* entry = reinterpret_cast<UIElement*>(message.param1);
-        if (entry != nullptr && entry == m_allEntry) {
-            ChooseMenuEntry(kAllEntry);
-        } else if (const auto found = m_menuEntries.find(entry); found != m_menuEntries.end()) {
-            ChooseMenuEntry(found->second);
+        // Every window's menus report their choices with this message: only a choice of one of
+        // the catalogue's own entries is the catalogue's, and the others go on to their windows.
+        // A menu names its chosen item second (its id first); the item may also come first.
+        for (std::uintptr_t word : {message.param2, message.param1}) {
+            auto* entry = reinterpret_cast<UIElement*>(word);
+            if (entry == nullptr) continue;
+            if (entry == m_allEntry) {
+                ChooseMenuEntry(kAllEntry);
+                return 2;
+            }
+            if (const auto found = m_menuEntries.find(entry); found != m_menuEntries.end()) {
+                ChooseMenuEntry(found->second);
+                return 2;
+            }
         }
-        return 2;
     }
     if (message.type == kTextChanged && id == kSearch && message.target != nullptr) {
         if (auto* text = dynamic_cast<UIElement_Text*>(message.target)) SetSearch(text->GetText());

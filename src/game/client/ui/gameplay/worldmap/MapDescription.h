@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/gameplay/map/MapDefinition.h"
@@ -43,6 +44,8 @@ public:
     std::vector<std::uint32_t> areas;
     std::uint32_t categoryLow = 0, categoryHigh = 0;
     std::uint32_t instance = kInvalidId;
+    // The database record an instance's map was read from; its notes stand under it.
+    DID record = InvalidDID;
     std::uint32_t flags = 0;
     std::uint32_t filterProperty = 0;
     std::uint32_t regionId = 0;

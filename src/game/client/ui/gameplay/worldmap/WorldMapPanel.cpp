@@ -340,9 +340,15 @@ void WorldMapPanel::OpenPanel(std::uint32_t elementId, std::uint32_t mapId)
 
 void WorldMapPanel::LogShown() const
 {
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: map 0x%08X shown, fog %u of %u cells explored\n",
+    std::size_t shownNotes = 0;
+    for (const MapMarkerRecord& record : m_view.noteMarkers)
+        if (record.element != nullptr && record.element->IsVisible()) ++shownNotes;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "World map: map 0x%08X shown, fog %u of %u cells explored, %zu of %zu note markers shown, "
+                     "legend of %zu entries\n",
                      ShownMapId(), m_fog != nullptr ? m_fog->GetExploredCellCount() : 0u,
-                     m_fog != nullptr ? m_fog->GetCellCount() : 0u);
+                     m_fog != nullptr ? m_fog->GetCellCount() : 0u, shownNotes, m_view.noteMarkers.size(),
+                     m_legend.size());
 }
 
 void WorldMapPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)

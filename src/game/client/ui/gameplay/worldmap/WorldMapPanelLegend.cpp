@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -108,6 +110,8 @@ void WorldMapPanel::OnLegendItem(UIElement* item)
         GetWorldMapServices().QuestPoints().SetFilter(m_filterLow, m_filterHigh);
         m_noteGroups.SetTypeFilter(m_filterLow, m_filterHigh);
         SaveFilterMask();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: the legend shows categories 0x%08X%08X\n",
+                         m_filterHigh, m_filterLow);
     }
     m_markersDirty = true;
     if (UIElement_Menu* menu = AsMenu(m_legendMenu)) menu->ClearSelection();

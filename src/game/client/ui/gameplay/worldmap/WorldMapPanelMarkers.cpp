@@ -61,7 +61,8 @@ void WorldMapPanel::CreateNoteMarkers()
     if (!m_view.active || !services.HasNoteManager()) return;
     m_noteGroups.ClearGroups();
     m_noteGroups.SetTypeFilter(m_filterLow, m_filterHigh);
-    for (const WorldMapNote& note : services.NotesForMap(ShownMapId(), m_view.shown.instance, m_lastPlayerPosition))
+    for (const WorldMapNote& note : services.NotesForMap(ShownMapId(), m_view.shown.instance, m_view.shown.record,
+                                                               m_lastPlayerPosition))
         if (note.position.IsValid()) CreateNoteMarker(note, note.position);
     m_noteGroups.BuildGroupTexts();
 }

@@ -225,6 +225,7 @@ void WorldMapPanel::OnRegionChanged(std::uint32_t instanceMap, DID record)
     if (object && object.Get() != nullptr && object.Inq(kInstanceRecordProperty, value) &&
         m_instanceMap.Load(0, value)) {
         m_instanceMap.instance = instanceMap;
+        m_instanceMap.record = record;
         m_instanceMap.mapElement = kInstanceMap;
         SelectMap(kInstanceMap);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: instance 0x%X entered, fog %u of %u cells explored\n",

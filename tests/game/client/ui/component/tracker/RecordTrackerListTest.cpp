@@ -7,7 +7,10 @@
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -118,6 +121,22 @@ public:
     int shortcutElements = 0;
     bool withImage = false, withObjectives = false;
     std::vector<std::uint32_t> objectiveStates, objectiveEntries;
+    // The progress lines of the two lists (script 0x011F00F3); none when unanswered.
+    bool answersTexts = false;
+    std::vector<std::u16string> firstTexts, secondTexts;
+    bool ProgressTexts(DID, std::vector<StringInfo>& first, std::vector<StringInfo>& second) override
+    {
+        const auto fill = [](const std::vector<std::u16string>& from, std::vector<StringInfo>& to) {
+            for (const std::u16string& text : from) {
+                StringInfo line;
+                line.SetLiteral(RefWString(text.c_str()), false);
+                to.push_back(line);
+            }
+        };
+        fill(firstTexts, first);
+        fill(secondTexts, second);
+        return answersTexts;
+    }
     std::vector<std::pair<UIElementID, std::uint32_t>> shownObjectives;
     std::vector<std::vector<RecordTrackerMenuItem>> menus;
     PropertyID WorldPropertyHandle(std::uint32_t index) override { return index == 158 ? handles[0] : handles[1]; }
@@ -416,6 +435,77 @@ TEST(RecordTrackerListTest, theProgressFractionKeepsItsRange)
     EXPECT_NE(block->GetState(), 4u) << "nothing without a local player";
 }
 
+
+// The block's text list gets one text row per progress line, the first list's lines from the
+// template its property 0x10003A00 names and the second's from 0x10003A01; a template that makes
+// no text makes no row, the list starts at its top and the block takes its children's size.
+TEST(RecordTrackerListTest, theProgressLinesBecomeTextRowsFromTheTemplatesTheListNames)
+{
+    constexpr DID kRowsLayout = 0x21007B30;
+    constexpr UIElementID kFirstRow = 0x7B31, kSecondRow = 0x7B32, kPlainRow = 0x7B33;
+    constexpr PropertyID kTemplateEntry = 0x7F0001DF;
+    uitest::UIWorld world;
+    DefineTrackerProperty(listprop::kTemplates, PropertyType::Array);
+    DefineTrackerProperty(listprop::kTemplateLayout, PropertyType::UInt32);
+    DefineTrackerProperty(listprop::kTemplateId, PropertyType::Enum);
+    DefineTrackerProperty(kTemplateEntry, PropertyType::Struct);
+    DefineTrackerProperty(RecordProgressBlock::kFirstTextTemplate, PropertyType::Enum);
+    DefineTrackerProperty(RecordProgressBlock::kSecondTextTemplate, PropertyType::Enum);
+    uitest::LayoutTable layouts;
+    LayoutDesc* rows = layouts.Add(kRowsLayout);
+    rows->AddElement(uitest::MakeDesc(kFirstRow, UIElement_Text::kClassNumber, 0, 0, 150, 12));
+    rows->AddElement(uitest::MakeDesc(kSecondRow, UIElement_Text::kClassNumber, 0, 0, 150, 12));
+    rows->AddElement(uitest::MakeDesc(kPlainRow, 14, 0, 0, 150, 12));
+    RegisterTextElementClasses(world.Manager());
+    RegisterControlElementClasses(world.Manager());
+    RegisterGameUIFactories(&world.Manager());
+    ElementDesc list = uitest::MakeDesc(RecordProgressBlock::kTextList, UIElement_ListBox::kClassNumber, 0, 20, 150, 40);
+    PropertyValue templates(listprop::kTemplates);
+    // Each template's key is its row's element id.
+    for (const UIElementID row : {kFirstRow, kSecondRow, kPlainRow}) {
+        PropertyValue entry(kTemplateEntry);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue layout(listprop::kTemplateLayout);
+        layout.SetUInt(kRowsLayout);
+        PropertyValue id(listprop::kTemplateId);
+        id.SetEnum(row);
+        fields->SetMember(listprop::kTemplateLayout, layout);
+        fields->SetMember(listprop::kTemplateId, id);
+        templates.Append(entry);
+    }
+    list.properties.Set(templates);
+    ElementDesc blockDesc = uitest::MakeDesc(0x7B21, RecordProgressBlock::kClassId, 0, 0, 100, 20);
+    blockDesc.AddChild(list);
+    auto* block = dynamic_cast<RecordProgressBlock*>(world.Build(blockDesc));
+    ASSERT_NE(block, nullptr);
+    auto* texts = static_cast<UIElement_ListBox*>(block->FindDescendant(RecordProgressBlock::kTextList));
+    ASSERT_NE(texts, nullptr);
+    texts->SetEnumProperty(RecordProgressBlock::kFirstTextTemplate, kFirstRow);
+    texts->SetEnumProperty(RecordProgressBlock::kSecondTextTemplate, kSecondRow);
+    FakeTrackerServices services(world);
+    services.answersTexts = true;
+    services.firstTexts = {u"3 of 5 stones", u"2 of 2 keys"};
+    services.secondTexts = {u"Bonus: a shard"};
+    block->Fill(0x7A000041, services);
+    ASSERT_EQ(texts->GetItemCount(), 3);
+    const auto row = [texts](std::int32_t index) {
+        auto* text = static_cast<UIElement_Text*>(texts->GetItem(index)->IsA(UIElement_Text::kClassNumber));
+        return std::make_pair(texts->GetItem(index)->GetElementID(),
+                              text != nullptr ? std::u16string(text->GetText().GetView()) : std::u16string());
+    };
+    EXPECT_EQ(row(0), std::make_pair(kFirstRow, std::u16string(u"3 of 5 stones")));
+    EXPECT_EQ(row(1), std::make_pair(kFirstRow, std::u16string(u"2 of 2 keys")));
+    EXPECT_EQ(row(2), std::make_pair(kSecondRow, std::u16string(u"Bonus: a shard")));
+    EXPECT_GE(block->GetHeight(), 60) << "the block takes the size of its children";
+
+    // A fill again replaces the rows; a template that is not a text makes none.
+    texts->SetEnumProperty(RecordProgressBlock::kSecondTextTemplate, kPlainRow);
+    block->Fill(0x7A000041, services);
+    EXPECT_EQ(texts->GetItemCount(), 2);
+    services.answersTexts = false;
+    block->Fill(0x7A000041, services);
+    EXPECT_EQ(texts->GetItemCount(), 0) << "no lines from the scripts, no rows";
+}
 
 TEST(RecordTrackerListTest, watchedPropertiesAndTrackerNoticesKeepTheRowsInStep)
 {

@@ -327,6 +327,23 @@ TEST_F(CategorisedPanels, theCatalogueMenuListsAllThenEachCategoryWithAMarkForTh
     catalogue.HandleMessage(chosen);
     EXPECT_TRUE(catalogue.GetSelected().empty()) << "the all entry with one selected selects none";
     EXPECT_FALSE(marked(1));
+    // Another window's menu choice (its item's id first, the item second) is not the
+    // catalogue's: it goes on to the window it belongs to and changes nothing here.
+    UIMessage other;
+    other.type = C::kMenuChosen;
+    other.targetId = 0x10000828;
+    other.param1 = 0x100001E5;
+    other.param2 = reinterpret_cast<std::uintptr_t>(catalogue.GetRoot());
+    EXPECT_NE(catalogue.HandleMessage(other), kUIHandledStop);
+    EXPECT_TRUE(catalogue.GetSelected().empty());
+    // The catalogue's own menu names the chosen entry second.
+    UIMessage own;
+    own.type = C::kMenuChosen;
+    own.targetId = C::kCategoryMenu;
+    own.param1 = menu->GetItem(1)->GetElementID();
+    own.param2 = reinterpret_cast<std::uintptr_t>(menu->GetItem(1));
+    EXPECT_EQ(catalogue.HandleMessage(own), kUIHandledStop);
+    EXPECT_EQ(catalogue.GetSelected(), (std::set<std::uint32_t>{3})) << "its own menu's choice toggles category 3";
     catalogue.TakeData(0x90, none, {{0xA1, none, {{0xB1, 4, none}}}});
     EXPECT_EQ(menu->GetItemCount(), 2) << "rebuilt from the new data";
 }

@@ -110,7 +110,7 @@ public:
         return true;
     }
     bool HasNoteManager() override { return true; }
-    std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, const Position&) override { return notes; }
+    std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, DID, const Position&) override { return notes; }
     std::vector<WorldMapNote> notes;
     bool OutsidePosition(Position& out) override
     {
