@@ -6,6 +6,7 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldVendor.h"
 #include "integration/support/TestWorldQuest.h"
+#include "integration/support/TestWorldTrade.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,8 @@ constexpr std::uint32_t kRecordsNames = kVendorNames + 1;
 constexpr std::uint32_t kRecordListNotice = 0x0A2D0001, kListedRecordType = 2745, kSetListedRecord = 0x0AB90002;
 constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
+// The native of the trade's item notice (0x1000006D on the player: the side, the item).
+constexpr std::uint32_t kTradeItemNotice = 0x01630008;
 // The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
 constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
 // The quest command's name and the quest's page text follow the records command's. The native of
@@ -1067,6 +1070,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    // Each side puts an item on the table (the player, the side, the item): the player the item
+    // the server gave, the walker one of its own.
+    for (auto [side, item] : {std::pair{kFirstCharacter, world::kGivenItem}, std::pair{world::kWalker, kTradePartnerItem}}) {
+        as.PushInt64(static_cast<std::int64_t>(item)).PushInt64(static_cast<std::int64_t>(side)).OpS(67, -1);
+        as.CallNative(kTradeItemNotice, kFiveArgumentSlots).Op(10);
+    }
     as.Op(19);
     // "summary": the record summary notice for the listed record, with a new counter table as
     // its object (a native's first argument is the last one pushed).
