@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldServer.h"
@@ -174,5 +177,129 @@ TEST_F(TestWorldOptionsScenario, theOptionsWindowShouldLabelTheRowsOfEachPage)
     const std::string log = Log();
     const std::size_t failed = log.find("String table: ", opened);
     EXPECT_EQ(failed, std::string::npos) << log.substr(failed == std::string::npos ? 0 : failed, 200);
+    EndCleanly();
+}
+
+namespace {
+
+// Pixels of a rectangle near the colour (each channel within 40 of it).
+int OptionsColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height,
+                        std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// The bands of lines (first, one past the last) of a rectangle where at least `least` pixels
+// pass the test: the drop-downs' boxes, a list's lines of text.
+template <class Passes>
+std::vector<std::pair<int, int>> OptionsBands(int left, int top, int width, int height, int least, Passes passes)
+{
+    std::vector<std::pair<int, int>> bands;
+    bool inside = false;
+    for (int y = top; y < top + height; ++y) {
+        int count = 0;
+        for (int x = left; x < left + width; ++x) count += passes(x, y) ? 1 : 0;
+        if (count >= least && !inside) bands.emplace_back(y, y + 1);
+        if (count >= least) bands.back().second = y + 1;
+        inside = count >= least;
+    }
+    return bands;
+}
+
+bool OptionsLit(const testsupport::Picture& picture, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+    const std::uint8_t* pixel = picture.At(x, y);
+    return std::min({pixel[0], pixel[1], pixel[2]}) > 200;
+}
+
+// The near-white pixels of each column of a rectangle: a text's outline, which another text
+// does not share.
+std::vector<int> OptionsLitColumns(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    std::vector<int> columns(static_cast<std::size_t>(width), 0);
+    for (int x = 0; x < width; ++x)
+        for (int y = top; y < top + height; ++y) columns[static_cast<std::size_t>(x)] += OptionsLit(picture, left + x, y) ? 1 : 0;
+    return columns;
+}
+
+} // namespace
+
+// The graphics page's drop-downs (O) show their chosen values in their dark blue boxes; a click on
+// the first opens its list of values below it in a purple pop-up, a click on another value closes
+// the list and the box shows that value. The list took the keyboard only while it was open:
+// closed, the options window closed, Enter gives the chat input line the keyboard.
+TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTheChosenOne)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
+    ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    using F = testworld::OptionsFrame;
+    const int menuX = F::kX + F::kListX + F::kMenuX, listY = F::kY + F::kListY;
+    // The session's first screenshot is not used: its colours come out in another order.
+    Shot("dropdown-first");
+    const testsupport::Picture closed = Shot("dropdown-closed");
+    using Q = testworld::QuestionBoxFrame;
+    EXPECT_LT(OptionsColourPixels(closed, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 10)
+        << "showing the options' values asked the player a question";
+    const auto boxes = OptionsBands(menuX, listY, F::kMenuWidth, F::kListHeight, F::kMenuWidth / 3, [&](int x, int y) {
+        return OptionsColourPixels(closed, x, y, 1, 1, F::kDropDownColour) == 1 || OptionsLit(closed, x, y);
+    });
+    std::printf("Options drop-downs: %zu boxes on the graphics page\n", boxes.size());
+    ASSERT_FALSE(boxes.empty()) << "the graphics page shows no drop-down boxes" << Everything();
+    // The rows lie one under the other: the first box is the first row of the first band.
+    const int boxTop = boxes.front().first;
+    const int boxHeight = std::min(boxes.front().second - boxes.front().first, F::kRowHeight);
+    const std::vector<int> before = OptionsLitColumns(closed, menuX, boxTop, F::kMenuWidth, boxHeight);
+    int valueLit = 0;
+    for (int column : before) valueLit += column;
+    std::printf("Options drop-down: box at %d, %d high, %d value pixels\n", boxTop, boxHeight, valueLit);
+    EXPECT_GE(valueLit, 20) << "the drop-down's box shows no value";
+
+    const std::size_t beforeClick = Log().size();
+    EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + F::kMenuWidth / 2, boxTop + boxHeight / 2));
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture open = Shot("dropdown-open");
+    const int popupTop = boxTop + boxHeight;
+    const int popupArea = F::kPopupWidth * F::kPopupHeight;
+    const int popupClosed = OptionsColourPixels(closed, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
+    const int popupOpen = OptionsColourPixels(open, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
+    const auto values = OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2,
+                                     [&](int x, int y) { return OptionsLit(open, x, y); });
+    std::printf("Options drop-down list: %d purple pixels closed, %d open, %zu lines of values\n", popupClosed,
+                popupOpen, values.size());
+    EXPECT_LT(popupClosed, popupArea / 10) << "the list showed before the click";
+    EXPECT_GE(popupOpen, popupArea / 3) << "the click opened no list" << Everything();
+    ASSERT_GE(values.size(), 2u) << "the list shows fewer than two values";
+
+    // The second value: the box shows it in place of the first.
+    const int valueY = (values[1].first + values[1].second) / 2;
+    EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + 20, valueY));
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture chosen = Shot("dropdown-chosen");
+    EXPECT_LT(OptionsColourPixels(chosen, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour),
+              popupArea / 10)
+        << "the choice did not close the list";
+    EXPECT_NE(OptionsLitColumns(chosen, menuX, boxTop, F::kMenuWidth, boxHeight), before)
+        << "the box shows the same value after the choice";
+    EXPECT_EQ(Log().find("String table: ", beforeClick), std::string::npos);
+
+    EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
+    std::this_thread::sleep_for(500ms);
+    const std::size_t beforeEnter = Log().size();
+    constexpr unsigned long kOptionsRunReturnKey = 0xFF0D;
+    EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunReturnKey));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    EXPECT_NE(Log().find("ChatWindow: input line has the keyboard focus", beforeEnter), std::string::npos)
+        << "Enter after the drop-down gave the chat input line no keyboard";
     EndCleanly();
 }

@@ -3200,7 +3200,8 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 // "/trade" typed into the chat input has the walking character ask the player to trade: the trade
 // window asks the player in the question box (its teal strip), which showed nowhere before. The
 // player's yes goes to the trade scripts, which open the trade with the walker: the question box
-// goes and the trade window shows, its dark green frame with the partner's lighter side.
+// goes and the trade window shows, its dark green frame with the partner's lighter side, and an
+// item on each side in its list.
 TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -3260,6 +3261,26 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
     EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
         << "the question box stayed after the answer";
+    // Each side's item shows as an entry in its list: the player's with the slot's background
+    // (its own offer), both watching the item's cooldown and showing no lock mark.
+    EXPECT_TRUE(WaitForLog("Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on the "
+                           "side; background on, cooldown watched, lock mark hidden)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("Trade window: the partner's side offers 0x50000000000000B0 (entry 0x100000F6, 1 on the "
+                           "side; background off, cooldown watched, lock mark hidden)"))
+        << Everything();
+    static_assert(world::kGivenItem == 0x5000000000000090ull && kTradePartnerItem == 0x50000000000000B0ull);
+    const int face = T::kEntrySize - 2 * T::kFaceInset;
+    const auto entry = [&](const Picture& shot, int listX, int listY, std::uint32_t colour) {
+        return PixelsNear(shot, T::kX + listX + T::kFaceInset, T::kY + listY + T::kFaceInset, face, face, colour);
+    };
+    std::printf("Trade entries: %d player's and %d partner's face pixels\n",
+                entry(trading, T::kPlayerListX, T::kPlayerListY, T::kPlayerEntryColour),
+                entry(trading, T::kPartnerListX, T::kPartnerListY, T::kPartnerEntryColour));
+    EXPECT_GE(entry(trading, T::kPlayerListX, T::kPlayerListY, T::kPlayerEntryColour), face * face / 2)
+        << "the player's entry does not show in the player's list";
+    EXPECT_GE(entry(trading, T::kPartnerListX, T::kPartnerListY, T::kPartnerEntryColour), face * face / 2)
+        << "the walker's entry does not show in the partner's list";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

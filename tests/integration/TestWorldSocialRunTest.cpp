@@ -1,5 +1,6 @@
 // The social family's windows in the test world, played as a person plays them: the options
-// window's display and interface pages built with their rows, the record list window's rows. Each case checks the client's log and
+// window's display and interface pages built with their rows, the record list window's rows, the who list's and
+// fellowship search's rows. Each case checks the client's log and
 // the window's pixels by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -33,6 +35,7 @@ constexpr unsigned long kSocialPrintKey = 0xFF61;
 constexpr unsigned long kSocialOptionsKey = 0x006F; // O
 constexpr unsigned long kSocialRecordListKey = 0x006C; // L
 constexpr unsigned long kSocialReturnKey = 0xFF0D;
+constexpr unsigned long kSocialWindowKey = 0x006B; // K
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int SocialPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -205,5 +208,47 @@ TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFr
     EXPECT_GE(frame, R::kWidth * R::kHeight / 10) << "the record list window's frame does not show";
     // Every record's row is drawn; the rows fit the list, so none is cut away.
     EXPECT_GE(rows, static_cast<int>(recordCount) * oneRow * 2 / 3) << "the records' rows do not show";
+    EndCleanly();
+}
+
+// The organisation arrives with the chat server's first line; the scripts then list its two other
+// members on the who list and Brindle's fellowship on the fellowship search. K opens the social
+// window with its grouping page below the roster: a row with a lavender mark and a name for each
+// listed player, one with a pink mark for the fellowship, none before the window opened.
+TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestServersPlayers)
+{
+    using S = testworld::SocialWindowFrame;
+    using G = testworld::GroupingPageFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) +
+                           " members, organisation shown"))
+        << Everything();
+    const testsupport::Picture closed = Shot("listings-closed");
+    Press(kSocialWindowKey);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
+    EXPECT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
+    EXPECT_TRUE(WaitForLog("Fellowship search: 1 rows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("listings-open");
+    const int top = S::kY + G::kY, whoLeft = S::kX + G::kX + G::kWhoX, fellowshipLeft = S::kX + G::kX + G::kFellowshipX;
+    const auto rows = [&](const testsupport::Picture& shot, int left, std::uint32_t colour) {
+        return SocialPixelsNear(shot, left, top, G::kWhoWidth, G::kHeight, colour);
+    };
+    const int oneRow = G::kMarkSize * G::kMarkSize;
+    std::printf("Listings: who rows %d pixels closed, %d open; fellowship rows %d closed, %d open\n",
+                rows(closed, whoLeft, G::kWhoRowColour), rows(open, whoLeft, G::kWhoRowColour),
+                rows(closed, fellowshipLeft, G::kFellowshipRowColour), rows(open, fellowshipLeft, G::kFellowshipRowColour));
+    EXPECT_LT(rows(closed, whoLeft, G::kWhoRowColour), oneRow / 4) << "who rows show while the window is closed";
+    // Each listed player's row, the name and level written on it.
+    EXPECT_GE(rows(open, whoLeft, G::kWhoRowColour), static_cast<int>(testworld::kWhoListedPlayers) * oneRow / 2)
+        << "the who list's rows do not show";
+    EXPECT_GE(rows(open, fellowshipLeft, G::kFellowshipRowColour), oneRow / 2) << "the fellowship's row does not show";
+    int lit = 0;
+    for (int y = top; y < top + G::kRowHeight; ++y)
+        for (int x = whoLeft + G::kNameX; x < whoLeft + G::kNameX + G::kNameWidth; ++x) {
+            const std::uint8_t* pixel = open.At(x, y);
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) ++lit;
+        }
+    EXPECT_GE(lit, 40) << "the who list's first row shows no name";
     EndCleanly();
 }

@@ -15,6 +15,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/bags/BagElementWindow.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -158,6 +159,7 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     FacePicture(face, kBagSlotPicture);
     slot.AddChild(face);
     slots->AddElement(slot);
+    AddTestWorldTradeEntries(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

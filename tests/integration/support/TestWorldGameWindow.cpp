@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -149,6 +150,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     SetText(title, u"Social window");
     frame.AddChild(title);
     frame.AddChild(Element(S::kRosterList, kWindowListBoxType, S::kListX, S::kListY, S::kListWidth, S::kListHeight));
+    AddTestWorldGroupingPage(frame);
     social->AddElement(frame);
     datfiletest::BuildFile socialFile;
     socialFile.id = kSocialWindowLayout;

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr DID kOptionsFramePicture = 0x41000023;
 // The check boxes' box: a light square, so a row shows without its label's text.
 constexpr DID kOptionsCheckPicture = 0x41000024;
+// The drop-downs' box and their pop-up list's panel.
+constexpr DID kDropDownPicture = 0x41000F84, kDropDownPopupPicture = 0x41000F85;
 constexpr std::uint32_t kCheckColour = 0xFFF0F0F0;
 // The element classes the window's controller, its pages and rows look their parts up by.
 constexpr std::uint32_t kPanelType = 14, kTextType = 16, kButtonType = 9, kListType = 7, kTabsType = 8,
@@ -52,6 +56,10 @@ constexpr UIElementID kCheckRow = 0x100004ED, kCheckLabel = 0x100004EE, kCheckMa
 constexpr UIElementID kSliderRow = 0x100004F0, kSliderLabel = 0x100004F1, kSliderValue = 0x100004F2,
                       kSlider = 0x100004F3;
 constexpr UIElementID kDropDownRow = 0x100004F7, kDropDownLabel = 0x100004F8, kDropDownMenu = 0x100004F9;
+// The drop-downs' pop-up with its list, a value's text in the list and the menu's label of the
+// chosen value: the test data's own elements.
+constexpr UIElementID kDropDownPopup = 0x10000F80, kDropDownList = 0x10000F81, kDropDownItem = 0x10000F82,
+                      kDropDownValue = 0x10000F83;
 // The chat page's colour row: its label, written in the row's colour, and its menu of colours.
 constexpr UIElementID kColourRow = 0x100004FE, kColourLabel = 0x100004FF, kColourMenu = 0x10000500;
 // The chat colour enumeration and its names, one a colour the menu offers.
@@ -121,22 +129,55 @@ ElementDesc CheckBoxRow()
     return row;
 }
 
-// A drop-down row: its label and, right of it, its menu. The menu has no pop-up list of the
-// test data's yet (a menu that makes its pop-up as its row is made stops the client), so it shows
-// no value.
+// A drop-down menu: a dark blue box that shows the chosen value in a label of its own and opens
+// the pop-up list of the values, which closes on a choice.
+ElementDesc DropDownMenu(UIElementID id)
+{
+    ElementDesc menu = Element(id, kMenuType, 244, 0, kRowWidth - 244, kRowHeight);
+    auto* box = new SetImageAction();
+    box->image = kDropDownPicture;
+    menu.actions.push_back(box);
+    for (auto [part, value] : {std::pair{menuprop::kPopupId, kDropDownPopup}, std::pair{menuprop::kListId, kDropDownList},
+                               std::pair{menuprop::kItemId, kDropDownItem}, std::pair{menuprop::kLabelId, kDropDownValue}}) {
+        PropertyValue named(part);
+        named.SetEnum(value);
+        menu.properties.Set(named);
+    }
+    PropertyValue closes(menuprop::kCloseOnChoice);
+    closes.SetBool(true);
+    menu.properties.Set(closes);
+    menu.AddChild(Element(kDropDownValue, kTextType, 4, 0, kRowWidth - 252, kRowHeight));
+    return menu;
+}
+
+// A drop-down row: its label and, right of it, its menu.
 ElementDesc DropDownRow()
 {
     ElementDesc row = Element(kDropDownRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
     row.AddChild(Element(kDropDownLabel, kTextType, 0, 0, 240, kRowHeight));
-    row.AddChild(Element(kDropDownMenu, kMenuType, 244, 0, kRowWidth - 244, kRowHeight));
+    row.AddChild(DropDownMenu(kDropDownMenu));
     return row;
+}
+
+// The drop-downs' pop-up, a purple panel round the list of values, and the values' text.
+ElementDesc DropDownPopup()
+{
+    using F = OptionsFrame;
+    ElementDesc popup = Element(kDropDownPopup, kPanelType, 0, 0, F::kPopupWidth, F::kPopupHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kDropDownPopupPicture;
+    popup.actions.push_back(picture);
+    ElementDesc list = Element(kDropDownList, kListType, 2, 2, F::kPopupWidth - 4, F::kPopupHeight - 4);
+    list.properties.SetBool(listprop::kSelectOnPress, true); // a press on a value chooses it
+    popup.AddChild(list);
+    return popup;
 }
 
 ElementDesc ChatColourRow()
 {
     ElementDesc row = Element(kColourRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
     row.AddChild(Element(kColourLabel, kTextType, 0, 0, 240, kRowHeight));
-    row.AddChild(Element(kColourMenu, kMenuType, 244, 0, kRowWidth - 244, kRowHeight));
+    row.AddChild(DropDownMenu(kColourMenu));
     return row;
 }
 
@@ -157,7 +198,13 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {tabprop::kEntry, PropertyType::Struct},
                                   {tabprop::kButton, PropertyType::Enum},
                                   {tabprop::kPage, PropertyType::Enum},
-                                  {tabprop::kSelectedAtStart, PropertyType::Bool}});
+                                  {tabprop::kSelectedAtStart, PropertyType::Bool},
+                                  {menuprop::kPopupId, PropertyType::Enum},
+                                  {menuprop::kListId, PropertyType::Enum},
+                                  {menuprop::kItemId, PropertyType::Enum},
+                                  {menuprop::kLabelId, PropertyType::Enum},
+                                  {menuprop::kCloseOnChoice, PropertyType::Bool},
+                                  {static_cast<PropertyID>(listprop::kSelectOnPress), PropertyType::Bool}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
     options->AddElement(Window());
@@ -166,6 +213,8 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     options->AddElement(CheckBoxRow());
     options->AddElement(SliderRow());
     options->AddElement(DropDownRow());
+    options->AddElement(DropDownPopup());
+    options->AddElement(Element(kDropDownItem, kTextType, 0, 0, kRowWidth - 252, kRowHeight));
     options->AddElement(ChatColourRow());
     datfiletest::BuildFile file;
     file.id = kOptionsLayout;
@@ -178,6 +227,10 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kOptionsFramePicture, OptionsFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOptionsCheckPicture, kCheckColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kDropDownPicture, OptionsFrame::kDropDownColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kDropDownPopupPicture, OptionsFrame::kPopupColour, 32, dataVersion));
     AddTestWorldOptionPageData(layout, dataVersion);
     dbtest::EnumMapperContent colours;
     colours.names = {{0, "White"}, {1, "Gold"}, {2, "Sky"}};

@@ -24,6 +24,12 @@ struct OptionsFrame {
     // The tabs' buttons: three a line from (kTabsX, kTabsY) within the window, in the order of
     // OptionsTabLabels.
     static constexpr int kTabsX = 8, kTabsY = 32, kTabsPerLine = 3, kTabWidth = 128, kTabHeight = 18;
+    // A drop-down row's menu: a dark blue box right of the row's label, showing the chosen value;
+    // a click opens the list of values below it in a purple pop-up, which a choice closes.
+    static constexpr int kMenuX = 244, kMenuWidth = 136, kRowHeight = 20;
+    static constexpr std::uint32_t kDropDownColour = 0xFF2040A0;
+    static constexpr int kPopupWidth = 136, kPopupHeight = 120;
+    static constexpr std::uint32_t kPopupColour = 0xFF602080;
 };
 
 // The tabs' labels, in the order they show: the graphics page, which the window opens on, first.

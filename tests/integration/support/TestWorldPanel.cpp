@@ -33,6 +33,7 @@
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
@@ -1351,6 +1352,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kOfferWindowLayoutKey, kOfferWindowLayout},
                                                             {kNpcOfferLayoutKey, kNpcOfferLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
+                                                            {kListingRowsLayoutKey, kListingRowsLayout},
                                                             {kCraftingLayoutKey, kCraftingLayout},
                                                             {kCraftingRowsLayoutKey, kCraftingRowsLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},

@@ -6,6 +6,8 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldVendor.h"
 #include "integration/support/TestWorldQuest.h"
+#include "integration/support/TestWorldTrade.h"
+#include "integration/support/TestWorldListings.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,16 @@ constexpr std::uint32_t kInventoryPackage = 0x0AF4, kBlockSizeFunction = 0x23;
 // StringInfo type, their field setters, the member's addition and the roster's arrival notice
 // (the source, then the organisation).
 constexpr std::uint32_t kOrganisationType = 361, kMemberType = 362, kStringInfoType = 199;
+// A player listing (value type 435: its player, name, and class and level as a word pair of value
+// type 34) and its notice's native (0x1000007E: the listing); a fellowship listing (value type
+// 463: its poster, name and level range) and its notice's native (0x10000130: the listing).
+constexpr std::uint32_t kPlayerListingType = 435, kSetListingName = 0x01B30001, kSetListingPlayer = 0x01B30003,
+                        kSetListingClassAndLevel = 0x01B30004, kPlayerListingNotice = 0x01460001;
+constexpr std::uint32_t kWordPairType = 34, kSetPairWord = 0x00220002, kSetPairCompanion = 0x00220004;
+constexpr std::uint32_t kListedClass = 192;
+constexpr std::uint32_t kFellowshipType = 463, kSetFellowshipName = 0x01CF0001, kSetFellowshipPlayer = 0x01CF0003,
+                        kSetFellowshipMinimum = 0x01CF0007, kSetFellowshipMaximum = 0x01CF0009,
+                        kFellowshipListingNotice = 0x0146000A;
 constexpr std::uint32_t kSetOrganisationName = 0x01690002, kAddOrganisationMember = 0x0169000A;
 constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, kSetMemberClass = 0x016A0005,
                         kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
@@ -264,6 +276,8 @@ constexpr std::uint32_t kRecordsNames = kVendorNames + 1;
 constexpr std::uint32_t kRecordListNotice = 0x0A2D0001, kListedRecordType = 2745, kSetListedRecord = 0x0AB90002;
 constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
+// The native of the trade's item notice (0x1000006D on the player: the side, the item).
+constexpr std::uint32_t kTradeItemNotice = 0x01630008;
 // The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
 constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
 // The quest command's name and the quest's page text follow the records command's. The native of
@@ -511,6 +525,31 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.OpS(67, 1).OpS(67, 0).CallNative(kAddOrganisationMember, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).OpS(67, -1).CallNative(kRosterArrivedNotice, kTwoArguments).Op(10);
+    // The who list's listings of the other members (local 1; local 0 their class and level), of
+    // the player's side (0) and class 192, the one class that side lists; then Brindle's
+    // fellowship, looking for levels 1 to 20.
+    name = kFirstMemberNameString;
+    for (const OrganisationMember& member : kOrganisationMembers) {
+        const std::uint32_t memberName = name++;
+        if (member.id == kFirstCharacter) continue;
+        as.Op(14).Word(kPlayerListingType).OpS(72, 1);
+        as.PushInt64(static_cast<std::int64_t>(member.id)).OpS(67, 1).CallNative(kSetListingPlayer, kThreeArguments);
+        LiteralTextInto(as, memberName, 2);
+        as.OpS(67, 2).OpS(67, 1).CallNative(kSetListingName, kTwoArguments);
+        as.Op(14).Word(kWordPairType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kListedClass)).OpS(67, 0).CallNative(kSetPairWord, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(member.level)).OpS(67, 0).CallNative(kSetPairCompanion, kTwoArguments);
+        as.OpS(67, 0).OpS(67, 1).CallNative(kSetListingClassAndLevel, kTwoArguments);
+        as.OpS(67, 1).CallNative(kPlayerListingNotice, kOneArgument).Op(10);
+        if (member.id != kListedFellowshipPlayer) continue;
+        as.Op(14).Word(kFellowshipType).OpS(72, 1);
+        as.PushInt64(static_cast<std::int64_t>(member.id)).OpS(67, 1).CallNative(kSetFellowshipPlayer, kThreeArguments);
+        LiteralTextInto(as, memberName, 2);
+        as.OpS(67, 2).OpS(67, 1).CallNative(kSetFellowshipName, kTwoArguments);
+        as.PushInt(1).OpS(67, 1).CallNative(kSetFellowshipMinimum, kTwoArguments);
+        as.PushInt(20).OpS(67, 1).CallNative(kSetFellowshipMaximum, kTwoArguments);
+        as.OpS(67, 1).CallNative(kFellowshipListingNotice, kOneArgument).Op(10);
+    }
     for (const WalletBalance& balance : kWalletBalances) {
         as.PushInt(static_cast<std::int32_t>(balance.cap)).PushInt(static_cast<std::int32_t>(balance.amount));
         as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
@@ -1071,6 +1110,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    // Each side puts an item on the table (the player, the side, the item): the player the item
+    // the server gave, the walker one of its own.
+    for (auto [side, item] : {std::pair{kFirstCharacter, world::kGivenItem}, std::pair{world::kWalker, kTradePartnerItem}}) {
+        as.PushInt64(static_cast<std::int64_t>(item)).PushInt64(static_cast<std::int64_t>(side)).OpS(67, -1);
+        as.CallNative(kTradeItemNotice, kFiveArgumentSlots).Op(10);
+    }
     as.Op(19);
     // "summary": the record summary notice for the listed record, with a new counter table as
     // its object (a native's first argument is the last one pushed).

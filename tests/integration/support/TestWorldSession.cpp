@@ -98,6 +98,7 @@
 #include "integration/support/TestWorldQuantity.h"
 #include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
+#include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -944,6 +945,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);
+    AddTestWorldListingRows(layout, kDataVersion);
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);

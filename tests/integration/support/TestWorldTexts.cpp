@@ -155,6 +155,10 @@ std::vector<TestWorldText> MakeTexts()
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},
          {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
+        // The social listings' table (key 0x1000002F): a who list row's level and a fellowship's
+        // level range.
+        {0x1000002F, 0x09CCA6AC, {u"", u""}, {V("LEVEL")}},
+        {0x1000002F, 0x082BF615, {u"", u"-", u""}, {V("MINLEVEL"), V("MAXLEVEL")}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

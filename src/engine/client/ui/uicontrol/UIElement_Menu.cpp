@@ -98,6 +98,11 @@ void UIElement_Menu::Initialize()
                          manager != nullptr ? manager->GetRootElement() : nullptr);
     if (m_popup != nullptr) {
         m_popup->SetVisible(false);
+        // A window of its own, so that opened it becomes the active window with the keyboard and
+        // closed it hands both back to the window under it.
+        // It draws on a surface of its own, as windows do, over the window that holds the menu.
+        if (UIWindowStack* windows = GetUIWindowStack()) windows->SetTopLevel(*m_popup, true);
+        m_popup->SetSurfaceMode(true);
         m_popup->SetBoolProperty(kActivatedOnce, true);
         m_popup->SetBoolProperty(kActivateOnShow, true);
         m_popup->SetBoolProperty(kFocusOnShow, true);
@@ -141,6 +146,8 @@ UIElement* UIElement_Menu::InsertItem(const StringInfo& text, std::int32_t index
     item->MeasureText(text, width, height, 0);
     item->SetSize(width, height);
     item->SetMouseEnabled(true);
+    // A text whose string table is still loading lands later; the label then shows it.
+    item->SetNotifyInserted(true);
     m_list->SetSize(std::max(m_list->GetWidth(), item->GetWidth()), m_list->GetHeight());
     if (!m_list->InsertItemAt(item, index)) {
         item->DestroyLater();
@@ -266,8 +273,10 @@ void UIElement_Menu::Close()
         m_popup = nullptr;
         m_list = nullptr;
     }
-    if (m_popup != nullptr) m_popup->SetVisible(false);
+    // Cleared first: hiding the pop-up deactivates it, and its deactivation message closes an
+    // open menu.
     m_open = false;
+    if (m_popup != nullptr) m_popup->SetVisible(false);
     SetBoolProperty(buttonprop::kChecked, false);
     SendMessage(menumsg::kClosed, 0, 0);
 }
@@ -289,6 +298,13 @@ void UIElement_Menu::SetVisible(bool visible)
 {
     UIElement_Button::SetVisible(visible);
     if (!visible && m_open) Close();
+}
+
+void UIElement_Menu::OnShownOnScreenChanged(bool shown)
+{
+    UIElement_Button::OnShownOnScreenChanged(shown);
+    // The menu's window went away under an open list: the list goes too, with the keyboard.
+    if (!shown && m_open) Close();
 }
 
 bool UIElement_Menu::Deactivate()
@@ -321,6 +337,10 @@ int UIElement_Menu::HandleMessage(UIMessage& message)
             if (IsPropertyTrue(menuprop::kCloseOnChoice)) Close();
             return kUIHandledStop;
         }
+    }
+    if (from != nullptr && message.type == UIElement_Text::kMsgInserted && from == GetSelectedItem()) {
+        Refresh();
+        return kUIHandledStop;
     }
     if (from != nullptr && m_list != nullptr && message.type == uimsg::kHovered && m_list->IndexOfItem(from) >= 0) {
         const StateID old = from->GetState() == 0 ? kNormalState : from->GetState();

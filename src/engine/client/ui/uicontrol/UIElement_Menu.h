@@ -49,6 +49,7 @@ public:
     UIElement* IsA(std::uint32_t classNumber) override;
     std::uint32_t GetClassNumber() const override { return kClassNumber; }
     void SetVisible(bool visible) override;
+    void OnShownOnScreenChanged(bool shown) override;
     void Initialize() override;
     bool DescribeProperties(PropertyCollection& out) override;
     void SetSize(std::int32_t width, std::int32_t height) override;

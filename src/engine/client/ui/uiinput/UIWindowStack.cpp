@@ -81,7 +81,10 @@ bool UIWindowStack::Activate(UIElement& element)
     RaiseWindow(&element);
     if (UIElement* parent = element.GetParent()) parent->ResortChild(&element);
     element.SendMessage(kMsgActivated, 0, 0);
-    if (element.m_focusChild != nullptr) m_router.SetKeyboardFocus(element.m_focusChild);
+    // A remembered child that is not on screen (a closed pop-up, a control of a hidden part)
+    // does not get the keyboard back.
+    if (element.m_focusChild != nullptr && element.m_focusChild->IsVisibleOnScreen())
+        m_router.SetKeyboardFocus(element.m_focusChild);
     return true;
 }
 
@@ -156,7 +159,9 @@ bool UIWindowStack::TakeFocus(UIElement& element)
     if (top == nullptr) return false;
     element.SetFlags1(UIElement::kF1WantsFocus, true);
     top->m_focusChild = &element;
-    if ((top->GetFlags1() & UIElement::kF1ActiveWindow) == 0) return false;
+    // Remembered for when its window is active and it shows; an element off the screen never
+    // holds the keyboard.
+    if ((top->GetFlags1() & UIElement::kF1ActiveWindow) == 0 || !element.IsVisibleOnScreen()) return false;
     m_router.SetKeyboardFocus(&element);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 
 namespace {
 
@@ -151,6 +152,145 @@ TEST_F(MenuTest, theLabelShowsTheCurrentItemOrNothing)
     EXPECT_EQ(label->GetText(), RefWString(u"Sword"));
     menu->ClearSelection();
     EXPECT_TRUE(label->GetText().IsEmpty());
+}
+
+
+bool g_menuTablesLoading = false;
+bool MenuTextsStillLoading(const StringInfo&)
+{
+    return g_menuTablesLoading;
+}
+
+// The options' values are texts of string tables, which may still be loading when the page
+// shows its value: the label shows the value once its text lands.
+TEST_F(MenuTest, theLabelShowsTheCurrentItemOnceItsTextLands)
+{
+    UIElement_Menu* menu = MakeMenu(10, 10);
+    auto* label = static_cast<UIElement_Text*>(menu->FindDescendant(kLabel)->IsA(16));
+    ASSERT_NE(label, nullptr);
+    SetPendingTextLoadCheck(&MenuTextsStillLoading);
+    g_menuTablesLoading = true;
+    auto* item = static_cast<UIElement_Text*>(menu->AppendItem(Literal(u"Medium"))->IsA(16));
+    ASSERT_NE(item, nullptr);
+    menu->SelectItem(item, false);
+    EXPECT_TRUE(label->GetText().IsEmpty());
+    g_menuTablesLoading = false;
+    item->OnUpdateRequest(7, 0);
+    label->OnUpdateRequest(7, 0);
+    EXPECT_EQ(label->GetText(), RefWString(u"Medium"));
+    SetPendingTextLoadCheck(nullptr);
+}
+
+// The keyboard as the running client sees it: a router over the manager, with a chat-like window
+// whose input field holds the keyboard when a window holding a drop-down is made.
+class MenuInputStandIn final : public UIRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override
+    {
+        x = 0;
+        y = 0;
+    }
+    bool IsMouseLook() const override { return false; }
+    std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
+    bool HasActionTable() const override { return true; }
+    void ClearClickHistory() override {}
+    bool IsSelectHeld() const override { return false; }
+    double FrameTime() const override { return 0.0; }
+    bool ActivateInputMap(std::uint32_t, const void*, std::int32_t) override { return true; }
+    bool DeactivateInputMap(std::uint32_t, const void*) override { return true; }
+    bool ShowCursorImage(DID, std::int32_t, std::int32_t, std::int32_t& w, std::int32_t& h) override
+    {
+        w = 0;
+        h = 0;
+        return false;
+    }
+};
+
+class MenuFocusTest : public MenuTest {
+protected:
+    MenuFocusTest() : m_router(m_world.Manager(), m_input) { m_world.Manager().SetWindowing(&m_router); }
+    ~MenuFocusTest() override { m_world.Manager().SetWindowing(nullptr); }
+
+    UIElement* TopWindow(UIElementID id, bool visible)
+    {
+        UIElement* window = Plain(300, 200, id);
+        window->SetVisible(visible);
+        m_router.Windows().SetTopLevel(*window, true);
+        return window;
+    }
+    // The chat window's input line takes the keyboard.
+    UIElement* FocusedField()
+    {
+        UIElement* chat = TopWindow(0x700, true);
+        UIElement* field = Plain(100, 20, 0x701, chat);
+        m_router.Windows().Activate(*chat);
+        EXPECT_TRUE(m_router.Windows().TakeFocus(*field));
+        return field;
+    }
+    UIElement_Menu* MenuIn(UIElement* window)
+    {
+        ElementDesc desc = uitest::MakeDesc(0x100, UIElement_Menu::kClassNumber, 10, 10, 60, 20);
+        desc.properties.Set(Enum(menuprop::kPopupId, kPopup));
+        desc.properties.Set(Enum(menuprop::kListId, kList));
+        desc.properties.Set(Enum(menuprop::kItemId, kItem));
+        desc.properties.Set(Flag(menuprop::kCloseOnChoice, true));
+        UIElement* element = m_world.Build(desc, window);
+        auto* menu = element != nullptr ? static_cast<UIElement_Menu*>(element->IsA(UIElement_Menu::kClassNumber))
+                                        : nullptr;
+        if (menu != nullptr) {
+            menu->AppendItem(Literal(u"Low"));
+            menu->AppendItem(Literal(u"High"));
+        }
+        return menu;
+    }
+
+    MenuInputStandIn m_input;
+    UIInputRouter m_router;
+};
+
+TEST_F(MenuFocusTest, aDropDownMadeInAHiddenOrShownWindowLeavesTheKeyboardWithTheFieldThatHasIt)
+{
+    for (bool shown : {false, true}) {
+        UIElement* field = FocusedField();
+        UIElement* options = TopWindow(shown ? 0x711 : 0x710, shown);
+        UIElement_Menu* menu = MenuIn(options);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->GetPopup(), nullptr);
+        EXPECT_EQ(m_router.GetFocusElement(), field) << (shown ? "shown" : "hidden") << " window";
+        // The window shows and hides again, as the options window does on its key.
+        options->SetVisible(true);
+        options->SetVisible(false);
+        EXPECT_FALSE(menu->IsOpen());
+        m_router.Windows().Activate(*field);
+        EXPECT_EQ(m_router.GetFocusElement(), field) << "the chat window's field lost the keyboard for good";
+        options->DestroyLater();
+        field->GetParent()->DestroyLater();
+        m_world.Manager().Update();
+    }
+}
+
+TEST_F(MenuFocusTest, theOpenPopupHasTheKeyboardAndGivesItUpWhenItClosesOrItsWindowHides)
+{
+    UIElement* field = FocusedField();
+    UIElement* options = TopWindow(0x720, true);
+    UIElement_Menu* menu = MenuIn(options);
+    ASSERT_NE(menu, nullptr);
+    m_router.Windows().Activate(*options);
+    m_world.Manager().SendMessageTo(menu, uimsg::kClick, 0, 0);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_EQ(m_router.GetFocusElement(), menu->GetPopup());
+    menu->GetList()->SetCurrentItem(menu->GetItem(1), true);
+    EXPECT_FALSE(menu->IsOpen()) << "a choice closes the list";
+    EXPECT_NE(m_router.GetFocusElement(), menu->GetPopup()) << "the closed pop-up kept the keyboard";
+
+    menu->Open();
+    ASSERT_TRUE(menu->IsOpen());
+    options->SetVisible(false);
+    EXPECT_FALSE(menu->IsOpen()) << "the list stayed open over a hidden window";
+    EXPECT_FALSE(menu->GetPopup()->IsVisible());
+    EXPECT_NE(m_router.GetFocusElement(), menu->GetPopup());
+    m_router.Windows().Activate(*field);
+    EXPECT_EQ(m_router.GetFocusElement(), field);
 }
 
 } // namespace

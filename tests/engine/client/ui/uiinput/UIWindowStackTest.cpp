@@ -106,6 +106,28 @@ TEST_F(Windows, activatingASecondWindowDeactivatesTheFirstAndFocusesItsRemembere
     EXPECT_EQ((a->GetFlags1() & UIElement::kF1ActiveWindow), 0u);
 }
 
+TEST_F(Windows, aControlOffTheScreenNeverHoldsTheKeyboardEvenWhenItsWindowIsActive)
+{
+    UIElement* window = Window(0x141, 0, 0, 100, 100);
+    UIElement* field = world.Build(MakeDesc(0x142, 14, 5, 5, 50, 10), window);
+    UIElement* part = world.Build(MakeDesc(0x143, 14, 5, 20, 50, 40), window);
+    UIElement* hidden = world.Build(MakeDesc(0x144, 14, 0, 0, 50, 10), part);
+    part->SetVisible(false);
+    stack().Activate(*window);
+    ASSERT_TRUE(stack().TakeFocus(*field));
+    EXPECT_FALSE(stack().TakeFocus(*hidden));
+    EXPECT_EQ(router.GetFocusElement(), field) << "a hidden part's control took the keyboard";
+    // Remembered, it does not get the keyboard when its window comes back to the front either.
+    UIElement* other = Window(0x145, 200, 0, 100, 100);
+    stack().Activate(*other);
+    stack().Activate(*window);
+    EXPECT_EQ(router.GetFocusElement(), nullptr);
+    part->SetVisible(true);
+    stack().Activate(*other);
+    stack().Activate(*window);
+    EXPECT_EQ(router.GetFocusElement(), hidden) << "shown, the remembered control has the keyboard again";
+}
+
 TEST_F(Windows, theFocusedElementsInputMapComesFirstAndReleasingItKeepsTheWindowsMap)
 {
     UIElement* window = Window(0x121, 0, 0, 100, 100);

@@ -274,6 +274,8 @@ public:
     std::uint32_t GetStateFlags() const { return m_state; }
     bool IsEditable() const { return (m_state & kEditableBit) != 0; }
     bool IsSelectable() const { return (m_state & kSelectableBit) != 0; }
+    // As property 757: a queued text's landing sends kMsgInserted.
+    void SetNotifyInserted(bool on) { SetStateBit(kNotifyInsertedBit, on); }
     TextStore& GetStore() { return m_store; }
     const TextStore& GetStore() const { return m_store; }
     std::int32_t GetTruncationIndex() const { return m_truncationIndex; }

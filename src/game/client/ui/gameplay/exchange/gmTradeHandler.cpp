@@ -340,7 +340,11 @@ void gmTradeHandler::AddItem(InstanceID side, InstanceID item)
     std::uint32_t kind = 0;
     if (!list->GetEnumProperty(kEntryKind, kind) || kind < 1 || kind > 3) return;
     UIElement* entry = TradeScripts::Get().MakeEntry(kEntryIds[kind - 1]);
-    if (entry == nullptr) return;
+    if (entry == nullptr) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Trade window: no entry 0x%08X for item 0x%016llX\n",
+                         kEntryIds[kind - 1], static_cast<unsigned long long>(item));
+        return;
+    }
     if (auto* slot = dynamic_cast<ItemSlotElement*>(entry->IsA(ItemSlotElement::kClassId))) {
         slot->SetItemId(item);
         // The player's own offers show the slot's background; both sides show the item's
@@ -355,6 +359,15 @@ void gmTradeHandler::AddItem(InstanceID side, InstanceID item)
     entry->SetInstanceIDProperty(kDragOwner, side);
     list->AppendItem(entry);
     RefreshAccept();
+    const auto* slot = dynamic_cast<ItemSlotElement*>(entry->IsA(ItemSlotElement::kClassId));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Trade window: %s side offers 0x%016llX (entry 0x%08X, %d on the side; background %s, cooldown "
+                     "%s, lock mark %s)\n",
+                     side == m_player ? "the player's" : "the partner's", static_cast<unsigned long long>(item),
+                     kEntryIds[kind - 1], list->GetItemCount(),
+                     slot != nullptr && slot->GetBackgroundFlag() ? "on" : "off",
+                     slot != nullptr && slot->GetCooldownWatch() ? "watched" : "not watched",
+                     slot != nullptr && slot->GetOverlaySuppressFlag() ? "hidden" : "shown");
 }
 
 void gmTradeHandler::RemoveItem(InstanceID side, InstanceID item)

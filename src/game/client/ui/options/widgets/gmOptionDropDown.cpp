@@ -53,7 +53,7 @@ void gmOptionDropDown::UpdateDisplay()
         if (m_items[i].value != m_current) continue;
         m_shownIndex = static_cast<std::int32_t>(i);
         m_showingCustom = false;
-        if (menu != nullptr) menu->SelectItem(menu->GetItem(m_shownIndex), true);
+        if (menu != nullptr) ShowItem(*menu, m_shownIndex);
         return;
     }
     if (m_allowCustomLabel) {
@@ -68,7 +68,7 @@ void gmOptionDropDown::UpdateDisplay()
     } else {
         m_shownIndex = m_items.empty() ? -1 : 0;
         m_showingCustom = false;
-        if (menu != nullptr && !m_items.empty()) menu->SelectItem(menu->GetItem(0), true);
+        if (menu != nullptr && !m_items.empty()) ShowItem(*menu, 0);
     }
     TellPage();
 }
@@ -139,9 +139,18 @@ std::int32_t gmOptionDropDown::ReadOption() const
     return value;
 }
 
+void gmOptionDropDown::ShowItem(UIElement_Menu& menu, std::int32_t index)
+{
+    // The menu reports the selection as a choice; shown from the option's value it is not the
+    // player's, so it commits nothing (nor asks for a confirmation or a restart).
+    m_showingItem = true;
+    menu.SelectItem(menu.GetItem(index), true);
+    m_showingItem = false;
+}
+
 int gmOptionDropDown::HandleMessage(UIMessage& message)
 {
-    if (message.type == kSelectionMessage && m_menu != nullptr && message.target == m_menu) {
+    if (message.type == kSelectionMessage && m_menu != nullptr && message.target == m_menu && !m_showingItem) {
         if (m_pendingDialog != 0) {
             UpdateDisplay();
         } else {

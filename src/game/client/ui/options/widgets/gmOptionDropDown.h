@@ -11,6 +11,8 @@
 #include "core/string/RefWString.h"
 #include "game/client/ui/options/widgets/gmOptionValueWidget.h"
 
+class UIElement_Menu;
+
 class gmOptionDropDown : public gmOptionValueWidget<std::int32_t> {
 public:
     static constexpr UIElementID kPlainRowId = 0x100004F7, kMenuId = 0x100004F9, kLabelId = 0x100004F8;
@@ -64,8 +66,11 @@ protected:
     // The no-match case of the display: custom text or item 0.
     virtual std::uint32_t CustomLabelToken() const;
     void InsertItemAt(const StringInfo& text, std::int32_t value, std::size_t index);
+    // Selects the item the value shows, which is no choice of the player's.
+    void ShowItem(UIElement_Menu& menu, std::int32_t index);
 
     UIElement* m_menu = nullptr;
+    bool m_showingItem = false;
     bool m_allowCustomLabel = false;
     std::vector<Item> m_items;
     std::int32_t m_shownIndex = -1;

@@ -26,11 +26,11 @@ void gmOptionTextDropDown::UpdateDisplay()
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (SameRendered(m_items[i], m_current)) {
             m_shownIndex = static_cast<std::int32_t>(i);
-            if (menu != nullptr) menu->SelectItem(menu->GetItem(m_shownIndex), true);
+            if (menu != nullptr) ShowItem(*menu, m_shownIndex);
             return;
         }
     m_shownIndex = m_items.empty() ? -1 : 0;
-    if (menu != nullptr && !m_items.empty()) menu->SelectItem(menu->GetItem(0), true);
+    if (menu != nullptr && !m_items.empty()) ShowItem(*menu, 0);
     TellPage();
 }
 
@@ -70,9 +70,18 @@ StringInfo gmOptionTextDropDown::ReadOption() const
     return value.textValue;
 }
 
+void gmOptionTextDropDown::ShowItem(UIElement_Menu& menu, std::int32_t index)
+{
+    // The menu reports the selection as a choice; shown from the option's value it is not the
+    // player's, so it commits nothing (nor asks for a confirmation or a restart).
+    m_showingItem = true;
+    menu.SelectItem(menu.GetItem(index), true);
+    m_showingItem = false;
+}
+
 int gmOptionTextDropDown::HandleMessage(UIMessage& message)
 {
-    if (message.type == kSelectionMessage && m_menu != nullptr && message.target == m_menu) {
+    if (message.type == kSelectionMessage && m_menu != nullptr && message.target == m_menu && !m_showingItem) {
         if (m_pendingDialog != 0) {
             UpdateDisplay();
         } else if (UIElement* item = static_cast<UIElement_Menu*>(m_menu)->GetSelectedItem()) {

@@ -2,9 +2,12 @@
 // property of the local player only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/client/ui/options/widgets/gmOptionValueWidget.h"
+
+class UIElement_Menu;
 
 class gmOptionTextDropDown final : public gmOptionValueWidget<StringInfo> {
 public:
@@ -27,7 +30,10 @@ public:
     std::int32_t GetShownIndex() const { return m_shownIndex; }
 
 private:
+    void ShowItem(UIElement_Menu& menu, std::int32_t index);
+
     UIElement* m_menu = nullptr;
     std::vector<StringInfo> m_items;
     std::int32_t m_shownIndex = -1;
+    bool m_showingItem = false;
 };

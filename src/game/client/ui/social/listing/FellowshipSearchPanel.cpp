@@ -1,5 +1,7 @@
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 
+#include "core/log/LogSystem.h"
+
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 
 #include <algorithm>
@@ -73,7 +75,7 @@ FellowshipSearchPanel::FellowshipSearchPanel(UIMessageHandlerBase* owner, UIElem
 
 FellowshipSearchPanel::~FellowshipSearchPanel()
 {
-    if (m_updateRequested && m_root != nullptr) m_root->RemoveUpdateRequest(kUpdateVisibility);
+    if (m_updateRequested) DropVisibilityCheck();
 }
 
 UIElement* FellowshipSearchPanel::Find(UIElementID id) const { return m_root != nullptr ? m_root->FindDescendant(id) : nullptr; }
@@ -82,15 +84,27 @@ void FellowshipSearchPanel::SetState(bool shown)
 {
     UIMessageHandler::SetState(shown);
     if (m_root != nullptr && !m_updateRequested) {
-        m_root->AddUpdateRequest(kUpdateVisibility);
+        AskVisibilityCheck();
         m_updateRequested = true;
     }
+}
+
+void FellowshipSearchPanel::AskVisibilityCheck()
+{
+    if (UIElementManager* manager = GetUIElementManager())
+        manager->AddUpdateRequest(static_cast<UIMessageHandler*>(this), kUpdateVisibility);
+}
+
+void FellowshipSearchPanel::DropVisibilityCheck()
+{
+    if (UIElementManager* manager = GetUIElementManager())
+        manager->RemoveUpdateRequest(static_cast<UIMessageHandler*>(this), kUpdateVisibility);
 }
 
 void FellowshipSearchPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
 {
     if (kind != kUpdateVisibility) return;
-    if (m_root != nullptr && m_updateRequested) m_root->RemoveUpdateRequest(kUpdateVisibility);
+    if (m_updateRequested) DropVisibilityCheck();
     m_updateRequested = false;
     CheckVisibility();
 }
@@ -342,6 +356,7 @@ void FellowshipSearchPanel::SortBy(std::uint32_t column)
 void FellowshipSearchPanel::UpdateCountLabel()
 {
     SetElementText(m_countLabel, ListingCountText(m_rowOrder.size(), kMaxRows));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Fellowship search: %zu rows\n", m_rowOrder.size());
 }
 
 std::uint64_t FellowshipSearchPanel::SelectedId() const
@@ -544,7 +559,7 @@ int FellowshipSearchPanel::HandleMessage(UIMessage& message)
         break;
     case kMsgShown:
         if (id == m_panelId && m_root != nullptr && !m_updateRequested) {
-            m_root->AddUpdateRequest(kUpdateVisibility);
+            AskVisibilityCheck();
             m_updateRequested = true;
         }
         break;

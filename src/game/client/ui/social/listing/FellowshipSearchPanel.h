@@ -67,6 +67,8 @@ public:
     void PostOwnListing();
     void CheckVisibility();
     void SetVisibleForTesting(bool visible) { m_visible = visible; }
+    // Whether the last visibility check found the panel on screen (it then shows rows).
+    bool IsVisible() const { return m_visible; }
     // The text boxes Tab moves through while the panel is visible (empty while it is not).
     const FocusChain& GetTabChain() const { return m_tabChain; }
     void SetSideForTesting(std::uint32_t side) { m_side = side; }
@@ -83,6 +85,9 @@ public:
     ClassFilterMenu& GetClassMenu() { return m_classes; }
 
 private:
+    // The visibility check at the element manager's next update, heard by the panel itself.
+    void AskVisibilityCheck();
+    void DropVisibilityCheck();
     UIElement* Find(UIElementID id) const;
     bool Qualifies(const FellowshipListing& listing) const;
     void RemoveRow(std::uint64_t id);

@@ -1,5 +1,7 @@
 #include "game/client/ui/social/listing/WhoListPanel.h"
 
+#include "core/log/LogSystem.h"
+
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 
@@ -113,7 +115,7 @@ WhoListPanel::WhoListPanel(UIMessageHandlerBase* owner, UIElement* root, UIEleme
 
 WhoListPanel::~WhoListPanel()
 {
-    if (m_updateRequested && m_root != nullptr) m_root->RemoveUpdateRequest(kUpdateVisibility);
+    if (m_updateRequested) DropVisibilityCheck();
 }
 
 UIElement* WhoListPanel::Find(UIElementID id) const { return m_root != nullptr ? m_root->FindDescendant(id) : nullptr; }
@@ -137,15 +139,27 @@ void WhoListPanel::SetState(bool shown)
     UIMessageHandler::SetState(shown);
     if (shown && !m_presetApplied) PutDefaultSearchWords();
     if (m_root != nullptr && !m_updateRequested) {
-        m_root->AddUpdateRequest(kUpdateVisibility);
+        AskVisibilityCheck();
         m_updateRequested = true;
     }
+}
+
+void WhoListPanel::AskVisibilityCheck()
+{
+    if (UIElementManager* manager = GetUIElementManager())
+        manager->AddUpdateRequest(static_cast<UIMessageHandler*>(this), kUpdateVisibility);
+}
+
+void WhoListPanel::DropVisibilityCheck()
+{
+    if (UIElementManager* manager = GetUIElementManager())
+        manager->RemoveUpdateRequest(static_cast<UIMessageHandler*>(this), kUpdateVisibility);
 }
 
 void WhoListPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
 {
     if (kind != kUpdateVisibility) return;
-    if (m_root != nullptr && m_updateRequested) m_root->RemoveUpdateRequest(kUpdateVisibility);
+    if (m_updateRequested) DropVisibilityCheck();
     m_updateRequested = false;
     CheckVisibility();
 }
@@ -384,6 +398,7 @@ void WhoListPanel::SortBy(std::uint32_t column)
 void WhoListPanel::UpdateCountLabel()
 {
     SetElementText(m_countLabel, ListingCountText(m_rowOrder.size(), kMaxRows));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Who list: %zu rows\n", m_rowOrder.size());
 }
 
 std::uint64_t WhoListPanel::SelectedId() const
@@ -707,7 +722,7 @@ int WhoListPanel::HandleMessage(UIMessage& message)
     }
     case kMsgShown:
         if (id == m_panelId && m_root != nullptr && !m_updateRequested) {
-            m_root->AddUpdateRequest(kUpdateVisibility);
+            AskVisibilityCheck();
             m_updateRequested = true;
         }
         break;

@@ -74,6 +74,8 @@ public:
     // The group button's label and tooltip for players of the other side.
     void ShowOtherSideGroupButton();
     void SetVisibleForTesting(bool visible) { m_visible = visible; }
+    // Whether the last visibility check found the panel on screen (it then shows rows).
+    bool IsVisible() const { return m_visible; }
     // The text boxes Tab moves through while the panel is visible (empty while it is not).
     const FocusChain& GetTabChain() const { return m_tabChain; }
     // The texts the search words look in (folded), kept per listing until it changes, with the
@@ -92,6 +94,9 @@ public:
     bool IsPresetApplied() const { return m_presetApplied; }
 
 private:
+    // The visibility check at the element manager's next update, heard by the panel itself.
+    void AskVisibilityCheck();
+    void DropVisibilityCheck();
     UIElement* Find(UIElementID id) const;
     void FillRow(UIElement* row, const PlayerListEntry& listing, WhoListRowKey& key);
     void PlaceRow(UIElement* row);

@@ -93,6 +93,26 @@ TEST_F(SocialWindows, theGroupingPageMakesThePlayerSearchesOnlyWithTheFellowship
     EXPECT_EQ(PlayerListingHub::GetPanels().size(), 1u);
 }
 
+// The panels check whether they are on screen when the element manager next updates: opening the
+// window shows both player searches, closing it hides them.
+TEST_F(SocialWindows, openingTheWindowShowsBothPlayerSearchesAtTheManagersNextUpdate)
+{
+    SocialRootDouble both(world, {GroupingPageController::kFellowshipElement, GroupingPageController::kWhoListElement});
+    SocialWindowController social(&both);
+    WhoListPanel* who = social.GetGroupingPage()->GetWhoList();
+    FellowshipSearchPanel* fellowship = social.GetGroupingPage()->GetFellowshipSearch();
+    ASSERT_NE(who, nullptr);
+    ASSERT_NE(fellowship, nullptr);
+    social.SetState(true);
+    world.Manager().Update();
+    EXPECT_TRUE(who->IsVisible()) << "the who list never checked that it shows";
+    EXPECT_TRUE(fellowship->IsVisible()) << "the fellowship search never checked that it shows";
+    social.SetState(false);
+    world.Manager().Update();
+    EXPECT_FALSE(who->IsVisible());
+    EXPECT_FALSE(fellowship->IsVisible());
+}
+
 TEST_F(SocialWindows, hiddenWhoListsKeepTheListingsAndMakeNoRows)
 {
     SocialRootDouble both(world, {GroupingPageController::kFellowshipElement, GroupingPageController::kWhoListElement});
