@@ -1,5 +1,10 @@
 #include "plugin/runtime/manager/ManagerPluginHost.h"
 
+#include <memory>
+
+#include "plugin/bindings/host/LuaPlugin.h"
+#include "plugin/bindings/ui/LuaControl.h"
+#include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
@@ -95,4 +100,43 @@ void ManagerPluginHost::SetCharacters(const std::u16string& name, const PluginCh
     entry.characters.clear();
     for (const std::u16string& character : settings.names) entry.characters.emplace_back(character.c_str());
     manager->SavePluginOptions();
+}
+
+namespace {
+
+// The control a plug-in offers as its options, held (with its script object, so the script's
+// collector leaves it) while the plug-in window shows it.
+class ScriptOptionsPanel final : public PluginOptionsPanel {
+public:
+    ScriptOptionsPanel(LuaControl* control, LuaRef object) : m_control(control), m_object(std::move(object))
+    {
+        m_control->AddRef();
+    }
+    ~ScriptOptionsPanel() override { m_control->Release(); }
+    UIElement* GetElement() override { return m_control->GetElement(); }
+    void SetWidth(std::int32_t width) override { m_control->SetWidth(width); }
+
+private:
+    LuaControl* m_control;
+    LuaRef m_object;
+};
+
+} // namespace
+
+std::shared_ptr<PluginOptionsPanel> ManagerPluginHost::GetOptionsPanel(const std::u16string& name)
+{
+    PluginManager* manager = PluginManager::Get();
+    const LoadedPlugin* loaded = manager != nullptr ? manager->FindLoadedPlugin(RefWString(name.c_str())) : nullptr;
+    if (loaded == nullptr || loaded->plugin == nullptr) return nullptr;
+    const LuaRef self = loaded->plugin->GetScriptObject();
+    if (self.IsEmpty() || !self.IsTableOrUserdata()) return nullptr;
+    const LuaRef function = self.Index(LuaValue("GetOptionsPanel")).GetRef();
+    if (!function.IsFunction()) return nullptr;
+    // An error in the function goes to the state's error report and answers nothing.
+    const LuaValueArray results = function.Call(LuaValue(self), 1);
+    if (results.GetCount() == 0) return nullptr;
+    const LuaRef answer = results[0].ToRef();
+    auto* control = static_cast<LuaControl*>(GetNativeObjectOf(answer, LuaControl::kScriptClassKey));
+    if (control == nullptr) return nullptr;
+    return std::make_shared<ScriptOptionsPanel>(control, answer);
 }

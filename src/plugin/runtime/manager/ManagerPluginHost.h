@@ -1,8 +1,9 @@
 // ManagerPluginHost: the plug-in manager as the in-game root and its plug-in window see it
 // (PluginHost): the load options they edit are the manager's (saved to "PluginOptions.xml" on
 // every change), the elements plug-ins switched off are QorinUI's, and loads go through the
-// manager, as do the list of known plug-ins, the rescan of the folder and unloading them all.
-// Without a manager it answers as the stand-in does.
+// manager, as do the list of known plug-ins, the rescan of the folder and unloading them all. A
+// loaded plug-in's options panel is the control its script object's "GetOptionsPanel" function
+// answers. Without a manager it answers as the stand-in does.
 #pragma once
 
 #include "game/client/ui/root/GamePlayRootPorts.h"
@@ -20,4 +21,7 @@ public:
     std::string FolderPath() const override;
     PluginCharacterSettings GetCharacters(const std::u16string& name) const override;
     void SetCharacters(const std::u16string& name, const PluginCharacterSettings& settings) override;
+    // Called with the plug-in's script object, in protected mode; null when the plug-in is not
+    // loaded, has no such function, its call raised an error or it answered no control.
+    std::shared_ptr<PluginOptionsPanel> GetOptionsPanel(const std::u16string& name) override;
 };
