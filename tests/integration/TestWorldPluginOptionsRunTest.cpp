@@ -149,7 +149,8 @@ protected:
 };
 
 // The test plug-in offers a magenta control of 200 x 100 as its options (made when the window
-// first asks); selecting its row and the Options tab shows it at the top left of the options view.
+// first asks); selecting its row and the Options tab shows it at the top left of the options view;
+// Unload all takes it away.
 TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
 {
     using F = testworld::PluginWindowFrame;
@@ -189,5 +190,15 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
     EXPECT_LT(before, area / 10) << "the options panel shows on the info tab";
     EXPECT_GE(shown, area / 2) << "the options tab does not show the plug-in's panel";
     EXPECT_LT(outside, 50) << "the panel is drawn outside the window";
+    // Unload all takes the plug-in's state down under the shown panel: the panel goes with it and
+    // the client still ends cleanly.
+    Click(F::kX + 160, F::kY + F::kHeight - 42);
+    ASSERT_TRUE(WaitForLog("Plug-in Hello unloaded")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture unloaded = Shot("unloaded");
+    EXPECT_LT(PluginOptionsPixelsNear(unloaded, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight,
+                                      kPluginOptionsColour),
+              area / 10)
+        << "the unloaded plug-in's panel stays";
     EndCleanly();
 }

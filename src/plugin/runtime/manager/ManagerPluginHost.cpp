@@ -104,21 +104,26 @@ void ManagerPluginHost::SetCharacters(const std::u16string& name, const PluginCh
 
 namespace {
 
-// The control a plug-in offers as its options, held (with its script object, so the script's
-// collector leaves it) while the plug-in window shows it.
+// The control a plug-in offers as its options, held while the plug-in window shows it. Its script
+// object is pinned, not referenced: when the plug-in's state closes first, the state detaches the
+// control from it, and letting go of the panel afterwards touches no closed state.
 class ScriptOptionsPanel final : public PluginOptionsPanel {
 public:
-    ScriptOptionsPanel(LuaControl* control, LuaRef object) : m_control(control), m_object(std::move(object))
+    explicit ScriptOptionsPanel(LuaControl* control) : m_control(control)
     {
         m_control->AddRef();
+        m_control->PinScriptObject();
     }
-    ~ScriptOptionsPanel() override { m_control->Release(); }
+    ~ScriptOptionsPanel() override
+    {
+        m_control->UnpinScriptObject();
+        m_control->Release();
+    }
     UIElement* GetElement() override { return m_control->GetElement(); }
     void SetWidth(std::int32_t width) override { m_control->SetWidth(width); }
 
 private:
     LuaControl* m_control;
-    LuaRef m_object;
 };
 
 } // namespace
@@ -138,5 +143,5 @@ std::shared_ptr<PluginOptionsPanel> ManagerPluginHost::GetOptionsPanel(const std
     const LuaRef answer = results[0].ToRef();
     auto* control = static_cast<LuaControl*>(GetNativeObjectOf(answer, LuaControl::kScriptClassKey));
     if (control == nullptr) return nullptr;
-    return std::make_shared<ScriptOptionsPanel>(control, answer);
+    return std::make_shared<ScriptOptionsPanel>(control);
 }
