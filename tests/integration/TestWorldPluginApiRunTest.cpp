@@ -182,3 +182,25 @@ TEST_F(TestWorldPluginApi, thePluginShouldListTheTrainedSkillsWithTheirUsability
     Finish();
     EXPECT_EQ(Occurrences(testworld::kTestPluginTrainedSkillsLine), 1u) << ScriptLog();
 }
+
+// The attributes class of a character class is the class of Morvane.Gameplay.Attributes named
+// after the class's enumeration entry with "Attributes" after it: the plug-in finds the three
+// whose names the class enumeration gives (DuskBolt, SageCaller, SpellBinder) by those names.
+TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesName)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "attributes by class name:";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "local G = Morvane.Gameplay",
+        "local found = ''",
+        "for _, name in ipairs({'DuskBolt', 'SageCaller', 'SpellBinder'}) do",
+        "    found = found .. ' ' .. name .. ' ' .. tostring(G.Class[name]) .. ' ' .. type(G.Attributes[name .. 'Attributes'])",
+        "end",
+        "Morvane.Shell.WriteLine('" + prefix + "' .. found)",
+    };
+    Start(plugin, false);
+    const std::string line = prefix + " DuskBolt 179 table SageCaller 185 table SpellBinder 193 table";
+    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    Finish();
+}

@@ -769,10 +769,11 @@ void ClientProcessShutdown()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script movement nodes: %u player physics controllers pushed (%u ended, %u not driven, %u "
                      "outside their script, %u failed), %u move-to acknowledged (%u without their object), "
-                     "%u impulses applied, %u to other objects, %u refused\n",
+                     "%u impulses applied, %u to other objects, %u refused, %u sent to their holder, %u waiting "
+                     "for their time\n",
                      playerPhysics.pushed, playerPhysics.ended, playerPhysics.notDriven, playerPhysics.wrongScript,
                      playerPhysics.failed, GetMoveToNodeCounts().acknowledged, GetMoveToNodeCounts().withoutObject,
-                     impulses.applied, impulses.others, impulses.refused);
+                     impulses.applied, impulses.others, impulses.refused, impulses.sent, impulses.scheduled);
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

@@ -259,9 +259,13 @@ bool GamePluginQueries::QueryEffectOverlayValue(std::int32_t category, std::int3
     return InvokeScript_010B_000E(category, value);
 }
 
-bool GamePluginQueries::EquipItem(WorldEntity*, InstanceID, std::uint32_t)
+bool GamePluginQueries::EquipItem(WorldEntity* player, InstanceID item, std::uint32_t slotBits)
 {
-    return false;
+    if (player == nullptr || item == kInvalidEntityInstanceID) return false;
+    // The player's own item move, as the game's equipment panel asks it for an item dropped on a
+    // slot: the item, the slot word and no extra word. Its answer word says nothing of the move.
+    InvokeEntityScript_092E_0005(player, item, static_cast<std::int32_t>(slotBits), 0);
+    return true;
 }
 
 bool GamePluginQueries::IsItemEntity(const WorldEntity* entity)

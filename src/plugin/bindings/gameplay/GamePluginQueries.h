@@ -146,8 +146,9 @@ public:
     // The value an effect display's overlay shows for a curable effect's category; false when
     // the game has none.
     virtual bool QueryEffectOverlayValue(std::int32_t category, std::int32_t& value); // 0x010B000E
-    // Equips the item into the equipment slot of the slot bits (the container bits cleared).
-    // No landed service equips yet: fails by default.
+    // Equips the item into the equipment slot of the slot bits (the container bits cleared)
+    // through the player's own item move (0x092E0005); false, asking nothing, without a player
+    // or an item.
     virtual bool EquipItem(WorldEntity* player, InstanceID item, std::uint32_t slotBits);
 };
 

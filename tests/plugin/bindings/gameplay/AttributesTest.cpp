@@ -437,11 +437,11 @@ TEST_F(AttributesTest, eachClassNumberMakesTheAttributesOfItsClass)
         std::uint32_t classNumber;
         const char* className;
     } cases[] = {
-        {214, "UrslingAttributes"}, {179, "DuskfletchAttributes"}, {40, "BurglarAttributes"},
+        {214, "UrslingAttributes"}, {179, "DuskBoltAttributes"}, {40, "BurglarAttributes"},
         {24, "CaptainAttributes"},  {172, "ChampionAttributes"},   {192, "ChickenAttributes"},
         {128, "DefilerAttributes"}, {23, "GuardianAttributes"},    {162, "HunterAttributes"},
-        {185, "SagecallerAttributes"}, {31, "MinstrelAttributes"}, {191, "RangerAttributes"},
-        {71, "ReaverAttributes"},   {193, "GlyphwrightAttributes"}, {190, "TrollAttributes"},
+        {185, "SageCallerAttributes"}, {31, "MinstrelAttributes"}, {191, "RangerAttributes"},
+        {71, "ReaverAttributes"},   {193, "SpellBinderAttributes"}, {190, "TrollAttributes"},
         {194, "WardenAttributes"},  {52, "WarLeaderAttributes"},   {127, "WeaverAttributes"},
         {126, nullptr},             {0, nullptr},                  {9, nullptr},
     };

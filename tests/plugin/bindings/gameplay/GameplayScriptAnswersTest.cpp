@@ -3,6 +3,7 @@
 // game's other readers of that call take it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -328,4 +329,31 @@ TEST(ProgramSkillKindQuery, theInvalidDataIdIsNoSkillAndAsksNothing)
     GamePluginQueries queries;
     EXPECT_EQ(queries.QuerySkillKind(InvalidDID), 0);
     EXPECT_EQ(scripts.calls, 0u);
+}
+
+// An item dropped on an equipment slot is equipped through the player's own item move
+// (0x092E0005) with the slot word and no extra word; without a player or an item nothing is
+// asked.
+TEST(ProgramEquipItem, theSlotEquipsThroughThePlayersOwnItemMove)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    constexpr InstanceID kSword = 0x0300000000004321ull;
+    constexpr std::uint32_t kHandSlot = 0x00000400u;
+    GamePluginQueries queries;
+    ASSERT_TRUE(queries.EquipItem(player.entity.get(), kSword, kHandSlot));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_092E_0005);
+    std::vector<std::uint32_t> words;
+    for (const InterpValue& value : scripts.pushed) words.push_back(value.value);
+    // The arguments go last first: the extra word, the slot word, the item's id, the player.
+    const auto slotAt = std::find(words.begin(), words.end(), kHandSlot);
+    ASSERT_NE(slotAt, words.end());
+    ASSERT_NE(slotAt, words.begin());
+    EXPECT_EQ(*(slotAt - 1), 0u) << "no extra word";
+    ASSERT_NE(slotAt + 1, words.end());
+    EXPECT_EQ(*(slotAt + 1), 0x4321u) << "the item's id";
+    const std::uint32_t asked = scripts.calls;
+    EXPECT_FALSE(queries.EquipItem(nullptr, kSword, kHandSlot));
+    EXPECT_FALSE(queries.EquipItem(player.entity.get(), kInvalidEntityInstanceID, kHandSlot));
+    EXPECT_EQ(scripts.calls, asked);
 }

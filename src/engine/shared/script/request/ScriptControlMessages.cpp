@@ -9,6 +9,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -47,6 +48,66 @@ ScriptNodeInstance* FindTypedNodeInstance(WorldEntity* entity, const ScriptNodeK
     if (instance == nullptr) return nullptr;
     const ScriptNodeDefinition* definition = instance->GetDescription();
     return definition != nullptr && definition->GetTypeId() == nodeType ? instance : nullptr;
+}
+
+namespace {
+
+// The word a return record's messages travel with: from the sender, delivered at once.
+constexpr std::uint32_t kRunLinkSendFlags = MessageSendOptions::kFlagHasSource | MessageSendOptions::kFlagImmediate;
+
+class RunScriptMessageRoute final : public ScriptRunResultRoute {
+public:
+    void Deliver(WorldEntity* holder, const ScriptNodeKey& key, InstanceID sender, const PropertyValue& value,
+                 bool isResult) override
+    {
+        ScriptNodeInstance* instance = FindTypedNodeInstance(holder, key, kRunScriptNodeType);
+        auto* results = dynamic_cast<RunScriptRemoteResults*>(instance);
+        if (results == nullptr) return;
+        std::int32_t result = 0;
+        value.GetInt(result);
+        // The instance may end while it takes the result.
+        instance->AddRef();
+        if (isResult)
+            results->OnRemoteRunFinished(sender, result);
+        else
+            results->OnRemoteRunResult(result);
+        instance->Release();
+    }
+    void Send(std::uint32_t messageType, InstanceID holder, const ScriptNodeKey& key, InstanceID sender,
+              const PropertyValue& value) override
+    {
+        std::int32_t result = 0;
+        value.GetInt(result);
+        NetMessage* message = nullptr;
+        if (messageType == kResultMessage) {
+            auto* finished = new (std::nothrow) RunScriptFinishedMessage();
+            if (finished == nullptr) return;
+            finished->key = key;
+            finished->result = result;
+            message = finished;
+        } else if (messageType == kValueMessage) {
+            auto* reported = new (std::nothrow) RunScriptResultMessage();
+            if (reported == nullptr) return;
+            reported->key = key;
+            reported->result = result;
+            message = reported;
+        } else {
+            return;
+        }
+        MessageSendOptions options;
+        options.flags = kRunLinkSendFlags;
+        options.source = sender;
+        options.destination = MessageAddress::Single(holder);
+        SendNetMessage(message, options);
+    }
+};
+
+} // namespace
+
+ScriptRunResultRoute& GetRunScriptMessageRoute()
+{
+    static RunScriptMessageRoute route;
+    return route;
 }
 
 HRESULT RunScriptFinishedMessage::Execute(MessageTarget* target)

@@ -54,6 +54,13 @@ protected:
 // for a missing instance, another kind, or an entity without a script component.
 ScriptNodeInstance* FindTypedNodeInstance(WorldEntity* entity, const ScriptNodeKey& key, std::uint32_t nodeType);
 
+class ScriptRunResultRoute;
+// The return records' route of the run-script messages: a result or value for a holder in this
+// world goes straight to its run-script instance of the key (the end of a run, and a value that
+// a persistent instance with one run turns into its result port); for a holder elsewhere it
+// leaves as message 0xF0 or 0x62 from the sender, delivered at once on arrival.
+ScriptRunResultRoute& GetRunScriptMessageRoute();
+
 // Message 0xF0: the instance key, then the run's result.
 class RunScriptFinishedMessage final : public NetMessage {
 public:

@@ -1,5 +1,7 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 
+#include "engine/shared/script/request/ScriptControlMessages.h"
+
 #include <cmath>
 
 #include "core/object/ClassFactory.h"
@@ -64,12 +66,12 @@ void ScriptRunLink::SendValue(InstanceID sender, const PropertyValue& value) con
 
 void ScriptRunLink::Report(InstanceID sender, const PropertyValue& value, bool isResult) const
 {
-    if (g_route == nullptr) return;
+    ScriptRunResultRoute& route = g_route != nullptr ? *g_route : GetRunScriptMessageRoute();
     if (WorldEntity* holder = GetEntityByInstanceID(source)) {
-        g_route->Deliver(holder, key, sender, value, isResult);
+        route.Deliver(holder, key, sender, value, isResult);
         return;
     }
-    g_route->Send(isResult ? ScriptRunResultRoute::kResultMessage : ScriptRunResultRoute::kValueMessage, source, key,
+    route.Send(isResult ? ScriptRunResultRoute::kResultMessage : ScriptRunResultRoute::kValueMessage, source, key,
                   sender, value);
 }
 

@@ -21,8 +21,8 @@
 class WorldEntity;
 
 // Where the return record delivers: the run-script instance of the key on the holding entity
-// when that entity is in the client's world, else a message to it. Installed by the run-script
-// node's owner; without it nothing is delivered or sent.
+// when that entity is in the client's world, else a message to it. The run-script messages'
+// own route (GetRunScriptMessageRoute, ScriptControlMessages.h) serves while no other is set.
 class ScriptRunResultRoute {
 public:
     static constexpr std::uint32_t kResultMessage = 0xF0;
@@ -37,6 +37,7 @@ public:
 protected:
     ~ScriptRunResultRoute() = default;
 };
+// Null puts the run-script messages' own route back.
 void SetScriptRunResultRoute(ScriptRunResultRoute* route);
 
 // The run-result return record: the entity whose script component holds the run-script

@@ -73,7 +73,8 @@ gmPluginManagerPanel::gmPluginManagerPanel(UIMessageHandlerBase* host, PluginMan
 
 gmPluginManagerPanel::~gmPluginManagerPanel()
 {
-    m_shownOptions.reset();
+    // The panel's element leaves the options view before the panel may take it down with it.
+    ShowOptionsOf(nullptr);
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kCommandKind);
     DetachAll();
     m_view.SetWindowShown(false);
@@ -243,7 +244,8 @@ void gmPluginManagerPanel::RefreshButtons()
     m_view.SetDisabled(kOptionsTab, optionsDisabled);
     if (optionsDisabled) {
         m_view.SelectTab(false);
-        m_view.SetOptionsContent(nullptr);
+        // An unloaded plug-in's panel is let go with its element.
+        ShowOptionsOf(nullptr);
     }
 }
 

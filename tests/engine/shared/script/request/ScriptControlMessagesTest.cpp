@@ -10,9 +10,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -376,6 +378,65 @@ TEST_F(ScriptControlMessages, intensityAndStopReachTheRunsOfTheScriptKey)
     EXPECT_EQ(0u, component->CountInstances(kControlMessagesScriptKey));
     EXPECT_TRUE(instance->IsStopped());
     instance->Release();
+}
+
+// Records the run messages that leave for a holder nothing here answers.
+class ScriptControlSentMessages final : public MessageDispatcher {
+public:
+    HRESULT DeliverSingle(NetMessage* message, const MessageSendOptions& options) override
+    {
+        Sent sent{message->GetTypeId(), options.destination.address, options.source, options.flags, 0};
+        if (auto* finished = dynamic_cast<RunScriptFinishedMessage*>(message)) sent.result = finished->result;
+        if (auto* reported = dynamic_cast<RunScriptResultMessage*>(message)) sent.result = reported->result;
+        messages.push_back(sent);
+        return S_OK;
+    }
+    struct Sent {
+        std::uint32_t type;
+        MessageAddressValue to;
+        MessageAddressValue from;
+        std::uint32_t flags;
+        std::int32_t result;
+    };
+    std::vector<Sent> messages;
+};
+
+// A run's return record hands the result and the value straight to the run-script instance of
+// its holder here, and sends them as the run messages to a holder elsewhere.
+TEST_F(ScriptControlMessages, aReturnRecordReachesItsRunScriptInstanceHereAndSendsTheRunMessagesElsewhere)
+{
+    RemoteInstance* runScript = Start(kRunScriptNodeType);
+    ASSERT_NE(nullptr, runScript);
+    auto* link = new ScriptRunLink();
+    link->source = kScriptControlHolder;
+    link->key = KeyOf(runScript);
+    link->SendResult(kPeer, proptest::IntValue(proptest::kCount, 4));
+    link->SendValue(kPeer, proptest::IntValue(proptest::kCount, 2));
+    ASSERT_EQ(1u, runScript->finished.size());
+    EXPECT_EQ(kPeer, runScript->finished[0].sender);
+    EXPECT_EQ(4, runScript->finished[0].result);
+    EXPECT_EQ((std::vector<std::int32_t>{2}), runScript->results);
+
+    MessageDispatcher* previous = GetMessageSink();
+    auto* sink = new ScriptControlSentMessages();
+    SetMessageSink(sink);
+    link->source = kScriptControlBare + 0x100;
+    link->SendResult(kPeer, proptest::IntValue(proptest::kCount, 5));
+    link->SendValue(kPeer, proptest::IntValue(proptest::kCount, 6));
+    SetMessageSink(previous);
+    constexpr std::uint32_t kFromSenderAtOnce = MessageSendOptions::kFlagHasSource | MessageSendOptions::kFlagImmediate;
+    ASSERT_EQ(2u, sink->messages.size());
+    EXPECT_EQ(RunScriptFinishedMessage::kTypeId, sink->messages[0].type);
+    EXPECT_EQ(RunScriptResultMessage::kTypeId, sink->messages[1].type);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(kScriptControlBare + 0x100, sink->messages[i].to);
+        EXPECT_EQ(kPeer, sink->messages[i].from);
+        EXPECT_EQ(kFromSenderAtOnce, sink->messages[i].flags & kFromSenderAtOnce);
+        EXPECT_EQ(static_cast<std::int32_t>(5 + i), sink->messages[i].result);
+    }
+    EXPECT_EQ(1u, runScript->finished.size());
+    sink->Release();
+    link->Release();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/request/ImpulseMessage.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
@@ -140,8 +141,17 @@ HRESULT PhysicsImpulseScriptInstance::Start()
         request->globalSpace = false;
         request->timed = run && (run->GetParams().flags & PhysicsImpulseScriptNode::kRunFlagTimed) != 0;
         request->time = time;
-        ++(request->Apply() ? g_impulseCounts.applied : g_impulseCounts.missed);
+        auto* message = new (std::nothrow) ImpulseMessage(request);
         request->Release();
+        if (message == nullptr) return E_OUTOFMEMORY;
+        message->Deliver();
+        switch (message->GetOutcome()) {
+        case ImpulseMessage::Outcome::kApplied: ++g_impulseCounts.applied; break;
+        case ImpulseMessage::Outcome::kScheduled: ++g_impulseCounts.scheduled; break;
+        case ImpulseMessage::Outcome::kSent: ++g_impulseCounts.sent; break;
+        default: ++g_impulseCounts.missed; break;
+        }
+        message->Release();
         return S_OK;
     }
     auto* request = new (std::nothrow) ImpulseOtherRequest();

@@ -1,8 +1,8 @@
 // The physics impulse node: one impulse, or a jump, for a target object. When the impulser is
 // the target the impulse (a jump: straight up, enough to stay in the air AirTime seconds at
 // ExpectedGravity, with 0.2 s to spare) goes to the target's physics or control impulse; an
-// impulse from another object only notes where the target was. The impulse is applied as the
-// node runs, so its instance ends at once.
+// impulse from another object only notes where the target was. The impulse travels as an
+// impulse message, delivered as the node runs, so its instance ends at once.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,10 @@ struct PhysicsImpulseNodeCounts {
     std::uint32_t others = 0;
     // Impulses on the impulser itself whose object is not in this client's world.
     std::uint32_t missed = 0;
+    // Impulses waiting on the script timer queue for their time, and those sent to the
+    // machine that holds their object.
+    std::uint32_t scheduled = 0;
+    std::uint32_t sent = 0;
     // Ports that named nobody, and runs that start no effects.
     std::uint32_t refused = 0;
     std::uint32_t skipped = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/object/ClassFactory.h"
+#include "core/util/ProcessMode.h"
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/pfile/PFileNode.h"
@@ -753,6 +754,25 @@ TEST_F(PhysicsImpulseNode, anImpulseOnAnotherObjectOrFromOneGivesNoImpulseOfItsO
                                          {PhysicsImpulseScriptNode::kImpulserPort, {kOther}}}));
     ASSERT_EQ(1u, impulses.physics.size());
     EXPECT_EQ(entities[1], impulses.physics[0].first);
+}
+
+TEST_F(PhysicsImpulseNode, aClientSendsTheImpulseOfAnObjectOutsideItsWorldToTheObjectsHolder)
+{
+    const std::uint32_t mode = GetProcessModeWord();
+    SetProcessModeWord(kClientProcessMode);
+    auto* node = new PhysicsImpulseScriptNode();
+    node->impulse = Vec3(1.0f, 1.0f, 1.0f);
+    Held tree(Node(node));
+    constexpr InstanceID kElsewhere = 0x0300000000000099ull;
+    EXPECT_EQ(S_OK, Activate(tree.node, {{PhysicsImpulseScriptNode::kTargetPort, {kElsewhere}},
+                                         {PhysicsImpulseScriptNode::kImpulserPort, {kElsewhere}}}));
+    // One in this world is still applied on the spot.
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    SetProcessModeWord(mode);
+    EXPECT_EQ(1u, GetPhysicsImpulseNodeCounts().sent);
+    EXPECT_EQ(1u, GetPhysicsImpulseNodeCounts().applied);
+    EXPECT_EQ(0u, GetPhysicsImpulseNodeCounts().missed);
+    EXPECT_EQ(1u, impulses.physics.size());
 }
 
 TEST_F(PhysicsImpulseNode, theImpulseInstanceSavesItsTarget)
