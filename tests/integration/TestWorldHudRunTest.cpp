@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -304,32 +306,68 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
 
 namespace {
 
-// The chat commands of the test world that open a window, typed into the chat input line.
-constexpr const char* kHudCommandWindows[] = {
-    "/wallet", "/offer", "/store",  "/auction", "/mount",   "/bank",    "/message", "/mail", "/toggles",
-    "/trade",  "/barter", "/vendor", "/records", "/quest", "/roll", "/entity", "/watch",
+// What the root logs when Escape finds windows or dialogs open to close.
+constexpr char kHudClosingEscape[] = "gmGamePlayUI: Escape: closing the open ";
+// A dialog that has the keyboard answers Escape itself, before the root hears it (as no).
+constexpr char kHudDialogEscape[] = "UIDialogs: notice 21, dialog ";
+
+// The chat commands of the test world, typed into the chat input line, with what each shows: a
+// window (Escape closes it), or a change of a heads-up panel that stands all the time (the record
+// list, the entity panel, the watch list), which the tour finds by its log line and leaves alone.
+struct HudCommand {
+    const char* command;
+    const char* panelLine = nullptr; // a panel command's log line; null for a window's command
+    const char* escapeLine = kHudClosingEscape;
+};
+constexpr HudCommand kHudCommands[] = {
+    {"/wallet"}, {"/offer"}, {"/store"}, {"/auction"}, {"/mount"},  {"/bank"},  {"/message"},
+    {"/mail"},   {"/toggles"}, {"/trade", nullptr, kHudDialogEscape}, {"/barter"}, {"/vendor"}, {"/quest"}, {"/roll"},
+    {"/records", "RecordListPanel: 1 of 2 records listed"},
+    {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
+    {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
+// The sky (the upper fifth of the picture, where the moon and the day's colours move) is left out
+// of the command tour's pixel counts: it changes by itself more than a window's worth in seconds.
+int HudSkyRows(const testsupport::Picture& picture)
+{
+    return picture.height / 5;
+}
+
+int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after)
+{
+    if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
+    int changed = 0;
+    for (int y = HudSkyRows(before); y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const std::uint8_t* a = before.At(x, y);
+            const std::uint8_t* b = after.At(x, y);
+            if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
+        }
+    return changed;
+}
 
 } // namespace
 
 // Each window a chat command opens closes with Escape, early in a run and two minutes in: Escape
-// finds it open (the root does not fall through to its menu), and after Escape its pixels are
-// the world's again. Off until those windows are mended: today Escape finds nothing open after
-// /store, /mail, /trade, /records, /roll and /watch (the root then opens its menu), and the
-// windows of /wallet, /auction, /quest and /entity stay after it. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
+// finds it open (the root does not fall through to its menu), and after Escape its pixels are the
+// world's again. The panels the other commands change stand on; their log lines show the change.
+// (The mailbox and the quest giver were once the trigger object under the ground, out of reach,
+// so their windows closed two seconds after they opened; the wallet page opened under its hidden
+// window; the server did not answer the roll request.)
+TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
 {
+    testworld::AnswerTestWorldRolls(m_server);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const auto entered = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
     const auto tour = [&](const char* when) {
-        for (const char* command : kHudCommandWindows) {
-            const std::string label = std::string(command + 1) + "-command-" + when;
+        for (const HudCommand& entry : kHudCommands) {
+            const std::string command = entry.command;
+            const std::string label = command.substr(1) + "-command-" + when;
             const testsupport::Picture before = Shot(label + "-before");
             const std::size_t focused = Occurrences(kHudInputFocused);
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
@@ -337,23 +375,33 @@ TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEsca
                 failures.push_back(label + ": Return did not give the input line the focus");
                 continue;
             }
-            const std::string sent = "ChatWindow: sent a line of " + std::to_string(std::string(command).size()) +
-                                     " characters";
+            const std::string sent = "ChatWindow: sent a line of " + std::to_string(command.size()) + " characters";
             const std::size_t sends = Occurrences(sent);
-            ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
+            const std::size_t panelChanges = entry.panelLine != nullptr ? Occurrences(entry.panelLine) : 0;
+            ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, entry.command));
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
             if (!WaitForAnother(sent, sends)) failures.push_back(label + ": the command was not sent");
+            if (entry.panelLine != nullptr) {
+                // A second time the panel may have nothing to change (the walker is its entity already).
+                if (!WaitForAnother(entry.panelLine, panelChanges) && panelChanges == 0)
+                    failures.push_back(label + ": its panel did not change");
+                std::this_thread::sleep_for(500ms);
+                continue;
+            }
             std::this_thread::sleep_for(1500ms);
             const testsupport::Picture shown = Shot(label);
-            const std::size_t escapes = Occurrences(kClosingEscape);
+            const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
-            if (!WaitForAnother(kClosingEscape, escapes)) failures.push_back(label + ": Escape found no window open");
+            if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
             std::this_thread::sleep_for(1000ms);
             const testsupport::Picture closed = Shot(label + "-closed");
-            const int opened = HudChangedPixels(before, shown), left = HudStillChangedPixels(before, shown, closed);
-            std::printf("Command %s (%s): %d pixels changed, %d of them still after Escape\n", command, when, opened,
-                        left);
-            if (opened >= kHudWindowShown && left > opened / 2) failures.push_back(label + " stays after Escape");
+            // The window's pixels: changed when it showed and changed back when it closed; those
+            // still changed after Escape (the world's own motion changes a few) are a window left.
+            const int opened = HudChangedBelowSky(before, shown), went = HudChangedBelowSky(shown, closed);
+            std::printf("Command %s (%s): %d pixels changed, %d of them changed back after Escape\n", entry.command,
+                        when, opened, went);
+            if (opened < kHudWindowShown) failures.push_back(label + " does not show");
+            else if (went < opened / 2) failures.push_back(label + " stays after Escape");
         }
     };
     tour("early");
@@ -362,6 +410,7 @@ TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEsca
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not close with Escape:" << all;
+    EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
     EndCleanly();
 }
+
