@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
@@ -414,3 +416,80 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
     EndCleanly();
 }
 
+namespace {
+
+// The first and last rows of the mailbox's list where a magenta bar runs across it.
+std::vector<std::pair<int, int>> HudMailBars(const testsupport::Picture& picture)
+{
+    using M = testworld::MailFrame;
+    const int red = (M::kRowColour >> 16) & 0xFF, green = (M::kRowColour >> 8) & 0xFF, blue = M::kRowColour & 0xFF;
+    std::vector<std::pair<int, int>> bars;
+    bool inBar = false;
+    for (int y = M::kY + M::kListY; y < M::kY + M::kListY + M::kListHeight && y < picture.height; ++y) {
+        int magenta = 0;
+        for (int x = M::kX + M::kListX; x < M::kX + M::kListX + M::kListWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++magenta;
+        }
+        const bool bar = magenta >= M::kListWidth / 3;
+        if (bar && !inBar) bars.push_back({y, y});
+        if (bar) bars.back().second = y;
+        inBar = bar;
+    }
+    return bars;
+}
+
+// How far right a line of text reaches in a band of the list: its rightmost lit column, past the
+// list's left edge (0 when nothing is lit).
+int HudTextReach(const testsupport::Picture& picture, int top, int height)
+{
+    using M = testworld::MailFrame;
+    int reach = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = M::kX + M::kListX; x < M::kX + M::kListX + M::kListWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kHudNearWhite) reach = std::max(reach, x - M::kX - M::kListX);
+        }
+    return reach;
+}
+
+} // namespace
+
+// "/mail" opens the walking character's mailbox with the three letters, newest first: each row's
+// bar carries the sender's line ("From: " and the name) over the subject's, so the subjects'
+// lengths read in the rows' order: the walker's "A walk through the lanes" longest, then the
+// guide's "About the shops", then "Welcome to the world". (The rows' texts once took no room: the
+// mailbox showed three bare bars.)
+TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSubjectNewestFirst)
+{
+    using M = testworld::MailFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("mail-rows");
+    ASSERT_FALSE(open.bgr.empty());
+    const std::vector<std::pair<int, int>> bars = HudMailBars(open);
+    ASSERT_EQ(bars.size(), 3u) << "a bar for each of the three letters";
+    int subjects[3] = {};
+    for (std::size_t row = 0; row < bars.size(); ++row) {
+        const int top = bars[row].first, bottom = bars[row].second, middle = (top + bottom + 1) / 2;
+        const int sender = HudTextPixels(open, M::kX + M::kListX, top, M::kListWidth, middle - top);
+        const int subject = HudTextPixels(open, M::kX + M::kListX, middle, M::kListWidth, bottom + 1 - middle);
+        subjects[row] = HudTextReach(open, middle, bottom + 1 - middle);
+        std::printf("Mailbox row %zu (lines %d to %d): %d sender pixels, %d subject pixels reaching %d\n", row + 1, top,
+                    bottom, sender, subject, subjects[row]);
+        EXPECT_GE(sender, 40) << "row " << row + 1 << " names no sender";
+        EXPECT_GE(subject, 40) << "row " << row + 1 << " shows no subject";
+    }
+    EXPECT_GT(subjects[0], subjects[2]) << "the newest letter (the walker's) comes first";
+    EXPECT_GT(subjects[2], subjects[1]);
+    EXPECT_LT(subjects[0], M::kListWidth - 4) << "the longest subject fits its row";
+    EndCleanly();
+}
