@@ -6,18 +6,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -304,32 +308,68 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
 
 namespace {
 
-// The chat commands of the test world that open a window, typed into the chat input line.
-constexpr const char* kHudCommandWindows[] = {
-    "/wallet", "/offer", "/store",  "/auction", "/mount",   "/bank",    "/message", "/mail", "/toggles",
-    "/trade",  "/barter", "/vendor", "/records", "/quest", "/roll", "/entity", "/watch",
+// What the root logs when Escape finds windows or dialogs open to close.
+constexpr char kHudClosingEscape[] = "gmGamePlayUI: Escape: closing the open ";
+// A dialog that has the keyboard answers Escape itself, before the root hears it (as no).
+constexpr char kHudDialogEscape[] = "UIDialogs: notice 21, dialog ";
+
+// The chat commands of the test world, typed into the chat input line, with what each shows: a
+// window (Escape closes it), or a change of a heads-up panel that stands all the time (the record
+// list, the entity panel, the watch list), which the tour finds by its log line and leaves alone.
+struct HudCommand {
+    const char* command;
+    const char* panelLine = nullptr; // a panel command's log line; null for a window's command
+    const char* escapeLine = kHudClosingEscape;
+};
+constexpr HudCommand kHudCommands[] = {
+    {"/wallet"}, {"/offer"}, {"/store"}, {"/auction"}, {"/mount"},  {"/bank"},  {"/message"},
+    {"/mail"},   {"/toggles"}, {"/trade", nullptr, kHudDialogEscape}, {"/barter"}, {"/vendor"}, {"/quest"}, {"/roll"},
+    {"/records", "RecordListPanel: 1 of 2 records listed"},
+    {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
+    {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
+// The sky (the upper fifth of the picture, where the moon and the day's colours move) is left out
+// of the command tour's pixel counts: it changes by itself more than a window's worth in seconds.
+int HudSkyRows(const testsupport::Picture& picture)
+{
+    return picture.height / 5;
+}
+
+int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after)
+{
+    if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
+    int changed = 0;
+    for (int y = HudSkyRows(before); y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const std::uint8_t* a = before.At(x, y);
+            const std::uint8_t* b = after.At(x, y);
+            if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
+        }
+    return changed;
+}
 
 } // namespace
 
 // Each window a chat command opens closes with Escape, early in a run and two minutes in: Escape
-// finds it open (the root does not fall through to its menu), and after Escape its pixels are
-// the world's again. Off until those windows are mended: today Escape finds nothing open after
-// /store, /mail, /trade, /records, /roll and /watch (the root then opens its menu), and the
-// windows of /wallet, /auction, /quest and /entity stay after it. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
+// finds it open (the root does not fall through to its menu), and after Escape its pixels are the
+// world's again. The panels the other commands change stand on; their log lines show the change.
+// (The mailbox and the quest giver were once the trigger object under the ground, out of reach,
+// so their windows closed two seconds after they opened; the wallet page opened under its hidden
+// window; the server did not answer the roll request.)
+TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
 {
+    testworld::AnswerTestWorldRolls(m_server);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const auto entered = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
     const auto tour = [&](const char* when) {
-        for (const char* command : kHudCommandWindows) {
-            const std::string label = std::string(command + 1) + "-command-" + when;
+        for (const HudCommand& entry : kHudCommands) {
+            const std::string command = entry.command;
+            const std::string label = command.substr(1) + "-command-" + when;
             const testsupport::Picture before = Shot(label + "-before");
             const std::size_t focused = Occurrences(kHudInputFocused);
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
@@ -337,23 +377,33 @@ TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEsca
                 failures.push_back(label + ": Return did not give the input line the focus");
                 continue;
             }
-            const std::string sent = "ChatWindow: sent a line of " + std::to_string(std::string(command).size()) +
-                                     " characters";
+            const std::string sent = "ChatWindow: sent a line of " + std::to_string(command.size()) + " characters";
             const std::size_t sends = Occurrences(sent);
-            ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
+            const std::size_t panelChanges = entry.panelLine != nullptr ? Occurrences(entry.panelLine) : 0;
+            ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, entry.command));
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
             if (!WaitForAnother(sent, sends)) failures.push_back(label + ": the command was not sent");
+            if (entry.panelLine != nullptr) {
+                // A second time the panel may have nothing to change (the walker is its entity already).
+                if (!WaitForAnother(entry.panelLine, panelChanges) && panelChanges == 0)
+                    failures.push_back(label + ": its panel did not change");
+                std::this_thread::sleep_for(500ms);
+                continue;
+            }
             std::this_thread::sleep_for(1500ms);
             const testsupport::Picture shown = Shot(label);
-            const std::size_t escapes = Occurrences(kClosingEscape);
+            const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
-            if (!WaitForAnother(kClosingEscape, escapes)) failures.push_back(label + ": Escape found no window open");
+            if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
             std::this_thread::sleep_for(1000ms);
             const testsupport::Picture closed = Shot(label + "-closed");
-            const int opened = HudChangedPixels(before, shown), left = HudStillChangedPixels(before, shown, closed);
-            std::printf("Command %s (%s): %d pixels changed, %d of them still after Escape\n", command, when, opened,
-                        left);
-            if (opened >= kHudWindowShown && left > opened / 2) failures.push_back(label + " stays after Escape");
+            // The window's pixels: changed when it showed and changed back when it closed; those
+            // still changed after Escape (the world's own motion changes a few) are a window left.
+            const int opened = HudChangedBelowSky(before, shown), went = HudChangedBelowSky(shown, closed);
+            std::printf("Command %s (%s): %d pixels changed, %d of them changed back after Escape\n", entry.command,
+                        when, opened, went);
+            if (opened < kHudWindowShown) failures.push_back(label + " does not show");
+            else if (went < opened / 2) failures.push_back(label + " stays after Escape");
         }
     };
     tour("early");
@@ -362,6 +412,84 @@ TEST_F(TestWorldHudScenario, DISABLED_everyChatCommandsWindowShouldCloseWithEsca
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not close with Escape:" << all;
+    EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
+    EndCleanly();
+}
+
+namespace {
+
+// The first and last rows of the mailbox's list where a magenta bar runs across it.
+std::vector<std::pair<int, int>> HudMailBars(const testsupport::Picture& picture)
+{
+    using M = testworld::MailFrame;
+    const int red = (M::kRowColour >> 16) & 0xFF, green = (M::kRowColour >> 8) & 0xFF, blue = M::kRowColour & 0xFF;
+    std::vector<std::pair<int, int>> bars;
+    bool inBar = false;
+    for (int y = M::kY + M::kListY; y < M::kY + M::kListY + M::kListHeight && y < picture.height; ++y) {
+        int magenta = 0;
+        for (int x = M::kX + M::kListX; x < M::kX + M::kListX + M::kListWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++magenta;
+        }
+        const bool bar = magenta >= M::kListWidth / 3;
+        if (bar && !inBar) bars.push_back({y, y});
+        if (bar) bars.back().second = y;
+        inBar = bar;
+    }
+    return bars;
+}
+
+// How far right a line of text reaches in a band of the list: its rightmost lit column, past the
+// list's left edge (0 when nothing is lit).
+int HudTextReach(const testsupport::Picture& picture, int top, int height)
+{
+    using M = testworld::MailFrame;
+    int reach = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = M::kX + M::kListX; x < M::kX + M::kListX + M::kListWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kHudNearWhite) reach = std::max(reach, x - M::kX - M::kListX);
+        }
+    return reach;
+}
+
+} // namespace
+
+// "/mail" opens the walking character's mailbox with the three letters, newest first: each row's
+// bar carries the sender's line ("From: " and the name) over the subject's, so the subjects'
+// lengths read in the rows' order: the walker's "A walk through the lanes" longest, then the
+// guide's "About the shops", then "Welcome to the world". (The rows' texts once took no room: the
+// mailbox showed three bare bars.)
+TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSubjectNewestFirst)
+{
+    using M = testworld::MailFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("mail-rows");
+    ASSERT_FALSE(open.bgr.empty());
+    const std::vector<std::pair<int, int>> bars = HudMailBars(open);
+    ASSERT_EQ(bars.size(), 3u) << "a bar for each of the three letters";
+    int subjects[3] = {};
+    for (std::size_t row = 0; row < bars.size(); ++row) {
+        const int top = bars[row].first, bottom = bars[row].second, middle = (top + bottom + 1) / 2;
+        const int sender = HudTextPixels(open, M::kX + M::kListX, top, M::kListWidth, middle - top);
+        const int subject = HudTextPixels(open, M::kX + M::kListX, middle, M::kListWidth, bottom + 1 - middle);
+        subjects[row] = HudTextReach(open, middle, bottom + 1 - middle);
+        std::printf("Mailbox row %zu (lines %d to %d): %d sender pixels, %d subject pixels reaching %d\n", row + 1, top,
+                    bottom, sender, subject, subjects[row]);
+        EXPECT_GE(sender, 40) << "row " << row + 1 << " names no sender";
+        EXPECT_GE(subject, 40) << "row " << row + 1 << " shows no subject";
+    }
+    EXPECT_GT(subjects[0], subjects[2]) << "the newest letter (the walker's) comes first";
+    EXPECT_GT(subjects[2], subjects[1]);
+    EXPECT_LT(subjects[0], M::kListWidth - 4) << "the longest subject fits its row";
     EndCleanly();
 }

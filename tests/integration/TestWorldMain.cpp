@@ -41,6 +41,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldLauncher.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -269,6 +270,8 @@ int main(int argc, char** argv)
     testworld::QueueTestWorldOperateStart(server);
     testworld::QueueTestWorldLauncher(server);
     testworld::QueueTestWorldLauncherNotices(server);
+    // "/roll" asks the server for a game roll, which it answers.
+    testworld::AnswerTestWorldRolls(server);
     server.Start();
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;

@@ -3037,7 +3037,7 @@ TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowAndHid
                        &MailTitlePixels});
 }
 
-// "/mail" typed into the chat input has the trigger object's mailbox open to the player: the
+// "/mail" typed into the chat input has the walking character's mailbox open to the player: the
 // mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
 TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
 {
@@ -3285,8 +3285,8 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
-// "/quest" typed into the chat input has the trigger object (the mailbox the player stands at)
-// offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
+// "/quest" typed into the chat input has the walking character (within whose reach the player
+// stands) offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
 // blue frame and the text page's lighter band show where nothing of the kind showed before.
 TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
 {
@@ -3310,9 +3310,9 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/quest"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    // The offer of the trigger object, on the text page (the fourth).
-    ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000080, page 3 shown")) << Everything();
-    static_assert(kTriggerObject == 0x5000000000000080ull && kQuestRecord == 0x7A000002);
+    // The offer of the walking character, on the text page (the fourth).
+    ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000040, page 3 shown")) << Everything();
+    static_assert(world::kWalker == 0x5000000000000040ull && kQuestRecord == 0x7A000002);
     std::this_thread::sleep_for(500ms);
     const Picture offered = TakeShot("test-world-quest.jpg", window);
     using F = QuestFrame;

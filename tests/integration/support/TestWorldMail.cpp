@@ -47,13 +47,15 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     for (std::uint32_t button : {0x100003ECu, 0x100003EDu, 0x100014A2u})
         window.AddChild(Element(button, kMailButtonType, 0, 0, 0, 0));
     desc->AddElement(window);
-    // Each letter's row: a bar a few lines short of the next row, with the row's texts and icons
-    // taking no room.
+    // Each letter's row: a bar a few lines short of the next row, the sender's line over the
+    // subject's on it, and the row's other texts and icons taking no room.
     ElementDesc row = Element(F::kRow, kMailPanelType, 0, 0, F::kListWidth, F::kRowHeight - 4);
     ElementDesc bar = Element(kMailRowBar, kMailPanelType, 0, 3, F::kListWidth, F::kRowHeight - 10);
     MailPicture(bar, kMailRowPicture);
     row.AddChild(bar);
-    for (std::uint32_t text : {0x100003F3u, 0x100003F4u, 0x100003F5u, 0x100003F8u, 0x10001400u})
+    row.AddChild(Element(F::kSender, kMailTextType, F::kTextX, F::kSenderY, F::kTextWidth, F::kTextHeight));
+    row.AddChild(Element(F::kSubject, kMailTextType, F::kTextX, F::kSubjectY, F::kTextWidth, F::kTextHeight));
+    for (std::uint32_t text : {0x100003F5u, 0x100003F8u, 0x10001400u})
         row.AddChild(Element(text, kMailTextType, 0, 0, 0, 0));
     for (std::uint32_t plain : {0x100003F6u, 0x100003F7u, 0x10003B22u})
         row.AddChild(Element(plain, kMailPanelType, 0, 0, 0, 0));

@@ -1,7 +1,8 @@
 // The test world's mailbox: the mail layout (layout key 0x1000006B) with the mailbox window, its
 // letter list and the row each letter gets. "/mail" has a mailbox open to the player and the
-// scripts' three letters listed, newest first, one coloured row each. The mailbox is the trigger
-// object, in whose box the player stands, so the window stays open while the player stays there.
+// scripts' three letters listed, newest first, one coloured row each with the letter's sender
+// ("From: " and the name) over its subject. The mailbox is the walking character, within whose
+// reach the player stands, so the window stays open while the player stays there.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,13 @@ inline constexpr std::uint32_t kMailLayout = 0x22000380;
 
 struct MailFrame {
     static constexpr std::uint32_t kWindow = 0x100003E5, kList = 0x100003E9, kRow = 0x100003F1;
-    static constexpr int kX = 830, kY = 440, kWidth = 170, kHeight = 120;
+    static constexpr int kX = 470, kY = 400, kWidth = 330, kHeight = 186;
     static constexpr std::uint32_t kColour = 0xF0A08818; // a dark gold, mostly opaque
-    static constexpr int kListX = 10, kListY = 30, kListWidth = 150, kListHeight = 80, kRowHeight = 24;
+    static constexpr int kListX = 10, kListY = 30, kListWidth = 310, kListHeight = 150, kRowHeight = 48;
+    // A row's two lines of text (a line of the font each), inside its bar: the sender's and the
+    // subject's.
+    static constexpr std::uint32_t kSender = 0x100003F3, kSubject = 0x100003F4;
+    static constexpr int kTextX = 6, kSenderY = 4, kSubjectY = 22, kTextWidth = kListWidth - 12, kTextHeight = 18;
     static constexpr std::uint32_t kRowColour = 0xFFD040C0; // an opaque magenta
 };
 

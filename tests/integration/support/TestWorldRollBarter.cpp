@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -287,6 +288,13 @@ bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t
                        message->text == RefWString(scripts::kRollCommand);
     message->Release();
     return asked;
+}
+
+void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
+{
+    server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (IsTestWorldRollRequest(typeId, packed)) server.Send(TestWorldRollNotice());
+    });
 }
 
 } // namespace testworld

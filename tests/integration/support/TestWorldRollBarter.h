@@ -85,9 +85,16 @@ bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t
 
 class NetMessage;
 
+namespace testsupport {
+class TestWorldServer;
+}
+
 namespace testworld {
 
 // The server's notice message (EventMessage) with the game roll; the server releases it.
 NetMessage* TestWorldRollNotice();
+// Has the server answer each roll request with the roll notice, as a game server would (the
+// test world's one client-message handler; set before the server starts).
+void AnswerTestWorldRolls(testsupport::TestWorldServer& server);
 
 } // namespace testworld

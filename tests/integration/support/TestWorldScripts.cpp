@@ -440,11 +440,12 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
     as.Op(15).Word(string).OpS(67, slot).CallNative(kSetLiteralText, kTwoArguments);
 }
 
-// The mailbox (the trigger object, in whose box the player stands) opens to the player and its
-// three letters arrive. Uses three local slots: the list, the letter, a text.
+// The mailbox (the walking character, whose reach the player stays in: the trigger object stands
+// under the ground, out of anyone's reach, and its window would close at the first range check)
+// opens to the player and its three letters arrive. Uses three local slots: the list, the letter, a text.
 void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
 {
-    as.PushInt64(static_cast<std::int64_t>(kTriggerObject)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
     as.Op(14).Word(kHandleListType).OpS(72, listSlot);
     std::uint32_t string = kFirstLetterString;
     for (const TestWorldLetter& letter : kTestWorldLetters) {
@@ -1049,7 +1050,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(kQuestTextPageKind).OpS(67, 1).CallNative(kSetValueEnum, kTwoArguments).Op(10);
     as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kQuestPageKind)).OpS(67, 0);
     as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
-    as.OpS(67, 0).PushInt(kQuestRecord).PushInt64(static_cast<std::int64_t>(kTriggerObject)).Op(69);
+    as.OpS(67, 0).PushInt(kQuestRecord).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kQuestOfferNotice, kFiveArgumentSlots).Op(10);
     as.Op(19);
     // (the record, the page data, the kind's token, the text's reference): every page's text is

@@ -141,7 +141,7 @@ inline constexpr char16_t kPlayerEffectName[] = u"Steadfast";
 inline constexpr std::uint32_t kMessageFunction = (std::uint32_t{224} << 16) | 16;
 inline constexpr char16_t kMessageCommand[] = u"message";
 inline constexpr char16_t kMessageText[] = u"The gates open at dusk";
-// "mail" has the trigger object's mailbox open to the player (notice 0x100000BA) and lists
+// "mail" has the walking character's mailbox open to the player (notice 0x100000BA) and lists
 // the test world's three letters (notice 0x10000192, letters of value type 437).
 inline constexpr std::uint32_t kMailFunction = (std::uint32_t{224} << 16) | 15;
 inline constexpr char16_t kMailCommand[] = u"mail";
@@ -181,7 +181,7 @@ inline constexpr std::uint32_t kPanelItemData = 0x79000F81;
 inline constexpr char16_t kPanelItemName[] = u"Amber Token";
 inline constexpr PlayerRecord kPlayerRecords[] = {
     {0x0A000101, u"Ember Rite"}, {0x0A000102, u"Frost Ward"}, {0x0A000103, u"Tide Call"}};
-// "quest": the trigger object offers the player a quest with a text page (notice 0x1000001D on
+// "quest": the walking character offers the player a quest with a text page (notice 0x1000001D on
 // the player: the object, kQuestRecord, the page data); the records package's page text
 // (0x011F0018) is kQuestPageText.
 inline constexpr std::uint32_t kQuestFunction = (std::uint32_t{224} << 16) | 24;

@@ -319,10 +319,12 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (std::uint32_t bag = 0; row.role == GamePlayPanelRole::BagWindow && IsBagWindowCommand(row.command, bag) &&
                                bag < std::size(BagPanel::kWindowIds)) {
         auto panel = std::make_unique<BagPanel>(host, BagPanel::kWindowIds[bag]);
-        if (bag == 0 && panel->HasWindow() && ProgramBagPanels::Get() != nullptr) ProgramBagPanels::Get()->Adopt(*panel);
-        if (bag > 0 && panel->HasWindow())
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag %u is window 0x%08X of the bag layout\n",
-                             static_cast<unsigned>(bag + 1), static_cast<unsigned>(panel->ElementId()));
+        if (ProgramBagPanels* bags = ProgramBagPanels::Get(); bags != nullptr && panel->HasWindow()) {
+            if (bag == 0)
+                bags->Adopt(*panel);
+            else
+                bags->Join(*panel);
+        }
         return panel;
     }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);

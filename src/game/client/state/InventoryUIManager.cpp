@@ -128,6 +128,17 @@ bool InventoryUIManager::ReplaceBag(InventoryBag* from, InventoryBag* to)
     return false;
 }
 
+bool InventoryUIManager::RemoveBag(InventoryBag* bag)
+{
+    const auto found = std::find(m_bags.begin(), m_bags.end(), bag);
+    if (bag == nullptr || found == m_bags.end() || found == m_bags.begin()) return false;
+    // Slot numbers, not the slot elements: those go with their window.
+    const std::vector<std::uint32_t> held = bag->SlotNumbers();
+    m_bags.erase(found);
+    if (!held.empty()) m_bags.front()->AppendNewSlots(held);
+    return true;
+}
+
 void InventoryUIManager::Open()
 {
     if (m_open) return;

@@ -115,6 +115,10 @@ public:
     void AddBag(InventoryBag* bag) { m_bags.push_back(bag); }
     // Another window takes the bag's place in the list; false when `from` is not in it.
     bool ReplaceBag(InventoryBag* from, InventoryBag* to);
+    // A bag window that goes leaves the list; the slots it held go back to bag 1, unstored, so
+    // the scripts' lists stay as they were for the window that comes next. Bag 1 is replaced,
+    // never removed (false, as for a bag not in the list).
+    bool RemoveBag(InventoryBag* bag);
     std::size_t BagCount() const noexcept { return m_bags.size(); }
 
     void Open();

@@ -395,3 +395,34 @@ TEST_F(InventoryUIManagerTest, SortRefillsTheBagsInOrderAndKeepsTheirCounts)
     manager.SortInventory();
     EXPECT_TRUE(host.stores.empty()) << "no sort while the bags are separate";
 }
+
+// A bag window that goes leaves the list, and bag 1 takes the slots it held (as numbers: the
+// window's slot elements go with it), storing nothing; the bags after it move up. Bag 1 and a bag
+// not in the list stay. (The list could replace a bag but not remove one, so a window of bags 2
+// to 6 would have dangled once its root was gone.)
+TEST_F(InventoryUIManagerTest, aBagThatGoesLeavesTheListAndBagOneTakesItsSlots)
+{
+    Bag(0).AppendNewSlots({1, 2});
+    Bag(1).AppendNewSlots({3, 4});
+    Bag(2).AppendNewSlots({5});
+    FakeInventoryBag stranger(9);
+    EXPECT_FALSE(manager.RemoveBag(&stranger));
+    EXPECT_FALSE(manager.RemoveBag(nullptr));
+    EXPECT_FALSE(manager.RemoveBag(&Bag(0))) << "bag 1 is replaced, never removed";
+    ASSERT_EQ(manager.BagCount(), 3u);
+
+    {
+        const std::unique_ptr<FakeInventoryBag> going = std::move(bags[1]);
+        EXPECT_TRUE(manager.RemoveBag(going.get()));
+    }
+    EXPECT_EQ(manager.BagCount(), 2u);
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(host.stores.empty()) << "the scripts keep the lists the going window had";
+    // What walks the list reaches only the bags still there: the third bag is the second now.
+    manager.MoveInventorySlots(1, 0, {5});
+    EXPECT_EQ(Bag(2).SlotCount(), 0u);
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    manager.SeparateBags();
+    EXPECT_TRUE(Bag(0).ownWindow);
+    EXPECT_TRUE(Bag(2).ownWindow);
+}

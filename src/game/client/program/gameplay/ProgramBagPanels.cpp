@@ -161,6 +161,19 @@ void ProgramBagPanels::Adopt(BagPanel& panel)
                      panel.GetColumnsVariable().empty() ? "" : "\"");
 }
 
+void ProgramBagPanels::Join(BagPanel& panel)
+{
+    const auto index = static_cast<std::int32_t>(m_manager.BagCount());
+    panel.Init({}, index);
+    m_manager.AddBag(&panel);
+    // The manager may go first at shutdown: the hook asks for the one still there.
+    panel.SetGoneHook([](BagPanel& gone) {
+        if (InventoryUIManager* manager = InventoryUIManager::Get()) manager->RemoveBag(&gone);
+    });
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag %d is window 0x%08X of the bag layout\n",
+                     static_cast<int>(index + 1), static_cast<unsigned>(panel.ElementId()));
+}
+
 void ProgramBagPanels::Release(BagPanel& panel)
 {
     if (m_adopted != &panel) return;

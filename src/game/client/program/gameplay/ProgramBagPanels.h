@@ -1,10 +1,11 @@
-// The program's bag 1, handed to the inventory manager. Until an in-game root makes the bag
-// window's panel it is a panel over a window that only keeps the slot numbers it is given; the
-// root's panel (drawn from the bag layout) then takes its place with the same slots, and gives
-// them back when it goes. Once the login finishes the manager takes the local player and bag 1
+// The program's bags for the inventory manager: bag 1 always, bags 2 to 6 while the root's bag
+// windows live. Until an in-game root makes the bag window's panel, bag 1 is a panel over a
+// window that only keeps the slot numbers it is given; the root's panel (drawn from the bag
+// layout) then takes its place with the same slots, and gives them back when it goes. Once the login finishes the manager takes the local player and bag 1
 // follows the player's inventory size (0x1000114B), which the server sends after entry. A
 // plug-in may switch bag 1 off (and on again): the manager then leaves it hidden, and the log
-// tells how many bags plug-ins hold back. Main thread only.
+// tells how many bags plug-ins hold back. The root's windows of bags 2 to 6 join the manager's
+// list after bag 1 and leave it when they go, their slots falling back to bag 1. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
     static ProgramBagPanels* Get();
     // The root's bag 1 panel takes the list's place with bag 1's slots until it goes.
     void Adopt(BagPanel& panel);
+    // One of the root's further bag windows joins the manager's list after the bags already in it
+    // (empty, until the inventory's slots are shared out) and leaves it when it goes.
+    void Join(BagPanel& panel);
     BagPanel& Current() const;
 
 private:

@@ -125,9 +125,12 @@ void gmGamePlayUI::OnEscape()
     }
     if (m_services.IsUIDialogShown()) {
         const std::uint32_t message = GetDialogNumber(GamePlayDialogSlot::Message);
-        if (GetDialogNumber(GamePlayDialogSlot::Countdown) == 0 && GetDialogNumber(GamePlayDialogSlot::Info) == 0 &&
-            !(message != 0 && m_services.IsShownDialog(message)))
-            m_services.CloseAllUIDialogs();
+        const bool closes = GetDialogNumber(GamePlayDialogSlot::Countdown) == 0 &&
+                            GetDialogNumber(GamePlayDialogSlot::Info) == 0 &&
+                            !(message != 0 && m_services.IsShownDialog(message));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: Escape: %s\n",
+                         closes ? "closing the open dialogs" : "a dialog that waits for its answer is open");
+        if (closes) m_services.CloseAllUIDialogs();
         return;
     }
     HideContextMenu();

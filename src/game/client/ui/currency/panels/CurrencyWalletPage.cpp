@@ -116,8 +116,10 @@ void CurrencyWalletPage::SetState(bool shown)
     if (m_root != nullptr) m_root->SetVisible(IsShown());
     if (shown) {
         UpdateLinkIndicators();
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency wallet page: open with %u currency rows\n",
-                         static_cast<unsigned>(CountCurrencyRows()));
+        // Only a page its window shows is open to the player.
+        if (IsShown())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency wallet page: open with %u currency rows\n",
+                             static_cast<unsigned>(CountCurrencyRows()));
     } else if (m_root != nullptr) {
         if (UIElement* hidden = m_root->FindDescendant(kHiddenOnClose)) hidden->SetVisible(false);
     }

@@ -136,6 +136,8 @@ void SocialWindowController::SetState(bool shown)
     UIMessageHandler::SetState(shown);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
     if (!shown) HideContextMenu();
+    // The wallet page's frame is an element of its own: it goes with the window.
+    if (!shown && m_wallet != nullptr && m_wallet->GetShownByte()) m_wallet->SetState(false);
     if (IsShown() && !wasShown && m_roster != nullptr) m_roster->LogState();
 }
 
@@ -155,7 +157,15 @@ void SocialWindowController::RecvNotice_1000004D(std::int32_t window, std::int32
 
 void SocialWindowController::RecvNotice_10000065(std::int32_t window, std::int32_t element)
 {
-    if (m_window == nullptr || static_cast<UIElementID>(window) != kWindow) return;
+    if (m_window == nullptr) return;
+    // A page asked for by its own root lives under this window: the window opens with it, and
+    // the page, which may have heard the request first while the window still hid it, shows.
+    if (m_wallet != nullptr && static_cast<UIElementID>(window) == CurrencyWalletPage::kRoot) {
+        if (!IsShown()) SetState(true);
+        m_wallet->SetState(true);
+        return;
+    }
+    if (static_cast<UIElementID>(window) != kWindow) return;
     if (!IsShown()) SetState(true);
     if (element == 0) return;
     UIElementManager* manager = GetUIElementManager();

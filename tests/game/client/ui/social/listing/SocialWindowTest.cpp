@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
 #include "core/container/List.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
@@ -174,6 +175,63 @@ TEST_F(SocialWindows, aPresetNoticeSetsEachPanelsClassFilterToExactlyItsList)
     EXPECT_EQ(fellowship->GetClassMenu().Filter().Included(), std::vector<std::uint32_t>{fellowshipCandidates[1]});
     EXPECT_TRUE(NoticeClassList(nullptr).empty());
     EXPECT_TRUE(FormatClassListText({}).IsEmpty()) << "no classes, no text";
+}
+
+// The in-game root with the wallet page's frame as an element of its own beside the window.
+class WalletRootDouble final : public UIMainFramework {
+public:
+    explicit WalletRootDouble(UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey == SocialWindowController::kLayoutKey) return m_world.Build(MakeDesc(id, 14, 0, 0, 300, 200));
+        if (layoutKey == CurrencyWalletPage::kLayoutKey) return m_world.Build(MakeDesc(id, 14, 400, 0, 300, 180));
+        return nullptr;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    UIWorld& m_world;
+};
+
+// Asked for by its own root (as the scripts ask), the wallet page opens its window too: it once
+// opened under the hidden window and showed nothing. Its frame goes when the window closes.
+TEST_F(SocialWindows, theWalletPagesRequestOpensTheWindowWithThePageAndTheWindowsCloseTakesThePage)
+{
+    WalletRootDouble root(world);
+    SocialWindowController social(&root);
+    CurrencyWalletPage* wallet = social.GetWalletPage();
+    ASSERT_NE(wallet, nullptr);
+    ASSERT_NE(wallet->GetRoot(), nullptr);
+    EXPECT_FALSE(wallet->GetRoot()->IsVisible());
+
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(CurrencyWalletPage::kRoot), 0);
+    EXPECT_TRUE(social.IsShown()) << "the window opens for its page";
+    EXPECT_TRUE(wallet->IsShown());
+    EXPECT_TRUE(wallet->GetRoot()->IsVisible()) << "the page shows";
+
+    for (const bool byNotice : {false, true}) {
+        if (byNotice) {
+            ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
+        } else {
+            UIMessage close;
+            close.type = 53;
+            close.targetId = SocialWindowController::kCloseButton;
+            social.HandleMessage(close);
+        }
+        EXPECT_FALSE(social.IsShown());
+        EXPECT_FALSE(wallet->GetRoot()->IsVisible()) << (byNotice ? "the window's close notice" : "the close button");
+        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(CurrencyWalletPage::kRoot), 0);
+        EXPECT_TRUE(wallet->GetRoot()->IsVisible()) << "asked again, the page shows again";
+    }
+    // The window opened by itself (its own key) shows no page it was not asked for.
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
+    EXPECT_TRUE(social.IsShown());
+    EXPECT_FALSE(wallet->GetRoot()->IsVisible());
 }
 
 } // namespace social_window_test

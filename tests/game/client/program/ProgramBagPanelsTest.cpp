@@ -1,0 +1,66 @@
+// The program's bags in the inventory manager: the root's window of bag 1 takes the program's
+// place, the windows of the further bags join after it, and each leaves the manager's list when
+// it goes, its slots falling back to bag 1.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/client/program/gameplay/ProgramBagPanels.h"
+#include "game/client/state/InventoryUIManager.h"
+#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "support/gameui/FakeBagWindow.h"
+
+namespace {
+
+constexpr std::int32_t kProgramBagsBlockSize = 8;
+
+std::unique_ptr<BagPanel> ProgramBagsPanelOver(gameuitest::FakeBagWindow& window)
+{
+    return std::make_unique<BagPanel>(window, std::vector<std::uint32_t>{0x100003A2}, kProgramBagsBlockSize);
+}
+
+} // namespace
+
+// (Only bag 1 was ever in the list: the manager could replace a bag but not remove one, so the
+// windows of bags 2 to 6 would have dangled there once the root that made them was gone.)
+TEST(ProgramBagPanels, theRootsFurtherBagWindowsJoinAfterBagOneAndLeaveWhenTheyGoTheirSlotsWithBagOne)
+{
+    ASSERT_TRUE(CreateProgramInventoryManager());
+    InventoryUIManager& manager = *InventoryUIManager::Get();
+    {
+        gameuitest::FakeBagWindow firstWindow, secondWindow, thirdWindow;
+        ProgramBagPanels bags(manager);
+        ASSERT_EQ(manager.BagCount(), 1u) << "the program's own bag 1";
+        std::unique_ptr<BagPanel> first = ProgramBagsPanelOver(firstWindow);
+        std::unique_ptr<BagPanel> second = ProgramBagsPanelOver(secondWindow);
+        std::unique_ptr<BagPanel> third = ProgramBagsPanelOver(thirdWindow);
+        bags.Adopt(*first);
+        bags.Join(*second);
+        bags.Join(*third);
+        EXPECT_EQ(manager.BagCount(), 3u);
+        EXPECT_EQ(&bags.Current(), first.get());
+
+        first->AppendNewSlots({1, 2, 3, 4});
+        manager.MoveInventorySlots(0, 2, {3, 4});
+        manager.MoveInventorySlots(0, 1, {2});
+        EXPECT_EQ(third->SlotNumbers(), (std::vector<std::uint32_t>{3, 4})) << "the third window is bag 3";
+
+        third.reset();
+        EXPECT_EQ(manager.BagCount(), 2u);
+        EXPECT_EQ(first->SlotNumbers(), (std::vector<std::uint32_t>{1, 3, 4}));
+        first.reset();
+        EXPECT_EQ(manager.BagCount(), 2u) << "bag 1 goes back to the program's list";
+        second.reset();
+        EXPECT_EQ(manager.BagCount(), 1u);
+        EXPECT_EQ(bags.Current().SlotNumbers(), (std::vector<std::uint32_t>{1, 3, 4, 2}))
+            << "every slot the windows held is bag 1's again";
+        // A bag window that goes after the manager went (at shutdown) reaches nothing.
+        std::unique_ptr<BagPanel> late = ProgramBagsPanelOver(thirdWindow);
+        bags.Join(*late);
+        EXPECT_EQ(manager.BagCount(), 2u);
+        EXPECT_TRUE(DestroyProgramInventoryManager());
+        late.reset();
+    }
+    EXPECT_EQ(InventoryUIManager::Get(), nullptr);
+}
