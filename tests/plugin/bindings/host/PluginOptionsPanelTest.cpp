@@ -22,7 +22,7 @@ TEST_F(PluginOptionsPanels, theWindowGetsTheControlAPluginsGetOptionsPanelReturn
                 "import 'Morvane.UI'\n"
                 "asked = 0\n"
                 "panel = Morvane.UI.Control() panel:SetSize(40, 30)\n"
-                "plugin.GetOptionsPanel = function(self) asked = asked + 1 return panel end\n");
+                "plugin.GetOptionsPanel = function(self) asked = asked + 1 askedBy = self:GetName() return panel end\n");
     WritePlugin("Author", "Plain", "x = 1\n");
     WritePlugin("Author", "Broken", "plugin.GetOptionsPanel = function() error('no panel today') end\n");
     WritePlugin("Author", "Odd", "plugin.GetOptionsPanel = function() return 7 end\n");
@@ -33,6 +33,7 @@ TEST_F(PluginOptionsPanels, theWindowGetsTheControlAPluginsGetOptionsPanelReturn
     std::shared_ptr<PluginOptionsPanel> panel = host.GetOptionsPanel(u"tuned");
     ASSERT_NE(panel, nullptr) << m_errors.All();
     EXPECT_EQ(Eval(Default(), "return tostring(Author.Tuned.asked)"), "1");
+    EXPECT_EQ(Eval(Default(), "return tostring(Author.Tuned.askedBy)"), "Tuned") << "not called on the plug-in's object";
     ASSERT_NE(panel->GetElement(), nullptr);
     panel->SetWidth(120);
     EXPECT_EQ(Eval(Default(), "return tostring(Author.Tuned.panel:GetWidth())"), "120")
