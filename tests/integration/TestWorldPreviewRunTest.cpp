@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldServer.h"
@@ -66,6 +67,22 @@ int PreviewLitPixels(const testsupport::Picture& picture, int left, int top, int
             if (pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180) ++lit;
         }
     return lit;
+}
+
+// The mean row of the rectangle's tunic pixels; -1 without any.
+double PreviewTunicRow(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    long long rows = 0, count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && green + 60 < red && green + 60 < blue) {
+                rows += y;
+                ++count;
+            }
+        }
+    return count == 0 ? -1.0 : static_cast<double>(rows) / static_cast<double>(count);
 }
 
 // Pixels of the rectangle whose colour moved by more than a JPEG's noise between two pictures.
@@ -283,5 +300,103 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
     EXPECT_LT(PreviewPixelsNear(back, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSummaryColour),
               placeArea / 10)
         << "the summary stays over the display";
+    EndCleanly();
+}
+
+// V opens the appearance window, built as it first opens: its frame and title inside the screen,
+// and in it the player appearance panel with its own colour around the player as he is, loaded
+// into its model view as the window was built. Two presses of the view's right arrow turn the
+// figure by 45 degrees (a square figure turned by 90 would look the same), and it stays in the
+// view; the view's "Low" preset lowers the figure and a second press takes it back. Beside it the
+// appearance set panel shows the player in its base view; the test world's player has no current
+// set, so its set view stays hidden and the panel's colour shows where it stands. V closes it.
+TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsWithThePlayerWhomTheArrowsTurnAndThePresetLowers)
+{
+    using F = testworld::AppearanceWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture before = Shot("appearance-before");
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
+    for (const char* element : {"0x100030A7", "0x100030B1", "0x100030B2"})
+        ASSERT_TRUE(WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
+            << element << "\n"
+            << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture open = Shot("appearance-open");
+    const int frameArea = F::kWidth * F::kHeight - F::kRiderWidth * F::kRiderHeight - F::kSetsWidth * F::kSetsHeight;
+    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the appearance window showed before V";
+    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
+        << "the appearance window's frame does not show";
+    EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
+        << "the window's title does not show";
+
+    // The player appearance panel.
+    const int riderX = F::kX + F::kRiderX, riderY = F::kY + F::kRiderY;
+    const int riderArea = F::kRiderWidth * F::kRiderHeight, riderViewArea = F::kRiderViewWidth * F::kRiderViewHeight;
+    EXPECT_GE(PreviewPixelsNear(open, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour),
+              (riderArea - riderViewArea) / 2)
+        << "the player appearance panel does not show";
+    const int viewX = riderX + F::kRiderViewX + F::kRiderPreviewX, viewY = riderY + F::kRiderViewY + F::kRiderPreviewY;
+    const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Appearance window: %d tunic pixels in the player appearance panel's view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the player appearance panel's view does not show the player's figure";
+
+    // The appearance set panel.
+    const int setsX = F::kX + F::kSetsX, setsY = F::kY + F::kSetsY;
+    const int setsArea = F::kSetsWidth * F::kSetsHeight, setsViewArea = F::kSetsViewWidth * F::kSetsViewHeight;
+    EXPECT_GE(PreviewPixelsNear(open, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour),
+              (setsArea - setsViewArea) / 2)
+        << "the appearance set panel does not show";
+    const int baseTunic = PreviewTunicPixels(open, setsX + F::kSetsBaseX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                             F::kSetsViewHeight);
+    std::printf("Appearance window: %d tunic pixels in the set panel's base view\n", baseTunic);
+    EXPECT_GE(baseTunic, kPreviewTunicMinimum) << "the base view does not show the player's figure";
+    EXPECT_LT(PreviewTunicPixels(open, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                 F::kSetsViewHeight),
+              kPreviewTunicMinimum)
+        << "the set view shows although no set is current";
+    EXPECT_GE(PreviewPixelsNear(open, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                F::kSetsViewHeight, F::kSetsColour),
+              setsViewArea * 3 / 4)
+        << "the panel's colour does not show where the hidden set view stands";
+
+    // The arrows turn the player; the preset lowers him and a second press takes him back.
+    const int arrowX = riderX + F::kRiderViewX + F::kRiderRightX + F::kRiderArrowWidth / 2;
+    const int arrowY = riderY + F::kRiderViewY + F::kRiderArrowY + F::kRiderArrowHeight / 2;
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, arrowX, arrowY));
+        std::this_thread::sleep_for(150ms);
+    }
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture turned = Shot("appearance-turned");
+    const int changed = PreviewChangedPixels(open, turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Appearance window: %d preview pixels changed by the turn\n", changed);
+    EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the view's arrow does not turn the player";
+    EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight),
+              kPreviewTunicMinimum)
+        << "the turned player left the view";
+    const int lowX = riderX + F::kRiderViewX + F::kRiderLowX + F::kRiderLowWidth / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture lowered = Shot("appearance-lowered");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture back = Shot("appearance-back");
+    const double standing = PreviewTunicRow(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const double low = PreviewTunicRow(lowered, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const double again = PreviewTunicRow(back, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Appearance window: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", standing, low, again);
+    EXPECT_GT(low, standing + 3.0) << "the preset does not lower the view";
+    EXPECT_LT(std::abs(again - standing), 3.0) << "the second press does not take the view back";
+
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 closes window 0x10003495")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("appearance-closed");
+    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the appearance window stays after the second V";
     EndCleanly();
 }
