@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldServer.h"
@@ -302,106 +303,100 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
     EndCleanly();
 }
 
-// The mount window's "Rider" tab shows the player appearance panel in the display's place: its
-// own colour around the player as he is, loaded into its model view when he came; two presses of
-// the view's right arrow turn the figure by 45 degrees (a square figure turned by 90 would look
-// the same), and it stays inside the view; the view's "Low" preset lowers it.
-TEST_F(TestWorldPreviewScenario, theMountWindowsRiderTabShouldShowThePlayerAsHeIsWhomItsArrowTurnsAndItsPresetLowers)
+// V opens the appearance window, built as it first opens: its frame and title inside the screen,
+// and in it the player appearance panel with its own colour around the player as he is, loaded
+// into its model view as the window was built. Two presses of the view's right arrow turn the
+// figure by 45 degrees (a square figure turned by 90 would look the same), and it stays in the
+// view; the view's "Low" preset lowers the figure and a second press takes it back. Beside it the
+// appearance set panel shows the player in its base view; the test world's player has no current
+// set, so its set view stays hidden and the panel's colour shows where it stands. V closes it.
+TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsWithThePlayerWhomTheArrowsTurnAndThePresetLowers)
 {
-    using F = testworld::MountWindowFrame;
+    using F = testworld::AppearanceWindowFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
-    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
-    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kRiderTabX + F::kTabWidth / 2,
-                                           F::kY + F::kTabY + F::kTabHeight / 2));
-    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x100030A7 shows the model of entity 0x")) << Everything();
+    const testsupport::Picture before = Shot("appearance-before");
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
+    for (const char* element : {"0x100030A7", "0x100030B1", "0x100030B2"})
+        ASSERT_TRUE(WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
+            << element << "\n"
+            << Everything();
     std::this_thread::sleep_for(800ms);
-    const testsupport::Picture rider = Shot("rider-open");
-    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
-    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
-    const int viewArea = F::kRiderViewWidth * F::kRiderViewHeight;
-    EXPECT_GE(PreviewPixelsNear(rider, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kRiderColour),
-              (placeArea - viewArea) / 2)
-        << "the player appearance panel does not show in the display's place";
-    EXPECT_LT(PreviewPixelsNear(rider, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kDisplayColour),
-              placeArea / 10)
-        << "the display still shows beside the rider";
-    const int viewX = placeX + F::kRiderViewX + F::kRiderPreviewX, viewY = placeY + F::kRiderViewY + F::kRiderPreviewY;
-    const int tunic = PreviewTunicPixels(rider, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
-    std::printf("Rider: %d tunic pixels in the preview\n", tunic);
-    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the rider's view does not show the player's figure";
+    const testsupport::Picture open = Shot("appearance-open");
+    const int frameArea = F::kWidth * F::kHeight - F::kRiderWidth * F::kRiderHeight - F::kSetsWidth * F::kSetsHeight;
+    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the appearance window showed before V";
+    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
+        << "the appearance window's frame does not show";
+    EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
+        << "the window's title does not show";
 
-    const int arrowX = placeX + F::kRiderViewX + F::kRiderRightX + F::kRiderArrowWidth / 2;
-    const int arrowY = placeY + F::kRiderViewY + F::kRiderArrowY + F::kRiderArrowHeight / 2;
+    // The player appearance panel.
+    const int riderX = F::kX + F::kRiderX, riderY = F::kY + F::kRiderY;
+    const int riderArea = F::kRiderWidth * F::kRiderHeight, riderViewArea = F::kRiderViewWidth * F::kRiderViewHeight;
+    EXPECT_GE(PreviewPixelsNear(open, riderX, riderY, F::kRiderWidth, F::kRiderHeight, F::kRiderColour),
+              (riderArea - riderViewArea) / 2)
+        << "the player appearance panel does not show";
+    const int viewX = riderX + F::kRiderViewX + F::kRiderPreviewX, viewY = riderY + F::kRiderViewY + F::kRiderPreviewY;
+    const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Appearance window: %d tunic pixels in the player appearance panel's view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the player appearance panel's view does not show the player's figure";
+
+    // The appearance set panel.
+    const int setsX = F::kX + F::kSetsX, setsY = F::kY + F::kSetsY;
+    const int setsArea = F::kSetsWidth * F::kSetsHeight, setsViewArea = F::kSetsViewWidth * F::kSetsViewHeight;
+    EXPECT_GE(PreviewPixelsNear(open, setsX, setsY, F::kSetsWidth, F::kSetsHeight, F::kSetsColour),
+              (setsArea - setsViewArea) / 2)
+        << "the appearance set panel does not show";
+    const int baseTunic = PreviewTunicPixels(open, setsX + F::kSetsBaseX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                             F::kSetsViewHeight);
+    std::printf("Appearance window: %d tunic pixels in the set panel's base view\n", baseTunic);
+    EXPECT_GE(baseTunic, kPreviewTunicMinimum) << "the base view does not show the player's figure";
+    EXPECT_LT(PreviewTunicPixels(open, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                 F::kSetsViewHeight),
+              kPreviewTunicMinimum)
+        << "the set view shows although no set is current";
+    EXPECT_GE(PreviewPixelsNear(open, setsX + F::kSetsSetX, setsY + F::kSetsViewY, F::kSetsViewWidth,
+                                F::kSetsViewHeight, F::kSetsColour),
+              setsViewArea * 3 / 4)
+        << "the panel's colour does not show where the hidden set view stands";
+
+    // The arrows turn the player; the preset lowers him and a second press takes him back.
+    const int arrowX = riderX + F::kRiderViewX + F::kRiderRightX + F::kRiderArrowWidth / 2;
+    const int arrowY = riderY + F::kRiderViewY + F::kRiderArrowY + F::kRiderArrowHeight / 2;
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, arrowX, arrowY));
         std::this_thread::sleep_for(150ms);
     }
     std::this_thread::sleep_for(1s);
-    const testsupport::Picture turned = Shot("rider-turned");
-    const int changed = PreviewChangedPixels(rider, turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
-    std::printf("Rider: %d preview pixels changed by the turn\n", changed);
-    EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the view's arrow does not turn the rider";
+    const testsupport::Picture turned = Shot("appearance-turned");
+    const int changed = PreviewChangedPixels(open, turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    std::printf("Appearance window: %d preview pixels changed by the turn\n", changed);
+    EXPECT_GE(changed, kPreviewTunicMinimum * 10) << "the view's arrow does not turn the player";
     EXPECT_GE(PreviewTunicPixels(turned, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight),
               kPreviewTunicMinimum)
-        << "the turned rider left the view";
-
-    // The "Low" preset zooms the view in and lowers it: the figure stands lower in the view; a
-    // second press takes the view back to where it was.
-    const int lowX = placeX + F::kRiderViewX + F::kRiderLowX + F::kRiderLowWidth / 2;
+        << "the turned player left the view";
+    const int lowX = riderX + F::kRiderViewX + F::kRiderLowX + F::kRiderLowWidth / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
     std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture lowered = Shot("rider-lowered");
+    const testsupport::Picture lowered = Shot("appearance-lowered");
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lowX, arrowY));
     std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture back = Shot("rider-back");
-    const double before = PreviewTunicRow(rider, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
+    const testsupport::Picture back = Shot("appearance-back");
+    const double standing = PreviewTunicRow(open, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
     const double low = PreviewTunicRow(lowered, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
     const double again = PreviewTunicRow(back, viewX, viewY, F::kRiderPreviewWidth, F::kRiderPreviewHeight);
-    std::printf("Rider: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", before, low, again);
-    EXPECT_GT(low, before + 3.0) << "the preset does not lower the view";
-    EXPECT_LT(std::abs(again - before), 3.0) << "the second press does not take the view back";
-    EndCleanly();
-}
+    std::printf("Appearance window: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", standing, low, again);
+    EXPECT_GT(low, standing + 3.0) << "the preset does not lower the view";
+    EXPECT_LT(std::abs(again - standing), 3.0) << "the second press does not take the view back";
 
-// The mount window's "Sets" tab shows the appearance set panel in the display's place: its own
-// colour around its base view of the player as he is; the test world's player has no current set,
-// so the set view beside it, which the panel loads with him too, stays hidden.
-TEST_F(TestWorldPreviewScenario, theMountWindowsSetsTabShouldShowThePlayerInItsBaseViewAndNoSetViewWithoutACurrentSet)
-{
-    using F = testworld::MountWindowFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
-    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
-    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kSetsTabX + F::kTabWidth / 2,
-                                           F::kY + F::kTabY + F::kTabHeight / 2));
-    for (const char* element : {"0x100030B1", "0x100030B2"})
-        ASSERT_TRUE(WaitForLog(std::string("ModelPreviewElement: element ") + element + " shows the model of entity 0x"))
-            << element << "\n"
-            << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 closes window 0x10003495")) << Everything();
     std::this_thread::sleep_for(800ms);
-    const testsupport::Picture sets = Shot("sets-open");
-    const int placeX = F::kX + F::kDisplayX, placeY = F::kY + F::kDisplayY;
-    const int placeArea = F::kDisplayWidth * F::kDisplayHeight;
-    const int viewArea = F::kSetsViewWidth * F::kSetsViewHeight;
-    EXPECT_GE(PreviewPixelsNear(sets, placeX, placeY, F::kDisplayWidth, F::kDisplayHeight, F::kSetsColour),
-              (placeArea - viewArea) / 2)
-        << "the appearance set panel does not show in the display's place";
-    const int tunic = PreviewTunicPixels(sets, placeX + F::kSetsBaseX, placeY + F::kSetsViewY, F::kSetsViewWidth,
-                                         F::kSetsViewHeight);
-    std::printf("Sets: %d tunic pixels in the base view\n", tunic);
-    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the base view does not show the player's figure";
-    EXPECT_LT(PreviewTunicPixels(sets, placeX + F::kSetsSetX, placeY + F::kSetsViewY, F::kSetsViewWidth,
-                                 F::kSetsViewHeight),
-              kPreviewTunicMinimum)
-        << "the set view shows although no set is current";
-    EXPECT_GE(PreviewPixelsNear(sets, placeX + F::kSetsSetX, placeY + F::kSetsViewY, F::kSetsViewWidth,
-                                F::kSetsViewHeight, F::kSetsColour),
-              viewArea * 3 / 4)
-        << "the panel's colour does not show where the hidden set view stands";
+    const testsupport::Picture closed = Shot("appearance-closed");
+    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the appearance window stays after the second V";
     EndCleanly();
 }

@@ -17,9 +17,6 @@
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
-#include "game/client/ui/character/appearance/AppearanceSetPanel.h"
-#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -35,7 +32,7 @@ constexpr DID kMountPagePictures[3] = {0x41000325, 0x41000326, 0x41000327};
 constexpr DID kMountAppearancePicture = 0x41000328;
 constexpr DID kMountPageFacePictures[3] = {0x41000329, 0x4100032A, 0x4100032B};
 constexpr DID kTogglePanelPicture = 0x4100032C, kToggleIndicatorPicture = 0x4100032D;
-constexpr DID kMountSummaryPicture = 0x4100032E, kMountRiderPicture = 0x4100032F, kMountSetsPicture = 0x41000330;
+constexpr DID kMountSummaryPicture = 0x4100032E;
 constexpr std::uint32_t kMountPanelType = 14, kMountTextType = 16, kMountButtonType = 9, kMountTabsType = 8,
                         kMountEditType = 16;
 constexpr std::uint32_t kMountPreviewClass = 0x10000038;
@@ -51,8 +48,6 @@ constexpr PropertyID kMountViewCameraRole = 762;
 constexpr std::uint32_t kMountViewDefaultRole = 0x1000001E;
 // The page list's entries: a bag of the page's key and the element that shows it.
 constexpr PropertyID kMountPageEntry = 0x1000566D;
-// A view preset's record: the player's kind it is for and its value.
-constexpr PropertyID kMountPresetRecord = 0x10003227;
 
 SetImageAction* MountPicture(DID image)
 {
@@ -61,7 +56,9 @@ SetImageAction* MountPicture(DID image)
     return picture;
 }
 
-ElementDesc MountPreview(UIElementID id, int x, int y, int width, int height)
+} // namespace
+
+ElementDesc TestWorldPlayerPreview(UIElementID id, int x, int y, int width, int height)
 {
     ElementDesc view = Element(id, kMountPreviewClass, x, y, width, height);
     view.properties.SetUInt(kMountViewScene, kMountPreviewScene);
@@ -72,6 +69,13 @@ ElementDesc MountPreview(UIElementID id, int x, int y, int width, int height)
     ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f));
     view.properties.Set(ambient);
     return view;
+}
+
+namespace {
+
+ElementDesc MountPreview(UIElementID id, int x, int y, int width, int height)
+{
+    return TestWorldPlayerPreview(id, x, y, width, height);
 }
 
 PropertyValue MountPageList()
@@ -135,71 +139,7 @@ ElementDesc MountSummary()
     edit.AddChild(cancel);
     summary.AddChild(edit);
     summary.AddChild(Element(F::kSummaryMode, kMountPanelType, F::kDisplayWidth - 30, 8, 20, 20));
-    summary.AddChild(Element(F::kSummaryBagView, kMountPanelType, 110, 80, 150, 36));
     return summary;
-}
-
-// The rider as he is: the player appearance panel and its model view, whose preview the panel
-// loads with the player when he comes, with the view's arrows below it.
-ElementDesc MountRider()
-{
-    using F = MountWindowFrame;
-    ElementDesc rider = Element(F::kRider, PlayerAppearancePanel::kClassId, 0, 0, F::kDisplayWidth, F::kDisplayHeight);
-    rider.actions.push_back(MountPicture(kMountRiderPicture));
-    ElementDesc view = Element(F::kRiderView, ModelPreviewPanel::kClassId, F::kRiderViewX, F::kRiderViewY,
-                               F::kRiderViewWidth, F::kRiderViewHeight);
-    view.properties.SetEnum(ModelPreviewPanel::kPreviewId, F::kRiderPreview);
-    view.properties.SetEnum(ModelPreviewPanel::kRotateLeftId, F::kRiderLeft);
-    view.properties.SetEnum(ModelPreviewPanel::kRotateRightId, F::kRiderRight);
-    view.properties.SetEnum(ModelPreviewPanel::kPresetIds[0], F::kRiderLow);
-    view.AddChild(MountPreview(F::kRiderPreview, F::kRiderPreviewX, F::kRiderPreviewY, F::kRiderPreviewWidth,
-                               F::kRiderPreviewHeight));
-    ElementDesc left = Element(F::kRiderLeft, kMountButtonType, F::kRiderLeftX, F::kRiderArrowY, F::kRiderArrowWidth,
-                               F::kRiderArrowHeight);
-    SetText(left, u"<");
-    view.AddChild(left);
-    ElementDesc right = Element(F::kRiderRight, kMountButtonType, F::kRiderRightX, F::kRiderArrowY,
-                                F::kRiderArrowWidth, F::kRiderArrowHeight);
-    SetText(right, u">");
-    view.AddChild(right);
-    ElementDesc low = Element(F::kRiderLow, kMountButtonType, F::kRiderLowX, F::kRiderArrowY, F::kRiderLowWidth,
-                              F::kRiderArrowHeight);
-    SetText(low, u"Low");
-    {
-        PropertyValue preset(kMountPresetRecord), kind(ModelPreviewPanel::kPresetKind),
-            value(ModelPreviewPanel::kPresetValue);
-        kind.SetEnum(0);
-        value.SetVector3(Vec3(F::kRiderLowZoom, 0.0f, F::kRiderLowHeight));
-        PropertyPayload* fields = preset.MakePayloadUnique();
-        fields->SetMember(ModelPreviewPanel::kPresetKind, kind);
-        fields->SetMember(ModelPreviewPanel::kPresetValue, value);
-        PropertyValue presets(ModelPreviewPanel::kPresetList);
-        EXPECT_TRUE(presets.Append(preset));
-        low.properties.Set(presets);
-    }
-    view.AddChild(low);
-    rider.AddChild(view);
-    return rider;
-}
-
-// The rider's appearance sets: the panel with its base view and its set view, each a model view
-// whose preview the panel loads with the player when he comes.
-ElementDesc MountSets()
-{
-    using F = MountWindowFrame;
-    ElementDesc sets = Element(F::kSets, AppearanceSetPanel::kClassId, 0, 0, F::kDisplayWidth, F::kDisplayHeight);
-    sets.actions.push_back(MountPicture(kMountSetsPicture));
-    const std::pair<std::uint32_t, std::uint32_t> views[] = {{F::kSetsBaseView, F::kSetsBasePreview},
-                                                             {F::kSetsSetView, F::kSetsSetPreview}};
-    const int xs[] = {F::kSetsBaseX, F::kSetsSetX};
-    for (std::size_t i = 0; i < std::size(views); ++i) {
-        ElementDesc view = Element(views[i].first, ModelPreviewPanel::kClassId, xs[i], F::kSetsViewY, F::kSetsViewWidth,
-                                   F::kSetsViewHeight);
-        view.properties.SetEnum(ModelPreviewPanel::kPreviewId, views[i].second);
-        view.AddChild(MountPreview(views[i].second, 0, 0, F::kSetsViewWidth, F::kSetsViewHeight));
-        sets.AddChild(view);
-    }
-    return sets;
 }
 
 } // namespace
@@ -213,15 +153,6 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{D::kPageListKey, PropertyType::Enum},
                                    std::pair{D::kPageListElement, PropertyType::Enum},
                                    std::pair{kMountViewNamedProperty, PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kPreviewId, PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kRotateLeftId, PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kRotateRightId, PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kPresetIds[0], PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kPresetList, PropertyType::Array},
-                                   std::pair{ModelPreviewPanel::kPresetKind, PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kPresetValue, PropertyType::Vector3},
-                                   std::pair{kMountPresetRecord, PropertyType::Struct},
-                                   std::pair{ModelPreviewPanel::kToggled, PropertyType::Bool},
                                    std::pair{PropertyID{tabprop::kEntries}, PropertyType::Array},
                                    std::pair{PropertyID{tabprop::kEntry}, PropertyType::Struct},
                                    std::pair{PropertyID{tabprop::kButton}, PropertyType::Enum},
@@ -280,30 +211,10 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     summaryPage.properties.SetBool(uiprop::kHidden, true);
     summaryPage.AddChild(MountSummary());
     menu.AddChild(summaryPage);
-    ElementDesc riderTab = Element(F::kRiderTab, kMountButtonType, F::kRiderTabX - F::kDisplayX, 0, F::kTabWidth,
-                                   F::kTabHeight);
-    SetText(riderTab, u"Rider");
-    menu.AddChild(riderTab);
-    ElementDesc riderPage = Element(F::kRiderTopic, kMountPanelType, 0, F::kDisplayY - menuY, F::kDisplayWidth,
-                                    F::kDisplayHeight);
-    riderPage.properties.SetBool(uiprop::kHidden, true);
-    riderPage.AddChild(MountRider());
-    menu.AddChild(riderPage);
-    ElementDesc setsTab = Element(F::kSetsTab, kMountButtonType, F::kSetsTabX - F::kDisplayX, 0, F::kTabWidth,
-                                  F::kTabHeight);
-    SetText(setsTab, u"Sets");
-    menu.AddChild(setsTab);
-    ElementDesc setsPage = Element(F::kSetsTopic, kMountPanelType, 0, F::kDisplayY - menuY, F::kDisplayWidth,
-                                   F::kDisplayHeight);
-    setsPage.properties.SetBool(uiprop::kHidden, true);
-    setsPage.AddChild(MountSets());
-    menu.AddChild(setsPage);
     {
         PropertyValue entries(tabprop::kEntries);
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kDisplayTab, F::kDisplayTopic, true)));
         EXPECT_TRUE(entries.Append(MountTopicEntry(F::kSummaryTab, F::kSummaryTopic, false)));
-        EXPECT_TRUE(entries.Append(MountTopicEntry(F::kRiderTab, F::kRiderTopic, false)));
-        EXPECT_TRUE(entries.Append(MountTopicEntry(F::kSetsTab, F::kSetsTopic, false)));
         menu.properties.Set(entries);
     }
     window.AddChild(menu);
@@ -344,8 +255,6 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMountAppearancePicture, F::kAppearanceColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountSummaryPicture, F::kSummaryColour, 32, dataVersion));
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountRiderPicture, F::kRiderColour, 32, dataVersion));
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountSetsPicture, F::kSetsColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTogglePanelPicture, ToggleIndicatorPlace::kColour, 16, dataVersion));
     layout.surfaceFiles.push_back(

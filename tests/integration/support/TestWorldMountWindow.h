@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace testworld {
 
@@ -43,21 +44,19 @@ struct MountWindowFrame {
     static constexpr std::uint32_t kPageFaces[3] = {0xFF803080, 0xFF308030, 0xFFC07020};
     // The indicator's colour on pages 1, 2 and 3.
     static constexpr std::uint32_t kPageColours[3] = {0xFFE04040, 0xFF40E0E0, 0xFFE0E040};
-    // The topic menu: a tab strip right of the title whose four tabs show, in the display's place,
-    // the display's topic (chosen when the window opens), the mount summary's, the rider's or the
-    // rider's appearance sets'.
+    // The topic menu: a tab strip right of the title whose two tabs show, in the display's place,
+    // the display's topic (chosen when the window opens) or the mount summary's.
     static constexpr std::uint32_t kTopicMenu = 0x1000306A, kDisplayTopic = 0x1000306C, kSummaryTopic = 0x1000306D,
-                                   kRiderTopic = 0x1000306F, kSetsTopic = 0x100030B0, kDisplayTab = 0x100030A1,
-                                   kSummaryTab = 0x100030A2, kRiderTab = 0x100030A6, kSetsTab = 0x100030B3;
-    static constexpr int kTabY = 8, kDisplayTabX = 120, kSummaryTabX = 162, kRiderTabX = 204, kSetsTabX = 246,
-                         kTabWidth = 40, kTabHeight = 20;
+                                   kDisplayTab = 0x100030A1, kSummaryTab = 0x100030A2;
+    static constexpr int kTabY = 8, kDisplayTabX = 196, kSummaryTabX = 244, kTabWidth = 44, kTabHeight = 20;
     // The mount summary on its topic: its own colour around the player's mount in its preview,
-    // the mount's name above its rename button, and its mode indicator.
+    // the mount's name above its rename button, and its mode indicator. It has no bag view (the
+    // test world's player carries no mount items), so its preview is dressed when it first shows.
     static constexpr std::uint32_t kSummary = 0x100030A3, kSummaryPreview = 0x10003231, kSummaryName = 0x1000337C,
                                    kSummaryNameFrame = 0x1000337D, kSummaryRename = 0x10003379,
                                    kSummaryEditGroup = 0x10003374, kSummaryNameEdit = 0x10003377,
                                    kSummaryConfirm = 0x10003375, kSummaryCancel = 0x10003376,
-                                   kSummaryBagView = 0x10003232, kSummaryMode = 0x1000327C;
+                                   kSummaryMode = 0x1000327C;
     static constexpr std::uint32_t kSummaryColour = 0xFF207060; // an opaque teal
     static constexpr int kSummaryPreviewX = 8, kSummaryPreviewY = 16, kSummaryPreviewWidth = 84,
                          kSummaryPreviewHeight = 94;
@@ -65,26 +64,6 @@ struct MountWindowFrame {
     static constexpr int kSummaryRenameX = 110, kSummaryRenameY = 48, kSummaryRenameWidth = 80,
                          kSummaryRenameHeight = 22;
     static constexpr char16_t kSummaryMountName[] = u"Swift Steed";
-    // The rider's topic: the player appearance panel, its own colour around the player as he is in
-    // its model view, which the view's two arrows below it turn and its "Low" preset lowers (a
-    // second press takes the view back).
-    static constexpr std::uint32_t kRider = 0x100030A5, kRiderView = 0x10002978, kRiderPreview = 0x100030A7,
-                                   kRiderLeft = 0x100030A8, kRiderRight = 0x100030A9, kRiderLow = 0x100030AA;
-    static constexpr std::uint32_t kRiderColour = 0xFF605020; // an opaque olive brown
-    static constexpr int kRiderViewX = 90, kRiderViewY = 4, kRiderViewWidth = 150, kRiderViewHeight = 118;
-    static constexpr int kRiderLowX = 100, kRiderLowWidth = 44;
-    // The preset: the full zoom of the player's kind (0), the view lowered by this much.
-    static constexpr float kRiderLowZoom = 1.0f, kRiderLowHeight = 0.8f;
-    static constexpr int kRiderPreviewX = 8, kRiderPreviewY = 4, kRiderPreviewWidth = 84, kRiderPreviewHeight = 86;
-    static constexpr int kRiderArrowY = 92, kRiderLeftX = 8, kRiderRightX = 56, kRiderArrowWidth = 36,
-                         kRiderArrowHeight = 22;
-    // The sets' topic: the appearance set panel, its own colour around two model views of the
-    // player side by side: as he is (the base view) and wearing the current set (the set view,
-    // hidden while no set is current, as in the test world).
-    static constexpr std::uint32_t kSets = 0x100030B4, kSetsBaseView = 0x10000141, kSetsSetView = 0x100028B1,
-                                   kSetsBasePreview = 0x100030B1, kSetsSetPreview = 0x100030B2;
-    static constexpr std::uint32_t kSetsColour = 0xFF304870; // an opaque slate blue
-    static constexpr int kSetsBaseX = 30, kSetsSetX = 160, kSetsViewY = 10, kSetsViewWidth = 90, kSetsViewHeight = 106;
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one
@@ -99,5 +78,8 @@ struct ToggleIndicatorPlace {
 };
 
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// A model preview of the player in the mount window's preview scene, shown only as its panel
+// dresses it (the property it would follow by default is one the player never holds).
+ElementDesc TestWorldPlayerPreview(UIElementID id, int x, int y, int width, int height);
 
 } // namespace testworld

@@ -39,6 +39,7 @@
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
@@ -1360,6 +1361,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kDeveloperPanelLayoutKey, kDeveloperPanelLayout},
                                                             {kStatRowsLayoutKey, kStatRowsLayout},
                                                             {kMountWindowLayoutKey, kMountWindowLayout},
+                                                            {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
                                                             {kToggleWindowLayoutKey, kToggleWindowLayout},
                                                             {kControlledPanelLayoutKey, kControlledPanelLayout},
                                                             {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},

@@ -85,6 +85,7 @@
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldStore.h"
@@ -589,6 +590,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kPluginWindowAction, kPluginWindowKeyCode},         // P: the plug-in manager window
     {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
     {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
+    {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -630,7 +632,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
                                                ToggleIndicatorPlace::kAction,
-                                               kDeveloperPanelAction, kItemLinkAction};
+                                               kDeveloperPanelAction, kItemLinkAction,
+                                               kAppearanceWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -934,6 +937,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldDeveloperPanel(layout, kDataVersion);
     AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);
+    AddTestWorldAppearanceWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);
     AddTestWorldLauncher(layout, kDataVersion);
@@ -973,7 +977,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kActionTablesMap, {{1, world::kActionTable}}));
     layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
     layout.masterEntries.push_back({kSceneMapSelector, world::kScenesMap});
-    layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kScenesMap, {{kInitialSceneKey, world::kInitialScene}}));
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(
+        world::kScenesMap, {{kInitialSceneKey, world::kInitialScene}, {kAppearanceLevelsKey, kAppearanceLevels}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

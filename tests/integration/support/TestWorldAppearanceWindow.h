@@ -1,0 +1,52 @@
+// The test world's appearance window: the panel manager's on-demand window of command
+// 0x10000036, made from layout key 0x100000F1 the first time it opens and filling the display. V
+// opens it. A frame of its own colour, with its title and close button, holds the player
+// appearance panel (the player as he is in its model view, turned by the view's arrows and
+// lowered by its "Low" preset) beside the appearance set panel (the player as he is in its base
+// view; its set view stays hidden while no set is current, as in the test world).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kAppearanceWindowLayoutKey = 0x100000F1;
+inline constexpr std::uint32_t kAppearanceWindowLayout = 0x22000D30;
+inline constexpr std::uint32_t kAppearanceWindowAction = 0x10000036;
+inline constexpr std::uint32_t kAppearanceWindowKeyCode = 0x2F; // V
+inline constexpr unsigned long kAppearanceWindowKeySym = 0x0076;
+// The window opens for a player of the level its levels object names (every player, from level
+// 0): the object the scene map (master selector 10) holds under key 0x10000005.
+inline constexpr std::uint32_t kAppearanceLevelsKey = 0x10000005;
+inline constexpr std::uint32_t kAppearanceLevels = 0x79000D30;
+struct AppearanceWindowFrame {
+    // The on-demand window fills the display; the frame stands inside it.
+    static constexpr std::uint32_t kWindow = 0x10003495, kClose = 0x10003499, kFrame = 0x100030C0, kTitle = 0x100030C1;
+    static constexpr int kX = 250, kY = 180, kWidth = 560, kHeight = 170;
+    static constexpr std::uint32_t kColour = 0xF05020A8; // a deep violet, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 180, kTitleHeight = 20;
+    // The player appearance panel, left, and its model view with its preview, arrows and preset.
+    static constexpr std::uint32_t kRider = 0x100030A5, kRiderView = 0x10002978, kRiderPreview = 0x100030A7,
+                                   kRiderLeft = 0x100030A8, kRiderRight = 0x100030A9, kRiderLow = 0x100030AA;
+    static constexpr std::uint32_t kRiderColour = 0xFF605020; // an opaque olive brown
+    static constexpr int kRiderX = 10, kRiderY = 34, kRiderWidth = 250, kRiderHeight = 126;
+    static constexpr int kRiderViewX = 90, kRiderViewY = 4, kRiderViewWidth = 150, kRiderViewHeight = 118;
+    static constexpr int kRiderPreviewX = 8, kRiderPreviewY = 4, kRiderPreviewWidth = 84, kRiderPreviewHeight = 86;
+    static constexpr int kRiderArrowY = 92, kRiderLeftX = 8, kRiderRightX = 56, kRiderArrowWidth = 36,
+                         kRiderArrowHeight = 22;
+    static constexpr int kRiderLowX = 100, kRiderLowWidth = 44;
+    // The preset: the full zoom of the player's kind (0), the view lowered by this much.
+    static constexpr float kRiderLowZoom = 1.0f, kRiderLowHeight = 0.8f;
+    // The appearance set panel, right, with its base view and its set view side by side.
+    static constexpr std::uint32_t kSets = 0x100030B4, kSetsBaseView = 0x10000141, kSetsSetView = 0x100028B1,
+                                   kSetsBasePreview = 0x100030B1, kSetsSetPreview = 0x100030B2;
+    static constexpr std::uint32_t kSetsColour = 0xFF304870; // an opaque slate blue
+    static constexpr int kSetsX = 270, kSetsY = 34, kSetsWidth = 280, kSetsHeight = 126;
+    static constexpr int kSetsBaseX = 30, kSetsSetX = 160, kSetsViewY = 10, kSetsViewWidth = 90, kSetsViewHeight = 106;
+};
+
+void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
