@@ -120,7 +120,7 @@ class BenchServices : public WorldMapServices {
 public:
     bool PlayerInstanceMap(std::uint32_t&, DID&) override { return false; }
     bool HasNoteManager() override { return true; }
-    std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, const Position&) override { return notes; }
+    std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, DID, const Position&) override { return notes; }
     std::vector<WorldMapNote> notes;
 };
 
