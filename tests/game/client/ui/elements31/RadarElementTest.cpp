@@ -358,6 +358,51 @@ TEST_F(RadarElementTest, aLayoutWithoutTheCanvasBindsNothingAndDrawsNoMap)
     EXPECT_FALSE(radar->GetFrame().IsValid());
 }
 
+// The notices the radar's buttons raise: the player's map to show, a window to open.
+class RadarButtonNotices final : public ECM_Game60, public ECM_Game06 {
+public:
+    RadarButtonNotices()
+    {
+        ECM_Game60::Subscribe(ECM_Game60::kId_100000CF, this);
+        ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);
+    }
+    ~RadarButtonNotices() override
+    {
+        ECM_Game60::DetachAll();
+        ECM_Game06::DetachAll();
+    }
+    void RecvNotice_100000CF() override { ++shownMaps; }
+    void RecvNotice_10000065(std::int32_t window, std::int32_t page) override { opened.emplace_back(window, page); }
+    int shownMaps = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+};
+
+// A click on the radar's map button shows the player's map; one on its other button opens the
+// window the map's switch button opens; a click on anything else raises neither.
+TEST_F(RadarElementTest, theRadarsButtonsShowThePlayersMapAndOpenTheSwitchWindow)
+{
+    RadarElement* radar = Radar();
+    ASSERT_NE(radar, nullptr);
+    RadarButtonNotices notices;
+    const auto click = [radar](UIElementID id) {
+        UIMessage message;
+        message.type = RadarElement::kMessageClick;
+        message.targetId = id;
+        message.target = radar;
+        radar->HandleMessage(message);
+    };
+    click(RadarElement::kShowMapButton);
+    EXPECT_EQ(notices.shownMaps, 1);
+    EXPECT_TRUE(notices.opened.empty());
+    click(RadarElement::kSwitchWindowButton);
+    ASSERT_EQ(notices.opened.size(), 1u);
+    EXPECT_EQ(notices.opened[0], std::make_pair(static_cast<std::int32_t>(RadarElement::kSwitchWindow),
+                                                static_cast<std::int32_t>(RadarElement::kSwitchWindowPage)));
+    click(0x7E99);
+    EXPECT_EQ(notices.shownMaps, 1);
+    EXPECT_EQ(notices.opened.size(), 1u);
+}
+
 TEST_F(RadarElementTest, theToggleServiceHidesAndShowsTheRadar)
 {
     RadarElement* radar = Radar();

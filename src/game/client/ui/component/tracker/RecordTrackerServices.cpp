@@ -1,5 +1,6 @@
 #include "game/client/ui/component/tracker/RecordTrackerServices.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/interp/values/ContextMenu.h"
@@ -7,6 +8,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -221,4 +223,34 @@ bool ScriptRecordTrackerServices::ProgressTexts(DID record, std::vector<StringIn
     first.assign(a.begin(), a.end());
     second.assign(b.begin(), b.end());
     return true;
+}
+
+namespace {
+constexpr std::uint32_t kShareCommand = 0x1000006D, kExpandCommand = 0x10000085;
+constexpr PropertyID kExpandedProperty = 0x10001DE1;
+// The shared title's chat line: its kind and text (the title as variable 0x53485).
+constexpr std::uint64_t kSharedLineKind = 8;
+constexpr std::uint32_t kSharedLineToken = 0x0B106745, kSharedLineTable = 0x1000003C, kSharedLineTitle = 0x53485;
+} // namespace
+
+void ScriptRecordTrackerServices::SendMenuNotice(std::uint32_t command, DID record)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    if (command == kShareCommand) {
+        StringInfo title;
+        if (!RecordName(record, title)) return;
+        const RefWString text = title.GetText(false);
+        InvokeEntityScript_01B4_0005(player, text);
+        StringInfo line;
+        line.SetTokenAndTable(kSharedLineToken, kSharedLineTable);
+        line.SetVariableStringInfo(kSharedLineTitle, title);
+        ECM_Game32::SendNoticeToSource_10000111(AsNoticeEntity(player), kSharedLineKind, &line);
+    } else if (command == kExpandCommand) {
+        PropertyValue expanded(kExpandedProperty);
+        expanded.SetBool(!ReadEntityBool(player, kExpandedProperty, false));
+        RequestEntityPropertyChange(player, expanded);
+        RefWString empty;
+        ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kExpandedProperty), &empty, 0, false);
+    }
 }

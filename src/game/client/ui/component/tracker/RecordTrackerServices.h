@@ -108,7 +108,9 @@ public:
     void RunRecordScript(std::uint32_t script, DID record) override;
     void SendHighlight(DID) override {}
     void SendRecordRemoved(DID) override {}
-    void SendMenuNotice(std::uint32_t, DID) override {}
+    // Sharing a record's title (0x1000006D) and switching the rows' objectives (0x10000085); the
+    // record view and panel commands belong to other parts of the game UI.
+    void SendMenuNotice(std::uint32_t command, DID record) override;
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override;
     bool RecordName(DID record, StringInfo& out) override;
     std::int32_t RecordLevel(DID record) override;

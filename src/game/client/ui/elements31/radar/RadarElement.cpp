@@ -13,6 +13,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
@@ -1120,6 +1121,11 @@ int RadarElement::HandleMessage(UIMessage& message)
         }
         if (!hidden) m_services.SelectEntity(entity);
     }
+    // The radar's buttons: one shows the player's map in the world map window, the other opens
+    // the window that the map's switch button opens.
+    if (message.type == kMessageClick && message.targetId == kShowMapButton) ECM_Game60::SendNotice_100000CF();
+    if (message.type == kMessageClick && message.targetId == kSwitchWindowButton)
+        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(kSwitchWindow), static_cast<std::int32_t>(kSwitchWindowPage));
     return UIElement::HandleMessage(message);
 }
 

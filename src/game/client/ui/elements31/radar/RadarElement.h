@@ -89,6 +89,9 @@ public:
                                 kEntityFlags = 648;
     // Update kinds, the toggle value, messages and menu commands.
     static constexpr std::uint32_t kUpdateKindToggle = 6, kUpdateKindFrame = 7, kToggleValue = 0x10000014;
+    // The radar's two buttons and the window (and its page) the second opens.
+    static constexpr UIElementID kShowMapButton = 0x100001F7, kSwitchWindowButton = 0x100040BF;
+    static constexpr std::uint32_t kSwitchWindow = 0x10003B78, kSwitchWindowPage = 0x10003DF5;
     static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53, kMessageInput = 30,
                                    kInputMenuKey = 76, kMessageMenuRequest = 43;
     // Context-menu entries: the map notice (table 0x1000003E) and tracking (table 0x10000001).

@@ -17,6 +17,7 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/component/tracker/RecordProgressBlock.h"
@@ -505,6 +506,37 @@ TEST(RecordTrackerListTest, theProgressLinesBecomeTextRowsFromTheTemplatesTheLis
     services.answersTexts = false;
     block->Fill(0x7A000041, services);
     EXPECT_EQ(texts->GetItemCount(), 0) << "no lines from the scripts, no rows";
+}
+
+// The row menu's objectives switch asks for the player's expanded bool to flip and announces the
+// property's change request; without a player nothing goes out.
+class ExpandRequestLog final : public ECM_Game15 {
+public:
+    ExpandRequestLog() { ECM_Game15::Subscribe(ECM_Game15::kId_10000218, this); }
+    ~ExpandRequestLog() override { ECM_Game15::DetachAll(); }
+    void RecvNotice_10000218(std::int32_t property, NoticeObject*, std::int32_t, bool) override
+    {
+        properties.push_back(static_cast<PropertyID>(property));
+    }
+    std::vector<PropertyID> properties;
+};
+
+TEST(RecordTrackerListTest, theProgramsObjectivesSwitchAnnouncesTheExpandedRequest)
+{
+    NoticeTestSources notices;
+    gameuitest::GameUIEntityWorld world;
+    DefineTrackerProperty(0x10001DE1, PropertyType::Bool);
+    ScriptRecordTrackerServices services;
+    ExpandRequestLog log;
+    services.SendMenuNotice(0x10000085, 0x7A000001);
+    EXPECT_TRUE(log.properties.empty()) << "no player";
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    services.SendMenuNotice(0x10000085, 0x7A000001);
+    EXPECT_EQ(log.properties, (std::vector<PropertyID>{0x10001DE1}));
+    services.SendMenuNotice(0x100000D1, 0x7A000001);
+    EXPECT_EQ(log.properties.size(), 1u) << "the record view's command is not the switch";
+    world.SetLocalPlayer(nullptr);
 }
 
 TEST(RecordTrackerListTest, watchedPropertiesAndTrackerNoticesKeepTheRowsInStep)
