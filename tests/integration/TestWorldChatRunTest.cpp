@@ -391,6 +391,39 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     EndCleanly();
 }
 
+namespace {
+
+// The chat input line's pixels as the window shows them now (blue, green, red), right of the
+// channel label (the screenshot key is not heard while the input line has the keyboard).
+std::vector<std::uint8_t> InputLineNow(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    using C = testworld::ChatWindowPlace;
+    std::vector<std::uint8_t> bgr, line;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
+    for (int y = C::kY + C::kInputY; y < C::kY + C::kInputY + C::kInputHeight && y < window.height; ++y)
+        for (int x = C::kX + C::kLabelWidth; x < C::kX + C::kWidth && x < window.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                line.push_back(bgr[(static_cast<std::size_t>(y) * window.width + x) * 3 + c]);
+    return line;
+}
+
+// The pixels of a region's picture near a colour (0xAARRGGBB).
+int PixelsNearColour(const std::vector<std::uint8_t>& bgr, std::uint32_t argb)
+{
+    const int want[3] = {static_cast<int>(argb & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                         static_cast<int>((argb >> 16) & 0xFF)};
+    int near = 0;
+    for (std::size_t i = 0; i + 2 < bgr.size(); i += 3) {
+        int distance = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            distance = std::max(distance, std::abs(static_cast<int>(bgr[i + c]) - want[c]));
+        near += distance < 48 ? 1 : 0;
+    }
+    return near;
+}
+
+} // namespace
+
 // Shift and a click on an item slot is the slot's link command: the item's link joins the chat
 // input line as one unit, so one Backspace takes all of it and the line sent after the next link
 // is that link alone; it goes out as a link under the item's name and comes back into the pane.
@@ -401,11 +434,19 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int slotX = P::kX + P::kSlotX + P::kSlotSize / 2, slotY = P::kY + P::kSlotY + P::kSlotSize / 2;
     const std::string joined = "ChatWindow: the link the game asked for (data 0x79000F81) joined the input line";
+    constexpr std::uint32_t kLinkColour = testworld::StateColourPlace::kUnrankedColour;
     ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
     ASSERT_TRUE(WaitForLog("ItemSlotElement: element 0x10000005 asks for a link")) << Everything();
     ASSERT_TRUE(WaitForLog(joined)) << Everything();
+    // The link shows in the colour of its item's name state, and one Backspace takes it all.
+    std::this_thread::sleep_for(500ms);
+    const int linked = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
     ASSERT_NO_FATAL_FAILURE(Press(kBackspaceKey));
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
+    const int erased = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
+    std::printf("The input line's link pixels: %d with the link, %d after one Backspace\n", linked, erased);
+    EXPECT_GE(linked, 40) << "the input line shows no link";
+    EXPECT_EQ(erased, 0) << "one Backspace left part of the link";
     const std::size_t before = Occurrences(joined);
     ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
     ASSERT_TRUE(WaitForAnother(joined, before)) << Everything();
@@ -424,5 +465,17 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
             heard = heard || line == "channel 1: " + link;
     EXPECT_TRUE(heard) << "the chat server never heard the item's link\n" << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + link)) << Everything();
+    // The pane shows the line with the link in its colour.
+    std::this_thread::sleep_for(500ms);
+    using C = testworld::ChatWindowPlace;
+    std::vector<std::uint8_t> bgr, pane;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+    for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < m_window.height; ++y)
+        for (int x = C::kX; x < C::kX + C::kWidth && x < m_window.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                pane.push_back(bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3 + c]);
+    const int paneLink = PixelsNearColour(pane, kLinkColour);
+    std::printf("The pane's link pixels: %d\n", paneLink);
+    EXPECT_GE(paneLink, 40) << "the pane shows no link";
     EndCleanly();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "core/math/Color.h"
 #include "core/string/NameHash.h"
 #include "core/string/RefString.h"
 #include "core/util/DateTexts.h"
@@ -507,6 +508,34 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.generalFiles.push_back(std::move(material));
     for (std::uint32_t key : kSurfaceMaterialKeys)
         layout.objectMapEntries.push_back({key, kSurfaceMaterial});
+    {
+        constexpr PropertyID kStateColours = 1541, kStateColour = 1768;
+        for (const auto& [id, type] : {std::pair{kStateColours, PropertyType::Array}, std::pair{kStateColour, PropertyType::Color}})
+            if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
+                AddMasterDefinitions(layout, {{id, type}});
+        auto* colours = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        colours->SetDID(StateColourPlace::kLayout);
+        ElementDesc element = Element(StateColourPlace::kElement, 14, 0, 0, 1, 1);
+        StateDesc unranked;
+        unranked.stateId = StateColourPlace::kUnrankedState;
+        const std::uint32_t argb = StateColourPlace::kUnrankedColour;
+        PropertyValue colour(kStateColour);
+        colour.SetVector4(Color(static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
+                                static_cast<float>((argb >> 8) & 0xFF) / 255.0f, static_cast<float>(argb & 0xFF) / 255.0f,
+                                1.0f));
+        PropertyValue list(kStateColours);
+        list.Append(colour);
+        unranked.properties.Set(list);
+        element.AddState(unranked);
+        colours->AddElement(element);
+        datfiletest::BuildFile file;
+        file.id = colours->GetDID();
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*colours, dataVersion);
+        colours->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
     dbtest::EnumMapperContent linkNames;
     linkNames.names = {{ChatLinkNames::kDataLink, "Data"}, {ChatLinkNames::kInstanceDataFormat, "InstData"}};
     datfiletest::BuildFile linkNamesFile;

@@ -67,6 +67,14 @@ struct ChatLinkNames {
     static constexpr std::uint32_t kNames = 0x23000F20;
     static constexpr std::uint32_t kDataLink = 0x10000004, kInstanceDataFormat = 4;
 };
+// The game UI's state colours: the colour layout's element, one visual state a colour (its
+// colour list's first colour). A link to a data object is drawn in the colour of the object's
+// name state; the test data's items have no rank, whose state is drawn in a light gold.
+struct StateColourPlace {
+    static constexpr std::uint32_t kLayout = 0x1000005F, kElement = 0x10000D0D;
+    static constexpr std::uint32_t kUnrankedState = 0x100000EE;
+    static constexpr std::uint32_t kUnrankedColour = 0xFFF0D060;
+};
 // The chat window the chat window manager restores at world entry from the player's saved chat
 // layout (layout key 0x10000007, its first window id): a strip and a pane without an input line. Its saved record has no window number, so it takes the first free id.
 struct RestoredChatWindowPlace {

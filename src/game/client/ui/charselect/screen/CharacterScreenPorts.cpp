@@ -271,6 +271,19 @@ bool CharacterScreenPorts::GetWorldBool(PropertyID id, bool& out)
     return WorldProperties::Inq(id, value) && value.GetBool(out);
 }
 
+bool CharacterScreenPorts::GetWorldText(PropertyID id, std::u16string& out)
+{
+    PropertyValue value;
+    if (!WorldProperties::Inq(id, value)) return false;
+    RefWString text;
+    StringInfo info;
+    if (value.GetText(text) || (value.GetStringInfo(info) && info.GetText(text, false))) {
+        out.assign(text.CStr(), text.Length());
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 constexpr std::uint32_t kAnyPropertyType = 255;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,10 @@ public:
     // The world's and the account's properties the pages read: a bool, a word (an unsigned,
     // enumeration or bit field value) and an InstanceID; false when the property is not there.
     virtual bool GetWorldBool(PropertyID id, bool& out);
+    // A text of the world (a string or a string info); false when the property is not one.
+    virtual bool GetWorldText(PropertyID id, std::u16string& out);
+    // True once, for the first asker: what the process shows once goes through here.
+    bool TakeFirstOverlayTurn() { return !std::exchange(m_overlayTurnTaken, true); }
     virtual bool GetAccountBool(PropertyID id, bool& out);
     virtual bool GetAccountWord(PropertyID id, std::uint32_t& out);
     virtual bool GetAccountInstance(PropertyID id, InstanceID& out);
@@ -241,6 +247,9 @@ public:
     virtual CharacterRenamePorts& RenamePorts();
     // The screen's game tooltip manager (null: the screen shows no game tooltips).
     virtual std::unique_ptr<GameTooltipManager> CreateTooltipManager();
+
+private:
+    bool m_overlayTurnTaken = false;
 };
 
 // The character description request (message 0xDC) that creates the record's character: the

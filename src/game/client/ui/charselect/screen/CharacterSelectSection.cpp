@@ -7,6 +7,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -46,6 +47,16 @@ std::u16string SelectRendered(const StringInfo& text)
     return std::u16string(out.CStr(), out.Length());
 }
 
+// The overlay's web view: the element itself or the first of its descendants that is one.
+WebViewElement* OverlayWebView(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (UIElement* view = element->IsA(WebViewElement::kClassNumber)) return static_cast<WebViewElement*>(view);
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (WebViewElement* view = OverlayWebView(child)) return view;
+    return nullptr;
+}
+
 bool RowPlayable(const CharacterRow& row)
 {
     return row.lock == 0 && row.playable;
@@ -77,6 +88,7 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     }
     SetElementHidden(m_alternateCreateButton, true);
     SetElementHidden(m_createButton, false);
+    ShowOverlayPageOnce();
     m_modelHolder = new CharacterModelHolder(*this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Subscribe(ECM_Session::kId_000000CF, this);
@@ -93,6 +105,7 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
 
 CharacterSelectSection::~CharacterSelectSection()
 {
+    if (m_overlayElement != nullptr) m_screen.Ports().ReleaseLayout(*this, m_overlayElement);
     m_renameWindow.reset();
     m_screen.Ports().StopListeningToWorld(this);
     for (PropertyID id : kAccountListProperties) m_screen.Ports().StopListeningToAccountProperty(id, this);
@@ -636,6 +649,17 @@ void CharacterSelectSection::OpenRenameWindow()
     if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_screen.Ports().RenamePorts());
     const CharacterRow& row = m_rows[static_cast<std::size_t>(m_selected)];
     m_renameWindow->Open(row.id, row.name);
+}
+
+void CharacterSelectSection::ShowOverlayPageOnce()
+{
+    // The first section of the process decides, with a page named then or not.
+    if (!m_screen.Ports().TakeFirstOverlayTurn()) return;
+    std::u16string page;
+    if (!m_screen.Ports().GetWorldText(kOverlayPageProperty, page) || page.empty()) return;
+    m_overlayElement = m_screen.Ports().CreateLayout(*this, nullptr, kLayoutKey, kOverlayElement);
+    if (m_overlayElement == nullptr) return;
+    if (WebViewElement* view = OverlayWebView(m_overlayElement)) view->LoadURL(page);
 }
 
 void CharacterSelectSection::ShowSelectedCharacter()

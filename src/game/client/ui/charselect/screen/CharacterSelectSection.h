@@ -72,6 +72,10 @@ class CharacterSelectSection final : public CharacterScreenSection,
                                      public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000045;
+    // The page the world names for the selection page's overlay (once a process): the overlay
+    // element of the section's layout, whose web view shows it.
+    static constexpr PropertyID kOverlayPageProperty = 0x100061B8;
+    static constexpr UIElementID kOverlayElement = 0x10003C61;
     static constexpr UIElementID kRoot = 0x10000D65, kList = 0x10000D6B, kPlayButton = 0x10000D6E,
                                  kDeleteButton = 0x10000D70, kCreateButton = 0x10000D6D,
                                  kAlternateCreateButton = 0x10001EC8, kCreditsButton = 0x10000D72,
@@ -195,6 +199,8 @@ public:
     std::uint32_t GetChoiceDialog() const { return m_choiceDialog; }
     void OnDeleteAnswer(const PropertyCollection& answer);
     void ShowSelectedCharacter();
+    // The world's overlay page, shown once a process over the section.
+    void ShowOverlayPageOnce();
     // The menu button: the rename window for the selected character.
     void OpenRenameWindow();
     CharacterRenameWindow* GetRenameWindow() const { return m_renameWindow.get(); }
@@ -208,6 +214,7 @@ public:
     std::int32_t GetCurrentPage() const { return m_currentPage; }
     std::int32_t GetRowsPerPage() const { return m_rowsPerPage; }
     std::int32_t GetRestrictedCount() const { return m_restrictedCount; }
+    UIElement* GetOverlayElement() const { return m_overlayElement; }
     std::uint32_t GetDeleteDialog() const { return m_deleteDialog; }
     InstanceID GetShownCharacter() const { return m_shownCharacter; }
     bool IsAwaitingFirstModel() const { return m_awaitingFirstModel; }
@@ -239,6 +246,7 @@ private:
     std::int32_t m_currentPage = 1;
     InstanceID m_deleteTarget = kInvalidEntityInstanceID;
     std::u16string m_deleteName;
+    UIElement* m_overlayElement = nullptr;
     std::int32_t m_restrictedCount = 0;
     std::vector<CharacterRow> m_rows;
     std::int32_t m_selected = -1;

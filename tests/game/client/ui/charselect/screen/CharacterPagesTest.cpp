@@ -9,6 +9,7 @@
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueNested.h"
@@ -408,6 +409,56 @@ TEST_F(CharacterPages, theLinkOfferShouldOpenItsDialogAndAnAcceptanceSendTheLoca
 // The game's notices: 0x100003CB lists the characters anew, 0x100003CC opens the selected
 // character's rename window.
 class SelectionNoticeSource final : public GlobalNoticeSource {};
+
+// A web view that keeps the addresses it is asked to load.
+class KeptPageView final : public WebViewElement {
+public:
+    KeptPageView(LayoutDesc* layout, const ElementDesc& desc) : WebViewElement(layout, desc) {}
+    void LoadURL(const std::u16string& url) override { loaded.push_back(url); }
+    std::vector<std::u16string> loaded;
+};
+
+TEST_F(CharacterPages, theWorldsOverlayPageShouldShowInTheOverlaysWebViewOnceAProcess)
+{
+    constexpr const char16_t* kPage = u"https://news.example/today";
+    KeptPageView* view = nullptr;
+    int made = 0;
+    kit.ports.layouts[{CharacterSelectSection::kLayoutKey, CharacterSelectSection::kOverlayElement}] =
+        [&](UIElement* parent) {
+            ++made;
+            UIElement* overlay = kit.world.Plain(CharacterSelectSection::kOverlayElement, 0, 0, 100, 100, parent);
+            view = new KeptPageView(kit.world.World().Layout(), uitest::MakeDesc(0x10003C62, 12, 0, 0, 100, 100));
+            view->SetParent(overlay);
+            return overlay;
+        };
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    kit.ports.worldTexts[CharacterSelectSection::kOverlayPageProperty] = kPage;
+    screen = kit.Open();
+    ASSERT_EQ(made, 1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->loaded, std::vector<std::u16string>{kPage});
+    EXPECT_NE(Selection().GetOverlayElement(), nullptr);
+    screen.reset();
+    screen = kit.Open();
+    EXPECT_EQ(made, 1) << "once a process";
+    EXPECT_EQ(Selection().GetOverlayElement(), nullptr);
+}
+
+TEST_F(CharacterPages, theFirstSelectionPageDecidesTheOverlayEvenWithoutAPage)
+{
+    int made = 0;
+    kit.ports.layouts[{CharacterSelectSection::kLayoutKey, CharacterSelectSection::kOverlayElement}] =
+        [&](UIElement* parent) {
+            ++made;
+            return kit.world.Plain(CharacterSelectSection::kOverlayElement, 0, 0, 100, 100, parent);
+        };
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    screen.reset();
+    kit.ports.worldTexts[CharacterSelectSection::kOverlayPageProperty] = u"https://news.example/later";
+    screen = kit.Open();
+    EXPECT_EQ(made, 0) << "the first page had none to show, and the turn is gone";
+}
 
 TEST_F(CharacterPages, theGamesNoticesShouldRebuildTheListAndOpenTheRenameWindow)
 {

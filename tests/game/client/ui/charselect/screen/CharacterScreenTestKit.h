@@ -89,6 +89,7 @@ public:
     bool GetClassText(std::uint32_t classValue, StringInfo& out) override;
     std::uint32_t GetLock(InstanceID character) override;
     bool GetWorldBool(PropertyID id, bool& out) override { return Lookup(worldBools, id, out); }
+    bool GetWorldText(PropertyID id, std::u16string& out) override { return Lookup(worldTexts, id, out); }
     bool GetAccountBool(PropertyID id, bool& out) override { return Lookup(accountBools, id, out); }
     bool GetAccountWord(PropertyID id, std::uint32_t& out) override { return Lookup(accountWords, id, out); }
     bool GetAccountInstance(PropertyID id, InstanceID& out) override { return Lookup(accountInstances, id, out); }
@@ -270,6 +271,7 @@ public:
         return true;
     }
     std::map<PropertyID, bool> worldBools, accountBools;
+    std::map<PropertyID, std::u16string> worldTexts;
     std::map<PropertyID, std::uint32_t> accountWords;
     std::map<PropertyID, InstanceID> accountInstances;
     std::map<PropertyID, PropertyValue> accountValues;
