@@ -192,6 +192,8 @@ bool gmGamePlayUI::EnterPortalSpace(DID scene)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI::EnterPortalSpace: scene: 0x%08X\n", scene);
     if (scene == InvalidDID || (m_gameReady && m_clientReady) || !m_services.HasElementManager()) return false;
+    m_savedFocus = m_services.FocusedElement();
+    m_savedFocusId = m_savedFocus != nullptr ? m_savedFocus->GetElementID() : 0;
     m_inPortalSpace = true;
     m_messageQueue.clear();
     if (Entity* player = m_services.LocalPlayer())
@@ -247,6 +249,13 @@ void gmGamePlayUI::ExitPortalSpace_Done()
     SetState(!IsUIHidden());
     ECM_Game02::SendNotice_100000B0();
     m_services.SendPortalSpaceExited();
+    // The element may have gone while the world loaded: only the one still held under its id
+    // takes the focus back.
+    if (m_savedFocus != nullptr && m_services.HasElementManager()) {
+        if (m_services.HoldsElement(m_savedFocusId, m_savedFocus)) m_services.SetFocus(m_savedFocus);
+        m_savedFocus = nullptr;
+        m_savedFocusId = 0;
+    }
 }
 
 void gmGamePlayUI::EndSession()

@@ -10,6 +10,7 @@
 #include "game/client/ui/root/gmActionCommandHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/root/gmShortcutKeyMap.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace gameplayroot_test {
 
@@ -75,6 +76,9 @@ public:
     void UnloadAllPlugins() override { ++unloads; }
     void SendPortalSpaceExited() override { ++exits; }
     DID TakeInitialScene() override { return initialScene; }
+    UIElement* FocusedElement() override { return focus; }
+    bool HoldsElement(std::uint32_t id, const UIElement* element) override { return id == heldId && element == heldElement; }
+    void SetFocus(UIElement* element) override { focusGiven.push_back(element); }
     std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
     {
         if (!makeTheater) return nullptr;
@@ -86,6 +90,10 @@ public:
     DID initialScene = InvalidDID;
     std::vector<std::uint32_t> scripts, panels;
     int unloads = 0, exits = 0;
+    UIElement* focus = nullptr;
+    const UIElement* heldElement = nullptr;
+    std::uint32_t heldId = 0;
+    std::vector<UIElement*> focusGiven;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -336,4 +344,29 @@ TEST_F(GamePlayRoot, eitherHideFlagKeepsTheRootHiddenWhenPortalSpaceEnds)
     root->SetHiddenByUser(true);
     root->ExitPortalSpace_Done();
     EXPECT_FALSE(root->GetShownByte());
+}
+
+// The element that had the focus when portal space began gets it back when portal space ends,
+// but only while the element manager still holds it under its id.
+TEST_F(GamePlayRoot, theFocusHeldWhenPortalSpaceBeganComesBackOnlyToAnElementStillHeldUnderItsId)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* field = ui.Plain(0x10000F7B, 0, 0, 40, 10);
+    services.heldId = 0x10000F7B;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        auto root = MakeSettledRoot();
+        services.heldElement = held ? field : nullptr;
+        services.focusGiven.clear();
+        services.focus = field;
+        services.hasPlayer = true;
+        root->RecvNotice_10000123(0x33000002, 1, 0);
+        ASSERT_TRUE(root->IsInPortalSpace());
+        services.focus = nullptr; // the scene took it
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        ASSERT_FALSE(root->IsInPortalSpace());
+        EXPECT_EQ(services.focusGiven, held ? std::vector<UIElement*>{field} : std::vector<UIElement*>{});
+        services.hasPlayer = false;
+    }
 }
