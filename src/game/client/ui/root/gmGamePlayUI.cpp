@@ -301,6 +301,13 @@ void gmGamePlayUI::SetState(bool shown)
         return;
     }
     if (m_sessionEnding) return;
+    // A character-creation prompt, a countdown or an information dialog that is up keeps the
+    // interface up with it.
+    for (GamePlayDialogSlot held : {GamePlayDialogSlot::ChargenPrompt, GamePlayDialogSlot::Countdown, GamePlayDialogSlot::Info})
+        if (GetDialogNumber(held) != 0) {
+            UIMainFramework::SetState(true);
+            return;
+        }
     if (m_hiddenForced) shown = false;
     UIMainFramework::SetState(shown);
     const bool now = GetShownByte();

@@ -370,3 +370,20 @@ TEST_F(GamePlayRoot, theFocusHeldWhenPortalSpaceBeganComesBackOnlyToAnElementSti
         services.hasPlayer = false;
     }
 }
+
+// While a character-creation prompt, a countdown or an information dialog is up, hiding the
+// interface leaves it shown; the other dialogs do not hold it.
+TEST_F(GamePlayRoot, aHeldPromptCountdownOrInformationDialogKeepsTheRootShown)
+{
+    auto root = MakeSettledRoot();
+    for (auto [slot, holds] : {std::pair{GamePlayDialogSlot::ChargenPrompt, true}, std::pair{GamePlayDialogSlot::Countdown, true},
+                               std::pair{GamePlayDialogSlot::Info, true}, std::pair{GamePlayDialogSlot::Confirm, false},
+                               std::pair{GamePlayDialogSlot::Message, false}}) {
+        SCOPED_TRACE(static_cast<int>(slot));
+        root->SetState(true);
+        root->SetDialogNumber(slot, 7);
+        root->SetState(false);
+        EXPECT_EQ(root->GetShownByte(), holds);
+        root->SetDialogNumber(slot, 0);
+    }
+}
