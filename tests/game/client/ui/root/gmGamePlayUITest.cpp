@@ -79,6 +79,7 @@ public:
     UIElement* FocusedElement() override { return focus; }
     bool HoldsElement(std::uint32_t id, const UIElement* element) override { return id == heldId && element == heldElement; }
     void SetFocus(UIElement* element) override { focusGiven.push_back(element); }
+    void CloseDialog(std::uint32_t request) override { closed.push_back(request); }
     std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
     {
         if (!makeTheater) return nullptr;
@@ -94,6 +95,7 @@ public:
     const UIElement* heldElement = nullptr;
     std::uint32_t heldId = 0;
     std::vector<UIElement*> focusGiven;
+    std::vector<std::uint32_t> closed;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -386,4 +388,18 @@ TEST_F(GamePlayRoot, aHeldPromptCountdownOrInformationDialogKeepsTheRootShown)
         EXPECT_EQ(root->GetShownByte(), holds);
         root->SetDialogNumber(slot, 0);
     }
+}
+
+// The player's notice of kind 4 ends the countdown: its question and its answer dialog close;
+// the other kinds close nothing.
+TEST_F(GamePlayRoot, theCountdownsEndClosesItsQuestionAndItsAnswer)
+{
+    auto root = MakeSettledRoot();
+    root->SetDialogNumber(GamePlayDialogSlot::Countdown, 11);
+    root->SetDialogNumber(GamePlayDialogSlot::CountdownAnswer, 12);
+    root->SetDialogNumber(GamePlayDialogSlot::Info, 13);
+    root->RecvNotice_10000213(nullptr, 3);
+    EXPECT_TRUE(services.closed.empty());
+    root->RecvNotice_10000213(nullptr, 4);
+    EXPECT_EQ(services.closed, (std::vector<std::uint32_t>{12, 11}));
 }
