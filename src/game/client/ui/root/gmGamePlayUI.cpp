@@ -192,6 +192,8 @@ bool gmGamePlayUI::EnterPortalSpace(DID scene)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI::EnterPortalSpace: scene: 0x%08X\n", scene);
     if (scene == InvalidDID || (m_gameReady && m_clientReady) || !m_services.HasElementManager()) return false;
+    m_savedFocus = m_services.FocusedElement();
+    m_savedFocusId = m_savedFocus != nullptr ? m_savedFocus->GetElementID() : 0;
     m_inPortalSpace = true;
     m_messageQueue.clear();
     if (Entity* player = m_services.LocalPlayer())
@@ -247,6 +249,13 @@ void gmGamePlayUI::ExitPortalSpace_Done()
     SetState(!IsUIHidden());
     ECM_Game02::SendNotice_100000B0();
     m_services.SendPortalSpaceExited();
+    // The element may have gone while the world loaded: only the one still held under its id
+    // takes the focus back.
+    if (m_savedFocus != nullptr && m_services.HasElementManager()) {
+        if (m_services.HoldsElement(m_savedFocusId, m_savedFocus)) m_services.SetFocus(m_savedFocus);
+        m_savedFocus = nullptr;
+        m_savedFocusId = 0;
+    }
 }
 
 void gmGamePlayUI::EndSession()
@@ -294,6 +303,13 @@ void gmGamePlayUI::SetState(bool shown)
         return;
     }
     if (m_sessionEnding) return;
+    // A character-creation prompt, a countdown or an information dialog that is up keeps the
+    // interface up with it.
+    for (GamePlayDialogSlot held : {GamePlayDialogSlot::ChargenPrompt, GamePlayDialogSlot::Countdown, GamePlayDialogSlot::Info})
+        if (GetDialogNumber(held) != 0) {
+            UIMainFramework::SetState(true);
+            return;
+        }
     if (m_hiddenForced) shown = false;
     UIMainFramework::SetState(shown);
     const bool now = GetShownByte();
@@ -541,10 +557,14 @@ void gmGamePlayUI::RecvNotice_000000CB(std::uint32_t element, std::uint32_t enab
 
 void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
 {
-    if (kind == 3 || kind == 5)
+    if (kind == 3 || kind == 5) {
         m_hiddenByte = true;
-    else if (kind == 4)
+    } else if (kind == 4) {
+        // The countdown is over for the player: its question and its answer go.
+        for (GamePlayDialogSlot countdown : {GamePlayDialogSlot::CountdownAnswer, GamePlayDialogSlot::Countdown})
+            if (const std::uint32_t number = GetDialogNumber(countdown); number != 0) m_services.CloseDialog(number);
         m_hiddenByte = false;
+    }
 }
 
 void gmGamePlayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)

@@ -188,6 +188,9 @@ private:
     Entity* m_loginPlayer = nullptr;
     bool m_clientReady = false;
     bool m_inPortalSpace = false;
+    // The element that had the focus when portal space began, given it back when it ends.
+    UIElement* m_savedFocus = nullptr;
+    UIElementID m_savedFocusId = 0;
     GamePlayPanelRegistry m_panels;
     bool m_nextPanel11 = false;
     bool m_nextPanel12 = false;

@@ -12,6 +12,7 @@
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/gmShortcutKeyMap.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace gameplayroot_test {
 
@@ -104,6 +105,10 @@ public:
     void UnloadAllPlugins() override { ++unloads; }
     void SendPortalSpaceExited() override { ++exits; }
     DID TakeInitialScene() override { return initialScene; }
+    UIElement* FocusedElement() override { return focus; }
+    bool HoldsElement(std::uint32_t id, const UIElement* element) override { return id == heldId && element == heldElement; }
+    void SetFocus(UIElement* element) override { focusGiven.push_back(element); }
+    void CloseDialog(std::uint32_t request) override { closed.push_back(request); }
     std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
     {
         if (!makeTheater) return nullptr;
@@ -115,6 +120,11 @@ public:
     DID initialScene = InvalidDID;
     std::vector<std::uint32_t> scripts, panels;
     int unloads = 0, exits = 0;
+    UIElement* focus = nullptr;
+    const UIElement* heldElement = nullptr;
+    std::uint32_t heldId = 0;
+    std::vector<UIElement*> focusGiven;
+    std::vector<std::uint32_t> closed;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -380,4 +390,60 @@ TEST_F(GamePlayRoot, theInWorldUIStartsTheDisplaysCharacterPageAndEveryWayOutSho
         if (way == 2) root.LeaveToChargen();
         EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus, kText})) << way;
     }
+}
+
+// The element that had the focus when portal space began gets it back when portal space ends,
+// but only while the element manager still holds it under its id.
+TEST_F(GamePlayRoot, theFocusHeldWhenPortalSpaceBeganComesBackOnlyToAnElementStillHeldUnderItsId)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* field = ui.Plain(0x10000F7B, 0, 0, 40, 10);
+    services.heldId = 0x10000F7B;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        auto root = MakeSettledRoot();
+        services.heldElement = held ? field : nullptr;
+        services.focusGiven.clear();
+        services.focus = field;
+        services.hasPlayer = true;
+        root->RecvNotice_10000123(0x33000002, 1, 0);
+        ASSERT_TRUE(root->IsInPortalSpace());
+        services.focus = nullptr; // the scene took it
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        ASSERT_FALSE(root->IsInPortalSpace());
+        EXPECT_EQ(services.focusGiven, held ? std::vector<UIElement*>{field} : std::vector<UIElement*>{});
+        services.hasPlayer = false;
+    }
+}
+
+// While a character-creation prompt, a countdown or an information dialog is up, hiding the
+// interface leaves it shown; the other dialogs do not hold it.
+TEST_F(GamePlayRoot, aHeldPromptCountdownOrInformationDialogKeepsTheRootShown)
+{
+    auto root = MakeSettledRoot();
+    for (auto [slot, holds] : {std::pair{GamePlayDialogSlot::ChargenPrompt, true}, std::pair{GamePlayDialogSlot::Countdown, true},
+                               std::pair{GamePlayDialogSlot::Info, true}, std::pair{GamePlayDialogSlot::Confirm, false},
+                               std::pair{GamePlayDialogSlot::Message, false}}) {
+        SCOPED_TRACE(static_cast<int>(slot));
+        root->SetState(true);
+        root->SetDialogNumber(slot, 7);
+        root->SetState(false);
+        EXPECT_EQ(root->GetShownByte(), holds);
+        root->SetDialogNumber(slot, 0);
+    }
+}
+
+// The player's notice of kind 4 ends the countdown: its question and its answer dialog close;
+// the other kinds close nothing.
+TEST_F(GamePlayRoot, theCountdownsEndClosesItsQuestionAndItsAnswer)
+{
+    auto root = MakeSettledRoot();
+    root->SetDialogNumber(GamePlayDialogSlot::Countdown, 11);
+    root->SetDialogNumber(GamePlayDialogSlot::CountdownAnswer, 12);
+    root->SetDialogNumber(GamePlayDialogSlot::Info, 13);
+    root->RecvNotice_10000213(nullptr, 3);
+    EXPECT_TRUE(services.closed.empty());
+    root->RecvNotice_10000213(nullptr, 4);
+    EXPECT_EQ(services.closed, (std::vector<std::uint32_t>{12, 11}));
 }
