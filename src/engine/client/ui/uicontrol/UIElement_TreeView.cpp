@@ -479,6 +479,13 @@ void UIElement_TreeView::SetSortFunction(NodeComparator comparator, std::uint32_
     }
 }
 
+void UIElement_TreeView::Resort()
+{
+    if (!m_sorts.empty()) m_dirty |= kSortNeeded;
+    if (m_filter) m_dirty |= kFilterNeeded;
+    if (m_dirty != 0) MarkLayoutNeeded();
+}
+
 void UIElement_TreeView::AppendRows(UITreeNode& node, std::vector<UIElement*>& rows) const
 {
     if (!node.root && node.element != nullptr) rows.push_back(node.element);

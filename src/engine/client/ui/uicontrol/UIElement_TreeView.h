@@ -95,6 +95,9 @@ public:
     std::int32_t DescendantCount(UIElement* row) const;
     void SetSortFunction(NodeComparator comparator, std::uint32_t level);
     void SetFilter(Filter filter);
+    // Sorts and filters the rows again at the next layout: their keys or the filter's answers
+    // changed while no row came or went.
+    void Resort();
     bool VisitTree(UITreeVisitor& visitor);
     void SetToggleOnSelect(bool on) { m_toggleOnSelect = on; }
     bool GetToggleOnSelect() const { return m_toggleOnSelect; }

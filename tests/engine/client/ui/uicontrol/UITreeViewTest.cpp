@@ -1,6 +1,8 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,24 @@ TEST_F(TreeViewTest, aLevelZeroComparatorOrdersEveryLevelAndVisitingFollowsTheOr
     EXPECT_EQ(recorder.text, "<4><0<3><2><1>>");
     m_tree->SetSortFunction(nullptr, 0);
     EXPECT_EQ(m_tree->GetDirty() & 1u, 0u);
+}
+
+
+// A row's sort key may change while no row comes or goes: the order follows it once asked to.
+TEST_F(TreeViewTest, aResortOrdersTheRowsByTheirKeysAsTheyAreNow)
+{
+    std::map<UIElementID, int> keys;
+    UIElement* a = Row();
+    UIElement* b = Row();
+    keys = {{a->GetElementID(), 1}, {b->GetElementID(), 2}};
+    m_tree->SetSortFunction([&keys](const UIElement* x, const UIElement* y) {
+        return keys[x->GetElementID()] - keys[y->GetElementID()];
+    }, 0);
+    EXPECT_EQ(ShownIds(), (std::vector<UIElementID>{a->GetElementID(), b->GetElementID()}));
+    keys[a->GetElementID()] = 3;
+    EXPECT_EQ(ShownIds(), (std::vector<UIElementID>{a->GetElementID(), b->GetElementID()})) << "sorted once only";
+    m_tree->Resort();
+    EXPECT_EQ(ShownIds(), (std::vector<UIElementID>{b->GetElementID(), a->GetElementID()}));
 }
 
 } // namespace

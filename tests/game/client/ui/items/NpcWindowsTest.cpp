@@ -20,6 +20,7 @@
 #include "game/client/ui/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
+#include "game/client/ui/records/lists/RecordListBox.h"
 #include "game/client/ui/items/npc/NpcPromptWindowController.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/items/npc/SlotRecordSet.h"
@@ -39,6 +40,8 @@ using T = ::ItemTallyWindowController;
 bool g_statIcons = false;
 // The tally window is made without its list.
 bool g_noTallyList = false;
+// The stat frame 0x1000023D as the record list it is in the game's data.
+bool g_tallyRecordFrame = false;
 constexpr PropertyID kStatIconRecord = 0x10006102;
 
 // The tally's list: its one item template makes a record slot row (class 0x1000004F).
@@ -80,7 +83,8 @@ bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& roo
         for (UIElementID text : T::kStatTexts) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 60, 20));
         if (!g_noTallyList) root.AddChild(TallyListDesc());
         for (UIElementID frame : T::kStatFrames) {
-            ElementDesc desc = uitest::MakeDesc(frame, 14, 0, 0, 60, 20);
+            const bool records = g_tallyRecordFrame && frame == T::kRecordFrame;
+            ElementDesc desc = uitest::MakeDesc(frame, records ? RecordListBox::kClassId : 14u, 0, 0, 60, 20);
             uitest::AddStates(desc, {T::kNormalFrameState, T::kFlaggedFrameState});
             root.AddChild(desc);
         }
@@ -327,6 +331,24 @@ TEST_F(NpcWindowsFixture, eachTallyRowShowsItsEntrysItemAndAnEntryWithoutARowCou
     EXPECT_EQ(bare.GetEntryCount(), 0u);
     EXPECT_EQ(bare.GetTotal(), 0u);
     g_noTallyList = false;
+}
+
+// Each opening has the record list among the stat frames sort its rows again.
+TEST_F(NpcWindowsFixture, openingTheTallySortsItsRecordListAgain)
+{
+    g_tallyRecordFrame = true;
+    T tally(&host);
+    g_tallyRecordFrame = false;
+    UIElement* frame = ui.World().Root()->FindDescendant(T::kRecordFrame);
+    ASSERT_NE(frame, nullptr);
+    auto* records = static_cast<RecordListBox*>(frame->IsA(RecordListBox::kClassId));
+    ASSERT_NE(records, nullptr);
+    records->SetSortFunction([](const UIElement*, const UIElement*) { return 0; }, 0);
+    records->Layout();
+    ASSERT_EQ(records->GetDirty(), 0u);
+    tally.Open(kNpc);
+    ASSERT_TRUE(tally.IsShown());
+    EXPECT_NE(records->GetDirty(), 0u) << "the opening left the record list's order as it was";
 }
 
 TEST_F(NpcWindowsFixture, theTallyTotalsItsEntriesOnceAndNeedsMoneyForIt)

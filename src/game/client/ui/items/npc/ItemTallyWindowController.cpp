@@ -15,6 +15,7 @@
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
+#include "game/client/ui/records/lists/RecordListBox.h"
 #include "game/client/ui/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -79,6 +80,10 @@ void ItemTallyWindowController::SetState(bool shown)
     if (m_window == nullptr) return;
     m_window->SetVisible(IsShown());
     if (!shown) return;
+    // The record list among the window's stat frames sorts and filters its rows again, as the
+    // player's records may have changed while the window was closed.
+    if (UIElement* frame = m_window->FindDescendant(kRecordFrame))
+        if (auto* records = static_cast<RecordListBox*>(frame->IsA(RecordListBox::kClassId))) records->Resort();
     WorldEntity* player = GetLocalPlayerEntity();
     NpcWindowScripts& scripts = NpcWindowScripts::Get();
     if (GetLiveEntityByInstanceID(m_npc) == nullptr && player != nullptr) {

@@ -50,6 +50,8 @@ public:
     static constexpr UIElementID kStatTexts[4] = {0x10000215, 0x10000236, 0x10000233, 0x10000239};
     static constexpr std::uint32_t kStatTokens[4] = {0x0B36596C, 0x0732E8D2, 0x0F1CCF8C, 0x0E89F222};
     static constexpr UIElementID kStatFrames[4] = {0x1000020C, 0x1000022A, 0x1000023A, 0x1000023D};
+    // The stat frame that is a record list (class 0x1000002B), refreshed at every opening.
+    static constexpr UIElementID kRecordFrame = 0x1000023D;
     static constexpr std::uint32_t kFlaggedFrameState = 0x10000220, kNormalFrameState = 11;
     // Enumerations of the player handed to the stat panels' icons (first to 0x1000013B elements,
     // second to 0x10000059 elements).
