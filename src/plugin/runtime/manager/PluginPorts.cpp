@@ -20,7 +20,8 @@ void RegisterPluginPorts()
         GamePluginQueries& queries = GetGamePluginQueries();
         return typeid(queries) == typeid(GamePluginQueries) ? PortState::Partly : PortState::Real;
     });
-    // Its built-in default answers four of its questions from the game and the rest from a
-    // stand-in; nothing installs another.
+    // Its built-in default answers twelve of its nineteen questions through the game's scripts;
+    // the party, statistic, armour, resistance and member's-pet questions have no script call the
+    // game names for them. Nothing installs another.
     RegisterPort("GameplayQueries", [] { return PortState::Partly; });
 }

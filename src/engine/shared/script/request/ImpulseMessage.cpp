@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/serialize/Archive.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
