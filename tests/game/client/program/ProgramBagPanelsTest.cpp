@@ -3,6 +3,7 @@
 // it goes, its slots falling back to bag 1.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
