@@ -22,6 +22,8 @@
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -59,6 +61,19 @@ int BlocksNearWhite(const testsupport::Picture& shot, int left, int top, int wid
         for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
             const std::uint8_t* pixel = shot.At(x, y);
             count += std::min({pixel[0], pixel[1], pixel[2]}) > kBlocksNearWhite ? 1 : 0;
+        }
+    return count;
+}
+
+// The pixels of the test world's action picture (a strong green) in a rectangle.
+int BlocksActionGreen(const testsupport::Picture& shot, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            count += green > 150 && green > red + 60 && green > blue + 40 ? 1 : 0;
         }
     return count;
 }
@@ -317,5 +332,40 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
         << "the question box stayed after the answer";
     EXPECT_EQ(StorageRowBands(answered).size(), 2u) << "No lost a stored item";
     EXPECT_EQ(Log().find("answered yes"), std::string::npos) << "No destroyed the item";
+    EndCleanly();
+}
+
+// "/shortcut" has the shortcut set tell the bar that its third entry, empty and hidden until then,
+// now holds a skill shortcut of the test world's action: the bar keeps its first entry and draws
+// the action's green picture a second time beside it, inside the bar's own row.
+TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
+{
+    using S = testworld::ShortcutBarPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture before = Shot("shortcut-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/shortcut"));
+    ASSERT_TRUE(WaitForLog("ShortcutBar: entry " + std::to_string(testworld::scripts::kShortcutReplacedEntry) +
+                           " of the page now holds a shortcut of type " +
+                           std::to_string(testworld::scripts::kShortcutSetFirstType)))
+        << Everything();
+    EXPECT_EQ(Log().find("(the user's)"), std::string::npos) << "the set's own change was taken as the user's";
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture after = Shot("shortcut");
+    const int entry = S::kHeight;
+    const int firstBefore = BlocksActionGreen(before, S::kX, S::kY, entry, entry);
+    const int restBefore = BlocksActionGreen(before, S::kX + entry, S::kY, S::kWidth - entry, S::kHeight);
+    const int firstAfter = BlocksActionGreen(after, S::kX, S::kY, entry, entry);
+    const int restAfter = BlocksActionGreen(after, S::kX + entry, S::kY, S::kWidth - entry, S::kHeight);
+    // Below the bar, where a column of entries would put the new one.
+    const int below =
+        BlocksActionGreen(after, S::kX, S::kY + S::kHeight, entry, 2 * entry * testworld::scripts::kShortcutReplacedEntry);
+    std::printf("Shortcut bar: first entry %d -> %d green pixels, the rest %d -> %d, below the bar %d\n", firstBefore,
+                firstAfter, restBefore, restAfter, below);
+    EXPECT_GE(firstBefore, entry * entry / 2) << "the bar's first entry did not show before the command";
+    EXPECT_LT(restBefore, entry) << "the bar showed more than its first entry before the command";
+    EXPECT_GE(firstAfter, entry * entry / 2) << "the bar lost its first entry";
+    EXPECT_GE(restAfter, entry * entry / 2) << "the replaced entry is not drawn within the bar";
+    EXPECT_LT(below, entry) << "the replaced entry is drawn below the bar";
     EndCleanly();
 }

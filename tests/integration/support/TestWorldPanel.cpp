@@ -782,7 +782,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     bar.properties.SetEnum(kBarListProperty, kShortcutBarList);
     bar.properties.SetInt(kBarPageOffset, 0);
     bar.properties.SetInt(kBarSetId, 0);
-    bar.AddChild(Sized(kShortcutBarList, 7, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight));
+    // The bar lies along the bottom of the screen: its list's entries flow along a row, the
+    // collapsed bar's own flow, so each entry is drawn beside the last within the bar's height.
+    ElementDesc barList = Sized(kShortcutBarList, 7, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight);
+    barList.properties.SetBool(listprop::kRowFlow, true);
+    bar.AddChild(barList);
     element.AddChild(bar);
     ElementDesc slot = Sized(kShortcutSlotElement, kShortcutSlotClass, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize);
     slot.x = ShortcutSlotPlace::kX - GamePanelPlace::kX;

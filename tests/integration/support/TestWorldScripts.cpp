@@ -150,6 +150,8 @@ constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
 constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
+// The shortcut set's change notice (whether the user made it, the set's index, the record).
+constexpr std::uint32_t kShortcutChangedNotice = 0x015B0001;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
@@ -358,6 +360,8 @@ constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacity
 constexpr std::uint32_t kFirstCollectionItemNameString = kStampsNames + 1;
 constexpr std::uint32_t kPlayerRecordFirstName =
     kFirstCollectionItemNameString + static_cast<std::uint32_t>(std::size(ItemCollectionData::kItemNames));
+// The shortcut command's name follows the player's records' names.
+constexpr std::uint32_t kShortcutNames = kPlayerRecordFirstName + static_cast<std::uint32_t>(std::size(kPlayerRecords));
 constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -810,6 +814,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(name);
     for (const PlayerRecord& record : kPlayerRecords)
         as.AddString(record.name);
+    as.AddString(kShortcutCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -843,6 +848,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRollNames, kRollFunction);
     RegisterCommand(as, kHelpNames, kHelpFunction);
     RegisterCommand(as, kStampsNames, kStampsFunction);
+    RegisterCommand(as, kShortcutNames, kShortcutFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1040,6 +1046,15 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t stamps = as.Here();
     as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kChatStampsProperty)).Op(69);
     as.CallNative(kSetBoolProperty, kThreeArguments).Op(10);
+    as.Op(19);
+    // "shortcut" (self, the text, the words): the set's entry becomes a skill shortcut of the
+    // test world's action (local 0: the record), told as the set's own change.
+    const std::uint32_t shortcut = as.Here();
+    as.Enter(1, 3).Op(14).Word(kShortcutValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kShortcutSetFirstType)).OpS(67, 0).CallNative(kSetShortcutType, kTwoArguments);
+    as.PushInt(static_cast<std::int32_t>(kShortcutAction)).OpS(67, 0).CallNative(kSetShortcutDataId, kTwoArguments);
+    as.OpS(67, 0).PushInt(kShortcutReplacedEntry).PushInt(0);
+    as.CallNative(kShortcutChangedNotice, kThreeArguments).Op(10);
     as.Op(19);
     // (the channel as two slots, the name's reference, the play-mode flag): every channel's name
     // is kChannelLabelName; true.
@@ -1370,9 +1385,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps},
+                  help, stamps, shortcut},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25}});
+                  -1, 23, 22, 24, 25, 26}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
