@@ -23,6 +23,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -367,5 +368,38 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
     EXPECT_GE(firstAfter, entry * entry / 2) << "the bar lost its first entry";
     EXPECT_GE(restAfter, entry * entry / 2) << "the replaced entry is not drawn within the bar";
     EXPECT_LT(below, entry) << "the replaced entry is drawn below the bar";
+    EndCleanly();
+}
+
+// "/trial" has the player's record notice name the record the panel's details view shows: the
+// view lists it again, its title line (the record's name over the title's violet) above its
+// rewards header ("Rewards" over the header's blue), where nothing showed before.
+TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
+{
+    using D = testworld::RecordDetailsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("record-details-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char listed[80];
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 2 entries", D::kRecord);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture after = Shot("record-details");
+    const int line = D::kWidth * D::kEntryHeight;
+    const int titleTop = D::kY, headerTop = D::kY + D::kEntryHeight;
+    const int titleBefore = BlocksPixelsNear(before, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
+    const int headerBefore = BlocksPixelsNear(before, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
+    const int title = BlocksPixelsNear(after, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
+    const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
+    const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
+    const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
+    std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
+                title, titleText, headerBefore, header, headerText);
+    EXPECT_LT(titleBefore, line / 10) << "the title showed before the notice";
+    EXPECT_LT(headerBefore, line / 10) << "the rewards header showed before the notice";
+    EXPECT_GE(title, line / 2) << "the record's title line is not drawn";
+    EXPECT_GE(header, line / 2) << "the rewards header is not drawn below the title";
+    EXPECT_GE(titleText, 20) << "the title line names no record";
+    EXPECT_GE(headerText, 20) << "the rewards header shows no text";
     EndCleanly();
 }
