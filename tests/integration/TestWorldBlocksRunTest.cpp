@@ -22,6 +22,9 @@
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRecordDetails.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -59,6 +62,19 @@ int BlocksNearWhite(const testsupport::Picture& shot, int left, int top, int wid
         for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
             const std::uint8_t* pixel = shot.At(x, y);
             count += std::min({pixel[0], pixel[1], pixel[2]}) > kBlocksNearWhite ? 1 : 0;
+        }
+    return count;
+}
+
+// The pixels of the test world's action picture (a strong green) in a rectangle.
+int BlocksActionGreen(const testsupport::Picture& shot, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            count += green > 150 && green > red + 60 && green > blue + 40 ? 1 : 0;
         }
     return count;
 }
@@ -317,5 +333,73 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
         << "the question box stayed after the answer";
     EXPECT_EQ(StorageRowBands(answered).size(), 2u) << "No lost a stored item";
     EXPECT_EQ(Log().find("answered yes"), std::string::npos) << "No destroyed the item";
+    EndCleanly();
+}
+
+// "/shortcut" has the shortcut set tell the bar that its third entry, empty and hidden until then,
+// now holds a skill shortcut of the test world's action: the bar keeps its first entry and draws
+// the action's green picture a second time beside it, inside the bar's own row.
+TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
+{
+    using S = testworld::ShortcutBarPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture before = Shot("shortcut-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/shortcut"));
+    ASSERT_TRUE(WaitForLog("ShortcutBar: entry " + std::to_string(testworld::scripts::kShortcutReplacedEntry) +
+                           " of the page now holds a shortcut of type " +
+                           std::to_string(testworld::scripts::kShortcutSetFirstType)))
+        << Everything();
+    EXPECT_EQ(Log().find("(the user's)"), std::string::npos) << "the set's own change was taken as the user's";
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture after = Shot("shortcut");
+    const int entry = S::kHeight;
+    const int firstBefore = BlocksActionGreen(before, S::kX, S::kY, entry, entry);
+    const int restBefore = BlocksActionGreen(before, S::kX + entry, S::kY, S::kWidth - entry, S::kHeight);
+    const int firstAfter = BlocksActionGreen(after, S::kX, S::kY, entry, entry);
+    const int restAfter = BlocksActionGreen(after, S::kX + entry, S::kY, S::kWidth - entry, S::kHeight);
+    // Below the bar, where a column of entries would put the new one.
+    const int below =
+        BlocksActionGreen(after, S::kX, S::kY + S::kHeight, entry, 2 * entry * testworld::scripts::kShortcutReplacedEntry);
+    std::printf("Shortcut bar: first entry %d -> %d green pixels, the rest %d -> %d, below the bar %d\n", firstBefore,
+                firstAfter, restBefore, restAfter, below);
+    EXPECT_GE(firstBefore, entry * entry / 2) << "the bar's first entry did not show before the command";
+    EXPECT_LT(restBefore, entry) << "the bar showed more than its first entry before the command";
+    EXPECT_GE(firstAfter, entry * entry / 2) << "the bar lost its first entry";
+    EXPECT_GE(restAfter, entry * entry / 2) << "the replaced entry is not drawn within the bar";
+    EXPECT_LT(below, entry) << "the replaced entry is drawn below the bar";
+    EndCleanly();
+}
+
+// "/trial" has the player's record notice name the record the panel's details view shows: the
+// view lists it again, its title line (the record's name over the title's violet) above its
+// rewards header ("Rewards" over the header's blue), where nothing showed before.
+TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
+{
+    using D = testworld::RecordDetailsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("record-details-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char listed[80];
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 2 entries", D::kRecord);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture after = Shot("record-details");
+    const int line = D::kWidth * D::kEntryHeight;
+    const int titleTop = D::kY, headerTop = D::kY + D::kEntryHeight;
+    const int titleBefore = BlocksPixelsNear(before, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
+    const int headerBefore = BlocksPixelsNear(before, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
+    const int title = BlocksPixelsNear(after, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
+    const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
+    const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
+    const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
+    std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
+                title, titleText, headerBefore, header, headerText);
+    EXPECT_LT(titleBefore, line / 10) << "the title showed before the notice";
+    EXPECT_LT(headerBefore, line / 10) << "the rewards header showed before the notice";
+    EXPECT_GE(title, line / 2) << "the record's title line is not drawn";
+    EXPECT_GE(header, line / 2) << "the rewards header is not drawn below the title";
+    EXPECT_GE(titleText, 20) << "the title line names no record";
+    EXPECT_GE(headerText, 20) << "the rewards header shows no text";
     EndCleanly();
 }

@@ -23,6 +23,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -46,6 +47,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
@@ -756,8 +758,16 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
     element.AddChild(groupFlags);
-    ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
-    details.AddChild(OnePixel(kRecordDetailsList, 7));
+    // The record details view names the test world's trial; it lists it once the player's record
+    // notice names it.
+    ElementDesc details = Sized(kRecordDetailsElement, kRecordDetailsClass, RecordDetailsPlace::kWidth,
+                                RecordDetailsPlace::kHeight);
+    details.x = RecordDetailsPlace::kX - GamePanelPlace::kX;
+    details.y = RecordDetailsPlace::kY - GamePanelPlace::kY;
+    if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kSelection) == nullptr)
+        AddMasterDefinitions(layout, {{RecordDetailsView::kSelection, PropertyType::UInt32}});
+    details.properties.SetUInt(RecordDetailsView::kSelection, RecordDetailsPlace::kRecord);
+    details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
     element.AddChild(details);
     ElementDesc recordLog = OnePixel(kRecordLogElement, kRecordLogClass);
@@ -784,7 +794,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     bar.properties.SetEnum(kBarListProperty, kShortcutBarList);
     bar.properties.SetInt(kBarPageOffset, 0);
     bar.properties.SetInt(kBarSetId, 0);
-    bar.AddChild(Sized(kShortcutBarList, 7, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight));
+    // The bar lies along the bottom of the screen: its list's entries flow along a row, the
+    // collapsed bar's own flow, so each entry is drawn beside the last within the bar's height.
+    ElementDesc barList = Sized(kShortcutBarList, 7, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight);
+    barList.properties.SetBool(listprop::kRowFlow, true);
+    bar.AddChild(barList);
     element.AddChild(bar);
     ElementDesc slot = Sized(kShortcutSlotElement, kShortcutSlotClass, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize);
     slot.x = ShortcutSlotPlace::kX - GamePanelPlace::kX;
@@ -1407,7 +1421,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPregameOverlayLayoutKey, kPregameOverlayLayout},
                                                             {kFileEntryLayoutKey, kFileEntryLayout},
                                                             {kSelectionPanelLayoutKey, kSelectionPanelLayout},
-                                                            {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout}});
+                                                            {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
+                                                            {kRecordEntriesLayoutKey, kRecordEntriesLayout}});
 }
 
 } // namespace testworld

@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -162,6 +163,10 @@ constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
 constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
+// The shortcut set's change notice (whether the user made it, the set's index, the record).
+constexpr std::uint32_t kShortcutChangedNotice = 0x015B0001;
+// The player's record notice (the player, the record).
+constexpr std::uint32_t kRecordChangedNotice = 0x01590004;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
@@ -376,6 +381,9 @@ constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
 // The interface panel's item slot's data object and its name, after the player records' names.
 constexpr std::uint32_t kPanelItemNameString =
     kPlayerRecordFirstName + static_cast<std::uint32_t>(std::size(kPlayerRecords));
+// The shortcut command's and the record command's names follow the panel item's name.
+constexpr std::uint32_t kShortcutNames = kPanelItemNameString + 1;
+constexpr std::uint32_t kRecordNames = kShortcutNames + 1;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
@@ -854,6 +862,8 @@ std::vector<std::uint8_t> ProgramImage()
     for (const PlayerRecord& record : kPlayerRecords)
         as.AddString(record.name);
     as.AddString(kPanelItemName);
+    as.AddString(kShortcutCommand);
+    as.AddString(kRecordCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -887,6 +897,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRollNames, kRollFunction);
     RegisterCommand(as, kHelpNames, kHelpFunction);
     RegisterCommand(as, kStampsNames, kStampsFunction);
+    RegisterCommand(as, kShortcutNames, kShortcutFunction);
+    RegisterCommand(as, kRecordNames, kRecordFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1084,6 +1096,21 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t stamps = as.Here();
     as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kChatStampsProperty)).Op(69);
     as.CallNative(kSetBoolProperty, kThreeArguments).Op(10);
+    as.Op(19);
+    // "shortcut" (self, the text, the words): the set's entry becomes a skill shortcut of the
+    // test world's action (local 0: the record), told as the set's own change.
+    const std::uint32_t shortcut = as.Here();
+    as.Enter(1, 3).Op(14).Word(kShortcutValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kShortcutSetFirstType)).OpS(67, 0).CallNative(kSetShortcutType, kTwoArguments);
+    as.PushInt(static_cast<std::int32_t>(kShortcutAction)).OpS(67, 0).CallNative(kSetShortcutDataId, kTwoArguments);
+    as.OpS(67, 0).PushInt(kShortcutReplacedEntry).PushInt(0);
+    as.CallNative(kShortcutChangedNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "trial" (self, the text, the words): the player's record notice names the details view's
+    // record (a native's first argument is the last one pushed: the player, the record).
+    const std::uint32_t recordNotice = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
+    as.CallNative(kRecordChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
     // (the channel as two slots, the name's reference, the play-mode flag): every channel's name
     // is kChannelLabelName; true.
@@ -1425,9 +1452,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps},
+                  help, stamps, shortcut, recordNotice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25}});
+                  -1, 23, 22, 24, 25, 26, 27}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -203,6 +203,17 @@ inline constexpr char16_t kHelpCommand[] = u"help";
 inline constexpr std::uint32_t kStampsFunction = (std::uint32_t{224} << 16) | 31;
 inline constexpr char16_t kStampsCommand[] = u"stamps";
 inline constexpr std::uint32_t kChatStampsProperty = 0x10004772;
+// "shortcut" has the shortcut set tell its bars that an entry changed (notice 0x10000167 through
+// its native 0x015B0001, not from the user): the bar page's entry kShortcutReplacedEntry, empty
+// until then, becomes a skill shortcut of the test world's action, so the bar draws the action's
+// green picture a second time.
+inline constexpr std::uint32_t kShortcutFunction = (std::uint32_t{224} << 16) | 32;
+inline constexpr char16_t kShortcutCommand[] = u"shortcut";
+inline constexpr std::int32_t kShortcutReplacedEntry = 2;
+// "trial" has the player's record notice (0x10000116 through its native 0x01590004) name the
+// record the panel's record details view shows, which lists it again: its title and rewards.
+inline constexpr std::uint32_t kRecordFunction = (std::uint32_t{224} << 16) | 33;
+inline constexpr char16_t kRecordCommand[] = u"trial";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -374,6 +375,9 @@ void ShortcutBar::ReplaceEntry(std::int32_t i, const Shortcut& s, bool fromUser)
     if (s.IsEmpty()) element->SetVisible(false);
     UpdateItemEnabling(m_dragNesting > 0, element);
     if (fromUser) g_services.store(i + m_pageOffset, s);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ShortcutBar: entry %d of the page now holds a shortcut of type %u%s\n", i, s.type,
+                     fromUser ? " (the user's)" : "");
 }
 
 void ShortcutBar::UpdateItemEnabling(bool enable, UIElement* element)

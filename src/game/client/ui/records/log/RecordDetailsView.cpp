@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -128,6 +129,8 @@ void RecordDetailsView::ShowRecord(DID record)
     m_progressKind = RecordEnum(properties, kProgressKind);
     Watch(services.WatchedPropertyFor(m_progressKind));
     RefreshRepeatMarker();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordDetailsView: record 0x%08X listed in %d entries\n", record,
+                     m_entryList->GetItemCount());
 }
 
 void RecordDetailsView::AddTitle(DID, const PropertyCollection& properties)

@@ -1,0 +1,70 @@
+#include "integration/support/TestWorldRecordDetails.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341;
+constexpr std::uint32_t kRecordDetailsTextType = 16;
+
+// A text line of the details: a strip of its picture with its text over it.
+ElementDesc RecordDetailsLine(UIElementID id, DID picture)
+{
+    using P = RecordDetailsPlace;
+    ElementDesc line = Element(id, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* image = new SetImageAction();
+    image->image = picture;
+    line.actions.push_back(image);
+    return line;
+}
+
+} // namespace
+
+void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using P = RecordDetailsPlace;
+    auto* entries = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    entries->SetDID(kRecordEntriesLayout);
+    // The title line takes the record's name; the rewards header says what follows it.
+    entries->AddElement(RecordDetailsLine(RecordDetailsView::kTitleEntry, kRecordDetailsTitlePicture));
+    ElementDesc header = RecordDetailsLine(RecordDetailsView::kRewardsHeader, kRecordDetailsHeaderPicture);
+    SetText(header, u"Rewards");
+    entries->AddElement(header);
+    datfiletest::BuildFile file;
+    file.id = kRecordEntriesLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*entries, dataVersion);
+    entries->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsTitlePicture, P::kTitleColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsHeaderPicture, P::kHeaderColour, 32, dataVersion));
+
+    // The record's data object: its name, a literal text.
+    if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)
+        AddMasterDefinitions(layout, {{RecordDetailsView::kRecordName, PropertyType::StringInfo}});
+    PropertyCollection record;
+    StringInfo name;
+    name.SetLiteral(RefWString(P::kName), false);
+    record.SetStringInfo(RecordDetailsView::kRecordName, name);
+    datfiletest::BuildFile recordFile;
+    recordFile.id = P::kRecordData;
+    recordFile.version = dataVersion;
+    recordFile.bytes = proptest::WriteDBProperties(P::kRecordData, record);
+    layout.gameLogicFiles.push_back(std::move(recordFile));
+}
+
+} // namespace testworld

@@ -1,0 +1,31 @@
+// The test world's record details: the panel's record details view stands in the world's left
+// half with its entry list, and the layout its entries come from (layout key 0x1000003F) gives
+// the record's title line and its rewards header. The view names its record in the layout (the
+// test world's trial, a record whose data object gives its name); it lists nothing until the
+// player's record notice names that record, which "/trial" has the scripts raise.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kRecordEntriesLayoutKey = 0x1000003F, kRecordEntriesLayout = 0x22000340;
+
+struct RecordDetailsPlace {
+    // The record (a DataID of the record type) and the data object its properties come from.
+    static constexpr std::uint32_t kRecord = 0x70000F90, kRecordData = 0x79000F90;
+    static constexpr char16_t kName[] = u"Trial of Embers";
+    // The view and its entry list, within the panel, which fills the window from its corner.
+    static constexpr int kX = 230, kY = 300, kWidth = 180, kHeight = 60;
+    // Each entry is a strip of its own colour across the list.
+    static constexpr int kEntryHeight = 18;
+    static constexpr std::uint32_t kTitleColour = 0xFFB040C0;  // an opaque violet
+    static constexpr std::uint32_t kHeaderColour = 0xFF3070D0; // an opaque blue
+};
+
+// The entry layout with its pictures and the record's data object.
+void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
