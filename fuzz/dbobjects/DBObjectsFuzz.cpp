@@ -21,10 +21,10 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/MemoryDatabase.h"
 
 namespace {
 
-constexpr DID kObjectsMasterMap = 0x28000000;
 constexpr DID kObjectsTextMap = 0x28000012;
 constexpr DID kObjectsGrammar = 0x58000000;
 constexpr DID kObjectsPicture = 0x41000001;
@@ -78,41 +78,29 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
     const std::uint8_t loader = input.Byte() % 3;
     const std::span<const std::uint8_t> stored = input.Rest();
 
-    dbtest::EnsureEngineRegistry();
-    dbtest::MemoryFileStore store;
-    auto* cache = new dbtest::TestDBCache(store);
-    RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
-    RegisterTypeCache(new DBTypeCache([]() -> DBObject* { return new Surface(); }, Surface::kDataType));
+    fuzzsupport::MemoryDatabase database;
     RegisterStringTableTypes();
     RegisterParticleEffectDataType();
     InstallDatabaseStringTableServices();
-    dbtest::DIDMapContent master;
-    master.dids1 = {{kStringTableMapSelector, kObjectsTextMap}};
-    store.Put(kObjectsMasterMap, dbtest::WriteDIDMap(kObjectsMasterMap, master));
-    dbtest::DIDMapContent texts;
-    texts.dids1 = {{kLanguageGrammarMapKey, kObjectsGrammar}};
-    store.Put(kObjectsTextMap, dbtest::WriteDIDMap(kObjectsTextMap, texts));
-    cache->SetMasterDIDMap(kObjectsMasterMap);
+    database.SetMasterMap({{kStringTableMapSelector, kObjectsTextMap}});
+    database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
 
     const dbtest::Bytes bytes(stored.begin(), stored.end());
     switch (loader) {
     case 0:
-        store.Put(kObjectsGrammar, bytes);
+        database.Put(kObjectsGrammar, bytes);
         LoadGrammar();
         break;
     case 1:
-        store.Put(kObjectsPicture, bytes);
+        database.Put(kObjectsPicture, bytes);
         LoadPicture();
         break;
     default:
-        store.Put(kObjectsEffect, bytes);
+        database.Put(kObjectsEffect, bytes);
         LoadForkSystem();
         break;
     }
 
     SetStringTableServices(nullptr);
-    cache->ReleaseAll();
-    cache->ReleaseTypeCaches();
-    cache->Release();
     return 0;
 }

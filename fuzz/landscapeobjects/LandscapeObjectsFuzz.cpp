@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/client/render/core/texture/RenderTexture.h"
-#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeLayerMaterial.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
@@ -18,19 +17,16 @@
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/database/DIDMap.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/MemoryDatabase.h"
 
 namespace {
 
-constexpr DID kLandscapeMasterMap = 0x28000000;
 constexpr DID kLandscapeMaterialMap = 0x2800000F;
 constexpr std::uint32_t kLandscapeMaterialSelector = 15;
 constexpr std::uint32_t kLandscapeMaterialKey = 7;
@@ -65,22 +61,13 @@ extern "C" int QORIN_FUZZ_ENTRY(landscapeobjects)(const uint8_t* data, size_t si
     const std::uint8_t loader = input.Byte() % 6;
     const std::span<const std::uint8_t> stored = input.Rest();
 
-    dbtest::EnsureEngineRegistry();
-    dbtest::MemoryFileStore store;
-    auto* cache = new dbtest::TestDBCache(store);
-    RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
-    RegisterTypeCache(new DBTypeCache([]() -> DBObject* { return new Surface(); }, Surface::kDataType));
+    fuzzsupport::MemoryDatabase database;
     RegisterLandscapeTerrainTypeTable();
     RegisterMaterialTypes();
     RegisterDefaultTypeCache<LandBlockData>();
     RegisterDistantLandscapeChunk();
-    dbtest::DIDMapContent master;
-    master.dids1 = {{kLandscapeMaterialSelector, kLandscapeMaterialMap}};
-    store.Put(kLandscapeMasterMap, dbtest::WriteDIDMap(kLandscapeMasterMap, master));
-    dbtest::DIDMapContent materials;
-    materials.dids1 = {{kLandscapeMaterialKey, kLandscapeMaterial}};
-    store.Put(kLandscapeMaterialMap, dbtest::WriteDIDMap(kLandscapeMaterialMap, materials));
-    cache->SetMasterDIDMap(kLandscapeMasterMap);
+    database.SetMasterMap({{kLandscapeMaterialSelector, kLandscapeMaterialMap}});
+    database.PutMap(kLandscapeMaterialMap, {{kLandscapeMaterialKey, kLandscapeMaterial}});
 
     LandscapeServices& services = GetLandscapeServices();
     const dbtest::Bytes bytes(stored.begin(), stored.end());
@@ -91,28 +78,28 @@ extern "C" int QORIN_FUZZ_ENTRY(landscapeobjects)(const uint8_t* data, size_t si
     block.cell = CellOutside;
     switch (loader) {
     case 0:
-        store.Put(kLandscapeTable, bytes);
+        database.Put(kLandscapeTable, bytes);
         ReadLandscapeTerrainTable();
         break;
     case 1: {
-        store.Put(kLandscapeMask, bytes);
+        database.Put(kLandscapeMask, bytes);
         RenderTexture* mask = nullptr;
         LoadTerrainMask(kLandscapeMask, mask);
         ReleaseLandscapeObject(mask);
         break;
     }
     case 2:
-        store.Put(kLandscapeInstance, bytes);
+        database.Put(kLandscapeInstance, bytes);
         ReleaseLandscapeObject(services.LoadMaterialInstance(kLandscapeInstance));
         break;
     case 3:
-        store.Put(kLandscapeMaterial, bytes);
+        database.Put(kLandscapeMaterial, bytes);
         ReleaseLandscapeObject(services.LoadMappedMaterial(kLandscapeMaterialKey));
         break;
     case 4: {
         DID did = InvalidDID;
         if (!WorldCell::MakeCellDataID(LandBlockData::kDataType, block, did)) break;
-        store.Put(did, bytes);
+        database.Put(did, bytes);
         if (LandBlockData* land = services.LoadLandBlockData(block)) {
             services.PrepareLandBlock(*land, false);
             services.PrepareLandBlock(*land, true);
@@ -123,15 +110,12 @@ extern "C" int QORIN_FUZZ_ENTRY(landscapeobjects)(const uint8_t* data, size_t si
     default: {
         DID did = InvalidDID;
         if (!SuperBlockDataID(1, 1, 2, did)) break;
-        store.Put(did, bytes);
+        database.Put(did, bytes);
         std::vector<std::uint16_t> grid;
         LoadSuperBlockHeightGrid(1, 1, 2, grid);
         break;
     }
     }
 
-    cache->ReleaseAll();
-    cache->ReleaseTypeCaches();
-    cache->Release();
     return 0;
 }
