@@ -264,7 +264,7 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
 // A window this large at the least shows where the world was (bag 2's strip, the smallest, is 220
-// by 30 pixels); the world itself changes far less between two pictures a second apart.
+// by 60 pixels); the world itself changes far less between two pictures a second apart.
 constexpr int kHudWindowShown = 3000;
 
 } // namespace

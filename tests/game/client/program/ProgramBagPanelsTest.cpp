@@ -70,7 +70,9 @@ TEST(ProgramBagPanels, theRootsFurtherBagWindowsJoinAfterBagOneAndLeaveWhenTheyG
 }
 
 // The inventory size that arrives after the slots were shared out adds only the slots no bag
-// holds: counting bag 1's alone gave bag 1 the other bags' slots a second time.
+// holds: counting bag 1's alone gave bag 1 the other bags' slots a second time. (Without scripts
+// that answer whether the stored lists are ready the slots are shared out at once; waiting for
+// the scripts' notice instead would leave the size unheard and bag 1 empty.)
 TEST(ProgramBagPanels, theInventorySizesArrivalAddsOnlyTheSlotsNoBagHolds)
 {
     proptest::PropertyTestWorld world;
