@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldInterface.h"
@@ -263,7 +264,7 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
 // A window this large at the least shows where the world was (bag 2's strip, the smallest, is 220
-// by 30 pixels); the world itself changes far less between two pictures a second apart.
+// by 60 pixels); the world itself changes far less between two pictures a second apart.
 constexpr int kHudWindowShown = 3000;
 
 } // namespace
@@ -491,5 +492,68 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
     EXPECT_GT(subjects[0], subjects[2]) << "the newest letter (the walker's) comes first";
     EXPECT_GT(subjects[2], subjects[1]);
     EXPECT_LT(subjects[0], M::kListWidth - 4) << "the longest subject fits its row";
+    EndCleanly();
+}
+
+namespace {
+
+// The pixels of a rectangle near a colour given as 0xAARRGGBB (its alpha ignored).
+int HudColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// F2 to F6 open bags 2 to 6 one at a time, each in its own window below the backpack's: each
+// shows the one slot the scripts stored for it in the first cell of its grid and nothing in the
+// next, and its second press hides it again. (Bags 2 to 6 once held no slot: every slot went to
+// the backpack, and their grids had no room for one.)
+TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheSlotTheScriptsStoredForIt)
+{
+    using B = testworld::BagWindowFrame;
+    constexpr unsigned long kBagKeys[5] = {0xFFBF, 0xFFC0, 0xFFC1, 0xFFC2, 0xFFC3}; // F2 to F6
+    constexpr int kFace = B::kSlotSize - 2 * B::kFaceInset;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    std::this_thread::sleep_for(1s);
+    for (int bag = 0; bag < 5; ++bag) {
+        char shown[96], hidden[96];
+        std::snprintf(shown, sizeof shown, "Bag panel: window 0x%08X shown (1 slots)",
+                      static_cast<unsigned>(B::kOtherWindows[bag]));
+        std::snprintf(hidden, sizeof hidden, "Bag panel: window 0x%08X hidden (1 slots)",
+                      static_cast<unsigned>(B::kOtherWindows[bag]));
+        ASSERT_NO_FATAL_FAILURE(Press(kBagKeys[bag]));
+        ASSERT_TRUE(WaitForLog(shown)) << "bag " << bag + 2 << "\n" << Everything();
+        std::this_thread::sleep_for(1s);
+        const testsupport::Picture open = Shot("bag-" + std::to_string(bag + 2));
+        ASSERT_FALSE(open.bgr.empty());
+        const int top = B::kY + B::kHeight + 4 + bag * (B::kOtherHeight + 4);
+        const int gridLeft = B::kX + B::kGridX, gridTop = top + B::kOtherGridY;
+        const int frame = HudColourPixels(open, B::kX, top, B::kWidth, B::kOtherHeight, B::kColour);
+        const int slot = HudColourPixels(open, gridLeft + B::kFaceInset, gridTop + B::kFaceInset, kFace, kFace,
+                                         B::kSlotColour);
+        const int next = HudColourPixels(open, gridLeft + B::kSlotSize + B::kFaceInset, gridTop + B::kFaceInset, kFace,
+                                         kFace, B::kSlotColour);
+        const int title = HudTextPixels(open, B::kX + B::kTitleX, top + 2, B::kTitleWidth, B::kTitleHeight);
+        std::printf("Bag %d: %d frame pixels, %d slot pixels, %d in the next cell, %d title pixels\n", bag + 2, frame,
+                    slot, next, title);
+        EXPECT_GE(frame, B::kWidth * B::kOtherHeight / 2) << "bag " << bag + 2 << "'s window does not show";
+        EXPECT_GE(slot, kFace * kFace * 3 / 4) << "bag " << bag + 2 << " shows no slot";
+        EXPECT_LT(next, kFace * kFace / 10) << "bag " << bag + 2 << " shows a second slot";
+        EXPECT_GT(title, 0) << "bag " << bag + 2 << " shows no title";
+        const std::size_t hides = Occurrences(hidden);
+        ASSERT_NO_FATAL_FAILURE(Press(kBagKeys[bag]));
+        ASSERT_TRUE(WaitForAnother(hidden, hides)) << "bag " << bag + 2 << "\n" << Everything();
+        std::this_thread::sleep_for(500ms);
+    }
     EndCleanly();
 }

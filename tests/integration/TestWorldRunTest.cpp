@@ -391,7 +391,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its handler switched the game's first backpack off (the program's inventory then held it
     // back) and on again.
     EXPECT_NE(scriptLog.find(kTestPluginBagSwitchedLine), std::string::npos) << scriptLog;
-    EXPECT_NE(log.find("Inventory: 0 bags shown, 1 suppressed by plug-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Inventory: 5 bags shown, 1 suppressed by plug-ins"), std::string::npos) << log;
     // The game's quick slot took its shortcut once (the second, equal one changes nothing).
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The game's effect display stood beside it, showing no effect.
@@ -1297,7 +1297,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
                             "5 is window 0x10003AA3", "6 is window 0x10003AA5"})
         EXPECT_TRUE(WaitForLog(std::string("Inventory: bag ") + bag + " of the bag layout")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: bag 1 follows the player's inventory size")) << Everything();
-    EXPECT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
+    EXPECT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

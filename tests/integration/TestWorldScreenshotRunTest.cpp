@@ -1864,7 +1864,7 @@ TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourS
     // X's key symbol of the letter X (XK_x), bound to the in-game root's bag command.
     OpenAndCloseByKey({0x0078, "Bag panel: window 0x10003A9B shown (4 slots)", "Bag panel: window 0x10003A9B hidden (4 slots)",
                        "bags", "bag window", B::kWidth * B::kHeight - 4 * B::kSlotSize * B::kSlotSize,
-                       &BagWindowFramePixels, &BagWindowTitlePixels, false, "Inventory: 1 bags shown (4 slots)",
+                       &BagWindowFramePixels, &BagWindowTitlePixels, false, "Inventory: 6 bags shown (9 slots)",
                        &InspectBagSlots});
 }
 
@@ -1888,7 +1888,7 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(1s);
@@ -2044,10 +2044,10 @@ TEST_F(TestWorldScreenshot, theSecondBagKeyShouldShowTheSecondBagWindowAloneAndH
 {
     using B = BagWindowFrame;
     // F2's key symbol (XK_F2), bound to bag 2's command.
-    OpenAndCloseByKey({0xFFBF, "Bag panel: window 0x10003A9D shown (0 slots)",
-                       "Bag panel: window 0x10003A9D hidden (0 slots)", "second-bag", "second bag window",
-                       B::kWidth * B::kOtherHeight - B::kTitleWidth * B::kTitleHeight, &SecondBagFramePixels,
-                       &SecondBagTitlePixels, false, "Inventory: 1 bags shown (4 slots)",
+    OpenAndCloseByKey({0xFFBF, "Bag panel: window 0x10003A9D shown (1 slots)",
+                       "Bag panel: window 0x10003A9D hidden (1 slots)", "second-bag", "second bag window",
+                       B::kWidth * B::kOtherHeight - B::kTitleWidth * B::kTitleHeight - B::kSlotSize * B::kSlotSize, &SecondBagFramePixels,
+                       &SecondBagTitlePixels, false, "Inventory: 6 bags shown (9 slots)",
                        [](const Picture& open) {
                            EXPECT_LT(BagWindowFramePixels(open), B::kWidth * B::kHeight / 10)
                                << "bag 1 opened with bag 2";

@@ -144,8 +144,10 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         SetText(otherTitle, name.c_str());
         other.AddChild(otherTitle);
         other.AddChild(Element(kBagClose, kBagButtonType, F::kWidth - 24, 2, 18, 18));
-        ElementDesc otherGrid = Element(F::kGrid, kBagGridType, F::kGridX, F::kTitleHeight + 4, F::kGridWidth, 4);
+        ElementDesc otherGrid =
+            Element(F::kGrid, kBagGridType, F::kGridX, F::kOtherGridY, F::kGridWidth, F::kSlotSize + 2);
         otherGrid.properties.SetBool(listprop::kRowFlow, true);
+        otherGrid.properties.SetEnum(BagElementWindow::kBagIdProperty, bag + 1);
         other.AddChild(otherGrid);
         bags->AddElement(other);
     }

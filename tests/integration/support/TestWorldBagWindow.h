@@ -33,7 +33,8 @@ struct BagWindowFrame {
     // Bags 2 to 6: their windows (stacked below bag 1's, closed at first) and titles.
     static constexpr std::uint32_t kOtherWindows[5] = {0x10003A9D, 0x10003A9F, 0x10003AA1, 0x10003AA3, 0x10003AA5};
     static constexpr std::uint32_t kOtherTitles[5] = {0x10000F72, 0x10000F73, 0x10000F74, 0x10000F75, 0x10000F76};
-    static constexpr int kOtherHeight = 30;
+    // Their grids hold a row of slots below the title.
+    static constexpr int kOtherHeight = 60, kOtherGridY = kTitleHeight + 4;
     // Bag 1's block view button (its click asks the inventory for the block view) left of the
     // close button, in a bright yellow.
     static constexpr std::uint32_t kBlockButton = 0x10003B28;
@@ -48,6 +49,11 @@ struct BagWindowFrame {
 };
 // The scripts' slots per block (0x0AF40023): the backpack's four slots are two blocks.
 inline constexpr std::int32_t kBagBlockSize = 2;
+// The scripts' stored slot lists of the six bags (0x0AF4001D, by bag from 0; 0 ends a list):
+// the backpack keeps the first four slots, bags 2 to 6 one each after them, which is all of the
+// inventory size the server sends.
+inline constexpr std::uint32_t kStoredBagSlots[6][4] = {{1, 2, 3, 4}, {5}, {6}, {7}, {8}, {9}};
+inline constexpr std::uint32_t kStoredSlotTotal = 9;
 // The console variable bag 1's grid names for the player's column count.
 inline constexpr std::uint32_t kBagColumnsVariableProperty = 0x1000609D;
 inline constexpr const char* kBagColumnsVariable = "UI.BackpackColumns";

@@ -37,7 +37,7 @@ inline constexpr char kTestPluginClassAttributesLine[] = "class attributes: Attr
 // reports: its position, quantity and cap, and the whole-account answer.
 inline constexpr char kTestPluginWalletLine[] = "wallet item 1: 120 of 1000, account false";
 // What its backpack's "SizeChanged" handler writes when the server gives the backpack its slots.
-inline constexpr char kTestPluginBackpackSizeLine[] = "backpack of 4 slots";
+inline constexpr char kTestPluginBackpackSizeLine[] = "backpack of 9 slots";
 // What that handler writes while it holds the game's first backpack switched off.
 inline constexpr char kTestPluginBagSwitchedLine[] = "backpack 1 enabled: false";
 // What that handler writes when its drop past the last slot is refused.

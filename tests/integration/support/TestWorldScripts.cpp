@@ -127,7 +127,11 @@ constexpr std::uint32_t kPipPoolPackage = 0x0E0A, kPipPoolFunction = 4;
 constexpr std::uint32_t kMountPackage = 0x0D8E, kMountWindowAllowedFunction = 0x17;
 constexpr std::uint16_t kOneArgument = 8;
 // The inventory package (0x0AF4): function 0x23 gives the bags' slots per block.
-constexpr std::uint32_t kInventoryPackage = 0x0AF4, kBlockSizeFunction = 0x23;
+// Functions 0x19, 0x1D and 0x1E give the number of bags the scripts keep lists for, give one
+// bag's list and take one back; 0x1C says the lists are ready; 0x24 hears each change.
+constexpr std::uint32_t kInventoryPackage = 0x0AF4, kBlockSizeFunction = 0x23, kStoredBagCountFunction = 0x19,
+                        kStoredListsReadyFunction = 0x1C, kStoredBagSlotsFunction = 0x1D,
+                        kStoreBagSlotsFunction = 0x1E, kBagsChangedFunction = 0x24;
 
 // The organisation: the record and member value types (a new default object each), the
 // StringInfo type, their field setters, the member's addition and the roster's arrival notice
@@ -1309,6 +1313,37 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the bags' slots per block.
     const std::uint32_t blockSize = as.Here();
     as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
+    // (): the scripts keep a list for each of the six bags, ready at once.
+    const std::uint32_t storedBagCount = as.Here();
+    as.Enter(0, 0).PushInt(static_cast<std::int32_t>(std::size(kStoredBagSlots))).Op(17);
+    const std::uint32_t storedListsReady = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
+    // (bag, from 0): a new word array of the bag's stored slots; an empty one for any other bag.
+    // Local 0: the array.
+    const std::uint32_t storedBagSlots = as.Here();
+    {
+        as.Enter(1, 1).Op(14).Word(17).OpS(72, 0).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label unlisted = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::size_t bag = 0; bag < std::size(kStoredBagSlots); ++bag)
+            cases.emplace_back(static_cast<std::int32_t>(bag), as.NewLabel());
+        as.Switch32(87, unlisted, cases);
+        for (std::size_t bag = 0; bag < cases.size(); ++bag) {
+            as.Bind(cases[bag].second);
+            for (std::uint32_t slot : kStoredBagSlots[bag]) {
+                if (slot == 0) break;
+                as.PushInt(static_cast<std::int32_t>(slot)).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+            }
+            as.OpS(67, 0).Op(17);
+        }
+        as.Bind(unlisted);
+        as.OpS(67, 0).Op(17);
+    }
+    // (bag, the list): the layout the client keeps is the stored one, so the list is not kept.
+    const std::uint32_t storeBagSlots = as.Here();
+    as.Enter(0, 2).Op(19);
+    const std::uint32_t bagsChanged = as.Here();
+    as.Enter(0, 0).Op(19);
     const std::uint32_t pipPool = as.Here();
     as.Enter(0, 8);
     as.PushInt(PipCounterPlace::kPool).StoreReference(-2);
@@ -1547,7 +1582,19 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
-    package(kInventoryPackage, kBlockSizeFunction, blockSize);
+    {
+        std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
+        exports[kBlockSizeFunction] = 0;
+        exports[kStoredBagCountFunction] = 1;
+        exports[kStoredListsReadyFunction] = 2;
+        exports[kStoredBagSlotsFunction] = 3;
+        exports[kStoreBagSlotsFunction] = 4;
+        exports[kBagsChangedFunction] = 5;
+        as.SetClass(kInventoryPackage, {static_cast<std::int16_t>(kInventoryPackage), {}, {},
+                                        {blockSize, storedBagCount, storedListsReady, storedBagSlots, storeBagSlots,
+                                         bagsChanged},
+                                        exports});
+    }
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);
     package(kItemCollectionPackage, kItemCollectionCapacityFunction, itemCollectionCapacity);
     package(kItemNamePackage, kItemNameFunction, itemName);

@@ -56,12 +56,12 @@ inline constexpr PropertyID kWalkerReachProperty = 0x10000659;
 inline constexpr float kWalkerReach = 20.0f;
 inline constexpr float kPlayerRating = 12.0f;
 // The item the server gives the player once it is in the world: the item object, filed by its
-// slot code (property 846) at backpack position 1, and the backpack's size (four slots, the
-// others empty).
+// slot code (property 846) at backpack position 1, and the inventory's size (nine slots, the
+// others empty: the scripts' stored lists keep four in the backpack and one in each other bag).
 inline constexpr PropertyID kItemSlotProperty = 846;
 inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kGivenItemSlot = 0x40000001;
-inline constexpr std::int32_t kGivenBackpackSize = 4;
+inline constexpr std::int32_t kGivenBackpackSize = 9;
 inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
 // A second apart: a frame on a loaded machine (the sanitizer runs) can take well over the
 // step's worth of messages at once, and the size handled in the frame before the item is made

@@ -11,7 +11,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "game/client/records/text/DebugTexts.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -126,6 +129,37 @@ bool InventoryUIManager::ReplaceBag(InventoryBag* from, InventoryBag* to)
             return true;
         }
     return false;
+}
+
+void InventoryUIManager::AddBag(InventoryBag* bag)
+{
+    if (bag == nullptr || std::find(m_bags.begin(), m_bags.end(), bag) != m_bags.end()) return;
+    m_bags.push_back(bag);
+    const auto index = static_cast<std::uint32_t>(m_bags.size() - 1);
+    if (!m_distributed || index == 0 || index >= m_host.StoredBagCount()) return;
+    // As the distribution would have: the stored slots bag 1 holds move over, those no bag holds
+    // yet are the bag's own from now on, and a slot another bag holds stays there.
+    const std::vector<std::uint32_t> held = m_bags[0]->SlotNumbers();
+    std::vector<std::uint32_t> taken, fresh;
+    for (std::uint32_t slot : m_host.StoredBagSlots(index)) {
+        if (std::find(taken.begin(), taken.end(), slot) != taken.end() ||
+            std::find(fresh.begin(), fresh.end(), slot) != fresh.end())
+            continue;
+        if (std::find(held.begin(), held.end(), slot) != held.end()) {
+            taken.push_back(slot);
+            continue;
+        }
+        const bool elsewhere = std::any_of(m_bags.begin() + 1, m_bags.end(), [slot](const InventoryBag* other) {
+            const std::vector<std::uint32_t> numbers = other->SlotNumbers();
+            return std::find(numbers.begin(), numbers.end(), slot) != numbers.end();
+        });
+        if (!elsewhere && slot != 0) fresh.push_back(slot);
+    }
+    if (!taken.empty()) MoveInventorySlots(0, index, taken);
+    if (fresh.empty()) return;
+    bag->AppendNewSlots(fresh);
+    StoreBag(index);
+    m_host.BagsChanged();
 }
 
 bool InventoryUIManager::RemoveBag(InventoryBag* bag)
@@ -271,6 +305,14 @@ bool InventoryUIManager::IsBagOutsideMergedView(std::uint32_t bagId) const
         if (bag->BagId() == bagId) return m_separate || bag->SlotCount() == 0;
     }
     return false;
+}
+
+std::uint32_t InventoryUIManager::SlotCount() const
+{
+    std::uint32_t count = 0;
+    for (const InventoryBag* bag : m_bags)
+        count += bag->SlotCount();
+    return count;
 }
 
 void InventoryUIManager::StoreBag(std::uint32_t bag)
@@ -470,18 +512,39 @@ void InventoryUIManager::RecvNotice_1000004D(std::int32_t elementId, std::int32_
 
 namespace {
 
-// What the program offers the manager until the game UI with its bag windows and panels, and
-// the inventory script calls, are in the tree: the local player, its inventory size, its debug
-// text and the data error report come from the entity system; the
-// program keeps no stored bag lists, so there is nothing for the first distribution to wait for;
-// elements are suppressed as the plug-ins say.
+// What the program offers the manager: the scripts keep each bag's slot list (0x0AF4001E,
+// 0x0AF40019, 0x0AF4001D), say when those lists are ready (0x0AF4001C) and hear every change of
+// the layout (0x0AF40024); the local player, its inventory size, its debug text and the data
+// error report come from the entity system; elements are suppressed as the plug-ins say.
 class ProgramInventoryHost final : public InventoryHost {
 public:
-    void StoreBagSlots(std::uint32_t, const std::vector<std::uint32_t>&) override {}
-    std::uint32_t StoredBagCount() override { return 0; }
-    std::vector<std::uint32_t> StoredBagSlots(std::uint32_t) override { return {}; }
-    bool ScriptsReady() override { return true; }
-    void BagsChanged() override {}
+    void StoreBagSlots(std::uint32_t bag, const std::vector<std::uint32_t>& slots) override
+    {
+        Buffer<std::uint32_t> list;
+        for (std::uint32_t slot : slots)
+            list.Add(slot);
+        InvokeScript_0AF4_001E(static_cast<std::int32_t>(bag), list);
+    }
+    std::uint32_t StoredBagCount() override
+    {
+        // More bags than the manager could ever hold is a fault of the data, not a layout.
+        const std::uint32_t count = InvokeScript_0AF4_0019();
+        return count <= kMaxStoredBags ? count : 0;
+    }
+    std::vector<std::uint32_t> StoredBagSlots(std::uint32_t bag) override
+    {
+        const Buffer<std::uint32_t> list = InvokeScript_0AF4_001D(static_cast<std::int32_t>(bag));
+        return {list.begin(), list.end()};
+    }
+    // Data without the readiness script keeps no lists to wait for: the bags then follow the
+    // inventory size alone, where waiting for the scripts' notice would leave bag 1 empty.
+    bool ScriptsReady() override
+    {
+        ScriptStub call(game_script_calls::kInvokeScript_0AF4_001C);
+        call.Run();
+        return !call.Finished() || call.PopBool();
+    }
+    void BagsChanged() override { InvokeScript_0AF4_0024(); }
     std::int32_t InventorySize() override
     {
         std::uint32_t size = 0;
@@ -518,6 +581,7 @@ public:
     void UseItemScript(InstanceID, bool) override {}
 
 private:
+    static constexpr std::uint32_t kMaxStoredBags = 64;
     std::uint32_t m_panel = 0;
     bool (*m_suppressionTest)(std::uint32_t) = nullptr;
 };

@@ -112,7 +112,10 @@ public:
     static bool IsOpen() noexcept;
     static bool IsSeparate() noexcept;
 
-    void AddBag(InventoryBag* bag) { m_bags.push_back(bag); }
+    // A bag that joins after the slots were shared out (a bag window the root makes after the
+    // login) gets the slots the scripts stored for its place: back from bag 1, or new when no
+    // bag holds them yet, as the distribution would have given them.
+    void AddBag(InventoryBag* bag);
     // Another window takes the bag's place in the list; false when `from` is not in it.
     bool ReplaceBag(InventoryBag* from, InventoryBag* to);
     // A bag window that goes leaves the list; the slots it held go back to bag 1, unstored, so
@@ -120,6 +123,10 @@ public:
     // never removed (false, as for a bag not in the list).
     bool RemoveBag(InventoryBag* bag);
     std::size_t BagCount() const noexcept { return m_bags.size(); }
+    // The bag at `index` of the list (index < BagCount()).
+    const InventoryBag& Bag(std::size_t index) const { return *m_bags[index]; }
+    // The slots of every bag together: the part of the inventory the bags already show.
+    std::uint32_t SlotCount() const;
 
     void Open();
     void Close();

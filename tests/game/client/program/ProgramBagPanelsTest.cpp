@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
@@ -64,4 +67,38 @@ TEST(ProgramBagPanels, theRootsFurtherBagWindowsJoinAfterBagOneAndLeaveWhenTheyG
         late.reset();
     }
     EXPECT_EQ(InventoryUIManager::Get(), nullptr);
+}
+
+// The inventory size that arrives after the slots were shared out adds only the slots no bag
+// holds: counting bag 1's alone gave bag 1 the other bags' slots a second time. (Without scripts
+// that answer whether the stored lists are ready the slots are shared out at once; waiting for
+// the scripts' notice instead would leave the size unheard and bag 1 empty.)
+TEST(ProgramBagPanels, theInventorySizesArrivalAddsOnlyTheSlotsNoBagHolds)
+{
+    proptest::PropertyTestWorld world;
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(InventoryUIManager::kInventorySizeProperty, PropertyType::Int));
+    ASSERT_TRUE(CreateProgramInventoryManager());
+    InventoryUIManager& manager = *InventoryUIManager::Get();
+    {
+        gameuitest::FakeBagWindow firstWindow, secondWindow;
+        ProgramBagPanels bags(manager);
+        std::unique_ptr<BagPanel> first = ProgramBagsPanelOver(firstWindow);
+        std::unique_ptr<BagPanel> second = ProgramBagsPanelOver(secondWindow);
+        bags.Adopt(*first);
+        bags.Join(*second);
+        manager.OnPlayerAttached();
+        first->AppendNewSlots({1, 2, 3});
+        manager.MoveInventorySlots(0, 1, {3});
+
+        PropertyValue size(InventoryUIManager::kInventorySizeProperty);
+        ASSERT_TRUE(size.SetInt(5));
+        bags.OnPropertyAdded(nullptr, size);
+        EXPECT_EQ(first->SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 4, 5}));
+        EXPECT_EQ(second->SlotNumbers(), (std::vector<std::uint32_t>{3}));
+        EXPECT_EQ(bags.BagsShown(), 2u) << "both bags hold slots";
+        second.reset();
+        first.reset();
+    }
+    EXPECT_TRUE(DestroyProgramInventoryManager());
 }

@@ -426,3 +426,49 @@ TEST_F(InventoryUIManagerTest, aBagThatGoesLeavesTheListAndBagOneTakesItsSlots)
     EXPECT_TRUE(Bag(0).ownWindow);
     EXPECT_TRUE(Bag(2).ownWindow);
 }
+
+// A bag window that comes after the slots were shared out (the root's bag windows made after the
+// login, or made again) gets the slots the scripts stored for its place: back from bag 1, new
+// where no bag holds them, never one another bag holds; a place the scripts keep no list for
+// takes nothing.
+TEST_F(InventoryUIManagerTest, aBagThatJoinsAfterTheDistributionTakesItsStoredSlotsFromBagOne)
+{
+    host.size = 6;
+    host.stored = {{1, 2}, {3, 4}, {5}, {6, 9, 6}};
+    manager.OnPlayerAttached();
+    ASSERT_EQ(Bag(1).SlotNumbers(), (std::vector<std::uint32_t>{3, 4}));
+    {
+        const std::unique_ptr<FakeInventoryBag> going = std::move(bags[1]);
+        ASSERT_TRUE(manager.RemoveBag(going.get()));
+    }
+    // The third bag is the second now; its own list went to bag 1 with the going bag's.
+    ASSERT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 6, 3, 4}));
+    host.stores.clear();
+
+    FakeInventoryBag again(2), fourth(4), fifth(5);
+    manager.AddBag(&again);
+    EXPECT_EQ(again.SlotCount(), 0u) << "the third place's list (5) is the second bag's now";
+    manager.AddBag(&fourth);
+    EXPECT_EQ(fourth.SlotNumbers(), (std::vector<std::uint32_t>{6, 9})) << "6 from bag 1, once; 9 was nowhere";
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Bag(2).SlotNumbers(), (std::vector<std::uint32_t>{5})) << "the third bag keeps its own";
+    ASSERT_EQ(host.stores.size(), 3u) << "the move is stored for both bags, the new slot for the fourth";
+    EXPECT_EQ(host.stores.back().slots, (std::vector<std::uint32_t>{6, 9}));
+    manager.AddBag(&fourth);
+    EXPECT_EQ(manager.BagCount(), 4u) << "a bag already in the list is not added twice";
+    manager.AddBag(&fifth);
+    EXPECT_EQ(fifth.SlotCount(), 0u) << "the scripts keep no list for a fifth place";
+}
+
+// Before the first distribution a joining bag takes nothing: the stored lists are handed out then.
+TEST_F(InventoryUIManagerTest, aBagThatJoinsBeforeTheDistributionWaitsForIt)
+{
+    host.stored = {{1}, {}, {}, {2}};
+    FakeInventoryBag fourth(4);
+    manager.AddBag(&fourth);
+    EXPECT_EQ(fourth.SlotCount(), 0u);
+    host.size = 2;
+    manager.OnPlayerAttached();
+    EXPECT_EQ(fourth.SlotNumbers(), (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1}));
+}

@@ -135,7 +135,12 @@ ProgramBagPanels::~ProgramBagPanels()
 
 unsigned ProgramBagPanels::BagsShown() const
 {
-    return Current().SlotCount() > 0 && !m_manager.IsBagSuppressed(Current()) ? 1u : 0u;
+    unsigned shown = 0;
+    for (std::size_t i = 0; i < m_manager.BagCount(); ++i) {
+        const InventoryBag& bag = m_manager.Bag(i);
+        if (bag.SlotCount() > 0 && !m_manager.IsBagSuppressed(bag)) ++shown;
+    }
+    return shown;
 }
 
 void ProgramBagPanels::RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled)
@@ -172,6 +177,7 @@ void ProgramBagPanels::Join(BagPanel& panel)
     });
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag %d is window 0x%08X of the bag layout\n",
                      static_cast<int>(index + 1), static_cast<unsigned>(panel.ElementId()));
+    if (panel.SlotCount() > 0) LogShown();
 }
 
 void ProgramBagPanels::Release(BagPanel& panel)
@@ -191,13 +197,15 @@ void ProgramBagPanels::RecvNotice_LoginFinished()
     EntityProperties::AddListener(player, InventoryUIManager::kInventorySizeProperty, this, false);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag 1 follows the player's inventory size (%u slots)\n",
                      Current().SlotCount());
-    if (Current().SlotCount() > 0) LogShown();
+    if (m_manager.SlotCount() > 0) LogShown();
 }
 
 void ProgramBagPanels::OnPropertyAdded(void*, const PropertyValue& value)
 {
     std::int32_t size = 0;
-    if (value.GetInt(size)) SizeChanged(static_cast<std::int32_t>(Current().SlotCount()), size);
+    // The size's first arrival adds what no bag holds yet: the scripts' stored lists may have
+    // given bags 2 to 6 slots, which bag 1 must not get again.
+    if (value.GetInt(size)) SizeChanged(static_cast<std::int32_t>(m_manager.SlotCount()), size);
 }
 
 void ProgramBagPanels::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)
@@ -220,5 +228,5 @@ void ProgramBagPanels::LogShown() const
         return;
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: %u bags shown (%u slots)\n", BagsShown(),
-                     Current().SlotCount());
+                     m_manager.SlotCount());
 }

@@ -5,7 +5,8 @@
 // follows the player's inventory size (0x1000114B), which the server sends after entry. A
 // plug-in may switch bag 1 off (and on again): the manager then leaves it hidden, and the log
 // tells how many bags plug-ins hold back. The root's windows of bags 2 to 6 join the manager's
-// list after bag 1 and leave it when they go, their slots falling back to bag 1. Main thread only.
+// list after bag 1 and leave it when they go, their slots falling back to bag 1; the scripts'
+// stored lists then share the inventory out over them. Main thread only.
 #pragma once
 
 #include <cstdint>
