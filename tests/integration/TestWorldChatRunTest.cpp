@@ -17,6 +17,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -477,5 +478,71 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     const int paneLink = PixelsNearColour(pane, kLinkColour);
     std::printf("The pane's link pixels: %d\n", paneLink);
     EXPECT_GE(paneLink, 40) << "the pane shows no link";
+    EndCleanly();
+}
+
+// A click on an item link in the chat pane runs the link's game script, which asks for the
+// item's pinned tooltip: its window opens inside the screen, in its own colour, and a second
+// click on the link closes it again.
+TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
+{
+    using P = testworld::InterfacePanel;
+    using C = testworld::ChatWindowPlace;
+    using T = testworld::ChatTooltipPlace;
+    constexpr std::uint32_t kLinkColour = testworld::StateColourPlace::kUnrankedColour;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int slotX = P::kX + P::kSlotX + P::kSlotSize / 2, slotY = P::kY + P::kSlotY + P::kSlotSize / 2;
+    ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: the link the game asked for (data 0x79000F81) joined the input line"))
+        << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: <Data:InstData:0x0000000000000000:0x79000F81>"))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    // Where the pane draws the link: the middle of its pixels in the link's colour.
+    const auto region = [&](int left, int top, int width, int height) {
+        std::vector<std::uint8_t> bgr, out;
+        if (!testsupport::ReadWindowPixels(m_display, m_window, bgr)) return out;
+        for (int y = top; y < top + height && y < m_window.height; ++y)
+            for (int x = left; x < left + width && x < m_window.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    out.push_back(bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3 + c]);
+        return out;
+    };
+    const int paneTop = C::kY + C::kPageY;
+    const std::vector<std::uint8_t> pane = region(C::kX, paneTop, C::kWidth, C::kPaneHeight);
+    ASSERT_EQ(pane.size(), static_cast<std::size_t>(C::kWidth * C::kPaneHeight * 3));
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < C::kPaneHeight; ++y)
+        for (int x = 0; x < C::kWidth; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * C::kWidth + x) * 3;
+            if (PixelsNearColour({pane[at], pane[at + 1], pane[at + 2]}, kLinkColour) == 0) continue;
+            sumX += x;
+            sumY += y;
+            ++count;
+        }
+    ASSERT_GE(count, 40) << "the pane shows no link";
+    const int linkX = C::kX + static_cast<int>(sumX / count), linkY = paneTop + static_cast<int>(sumY / count);
+    const int before = PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour);
+
+    const std::string pinned = "Game tooltips: the pinned tooltip of instance 0x0000000000000000, data 0x79000F81 toggled";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, linkX, linkY));
+    ASSERT_TRUE(WaitForLog(pinned + " (1 pinned)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The window stands where its layout puts it, all of it inside the screen, and nothing of
+    // its colour spills around it.
+    const int inside = PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour);
+    const int around = PixelsNearColour(region(T::kX - 40, T::kY - 40, T::kWidth + 80, T::kHeight + 80), T::kColour);
+    std::printf("The pinned tooltip's pixels: %d before the click, %d inside its frame, %d with its surroundings\n",
+                before, inside, around);
+    EXPECT_EQ(before, 0) << "the tooltip's colour was there before the click";
+    EXPECT_GE(inside, T::kWidth * T::kHeight / 2) << "the pinned tooltip does not show";
+    EXPECT_EQ(around, inside) << "the pinned tooltip is not where its layout puts it";
+    // The same link again closes it.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, linkX, linkY));
+    ASSERT_TRUE(WaitForLog(pinned + " (0 pinned)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour), 0)
+        << "the closed tooltip still shows";
     EndCleanly();
 }

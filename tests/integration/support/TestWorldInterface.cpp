@@ -1,5 +1,6 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldPluginWindow.h"
 
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -131,7 +132,10 @@ ElementDesc ChatWindowDesc()
     strip.properties.SetBool(kChatStripSelectOnPress, true);
     window.AddChild(strip);
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
-    page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
+    // The pane takes the pointer, so a click on a link in it reaches the link.
+    ElementDesc pane = Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4);
+    pane.properties.SetBool(PropertyID{1143}, true);
+    page.AddChild(pane);
     window.AddChild(page);
     // The send channel's label at the input line's left, in the input row.
     ElementDesc inputRow = Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
@@ -456,6 +460,21 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);
+    // Its tooltip (style 3): the element of the game tooltips' layout.
+    for (auto [id, type] : {std::pair{PropertyID{ChatTooltipPlace::kStyleLayoutProperty}, PropertyType::UInt32},
+                            std::pair{PropertyID{ChatTooltipPlace::kStyleElementProperty}, PropertyType::Enum},
+                            // What the tooltip manager marks its elements with: a tooltip's root,
+                            // the list's root, the section list, pinnable, waiting for content,
+                            // a world object's, and the object's instance and data.
+                            std::pair{PropertyID{0x100009A4}, PropertyType::Bool}, std::pair{PropertyID{0x10000B57}, PropertyType::Bool},
+                            std::pair{PropertyID{0x10001610}, PropertyType::Bool}, std::pair{PropertyID{0x100012C6}, PropertyType::Bool},
+                            std::pair{PropertyID{0x100007C9}, PropertyType::Bool}, std::pair{PropertyID{0x10003132}, PropertyType::Bool},
+                            std::pair{PropertyID{0x10000C2A}, PropertyType::InstanceID},
+                            std::pair{PropertyID{0x10000421}, PropertyType::UInt32}})
+        if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, type}});
+    item.SetUInt(ChatTooltipPlace::kStyleLayoutProperty, ChatTooltipPlace::kLayout);
+    item.SetEnum(ChatTooltipPlace::kStyleElementProperty, ChatTooltipPlace::kItemTooltip);
     datfiletest::BuildFile itemFile;
     itemFile.id = kItemData;
     itemFile.version = dataVersion;

@@ -55,6 +55,7 @@
 #include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
+#include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
@@ -1362,6 +1363,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},
+                                                            {ChatTooltipPlace::kLayoutKey, ChatTooltipPlace::kLayout},
                                                             {kVitalsLayoutKey, kVitalsLayout},
                                                             {kWalletLayoutKey, kWalletLayout},
                                                             {kOfferWindowLayoutKey, kOfferWindowLayout},

@@ -108,6 +108,9 @@ constexpr std::uint16_t kLayoutValueType = 210;
 constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
 constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
 constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+// The text links' package (a click on an object link is function 5) and the notice native that
+// asks for an object's pinned tooltip (0x10000201: the instance, the data, the options).
+constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPinnedTooltipNotice = 0x013E0004;
 // The controlled entity's package (0x0EDD): the player may operate every entity (function 5) and
 // closing its panel (function 6) answers yes.
 constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kPanelClosedFunction = 6;
@@ -1285,6 +1288,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).LoadReference(-5).CallNative(kHandleListAppend, kTwoArguments).Op(10);
     }
     as.PushInt(1).Op(17);
+    // (type, instance as two slots, data, argument, text): a click on an object link pins the
+    // object's tooltip, the object's own properties as its options (a native's first argument is
+    // the last one pushed).
+    const std::uint32_t objectLinkClick = as.Here();
+    as.Enter(0, 6).OpS(67, -4).CallNative(kLoadPropertyObject, kOneArgument).CallNative(kCopyObjectCollection, kOneArgument);
+    as.OpS(67, -4).OpS(68, -3).CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
+    as.Op(19);
     // (self, alert id): the dismissal request withdraws the alert.
     const std::uint32_t dismissAlert = as.Here();
     as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
@@ -1530,6 +1540,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kTextLinkPackage, kObjectLinkClickFunction, objectLinkClick);
     {
         std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);
         exports[kMayOperateFunction] = 0;

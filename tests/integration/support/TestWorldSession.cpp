@@ -70,6 +70,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -957,6 +958,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
+    AddTestWorldChatTooltips(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldMessageLines(layout, kDataVersion);
     AddTestWorldDialogPictures(layout, kDataVersion);

@@ -2,6 +2,7 @@
 
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -38,6 +39,22 @@ bool CharacterRenamePorts::SendRename(InstanceID, const std::u16string&)
 bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string&)
 {
     return false;
+}
+
+namespace {
+
+// The descendant of that id as that class, or null.
+UIElement* ElementOfClass(UIElement* root, UIElementID id, std::uint32_t classNumber)
+{
+    UIElement* found = root != nullptr ? root->FindDescendant(id) : nullptr;
+    return found != nullptr ? found->IsA(classNumber) : nullptr;
+}
+
+} // namespace
+
+std::vector<FrontEndCharacter> CharacterRenamePorts::ListedCharacters()
+{
+    return GetFrontEndData().GetCharacterList();
 }
 
 bool CharacterRenamePorts::GetErrorText(std::uint32_t, StringInfo&)
@@ -77,12 +94,41 @@ void CharacterRenameWindow::Show(InstanceID character, const std::u16string& cur
     m_character = character;
     m_currentName = currentName;
     if (m_window == nullptr) m_window = QueryHost(kLayoutKey, kWindow);
+    if (m_ownCharacter) {
+        if (auto* text = static_cast<UIElement_Text*>(ElementOfClass(m_window, kOwnCharacterText, UIElement_Text::kClassNumber))) {
+            StringInfo own;
+            own.SetTokenAndTable(kOwnCharacterToken, kOwnCharacterTable);
+            text->SetTextContent(own);
+        }
+    } else {
+        FillCharacterList();
+    }
     SetChildElementVisible(m_window, kCancelButton, !m_compulsory);
     if (!m_listening) ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     m_listening = true;
     SetBusy(false);
     m_open = true;
     SetElementVisible(m_window, true);
+}
+
+void CharacterRenameWindow::FillCharacterList()
+{
+    auto* list = static_cast<UIElement_ListBox*>(ElementOfClass(m_window, kCharacterList, UIElement_ListBox::kClassNumber));
+    if (list == nullptr) return;
+    list->ClearItems();
+    for (const FrontEndCharacter& character : m_ports.ListedCharacters()) {
+        if (character.deleted) continue;
+        UIElement* row = QueryHost(kLayoutKey, kCharacterRow);
+        if (row == nullptr) return;
+        row->SetInstanceIDProperty(kRowCharacter, character.id);
+        StringInfo name;
+        name.SetLiteral(RefWString(character.name.c_str()), false);
+        row->SetStringInfoProperty(kRowNameProperty, name);
+        if (auto* text = static_cast<UIElement_Text*>(ElementOfClass(row, kRowName, UIElement_Text::kClassNumber)))
+            text->SetLiteralText(RefWString(character.name.c_str()));
+        list->AppendItem(row);
+        if (character.id == m_character) list->SetCurrentItem(row, false);
+    }
 }
 
 void CharacterRenameWindow::SetBusy(bool busy)
@@ -220,6 +266,13 @@ void CharacterRenameWindow::OnOwnRenameResult(std::uint32_t code)
 
 int CharacterRenameWindow::HandleMessage(UIMessage& message)
 {
+    // The character picked in the list is the one renamed.
+    if (message.type == kListSelectionChanged && message.targetId == kCharacterList && !m_ownCharacter)
+        if (auto* list = static_cast<UIElement_ListBox*>(ElementOfClass(m_window, kCharacterList, UIElement_ListBox::kClassNumber)))
+            if (UIElement* row = list->GetCurrentItem()) {
+                InstanceID picked = kInvalidEntityInstanceID;
+                if (row->GetInstanceIDProperty(kRowCharacter, picked)) m_character = picked;
+            }
     if (message.type == kActivated && message.targetId == kCancelButton) {
         Cancel();
         return 2;

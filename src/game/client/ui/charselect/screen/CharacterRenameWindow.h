@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/frontend/FrontEndData.h"
 
 class PropertyCollection;
 
@@ -29,6 +31,8 @@ public:
     virtual bool RenameOwnCharacter(const std::u16string& name);
     // The text of a failure code; false when the scripts have none.
     virtual bool GetErrorText(std::uint32_t code, StringInfo& out);
+    // The account's characters the account mode lists (the default: the front-end data's list).
+    virtual std::vector<FrontEndCharacter> ListedCharacters();
 };
 
 class CharacterRenameWindow final : public UIMessageHandler, public ECM_Client {
@@ -43,6 +47,14 @@ public:
     static constexpr PropertyID kDialogKind = 0x517, kQuestionText = 0x472, kMessageText = 0x55F, kModal = 0x11C,
                                 kMovable = 0x644, kAnswer = 0x5A5;
     static constexpr std::uint32_t kActivated = 53;
+    // Account mode lists the account's characters, one row (made from its template) a character:
+    // the row's InstanceID 1234, its name as StringInfo 0x10003B56 and in its text 0x10002693.
+    // Own-character mode names the player's character in 0x100027E2 instead.
+    static constexpr UIElementID kCharacterList = 0x1000268D, kCharacterRow = 0x100026A9, kRowName = 0x10002693,
+                                 kOwnCharacterText = 0x100027E2;
+    static constexpr PropertyID kRowCharacter = 1234, kRowNameProperty = 0x10003B56;
+    static constexpr std::uint32_t kOwnCharacterToken = 0x0800D71C, kOwnCharacterTable = 0x100000A0;
+    static constexpr std::uint32_t kListSelectionChanged = 60;
 
     CharacterRenameWindow(UIMessageHandlerBase* host, CharacterRenamePorts& ports);
     ~CharacterRenameWindow() override;
@@ -62,6 +74,7 @@ public:
     void OnOwnRenameResult(std::uint32_t code);
     int HandleMessage(UIMessage& message) override;
 
+    InstanceID GetCharacter() const { return m_character; }
     bool IsOpen() const { return m_open; }
     bool IsBusy() const { return m_busy; }
     bool IsCompulsory() const { return m_compulsory; }
@@ -74,6 +87,7 @@ private:
     void ShowMessage(const StringInfo& text);
     void ShowError(std::uint32_t code);
     void SetBusy(bool busy);
+    void FillCharacterList();
 
     CharacterRenamePorts& m_ports;
     UIElement* m_window = nullptr;

@@ -201,7 +201,11 @@ void GameTooltips::RecvNotice_1000004D(std::int32_t window, std::int32_t)
 
 void GameTooltips::RecvNotice_10000201(std::uint64_t instance, std::int32_t data, NoticeObject* extra)
 {
-    OpenPinnedTooltip(instance, static_cast<DID>(data), static_cast<const PropertyCollection*>(extra));
+    const bool done = OpenPinnedTooltip(instance, static_cast<DID>(data), static_cast<const PropertyCollection*>(extra));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Game tooltips: the pinned tooltip of instance 0x%016llX, data 0x%08X %s (%zu pinned)\n",
+                     static_cast<unsigned long long>(instance), static_cast<std::uint32_t>(data),
+                     done ? "toggled" : "could not be made", m_pinned.Count());
 }
 
 void GameTooltips::RecvNotice_10000240(std::uint64_t instance, std::int32_t data, NoticeObject* extra)

@@ -6,6 +6,8 @@
 #include "CharacterScreenTestKit.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
 namespace charscreentest {
@@ -99,6 +101,100 @@ TEST_F(RenameWindow, aCompulsoryRenameShouldHaveNoCancelNoQuestionAndNoSuccessMe
     EXPECT_FALSE(window.IsOpen());
     EXPECT_FALSE(window.IsBusy());
     EXPECT_TRUE(ports.kinds.empty());
+}
+
+} // namespace charscreentest
+
+namespace charscreentest {
+
+// A host whose rename layout is the window with its character list and its own-character text,
+// and the list's row template with its name text.
+class RenameLayoutHost final : public UIMainFramework {
+public:
+    explicit RenameLayoutHost(gameuitest::GameUIElementWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        using W = CharacterRenameWindow;
+        if (layoutKey != W::kLayoutKey) return nullptr;
+        if (id == W::kWindow) {
+            UIElement* window = m_world.Plain(W::kWindow, 0, 0, 200, 200);
+            m_world.World().Build(uitest::MakeDesc(W::kCharacterList, UIElement_ListBox::kClassNumber, 0, 0, 200, 100), window);
+            m_world.Text(W::kOwnCharacterText, u"", window);
+            m_world.Text(W::kNameBox, u"", window);
+            return window;
+        }
+        if (id == W::kCharacterRow) {
+            UIElement* row = m_world.Plain(W::kCharacterRow, 0, 0, 200, 20);
+            m_world.Text(W::kRowName, u"", row);
+            return row;
+        }
+        return nullptr;
+    }
+
+private:
+    gameuitest::GameUIElementWorld& m_world;
+};
+
+class ListedRenamePorts final : public CharacterRenamePorts {
+public:
+    std::vector<FrontEndCharacter> ListedCharacters() override { return characters; }
+    bool SendRename(InstanceID character, const std::u16string& name) override
+    {
+        sent.emplace_back(character, name);
+        return true;
+    }
+    std::vector<FrontEndCharacter> characters;
+    std::vector<std::pair<InstanceID, std::u16string>> sent;
+};
+
+FrontEndCharacter Listed(InstanceID id, const char16_t* name, bool deleted = false)
+{
+    FrontEndCharacter character;
+    character.id = id;
+    character.name = name;
+    character.deleted = deleted;
+    return character;
+}
+
+TEST_F(RenameWindow, theAccountModeShouldListTheAccountsCharactersAndRenameThePickedOne)
+{
+    using W = CharacterRenameWindow;
+    MasterProperty* table = MasterProperty::Get();
+    for (const auto& [id, type] : {std::pair{W::kRowCharacter, PropertyType::InstanceID},
+                                   std::pair{W::kRowNameProperty, PropertyType::StringInfo}})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    RenameLayoutHost layouts(world);
+    ListedRenamePorts listed;
+    listed.characters = {Listed(0x5000000000000001, u"Tester"), Listed(0x5000000000000002, u"Gone", true),
+                         Listed(0x5000000000000003, u"Second")};
+    CharacterRenameWindow window(&layouts, listed);
+    window.Open(0x5000000000000003, u"Second");
+    UIElement* found = world.World().Root()->FindDescendant(W::kCharacterList);
+    ASSERT_NE(found, nullptr);
+    auto* list = static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2) << "a deleted character is not listed";
+    std::vector<std::u16string> names;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        auto* text = static_cast<UIElement_Text*>(list->GetItem(i)->FindDescendant(W::kRowName));
+        ASSERT_NE(text, nullptr);
+        const RefWString shown = text->GetText();
+        names.emplace_back(shown.CStr(), shown.Length());
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Tester", u"Second"}));
+    EXPECT_EQ(list->GetCurrentItem(), list->GetItem(1)) << "the character asked for is selected";
+    // Picking the first row renames that character.
+    list->SetCurrentItem(list->GetItem(0), false);
+    UIMessage picked;
+    picked.type = W::kListSelectionChanged;
+    picked.targetId = W::kCharacterList;
+    picked.target = list;
+    window.HandleMessage(picked);
+    EXPECT_EQ(window.GetCharacter(), 0x5000000000000001u);
+    // Opened again, the list is made anew.
+    window.Open(0x5000000000000001, u"Tester");
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetCurrentItem(), list->GetItem(0));
 }
 
 } // namespace charscreentest
