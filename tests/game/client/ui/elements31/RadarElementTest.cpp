@@ -573,6 +573,35 @@ TEST_F(RadarElementTest, dotsShowWithinRangeOnly)
     EXPECT_FALSE(radar->GetTrackedMarker(1)->IsVisible());
 }
 
+TEST_F(RadarElementTest, aRestoredPlacementMakesTheMarkersAndArrowsFollowTheRadarsVisibility)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.entities[1] = At(10, 20, 90, 90);
+    radar->OnEntityKind(1, 4);
+    radar->PlaceEntityMarkers(false);
+    UIElement* dot = radar->GetTrackedMarker(1);
+    UIElement* arrow = radar->FindDescendant(RadarElement::kPlayerArrow);
+    ASSERT_TRUE(dot->IsVisible());
+    // The window stack sets the saved visibility bit and then tells the radar (message 46).
+    radar->UIElement::SetVisible(false);
+    ASSERT_TRUE(dot->IsVisible()) << "the bit alone moves no marker";
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_FALSE(dot->IsVisible());
+    EXPECT_FALSE(arrow->IsVisible());
+    radar->UIElement::SetVisible(true);
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_TRUE(dot->IsVisible());
+    EXPECT_TRUE(arrow->IsVisible());
+    // Shown again without tracking, no destination is looked for; with it, the nearest is shown.
+    services.destinations = {{0x31, "Far", {{At(14, 20, 10, 10), 5.0f}}}};
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_FALSE(radar->HasDestination());
+    services.trackingEnabled = true;
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_TRUE(radar->HasDestination());
+}
+
 TEST_F(RadarElementTest, aRimArrowOnThePlayerPointsNowhereAndStaysCentred)
 {
     RadarElement* radar = Radar();

@@ -395,15 +395,23 @@ void RadarElement::SetVisible(bool visible)
         return;
     const bool shown = visible && GetParent() != nullptr && GetParent()->IsVisible();
     if (shown) {
-        PlaceEntityMarkers(false);
+        PlaceAllNotes();
         if (!m_services.HasLocalPlayer()) return;
-        UpdateNearestDestination();
-        ShowDestination();
+        if (m_services.IsDestinationTrackingEnabled()) {
+            UpdateNearestDestination();
+            ShowDestination();
+        }
         ShowPlayerArrow(true);
         return;
     }
     for (auto& [id, record] : m_tracked)
         if (record.marker != nullptr) record.marker->SetVisible(false);
+    for (auto& [id, record] : m_noted)
+        for (UIElement* marker : {record.dot, record.rim})
+            if (marker != nullptr) marker->SetVisible(false);
+    // A banded note's marker is a rim arrow on the canvas, which the hidden radar no longer covers.
+    for (const RadarNoteRef& note : m_notes)
+        if (note->HasBand() && note->marker != nullptr) note->marker->SetVisible(false);
     if (m_destinationArrow != nullptr) m_destinationArrow->SetVisible(false);
     ShowPlayerArrow(false);
 }
@@ -1103,6 +1111,9 @@ int RadarElement::HandleMessage(UIMessage& message)
         return kUIHandledStop;
     }
     if (message.type == kMessageMenuRequest && message.target == this) ShowContextMenu();
+    // The window stack restored the radar's saved place and visibility: markers, notes and
+    // arrows follow the visibility it now has.
+    if (message.type == kMessagePlacementRestored && message.target == this) SetVisible(IsVisible());
     if (message.type == kMessageCommand && message.target == this)
         OnCommand(static_cast<std::uint32_t>(message.param1));
     if (message.type == kMessageClick && message.targetId == kMarkerChild && message.target != nullptr &&
