@@ -1078,6 +1078,28 @@ TEST_F(RadarElementTest, destinationsAtOnePlaceAreAnnouncedTogether)
     EXPECT_TRUE(radar->HasDestination());
 }
 
+TEST_F(RadarElementTest, theDestinationMarkerNamesItsDestinationOnlyWhileTrackingIsOn)
+{
+    services.destinations = {{0x31, "Mill", {{At(10, 20, 95, 95), 20.0f}}}};
+    services.player = At(10, 20, 90, 90);
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar();
+    radar->UpdateNearestDestination();
+    ASSERT_TRUE(radar->HasDestination());
+    radar->ShowDestination();
+    UIElement* marker = radar->FindDescendant(RadarElement::kDestinationMarker);
+    UIElement* arrow = radar->FindDescendant(RadarElement::kDestinationArrow);
+    ASSERT_TRUE(marker->IsVisible()) << "within range the marker replaces the arrow";
+    EXPECT_FALSE(arrow->IsVisible());
+    const StringInfo tooltip = marker->GetTooltipText();
+    EXPECT_EQ(tooltip.GetToken(), RadarElement::kDestinationToken);
+    // Tracking switched off by the game hides both, whatever was found before.
+    services.trackingEnabled = false;
+    radar->ShowDestination();
+    EXPECT_FALSE(marker->IsVisible());
+    EXPECT_FALSE(arrow->IsVisible());
+}
+
 TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)
 {
     services.destinations = {{0x31, "A", {{At(14, 20, 10, 10), 5.0f}}}, {0x32, "B", {{At(11, 20, 10, 10), 5.0f}}}};

@@ -1045,7 +1045,8 @@ void RadarElement::ShowDestination()
 {
     if (m_destinationArrow == nullptr || m_destinationMarker == nullptr) return;
     Position from;
-    if (!m_services.GetPlayerPosition(from) || from.IsInside() || !m_destinationFound) {
+    if (!m_services.IsDestinationTrackingEnabled() || !m_services.GetPlayerPosition(from) || from.IsInside() ||
+        !m_destinationFound) {
         m_destinationArrow->SetVisible(false);
         m_destinationMarker->SetVisible(false);
         return;
@@ -1055,6 +1056,13 @@ void RadarElement::ShowDestination()
                       (m_destinationRadius < 0.0f && d < 80.0f);
     if (near) {
         m_destinationArrow->SetVisible(false);
+        // Near the destination the marker names it.
+        StringInfo tooltip;
+        tooltip.SetTokenAndTable(kDestinationToken, kRadarTable);
+        StringInfo name;
+        name.SetLiteral(RefWString::FromNarrowCString(m_destinationName.c_str(), 65001), false);
+        tooltip.SetVariableStringInfo(kDestinationNameVariable, name);
+        m_destinationMarker->SetStringInfoProperty(uiprop::kTooltipText, tooltip);
         m_destinationMarker->SetVisible(true);
         return;
     }

@@ -109,6 +109,8 @@ public:
     // A marker's distance tooltip: the distance in whole units and the name.
     static constexpr std::uint32_t kDistanceToken = 0x0B8B58E0, kDistanceVariable = 0x00E7E725,
                                    kNameVariable = 0x0DA44875;
+    // The destination marker's tooltip, naming the destination.
+    static constexpr std::uint32_t kDestinationToken = 0x0E15FD74, kDestinationNameVariable = 0x08A74DB5;
     static StringInfo DistanceText(float distance, const std::string& name);
     static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;
