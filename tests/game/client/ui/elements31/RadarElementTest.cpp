@@ -573,6 +573,35 @@ TEST_F(RadarElementTest, dotsShowWithinRangeOnly)
     EXPECT_FALSE(radar->GetTrackedMarker(1)->IsVisible());
 }
 
+TEST_F(RadarElementTest, aRestoredPlacementMakesTheMarkersAndArrowsFollowTheRadarsVisibility)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.entities[1] = At(10, 20, 90, 90);
+    radar->OnEntityKind(1, 4);
+    radar->PlaceEntityMarkers(false);
+    UIElement* dot = radar->GetTrackedMarker(1);
+    UIElement* arrow = radar->FindDescendant(RadarElement::kPlayerArrow);
+    ASSERT_TRUE(dot->IsVisible());
+    // The window stack sets the saved visibility bit and then tells the radar (message 46).
+    radar->UIElement::SetVisible(false);
+    ASSERT_TRUE(dot->IsVisible()) << "the bit alone moves no marker";
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_FALSE(dot->IsVisible());
+    EXPECT_FALSE(arrow->IsVisible());
+    radar->UIElement::SetVisible(true);
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_TRUE(dot->IsVisible());
+    EXPECT_TRUE(arrow->IsVisible());
+    // Shown again without tracking, no destination is looked for; with it, the nearest is shown.
+    services.destinations = {{0x31, "Far", {{At(14, 20, 10, 10), 5.0f}}}};
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_FALSE(radar->HasDestination());
+    services.trackingEnabled = true;
+    radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
+    EXPECT_TRUE(radar->HasDestination());
+}
+
 TEST_F(RadarElementTest, aRimArrowOnThePlayerPointsNowhereAndStaysCentred)
 {
     RadarElement* radar = Radar();
@@ -1047,6 +1076,28 @@ TEST_F(RadarElementTest, destinationsAtOnePlaceAreAnnouncedTogether)
     radar->UpdateNearestDestination();
     EXPECT_TRUE(services.announced.empty());
     EXPECT_TRUE(radar->HasDestination());
+}
+
+TEST_F(RadarElementTest, theDestinationMarkerNamesItsDestinationOnlyWhileTrackingIsOn)
+{
+    services.destinations = {{0x31, "Mill", {{At(10, 20, 95, 95), 20.0f}}}};
+    services.player = At(10, 20, 90, 90);
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar();
+    radar->UpdateNearestDestination();
+    ASSERT_TRUE(radar->HasDestination());
+    radar->ShowDestination();
+    UIElement* marker = radar->FindDescendant(RadarElement::kDestinationMarker);
+    UIElement* arrow = radar->FindDescendant(RadarElement::kDestinationArrow);
+    ASSERT_TRUE(marker->IsVisible()) << "within range the marker replaces the arrow";
+    EXPECT_FALSE(arrow->IsVisible());
+    const StringInfo tooltip = marker->GetTooltipText();
+    EXPECT_EQ(tooltip.GetToken(), RadarElement::kDestinationToken);
+    // Tracking switched off by the game hides both, whatever was found before.
+    services.trackingEnabled = false;
+    radar->ShowDestination();
+    EXPECT_FALSE(marker->IsVisible());
+    EXPECT_FALSE(arrow->IsVisible());
 }
 
 TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)

@@ -395,15 +395,23 @@ void RadarElement::SetVisible(bool visible)
         return;
     const bool shown = visible && GetParent() != nullptr && GetParent()->IsVisible();
     if (shown) {
-        PlaceEntityMarkers(false);
+        PlaceAllNotes();
         if (!m_services.HasLocalPlayer()) return;
-        UpdateNearestDestination();
-        ShowDestination();
+        if (m_services.IsDestinationTrackingEnabled()) {
+            UpdateNearestDestination();
+            ShowDestination();
+        }
         ShowPlayerArrow(true);
         return;
     }
     for (auto& [id, record] : m_tracked)
         if (record.marker != nullptr) record.marker->SetVisible(false);
+    for (auto& [id, record] : m_noted)
+        for (UIElement* marker : {record.dot, record.rim})
+            if (marker != nullptr) marker->SetVisible(false);
+    // A banded note's marker is a rim arrow on the canvas, which the hidden radar no longer covers.
+    for (const RadarNoteRef& note : m_notes)
+        if (note->HasBand() && note->marker != nullptr) note->marker->SetVisible(false);
     if (m_destinationArrow != nullptr) m_destinationArrow->SetVisible(false);
     ShowPlayerArrow(false);
 }
@@ -1037,7 +1045,8 @@ void RadarElement::ShowDestination()
 {
     if (m_destinationArrow == nullptr || m_destinationMarker == nullptr) return;
     Position from;
-    if (!m_services.GetPlayerPosition(from) || from.IsInside() || !m_destinationFound) {
+    if (!m_services.IsDestinationTrackingEnabled() || !m_services.GetPlayerPosition(from) || from.IsInside() ||
+        !m_destinationFound) {
         m_destinationArrow->SetVisible(false);
         m_destinationMarker->SetVisible(false);
         return;
@@ -1047,6 +1056,13 @@ void RadarElement::ShowDestination()
                       (m_destinationRadius < 0.0f && d < 80.0f);
     if (near) {
         m_destinationArrow->SetVisible(false);
+        // Near the destination the marker names it.
+        StringInfo tooltip;
+        tooltip.SetTokenAndTable(kDestinationToken, kRadarTable);
+        StringInfo name;
+        name.SetLiteral(RefWString::FromNarrowCString(m_destinationName.c_str(), 65001), false);
+        tooltip.SetVariableStringInfo(kDestinationNameVariable, name);
+        m_destinationMarker->SetStringInfoProperty(uiprop::kTooltipText, tooltip);
         m_destinationMarker->SetVisible(true);
         return;
     }
@@ -1103,6 +1119,9 @@ int RadarElement::HandleMessage(UIMessage& message)
         return kUIHandledStop;
     }
     if (message.type == kMessageMenuRequest && message.target == this) ShowContextMenu();
+    // The window stack restored the radar's saved place and visibility: markers, notes and
+    // arrows follow the visibility it now has.
+    if (message.type == kMessagePlacementRestored && message.target == this) SetVisible(IsVisible());
     if (message.type == kMessageCommand && message.target == this)
         OnCommand(static_cast<std::uint32_t>(message.param1));
     if (message.type == kMessageClick && message.targetId == kMarkerChild && message.target != nullptr &&

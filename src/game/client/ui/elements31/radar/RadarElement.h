@@ -93,7 +93,8 @@ public:
     static constexpr UIElementID kShowMapButton = 0x100001F7, kSwitchWindowButton = 0x100040BF;
     static constexpr std::uint32_t kSwitchWindow = 0x10003B78, kSwitchWindowPage = 0x10003DF5;
     static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53, kMessageInput = 30,
-                                   kInputMenuKey = 76, kMessageMenuRequest = 43;
+                                   kInputMenuKey = 76, kMessageMenuRequest = 43,
+                                   kMessagePlacementRestored = 46;
     // Context-menu entries: the map notice (table 0x1000003E) and tracking (table 0x10000001).
     static constexpr std::uint32_t kMapNoticeToken = 0x06382CB0, kTrackNearestToken = 0x0E16800C,
                                    kTrackNearestTable = 0x10000001;
@@ -108,6 +109,8 @@ public:
     // A marker's distance tooltip: the distance in whole units and the name.
     static constexpr std::uint32_t kDistanceToken = 0x0B8B58E0, kDistanceVariable = 0x00E7E725,
                                    kNameVariable = 0x0DA44875;
+    // The destination marker's tooltip, naming the destination.
+    static constexpr std::uint32_t kDestinationToken = 0x0E15FD74, kDestinationNameVariable = 0x08A74DB5;
     static StringInfo DistanceText(float distance, const std::string& name);
     static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;

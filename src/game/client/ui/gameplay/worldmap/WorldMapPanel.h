@@ -224,6 +224,8 @@ private:
     std::uint32_t m_layoutKey = 0;
     UIElement* m_root = nullptr;
     UIElement* m_legendMenu = nullptr;
+    // The legend pop-up's height around its list, -1 until the legend is first built.
+    std::int32_t m_legendFrame = -1;
     UIElement* m_mapSelector = nullptr;
     UIElement* m_switchButton = nullptr;
     UIElement* m_coordinates = nullptr;

@@ -1,9 +1,11 @@
 // The world map panel's legend of marker categories, its quest list and its map choice menu.
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "core/log/LogSystem.h"
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -127,6 +129,16 @@ void WorldMapPanel::BuildLegend()
         m_legendMenu->SetVisible(false);
         return;
     }
+    // The pop-up is sized to its entries: its frame around the emptied list, then each entry's height.
+    UIElement* popup = menu->GetPopup();
+    UIElement* list = menu->GetList();
+    std::vector<UIElement*> entries;
+    // The frame is measured around the list of the first build: later builds find the pop-up
+    // already sized to the entries of the map before.
+    if (m_legendFrame < 0 && popup != nullptr)
+        m_legendFrame = std::max(0, popup->GetHeight() - (list != nullptr ? list->GetHeight() : 0));
+    std::int32_t totalHeight = std::max(0, m_legendFrame);
+    std::int32_t widest = 0;
     auto add = [&](const StringInfo& text, std::uint32_t low, std::uint32_t high) {
         UIElement* item = menu->InsertItem(text, static_cast<std::int32_t>(m_legend.size()));
         if (item == nullptr) return;
@@ -145,6 +157,9 @@ void WorldMapPanel::BuildLegend()
         }
         m_legend.emplace(item, std::make_pair(low, high));
         ShowIndicator(item, IsCategoryShown(low, high));
+        entries.push_back(item);
+        totalHeight += item->GetHeight();
+        widest = std::max(widest, item->GetWidth());
     };
     StringInfo all, none;
     all.SetTokenAndTable(kAllToken, kLegendTable);
@@ -166,6 +181,15 @@ void WorldMapPanel::BuildLegend()
         StringInfo text;
         text.SetLiteral(RefWString::FromFormat(u"%s", name.c_str()), false);
         add(text, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32));
+    }
+    // Entries of one width read as one list and take the pointer across the whole row.
+    for (UIElement* entry : entries)
+        entry->SetSize(widest, entry->GetHeight());
+    if (popup != nullptr) {
+        popup->SetDrawOrder(m_legendMenu->GetDrawOrder());
+        popup->SetIntProperty(uiprop::kMaxHeight, totalHeight);
+        popup->SetSize(popup->GetWidth(), totalHeight);
+        popup->UpdateLayout();
     }
     m_legendMenu->SetVisible(true);
 }

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/property/WorldProperties.h"
@@ -54,7 +56,21 @@ public:
         if (id == P::kRoot) {
             UIElement* root = m_world.Build(MakeDesc(id, 14, 0, 0, 400, 300));
             if (root != nullptr && catalogue.IsBound()) root->SetProperty(catalogue);
-            m_world.Build(MakeDesc(P::kLegendMenu, 4, 0, 0, 60, 20), root);
+            ElementDesc legend = MakeDesc(P::kLegendMenu, 4, 0, 0, 60, 20);
+            if (withLegendPopup) {
+                // The legend's pop-up (a frame of 6 around its list) and the entry every category is made from.
+                ElementDesc popup = MakeDesc(kLegendPopup, 14, 0, 0, 80, 46);
+                popup.AddChild(MakeDesc(kLegendList, UIElement_ListBox::kClassNumber, 0, 0, 80, 40));
+                m_world.Layout()->AddElement(popup);
+                m_world.Layout()->AddElement(MakeDesc(kLegendEntry, 16, 0, 0, 50, 10));
+                for (auto [id, value] : {std::pair{menuprop::kPopupId, kLegendPopup}, std::pair{menuprop::kListId, kLegendList},
+                                         std::pair{menuprop::kItemId, kLegendEntry}}) {
+                    PropertyValue v(id);
+                    v.SetEnum(value);
+                    legend.properties.Insert(id, v);
+                }
+            }
+            m_world.Build(legend, root);
             m_world.Build(MakeDesc(P::kMapSelector, 9, 0, 0, 60, 20), root);
             m_world.Build(MakeDesc(P::kSwitchButton, 9, 0, 0, 60, 20), root);
             m_world.Build(MakeDesc(P::kCoordinates, 16, 0, 0, 60, 20), root);
@@ -95,6 +111,9 @@ public:
     std::map<UIElementID, int> made;
     // The quest toggle, list and frame, which most cases leave out.
     bool withQuestControls = false;
+    // The legend's pop-up and entry, which most cases leave out.
+    bool withLegendPopup = false;
+    static constexpr UIElementID kLegendPopup = 0x7A01, kLegendList = 0x7A02, kLegendEntry = 0x7A03;
 
 private:
     uitest::UIWorld& m_world;
@@ -110,6 +129,14 @@ public:
         return true;
     }
     bool HasNoteManager() override { return true; }
+    bool CategoryName(std::uint64_t value, std::u16string& out) override
+    {
+        auto found = categoryNames.find(value);
+        if (found == categoryNames.end()) return false;
+        out = found->second;
+        return true;
+    }
+    std::map<std::uint64_t, std::u16string> categoryNames;
     std::vector<WorldMapNote> NotesForMap(std::uint32_t, std::uint32_t, DID, const Position&) override { return notes; }
     std::vector<WorldMapNote> notes;
     bool OutsidePosition(Position& out) override
@@ -408,6 +435,41 @@ INSTANTIATE_TEST_SUITE_P(WorldMap, CategoryShown,
                                            CategoryCase{0, 0x10, 0, 0x10, true},
                                            // (1, 0) shows only while bit 1 is on too.
                                            CategoryCase{0x1, 0, 0x1, 0, false}, CategoryCase{0x3, 0, 0x1, 0, true}));
+
+TEST_F(WorldMap, theLegendsEntriesTakeTheWidestEntrysWidthAndItsPopUpTheirHeight)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        for (auto [id, type] : {std::pair{PropertyID{menuprop::kPopupId}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kListId}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kItemId}, PropertyType::Enum},
+                                std::pair{PropertyID{uiprop::kMaxHeight}, PropertyType::Int}})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    root.withLegendPopup = true;
+    root.catalogue = MapValue(kRegionMap, {kSharedArea}, 0, {MapValue(kTownMap, {kTownArea, kSharedArea}, 0, {}, 0, kQuestCategories)});
+    services.categoryNames = {{0x4, u"Camps"}, {0x8, u"Shrines of the far northern coast"}};
+    auto panel = Make();
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), 0);
+    auto* legend = static_cast<UIElement_Menu*>(panel->GetRoot()->FindDescendant(P::kLegendMenu)->IsA(UIElement_Menu::kClassNumber));
+    ASSERT_NE(legend, nullptr);
+    ASSERT_NE(legend->GetPopup(), nullptr);
+    ASSERT_EQ(legend->GetItemCount(), 4) << "all, none and the two named categories";
+    std::int32_t widest = 0, heights = 0;
+    for (std::int32_t i = 0; i < legend->GetItemCount(); ++i) {
+        widest = std::max(widest, legend->GetItem(i)->GetWidth());
+        heights += legend->GetItem(i)->GetHeight();
+    }
+    for (std::int32_t i = 0; i < legend->GetItemCount(); ++i)
+        EXPECT_EQ(legend->GetItem(i)->GetWidth(), widest) << i;
+    EXPECT_EQ(legend->GetPopup()->GetHeight(), 6 + heights) << "the frame around the list and every entry";
+    std::int32_t most = 0;
+    EXPECT_TRUE(legend->GetPopup()->GetIntProperty(uiprop::kMaxHeight, most));
+    EXPECT_EQ(most, 6 + heights);
+    EXPECT_EQ(legend->GetPopup()->GetDrawOrder(), legend->GetDrawOrder());
+    // Built again for the next map, the pop-up is measured anew, not grown on the old one.
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), 0);
+    EXPECT_EQ(legend->GetPopup()->GetHeight(), 6 + heights);
+}
 
 TEST_F(WorldMap, theInstanceMapShouldLayItsFogAndKeepItAcrossATripOutside)
 {
