@@ -384,18 +384,18 @@ void gmMailHandler::FillLetterItem(UIElement& row, const MailMessage& letter)
     if (UIElement_Text* sender = AsText(row.FindDescendant(kSender))) {
         StringInfo text = TableText(kSenderToken);
         text.SetVariableStringInfo(kSenderVariable, letter.GetText(MailMessage::kSenderName));
-        sender->SetText(text);
+        sender->SetTextContent(text);
     }
     if (UIElement_Text* subject = AsText(row.FindDescendant(kSubject))) {
         StringInfo text = TableText(kSubjectToken);
         text.SetVariableStringInfo(kSubjectVariable, letter.GetText(MailMessage::kSubject));
         ApplyTabooFilter(kTabooContext, &text);
-        subject->SetText(text);
+        subject->SetTextContent(text);
     }
     if (UIElement_Text* expiry = AsText(row.FindDescendant(kExpiry))) {
         StringInfo text;
         FormatExpiry(text, letter);
-        expiry->SetText(text);
+        expiry->SetTextContent(text);
     }
     const bool guild = letter.HasFlag(MailMessage::kFlagKinship);
     std::uint32_t icon = kIconUnread;
@@ -415,7 +415,7 @@ void gmMailHandler::FillLetterItem(UIElement& row, const MailMessage& letter)
         if (shown) {
             const StringInfo money = scripts.MoneyText(amount);
             shown = money.Resolve(true, false);
-            if (UIElement_Text* text = AsText(element); text != nullptr && shown) text->SetText(money);
+            if (UIElement_Text* text = AsText(element); text != nullptr && shown) text->SetTextContent(money);
         }
         element->SetVisible(shown);
     };

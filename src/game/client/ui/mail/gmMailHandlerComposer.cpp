@@ -172,7 +172,7 @@ void gmMailHandler::Reply(InstanceID mail)
 void gmMailHandler::SetSubjectText(const StringInfo& text)
 {
     m_subject = text;
-    if (UIElement_Text* subject = AsText(FindInComposer(kSubjectLine))) subject->SetText(text);
+    if (UIElement_Text* subject = AsText(FindInComposer(kSubjectLine))) subject->SetTextContent(text);
 }
 
 void gmMailHandler::CloseComposerElements()
