@@ -245,9 +245,36 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     std::this_thread::sleep_for(700ms);
     using F = testworld::OptionsFrame;
     const int menuX = F::kX + F::kListX + F::kMenuX, listY = F::kY + F::kListY;
-    // The session's first screenshot is not used: its colours come out in another order.
-    Shot("dropdown-first");
-    const testsupport::Picture closed = Shot("dropdown-closed");
+    // The session's first screenshot: its colours in their own order, the window's red-brown and
+    // the boxes' dark blue, not the same bytes read as red, green, blue (a blue-brown window and
+    // red-brown boxes).
+    const testsupport::Picture first = Shot("dropdown-first");
+    const auto swapped = [](std::uint32_t colour) {
+        return (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
+    };
+    const int frameArea = F::kWidth * F::kHeight;
+    const int frameRight = OptionsColourPixels(first, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int frameSwapped = OptionsColourPixels(first, F::kX, F::kY, F::kWidth, F::kHeight, swapped(F::kColour));
+    const int boxesSwapped = OptionsColourPixels(first, menuX, listY, F::kMenuWidth, F::kListHeight,
+                                                 swapped(F::kDropDownColour));
+    std::printf("Options first shot: %d frame pixels in order, %d swapped; %d swapped box pixels\n", frameRight,
+                frameSwapped, boxesSwapped);
+    EXPECT_GE(frameRight, frameArea / 3) << "the first screenshot does not show the window's own colour";
+    EXPECT_LT(frameSwapped, frameArea / 20) << "the first screenshot's colour channels come out swapped";
+    EXPECT_LT(boxesSwapped, F::kMenuWidth * F::kListHeight / 20) << "the first screenshot's boxes come out swapped";
+    // The values' texts wait for their string table, which loads in the background: on a busy
+    // machine they show some seconds after the window. Shots a second apart until they do.
+    const auto valuesLit = [&](const testsupport::Picture& shot) {
+        int lit = 0;
+        for (int y = listY; y < listY + F::kListHeight; ++y)
+            for (int x = menuX; x < menuX + F::kMenuWidth; ++x) lit += OptionsLit(shot, x, y) ? 1 : 0;
+        return lit;
+    };
+    testsupport::Picture closed = first;
+    for (int tries = 0; tries < 8 && valuesLit(closed) < 20; ++tries) {
+        std::this_thread::sleep_for(1s);
+        closed = Shot("dropdown-closed");
+    }
     using Q = testworld::QuestionBoxFrame;
     EXPECT_LT(OptionsColourPixels(closed, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 10)
         << "showing the options' values asked the player a question";

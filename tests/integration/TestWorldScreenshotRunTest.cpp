@@ -3261,6 +3261,15 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
     EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
         << "the question box stayed after the answer";
+    // The partner's title, the walker's name, over the partner's side: its letters are the pixels of
+    // the title's line that are not the side's light green.
+    EXPECT_TRUE(WaitForLog("Trade window: the title shows Walker")) << Everything();
+    const int titleWidth = T::kPartnerWidth - 2 * T::kTitleX, titleArea = titleWidth * T::kTitleHeight;
+    const int titleLetters = titleArea - PixelsNear(trading, T::kX + T::kPartnerX + T::kTitleX, T::kY + T::kPartnerY + T::kTitleY,
+                                                    titleWidth, T::kTitleHeight, T::kPartnerColour);
+    std::printf("Trade title: %d letter pixels of %d\n", titleLetters, titleArea);
+    EXPECT_GE(titleLetters, 40) << "the partner's title draws nothing";
+    EXPECT_LT(titleLetters, titleArea / 2) << "the partner's side does not show behind its title";
     // Each side's item shows as an entry in its list: the player's with the slot's background
     // (its own offer), both watching the item's cooldown and showing no lock mark.
     EXPECT_TRUE(WaitForLog("Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on the "

@@ -159,6 +159,9 @@ std::vector<TestWorldText> MakeTexts()
         // level range.
         {0x1000002F, 0x09CCA6AC, {u"", u""}, {V("LEVEL")}},
         {0x1000002F, 0x082BF615, {u"", u"-", u""}, {V("MINLEVEL"), V("MAXLEVEL")}},
+        // The trade window's title over the partner's side (table key 0x10000031): the partner's
+        // name alone, which is what the test world's narrow side has room for.
+        {0x10000031, 0x0CFA21C2, {u"", u""}, {0x00052615}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

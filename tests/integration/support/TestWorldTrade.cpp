@@ -60,7 +60,8 @@ void AddTestWorldTrade(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc partner = Element(kPartnerSide, kExchangePanelType, F::kPartnerX, F::kPartnerY, F::kPartnerWidth,
                                   F::kPartnerHeight);
     ExchangePicture(partner, kTradePartnerPicture);
-    partner.AddChild(Element(kPartnerTitle, kExchangeTextType, 4, 4, F::kPartnerWidth - 8, 18));
+    partner.AddChild(
+        Element(kPartnerTitle, kExchangeTextType, F::kTitleX, F::kTitleY, F::kPartnerWidth - 2 * F::kTitleX, F::kTitleHeight));
     ElementDesc partnerList = Element(kPartnerList, kExchangeListType, 0, F::kPartnerListY - F::kPartnerY,
                                       F::kPartnerWidth, F::kPartnerHeight - 24);
     partnerList.properties.SetEnum(kExchangeEntryKind, 2);

@@ -23,6 +23,8 @@ struct TradeFrame {
     // The partner's side: the right half, a light green.
     static constexpr int kPartnerX = 156, kPartnerY = 30, kPartnerWidth = 136, kPartnerHeight = 112;
     static constexpr std::uint32_t kPartnerColour = 0xFF80D080;
+    // The partner's title, within the partner's side: the partner's name.
+    static constexpr int kTitleX = 4, kTitleY = 4, kTitleHeight = 18;
     // The player's list (left of the partner's side) and the partner's list (below its title),
     // within the window; an entry is a slot of kEntrySize at the top left of its list.
     static constexpr int kPlayerListX = 8, kPlayerListY = 30, kPartnerListX = 156, kPartnerListY = 54;

@@ -122,6 +122,19 @@ TEST_F(MailFixture, lettersAreListedNewestFirstByUnsignedIdOneRowPerId)
     EXPECT_TRUE(indicators.shown.empty());
 }
 
+// A row's amount is its text element's text (not its tooltip); a row without money hides it.
+TEST_F(MailFixture, aRowShowsItsLettersMoneyAsItsText)
+{
+    MailMessage paid = Letter(0x20, MailMessage::kFlagRead);
+    paid.SetMoney(250);
+    List({paid, Letter(0x10, MailMessage::kFlagRead)});
+    auto* money = dynamic_cast<UIElement_Text*>(mail->FindRow(0x20)->FindDescendant(M::kMoney));
+    ASSERT_NE(money, nullptr);
+    EXPECT_TRUE(money->IsVisible());
+    EXPECT_EQ(money->GetText().GetView(), std::u16string_view(u"250"));
+    EXPECT_FALSE(mail->FindRow(0x10)->FindDescendant(M::kMoney)->IsVisible());
+}
+
 TEST_F(MailFixture, onlyALetterNeitherReadNorSpamSignalsNewMail)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -191,6 +192,9 @@ TEST_F(ScriptQueryRefreshFixture, aPropertyUpdateHandsTheKeysOnAndOpensTheMenuWh
     values.Set(title);
     values.Set(key);
     ASSERT_TRUE(UpdateFromPropertyCollection(*owner, state, player, values));
+    auto* shownTitle = dynamic_cast<UIElement_Text*>(owner->FindDescendant(0x100003B0));
+    ASSERT_NE(shownTitle, nullptr);
+    EXPECT_EQ(shownTitle->GetText().GetView(), std::u16string_view(u"Travel")) << "the title is the child's text";
     EXPECT_TRUE(state.open);
     EXPECT_TRUE(owner->IsVisible());
     EXPECT_EQ(queries.handed, (std::vector<std::pair<std::uint32_t, DID>>{{9, InvalidDID}}));

@@ -171,7 +171,7 @@ void gmQuantityDialogHandler::Open(std::uint32_t request, const StringInfo& prom
     if (m_request != 0) Finish(false);
     if (m_panel != nullptr)
         if (UIElement* element = m_panel->FindDescendant(kLabel))
-            if (auto* text = dynamic_cast<UIElement_Text*>(element->IsA(16))) text->SetText(label);
+            if (auto* text = dynamic_cast<UIElement_Text*>(element->IsA(16))) text->SetTextContent(label);
     m_request = request;
     m_maximum = maximum;
     m_item = item;
@@ -179,7 +179,7 @@ void gmQuantityDialogHandler::Open(std::uint32_t request, const StringInfo& prom
     m_target = EntityTarget();
     m_extra = kInvalidEntityInstanceID;
     ClearHint();
-    if (m_prompt != nullptr) m_prompt->SetText(prompt);
+    if (m_prompt != nullptr) m_prompt->SetTextContent(prompt);
     SetCount(maximum);
     if (WorldEntity* entity = GetLiveEntityByInstanceID(other))
         ECM_Physics::SubscribeToSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
@@ -201,7 +201,7 @@ void gmQuantityDialogHandler::OpenWithTarget(std::uint32_t request, const String
     m_target = target;
     m_extra = extra;
     ClearHint();
-    if (m_prompt != nullptr) m_prompt->SetText(prompt);
+    if (m_prompt != nullptr) m_prompt->SetTextContent(prompt);
     SetCount(maximum);
     Watch(item);
     SetState(true);
@@ -266,7 +266,7 @@ void gmQuantityDialogHandler::ShowHint(std::uint32_t token, bool withMaximum)
     m_hintToken = token;
     StringInfo hint = quantity_dialog::TableText(token, kTextTable);
     if (withMaximum) hint.SetUIntVariable(kMaximumVariable, m_maximum);
-    if (m_hint != nullptr) m_hint->SetText(hint);
+    if (m_hint != nullptr) m_hint->SetTextContent(hint);
 }
 
 void gmQuantityDialogHandler::ClearHint()

@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/exchange/gmTradeHandler.h"
 
 #include "core/log/LogSystem.h"
+#include "core/string/RefString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -407,7 +408,9 @@ void gmTradeHandler::SetTitle()
     }
     StringInfo title = TableText(kTitleToken, kTitleTable);
     title.SetVariableStringInfo(kTitleVariable, m_partnerName);
-    m_partnerTitle->SetText(title);
+    m_partnerTitle->SetTextContent(title);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trade window: the title shows %s\n",
+                     RefString::FromWide(m_partnerTitle->GetText(), 65001).CStr());
 }
 
 void gmTradeHandler::OfferItem(const UIElement& dragged)

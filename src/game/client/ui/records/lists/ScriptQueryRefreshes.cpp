@@ -4,6 +4,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -122,12 +123,19 @@ bool UpdateFromPropertyCollection(UIElement& owner, LocationMenuState& state, Wo
     state.properties.CopyValuesFrom(values, true);
     PropertyValue value;
     StringInfo text;
+    // The texts are the children's content: a text element's SetText would set its tooltip.
     if (state.properties.Get(kTitle, value) && value.GetStringInfo(text))
-        if (UIElement* title = owner.FindDescendant(kTitleChild); title != nullptr && title->IsA(16) != nullptr)
-            title->IsA(16)->SetText(text);
+        if (UIElement* title = owner.FindDescendant(kTitleChild))
+            if (auto* content = static_cast<UIElement_Text*>(title->IsA(UIElement_Text::kClassNumber)))
+                content->SetTextContent(text);
     RefWString shown;
     if (state.properties.Get(kSubtitle, value) && value.GetStringInfo(text) && text.GetText(shown, false))
-        if (UIElement* subtitle = owner.FindDescendant(kSubtitleChild)) subtitle->SetText(text);
+        if (UIElement* subtitle = owner.FindDescendant(kSubtitleChild)) {
+            if (auto* content = static_cast<UIElement_Text*>(subtitle->IsA(UIElement_Text::kClassNumber)))
+                content->SetTextContent(text);
+            else
+                subtitle->SetText(text);
+        }
     state.enumValue = 0;
     state.dataId = InvalidDID;
     std::uint32_t word = 0;

@@ -52,7 +52,12 @@ struct Scripts final : QuantityDialogScripts {
     ~Scripts() override { QuantityDialogScripts::Set(nullptr); }
     std::uint32_t FirstLimit(WorldEntity*) override { return first; }
     std::uint32_t SecondLimit(WorldEntity*) override { return second; }
-    StringInfo ItemPrompt(WorldEntity*, std::uint32_t) override { return StringInfo(); }
+    StringInfo ItemPrompt(WorldEntity*, std::uint32_t) override
+    {
+        StringInfo prompt;
+        prompt.SetLiteral(RefWString::FromCString(u"Split how many?"), false);
+        return prompt;
+    }
     StringInfo DescriptionPrompt(DID, std::uint32_t) override { return StringInfo(); }
     std::int32_t DescriptionLimit(DID) override { return descriptionLimit; }
     std::uint32_t first = 7, second = 9;
@@ -139,6 +144,10 @@ TEST_F(QuantityDialogFixture, anItemRequestOpensWithTheSmallerLimitAndEachReques
     EXPECT_EQ(dialog->GetMaximum(), 7u);
     EXPECT_EQ(Count(), u"7");
     EXPECT_EQ(dialog->GetRequest(), first);
+    // The scripts' prompt is the prompt element's text, not its tooltip.
+    auto* prompt = dynamic_cast<UIElement_Text*>(dialog->GetPanel()->FindDescendant(Q::kPrompt));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->GetText().GetView(), std::u16string_view(u"Split how many?"));
     // A second request replaces the first without answering it.
     const std::uint32_t second = OpenItem();
     EXPECT_EQ(second, first + 1);

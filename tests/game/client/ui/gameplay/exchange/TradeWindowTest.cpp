@@ -12,6 +12,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/stringtable/StringTableFixture.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -248,6 +249,29 @@ TEST_F(TradeFixture, anEntryShowsItsItemWithTheBackgroundOnlyOnThePlayersSide)
         EXPECT_TRUE(slot->GetOverlaySuppressFlag());
         EXPECT_TRUE(slot->IsPassive());
     }
+}
+
+// The partner's title is the text of the partner's side, not its tooltip: the title's table text
+// with the partner's name; a name that does not resolve leaves it empty.
+TEST_F(TradeFixture, thePartnersTitleShowsTheNameInTheTitleText)
+{
+    stringtable_test::FakeServices tables;
+    StringTableServices* previous = GetStringTableServices();
+    SetStringTableServices(&tables);
+    constexpr std::uint32_t kTitleTableDid = 0x25000031;
+    tables.mapped[T::kTitleTable] = kTitleTableDid;
+    StringTableEntry& entry = tables.Table(kTitleTableDid).AddEntry(T::kTitleToken);
+    entry.pieces.PushBack(RefWString(u"Trading with "));
+    entry.pieces.PushBack(RefWString(u""));
+    entry.variableHashes.PushBack(T::kTitleVariable);
+    auto* title = dynamic_cast<UIElement_Text*>(trade->GetPanel()->FindDescendant(T::kPartnerTitle));
+    ASSERT_NE(title, nullptr);
+    PlayerOpens();
+    EXPECT_EQ(title->GetText().GetView(), std::u16string_view(u"Trading with Partner"));
+    StringInfo nameless;
+    ECM_Game97::SendNoticeToSource_10000170(Source(), kPlayer, kPartner, &nameless);
+    EXPECT_TRUE(title->GetText().IsEmpty());
+    SetStringTableServices(previous);
 }
 
 TEST_F(TradeFixture, aPartnersCloseHidesAtTheNextUpdateThePlayersOwnAtOnce)
