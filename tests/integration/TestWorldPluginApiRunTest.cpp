@@ -204,3 +204,35 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
     EXPECT_TRUE(WaitForScript({line})) << Everything();
     Finish();
 }
+
+// A level the server gives the player reaches the plug-in as the local player's "LevelChanged",
+// through the property notice of the player's entity, and GetLevel reads the new value. The
+// level is sent only once the plug-in has written the level it read while loading (the entity
+// has none yet: 1), so the event cannot be the entry's.
+TEST_F(TestWorldPluginApi, thePluginShouldHearTheLevelTheServerGivesThePlayer)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string loaded = "level at load 1", changed = "LevelChanged to 7";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "HelloLevelWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "HelloLevelWatch.LevelChanged = function(sender, args)",
+        "    Morvane.Shell.WriteLine('LevelChanged to ' .. sender:GetLevel())",
+        "end",
+        "Morvane.Shell.WriteLine('level at load ' .. HelloLevelWatch:GetLevel())",
+    };
+    Start(plugin, false);
+    ASSERT_TRUE(WaitForScript({loaded})) << Everything();
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(testworld::kPluginActorLevelProperty, PropertyType::Int));
+    MasterProperty::Install(types);
+    auto* level = new Msg_0092();
+    level->value = PropertyValue(testworld::kPluginActorLevelProperty);
+    level->value.SetInt(7);
+    m_server.Send(level, testworld::kFirstCharacter);
+    MasterProperty::ResetGlobal();
+    types->Release();
+    EXPECT_TRUE(WaitForScript({changed})) << Everything();
+    Finish();
+    EXPECT_EQ(Occurrences(changed), 1u) << ScriptLog();
+}
