@@ -205,34 +205,57 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
     Finish();
 }
 
-// A level the server gives the player reaches the plug-in as the local player's "LevelChanged",
-// through the property notice of the player's entity, and GetLevel reads the new value. The
-// level is sent only once the plug-in has written the level it read while loading (the entity
-// has none yet: 1), so the event cannot be the entry's.
-TEST_F(TestWorldPluginApi, thePluginShouldHearTheLevelTheServerGivesThePlayer)
+// What the server changes of the player reaches the plug-in as the local player's change
+// events, through the property notices of the player's entity, and the getters read the new
+// values. The values are sent only once the plug-in has written what it read while loading (the
+// entity has none of them yet), so no event can be the entry's.
+TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
 {
+    struct Change {
+        PropertyID property;
+        PropertyType type;
+        std::int32_t value;
+        const char* line; // what the plug-in's handler writes
+    };
+    const Change changes[] = {
+        {testworld::kPluginActorLevelProperty, PropertyType::Int, 7, "LevelChanged to 7"},
+        {testworld::kPluginInCombatProperty, PropertyType::Bool, 1, "InCombatChanged to true"},
+        {testworld::kPluginVoiceEnabledProperty, PropertyType::Bool, 1, "IsVoiceEnabledChanged to true"},
+    };
     testworld::TestWorldPlugin plugin;
-    const std::string loaded = "level at load 1", changed = "LevelChanged to 7";
+    const std::string loaded = "at load: level 1, in combat false, voice false";
     plugin.loadLines = {
         "import 'Morvane.Gameplay'",
-        "HelloLevelWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
-        "HelloLevelWatch.LevelChanged = function(sender, args)",
-        "    Morvane.Shell.WriteLine('LevelChanged to ' .. sender:GetLevel())",
+        "HelloChangeWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "local me, write = HelloChangeWatch, Morvane.Shell.WriteLine",
+        "me.LevelChanged = function(sender, args) write('LevelChanged to ' .. sender:GetLevel()) end",
+        "me.InCombatChanged = function(sender, args) write('InCombatChanged to ' .. tostring(sender:IsInCombat())) end",
+        "me.IsVoiceEnabledChanged = function(sender, args)",
+        "    write('IsVoiceEnabledChanged to ' .. tostring(sender:IsVoiceEnabled()))",
         "end",
-        "Morvane.Shell.WriteLine('level at load ' .. HelloLevelWatch:GetLevel())",
+        "write('at load: level ' .. me:GetLevel() .. ', in combat ' .. tostring(me:IsInCombat()) ..",
+        "      ', voice ' .. tostring(me:IsVoiceEnabled()))",
     };
     Start(plugin, false);
     ASSERT_TRUE(WaitForScript({loaded})) << Everything();
-    auto* types = new MasterProperty(InvalidDID);
-    types->AddDefinition(proptest::MakeDefinition(testworld::kPluginActorLevelProperty, PropertyType::Int));
-    MasterProperty::Install(types);
-    auto* level = new Msg_0092();
-    level->value = PropertyValue(testworld::kPluginActorLevelProperty);
-    level->value.SetInt(7);
-    m_server.Send(level, testworld::kFirstCharacter);
-    MasterProperty::ResetGlobal();
-    types->Release();
-    EXPECT_TRUE(WaitForScript({changed})) << Everything();
+    std::vector<std::string> lines;
+    for (const Change& change : changes) {
+        // The value is typed by a table of its own while the message is made and packed.
+        auto* types = new MasterProperty(InvalidDID);
+        types->AddDefinition(proptest::MakeDefinition(change.property, change.type));
+        MasterProperty::Install(types);
+        auto* message = new Msg_0092();
+        message->value = PropertyValue(change.property);
+        if (change.type == PropertyType::Bool)
+            message->value.SetBool(change.value != 0);
+        else
+            message->value.SetInt(change.value);
+        m_server.Send(message, testworld::kFirstCharacter);
+        MasterProperty::ResetGlobal();
+        types->Release();
+        lines.emplace_back(change.line);
+    }
+    EXPECT_TRUE(WaitForScript(lines)) << Everything();
     Finish();
-    EXPECT_EQ(Occurrences(changed), 1u) << ScriptLog();
+    for (const std::string& line : lines) EXPECT_EQ(Occurrences(line), 1u) << line << "\n" << ScriptLog();
 }

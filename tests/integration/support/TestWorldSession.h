@@ -31,8 +31,10 @@ inline constexpr PropertyID kRadarMarkedProperty = 0x10000B1A;
 // The character's class (an enumeration of the Class numbers; 194 a warden).
 inline constexpr PropertyID kPlayerClassEnumProperty = 0x10001089;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
-// The level a plug-in reads of an actor (and hears change).
-inline constexpr PropertyID kPluginActorLevelProperty = 0x10001011;
+// What a plug-in reads of the local player and hears change: its level, whether it is in
+// combat and whether its voice chat is on.
+inline constexpr PropertyID kPluginActorLevelProperty = 0x10001011, kPluginInCombatProperty = 0x10000C6E,
+                             kPluginVoiceEnabledProperty = 1354;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;
 // The character's overhead options: nameplates on, over objects (0x40), creatures (0x200),
