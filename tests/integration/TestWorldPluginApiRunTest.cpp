@@ -207,7 +207,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
 
 // What the server changes of the player reaches the plug-in as the local player's change
 // events, through the property notices of the player's entity, and the getters read the new
-// values. The values are sent only once the plug-in has written what it read while loading (the
+// values (a mount only once the player rides one). The values are sent only once the plug-in has written what it read while loading (the
 // entity has none of them yet), so no event can be the entry's.
 TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
 {
@@ -221,6 +221,9 @@ TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
         {testworld::kPluginActorLevelProperty, PropertyType::Int, 7, "LevelChanged to 7"},
         {testworld::kPluginInCombatProperty, PropertyType::Bool, 1, "InCombatChanged to true"},
         {testworld::kPluginVoiceEnabledProperty, PropertyType::Bool, 1, "IsVoiceEnabledChanged to true"},
+        // A plain mount's kind, then the riding state "mounted": only then is there a mount.
+        {testworld::kPluginMountKindProperty, PropertyType::Bitfield32, 1, "MountChanged to none"},
+        {testworld::kPluginRidingStateProperty, PropertyType::Enum, 5, "MountChanged to a mount"},
     };
     testworld::TestWorldPlugin plugin;
     const std::string loaded = "at load: level 1, in combat false, voice false";
@@ -232,6 +235,9 @@ TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
         "me.InCombatChanged = function(sender, args) write('InCombatChanged to ' .. tostring(sender:IsInCombat())) end",
         "me.IsVoiceEnabledChanged = function(sender, args)",
         "    write('IsVoiceEnabledChanged to ' .. tostring(sender:IsVoiceEnabled()))",
+        "end",
+        "me.MountChanged = function(sender, args)",
+        "    write('MountChanged to ' .. (sender:GetMount() ~= nil and 'a mount' or 'none'))",
         "end",
         "write('at load: level ' .. me:GetLevel() .. ', in combat ' .. tostring(me:IsInCombat()) ..",
         "      ', voice ' .. tostring(me:IsVoiceEnabled()))",
@@ -248,8 +254,12 @@ TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
         message->value = PropertyValue(change.property);
         if (change.type == PropertyType::Bool)
             message->value.SetBool(change.value != 0);
-        else
+        else if (change.type == PropertyType::Int)
             message->value.SetInt(change.value);
+        else if (change.type == PropertyType::Bitfield32)
+            message->value.SetBitfield32(static_cast<std::uint32_t>(change.value));
+        else
+            message->value.SetEnum(static_cast<std::uint32_t>(change.value));
         m_server.Send(message, testworld::kFirstCharacter);
         MasterProperty::ResetGlobal();
         types->Release();
