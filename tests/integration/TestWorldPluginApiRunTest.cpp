@@ -204,3 +204,68 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
     EXPECT_TRUE(WaitForScript({line})) << Everything();
     Finish();
 }
+
+// What the server changes of the player reaches the plug-in as the local player's change
+// events, through the property notices of the player's entity, and the getters read the new
+// values (a mount only once the player rides one). The values are sent only once the plug-in has written what it read while loading (the
+// entity has none of them yet), so no event can be the entry's.
+TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
+{
+    struct Change {
+        PropertyID property;
+        PropertyType type;
+        std::int32_t value;
+        const char* line; // what the plug-in's handler writes
+    };
+    const Change changes[] = {
+        {testworld::kPluginActorLevelProperty, PropertyType::Int, 7, "LevelChanged to 7"},
+        {testworld::kPluginInCombatProperty, PropertyType::Bool, 1, "InCombatChanged to true"},
+        {testworld::kPluginVoiceEnabledProperty, PropertyType::Bool, 1, "IsVoiceEnabledChanged to true"},
+        // A plain mount's kind, then the riding state "mounted": only then is there a mount.
+        {testworld::kPluginMountKindProperty, PropertyType::Bitfield32, 1, "MountChanged to none"},
+        {testworld::kPluginRidingStateProperty, PropertyType::Enum, 5, "MountChanged to a mount"},
+    };
+    testworld::TestWorldPlugin plugin;
+    const std::string loaded = "at load: level 1, in combat false, voice false";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "HelloChangeWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "local me, write = HelloChangeWatch, Morvane.Shell.WriteLine",
+        "me.LevelChanged = function(sender, args) write('LevelChanged to ' .. sender:GetLevel()) end",
+        "me.InCombatChanged = function(sender, args) write('InCombatChanged to ' .. tostring(sender:IsInCombat())) end",
+        "me.IsVoiceEnabledChanged = function(sender, args)",
+        "    write('IsVoiceEnabledChanged to ' .. tostring(sender:IsVoiceEnabled()))",
+        "end",
+        "me.MountChanged = function(sender, args)",
+        "    write('MountChanged to ' .. (sender:GetMount() ~= nil and 'a mount' or 'none'))",
+        "end",
+        "write('at load: level ' .. me:GetLevel() .. ', in combat ' .. tostring(me:IsInCombat()) ..",
+        "      ', voice ' .. tostring(me:IsVoiceEnabled()))",
+    };
+    Start(plugin, false);
+    ASSERT_TRUE(WaitForScript({loaded})) << Everything();
+    std::vector<std::string> lines;
+    for (const Change& change : changes) {
+        // The value is typed by a table of its own while the message is made and packed.
+        auto* types = new MasterProperty(InvalidDID);
+        types->AddDefinition(proptest::MakeDefinition(change.property, change.type));
+        MasterProperty::Install(types);
+        auto* message = new Msg_0092();
+        message->value = PropertyValue(change.property);
+        if (change.type == PropertyType::Bool)
+            message->value.SetBool(change.value != 0);
+        else if (change.type == PropertyType::Int)
+            message->value.SetInt(change.value);
+        else if (change.type == PropertyType::Bitfield32)
+            message->value.SetBitfield32(static_cast<std::uint32_t>(change.value));
+        else
+            message->value.SetEnum(static_cast<std::uint32_t>(change.value));
+        m_server.Send(message, testworld::kFirstCharacter);
+        MasterProperty::ResetGlobal();
+        types->Release();
+        lines.emplace_back(change.line);
+    }
+    EXPECT_TRUE(WaitForScript(lines)) << Everything();
+    Finish();
+    for (const std::string& line : lines) EXPECT_EQ(Occurrences(line), 1u) << line << "\n" << ScriptLog();
+}

@@ -1,8 +1,8 @@
-// A plug-in's options in the test world, as a person opens them: P opens the plug-in window, a
-// click on the test plug-in's row selects it and a click on the Options tab shows the panel the
-// plug-in's "GetOptionsPanel" function answers (a magenta control) inside the window's options
-// view. The case checks Script.log and the window's pixels by structure; without a display it
-// skips.
+// A plug-in's options and commands in the test world, as a person uses them: P opens the plug-in
+// window, a click on the test plug-in's row selects it and a click on the Options tab shows the
+// panel the plug-in's "GetOptionsPanel" function answers (a magenta control) inside the window's
+// options view; a command the plug-in adds runs when it is typed on the chat input line. The
+// cases check Script.log and the window's pixels by structure; without a display they skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ constexpr unsigned long kPluginOptionsWindowKey = 0x0070; // P
 constexpr std::uint32_t kPluginOptionsColour = 0xFF00FF; // Morvane.UI.Color.Magenta
 constexpr int kPluginOptionsWidth = 200, kPluginOptionsHeight = 100;
 constexpr char kPluginOptionsAskedLine[] = "options panel for Hello";
+constexpr unsigned long kPluginOptionsReturnKey = 0xFF0D; // opens and sends the chat input line
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int PluginOptionsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -200,5 +201,31 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
                                       kPluginOptionsColour),
               area / 10)
         << "the unloaded plug-in's panel stays";
+    EndCleanly();
+}
+
+// A command the plug-in adds under two names runs its Execute when either is typed on the chat
+// input line: with the name as typed and the rest of the line.
+TEST_F(TestWorldPluginOptions, aCommandThePluginAddsShouldRunWhenTypedOnTheChatLine)
+{
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines = {
+        "import 'Morvane'",
+        "HelloCommand = Morvane.ShellCommand()",
+        "HelloCommand.Execute = function(self, name, text) Morvane.Shell.WriteLine('command ' .. name .. ': ' .. text) end",
+        "HelloCommand.GetShortHelp = function(self) return 'greets the world' end",
+        "Morvane.Shell.WriteLine('commands added: ' .. Morvane.Shell.AddCommand('greet;gr', HelloCommand))",
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(plugin));
+    ASSERT_TRUE(WaitForScript("commands added: 2")) << Everything();
+    for (const char* line : {"/greet the gates", "/GR again"}) {
+        Press(kPluginOptionsReturnKey);
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, line));
+        Press(kPluginOptionsReturnKey);
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_TRUE(WaitForScript("command greet: the gates")) << Everything();
+    EXPECT_TRUE(WaitForScript("command GR: again")) << Everything();
     EndCleanly();
 }

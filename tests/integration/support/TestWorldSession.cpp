@@ -187,6 +187,11 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    table->AddDefinition(proptest::MakeDefinition(kPluginActorLevelProperty, PropertyType::Int));
+    table->AddDefinition(proptest::MakeDefinition(kPluginInCombatProperty, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(kPluginMountKindProperty, PropertyType::Bitfield32));
+    table->AddDefinition(proptest::MakeDefinition(kPluginRidingStateProperty, PropertyType::Enum));
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kPlateEntityProperty, PropertyType::InstanceID));
