@@ -393,6 +393,9 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
         if (UIElementManager* manager = GetUIElementManager()) {
             manager->AddUpdateRequest(this, kUpdateThree);
             manager->AddUpdateRequest(this, kUpdateFive);
+            // A flagged player's interface gets the element set the game script names.
+            if (m_services.PlayerPassesKindTwo())
+                if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->AddSetEntry(entry);
         }
         if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
         if (!m_statValues) {
