@@ -340,6 +340,12 @@ void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
         if (m_statValues && m_statValues->HasPending()) m_statValues->PumpPending();
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(value));
+    } else if (kind == kUpdateFive) {
+        if (m_services.HasLocalPlayer()) m_services.OfferPlayerData();
+    } else if (kind == kUpdateThree) {
+        // Nothing is offered while the world is not there.
+        if (!m_inPortalSpace && m_services.OfferEmptyRecord() && m_services.HasLocalPlayer())
+            m_services.ApplyOfferedRecord();
     }
 }
 
