@@ -9,6 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "core/string/NameHash.h"
 #include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
@@ -478,8 +479,9 @@ void gmPVPGameplayUI::OnEscape()
         m_services.RunPlayerScript(kScriptEscapeKeptAction);
         return;
     }
-    if (const std::uint64_t target = m_services.PlayerTarget(); target != 0) {
-        m_services.RunPlayerScript(kScriptClearTarget, static_cast<std::int64_t>(target));
+    // The select script makes its argument the target: the invalid id is what clears it.
+    if (m_services.PlayerTarget() != kInvalidInstanceID) {
+        m_services.RunPlayerScript(kScriptClearTarget, static_cast<std::int64_t>(kInvalidInstanceID));
         return;
     }
     if (!GetShownByte()) {

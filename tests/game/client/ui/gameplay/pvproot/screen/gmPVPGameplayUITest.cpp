@@ -839,6 +839,11 @@ TEST_F(PvpRoot, escapeLetsTheScriptsTakeTheKeyBeforeTheTargetAndTheGameMenu)
         std::vector<std::uint32_t> ran;
         for (const auto& call : services.playerScripts) ran.push_back(call.function);
         EXPECT_EQ(ran, c.playerScripts) << c.name;
+        // Handing the select script the present target would keep it selected.
+        for (const auto& call : services.playerScripts)
+            if (call.function == gmPVPGameplayUI::kScriptClearTarget) {
+                EXPECT_EQ(call.a, 0) << c.name;
+            }
     }
 }
 
