@@ -383,7 +383,7 @@ void gmPVPGameplayUI::RunCommand(std::uint32_t command)
     const bool player = m_services.HasLocalPlayer();
     if (command == kCommandToggleChild) {
         if (UIElement* child = m_mainElement != nullptr ? m_mainElement->FindDescendant(kMainElementChild) : nullptr)
-            child->SetVisible(!child->IsVisible());
+            child->SetVisible(!child->IsVisibleOnScreen());
     } else if (command == kCommandEscape) {
         OnEscape();
     } else if (command == kCommandToggleOption) {

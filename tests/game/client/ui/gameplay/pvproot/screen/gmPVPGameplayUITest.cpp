@@ -905,3 +905,33 @@ TEST_F(PvpRoot, theRootHoldsItsInputKindWhileItLives)
     EXPECT_NE(std::find(input.unregistered.begin(), input.unregistered.end(), own), input.unregistered.end());
     SetUIFrameworkServices(nullptr);
 }
+
+// The child command goes by what the player sees: a child that is visible itself but sits in a
+// hidden main element is shown, not hidden, by the command.
+TEST_F(PvpRoot, theChildCommandShowsTheChildUnlessItIsOnScreen)
+{
+    constexpr DID kMainLayout = 0x2200E201;
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::GameUIEntityWorld entities;
+    uitest::LayoutTable layouts;
+    entities.MapLayoutKeys({{gmPVPGameplayUI::kMainLayoutKey, kMainLayout}});
+    ElementDesc main = uitest::MakeDesc(gmPVPGameplayUI::kMainElement, 14, 0, 0, 400, 300);
+    main.AddChild(uitest::MakeDesc(gmPVPGameplayUI::kMainElementChild, 14, 0, 0, 100, 100));
+    layouts.Add(kMainLayout)->AddElement(main);
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    UIElement* mainElement = root->GetMainElement();
+    ASSERT_NE(mainElement, nullptr);
+    UIElement* child = mainElement->FindDescendant(gmPVPGameplayUI::kMainElementChild);
+    ASSERT_NE(child, nullptr);
+    mainElement->SetVisible(true);
+    child->SetVisible(true);
+    ASSERT_TRUE(child->IsVisibleOnScreen());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
+    EXPECT_FALSE(child->IsVisible());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
+    EXPECT_TRUE(child->IsVisible());
+    mainElement->SetVisible(false);
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
+    EXPECT_TRUE(child->IsVisible()) << "not on screen: the command shows it";
+}
