@@ -1000,7 +1000,8 @@ TEST_F(ClientRun, theAlternatePlayModesScreenShouldHaveItsRootAsCreatorFromTheGa
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
     const auto registered =
-        log.find("gmPVPGameplayUI: the alternate play mode's root is the creator of screen 0x10000017");
+        log.find("gmPVPGameplayUI: the alternate play mode's root is the creator of screen 0x10000017 "
+                 "(game dialogs: 1 kind registered)");
     const auto created = log.find("GameUIFlow: created; ");
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(registered, std::string::npos) << log;

@@ -16,6 +16,7 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -207,6 +208,12 @@ bool ProgramGamePlayServices::GetPlayerDID(std::uint32_t property, DID& value)
     if (player == nullptr || !EntityProperties::Inq(player, property, read) || !read.GetUInt(word)) return false;
     value = static_cast<DID>(word);
     return true;
+}
+
+bool ProgramGamePlayServices::PlayerPassesKindTwo()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InstanceIDHasAnyFlag(player->instanceID);
 }
 
 bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)

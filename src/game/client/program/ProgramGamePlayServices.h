@@ -111,6 +111,8 @@ public:
     std::u16string DefaultLayoutName() override;
     // Script 0x07870001.
     std::uint32_t ScriptSetEntry() override;
+    // The local player's id carries any of the player flags 0, 2 and 3.
+    bool PlayerPassesKindTwo() override;
     // The frame clock, as the world view reads it.
     double Now() override;
     // Through the options' player property write, which fires the property's change notice.

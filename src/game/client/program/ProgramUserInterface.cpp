@@ -1147,9 +1147,13 @@ public:
             RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
         if (owner == GameUIScreenOwner::PlayerVsPlayer && screen == gmPVPGameplayUI::kScreen) {
             RegisterUIScreenFactory(screen, &gmPVPGameplayUI::Create);
+            // This root asks for the two-way choice only; the other game dialogs come with the
+            // ordinary root.
+            const std::uint32_t dialogs = RegisterGameDialogClasses(false);
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                             "gmPVPGameplayUI: the alternate play mode's root is the creator of screen 0x%08X\n",
-                             static_cast<unsigned>(screen));
+                             "gmPVPGameplayUI: the alternate play mode's root is the creator of screen 0x%08X "
+                             "(game dialogs: %u kind registered)\n",
+                             static_cast<unsigned>(screen), static_cast<unsigned>(dialogs));
         }
         if (owner == GameUIScreenOwner::WorldOverlays && screen == CharacterSelectPanel::kFlowPanel)
             RegisterUIScreenFactory(screen, &CharacterSelectPanel::Create);

@@ -341,3 +341,19 @@ TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatas
     EXPECT_EQ(services.TakeInitialScene(), InvalidDID) << "the pending scene played twice";
     SetFrontEndData(nullptr);
 }
+
+// The player flags 0, 2 and 3 decide where leaving the world goes; the administrator flag and a
+// missing player do not count.
+TEST(ProgramGamePlayPlayerFlags, onlyAPlayerWithFlagZeroTwoOrThreePasses)
+{
+    gameuitest::GameUIEntityWorld world;
+    ProgramGamePlayServices services;
+    EXPECT_FALSE(services.PlayerPassesKindTwo()) << "no player";
+    for (auto [id, passes] : {std::pair{0x0200000000000001ull, false}, std::pair{0x0200010000000002ull, true},
+                              std::pair{0x0200020000000003ull, false}, std::pair{0x0200040000000004ull, true},
+                              std::pair{0x0200080000000005ull, true}}) {
+        world.SetLocalPlayer(world.Make(id));
+        EXPECT_EQ(services.PlayerPassesKindTwo(), passes) << std::hex << id;
+    }
+    world.SetLocalPlayer(nullptr);
+}

@@ -342,6 +342,12 @@ void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
         if (m_statValues && m_statValues->HasPending()) m_statValues->PumpPending();
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(value));
+    } else if (kind == kUpdateFive) {
+        if (m_services.HasLocalPlayer()) m_services.OfferPlayerData();
+    } else if (kind == kUpdateThree) {
+        // Nothing is offered while the world is not there.
+        if (!m_inPortalSpace && m_services.OfferEmptyRecord() && m_services.HasLocalPlayer())
+            m_services.ApplyOfferedRecord();
     }
 }
 
@@ -395,6 +401,9 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
         if (UIElementManager* manager = GetUIElementManager()) {
             manager->AddUpdateRequest(this, kUpdateThree);
             manager->AddUpdateRequest(this, kUpdateFive);
+            // A flagged player's interface gets the element set the game script names.
+            if (m_services.PlayerPassesKindTwo())
+                if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->AddSetEntry(entry);
         }
         if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
         if (!m_statValues) {

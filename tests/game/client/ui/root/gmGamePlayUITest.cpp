@@ -109,6 +109,13 @@ public:
     bool HoldsElement(std::uint32_t id, const UIElement* element) override { return id == heldId && element == heldElement; }
     void SetFocus(UIElement* element) override { focusGiven.push_back(element); }
     void CloseDialog(std::uint32_t request) override { closed.push_back(request); }
+    void OfferPlayerData() override { ++playerDataOffers; }
+    bool OfferEmptyRecord() override
+    {
+        ++recordOffers;
+        return recordTaken;
+    }
+    void ApplyOfferedRecord() override { ++recordsApplied; }
     std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
     {
         if (!makeTheater) return nullptr;
@@ -125,6 +132,8 @@ public:
     std::uint32_t heldId = 0;
     std::vector<UIElement*> focusGiven;
     std::vector<std::uint32_t> closed;
+    int playerDataOffers = 0, recordOffers = 0, recordsApplied = 0;
+    bool recordTaken = false;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -446,4 +455,30 @@ TEST_F(GamePlayRoot, theCountdownsEndClosesItsQuestionAndItsAnswer)
     EXPECT_TRUE(services.closed.empty());
     root->RecvNotice_10000213(nullptr, 4);
     EXPECT_EQ(services.closed, (std::vector<std::uint32_t>{12, 11}));
+}
+
+// Kind 5 offers the player's data when there is a player; kind 3 offers a record outside portal
+// space and runs its scripts only when the record was taken and a player is there.
+TEST_F(GamePlayRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
+{
+    auto root = MakeSettledRoot();
+    root->Update(5, 0);
+    EXPECT_EQ(services.playerDataOffers, 0) << "no local player";
+    services.hasPlayer = true;
+    root->Update(5, 0);
+    EXPECT_EQ(services.playerDataOffers, 1);
+    root->RecvNotice_10000123(0x33000002, 1, 0);
+    ASSERT_TRUE(root->IsInPortalSpace());
+    root->Update(3, 0);
+    EXPECT_EQ(services.recordOffers, 0) << "in portal space";
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    ECM_Game15::SendNotice_100000F3();
+    ASSERT_FALSE(root->IsInPortalSpace());
+    root->Update(3, 0);
+    EXPECT_EQ(services.recordOffers, 1);
+    EXPECT_EQ(services.recordsApplied, 0) << "nobody took the record";
+    services.recordTaken = true;
+    root->Update(3, 0);
+    EXPECT_EQ(services.recordsApplied, 1);
+    services.hasPlayer = false;
 }

@@ -9,6 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "core/string/NameHash.h"
 #include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
@@ -389,7 +390,7 @@ void gmPVPGameplayUI::RunCommand(std::uint32_t command)
     const bool player = m_services.HasLocalPlayer();
     if (command == kCommandToggleChild) {
         if (UIElement* child = m_mainElement != nullptr ? m_mainElement->FindDescendant(kMainElementChild) : nullptr)
-            child->SetVisible(!child->IsVisible());
+            child->SetVisible(!child->IsVisibleOnScreen());
     } else if (command == kCommandEscape) {
         OnEscape();
     } else if (command == kCommandToggleOption) {
@@ -485,8 +486,9 @@ void gmPVPGameplayUI::OnEscape()
         m_services.RunPlayerScript(kScriptEscapeKeptAction);
         return;
     }
-    if (const std::uint64_t target = m_services.PlayerTarget(); target != 0) {
-        m_services.RunPlayerScript(kScriptClearTarget, static_cast<std::int64_t>(target));
+    // The select script makes its argument the target: the invalid id is what clears it.
+    if (m_services.PlayerTarget() != kInvalidInstanceID) {
+        m_services.RunPlayerScript(kScriptClearTarget, static_cast<std::int64_t>(kInvalidInstanceID));
         return;
     }
     if (!GetShownByte()) {

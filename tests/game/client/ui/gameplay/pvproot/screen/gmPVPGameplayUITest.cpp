@@ -868,6 +868,11 @@ TEST_F(PvpRoot, escapeLetsTheScriptsTakeTheKeyBeforeTheTargetAndTheGameMenu)
         std::vector<std::uint32_t> ran;
         for (const auto& call : services.playerScripts) ran.push_back(call.function);
         EXPECT_EQ(ran, c.playerScripts) << c.name;
+        // Handing the select script the present target would keep it selected.
+        for (const auto& call : services.playerScripts)
+            if (call.function == gmPVPGameplayUI::kScriptClearTarget) {
+                EXPECT_EQ(call.a, 0) << c.name;
+            }
     }
 }
 
@@ -945,4 +950,34 @@ TEST_F(PvpRoot, theInWorldUIStartsTheDisplaysCharacterPageAndEveryWayOutShowsIts
     gmPVPGameplayUI root;
     root.LeaveWorld();
     EXPECT_EQ(screens.activated, (std::vector<std::uint32_t>{kStatus, kText}));
+}
+
+// The child command goes by what the player sees: a child that is visible itself but sits in a
+// hidden main element is shown, not hidden, by the command.
+TEST_F(PvpRoot, theChildCommandShowsTheChildUnlessItIsOnScreen)
+{
+    constexpr DID kMainLayout = 0x2200E201;
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::GameUIEntityWorld entities;
+    uitest::LayoutTable layouts;
+    entities.MapLayoutKeys({{gmPVPGameplayUI::kMainLayoutKey, kMainLayout}});
+    ElementDesc main = uitest::MakeDesc(gmPVPGameplayUI::kMainElement, 14, 0, 0, 400, 300);
+    main.AddChild(uitest::MakeDesc(gmPVPGameplayUI::kMainElementChild, 14, 0, 0, 100, 100));
+    layouts.Add(kMainLayout)->AddElement(main);
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    UIElement* mainElement = root->GetMainElement();
+    ASSERT_NE(mainElement, nullptr);
+    UIElement* child = mainElement->FindDescendant(gmPVPGameplayUI::kMainElementChild);
+    ASSERT_NE(child, nullptr);
+    mainElement->SetVisible(true);
+    child->SetVisible(true);
+    ASSERT_TRUE(child->IsVisibleOnScreen());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
+    EXPECT_FALSE(child->IsVisible());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
+    EXPECT_TRUE(child->IsVisible());
+    mainElement->SetVisible(false);
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleChild);
+    EXPECT_TRUE(child->IsVisible()) << "not on screen: the command shows it";
 }
