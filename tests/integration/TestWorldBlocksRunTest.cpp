@@ -373,7 +373,8 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
 
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue), where nothing showed before.
+// rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
+// amber), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
     using D = testworld::RecordDetailsPlace;
@@ -381,7 +382,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 2 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 3 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture after = Shot("record-details");
@@ -393,6 +394,9 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
     const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
     const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
+    const int rewardTop = headerTop + D::kEntryHeight;
+    const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
+    const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
                 title, titleText, headerBefore, header, headerText);
     EXPECT_LT(titleBefore, line / 10) << "the title showed before the notice";
@@ -401,5 +405,8 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     EXPECT_GE(header, line / 2) << "the rewards header is not drawn below the title";
     EXPECT_GE(titleText, 20) << "the title line names no record";
     EXPECT_GE(headerText, 20) << "the rewards header shows no text";
+    std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
+    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the notice";
+    EXPECT_GE(reward, line / 2) << "the record's item reward is not drawn below the rewards header";
     EndCleanly();
 }
