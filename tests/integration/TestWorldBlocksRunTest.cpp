@@ -371,6 +371,16 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
     EndCleanly();
 }
 
+// The social windows' alert tray is built from its layout when the world is entered: its panel
+// holds its list of buttons, so the alerts announced with a count have somewhere to go.
+TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhenTheWorldIsEntered)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: created; list found")) << Everything();
+    EXPECT_EQ(Log().find("EmbeddedAlertTray: created; list missing"), std::string::npos);
+    EndCleanly();
+}
+
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
 // rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
