@@ -418,5 +418,8 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
     EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the notice";
     EXPECT_GE(reward, line / 2) << "the record's item reward is not drawn below the rewards header";
+    const int icon = BlocksPixelsNear(after, D::kX, rewardTop, D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
+    std::printf("Record details: reward item icon %d pixels\n", icon);
+    EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
     EndCleanly();
 }

@@ -21,9 +21,13 @@ namespace testworld {
 namespace {
 
 constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
-              kRecordDetailsRewardPicture = 0x41000342;
+              kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343;
 // An item reward's entry and its item slot, and the bag each entry of the reward list is.
 constexpr std::uint32_t kRewardEntryClass = 0x10000144, kRewardItemSlotClass = 0x10000081;
+// The item slot's icon child and the item's icon layers (its base and its top).
+constexpr UIElementID kItemSlotIcon = 0x100000E4;
+constexpr std::uint32_t kItemSlotIconClass = 0x100000A7;
+constexpr PropertyID kItemIconBase = 0x10000F9F, kItemIconTop = 0x10000E9C;
 constexpr PropertyID kRecordDetailsRewardBag = 0x7F100401;
 constexpr std::uint32_t kRecordDetailsTextType = 16;
 
@@ -55,7 +59,9 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     auto* rewardImage = new SetImageAction();
     rewardImage->image = kRecordDetailsRewardPicture;
     reward.actions.push_back(rewardImage);
-    reward.AddChild(Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    ElementDesc slot = Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kEntryHeight, P::kEntryHeight);
+    slot.AddChild(Element(kItemSlotIcon, kItemSlotIconClass, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    reward.AddChild(slot);
     entries->AddElement(reward);
     datfiletest::BuildFile file;
     file.id = kRecordEntriesLayout;
@@ -67,6 +73,7 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsTitlePicture, P::kTitleColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsHeaderPicture, P::kHeaderColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardPicture, P::kRewardColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardIcon, P::kRewardIconColour, 16, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)
@@ -97,11 +104,16 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     recordFile.version = dataVersion;
     recordFile.bytes = proptest::WriteDBProperties(P::kRecordData, record);
     layout.gameLogicFiles.push_back(std::move(recordFile));
-    // The reward item: a data object with nothing the slot needs but its being there.
+    // The reward item: a data object whose icon the slot draws (one picture as its base and top).
+    for (PropertyID id : {kItemIconBase, kItemIconTop})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::UInt32}});
+    PropertyCollection item;
+    item.SetUInt(kItemIconBase, kRecordDetailsRewardIcon);
+    item.SetUInt(kItemIconTop, kRecordDetailsRewardIcon);
     datfiletest::BuildFile itemFile;
     itemFile.id = P::kRewardItem;
     itemFile.version = dataVersion;
-    itemFile.bytes = proptest::WriteDBProperties(P::kRewardItem, PropertyCollection());
+    itemFile.bytes = proptest::WriteDBProperties(P::kRewardItem, item);
     layout.gameLogicFiles.push_back(std::move(itemFile));
 }
 
