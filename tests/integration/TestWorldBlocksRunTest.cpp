@@ -371,9 +371,20 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
     EndCleanly();
 }
 
+// The social windows' alert tray is built from its layout when the world is entered: its panel
+// holds its list of buttons, so the alerts announced with a count have somewhere to go.
+TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhenTheWorldIsEntered)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: created; list found")) << Everything();
+    EXPECT_EQ(Log().find("EmbeddedAlertTray: created; list missing"), std::string::npos);
+    EndCleanly();
+}
+
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue), where nothing showed before.
+// rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
+// amber), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
     using D = testworld::RecordDetailsPlace;
@@ -381,7 +392,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 2 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 3 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture after = Shot("record-details");
@@ -393,6 +404,9 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
     const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
     const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
+    const int rewardTop = headerTop + D::kEntryHeight;
+    const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
+    const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
                 title, titleText, headerBefore, header, headerText);
     EXPECT_LT(titleBefore, line / 10) << "the title showed before the notice";
@@ -401,5 +415,11 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     EXPECT_GE(header, line / 2) << "the rewards header is not drawn below the title";
     EXPECT_GE(titleText, 20) << "the title line names no record";
     EXPECT_GE(headerText, 20) << "the rewards header shows no text";
+    std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
+    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the notice";
+    EXPECT_GE(reward, line / 2) << "the record's item reward is not drawn below the rewards header";
+    const int icon = BlocksPixelsNear(after, D::kX, rewardTop, D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
+    std::printf("Record details: reward item icon %d pixels\n", icon);
+    EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
     EndCleanly();
 }

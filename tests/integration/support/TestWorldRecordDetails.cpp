@@ -7,6 +7,9 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/component/reward/RewardEntries.h"
+#include "game/client/ui/component/reward/RewardEntryElement.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "integration/support/TestWorldInterface.h"
@@ -17,7 +20,15 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341;
+constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
+              kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343;
+// An item reward's entry and its item slot, and the bag each entry of the reward list is.
+constexpr std::uint32_t kRewardEntryClass = 0x10000144, kRewardItemSlotClass = 0x10000081;
+// The item slot's icon child and the item's icon layers (its base and its top).
+constexpr UIElementID kItemSlotIcon = 0x100000E4;
+constexpr std::uint32_t kItemSlotIconClass = 0x100000A7;
+constexpr PropertyID kItemIconBase = 0x10000F9F, kItemIconTop = 0x10000E9C;
+constexpr PropertyID kRecordDetailsRewardBag = 0x7F100401;
 constexpr std::uint32_t kRecordDetailsTextType = 16;
 
 // A text line of the details: a strip of its picture with its text over it.
@@ -43,6 +54,15 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     ElementDesc header = RecordDetailsLine(RecordDetailsView::kRewardsHeader, kRecordDetailsHeaderPicture);
     SetText(header, u"Rewards");
     entries->AddElement(header);
+    // An item reward: an entry of its own colour holding the item slot the builder fills.
+    ElementDesc reward = Element(RecordDetailsView::kItemRewardsEntry, kRewardEntryClass, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* rewardImage = new SetImageAction();
+    rewardImage->image = kRecordDetailsRewardPicture;
+    reward.actions.push_back(rewardImage);
+    ElementDesc slot = Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kEntryHeight, P::kEntryHeight);
+    slot.AddChild(Element(kItemSlotIcon, kItemSlotIconClass, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    reward.AddChild(slot);
+    entries->AddElement(reward);
     datfiletest::BuildFile file;
     file.id = kRecordEntriesLayout;
     file.version = dataVersion;
@@ -52,6 +72,8 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsTitlePicture, P::kTitleColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsHeaderPicture, P::kHeaderColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardPicture, P::kRewardColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardIcon, P::kRewardIconColour, 16, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)
@@ -60,11 +82,39 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     StringInfo name;
     name.SetLiteral(RefWString(P::kName), false);
     record.SetStringInfo(RecordDetailsView::kRecordName, name);
+    // Its item rewards: one bag naming the reward item and its quantity.
+    for (const auto& [id, type] : {std::pair{RewardEntries::kItems[0], PropertyType::Array},
+                                   std::pair{kRecordDetailsRewardBag, PropertyType::Struct},
+                                   std::pair{RewardEntries::kEntryThing, PropertyType::UInt32},
+                                   std::pair{RewardEntries::kEntryQuantity, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyValue thing(RewardEntries::kEntryThing), quantity(RewardEntries::kEntryQuantity);
+    thing.SetUInt(P::kRewardItem);
+    quantity.SetInt(P::kRewardQuantity);
+    PropertyValue bag(kRecordDetailsRewardBag);
+    if (PropertyPayload* members = bag.MakePayloadUnique()) {
+        members->SetMember(RewardEntries::kEntryThing, thing);
+        members->SetMember(RewardEntries::kEntryQuantity, quantity);
+    }
+    PropertyValue items(RewardEntries::kItems[0]);
+    items.Append(bag);
+    record.Set(items);
     datfiletest::BuildFile recordFile;
     recordFile.id = P::kRecordData;
     recordFile.version = dataVersion;
     recordFile.bytes = proptest::WriteDBProperties(P::kRecordData, record);
     layout.gameLogicFiles.push_back(std::move(recordFile));
+    // The reward item: a data object whose icon the slot draws (one picture as its base and top).
+    for (PropertyID id : {kItemIconBase, kItemIconTop})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::UInt32}});
+    PropertyCollection item;
+    item.SetUInt(kItemIconBase, kRecordDetailsRewardIcon);
+    item.SetUInt(kItemIconTop, kRecordDetailsRewardIcon);
+    datfiletest::BuildFile itemFile;
+    itemFile.id = P::kRewardItem;
+    itemFile.version = dataVersion;
+    itemFile.bytes = proptest::WriteDBProperties(P::kRewardItem, item);
+    layout.gameLogicFiles.push_back(std::move(itemFile));
 }
 
 } // namespace testworld

@@ -1,6 +1,6 @@
 // The test world's record details: the panel's record details view stands in the world's left
 // half with its entry list, and the layout its entries come from (layout key 0x1000003F) gives
-// the record's title line and its rewards header. The view names its record in the layout (the
+// the record's title line, its rewards header and its item rewards' entry. The view names its record in the layout (the
 // test world's trial, a record whose data object gives its name); it lists nothing until the
 // player's record notice names that record, which "/trial" has the scripts raise.
 #pragma once
@@ -23,6 +23,12 @@ struct RecordDetailsPlace {
     static constexpr int kEntryHeight = 18;
     static constexpr std::uint32_t kTitleColour = 0xFFB040C0;  // an opaque violet
     static constexpr std::uint32_t kHeaderColour = 0xFF3070D0; // an opaque blue
+    // The record's one item reward (an entry with its item slot) and what it grants.
+    static constexpr std::uint32_t kRewardColour = 0xFFE0A020; // an opaque amber
+    static constexpr std::uint32_t kRewardItem = 0x79000F91;
+    // The reward item's icon, drawn in the item slot at the entry's start.
+    static constexpr std::uint32_t kRewardIconColour = 0xFF20C0B0; // an opaque teal
+    static constexpr std::int32_t kRewardQuantity = 2;
 };
 
 // The entry layout with its pictures and the record's data object.

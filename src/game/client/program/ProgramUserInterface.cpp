@@ -58,6 +58,7 @@
 #include "game/client/ui/elements31/watch/EntityWatchList.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
+#include "game/client/ui/gameplay/alerts/tray/EmbeddedAlertTrayPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/ui/overlays/gmTopicPanel.h"
 #include "game/client/ui/root/gmCharacterMenuHandler.h"
@@ -202,6 +203,7 @@ constexpr std::uint32_t kTopicPanelCommand = 0x10000230;
 // The social windows' tabbed sub-panel, the panel manager's row of command 0x10000241.
 constexpr std::uint32_t kTabbedSubPanelCommand = 0x10000241;
 constexpr std::uint32_t kModeMenuCommand = 0x100001D4;
+constexpr std::uint32_t kEmbeddedAlertTrayCommand = 0x1000023F;
 
 // The speed texts read the local player's physics state through this while the game UI is up.
 EntityLocalPlayerPhysics g_localPlayerPhysics;
@@ -1204,6 +1206,12 @@ std::unique_ptr<UIMessageHandler> MakeModeMenuPanel(UIMessageHandlerBase* host)
     return std::make_unique<ModeMenuPanelHandler>(host);
 }
 
+// The social windows' alert tray: it holds the alerts announced with a count.
+std::unique_ptr<UIMessageHandler> MakeEmbeddedAlertTray(UIMessageHandlerBase* host)
+{
+    return std::make_unique<EmbeddedAlertTrayPanel>(host);
+}
+
 // The category tabs window's action pages are record logs: their action button follows the
 // player's two watched properties.
 void RefreshRecordLogActionButton(UIElement* page)
@@ -1376,6 +1384,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, &MakeTabbedSubPanel);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, &MakeModeMenuPanel);
+    PanelManager::SetCommandControllerMaker(kEmbeddedAlertTrayCommand, &MakeEmbeddedAlertTray);
     PanelManager::SetCommandControllerMaker(PanelManager::kListCommand, &MakeCharacterMenu);
     CategoryTabsWindowController::SetActionButtonRefresh(&RefreshRecordLogActionButton);
     // The in-game root's quick-slot keys and game actions read the game data, the key map and the
@@ -1497,6 +1506,7 @@ void ProgramUserInterface::Stop()
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, nullptr);
+    PanelManager::SetCommandControllerMaker(kEmbeddedAlertTrayCommand, nullptr);
     // The screens that use them are gone with the flow.
     CharacterSelectPanel::SetProgramPorts(nullptr);
     m_characterSelectPorts.reset();

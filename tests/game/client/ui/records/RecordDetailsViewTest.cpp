@@ -734,6 +734,27 @@ TEST_F(RecordDetailsFixture, theModeListsOpenOrCompletedRecordsAndACompletedOneL
     EXPECT_EQ(panel->Rows().Find(kOpen), nullptr) << "kind 0 removes the record";
 }
 
+// The player's notice that a record changed refreshes that record's row, and only for a record
+// the log may list.
+TEST_F(RecordDetailsFixture, thePlayersRecordNoticeRefreshesTheNamedRecordsRowOnly)
+{
+    constexpr DID kOpen = 0x78000251, kOther = 0x78000252, kHidden = 0x78000253;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}},
+                    {kOther, {6, 0, RecordLogPanel::kStateStarted}},
+                    {kHidden, {6, 0, RecordLogPanel::kStateStarted, false}}};
+    RecordLogPanel* panel = Log(0x7465, 6, {});
+    ASSERT_NE(panel, nullptr);
+    for (DID record : {kOpen, kOther}) panel->OnRecordItemNotice(record, RecordLogPanel::kStateStarted);
+    panel->Rebuild();
+    for (DID record : {kOpen, kOther}) panel->Rows().Find(record)->changed = false;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game11::SendNoticeToSource_10000116(source, static_cast<std::int32_t>(kOpen));
+    EXPECT_TRUE(panel->Rows().Find(kOpen)->changed) << "the named record's row is refreshed";
+    EXPECT_FALSE(panel->Rows().Find(kOther)->changed) << "another record's row is left";
+    ECM_Game11::SendNoticeToSource_10000116(source, static_cast<std::int32_t>(kHidden));
+    EXPECT_EQ(panel->Rows().Find(kHidden), nullptr) << "a record the log may not list gets no row";
+}
+
 TEST_F(RecordDetailsFixture, selectingAnEntryChoosesItsRecordAndTheButtonFollowsTheRecordsFlags)
 {
     constexpr DID kOpen = 0x78000301;

@@ -68,6 +68,7 @@ RecordLogPanel::~RecordLogPanel()
 void RecordLogPanel::Unbind()
 {
     if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) {
+        ECM_Game11::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game11::kId_10000116, this);
         EntityProperties::RemoveListener(player, kRebuildProperty, this);
         std::uint32_t held = 0;
         if (GetEnumProperty(kHeldWatch, held) && held != 0 && held != kRebuildProperty)
@@ -111,6 +112,7 @@ bool RecordLogPanel::OnPlayerAttached()
         Unbind();
         m_playerId = player->instanceID;
         SubscribeToPlayerPresence(*this, player);
+        ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_10000116, this);
         EntityProperties::AddListener(player, kRebuildProperty, this, true);
     }
     Rebuild();

@@ -14,6 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/records/log/RecordStore.h"
 
 class RecordDetailsView;
@@ -21,7 +22,11 @@ class WorldEntity;
 class UIElement_ListBox;
 class UIElement_Menu;
 
-class RecordLogPanel : public UIElement, public ECM_Session, public ECM_Physics, public PropertyObserver {
+class RecordLogPanel : public UIElement,
+                       public ECM_Game11,
+                       public ECM_Session,
+                       public ECM_Physics,
+                       public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000035;
     static constexpr UIElementID kEntryList = 0x10000922, kModeSwitch = 0x1000091E, kModeSource = 0x10001086;
@@ -124,6 +129,8 @@ public:
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The player's notice that one of its records changed.
+    void RecvNotice_10000116(Entity*, std::int32_t record) override { OnRecordNotice(static_cast<DID>(record)); }
     void OnPropertyAdded(void*, const PropertyValue&) override {}
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
