@@ -1,7 +1,9 @@
 // The model previews of the test world, played as a person plays them: the mount window shows the
-// player on his mount in its appearance panel's preview, which its rotate buttons turn, and the
-// mount display lists its pages and shows the one it starts on. Each case checks the client's log
-// and the window's pixels by structure. Without a display the cases skip.
+// player on his mount in its appearance panel's preview, which its rotate buttons turn, the mount
+// display lists its pages and shows the one it starts on, and its summary topic shows the mount's
+// name and preview; the appearance window shows the player in both appearance panels, turned and
+// lowered by the model view's controls. Each case checks the client's log and the window's pixels
+// by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
