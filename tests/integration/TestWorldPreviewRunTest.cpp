@@ -1,7 +1,9 @@
 // The model previews of the test world, played as a person plays them: the mount window shows the
-// player on his mount in its appearance panel's preview, which its rotate buttons turn, and the
-// mount display lists its pages and shows the one it starts on. Each case checks the client's log
-// and the window's pixels by structure. Without a display the cases skip.
+// player on his mount in its appearance panel's preview, which its rotate buttons turn, the mount
+// display lists its pages and shows the one it starts on, and its summary topic shows the mount's
+// name and preview; the appearance window shows the player in both appearance panels, turned and
+// lowered by the model view's controls. Each case checks the client's log and the window's pixels
+// by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -398,5 +400,53 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     const testsupport::Picture closed = Shot("appearance-closed");
     EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the appearance window stays after the second V";
+    EndCleanly();
+}
+
+// V's appearance window holds the mount appearance picker: its popup lists the choices of the
+// ungrouped group, one for the value 0 and one for each value the scripts offer that the player
+// owns (1 and 3 of the offered 1 to 3), each a bright square. A click on the last choice hands the
+// picker its value, which hides the popup; the picker's own face stays.
+TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedValuesAndTakeTheOnePressed)
+{
+    using Q = testworld::AppearancePickerPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
+    EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers 3 choices in 1 groups")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("picker-open");
+    const int popupX = Q::kX + Q::kPopupX, popupY = Q::kY + Q::kPopupY;
+    const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
+    const int pickerFace = PreviewPixelsNear(open, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    EXPECT_GE(pickerFace, (Q::kWidth * Q::kHeight - Q::kPopupWidth * Q::kPopupHeight) / 3)
+        << "the picker does not show";
+    const int choices = PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour);
+    std::printf("Appearance picker: %d choice pixels in its popup\n", choices);
+    EXPECT_GE(choices, choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10)
+        << "the picker's popup shows fewer choices than the owned offered values and 0";
+    EXPECT_LT(choices, choiceArea * (static_cast<int>(Q::kChoiceCount) + 1) * 8 / 10)
+        << "the picker's popup shows a value the player does not own";
+
+    // The last choice: its bottom right corner is the last of the choices' pixels in reading order.
+    int lastX = -1, lastY = -1;
+    for (int y = popupY; y < popupY + Q::kPopupHeight; ++y)
+        for (int x = popupX; x < popupX + Q::kPopupWidth; ++x)
+            if (PreviewPixelsNear(open, x, y, 1, 1, Q::kChoiceColour) == 1) {
+                lastX = x;
+                lastY = y;
+            }
+    ASSERT_GE(lastX, 0) << "no choice to press";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceSide / 2,
+                                           lastY - Q::kChoiceSide / 2));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture picked = Shot("picker-picked");
+    EXPECT_LT(PreviewPixelsNear(picked, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour),
+              choiceArea / 4)
+        << "the pressed choice did not hand the picker its value: its popup stays";
+    EXPECT_GE(PreviewPixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
+        << "the picker itself went with its popup";
     EndCleanly();
 }

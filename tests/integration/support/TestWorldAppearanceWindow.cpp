@@ -13,7 +13,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "game/client/ui/character/appearance/AppearanceSetPanel.h"
+#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
@@ -31,6 +33,8 @@ constexpr std::uint32_t kAppearancePanelType = 14, kAppearanceTextType = 16, kAp
 // A view preset's record: the player's kind it is for and its value.
 constexpr PropertyID kAppearancePresetRecord = 0x10003227;
 constexpr PropertyID kAppearanceLevel = 0x10005AEA;
+constexpr DID kPickerPicture = 0x41000D33, kPickerPopupPicture = 0x41000D34, kPickerChoicePicture = 0x41000D35;
+constexpr std::uint32_t kTreeViewType = UIElement_TreeView::kClassNumber;
 
 SetImageAction* AppearancePicture(DID image)
 {
@@ -107,7 +111,43 @@ ElementDesc AppearanceSets()
     return sets;
 }
 
+// The picker of slot 1: its value button (with the value's image) and its popup with the choice list.
+ElementDesc AppearancePicker()
+{
+    using K = MountAppearancePicker;
+    using Q = AppearancePickerPlace;
+    ElementDesc picker = Element(0x100030C2, K::kClassId, Q::kX, Q::kY, Q::kWidth, Q::kHeight);
+    picker.actions.push_back(AppearancePicture(kPickerPicture));
+    picker.properties.SetEnum(K::kMode, Q::kMode);
+    ElementDesc value = AppearanceButton(K::kValueButton, Q::kValueX, Q::kValueY, Q::kValueWidth, Q::kValueHeight,
+                                         u"Value");
+    value.AddChild(Element(K::kValueImage, kAppearancePanelType, 0, 0, Q::kValueHeight, Q::kValueHeight));
+    picker.AddChild(value);
+    ElementDesc popup = Element(K::kPopup, kAppearancePanelType, Q::kPopupX, Q::kPopupY, Q::kPopupWidth, Q::kPopupHeight);
+    popup.actions.push_back(AppearancePicture(kPickerPopupPicture));
+    popup.AddChild(Element(K::kChoiceList, kTreeViewType, 0, 0, Q::kPopupWidth, Q::kPopupHeight));
+    picker.AddChild(popup);
+    return picker;
+}
+
 } // namespace
+
+void AddAppearancePickerParts(LayoutDesc& mountLayout)
+{
+    using K = MountAppearancePicker;
+    using Q = AppearancePickerPlace;
+    ElementDesc group = Element(K::kGroup, kAppearancePanelType, 0, 0, Q::kGroupWidth, Q::kGroupHeight);
+    for (const StateID state : {K::kGroupState, K::kUngroupedState}) {
+        StateDesc look;
+        look.stateId = state;
+        group.AddState(look);
+    }
+    group.AddChild(Element(K::kGroupGrid, kTreeViewType, 0, 0, Q::kGroupWidth, Q::kGroupHeight));
+    mountLayout.AddElement(group);
+    ElementDesc choice = Element(K::kChoice, kAppearanceButtonType, 0, 0, Q::kChoiceSide, Q::kChoiceSide);
+    choice.actions.push_back(AppearancePicture(kPickerChoicePicture));
+    mountLayout.AddElement(choice);
+}
 
 void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
@@ -120,7 +160,12 @@ void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uin
                                    std::pair{ModelPreviewPanel::kPresetKind, PropertyType::Enum},
                                    std::pair{ModelPreviewPanel::kPresetValue, PropertyType::Vector3},
                                    std::pair{kAppearancePresetRecord, PropertyType::Struct},
-                                   std::pair{ModelPreviewPanel::kToggled, PropertyType::Bool}})
+                                   std::pair{ModelPreviewPanel::kToggled, PropertyType::Bool},
+                                   std::pair{MountAppearancePicker::kMode, PropertyType::Enum},
+                                   std::pair{MountAppearancePicker::kColumns, PropertyType::Int},
+                                   std::pair{MountAppearancePicker::kPlayerBits, PropertyType::BitSet},
+                                   std::pair{MountAppearancePicker::kHiddenGroups, PropertyType::Array},
+                                   std::pair{MountAppearancePicker::kHiddenGroupValue, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     if (MasterProperty::Get()->FindDefinition(kAppearanceLevel) == nullptr)
         AddMasterDefinitions(layout, {{kAppearanceLevel, PropertyType::Int}});
@@ -146,6 +191,7 @@ void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uin
     frame.AddChild(AppearanceRider());
     frame.AddChild(AppearanceSets());
     window.AddChild(frame);
+    window.AddChild(AppearancePicker());
     desc->AddElement(window);
     datfiletest::BuildFile file;
     file.id = kAppearanceWindowLayout;
@@ -158,6 +204,20 @@ void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uin
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kAppearanceRiderPicture, F::kRiderColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAppearanceSetsPicture, F::kSetsColour, 32, dataVersion));
+    using Q = AppearancePickerPlace;
+    for (const auto& [picture, colour] : {std::pair{kPickerPicture, Q::kColour}, std::pair{kPickerPopupPicture, Q::kPopupColour},
+                                          std::pair{kPickerChoicePicture, Q::kChoiceColour}})
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 16, dataVersion));
+    // The appearance values by name, which the picker lists in this order and shows as its tips.
+    dbtest::EnumMapperContent values;
+    values.names = {{1, "Bay"}, {2, "Grey"}, {3, "Black"}};
+    values.texts = {{1, u"Bay"}, {2, u"Grey"}, {3, u"Black"}};
+    datfiletest::BuildFile valuesFile;
+    valuesFile.id = Q::kValueNames;
+    valuesFile.version = dataVersion;
+    valuesFile.bytes = dbtest::WriteEnumMapper(Q::kValueNames, values);
+    layout.generalFiles.push_back(std::move(valuesFile));
+    layout.enumEntries.push_back({Q::kValueNamesKey, Q::kValueNames});
 }
 
 } // namespace testworld

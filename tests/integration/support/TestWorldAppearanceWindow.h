@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace testworld {
 
@@ -46,6 +47,32 @@ struct AppearanceWindowFrame {
     static constexpr int kSetsX = 270, kSetsY = 34, kSetsWidth = 280, kSetsHeight = 126;
     static constexpr int kSetsBaseX = 30, kSetsSetX = 160, kSetsViewY = 10, kSetsViewWidth = 90, kSetsViewHeight = 106;
 };
+
+// The mount appearance picker below the frame, inside the window: a panel of its own colour with
+// its value button left of its popup, which lists its choices (each a bright square) in groups
+// the layouts of the mount window's key supply. Its slot is mode 1; the scripts offer values 1 to
+// 3 of the appearance value enumeration, of which the player owns 1 and 3, so the ungrouped group
+// holds the choices 0, 1 and 3. A press on a choice hands the picker its value, which hides the
+// popup.
+struct AppearancePickerPlace {
+    static constexpr std::uint32_t kMode = 1;
+    static constexpr std::uint32_t kOfferedValues[3] = {1, 2, 3};
+    static constexpr std::uint32_t kOwnedValues[2] = {1, 3};
+    static constexpr std::uint32_t kChoiceCount = 3;
+    static constexpr int kX = 250, kY = 360, kWidth = 300, kHeight = 88;
+    static constexpr std::uint32_t kColour = 0xFF283828; // an opaque dark green
+    static constexpr int kValueX = 6, kValueY = 6, kValueWidth = 60, kValueHeight = 22;
+    static constexpr int kPopupX = 76, kPopupY = 4, kPopupWidth = 216, kPopupHeight = 80;
+    static constexpr std::uint32_t kPopupColour = 0xFF505050; // an opaque mid grey
+    static constexpr int kGroupWidth = 216, kGroupHeight = 80, kChoiceSide = 24;
+    static constexpr std::uint32_t kChoiceColour = 0xFFF0D020; // a bright yellow
+    // The appearance value enumeration's data (enumeration 0x10000130).
+    static constexpr std::uint32_t kValueNamesKey = 0x10000130;
+    static constexpr std::uint32_t kValueNames = 0x23000D31;
+};
+
+// The picker's group and choice, built from the mount window's layout as the picker fills its list.
+void AddAppearancePickerParts(LayoutDesc& mountLayout);
 
 void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

@@ -18,6 +18,7 @@
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldInterface.h"
@@ -232,6 +233,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     appearance.AddChild(rotateRight);
     window.AddChild(appearance);
     desc->AddElement(window);
+    AddAppearancePickerParts(*desc);
     {
         using T = ToggleIndicatorPlace;
         ElementDesc toggle = Element(T::kPanel, kMountPanelType, T::kX, T::kY, T::kSide, T::kSide);

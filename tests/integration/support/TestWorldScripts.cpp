@@ -9,9 +9,11 @@
 #include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldListings.h"
+#include "integration/support/TestWorldAppearanceWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <iterator>
@@ -128,6 +130,9 @@ constexpr std::uint32_t kDismissAlertFunction = 0x35;
 constexpr std::uint32_t kPipPoolPackage = 0x0E0A, kPipPoolFunction = 4;
 // The mount package (0x0D8E): function 0x17 lets the mount windows' panel open.
 constexpr std::uint32_t kMountPackage = 0x0D8E, kMountWindowAllowedFunction = 0x17;
+// Function 0x18 of the mount package: the appearance values offered for a slot, as a bit set
+// (value type 57) whose bit n stands for value n + 1; PushBit (0x00390004) grows it by one bit.
+constexpr std::uint32_t kOfferedValuesFunction = 0x18, kBitSetType = 57, kPushBit = 0x00390004;
 constexpr std::uint16_t kOneArgument = 8;
 // The inventory package (0x0AF4): function 0x23 gives the bags' slots per block.
 // Functions 0x19, 0x1D and 0x1E give the number of bags the scripts keep lists for, give one
@@ -1320,6 +1325,21 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the mount windows' panel may open.
     const std::uint32_t mountAllowed = as.Here();
     as.Enter(0, 0).PushInt(1).Op(17);
+    // (a slot): the appearance picker's offered values, the same for every slot. Local 0: the set.
+    const std::uint32_t offeredValues = as.Here();
+    {
+        as.Enter(1, 1);
+        as.Op(14).Word(kBitSetType).OpS(72, 0);
+        std::uint32_t last = 0;
+        for (const std::uint32_t value : AppearancePickerPlace::kOfferedValues) last = std::max(last, value);
+        for (std::uint32_t value = 1; value <= last; ++value) {
+            const bool offered = std::find(std::begin(AppearancePickerPlace::kOfferedValues),
+                                           std::end(AppearancePickerPlace::kOfferedValues),
+                                           value) != std::end(AppearancePickerPlace::kOfferedValues);
+            as.PushInt(offered ? 1 : 0).OpS(67, 0).CallNative(kPushBit, kTwoArguments);
+        }
+        as.OpS(67, 0).Op(17);
+    }
     // (): the bags' slots per block.
     const std::uint32_t blockSize = as.Here();
     as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
@@ -1587,7 +1607,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
-    package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
+    {
+        std::vector<std::int16_t> exports(kOfferedValuesFunction + 1, -1);
+        exports[kMountWindowAllowedFunction] = 0;
+        exports[kOfferedValuesFunction] = 1;
+        as.SetClass(kMountPackage,
+                    {static_cast<std::int16_t>(kMountPackage), {}, {}, {mountAllowed, offeredValues}, exports});
+    }
     package(kBankPackage, kBankContentsFunction, bankContents);
     package(kPursePackage, kPurseFunction, purse);
     package(kGambitPackage, kMaxGambitFunction, maxGambits);

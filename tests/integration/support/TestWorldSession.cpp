@@ -87,6 +87,7 @@
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldStore.h"
@@ -1192,6 +1193,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     types->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
+    types->AddDefinition(proptest::MakeDefinition(MountAppearancePicker::kPlayerBits, PropertyType::BitSet));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -1215,6 +1217,15 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     mapFilter->value = PropertyValue(MapNotePlace::kFilterProperty);
     mapFilter->value.SetBitfield64(MapNotePlace::kFilterValue);
     server.SendOnEntry(mapFilter, player, true);
+    // The mount appearance values the player owns, which the appearance window's picker offers.
+    {
+        BitSet owned(32);
+        for (const std::uint32_t value : AppearancePickerPlace::kOwnedValues) owned.SetBit(value - 1, true);
+        auto* values = new Msg_0092();
+        values->value = PropertyValue(MountAppearancePicker::kPlayerBits);
+        values->value.SetBitSet(owned);
+        server.SendOnEntry(values, player, true);
+    }
     MasterProperty::ResetGlobal();
     types->Release();
     // Nameplates over the objects, players and creatures, the player's own and the target's:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -146,6 +147,9 @@ void MountAppearancePicker::Rebuild()
         if (ArrayContainsEnum(hidden, group)) continue;
         if (AnyBit(bits)) AddGroup(group, true, offered, bits);
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountAppearancePicker: slot %d offers %u choices in %d groups\n",
+                     static_cast<int>(m_mode), static_cast<unsigned>(m_choices.size()),
+                     static_cast<int>(m_choiceList->GetItemCount()));
 }
 
 void MountAppearancePicker::AddGroup(std::uint32_t group, bool grouped, const BitSet& offered, const BitSet& filter)
