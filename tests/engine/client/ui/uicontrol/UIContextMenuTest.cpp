@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiinput/StillRouterInput.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/shared/interp/InterpRuntime.h"
@@ -39,26 +40,9 @@ public:
 };
 
 // The router's view of the input manager: the pointer at a fixed place, nothing held.
-class StillInput final : public UIRouterInput {
+class StillInput final : public uitest::StillRouterInput {
 public:
-    void GetCursor(std::int32_t& x, std::int32_t& y) const override
-    {
-        x = 0;
-        y = 120;
-    }
-    bool IsMouseLook() const override { return false; }
-    std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
-    bool HasActionTable() const override { return true; }
-    void ClearClickHistory() override {}
-    bool IsSelectHeld() const override { return false; }
-    double FrameTime() const override { return 0.0; }
-    bool ActivateInputMap(std::uint32_t, const void*, std::int32_t) override { return true; }
-    bool DeactivateInputMap(std::uint32_t, const void*) override { return true; }
-    bool ShowCursorImage(DID, std::int32_t, std::int32_t, std::int32_t& w, std::int32_t& h) override
-    {
-        w = h = 0;
-        return true;
-    }
+    StillInput() : StillRouterInput(0, 120, true) {}
 };
 
 // What the script natives open menus through: the window stack's live menu.

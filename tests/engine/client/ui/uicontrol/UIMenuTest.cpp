@@ -4,6 +4,7 @@
 
 #include "ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiinput/StillRouterInput.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 
 namespace {
@@ -183,29 +184,6 @@ TEST_F(MenuTest, theLabelShowsTheCurrentItemOnceItsTextLands)
 
 // The keyboard as the running client sees it: a router over the manager, with a chat-like window
 // whose input field holds the keyboard when a window holding a drop-down is made.
-class MenuInputStandIn final : public UIRouterInput {
-public:
-    void GetCursor(std::int32_t& x, std::int32_t& y) const override
-    {
-        x = 0;
-        y = 0;
-    }
-    bool IsMouseLook() const override { return false; }
-    std::uint32_t ToggleType(std::uint32_t) const override { return 1; }
-    bool HasActionTable() const override { return true; }
-    void ClearClickHistory() override {}
-    bool IsSelectHeld() const override { return false; }
-    double FrameTime() const override { return 0.0; }
-    bool ActivateInputMap(std::uint32_t, const void*, std::int32_t) override { return true; }
-    bool DeactivateInputMap(std::uint32_t, const void*) override { return true; }
-    bool ShowCursorImage(DID, std::int32_t, std::int32_t, std::int32_t& w, std::int32_t& h) override
-    {
-        w = 0;
-        h = 0;
-        return false;
-    }
-};
-
 class MenuFocusTest : public MenuTest {
 protected:
     MenuFocusTest() : m_router(m_world.Manager(), m_input) { m_world.Manager().SetWindowing(&m_router); }
@@ -244,7 +222,7 @@ protected:
         return menu;
     }
 
-    MenuInputStandIn m_input;
+    uitest::StillRouterInput m_input;
     UIInputRouter m_router;
 };
 
