@@ -1288,11 +1288,17 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
     // bag 1; the backpack size the server sends after entry fills it with its slots.
-    // Bag 1's columns are the player's console variable its grid names, five at first (its slots
-    // come with the inventory size, later).
-    EXPECT_TRUE(WaitForLog("Inventory: bag 1 is window 0x10003A9B of the bag layout (0 slots, 5 columns in "
-                           "\"UI.BackpackColumns\")"))
-        << Everything();
+    // Bag 1's columns are the player's console variable its grid names, five at first. Its slots
+    // come with the inventory size, which a slow run can see before the window joins: the line
+    // holds whatever count has arrived.
+    const std::string bagOne = "Inventory: bag 1 is window 0x10003A9B of the bag layout (";
+    ASSERT_TRUE(WaitForLog(bagOne)) << Everything();
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        const std::size_t at = log.find(bagOne);
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find(" slots, 5 columns in \"UI.BackpackColumns\")"), std::string::npos) << line;
+    }
     // Bags 2 to 6 are windows of the bag layout too.
     for (const char* bag : {"2 is window 0x10003A9D", "3 is window 0x10003A9F", "4 is window 0x10003AA1",
                             "5 is window 0x10003AA3", "6 is window 0x10003AA5"})
