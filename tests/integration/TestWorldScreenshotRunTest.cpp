@@ -2005,10 +2005,16 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     ASSERT_TRUE(WaitForLog("ScoreboardPanel: 2 row changes, 2 rows")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture shot = TakeShot("test-world-scoreboard.jpg", window);
+    // A loaded machine may not have drawn a frame with the panel yet: look again until it shows.
+    Picture shot;
+    int frame = 0;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(1s);
+        shot = TakeShot("test-world-scoreboard.jpg", window);
+        frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
+        if (frame >= S::kWidth * (S::kTableY - 4) / 2 || std::chrono::steady_clock::now() > until) break;
+    }
     const int tableX = S::kX + S::kTableX, tableY = S::kY + S::kTableY;
-    const int frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
     const int header = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kHeaderColour);
     const int rows = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kRowColour);
     const int text = LitPixels(shot, tableX, tableY, S::kTableWidth, S::kTableHeight);

@@ -556,6 +556,11 @@ void CInputManager::CursorStep(double dt)
         m_remainderY %= 1024;
         virtualMoved = true;
     }
+    DeliverCursorMove(virtualMoved);
+}
+
+void CInputManager::DeliverCursorMove(bool warp)
+{
     if (m_cursorX == m_lastX && m_cursorY == m_lastY) return;
     m_lastInputTime = m_clock->FrameTime();
     if (m_mouseLookCaptured) {
@@ -575,7 +580,7 @@ void CInputManager::CursorStep(double dt)
     } else {
         const std::int32_t x = m_cursorX, y = m_cursorY;
         ForEachInputListener(kInputKindCursor, [&](InputListener& l) { l.OnCursorMove(x, y); });
-        if (virtualMoved) m_windowPort->WarpCursor(m_window, m_cursorX, m_cursorY);
+        if (warp) m_windowPort->WarpCursor(m_window, m_cursorX, m_cursorY);
     }
     m_lastX = m_cursorX;
     m_lastY = m_cursorY;

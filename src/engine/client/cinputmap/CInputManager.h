@@ -329,6 +329,9 @@ private:
     void BroadcastMode();
     std::uint32_t ModeWord() const;
     void CursorStep(double dt);
+    // Tells the listeners where the pointer went since they last heard; `warp` puts the system
+    // cursor there too (a virtual cursor moved by actions).
+    void DeliverCursorMove(bool warp);
     void UpdateRumble();
 
     // Engine.

@@ -107,6 +107,10 @@ void CInputManager::OnMouseButton(std::uint32_t button, bool down, std::uint32_t
 {
     const std::int32_t mouse = MouseId();
     if (mouse < 0) return;
+    // A slow frame can bring a move and the press after it in one batch: the listeners must hear
+    // the move first, or the press lands on what was under the pointer a frame ago (and the input
+    // maps chosen by that hover send it to the world instead of the window now under it).
+    DeliverCursorMove(false);
     if (down) Capture(true);
     ProcessControlEvent(MakeControlKey(static_cast<std::uint32_t>(mouse), 0, kMouseButtonBase + button), 0, 1,
                         down ? 128 : 0, time);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/InputTestDoubles.h"
 
@@ -134,6 +137,26 @@ TEST_F(InputMessages, mouseLookShouldCaptureHideReportAndRecentre)
     manager.SetMouseLookMode(false);
     EXPECT_EQ(window.cursorShown.back(), true);
     EXPECT_EQ(window.captures.back(), false);
+}
+
+// At a low frame rate a move and the press after it arrive in one batch, before the frame's own
+// cursor step: whoever hears the press must already know where the pointer is.
+TEST_F(InputMessages, aPressShouldBeHeardAfterTheMoveThatCameBeforeItInTheSameFrame)
+{
+    struct OrderListener final : InputListener {
+        std::vector<std::string> heard;
+        void OnCursorMove(std::int32_t x, std::int32_t y) override
+        {
+            heard.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+        }
+        void OnAction(const ActionEvent& e) override { heard.push_back("action " + std::to_string(e.action)); }
+    } order;
+    manager.AddListener(&order, kInputKindAction | kInputKindCursor);
+    Send(WM_MOUSEMOVE, 0, MakeLParam(300, 40));
+    Send(WM_RBUTTONDOWN, 0, MakeLParam(300, 40));
+    manager.Update();
+    EXPECT_EQ(order.heard, (std::vector<std::string>{"move 300,40", "action 401"}));
+    manager.RemoveListener(&order, kInputKindAction | kInputKindCursor);
 }
 
 } // namespace
