@@ -344,16 +344,19 @@ TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
     // A loop that takes about a tenth of the frame's share here, whatever the build's speed. The
     // fastest of a few timings: a timing the machine held up would make the loop too short for
     // forty of them to overrun the frame.
+    // A timing the machine held up past a run's own budget is only dropped.
+    constexpr double kTimedLoop = 20000.0;
     double micros = 1e12;
-    for (int timing = 0; timing < 5; ++timing) {
+    for (int timing = 0; timing < 8; ++timing) {
         m_manager.OnUpdateRequest(kManagerUpdateKind, 0); // each timing in a frame of its own
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(RunAsPlugin("for k = 1, 200000 do end"), "");
+        if (RunAsPlugin("for k = 1, 20000 do end") != "") continue;
         micros = std::min(micros, static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                            std::chrono::steady_clock::now() - start)
                                                            .count()));
     }
-    const long loop = std::max(1000L, static_cast<long>(200000.0 * PluginManager::kPluginFrameTimeLimitMicros / 10 / std::max(micros, 1.0)));
+    ASSERT_LT(micros, 1e12) << "no timing of the loop ran within a run's budget";
+    const long loop = std::max(1000L, static_cast<long>(kTimedLoop * PluginManager::kPluginFrameTimeLimitMicros / 10 / std::max(micros, 1.0)));
     ASSERT_EQ(RunAsPlugin("runs = 0 controls = {} for i = 1, 40 do local c = UI.Control() "
                           "c.Update = function() for k = 1, " + std::to_string(loop) + " do end runs = runs + 1 end "
                           "c:SetWantsUpdates(true) controls[i] = c end"),
