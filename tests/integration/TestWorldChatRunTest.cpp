@@ -439,12 +439,19 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
     ASSERT_TRUE(WaitForLog("ItemSlotElement: element 0x10000005 asks for a link")) << Everything();
     ASSERT_TRUE(WaitForLog(joined)) << Everything();
-    // The link shows in the colour of its item's name state, and one Backspace takes it all.
-    std::this_thread::sleep_for(500ms);
-    const int linked = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
+    // The link shows in the colour of its item's name state, and one Backspace takes it all. A
+    // loaded machine may draw the change a few frames late: look again until it shows.
+    const auto linkPixelsOnceThey = [&](auto settled) {
+        int pixels = 0;
+        for (const auto end = std::chrono::steady_clock::now() + 15s;;) {
+            std::this_thread::sleep_for(300ms);
+            pixels = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
+            if (settled(pixels) || std::chrono::steady_clock::now() > end) return pixels;
+        }
+    };
+    const int linked = linkPixelsOnceThey([](int pixels) { return pixels >= 40; });
     ASSERT_NO_FATAL_FAILURE(Press(kBackspaceKey));
-    std::this_thread::sleep_for(500ms);
-    const int erased = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
+    const int erased = linkPixelsOnceThey([](int pixels) { return pixels == 0; });
     std::printf("The input line's link pixels: %d with the link, %d after one Backspace\n", linked, erased);
     EXPECT_GE(linked, 40) << "the input line shows no link";
     EXPECT_EQ(erased, 0) << "one Backspace left part of the link";
@@ -467,15 +474,18 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     EXPECT_TRUE(heard) << "the chat server never heard the item's link\n" << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + link)) << Everything();
     // The pane shows the line with the link in its colour.
-    std::this_thread::sleep_for(500ms);
     using C = testworld::ChatWindowPlace;
-    std::vector<std::uint8_t> bgr, pane;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
-    for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < m_window.height; ++y)
-        for (int x = C::kX; x < C::kX + C::kWidth && x < m_window.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                pane.push_back(bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3 + c]);
-    const int paneLink = PixelsNearColour(pane, kLinkColour);
+    int paneLink = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; paneLink < 40 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        std::vector<std::uint8_t> bgr, pane;
+        ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+        for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < m_window.height; ++y)
+            for (int x = C::kX; x < C::kX + C::kWidth && x < m_window.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    pane.push_back(bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3 + c]);
+        paneLink = PixelsNearColour(pane, kLinkColour);
+    }
     std::printf("The pane's link pixels: %d\n", paneLink);
     EXPECT_GE(paneLink, 40) << "the pane shows no link";
     EndCleanly();
