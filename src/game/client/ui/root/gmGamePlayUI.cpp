@@ -87,6 +87,8 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     ECM_Game58::Subscribe(ECM_Game58::kId_100001B2, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000012, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000002, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000014, this);
     ECM_Game10::Subscribe(ECM_Game10::kId_1000048F, this);
     ECM_Plugin::Subscribe(ECM_Plugin::kId_000000CB, this);
 
@@ -383,6 +385,19 @@ void gmGamePlayUI::ReportTargetMarker()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: target marker over 0x%016llX at (%d, %d)%s\n",
                      static_cast<unsigned long long>(target), static_cast<int>(at.left), static_cast<int>(at.top),
                      atEdge ? ", held at the edge" : "");
+}
+
+void gmGamePlayUI::RecvNotice_10000258(Entity* source)
+{
+    if (source == nullptr || !m_services.HasLocalPlayer()) return;
+    bool fromPlayer = false;
+    if (m_services.GetPlayerBool(kLayoutFromPlayer, fromPlayer) && fromPlayer) {
+        m_services.OfferPlayerData();
+        return;
+    }
+    // The player's scripts hear the windows' layout whether a window wrote into it or not.
+    m_services.OfferEmptyRecord();
+    m_services.ApplyOfferedRecord();
 }
 
 void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

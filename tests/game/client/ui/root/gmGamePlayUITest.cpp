@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -116,6 +118,14 @@ public:
         return recordTaken;
     }
     void ApplyOfferedRecord() override { ++recordsApplied; }
+    Entity* LocalPlayer() override { return localPlayer; }
+    bool GetPlayerBool(std::uint32_t id, bool& out) override
+    {
+        const auto found = playerBools.find(id);
+        if (found == playerBools.end()) return false;
+        out = found->second;
+        return true;
+    }
     std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
     {
         if (!makeTheater) return nullptr;
@@ -134,6 +144,8 @@ public:
     std::vector<std::uint32_t> closed;
     int playerDataOffers = 0, recordOffers = 0, recordsApplied = 0;
     bool recordTaken = false;
+    std::map<std::uint32_t, bool> playerBools;
+    Entity* localPlayer = nullptr;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -459,6 +471,35 @@ TEST_F(GamePlayRoot, theCountdownsEndClosesItsQuestionAndItsAnswer)
 
 // Kind 5 offers the player's data when there is a player; kind 3 offers a record outside portal
 // space and runs its scripts only when the record was taken and a player is there.
+// The player's data notice: with the player's layout switch on its data goes to the windows;
+// otherwise the windows' layout goes to the player's scripts, taken by a window or not.
+TEST_F(GamePlayRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindowsLayoutToItsScripts)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    Entity* player = FakeNoticeEntity(1);
+    services.localPlayer = player;
+    ECM_Session::SendNotice_LoginFinished();
+    const int offers = services.playerDataOffers, records = services.recordOffers, applied = services.recordsApplied;
+    struct Step {
+        bool switchSet, switchOn, taken;
+        int offers, records, applied;
+    };
+    const Step steps[] = {{false, false, false, 0, 1, 1}, {true, false, true, 0, 2, 2}, {true, true, false, 1, 2, 2}};
+    for (const Step& step : steps) {
+        services.playerBools.erase(gmGamePlayUI::kLayoutFromPlayer);
+        if (step.switchSet) services.playerBools[gmGamePlayUI::kLayoutFromPlayer] = step.switchOn;
+        services.recordTaken = step.taken;
+        ECM_Game02::SendNoticeToSource_10000258(player);
+        EXPECT_EQ(services.playerDataOffers - offers, step.offers) << step.switchSet << step.switchOn;
+        EXPECT_EQ(services.recordOffers - records, step.records) << step.switchSet << step.switchOn;
+        EXPECT_EQ(services.recordsApplied - applied, step.applied) << step.switchSet << step.switchOn;
+    }
+    services.hasPlayer = false;
+    ECM_Game02::SendNoticeToSource_10000258(player);
+    EXPECT_EQ(services.recordOffers - records, 2) << "no player, nothing offered";
+}
+
 TEST_F(GamePlayRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
 {
     auto root = MakeSettledRoot();
