@@ -6,9 +6,11 @@
 #include "game/client/ui/component/stats/ScriptStatServices.h"
 #include "game/client/ui/component/stats/StatRegistryNotices.h"
 #include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
@@ -57,6 +59,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     m_recordPanel = std::make_unique<TargetRecordPanelHandler>(this);
     m_requestPanel = std::make_unique<TargetRequestPanelHandler>(this);
     m_pinnedFrames = std::make_unique<PinnedFrameList>(this);
+    RegisterElements();
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -188,6 +191,27 @@ void gmGamePlayUI::CreatePanels()
         }
         m_panels.AddPanel(std::move(controller), row.command, row.closable, row.openableByKey, row.key);
     }
+}
+
+void gmGamePlayUI::RegisterElements()
+{
+    DID did = InvalidDID;
+    if (!TryLookupMappedDID(kLayoutMapSelector, kRegisteredElementsLayout, did) || did == InvalidDID) return;
+    LayoutDesc* layout = LoadLayout(did);
+    if (layout == nullptr) return;
+    const bool flagged = m_services.PlayerPassesKindTwo();
+    for (auto it = layout->elements.Begin(); it != layout->elements.End(); ++it) {
+        const ElementDesc* entry = it.GetNode()->value;
+        bool registered = false, hidden = false, keepA = false, keepB = false;
+        if (entry == nullptr || entry->elementId == 0 || !entry->properties.GetBool(kRegisteredEntry, registered) ||
+            !registered)
+            continue;
+        if (flagged && entry->properties.GetBool(kHiddenForFlagged, hidden) && hidden) continue;
+        entry->properties.GetBool(kKeepA, keepA);
+        entry->properties.GetBool(kKeepB, keepB);
+        m_panels.AddElement(CreateElementFromMappedLayout(kRegisteredElementsLayout, entry->elementId), keepA, keepB);
+    }
+    layout->Release();
 }
 
 bool gmGamePlayUI::EnterPortalSpace(DID scene)

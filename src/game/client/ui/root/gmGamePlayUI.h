@@ -101,6 +101,9 @@ public:
     // 0x10001395 says so, else the windows' layout goes to the player's scripts.
     void RecvNotice_10000258(Entity* source) override;
     static constexpr std::uint32_t kLayoutFromPlayer = 0x10001395;
+    static constexpr std::uint32_t kRegisteredElementsLayout = 0x10000051;
+    static constexpr std::uint32_t kRegisteredEntry = 0x10000F07, kHiddenForFlagged = 0x10003D65,
+                                   kKeepA = 0x10000312, kKeepB = 0x100047A9;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000111(Entity* source, std::uint64_t value, NoticeObject* text) override;
     // Plug-ins switched one of the keyed panels off or on.
@@ -161,6 +164,9 @@ public:
 
 private:
     void CreatePanels();
+    // The layout's entries flagged 0x10000F07 become registered elements that follow the root's
+    // visibility (for a flagged player, less those flagged 0x10003D65).
+    void RegisterElements();
     // What the game UI knows of the account's characters, for the log.
     void LogCharacterNames();
     // The overhead display's nameplate count, whenever it changes.

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "core/log/LogSystem.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmActionCommandHandler.h"
@@ -498,6 +502,57 @@ TEST_F(GamePlayRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindows
     services.hasPlayer = false;
     ECM_Game02::SendNoticeToSource_10000258(player);
     EXPECT_EQ(services.recordOffers - records, 2) << "no player, nothing offered";
+}
+
+// The root's registered elements come from its layout's flagged entries, each with its keep flags;
+// an entry for unflagged players only is left out for a flagged one.
+TEST_F(GamePlayRoot, theLayoutsFlaggedEntriesBecomeTheRootsRegisteredElements)
+{
+    constexpr DID kLayout = 0x2200E251;
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::GameUIEntityWorld entities;
+    uitest::LayoutTable layouts;
+    entities.MapLayoutKeys({{gmGamePlayUI::kRegisteredElementsLayout, kLayout}});
+    for (PropertyID id : {gmGamePlayUI::kRegisteredEntry, gmGamePlayUI::kHiddenForFlagged, gmGamePlayUI::kKeepA,
+                          gmGamePlayUI::kKeepB})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    auto flag = [](ElementDesc& desc, std::uint32_t id) {
+        PropertyValue value(id);
+        value.SetBool(true);
+        desc.properties.Set(value);
+    };
+    ElementDesc kept = uitest::MakeDesc(0x7E01, 14, 0, 0, 10, 10);
+    flag(kept, gmGamePlayUI::kRegisteredEntry);
+    flag(kept, gmGamePlayUI::kKeepB);
+    ElementDesc unflaggedOnly = uitest::MakeDesc(0x7E02, 14, 0, 0, 10, 10);
+    flag(unflaggedOnly, gmGamePlayUI::kRegisteredEntry);
+    flag(unflaggedOnly, gmGamePlayUI::kHiddenForFlagged);
+    ElementDesc plain = uitest::MakeDesc(0x7E03, 14, 0, 0, 10, 10);
+    LayoutDesc* layout = layouts.Add(kLayout);
+    for (const ElementDesc* desc : {&kept, &unflaggedOnly, &plain})
+        layout->AddElement(*desc);
+    for (bool flagged : {true, false}) {
+        services.kindTwo = flagged;
+        gmGamePlayUI root;
+        const GamePlayPanelRegistry& panels = root.GetPanels();
+        ASSERT_EQ(panels.GetElementCount(), flagged ? 1u : 2u) << flagged;
+        std::vector<UIElementID> ids;
+        for (std::size_t i = 0; i < panels.GetElementCount(); ++i) {
+            ASSERT_NE(panels.GetElementRecord(i).element, nullptr);
+            ids.push_back(panels.GetElementRecord(i).element->GetElementID());
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids.front(), 0x7E01u);
+        if (!flagged) {
+            EXPECT_EQ(ids.back(), 0x7E02u);
+        }
+        for (std::size_t i = 0; i < panels.GetElementCount(); ++i)
+            if (panels.GetElementRecord(i).element->GetElementID() == 0x7E01) {
+                EXPECT_FALSE(panels.GetElementRecord(i).keepA);
+                EXPECT_TRUE(panels.GetElementRecord(i).keepB);
+            }
+    }
 }
 
 TEST_F(GamePlayRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
