@@ -1,8 +1,10 @@
 #include "game/client/ui/root/gmGamePlayUI.h"
 
 #include <new>
+#include <string>
 
 #include "core/log/LogSystem.h"
+#include "core/string/NameHash.h"
 #include "game/client/ui/component/stats/ScriptStatServices.h"
 #include "game/client/ui/component/stats/StatRegistryNotices.h"
 #include "game/client/ui/component/stats/StatValueRegistry.h"
@@ -49,6 +51,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
 {
     g_instance = this;
     m_services.StopFrontEndSound(2.0f);
+    ApplyCharacterSkin();
     m_cameraMode = std::make_unique<gmCameraModeHandler>(this);
     m_services.SetInGameInput(true);
     for (std::size_t i = 0; i < 3; ++i)
@@ -191,6 +194,21 @@ void gmGamePlayUI::CreatePanels()
         }
         m_panels.AddPanel(std::move(controller), row.command, row.closable, row.openableByKey, row.key);
     }
+}
+
+void gmGamePlayUI::ApplyCharacterSkin()
+{
+    std::u16string stored;
+    if (!m_services.StoredLayoutName(stored) || stored.empty()) return;
+    const std::u16string fallback = m_services.DefaultLayoutName();
+    if (stored.size() == fallback.size() &&
+        EqualsNoCaseCounted(stored.c_str(), fallback.c_str(), static_cast<std::uint32_t>(stored.size())))
+        return;
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    const bool selected = manager->SelectNamedSet(stored);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: the character's skin %s (%u characters)\n",
+                     selected ? "selects its named set" : "names no named set", static_cast<unsigned>(stored.size()));
 }
 
 void gmGamePlayUI::RegisterElements()

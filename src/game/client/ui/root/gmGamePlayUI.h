@@ -167,6 +167,9 @@ private:
     // The layout's entries flagged 0x10000F07 become registered elements that follow the root's
     // visibility (for a flagged player, less those flagged 0x10003D65).
     void RegisterElements();
+    // The character's saved skin, when it is not the default one, selects the element manager's
+    // set of that name.
+    void ApplyCharacterSkin();
     // What the game UI knows of the account's characters, for the log.
     void LogCharacterNames();
     // The overhead display's nameplate count, whenever it changes.

@@ -123,6 +123,12 @@ public:
     }
     void ApplyOfferedRecord() override { ++recordsApplied; }
     Entity* LocalPlayer() override { return localPlayer; }
+    bool StoredLayoutName(std::u16string& name) override
+    {
+        if (storedName == nullptr) return false;
+        name = storedName;
+        return true;
+    }
     bool GetPlayerBool(std::uint32_t id, bool& out) override
     {
         const auto found = playerBools.find(id);
@@ -150,6 +156,7 @@ public:
     bool recordTaken = false;
     std::map<std::uint32_t, bool> playerBools;
     Entity* localPlayer = nullptr;
+    const char16_t* storedName = nullptr;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -502,6 +509,23 @@ TEST_F(GamePlayRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindows
     services.hasPlayer = false;
     ECM_Game02::SendNoticeToSource_10000258(player);
     EXPECT_EQ(services.recordOffers - records, 2) << "no player, nothing offered";
+}
+
+// The character's saved skin selects the element manager's set of that name unless it is the
+// default one (in any case).
+TEST_F(GamePlayRoot, aSavedSkinOtherThanTheDefaultSelectsItsNamedSet)
+{
+    uitest::UIWorld world;
+    ASSERT_NE(GetUIElementManager(), nullptr);
+    GetUIElementManager()->AddNamedSet(u"Night");
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {nullptr, u""}, {u"DEFAULT", u""}, {u"night", u"Night"}, {u"Harbour", u""}};
+    for (const auto& [stored, selected] : cases) {
+        GetUIElementManager()->ResetNamedSet();
+        services.storedName = stored;
+        gmGamePlayUI root;
+        EXPECT_EQ(GetUIElementManager()->GetSelectedNamedSet(), selected) << (stored != nullptr);
+    }
 }
 
 // The root's registered elements come from its layout's flagged entries, each with its keep flags;
