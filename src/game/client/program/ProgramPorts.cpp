@@ -102,10 +102,7 @@ const ProgramPort kProgramPorts[] = {
     {"CameraModeControls", [] { return UnlessOwnDefault(GetCameraModeControls(), S); }},
     {"CommandForwardingPorts", [] { return UnlessOwnDefault(GetCommandForwardingPorts(), S); }},
     {"GamePlayUIServices", [] { return UnlessOwnDefault(GetGamePlayUIServices(), S); }},
-    // The program's services describe a scene through the theater system's script, play the
-    // steps' sounds and show the loading progress; the preloader's request and the media
-    // element's source have no owner.
-    {"TheaterSceneServices", [] { return UnlessOwnDefault(GetTheaterSceneServices(), S) == S ? S : P; }},
+    {"TheaterSceneServices", [] { return UnlessOwnDefault(GetTheaterSceneServices(), S); }},
     {"WorldViewServices", [] { return UnlessOwnDefault(GetWorldViewServices(), S); }},
     {"TargetCycleList", [] { return UnlessOwnDefault(GetWorldViewServices().Targets(), S); }},
     {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},

@@ -1,6 +1,9 @@
 #include "game/client/program/ProgramTheaterSceneServices.h"
 
 #include "core/string/RefString.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/database/DBObject.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -40,6 +43,59 @@ bool ProgramTheaterSceneServices::LoadSceneDescription(DID scene, TheaterSceneDe
     return true;
 }
 
+ProgramTheaterSceneServices::~ProgramTheaterSceneServices()
+{
+    DBCacheInterface* cache = GetDBCache();
+    for (const auto& [handle, callback] : m_preloads)
+        if (cache != nullptr) cache->ReleaseGroup(handle);
+    m_preloads.clear();
+}
+
+bool ProgramTheaterSceneServices::AllResident(const DataIDSet& ids)
+{
+    // Resident is loaded and live in its type cache; a file that is merely in the archives
+    // still has to be read.
+    DBCacheInterface* cache = GetDBCache();
+    bool all = true;
+    ids.ForEach([&](const DataIDSetNode& node) {
+        if (!all) return;
+        const DataID id = node.GetDataID();
+        DBTypeCache* types = cache != nullptr ? cache->GetTypeCache(id) : nullptr;
+        const DBObject* object = types != nullptr ? types->FindRegistered(id.did) : nullptr;
+        all = object != nullptr && object->IsActivated();
+    });
+    return all;
+}
+
+std::uint32_t ProgramTheaterSceneServices::RequestPreload(const DataIDSet& ids, TheaterPreloadCallback& callback)
+{
+    DBCacheInterface* cache = GetDBCache();
+    if (cache == nullptr || ids.Count() == 0) return kNoPreload;
+    const GroupHandle handle = cache->RequestSet(kLoadModeFull, ids, this, 0);
+    if (handle == NullGroupHandle) return kNoPreload;
+    m_preloads[handle] = &callback;
+    return handle;
+}
+
+void ProgramTheaterSceneServices::CancelPreload(std::uint32_t request)
+{
+    const auto it = m_preloads.find(request);
+    if (it == m_preloads.end()) return;
+    m_preloads.erase(it);
+    if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(request);
+}
+
+void ProgramTheaterSceneServices::OnDone(GroupHandle handle, std::uint32_t, std::uintptr_t)
+{
+    // The handler usually cancels its request from inside the call back (its Start does), so
+    // the entry is looked up again rather than held across the call.
+    const auto it = m_preloads.find(handle);
+    if (it == m_preloads.end()) return;
+    TheaterPreloadCallback* callback = it->second;
+    it->second = nullptr;
+    if (callback != nullptr) callback->OnPreloadDone();
+}
+
 bool ProgramTheaterSceneServices::HasSoundManager()
 {
     return sound::SoundManager::Get() != nullptr;
@@ -72,6 +128,12 @@ bool ProgramTheaterSceneServices::ReadMediaPath(DID record, std::string& out)
     if (!object || !object.Get()->GetStringInfo(kMediaPathProperty, path) || !path.GetText(text, false)) return false;
     out = RefString::FromWide(text, 0).CStr();
     return !out.empty();
+}
+
+void ProgramTheaterSceneServices::SetMediaSource(UIElement& media, const std::string& path)
+{
+    // A file path and no data object; the movie keeps its aspect and loops.
+    media.SetMovieSource(InvalidDID, true, true, RefString(path.c_str()));
 }
 
 void ProgramTheaterSceneServices::SetLoadingProgress(UIElement* progress)

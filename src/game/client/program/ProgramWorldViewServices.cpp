@@ -15,6 +15,7 @@
 #include "game/client/program/ProgramWorldPicking.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/PointerPick.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
@@ -231,6 +232,11 @@ bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
     from.GetOffset().z += kEyeHeight;
     end.GetOffset().z += kAboveGround;
     return IsLineClear(from, end);
+}
+
+void ProgramWorldViewServices::ManagerTooltips::ShowHoverTooltip(InstanceID object, UIElement* owner)
+{
+    if (GameTooltipManager* manager = GameTooltipManager::Instance()) manager->ShowWorldObjectTooltip(object, owner);
 }
 
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)

@@ -4,8 +4,9 @@
 // view's camera and the physics ray casts (installed for the reach query too), the target list
 // over the nearby-target cycler and the ground-target marker as an entity of the entity service.
 // A click on the world where no object is picked finds the ground under the pointer, and the line
-// test from the player casts a ray. What has no owner yet keeps the stand-in's answers: the query
-// of component 9, the tooltips, and the ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
+// test from the player casts a ray; a hovered object's tooltip is the game tooltip manager's.
+// What has no owner yet keeps the stand-in's answers: the query of component 9 and the
+// ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
 // objects of two unrelated kinds), so nothing is called on it here.
 #pragma once
 
@@ -65,17 +66,25 @@ public:
     void RunMarkerScript(InstanceID marker, std::uint32_t script, float scale) override;
     void StopMarkerScript(InstanceID marker, std::uint32_t script) override;
     TargetCycleList& Targets() override;
+    // The hover tooltip of an object is the game tooltip manager's tooltip of a world object.
+    WorldObjectTooltips& Tooltips() override { return m_tooltips; }
 
     // The ground point the last click on the world found (invalid before one did).
     const Position& GetClickedGround() const { return m_clickedGround; }
     std::uint32_t GetGroundClicks() const { return m_groundClicks; }
 
 private:
+    class ManagerTooltips final : public WorldObjectTooltips {
+    public:
+        void ShowHoverTooltip(InstanceID object, UIElement* owner) override;
+    };
+
     std::unique_ptr<ProgramTargetingServices> m_targeting;
     std::unique_ptr<ProgramTargetCycleList> m_targets;
     std::unique_ptr<ProgramPointerRaySource> m_pointer;
     std::unique_ptr<ProgramReachCollision> m_reach;
     EntityMarkerWorld m_markers;
+    ManagerTooltips m_tooltips;
     Position m_clickedGround;
     std::uint32_t m_groundClicks = 0;
 };

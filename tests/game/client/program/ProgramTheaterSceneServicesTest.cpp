@@ -14,7 +14,10 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/database/DBCache.h"
 #include "game/client/program/ProgramTheaterSceneServices.h"
+#include "game/client/ui/root/gmTheaterSceneHandler.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
 #include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -74,6 +77,11 @@ TEST_F(TheaterServices, aMediaStepsPathIsItsRecordsTextAndNoSoundPlaysWithoutAMa
     EXPECT_FALSE(services.ReadMediaPath(bare, out)) << "a record without a path";
     EXPECT_FALSE(services.ReadMediaPath(InvalidDID, out));
     EXPECT_TRUE(out.empty());
+    // The path becomes the media element's movie, whose end is the step's end message.
+    UIElement* media = world.Build(uitest::MakeDesc(0x7E54, 14, 0, 0, 10, 10));
+    ASSERT_NE(media, nullptr);
+    services.SetMediaSource(*media, "movies/intro.bik");
+    EXPECT_EQ(media->GetActionRunner().Count(), 1u) << "the media element was given no movie";
 
     EXPECT_FALSE(services.HasSoundManager());
     EXPECT_EQ(services.PlaySound(0x0A000001), 0u);
@@ -131,6 +139,120 @@ TEST(TheaterSceneSteps, theTheaterSystemsScriptDescribesTheScene)
     ASSERT_TRUE(services.LoadSceneDescription(0x36000001, desc));
     ASSERT_EQ(desc.sequences.size(), 1u) << "one scene, one sequence";
     EXPECT_TRUE(desc.sequences[0].empty());
+}
+
+// The stage windows as the root's layouts give them, with the picture window's children.
+class TheaterStageHost final : public UIMainFramework {
+public:
+    explicit TheaterStageHost(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t, UIElementID id) override
+    {
+        UIElement* window = m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 100, 100));
+        if (window != nullptr && id == gmTheaterSceneHandler::kPicture)
+            for (UIElementID child :
+                 {gmTheaterSceneHandler::kImage, gmTheaterSceneHandler::kMedia, gmTheaterSceneHandler::kCaption})
+                m_world.Build(uitest::MakeDesc(child, 14, 0, 0, 10, 10), window);
+        return window;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+// A scene's pictures come from the data files: the scene waits while one is not loaded and starts
+// when the cache's frame step ends the load group, whether the objects loaded or failed.
+class TheaterPreloads : public TheaterServices {
+protected:
+    TheaterPreloads() { SetTheaterSceneServices(&services); }
+    ~TheaterPreloads() override { SetTheaterSceneServices(nullptr); }
+
+    static TheaterSceneDesc SceneOf(std::initializer_list<DID> pictures)
+    {
+        TheaterSceneDesc desc;
+        desc.sequences.emplace_back();
+        for (DID picture : pictures) {
+            TheaterStep step;
+            step.duration = 1.0f;
+            step.picture = picture;
+            step.flags = TheaterStep::kHasPicture;
+            desc.sequences.back().push_back(step);
+        }
+        return desc;
+    }
+    static void StageUp(gmTheaterSceneHandler& handler)
+    {
+        UIMessage message;
+        message.type = gmTheaterSceneHandler::kStageUpMessage;
+        message.targetId = gmTheaterSceneHandler::kStage;
+        handler.HandleMessage(message);
+    }
+    static void FrameStep() { GetDBCache()->Update(nullptr, 0); }
+    static DataIDSet SetOf(DID did)
+    {
+        DataIDSet ids(32);
+        ids.Add(DataID::Raw(did, DBProperties::kDataType));
+        return ids;
+    }
+
+    const DID stored = DataTypeRegistry::GetBaseDID(DBProperties::kDataType) + 0x7E60;
+    const DID missing = stored + 1;
+    ProgramTheaterSceneServices services;
+    TheaterStageHost host{world};
+};
+
+TEST_F(TheaterPreloads, aSceneWaitsForItsPicturesUntilTheCachesFrameStepLoadsThem)
+{
+    ASSERT_NE(GetDBCache(), nullptr);
+    entities.PutDataObject(stored, PropertyCollection());
+    EXPECT_FALSE(services.AllResident(SetOf(stored))) << "an object only in the files counts as resident";
+    gmTheaterSceneHandler handler(&host, SceneOf({stored}));
+    StageUp(handler);
+    EXPECT_TRUE(handler.IsLoadPending());
+    EXPECT_FALSE(handler.IsRunning());
+    EXPECT_EQ(services.PendingPreloads(), 1u);
+    FrameStep();
+    EXPECT_FALSE(handler.IsLoadPending()) << "the load group's end never reached the handler";
+    EXPECT_TRUE(handler.IsRunning());
+    EXPECT_EQ(handler.GetNextStep(), 1u);
+    EXPECT_EQ(services.PendingPreloads(), 0u) << "the started scene still holds its request";
+}
+
+TEST_F(TheaterPreloads, aSceneWhosePicturesAreLoadedStartsWithoutARequest)
+{
+    entities.PutDataObject(stored, PropertyCollection());
+    const DBPropertiesRef held = ResolveDBProperties(DataID::Raw(stored, DBProperties::kDataType));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(services.AllResident(SetOf(stored)));
+    gmTheaterSceneHandler handler(&host, SceneOf({stored}));
+    EXPECT_FALSE(handler.IsLoadPending());
+    EXPECT_EQ(services.PendingPreloads(), 0u);
+    StageUp(handler);
+    EXPECT_TRUE(handler.IsRunning());
+}
+
+TEST_F(TheaterPreloads, aPictureTheFilesLackEndsTheWaitAsALoadDoes)
+{
+    gmTheaterSceneHandler handler(&host, SceneOf({missing}));
+    StageUp(handler);
+    EXPECT_TRUE(handler.IsLoadPending());
+    FrameStep();
+    EXPECT_TRUE(handler.IsRunning()) << "a failed load left the scene waiting for ever";
+}
+
+TEST_F(TheaterPreloads, aHandlerGoneBeforeTheLoadEndsIsNotCalledBack)
+{
+    entities.PutDataObject(stored, PropertyCollection());
+    {
+        gmTheaterSceneHandler handler(&host, SceneOf({stored}));
+        EXPECT_EQ(services.PendingPreloads(), 1u);
+    }
+    EXPECT_EQ(services.PendingPreloads(), 0u);
+    FrameStep(); // would call the destroyed handler
 }
 
 } // namespace theaterservices_test

@@ -29,6 +29,8 @@
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
+#include "game/client/program/ProgramWorldViewServices.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/root/CameraModeControls.h"
 #include "game/client/ui/shared/PointerPick.h"
@@ -356,4 +358,49 @@ TEST(ProgramGamePlayPlayerFlags, onlyAPlayerWithFlagZeroTwoOrThreePasses)
         EXPECT_EQ(services.PlayerPassesKindTwo(), passes) << std::hex << id;
     }
     world.SetLocalPlayer(nullptr);
+}
+
+namespace {
+
+// Stands in for the game tooltip manager: which object's tooltip was asked for, and for whom.
+class HoverTooltipRecorder final : public GameTooltipManager {
+public:
+    HoverTooltipRecorder() { GameTooltipManager::SetInstance(this); }
+    ~HoverTooltipRecorder() override { GameTooltipManager::SetInstance(nullptr); }
+    HoverTooltipRecorder(const HoverTooltipRecorder&) = delete;
+    HoverTooltipRecorder& operator=(const HoverTooltipRecorder&) = delete;
+    void AddPendingLoad(UIElement*) override {}
+    bool HasPendingLoads(UIElement*) override { return false; }
+    void RemovePendingLoad(UIElement*) override {}
+    UIElement* FindTooltip(UIElement*) override { return nullptr; }
+    UIElement* FindLoadRoot(UIElement*) override { return nullptr; }
+    void LayoutTooltip(UIElement*) override {}
+    bool IsCurrentTooltip(UIElement*) override { return false; }
+    void PlaceTooltip(UIElement*) override {}
+    bool IsAnyChildLoading(UIElement*) override { return false; }
+    void WrapInFrame(UIElement*) override {}
+    void RefreshElementTooltip(UIElement*) override {}
+    bool ShowWorldObjectTooltip(std::uint64_t instance, UIElement* owner) override
+    {
+        asked.push_back({instance, owner});
+        return true;
+    }
+    std::vector<std::pair<std::uint64_t, UIElement*>> asked;
+};
+
+} // namespace
+
+// The world view's hover tooltip is the game tooltip manager's tooltip of the object, shown for the
+// world view; without a manager nothing is asked.
+TEST(ProgramWorldViewTooltips, aHoveredObjectsTooltipComesFromTheGameTooltipManager)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* view = ui.Plain(0x7E71, 0, 0, 100, 100);
+    ProgramWorldViewServices services;
+    services.Tooltips().ShowHoverTooltip(0x5000000000000007ull, view);
+    HoverTooltipRecorder manager;
+    services.Tooltips().ShowHoverTooltip(0x5000000000000007ull, view);
+    ASSERT_EQ(manager.asked.size(), 1u) << "the hover asked no tooltip of the manager";
+    EXPECT_EQ(manager.asked[0].first, 0x5000000000000007ull);
+    EXPECT_EQ(manager.asked[0].second, view);
 }

@@ -5,12 +5,19 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/database/DataIDSet.h"
 
 class UIElement;
 struct TheaterSceneDesc;
+
+// Told once when every object of a preload request is loaded (or has failed to load).
+class TheaterPreloadCallback {
+public:
+    virtual ~TheaterPreloadCallback() = default;
+    virtual void OnPreloadDone() = 0;
+};
 
 class TheaterSceneServices {
 public:
@@ -19,9 +26,10 @@ public:
     virtual ~TheaterSceneServices() = default;
     // The scene description the game scripts build for a scene DataID.
     virtual bool LoadSceneDescription(DID, TheaterSceneDesc&) { return false; }
-    virtual bool AllResident(const std::vector<DID>&) { return true; }
-    // Asks for the objects; the handler's OnPreloadDone follows. kNoPreload when it cannot.
-    virtual std::uint32_t RequestPreload(const std::vector<DID>&) { return kNoPreload; }
+    virtual bool AllResident(const DataIDSet&) { return true; }
+    // Asks for the objects; the callback's OnPreloadDone follows, never from inside this call.
+    // kNoPreload when nothing can load them. A cancelled request calls nothing back.
+    virtual std::uint32_t RequestPreload(const DataIDSet&, TheaterPreloadCallback&) { return kNoPreload; }
     virtual void CancelPreload(std::uint32_t) {}
     virtual bool HasSoundManager() { return false; }
     virtual std::uint32_t PlaySound(DID) { return 0; }

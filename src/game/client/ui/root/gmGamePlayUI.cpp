@@ -1,14 +1,18 @@
 #include "game/client/ui/root/gmGamePlayUI.h"
 
 #include <new>
+#include <string>
 
 #include "core/log/LogSystem.h"
+#include "core/string/NameHash.h"
 #include "game/client/ui/component/stats/ScriptStatServices.h"
 #include "game/client/ui/component/stats/StatRegistryNotices.h"
 #include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
@@ -47,6 +51,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
 {
     g_instance = this;
     m_services.StopFrontEndSound(2.0f);
+    ApplyCharacterSkin();
     m_cameraMode = std::make_unique<gmCameraModeHandler>(this);
     m_services.SetInGameInput(true);
     for (std::size_t i = 0; i < 3; ++i)
@@ -57,6 +62,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     m_recordPanel = std::make_unique<TargetRecordPanelHandler>(this);
     m_requestPanel = std::make_unique<TargetRequestPanelHandler>(this);
     m_pinnedFrames = std::make_unique<PinnedFrameList>(this);
+    RegisterElements();
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -87,6 +93,8 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     ECM_Game58::Subscribe(ECM_Game58::kId_100001B2, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000012, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000002, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000014, this);
     ECM_Game10::Subscribe(ECM_Game10::kId_1000048F, this);
     ECM_Plugin::Subscribe(ECM_Plugin::kId_000000CB, this);
 
@@ -186,6 +194,42 @@ void gmGamePlayUI::CreatePanels()
         }
         m_panels.AddPanel(std::move(controller), row.command, row.closable, row.openableByKey, row.key);
     }
+}
+
+void gmGamePlayUI::ApplyCharacterSkin()
+{
+    std::u16string stored;
+    if (!m_services.StoredLayoutName(stored) || stored.empty()) return;
+    const std::u16string fallback = m_services.DefaultLayoutName();
+    if (stored.size() == fallback.size() &&
+        EqualsNoCaseCounted(stored.c_str(), fallback.c_str(), static_cast<std::uint32_t>(stored.size())))
+        return;
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    const bool selected = manager->SelectNamedSet(stored);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: the character's skin %s (%u characters)\n",
+                     selected ? "selects its named set" : "names no named set", static_cast<unsigned>(stored.size()));
+}
+
+void gmGamePlayUI::RegisterElements()
+{
+    DID did = InvalidDID;
+    if (!TryLookupMappedDID(kLayoutMapSelector, kRegisteredElementsLayout, did) || did == InvalidDID) return;
+    LayoutDesc* layout = LoadLayout(did);
+    if (layout == nullptr) return;
+    const bool flagged = m_services.PlayerPassesKindTwo();
+    for (auto it = layout->elements.Begin(); it != layout->elements.End(); ++it) {
+        const ElementDesc* entry = it.GetNode()->value;
+        bool registered = false, hidden = false, keepA = false, keepB = false;
+        if (entry == nullptr || entry->elementId == 0 || !entry->properties.GetBool(kRegisteredEntry, registered) ||
+            !registered)
+            continue;
+        if (flagged && entry->properties.GetBool(kHiddenForFlagged, hidden) && hidden) continue;
+        entry->properties.GetBool(kKeepA, keepA);
+        entry->properties.GetBool(kKeepB, keepB);
+        m_panels.AddElement(CreateElementFromMappedLayout(kRegisteredElementsLayout, entry->elementId), keepA, keepB);
+    }
+    layout->Release();
 }
 
 bool gmGamePlayUI::EnterPortalSpace(DID scene)
@@ -383,6 +427,19 @@ void gmGamePlayUI::ReportTargetMarker()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: target marker over 0x%016llX at (%d, %d)%s\n",
                      static_cast<unsigned long long>(target), static_cast<int>(at.left), static_cast<int>(at.top),
                      atEdge ? ", held at the edge" : "");
+}
+
+void gmGamePlayUI::RecvNotice_10000258(Entity* source)
+{
+    if (source == nullptr || !m_services.HasLocalPlayer()) return;
+    bool fromPlayer = false;
+    if (m_services.GetPlayerBool(kLayoutFromPlayer, fromPlayer) && fromPlayer) {
+        m_services.OfferPlayerData();
+        return;
+    }
+    // The player's scripts hear the windows' layout whether a window wrote into it or not.
+    m_services.OfferEmptyRecord();
+    m_services.ApplyOfferedRecord();
 }
 
 void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

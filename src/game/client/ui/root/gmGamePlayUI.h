@@ -97,6 +97,13 @@ public:
     void RecvNotice_10000382() override;                   // end it at the next update
     void RecvNotice_1000048F(bool hidden) override;
     void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
+    // The player's interface layout: the player's own data goes to the windows when its switch
+    // 0x10001395 says so, else the windows' layout goes to the player's scripts.
+    void RecvNotice_10000258(Entity* source) override;
+    static constexpr std::uint32_t kLayoutFromPlayer = 0x10001395;
+    static constexpr std::uint32_t kRegisteredElementsLayout = 0x10000051;
+    static constexpr std::uint32_t kRegisteredEntry = 0x10000F07, kHiddenForFlagged = 0x10003D65,
+                                   kKeepA = 0x10000312, kKeepB = 0x100047A9;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000111(Entity* source, std::uint64_t value, NoticeObject* text) override;
     // Plug-ins switched one of the keyed panels off or on.
@@ -109,6 +116,10 @@ public:
     void RecvNotice_1000005E(NoticeObject* value) override;
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
     void RecvNotice_00000012() override;
+    // Client events 2 and 20: the game scripts open a dialog they describe, or close the dialogs
+    // that hold a value.
+    void RecvNotice_00000002(std::uint32_t description) override;
+    void RecvNotice_00000014(std::uint32_t value) override;
 
     // Commands (update kind 6), Escape and the periodic checks (kind 7).
     void RunCommand(std::uint32_t command);
@@ -153,6 +164,12 @@ public:
 
 private:
     void CreatePanels();
+    // The layout's entries flagged 0x10000F07 become registered elements that follow the root's
+    // visibility (for a flagged player, less those flagged 0x10003D65).
+    void RegisterElements();
+    // The character's saved skin, when it is not the default one, selects the element manager's
+    // set of that name.
+    void ApplyCharacterSkin();
     // What the game UI knows of the account's characters, for the log.
     void LogCharacterNames();
     // The overhead display's nameplate count, whenever it changes.

@@ -288,6 +288,16 @@ void gmGamePlayUI::RecvNotice_00000012()
     m_services.CloseAllUIDialogs();
 }
 
+void gmGamePlayUI::RecvNotice_00000002(std::uint32_t description)
+{
+    m_services.ShowDescribedDialog(description);
+}
+
+void gmGamePlayUI::RecvNotice_00000014(std::uint32_t value)
+{
+    m_services.CloseDialogsMatching(value);
+}
+
 void gmGamePlayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
     GamePlayDialogAnswer read;

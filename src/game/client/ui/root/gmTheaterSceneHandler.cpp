@@ -6,6 +6,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/TheaterSceneServices.h"
 
@@ -14,6 +16,16 @@ namespace {
 constexpr std::uint32_t kCommandUpdates = 6, kPeriodicUpdates = 7;
 constexpr std::uint32_t kPictureDrawMode = 2;
 constexpr float kSoundFade = 2.0f;
+
+// The string tables a caption's text comes from are objects of the scene like its pictures.
+class CaptionTables final : public StringInfoDependencySink {
+public:
+    explicit CaptionTables(DataIDSet& ids) : m_ids(ids) {}
+    void Add(std::uint32_t did, std::uint32_t dataType) override { m_ids.Add(DataID(did, dataType)); }
+
+private:
+    DataIDSet& m_ids;
+};
 
 void SetSpaceText(UIElement* window)
 {
@@ -122,11 +134,18 @@ void gmTheaterSceneHandler::OnPreloadDone()
 
 void gmTheaterSceneHandler::LoadScene(const TheaterSceneDesc& scene)
 {
-    std::vector<DID> ids;
+    // A further scene replaces the objects the handler still waited for.
+    if (m_preloadRequest != TheaterSceneServices::kNoPreload) {
+        m_services.CancelPreload(m_preloadRequest);
+        m_preloadRequest = TheaterSceneServices::kNoPreload;
+    }
+    DataIDSet ids(32);
+    CaptionTables captions(ids);
     for (const auto& sequence : scene.sequences)
         for (const TheaterStep& step : sequence) {
-            if (step.picture != InvalidDID) ids.push_back(step.picture);
-            if (step.sound != InvalidDID) ids.push_back(step.sound);
+            if (step.picture != InvalidDID) ids.Add(step.picture);
+            if (step.sound != InvalidDID) ids.Add(step.sound);
+            step.caption.GatherDependencies(captions);
             m_steps.push_back(step);
         }
     if (m_services.AllResident(ids)) {
@@ -135,7 +154,13 @@ void gmTheaterSceneHandler::LoadScene(const TheaterSceneDesc& scene)
         return;
     }
     m_loadPending = true;
-    m_preloadRequest = m_services.RequestPreload(ids);
+    const std::uint32_t request = m_services.RequestPreload(ids, *this);
+    // Nothing can load the objects: waiting would hold the scene, and portal space with it, for
+    // ever, so it plays with what there is.
+    if (request == TheaterSceneServices::kNoPreload)
+        OnPreloadDone();
+    else
+        m_preloadRequest = request;
 }
 
 void gmTheaterSceneHandler::Start()

@@ -10,10 +10,9 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/TheaterScene.h"
+#include "game/client/ui/root/TheaterSceneServices.h"
 
-class TheaterSceneServices;
-
-class gmTheaterSceneHandler final : public UIMessageHandler, public GamePlayTheater {
+class gmTheaterSceneHandler final : public UIMessageHandler, public GamePlayTheater, public TheaterPreloadCallback {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000031;
     static constexpr UIElementID kStage = 0x100005CA, kPicture = 0x100005CB, kProgress = 0x100005D4,
@@ -34,7 +33,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     void Update(std::uint32_t kind, std::uintptr_t value);
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override { Update(kind, argument); }
-    void OnPreloadDone();
+    void OnPreloadDone() override;
 
     // GamePlayTheater: busy while waiting for the stage or playing; the root's restart by DataID
     // carries no description of its own, so it replays the steps held.

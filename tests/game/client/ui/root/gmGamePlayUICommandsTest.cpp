@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/OpenWindowsQuery.h"
@@ -40,6 +41,12 @@ public:
     }
     bool IsUIDialogShown() override { return dialogShown; }
     void CloseAllUIDialogs() override { ++closedAll; }
+    std::uint32_t ShowDescribedDialog(std::uint32_t description) override
+    {
+        described.push_back(description);
+        return 0;
+    }
+    void CloseDialogsMatching(std::uint32_t value) override { matched.push_back(value); }
     double Now() override { return now; }
     double LastInputTime() override { return lastInput; }
     bool GetWorldFloat(std::uint32_t id, float& out) override
@@ -75,6 +82,7 @@ public:
     std::vector<GamePlayDialogRequest> requests;
     std::uint32_t lastNumber = 0;
     int closedAll = 0;
+    std::vector<std::uint32_t> described, matched;
     double now = 1000.0, lastInput = 1000.0;
     std::uint64_t target = 0;
 };
@@ -144,6 +152,18 @@ TEST_F(GamePlayCommands, scriptFlagAndEndCommandsReachTheGameAndTheHideCommandFl
     root->Update(6, 0x10000072);
     root->Update(7, 0);
     EXPECT_TRUE(root->IsSessionEnding());
+}
+
+// The game scripts' client events open the dialog they describe, close the dialogs holding a
+// value, and close every dialog.
+TEST_F(GamePlayCommands, theScriptsClientEventsOpenAndCloseTheirDialogs)
+{
+    ECM_Client::SendNotice_00000002(0x41);
+    ECM_Client::SendNotice_00000014(0x42);
+    ECM_Client::SendNotice_00000012();
+    EXPECT_EQ(services.described, std::vector<std::uint32_t>{0x41}) << "event 2 opened no dialog";
+    EXPECT_EQ(services.matched, std::vector<std::uint32_t>{0x42}) << "event 20 closed nothing";
+    EXPECT_EQ(services.closedAll, 1);
 }
 
 TEST_F(GamePlayCommands, escapeWithAnOpenCountdownDialogLeavesTheDialogs)

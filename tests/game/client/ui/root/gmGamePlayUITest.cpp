@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "core/log/LogSystem.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmActionCommandHandler.h"
@@ -116,6 +122,20 @@ public:
         return recordTaken;
     }
     void ApplyOfferedRecord() override { ++recordsApplied; }
+    Entity* LocalPlayer() override { return localPlayer; }
+    bool StoredLayoutName(std::u16string& name) override
+    {
+        if (storedName == nullptr) return false;
+        name = storedName;
+        return true;
+    }
+    bool GetPlayerBool(std::uint32_t id, bool& out) override
+    {
+        const auto found = playerBools.find(id);
+        if (found == playerBools.end()) return false;
+        out = found->second;
+        return true;
+    }
     std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
     {
         if (!makeTheater) return nullptr;
@@ -134,6 +154,9 @@ public:
     std::vector<std::uint32_t> closed;
     int playerDataOffers = 0, recordOffers = 0, recordsApplied = 0;
     bool recordTaken = false;
+    std::map<std::uint32_t, bool> playerBools;
+    Entity* localPlayer = nullptr;
+    const char16_t* storedName = nullptr;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -459,6 +482,103 @@ TEST_F(GamePlayRoot, theCountdownsEndClosesItsQuestionAndItsAnswer)
 
 // Kind 5 offers the player's data when there is a player; kind 3 offers a record outside portal
 // space and runs its scripts only when the record was taken and a player is there.
+// The player's data notice: with the player's layout switch on its data goes to the windows;
+// otherwise the windows' layout goes to the player's scripts, taken by a window or not.
+TEST_F(GamePlayRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindowsLayoutToItsScripts)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    Entity* player = FakeNoticeEntity(1);
+    services.localPlayer = player;
+    ECM_Session::SendNotice_LoginFinished();
+    const int offers = services.playerDataOffers, records = services.recordOffers, applied = services.recordsApplied;
+    struct Step {
+        bool switchSet, switchOn, taken;
+        int offers, records, applied;
+    };
+    const Step steps[] = {{false, false, false, 0, 1, 1}, {true, false, true, 0, 2, 2}, {true, true, false, 1, 2, 2}};
+    for (const Step& step : steps) {
+        services.playerBools.erase(gmGamePlayUI::kLayoutFromPlayer);
+        if (step.switchSet) services.playerBools[gmGamePlayUI::kLayoutFromPlayer] = step.switchOn;
+        services.recordTaken = step.taken;
+        ECM_Game02::SendNoticeToSource_10000258(player);
+        EXPECT_EQ(services.playerDataOffers - offers, step.offers) << step.switchSet << step.switchOn;
+        EXPECT_EQ(services.recordOffers - records, step.records) << step.switchSet << step.switchOn;
+        EXPECT_EQ(services.recordsApplied - applied, step.applied) << step.switchSet << step.switchOn;
+    }
+    services.hasPlayer = false;
+    ECM_Game02::SendNoticeToSource_10000258(player);
+    EXPECT_EQ(services.recordOffers - records, 2) << "no player, nothing offered";
+}
+
+// The character's saved skin selects the element manager's set of that name unless it is the
+// default one (in any case).
+TEST_F(GamePlayRoot, aSavedSkinOtherThanTheDefaultSelectsItsNamedSet)
+{
+    uitest::UIWorld world;
+    ASSERT_NE(GetUIElementManager(), nullptr);
+    GetUIElementManager()->AddNamedSet(u"Night");
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {nullptr, u""}, {u"DEFAULT", u""}, {u"night", u"Night"}, {u"Harbour", u""}};
+    for (const auto& [stored, selected] : cases) {
+        GetUIElementManager()->ResetNamedSet();
+        services.storedName = stored;
+        gmGamePlayUI root;
+        EXPECT_EQ(GetUIElementManager()->GetSelectedNamedSet(), selected) << (stored != nullptr);
+    }
+}
+
+// The root's registered elements come from its layout's flagged entries, each with its keep flags;
+// an entry for unflagged players only is left out for a flagged one.
+TEST_F(GamePlayRoot, theLayoutsFlaggedEntriesBecomeTheRootsRegisteredElements)
+{
+    constexpr DID kLayout = 0x2200E251;
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::GameUIEntityWorld entities;
+    uitest::LayoutTable layouts;
+    entities.MapLayoutKeys({{gmGamePlayUI::kRegisteredElementsLayout, kLayout}});
+    for (PropertyID id : {gmGamePlayUI::kRegisteredEntry, gmGamePlayUI::kHiddenForFlagged, gmGamePlayUI::kKeepA,
+                          gmGamePlayUI::kKeepB})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    auto flag = [](ElementDesc& desc, std::uint32_t id) {
+        PropertyValue value(id);
+        value.SetBool(true);
+        desc.properties.Set(value);
+    };
+    ElementDesc kept = uitest::MakeDesc(0x7E01, 14, 0, 0, 10, 10);
+    flag(kept, gmGamePlayUI::kRegisteredEntry);
+    flag(kept, gmGamePlayUI::kKeepB);
+    ElementDesc unflaggedOnly = uitest::MakeDesc(0x7E02, 14, 0, 0, 10, 10);
+    flag(unflaggedOnly, gmGamePlayUI::kRegisteredEntry);
+    flag(unflaggedOnly, gmGamePlayUI::kHiddenForFlagged);
+    ElementDesc plain = uitest::MakeDesc(0x7E03, 14, 0, 0, 10, 10);
+    LayoutDesc* layout = layouts.Add(kLayout);
+    for (const ElementDesc* desc : {&kept, &unflaggedOnly, &plain})
+        layout->AddElement(*desc);
+    for (bool flagged : {true, false}) {
+        services.kindTwo = flagged;
+        gmGamePlayUI root;
+        const GamePlayPanelRegistry& panels = root.GetPanels();
+        ASSERT_EQ(panels.GetElementCount(), flagged ? 1u : 2u) << flagged;
+        std::vector<UIElementID> ids;
+        for (std::size_t i = 0; i < panels.GetElementCount(); ++i) {
+            ASSERT_NE(panels.GetElementRecord(i).element, nullptr);
+            ids.push_back(panels.GetElementRecord(i).element->GetElementID());
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids.front(), 0x7E01u);
+        if (!flagged) {
+            EXPECT_EQ(ids.back(), 0x7E02u);
+        }
+        for (std::size_t i = 0; i < panels.GetElementCount(); ++i)
+            if (panels.GetElementRecord(i).element->GetElementID() == 0x7E01) {
+                EXPECT_FALSE(panels.GetElementRecord(i).keepA);
+                EXPECT_TRUE(panels.GetElementRecord(i).keepB);
+            }
+    }
+}
+
 TEST_F(GamePlayRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
 {
     auto root = MakeSettledRoot();

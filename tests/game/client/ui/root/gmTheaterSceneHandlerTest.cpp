@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -41,8 +43,17 @@ private:
 
 class StageServices : public TheaterSceneServices {
 public:
-    bool AllResident(const std::vector<DID>&) override { return resident; }
-    std::uint32_t RequestPreload(const std::vector<DID>&) override { return 7; }
+    bool AllResident(const DataIDSet& ids) override
+    {
+        asked.clear();
+        ids.ForEach([&](const DataIDSetNode& node) { asked.push_back(node.did); });
+        return resident;
+    }
+    std::uint32_t RequestPreload(const DataIDSet&, TheaterPreloadCallback& callback) override
+    {
+        waiting = &callback;
+        return nextRequest++;
+    }
     void CancelPreload(std::uint32_t request) override { cancelled.push_back(request); }
     bool HasSoundManager() override { return hasSound; }
     std::uint32_t PlaySound(DID sound) override
@@ -55,6 +66,9 @@ public:
 
     bool resident = true, hasSound = false;
     double now = 100.0;
+    std::uint32_t nextRequest = 7;
+    TheaterPreloadCallback* waiting = nullptr;
+    std::vector<DID> asked;
     std::vector<DID> played;
     std::vector<std::uint32_t> stopped, cancelled;
 };
@@ -223,7 +237,53 @@ TEST_F(TheaterScene, aPendingPreloadHoldsTheStartUntilItIsDone)
     StageUp(handler);
     EXPECT_TRUE(handler.IsLoadPending());
     EXPECT_FALSE(handler.IsRunning());
-    handler.OnPreloadDone();
+    ASSERT_EQ(services.waiting, &handler) << "the request names no call back";
+    services.waiting->OnPreloadDone();
     EXPECT_TRUE(handler.IsRunning());
     EXPECT_EQ(services.cancelled, std::vector<std::uint32_t>{7});
+}
+
+// The set holds every step's picture and sound and the table of a caption from a string table;
+// a literal caption names none.
+TEST_F(TheaterScene, theSceneAsksForItsPicturesSoundsAndCaptionTables)
+{
+    TheaterStep first = TimedStep(1.0f, TheaterStep::kHasPicture | TheaterStep::kHasSound, 0x0A000001);
+    first.picture = 0x06000010;
+    stringtable_test::FakeServices tables;
+    SetStringTableServices(&tables);
+    TheaterStep second = TimedStep(1.0f, TheaterStep::kHasCaption);
+    second.caption.SetTokenAndTableID(0x44, 0x25000005);
+    SetStringTableServices(nullptr);
+    TheaterStep third = TimedStep(1.0f, TheaterStep::kHasCaption);
+    third.caption.SetLiteral(RefWString(u"Long ago"), false);
+    gmTheaterSceneHandler handler(&host, Scene({first, second, third}));
+    std::vector<DID> asked = services.asked;
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<DID>{0x06000010, 0x0A000001, 0x25000005}));
+}
+
+// A preloader that cannot take the request would leave the scene waiting for ever: it plays.
+TEST_F(TheaterScene, aSceneWhoseObjectsCannotBeRequestedStillPlays)
+{
+    services.resident = false;
+    services.nextRequest = TheaterSceneServices::kNoPreload;
+    gmTheaterSceneHandler handler(&host, Scene({TimedStep(1.0f)}));
+    EXPECT_FALSE(handler.IsLoadPending());
+    StageUp(handler);
+    EXPECT_TRUE(handler.IsRunning());
+    EXPECT_TRUE(services.cancelled.empty()) << "there was no request to cancel";
+}
+
+// A further scene while the first still loads cancels the first's request; the handler's end
+// cancels the one still pending.
+TEST_F(TheaterScene, aNewSceneOrTheEndCancelsTheRequestStillPending)
+{
+    services.resident = false;
+    {
+        gmTheaterSceneHandler handler(&host, Scene({TimedStep(1.0f)}));
+        handler.RestartWith(Scene({TimedStep(1.0f), TimedStep(2.0f)}));
+        EXPECT_EQ(services.cancelled, std::vector<std::uint32_t>{7});
+        EXPECT_TRUE(handler.IsLoadPending());
+    }
+    EXPECT_EQ(services.cancelled, (std::vector<std::uint32_t>{7, 8}));
 }

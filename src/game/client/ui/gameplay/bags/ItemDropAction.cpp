@@ -48,10 +48,10 @@ std::uint32_t ItemDropScripts::OwnQuantity(WorldEntity* item)
 
 StringInfo ItemDropScripts::QuantityName(WorldEntity* item, std::uint32_t quantity)
 {
-    // The script's text comes back through the item's script object, which the call does not
-    // hand out yet: the question then names no item.
-    InvokeEntityScript_01D6_0033(item, static_cast<std::int32_t>(quantity));
-    return StringInfo();
+    // The item's own script object fills the text; a call that does not run leaves it empty.
+    StringInfo name;
+    InvokeEntityScript_01D6_0033(item, static_cast<std::int32_t>(quantity), name);
+    return name;
 }
 
 bool ItemDropScripts::IsLinkKind(std::uint32_t linked)

@@ -21,8 +21,9 @@ std::uint32_t QuantityDialogScripts::SecondLimit(WorldEntity* item)
 
 StringInfo QuantityDialogScripts::ItemPrompt(WorldEntity* item, std::uint32_t count)
 {
-    InvokeEntityScript_01D6_0033(item, static_cast<std::int32_t>(count));
-    return StringInfo();
+    StringInfo prompt;
+    InvokeEntityScript_01D6_0033(item, static_cast<std::int32_t>(count), prompt);
+    return prompt;
 }
 
 StringInfo QuantityDialogScripts::DescriptionPrompt(DID description, std::uint32_t count)

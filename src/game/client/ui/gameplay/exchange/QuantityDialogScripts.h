@@ -17,7 +17,7 @@ public:
     // 0x0170000B and 0x01700009 of the item.
     virtual std::uint32_t FirstLimit(WorldEntity* item);
     virtual std::uint32_t SecondLimit(WorldEntity* item);
-    // 0x01D60033 (item, count): the scripts show their own prompt, so the text comes back empty.
+    // 0x01D60033 (item, count): the text the item's own script gives for the count.
     virtual StringInfo ItemPrompt(WorldEntity* item, std::uint32_t count);
     // 0x0199000B (description, count).
     virtual StringInfo DescriptionPrompt(DID description, std::uint32_t count);

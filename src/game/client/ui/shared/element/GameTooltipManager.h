@@ -5,6 +5,8 @@
 // is null while no manager exists. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 class UIElement;
 
 class GameTooltipManager {
@@ -22,6 +24,9 @@ public:
     virtual void WrapInFrame(UIElement* tooltip) = 0;
     // Builds the tooltip again when the current one belongs to the element; else nothing.
     virtual void RefreshElementTooltip(UIElement* element) = 0;
+    // The tooltip of an object of the world (its kind-3 tooltip), shown at the pointer for the
+    // owner in place of the one shown; false when the object has none.
+    virtual bool ShowWorldObjectTooltip(std::uint64_t, UIElement*) { return false; }
 
     // Null while no tooltip manager exists.
     static GameTooltipManager* Instance();

@@ -1,6 +1,7 @@
 #include "game/client/ui/social/panels/TabbedWindowController.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 TabbedWindowController::TabbedWindowController(UIMessageHandlerBase* host, UIElementID windowElementId,
                                                std::uint32_t layoutKey, UIElementID defaultPage)
@@ -22,4 +23,10 @@ void TabbedWindowController::RecvNotice_10000065(std::int32_t elementId, std::in
     tabs->SelectTabByButton(button);
     // The page, not its tab: a later notice without a page looks the remembered id up as a page.
     m_remembered = page;
+}
+
+void TabbedWindowController::SetState(bool shown)
+{
+    GameWindowController::SetState(shown);
+    if (shown) CallElementScript(GetElement());
 }

@@ -420,7 +420,8 @@ bool GameTooltips::OpenPinnedTooltip(std::uint64_t instance, DID data, const Pro
     return PinTooltip(tooltip);
 }
 
-bool GameTooltips::ShowObjectTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra)
+bool GameTooltips::ShowObjectTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra,
+                                     UIElement* owner)
 {
     if (Suppressed()) return true;
     const TooltipTarget target = PinTarget(instance, data, extra, false);
@@ -435,7 +436,7 @@ bool GameTooltips::ShowObjectTooltip(std::uint64_t instance, DID data, const Pro
     root->SetInstanceIDProperty(ids::kInstance, instance);
     root->SetDataIDProperty(ids::kData, DataID::Raw(data, 0));
     DropCurrentTooltip();
-    ShowAsCurrent(tooltip, nullptr);
+    ShowAsCurrent(tooltip, owner);
     ShowWhenLoaded(tooltip);
     return true;
 }

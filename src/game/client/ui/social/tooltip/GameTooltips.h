@@ -79,7 +79,12 @@ public:
     bool ShowElementTooltip(UIElement* element);
     void RefreshElementTooltip(UIElement* element) override;
     bool OpenPinnedTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra);
-    bool ShowObjectTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra);
+    bool ShowObjectTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra,
+                           UIElement* owner = nullptr);
+    bool ShowWorldObjectTooltip(std::uint64_t instance, UIElement* owner) override
+    {
+        return ShowObjectTooltip(instance, InvalidDID, nullptr, owner);
+    }
     // Pins the tooltip (message 0x10000007 or the pin command); false when refused.
     bool PinTooltip(UIElement* tooltip);
     void ClosePinnedWindow(UIElement* window);

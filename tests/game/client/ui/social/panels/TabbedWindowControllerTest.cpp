@@ -9,7 +9,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "game/client/ui/social/panels/PanelManager.h"
+#include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerB.h"
 
 namespace tabbed_window_test {
@@ -131,6 +133,23 @@ TEST_F(TabbedWindows, theFirstWindowClosesOnNotice100004FBWith27Or28Only)
         EXPECT_EQ(PanelManager::IsControllerShown(a), stays) << value;
         EXPECT_TRUE(PanelManager::IsControllerShown(b)) << value;
     }
+}
+
+// Opening a window hands its script value to the game scripts; closing it, or a window without
+// the value, calls nothing.
+TEST_F(TabbedWindows, openingAWindowRunsItsScriptValue)
+{
+    ScriptCallRecorder scripts;
+    scripts.results = {InterpValue::MakeBool(true)};
+    ASSERT_TRUE(a.GetElement()->SetEnumProperty(gameuiprop::kScriptValue, 0x10000777));
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(TabbedWindowControllerA::kWindow), 0);
+    ASSERT_EQ(scripts.calls, 1u) << "the opening ran no script";
+    EXPECT_EQ(scripts.calledId, 0x01260001u);
+    ASSERT_FALSE(scripts.pushed.empty());
+    EXPECT_EQ(scripts.pushed[0].value, 0x10000777u);
+    a.SetState(false);
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(TabbedWindowControllerB::kWindow), 0);
+    EXPECT_EQ(scripts.calls, 1u) << "a closing, or a window without a script value";
 }
 
 } // namespace tabbed_window_test
