@@ -191,7 +191,8 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheAttributeEnumerationsAndBeRefus
 }
 
 // A warden's class attributes read the gambit limit the game's scripts answer (the gambit
-// package's function 1) once the character is a warden; its stance is none.
+// package's function 1) once the character is a warden, and list its trained gambits (the action
+// package's gambits list); its stance is none.
 TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScriptsAnswer)
 {
     testworld::TestWorldPlugin plugin;
@@ -211,12 +212,19 @@ TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScripts
         "    if class:IsA(G.Attributes.WardenAttributes) then",
         "        Morvane.Shell.WriteLine('" + std::string(testworld::kTestPluginWardenPrefix) +
             "' .. class:GetMaxGambitCount() .. ', stance ' .. class:GetStance())",
+        "        local gambits, parts = class:GetTrainedGambits(), {}",
+        "        for i = 1, gambits:GetCount() do",
+        "            local gambit = gambits:GetItem(i)",
+        "            parts[i] = (gambit:IsA(G.GambitSkill) and 'gambit' or 'skill') .. ' ' .. tostring(gambit:IsA(G.ActiveSkill))",
+        "        end",
+        "        Morvane.Shell.WriteLine('warden gambits ' .. gambits:GetCount() .. ': ' .. table.concat(parts, '; '))",
         "    end",
         "end",
         "HelloWardenWatch:SetWantsUpdates(true)",
     };
     Start(plugin, true);
-    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    // Its trained gambits are the game scripts' gambits list: two gambit skills, neither active.
+    EXPECT_TRUE(WaitForScript({line, "warden gambits 2: gambit false; gambit false"})) << Everything();
     Finish();
 }
 
