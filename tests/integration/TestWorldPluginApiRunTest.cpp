@@ -4,8 +4,11 @@
 // the game's scripts answer them. Each case runs the real client headless and reads what the plug-in wrote to Script.log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +34,50 @@ using namespace std::chrono_literals;
 constexpr auto kPluginApiStepLimit = std::chrono::milliseconds(60s);
 // The warden's class number.
 constexpr std::uint32_t kPluginApiWardenClass = 194;
+// The plug-in feature the test world's server disallows (TestWorldSession): the enumeration of
+// the client's languages.
+constexpr std::uint32_t kPluginApiDisallowedFeature = 224;
+
+// The binding tables' rows of a tab-separated file, header left out.
+std::vector<std::vector<std::string>> PluginApiTableRows(const std::string& file)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(testsupport::ReadWholeFile(std::string(QORIN_SOURCE_DIR) + "/src/plugin/bindings/registration/" + file));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::istringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// For each enumeration the class table registers, the line the test plug-in writes of it:
+// "enumeration <namespace>.<name>: " and its members as "<member>=<value>" in byte order. Left
+// out: the enumeration of a feature the test world's server disallows. Added: the plug-in data's
+// scopes, a class of three numbers that a plug-in reads as it reads an enumeration.
+std::map<std::string, std::string> PluginApiEnumerationLines()
+{
+    std::map<std::string, std::vector<std::string>> members;
+    for (const auto& row : PluginApiTableRows("enums.tsv"))
+        if (row.size() >= 3) members[row[0]].push_back(row[1] + "=" + std::to_string(std::stoll(row[2], nullptr, 0)));
+    std::map<std::string, std::string> lines;
+    for (const auto& row : PluginApiTableRows("classes.tsv")) {
+        if (row.size() < 8 || row[6] != "enum" || row[7] != "bound") continue;
+        if (row[4] == std::to_string(kPluginApiDisallowedFeature)) continue;
+        std::vector<std::string> sorted = members[row[1]];
+        std::sort(sorted.begin(), sorted.end());
+        std::string line = std::string(testworld::kTestPluginEnumerationPrefix) + row[3] + "." + row[2] + ":";
+        for (const std::string& member : sorted) line += " " + member;
+        lines[row[3] + "." + row[2]] = line;
+    }
+    lines["Morvane.DataScope"] = std::string(testworld::kTestPluginEnumerationPrefix) +
+                                 "Morvane.DataScope: Account=1 Character=3 Server=2";
+    return lines;
+}
 
 } // namespace
 
@@ -144,7 +191,8 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheAttributeEnumerationsAndBeRefus
 }
 
 // A warden's class attributes read the gambit limit the game's scripts answer (the gambit
-// package's function 1) once the character is a warden; its stance is none.
+// package's function 1) once the character is a warden, and list its trained gambits (the action
+// package's gambits list); its stance is none.
 TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScriptsAnswer)
 {
     testworld::TestWorldPlugin plugin;
@@ -164,12 +212,19 @@ TEST_F(TestWorldPluginApi, aWardensPluginShouldReadTheGambitLimitTheGamesScripts
         "    if class:IsA(G.Attributes.WardenAttributes) then",
         "        Morvane.Shell.WriteLine('" + std::string(testworld::kTestPluginWardenPrefix) +
             "' .. class:GetMaxGambitCount() .. ', stance ' .. class:GetStance())",
+        "        local gambits, parts = class:GetTrainedGambits(), {}",
+        "        for i = 1, gambits:GetCount() do",
+        "            local gambit = gambits:GetItem(i)",
+        "            parts[i] = (gambit:IsA(G.GambitSkill) and 'gambit' or 'skill') .. ' ' .. tostring(gambit:IsA(G.ActiveSkill))",
+        "        end",
+        "        Morvane.Shell.WriteLine('warden gambits ' .. gambits:GetCount() .. ': ' .. table.concat(parts, '; '))",
         "    end",
         "end",
         "HelloWardenWatch:SetWantsUpdates(true)",
     };
     Start(plugin, true);
-    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    // Its trained gambits are the game scripts' gambits list: two gambit skills, neither active.
+    EXPECT_TRUE(WaitForScript({line, "warden gambits 2: gambit false; gambit false"})) << Everything();
     Finish();
 }
 
@@ -181,6 +236,32 @@ TEST_F(TestWorldPluginApi, thePluginShouldListTheTrainedSkillsWithTheirUsability
     EXPECT_TRUE(WaitForScript({testworld::kTestPluginTrainedSkillsLine})) << Everything();
     Finish();
     EXPECT_EQ(Occurrences(testworld::kTestPluginTrainedSkillsLine), 1u) << ScriptLog();
+}
+
+// The test plug-in finds every enumeration the binding tables register in the namespaces it looks
+// in, each with all its members and their values: the lines it writes are those the tables give,
+// but for the one whose feature the server disallows.
+TEST_F(TestWorldPluginApi, thePluginShouldReadEveryEnumerationWithItsValues)
+{
+    const std::map<std::string, std::string> expected = PluginApiEnumerationLines();
+    ASSERT_FALSE(expected.empty());
+    std::size_t members = 0;
+    for (const auto& [name, line] : expected) members += static_cast<std::size_t>(std::count(line.begin(), line.end(), '='));
+    const std::string summary = std::string(testworld::kTestPluginEnumerationsPrefix) +
+                                std::to_string(expected.size()) + " with " + std::to_string(members) + " members";
+    Start(testworld::TestWorldPlugin(), false);
+    EXPECT_TRUE(WaitForScript({summary})) << summary << "\n" << Everything();
+    Finish();
+    const std::string log = ScriptLog();
+    // Script.log ends its lines with a carriage return and a line feed.
+    for (const auto& [name, line] : expected) EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << line;
+    // Each enumeration is written once, and none the tables do not name.
+    std::size_t written = 0;
+    const std::string prefix = std::string("\n") + testworld::kTestPluginEnumerationPrefix;
+    for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) ++written;
+    EXPECT_EQ(written, expected.size()) << log;
+    // The server's mask keeps the languages out of the plug-in's state.
+    EXPECT_EQ(log.find("enumeration Morvane.Language:"), std::string::npos) << log;
 }
 
 // The attributes class of a character class is the class of Morvane.Gameplay.Attributes named

@@ -128,6 +128,31 @@ inline constexpr char kTestPluginWardenPrefix[] = "warden attributes: max gambit
 inline constexpr char kTestPluginTrainedSkillsLine[] =
     "trained skills 3: 1 usable true cooldown 1.5; 2 usable false cooldown 30.0; 3 usable true cooldown -1.0";
 
+// The form window beside the tree window's column (places within it): a text box (LightGreen,
+// 144, 238, 144) above a check box (Yellow, 255, 255, 0) on Teal (0, 128, 128). The plug-in writes
+// kTestPluginFormLine once both are in place, kTestPluginCheckedPrefix with "true" or "false" on
+// every "CheckedChanged" and kTestPluginTextPrefix with the text on every "TextChanged"; it writes
+// the display's size as Display.GetSize reads it (kTestPluginDisplayPrefix, then "<width>x<height>").
+struct TestPluginFormPlace {
+    static constexpr int kX = 664, kY = 96, kWidth = 120, kHeight = 56;
+    static constexpr std::uint32_t kWindowColour = 0x008080;
+    static constexpr int kEntryX = 4, kEntryY = 4, kCheckX = 4, kCheckY = 30;
+    static constexpr int kControlWidth = 112, kControlHeight = 22;
+    static constexpr std::uint32_t kEntryColour = 0x90EE90, kCheckColour = 0xFFFF00;
+};
+inline constexpr char kTestPluginFormLine[] = "form shown: text box '', check box 'Loud' unchecked";
+inline constexpr char kTestPluginCheckedPrefix[] = "check box checked ";
+inline constexpr char kTestPluginTextPrefix[] = "text box reads ";
+inline constexpr char kTestPluginDisplayPrefix[] = "display ";
+
+// What the Load handler writes to Script.log alone (not to the chat window) of every enumeration
+// of the API: for each table of the namespaces Morvane, Morvane.UI, Morvane.UI.Qorin,
+// Morvane.Gameplay and Morvane.Gameplay.Attributes that holds numbers only (beside the
+// registrar's IsA), one line "enumeration <namespace>.<name>: <member>=<value> ..." with the
+// members sorted by name; then kTestPluginEnumerationsPrefix with the counts on the shell.
+inline constexpr char kTestPluginEnumerationPrefix[] = "enumeration ";
+inline constexpr char kTestPluginEnumerationsPrefix[] = "enumerations read: ";
+
 // A 4 x 4 picture of one "DXT1" block in the DDS file form.
 std::string TestWorldPackedPicture();
 
@@ -355,6 +380,71 @@ struct TestWorldPlugin {
         "    end",
         "    Morvane.Shell.WriteLine('trained skills ' .. skills:GetCount() .. ': ' .. table.concat(parts, '; '))",
         "end",
+        // The form window (TestPluginFormPlace): a text box and a check box that tell their changes,
+        // and the display's size (kTestPluginDisplayPrefix).
+        "HelloFormWindow = Morvane.UI.Window()",
+        "HelloFormWindow:SetPosition(" + std::to_string(TestPluginFormPlace::kX) + ", " +
+            std::to_string(TestPluginFormPlace::kY) + ")",
+        "HelloFormWindow:SetSize(" + std::to_string(TestPluginFormPlace::kWidth) + ", " +
+            std::to_string(TestPluginFormPlace::kHeight) + ")",
+        "HelloFormWindow:SetBackColor(Morvane.UI.Color.Teal)",
+        "HelloFormWindow:SetVisible(true)",
+        "HelloEntry = Morvane.UI.TextBox()",
+        "HelloEntry:SetParent(HelloFormWindow)",
+        "HelloEntry:SetPosition(" + std::to_string(TestPluginFormPlace::kEntryX) + ", " +
+            std::to_string(TestPluginFormPlace::kEntryY) + ")",
+        "HelloEntry:SetSize(" + std::to_string(TestPluginFormPlace::kControlWidth) + ", " +
+            std::to_string(TestPluginFormPlace::kControlHeight) + ")",
+        "HelloEntry:SetBackColor(Morvane.UI.Color.LightGreen)",
+        "HelloEntry.TextChanged = function(sender) Morvane.Shell.WriteLine('" + std::string(kTestPluginTextPrefix) +
+            "' .. sender:GetText()) end",
+        "HelloCheck = Morvane.UI.CheckBox()",
+        "HelloCheck:SetParent(HelloFormWindow)",
+        "HelloCheck:SetPosition(" + std::to_string(TestPluginFormPlace::kCheckX) + ", " +
+            std::to_string(TestPluginFormPlace::kCheckY) + ")",
+        "HelloCheck:SetSize(" + std::to_string(TestPluginFormPlace::kControlWidth) + ", " +
+            std::to_string(TestPluginFormPlace::kControlHeight) + ")",
+        "HelloCheck:SetBackColor(Morvane.UI.Color.Yellow)",
+        "HelloCheck:SetText('Loud')",
+        "HelloCheck.CheckedChanged = function(sender) Morvane.Shell.WriteLine('" +
+            std::string(kTestPluginCheckedPrefix) + "' .. tostring(sender:IsChecked())) end",
+        "Morvane.Shell.WriteLine(\"form shown: text box '\" .. HelloEntry:GetText() .. \"', check box '\" .. "
+        "HelloCheck:GetText() .. \"' \" .. (HelloCheck:IsChecked() and 'checked' or 'unchecked'))",
+        // Every enumeration with its values (kTestPluginEnumerationPrefix).
+        "do",
+        "    local function members(t)",
+        "        if type(t) ~= 'table' or getmetatable(t) ~= nil then return nil end",
+        "        local rows = {}",
+        "        for k, v in pairs(t) do",
+        "            if type(v) == 'number' then rows[#rows + 1] = k .. '=' .. string.format('%.0f', v)",
+        "            elseif k ~= 'IsA' then return nil end",
+        "        end",
+        "        if #rows == 0 then return nil end",
+        "        table.sort(rows)",
+        "        return rows",
+        "    end",
+        "    local tables, total = 0, 0",
+        "    for _, space in ipairs({'Morvane', 'Morvane.UI', 'Morvane.UI.Qorin', 'Morvane.Gameplay', 'Morvane.Gameplay.Attributes'}) do",
+        "        local ns = Morvane",
+        "        for part in space:gmatch('[^.]+') do if part ~= 'Morvane' and ns then ns = ns[part] end end",
+        "        local names = {}",
+        "        for name in pairs(ns or {}) do if type(name) == 'string' then names[#names + 1] = name end end",
+        "        table.sort(names)",
+        "        for _, name in ipairs(names) do",
+        "            local rows = members(ns[name])",
+        "            if rows then",
+        "                tables, total = tables + 1, total + #rows",
+        "                Morvane.Engine.ScriptLog('" + std::string(kTestPluginEnumerationPrefix) +
+            "' .. space .. '.' .. name .. ': ' .. table.concat(rows, ' ') .. '\\n')",
+        "            end",
+        "        end",
+        "    end",
+        "    Morvane.Shell.WriteLine('" + std::string(kTestPluginEnumerationsPrefix) + "' .. tables .. ' with ' .. total .. ' members')",
+        "end",
+        "do",
+        "    local width, height = Morvane.UI.Display.GetSize()",
+        "    Morvane.Shell.WriteLine('" + std::string(kTestPluginDisplayPrefix) + "' .. width .. 'x' .. height)",
+        "end",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;
@@ -372,3 +462,4 @@ bool WriteTestWorldPlugins(const std::string& dataFolder, const std::string& acc
 std::string TestWorldPluginMain(const TestWorldPlugin& plugin);
 
 } // namespace testworld
+

@@ -1217,29 +1217,39 @@ std::vector<std::uint8_t> ProgramImage()
     // (action): every action is ready.
     const std::uint32_t actionReady = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
-    // (list kind, the skills' reference): the character's list holds the trained skills; true for
-    // any kind, a list it does not keep being empty.
+    // (list kind, the skills' reference): the character's list holds the trained skills, the
+    // gambits list the trained gambits; true for any kind, a list it does not keep being empty.
     const std::uint32_t trainedSkills = as.Here();
     {
         const testsupport::ScriptAssembler::Label done = as.NewLabel();
         const testsupport::ScriptAssembler::Label character = as.NewLabel();
+        const testsupport::ScriptAssembler::Label gambits = as.NewLabel();
         as.Enter(0, 3).OpS(67, -1);
-        as.Switch32(87, done, {{kTrainedSkillListKind, character}});
+        as.Switch32(87, done, {{kTrainedSkillListKind, character}, {kTrainedGambitListKind, gambits}});
         as.Bind(character);
         for (std::uint32_t skill : kTrainedSkills)
             as.PushInt(static_cast<std::int32_t>(skill)).LoadReference(-3).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        as.PushInt(1).Op(17);
+        as.Bind(gambits);
+        for (std::uint32_t gambit : kTrainedGambits)
+            as.PushInt(static_cast<std::int32_t>(gambit)).LoadReference(-3).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
         as.Bind(done);
         as.PushInt(1).Op(17);
     }
-    // (skill): a trained skill is an active one, any other id none.
+    // (skill): a trained skill is an active one, a trained gambit a gambit, any other id none.
     const std::uint32_t actionSkillKind = as.Here();
     {
         const testsupport::ScriptAssembler::Label none = as.NewLabel();
         const testsupport::ScriptAssembler::Label active = as.NewLabel();
+        const testsupport::ScriptAssembler::Label gambit = as.NewLabel();
         as.Enter(0, 1).OpS(67, -1);
         as.Switch32(87, none, {{static_cast<std::int32_t>(kTrainedSkills[0]), active},
                                {static_cast<std::int32_t>(kTrainedSkills[1]), active},
-                               {static_cast<std::int32_t>(kTrainedSkills[2]), active}});
+                               {static_cast<std::int32_t>(kTrainedSkills[2]), active},
+                               {static_cast<std::int32_t>(kTrainedGambits[0]), gambit},
+                               {static_cast<std::int32_t>(kTrainedGambits[1]), gambit}});
+        as.Bind(gambit);
+        as.PushInt(kTrainedGambitKind).Op(17);
         as.Bind(active);
         as.PushInt(kTrainedSkillKind).Op(17);
         as.Bind(none);

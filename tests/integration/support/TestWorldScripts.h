@@ -119,7 +119,7 @@ inline constexpr std::int32_t kPlayerPurse = 123456789;
 inline constexpr std::uint32_t kGambitPackage = 0x08E0, kMaxGambitFunction = 1;
 inline constexpr std::int32_t kMaxGambitCount = 5;
 // The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
-// three kTrainedSkills (function 0x12F for the character's skills, list kind 1; no gambits), each
+// three kTrainedSkills (function 0x12F for the character's skills, list kind 1), each
 // an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable,
 // and function 0x130 answers the first two's cooldowns in seconds; the third has none, so its
 // cooldown stays unknown (-1). Any other id is not usable and has neither kind nor cooldown.
@@ -127,6 +127,10 @@ inline constexpr std::uint32_t kActionSkillKindFunction = 0x008, kTrainedSkillsF
 inline constexpr std::uint32_t kSkillCooldownFunction = 0x130, kSkillUsableFunction = 0x152;
 inline constexpr std::int32_t kTrainedSkillListKind = 1, kTrainedSkillKind = 1;
 inline constexpr std::uint32_t kTrainedSkills[3] = {0x70007A01, 0x70007A02, 0x70007A03};
+// The gambits list (list kind 4 of function 0x12F) holds the two kTrainedGambits, each of gambit
+// kind (function 8 answers kind 4).
+inline constexpr std::int32_t kTrainedGambitListKind = 4, kTrainedGambitKind = 4;
+inline constexpr std::uint32_t kTrainedGambits[2] = {0x70007B01, 0x70007B02};
 inline constexpr bool kTrainedSkillUsable[3] = {true, false, true};
 inline constexpr float kTrainedSkillCooldowns[2] = {1.5f, 30.0f};
 // The effect the game puts on the player when the chat line arrives: the effect-added notice

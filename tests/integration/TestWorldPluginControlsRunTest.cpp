@@ -1,0 +1,205 @@
+// The test plug-in's form window in the test world, as a person uses it: a text box and a check
+// box in a window of their own (TestPluginFormPlace). A click on the check box checks it and the
+// plug-in hears "CheckedChanged"; a click on the text box and typing puts the text in it and the
+// plug-in hears "TextChanged"; the plug-in reads the display's size from the display settings.
+// The cases check Script.log and the window's pixels by structure; without a display they skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPluginControlsStepLimit = std::chrono::milliseconds(30s);
+constexpr auto kPluginControlsShotLimit = std::chrono::milliseconds(15s);
+constexpr unsigned long kPluginControlsPrintKey = 0xFF61;
+
+// The pixels of the picture's region within 40 of the colour in each channel.
+int PluginControlsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                             std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldPluginControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kPluginControlsStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string ScriptLogPath() const { return m_home.DataHome() + "/Qorin/Script.log"; }
+    std::string ScriptLog() const { return testsupport::ReadWholeFile(ScriptLogPath()); }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath()) + "\nScript.log:\n" +
+               ScriptLog();
+    }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kPluginControlsStepLimit);
+    }
+    bool WaitForScript(const std::string& text)
+    {
+        return testsupport::WaitForText(ScriptLogPath(), text, m_client, kPluginControlsStepLimit);
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kPluginControlsStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForScript(testworld::kTestPluginFormLine)) << Everything();
+    }
+
+    void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); }
+
+    // The client's picture, taken with its screenshot key.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-plugin-controls-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    // Screenshots until the form window's frame shows (a slow frame may not have drawn it yet).
+    testsupport::Picture ShotShowingTheForm(const std::string& label)
+    {
+        using F = testworld::TestPluginFormPlace;
+        const int area = F::kWidth * F::kHeight;
+        const auto deadline = std::chrono::steady_clock::now() + kPluginControlsShotLimit;
+        testsupport::Picture picture = Shot(label);
+        while (PluginControlsPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour) < area / 10 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(300ms);
+            picture = Shot(label);
+        }
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kPluginControlsStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-plugin-controls-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// The form window shows inside the screen with its text box and check box in their back colours;
+// the plug-in has read the display's size (the windowed resolution, the size of the client's window).
+TEST_F(TestWorldPluginControls, theFormWindowShouldShowItsTextBoxAndCheckBox)
+{
+    using F = testworld::TestPluginFormPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture form = ShotShowingTheForm("form");
+    ASSERT_GE(form.width, F::kX + F::kWidth);
+    ASSERT_GE(form.height, F::kY + F::kHeight);
+    // The client's window is as large as its windowed resolution, which the plug-in read.
+    const std::string display = std::string(testworld::kTestPluginDisplayPrefix) + std::to_string(form.width) + "x" +
+                                std::to_string(form.height);
+    EXPECT_NE(ScriptLog().find(display), std::string::npos) << display << "\n" << ScriptLog();
+    const int window = PluginControlsPixelsNear(form, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour);
+    const int entry = PluginControlsPixelsNear(form, F::kX + F::kEntryX, F::kY + F::kEntryY, F::kControlWidth,
+                                               F::kControlHeight, F::kEntryColour);
+    const int check = PluginControlsPixelsNear(form, F::kX + F::kCheckX, F::kY + F::kCheckY, F::kControlWidth,
+                                               F::kControlHeight, F::kCheckColour);
+    const int controlArea = F::kControlWidth * F::kControlHeight;
+    std::printf("Plug-in form: window %d, text box %d, check box %d pixels (of %d per control)\n", window, entry,
+                check, controlArea);
+    EXPECT_GE(window, F::kWidth * F::kHeight / 10) << "the form window is not drawn";
+    EXPECT_GE(entry, controlArea / 2) << "the text box is not drawn in its back colour";
+    EXPECT_GE(check, controlArea / 3) << "the check box is not drawn in its back colour";
+    EndCleanly();
+}
+
+// A click on the check box checks it (once: the plug-in hears one change), a second click clears
+// it; a click on the text box and typing puts the typed text into it, which the plug-in hears.
+TEST_F(TestWorldPluginControls, clicksAndTypingShouldReachTheFormsCheckBoxAndTextBox)
+{
+    using F = testworld::TestPluginFormPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ShotShowingTheForm("before");
+    const int checkX = F::kX + F::kCheckX + F::kControlWidth / 2, checkY = F::kY + F::kCheckY + F::kControlHeight / 2;
+    Click(checkX, checkY);
+    ASSERT_TRUE(WaitForScript(std::string(testworld::kTestPluginCheckedPrefix) + "true")) << Everything();
+    Click(checkX, checkY);
+    ASSERT_TRUE(WaitForScript(std::string(testworld::kTestPluginCheckedPrefix) + "false")) << Everything();
+    Click(F::kX + F::kEntryX + F::kControlWidth / 2, F::kY + F::kEntryY + F::kControlHeight / 2);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "lamp"));
+    EXPECT_TRUE(WaitForScript(std::string(testworld::kTestPluginTextPrefix) + "lamp")) << Everything();
+    EndCleanly();
+}
