@@ -11,6 +11,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientNetService.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/position/Position.h"
 
 namespace {
 
@@ -112,6 +114,40 @@ TEST(StartupCharacterEntry, theAllowanceOfAChoiceKindShouldComeFromItsWorldPrope
     EXPECT_EQ(entry.AllowanceOfKind(3), 0);
     ServiceRegistry::ResetForTesting();
     world->Release();
+}
+
+TEST(StartupCharacterEntry, aListedCharacterShouldCarryItsDescriptionStoredPropertiesAndLook)
+{
+    proptest::PropertyTestWorld properties;
+    constexpr PropertyID kKind = 0x100047B9, kChoiceKind = 0x62F, kPlace = 1443, kStored = 0x10009999;
+    for (const auto& [id, type] : {std::pair{kKind, PropertyType::Enum}, std::pair{kChoiceKind, PropertyType::Enum},
+                                   std::pair{kPlace, PropertyType::Position}, std::pair{kStored, PropertyType::Int}})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    NoticeCharacterSet set = Characters({{0x21, u"Dressed"}, {0x22, u"Plain"}});
+    CharacterDesc& dressed = set.characters[0];
+    dressed.word = 0x47000003;
+    ASSERT_TRUE(dressed.properties.SetEnum(kKind, 8));
+    ASSERT_TRUE(dressed.properties.SetEnum(kChoiceKind, 2));
+    ASSERT_TRUE(dressed.properties.SetPosition(kPlace, Position()));
+    ASSERT_TRUE(dressed.properties.SetInt(kStored, 41));
+    dressed.visual.parent = 0x1F000007;
+    StartupCharacterEntry entry;
+    entry.RecvNotice_0000002C(&set);
+    const std::vector<FrontEndCharacter> list = entry.GetCharacterList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].description, 0x47000003u) << "the word after the name names the model";
+    EXPECT_EQ(list[0].kind, 8u);
+    EXPECT_EQ(list[0].choiceKind, 2u);
+    EXPECT_TRUE(list[0].hasPosition);
+    std::int32_t stored = 0;
+    EXPECT_TRUE(list[0].properties.GetInt(kStored, stored));
+    EXPECT_EQ(stored, 41);
+    ASSERT_NE(list[0].visual, nullptr);
+    EXPECT_EQ(list[0].visual->parent, 0x1F000007u);
+    // A character the server sent without those has none of them.
+    EXPECT_EQ(list[1].description, 0u);
+    EXPECT_FALSE(list[1].hasPosition);
+    EXPECT_EQ(list[1].visual, nullptr) << "an empty look is no look";
 }
 
 } // namespace

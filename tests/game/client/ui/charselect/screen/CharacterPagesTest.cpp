@@ -10,7 +10,9 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -560,6 +562,79 @@ TEST(CharacterModelHolderTest, aRequestShouldBeKeptUntilDeliveredOrCancelled)
     EXPECT_EQ(holder->Release(), 1u);
     EXPECT_EQ(holder->QueryInterface(MakeGuid(1, 2, 3, 4, 5), &asked), E_NOINTERFACE);
     holder->Release();
+}
+
+namespace {
+
+// Records what each request asks for and delivers an entity of its own at once; the look applied
+// to it is recorded too.
+class RecordingModels final : public CharacterModelService {
+public:
+    RecordingModels() { SetCharacterModelService(this); }
+    ~RecordingModels() override { SetCharacterModelService(nullptr); }
+    std::uint32_t Request(EntityCreationInfo* info, EntityCreationCallback* callback) override
+    {
+        descriptions.push_back(info->dataID);
+        asked = info->initialProperties;
+        entity.instanceID = 0x5000000000000F00 + descriptions.size();
+        callback->OnEntityCreated(&entity, 9, S_OK);
+        return 9;
+    }
+    void Cancel(std::uint32_t) override {}
+    bool GetVisual(WorldEntity&, VisualDesc&) override { return false; }
+    bool ApplyVisual(WorldEntity&, const VisualDesc& merged) override
+    {
+        applied.push_back(merged.GetTopPartID());
+        return true;
+    }
+    std::vector<DID> descriptions;
+    std::vector<std::uint32_t> applied;
+    PropertyCollection asked;
+    WorldEntity entity;
+};
+
+} // namespace
+
+TEST_F(CharacterPages, theSelectedCharactersModelShouldStartFromItsStoredPropertiesAndLook)
+{
+    constexpr PropertyID kStored = 0x7D40;
+    for (const auto& [id, type] : {std::pair{kStored, PropertyType::Int},
+                                   std::pair{CharacterSelectSection::kCreationKindProperty, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    FrontEndCharacter dressed = Character(0x5000000000000001, u"Dressed");
+    dressed.description = 0x47000003;
+    ASSERT_TRUE(dressed.properties.SetInt(kStored, 5));
+    ASSERT_TRUE(dressed.properties.SetEnum(CharacterSelectSection::kCreationKindProperty, 1));
+    auto look = std::make_shared<VisualDesc>();
+    VisualPart part;
+    part.id = 0x1F000007;
+    ASSERT_TRUE(look->AddPart(part));
+    dressed.visual = look;
+    FrontEndCharacter plain = Character(0x5000000000000002, u"Plain");
+    plain.description = 0x47000004;
+    kit.frontEnd.characters = {dressed, plain};
+    RecordingModels models;
+    screen = kit.Open();
+    Selection().OnMenuClosed();
+    ASSERT_FALSE(models.descriptions.empty());
+    EXPECT_EQ(models.descriptions.back(), 0x47000003u);
+    std::int32_t stored = 0;
+    EXPECT_TRUE(models.asked.GetInt(kStored, stored)) << "the stored properties reach the model";
+    EXPECT_EQ(stored, 5);
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(models.asked.GetEnum(CharacterSelectSection::kCreationKindProperty, kind));
+    EXPECT_EQ(kind, 4u) << "the screen's own value goes over a stored one";
+    ASSERT_FALSE(models.applied.empty());
+    EXPECT_EQ(models.applied.back(), 0x1F000007u) << "the character's look is merged over the model's";
+    // A character without a look of its own keeps its model's: the last one's is not applied again.
+    const std::size_t looks = models.applied.size();
+    kit.frontEnd.SetLastSelectedCharacter(plain.id);
+    Selection().RefreshList();
+    Selection().OnMenuClosed();
+    EXPECT_EQ(models.descriptions.back(), 0x47000004u);
+    EXPECT_EQ(models.applied.size(), looks);
+    EXPECT_FALSE(models.asked.GetInt(kStored, stored));
 }
 
 // ---- Naming -------------------------------------------------------------------------------------
