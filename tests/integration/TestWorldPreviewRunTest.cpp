@@ -405,8 +405,10 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
 
 // V's appearance window holds the mount appearance picker: its popup lists the choices of the
 // ungrouped group, one for the value 0 and one for each value the scripts offer that the player
-// owns (1 and 3 of the offered 1 to 3), each a bright square. A click on the last choice hands the
-// picker its value, which hides the popup; the picker's own face stays.
+// owns (1 and 3 of the offered 1 to 3), then the scripts' group 7 with its value 2 (the group the
+// player hides is left out), each a bright square. A click on the last choice hands the picker
+// its value, which hides the popup; the picker's own face stays and its value button shows the
+// picked choice's picture.
 TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedValuesAndTakeTheOnePressed)
 {
     using Q = testworld::AppearancePickerPlace;
@@ -415,7 +417,9 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
-    EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers 3 choices in 1 groups")) << Everything();
+    EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers " + std::to_string(Q::kChoiceCount) + " choices in " +
+                           std::to_string(Q::kGroupCount) + " groups"))
+        << Everything();
     std::this_thread::sleep_for(1s);
     const testsupport::Picture open = Shot("picker-open");
     const int popupX = Q::kX + Q::kPopupX, popupY = Q::kY + Q::kPopupY;
@@ -426,9 +430,9 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     const int choices = PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour);
     std::printf("Appearance picker: %d choice pixels in its popup\n", choices);
     EXPECT_GE(choices, choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10)
-        << "the picker's popup shows fewer choices than the owned offered values and 0";
+        << "the picker's popup shows fewer choices than the owned offered values, 0 and the shown group's";
     EXPECT_LT(choices, choiceArea * (static_cast<int>(Q::kChoiceCount) + 1) * 8 / 10)
-        << "the picker's popup shows a value the player does not own";
+        << "the picker's popup shows a value the player does not own outside its group, or a hidden group";
 
     // The last choice: its bottom right corner is the last of the choices' pixels in reading order.
     int lastX = -1, lastY = -1;
@@ -448,5 +452,10 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
         << "the pressed choice did not hand the picker its value: its popup stays";
     EXPECT_GE(PreviewPixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
         << "the picker itself went with its popup";
+    const int face = Q::kValueHeight * Q::kValueHeight;
+    EXPECT_GE(PreviewPixelsNear(picked, Q::kX + Q::kValueX, Q::kY + Q::kValueY, Q::kValueHeight, Q::kValueHeight,
+                                Q::kChoiceColour),
+              face / 2)
+        << "the value button does not show the picked choice's picture";
     EndCleanly();
 }
