@@ -48,6 +48,8 @@ constexpr std::uint32_t kGameplayInputMap = 10;
 // A character entry's stored properties: its kind (8: restricted), its choice kind and where it
 // stands.
 constexpr PropertyID kEntryKindProperty = 0x100047B9, kChoiceKindProperty = 0x62F, kEntryPositionProperty = 1443;
+// A pending creation's source character and its data.
+constexpr PropertyID kCompletionSourceProperty = 0x100006A3, kCompletionDataProperty = 0x10001376;
 constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D,
                         kCharacterScreen = 0x10000005;
 // Either in-game root: the ordinary one or the alternate play mode's, which the character
@@ -502,6 +504,12 @@ std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
         Position position;
         entry.hasPosition = character.properties.GetPosition(kEntryPositionProperty, position);
         if (!character.visual.IsEmpty()) entry.visual = std::make_shared<const VisualDesc>(character.visual);
+        // A character whose creation is still pending, and what finishing it needs.
+        entry.pendingCreation = InstanceIDHasAnyFlag(character.id);
+        std::uint64_t source = 0;
+        if (character.properties.GetInstanceID(kCompletionSourceProperty, source)) entry.completionSource = source;
+        std::uint32_t data = 0;
+        if (character.properties.GetUInt(kCompletionDataProperty, data)) entry.completionData = data;
         list.push_back(std::move(entry));
     }
     return list;

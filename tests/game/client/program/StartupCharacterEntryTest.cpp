@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
@@ -148,6 +149,29 @@ TEST(StartupCharacterEntry, aListedCharacterShouldCarryItsDescriptionStoredPrope
     EXPECT_EQ(list[1].description, 0u);
     EXPECT_FALSE(list[1].hasPosition);
     EXPECT_EQ(list[1].visual, nullptr) << "an empty look is no look";
+    EXPECT_FALSE(list[0].pendingCreation);
+    EXPECT_FALSE(list[0].completionSource.has_value());
+}
+
+TEST(StartupCharacterEntry, aCharacterWhoseCreationIsPendingShouldCarryWhatFinishingItNeeds)
+{
+    proptest::PropertyTestWorld properties;
+    constexpr PropertyID kSource = 0x100006A3, kData = 0x10001376;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kSource, PropertyType::InstanceID));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kData, PropertyType::UInt32));
+    // A player id (kind 2) with flag bit 0: a creation still pending.
+    constexpr InstanceID kPending = (InstanceID{2} << 56) | (InstanceID{1} << 40) | 0x31;
+    ASSERT_TRUE(InstanceIDHasAnyFlag(kPending));
+    NoticeCharacterSet set = Characters({{kPending, u"Waiting"}});
+    ASSERT_TRUE(set.characters[0].properties.SetInstanceID(kSource, 0x5000000000000003));
+    ASSERT_TRUE(set.characters[0].properties.SetUInt(kData, 0x70000001));
+    StartupCharacterEntry entry;
+    entry.RecvNotice_0000002C(&set);
+    EXPECT_EQ(entry.FindPendingCharacterEntry(), 0) << "the logon screen sends the player to finish it";
+    const std::vector<FrontEndCharacter> list = entry.GetCharacterList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].completionSource, std::optional<InstanceID>(0x5000000000000003));
+    EXPECT_EQ(list[0].completionData, std::optional<std::uint32_t>(0x70000001));
 }
 
 } // namespace
