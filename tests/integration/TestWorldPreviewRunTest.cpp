@@ -405,8 +405,10 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
 
 // V's appearance window holds the mount appearance picker: its popup lists the choices of the
 // ungrouped group, one for the value 0 and one for each value the scripts offer that the player
-// owns (1 and 3 of the offered 1 to 3), each a bright square. A click on the last choice hands the
-// picker its value, which hides the popup; the picker's own face stays.
+// owns (1 and 3 of the offered 1 to 3), then the scripts' group 7 with its value 2 (the group the
+// player hides is left out), each a bright square. A click on the last choice hands the picker
+// its value, which hides the popup; the picker's own face stays and its value button shows the
+// picked choice's picture.
 TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedValuesAndTakeTheOnePressed)
 {
     using Q = testworld::AppearancePickerPlace;
@@ -415,20 +417,30 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 opens window 0x10003495")) << Everything();
-    EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers 3 choices in 1 groups")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("picker-open");
+    EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers " + std::to_string(Q::kChoiceCount) + " choices in " +
+                           std::to_string(Q::kGroupCount) + " groups"))
+        << Everything();
     const int popupX = Q::kX + Q::kPopupX, popupY = Q::kY + Q::kPopupY;
     const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
+    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10;
+    // A loaded machine may not have drawn every group yet: look again until they show.
+    testsupport::Picture open;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(1s);
+        open = Shot("picker-open");
+        if (PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) >= allChoices ||
+            std::chrono::steady_clock::now() > until)
+            break;
+    }
     const int pickerFace = PreviewPixelsNear(open, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     EXPECT_GE(pickerFace, (Q::kWidth * Q::kHeight - Q::kPopupWidth * Q::kPopupHeight) / 3)
         << "the picker does not show";
     const int choices = PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour);
     std::printf("Appearance picker: %d choice pixels in its popup\n", choices);
-    EXPECT_GE(choices, choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10)
-        << "the picker's popup shows fewer choices than the owned offered values and 0";
+    EXPECT_GE(choices, allChoices)
+        << "the picker's popup shows fewer choices than the owned offered values, 0 and the shown group's";
     EXPECT_LT(choices, choiceArea * (static_cast<int>(Q::kChoiceCount) + 1) * 8 / 10)
-        << "the picker's popup shows a value the player does not own";
+        << "the picker's popup shows a value the player does not own outside its group, or a hidden group";
 
     // The last choice: its bottom right corner is the last of the choices' pixels in reading order.
     int lastX = -1, lastY = -1;
@@ -441,12 +453,22 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     ASSERT_GE(lastX, 0) << "no choice to press";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceSide / 2,
                                            lastY - Q::kChoiceSide / 2));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture picked = Shot("picker-picked");
+    const int face = Q::kValueHeight * Q::kValueHeight;
+    const auto valueFace = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, Q::kX + Q::kValueX, Q::kY + Q::kValueY, Q::kValueHeight, Q::kValueHeight,
+                                 Q::kChoiceColour);
+    };
+    testsupport::Picture picked;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(1s);
+        picked = Shot("picker-picked");
+        if (valueFace(picked) >= face / 2 || std::chrono::steady_clock::now() > until) break;
+    }
     EXPECT_LT(PreviewPixelsNear(picked, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour),
               choiceArea / 4)
         << "the pressed choice did not hand the picker its value: its popup stays";
     EXPECT_GE(PreviewPixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
         << "the picker itself went with its popup";
+    EXPECT_GE(valueFace(picked), face / 2) << "the value button does not show the picked choice's picture";
     EndCleanly();
 }

@@ -13,6 +13,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "game/client/ui/character/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/elements31/mount/MountAppearancePicker.h"
@@ -142,7 +143,10 @@ void AddAppearancePickerParts(LayoutDesc& mountLayout)
         look.stateId = state;
         group.AddState(look);
     }
-    group.AddChild(Element(K::kGroupGrid, kTreeViewType, 0, 0, Q::kGroupWidth, Q::kGroupHeight));
+    // The grid's columns are the picker's to set: its choices run along the rows.
+    ElementDesc grid = Element(K::kGroupGrid, kTreeViewType, 0, 0, Q::kGroupWidth, Q::kGroupHeight);
+    grid.properties.SetBool(listprop::kRowFlow, true);
+    group.AddChild(grid);
     mountLayout.AddElement(group);
     ElementDesc choice = Element(K::kChoice, kAppearanceButtonType, 0, 0, Q::kChoiceSide, Q::kChoiceSide);
     choice.actions.push_back(AppearancePicture(kPickerChoicePicture));

@@ -52,13 +52,23 @@ struct AppearanceWindowFrame {
 // its value button left of its popup, which lists its choices (each a bright square) in groups
 // the layouts of the mount window's key supply. Its slot is mode 1; the scripts offer values 1 to
 // 3 of the appearance value enumeration, of which the player owns 1 and 3, so the ungrouped group
-// holds the choices 0, 1 and 3. A press on a choice hands the picker its value, which hides the
-// popup.
+// holds the choices 0, 1 and 3. The scripts also name two groups of values: group 7 holds value 2,
+// which it shows though the player does not own it; group 9 holds value 1, and the player hides
+// it (its hidden groups list it). So the popup shows four choices in two groups. A press on a
+// choice hands the picker its value, which hides the popup.
 struct AppearancePickerPlace {
     static constexpr std::uint32_t kMode = 1;
     static constexpr std::uint32_t kOfferedValues[3] = {1, 2, 3};
     static constexpr std::uint32_t kOwnedValues[2] = {1, 3};
-    static constexpr std::uint32_t kChoiceCount = 3;
+    struct ValueGroup {
+        std::uint32_t key;
+        std::uint32_t value;
+    };
+    static constexpr ValueGroup kValueGroups[2] = {{7, 2}, {9, 1}};
+    static constexpr std::uint32_t kHiddenGroup = 9;
+    // The choices the popup shows: the ungrouped three and group 7's one.
+    static constexpr std::uint32_t kChoiceCount = 4;
+    static constexpr std::uint32_t kGroupCount = 2;
     static constexpr int kX = 250, kY = 360, kWidth = 300, kHeight = 88;
     static constexpr std::uint32_t kColour = 0xFF283828; // an opaque dark green
     static constexpr int kValueX = 6, kValueY = 6, kValueWidth = 60, kValueHeight = 22;

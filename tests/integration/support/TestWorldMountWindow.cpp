@@ -8,6 +8,7 @@
 #include "core/math/Color.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -158,7 +159,9 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PropertyID{tabprop::kEntry}, PropertyType::Struct},
                                    std::pair{PropertyID{tabprop::kButton}, PropertyType::Enum},
                                    std::pair{PropertyID{tabprop::kPage}, PropertyType::Enum},
-                                   std::pair{PropertyID{tabprop::kSelectedAtStart}, PropertyType::Bool}})
+                                   std::pair{PropertyID{tabprop::kSelectedAtStart}, PropertyType::Bool},
+                                   // The appearance picker's group grids run along their rows.
+                                   std::pair{PropertyID{listprop::kRowFlow}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kMountWindowLayout);

@@ -133,6 +133,11 @@ constexpr std::uint32_t kMountPackage = 0x0D8E, kMountWindowAllowedFunction = 0x
 // Function 0x18 of the mount package: the appearance values offered for a slot, as a bit set
 // (value type 57) whose bit n stands for value n + 1; PushBit (0x00390004) grows it by one bit.
 constexpr std::uint32_t kOfferedValuesFunction = 0x18, kBitSetType = 57, kPushBit = 0x00390004;
+// Functions 0x1E and 0x20: the groups of appearance values (a map, value type 35, of group key ->
+// bit set, filled through the map's insert: the map, the key, the value) and a group's information
+// word (here the group's key).
+constexpr std::uint32_t kValueGroupsFunction = 0x1E, kGroupInfoFunction = 0x20, kGroupMapType = 35,
+                        kGroupMapInsert = 0x00230001;
 constexpr std::uint16_t kOneArgument = 8;
 // The inventory package (0x0AF4): function 0x23 gives the bags' slots per block.
 // Functions 0x19, 0x1D and 0x1E give the number of bags the scripts keep lists for, give one
@@ -1350,6 +1355,24 @@ std::vector<std::uint8_t> ProgramImage()
         }
         as.OpS(67, 0).Op(17);
     }
+    // (): the appearance values' groups, each a bit set of its one value. Local 0: the map; local 1:
+    // the group's set.
+    const std::uint32_t valueGroups = as.Here();
+    {
+        as.Enter(2, 0);
+        as.Op(14).Word(kGroupMapType).OpS(72, 0);
+        for (const AppearancePickerPlace::ValueGroup& group : AppearancePickerPlace::kValueGroups) {
+            as.Op(14).Word(kBitSetType).OpS(72, 1);
+            for (std::uint32_t value = 1; value <= group.value; ++value)
+                as.PushInt(value == group.value ? 1 : 0).OpS(67, 1).CallNative(kPushBit, kTwoArguments);
+            as.OpS(67, 1).PushInt(static_cast<std::int32_t>(group.key)).OpS(67, 0);
+            as.CallNative(kGroupMapInsert, kThreeArguments).Op(10);
+        }
+        as.OpS(67, 0).Op(17);
+    }
+    // (group): the group's information word, its key.
+    const std::uint32_t groupInfo = as.Here();
+    as.Enter(0, 1).OpS(67, -1).Op(17);
     // (): the bags' slots per block.
     const std::uint32_t blockSize = as.Here();
     as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
@@ -1618,11 +1641,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
-        std::vector<std::int16_t> exports(kOfferedValuesFunction + 1, -1);
+        std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;
         exports[kOfferedValuesFunction] = 1;
-        as.SetClass(kMountPackage,
-                    {static_cast<std::int16_t>(kMountPackage), {}, {}, {mountAllowed, offeredValues}, exports});
+        exports[kValueGroupsFunction] = 2;
+        exports[kGroupInfoFunction] = 3;
+        as.SetClass(kMountPackage, {static_cast<std::int16_t>(kMountPackage), {}, {},
+                                    {mountAllowed, offeredValues, valueGroups, groupInfo}, exports});
     }
     package(kBankPackage, kBankContentsFunction, bankContents);
     package(kPursePackage, kPurseFunction, purse);

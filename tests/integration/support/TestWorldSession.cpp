@@ -1194,6 +1194,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     types->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
     types->AddDefinition(proptest::MakeDefinition(MountAppearancePicker::kPlayerBits, PropertyType::BitSet));
+    types->AddDefinition(proptest::MakeDefinition(MountAppearancePicker::kHiddenGroups, PropertyType::Array));
+    types->AddDefinition(proptest::MakeDefinition(MountAppearancePicker::kHiddenGroupValue, PropertyType::Enum));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -1225,6 +1227,13 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         values->value = PropertyValue(MountAppearancePicker::kPlayerBits);
         values->value.SetBitSet(owned);
         server.SendOnEntry(values, player, true);
+        // The groups of values the player hides from the picker.
+        PropertyValue group(MountAppearancePicker::kHiddenGroupValue);
+        group.SetEnum(AppearancePickerPlace::kHiddenGroup);
+        auto* hidden = new Msg_0092();
+        hidden->value = PropertyValue(MountAppearancePicker::kHiddenGroups);
+        EXPECT_TRUE(hidden->value.Append(group));
+        server.SendOnEntry(hidden, player, true);
     }
     MasterProperty::ResetGlobal();
     types->Release();

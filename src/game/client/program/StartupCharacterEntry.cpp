@@ -27,6 +27,8 @@
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
@@ -43,6 +45,11 @@ namespace {
 // The input map of the gameplay screen, whose keys act in the world (the shortcut bar asks it
 // for its keys too).
 constexpr std::uint32_t kGameplayInputMap = 10;
+// A character entry's stored properties: its kind (8: restricted), its choice kind and where it
+// stands.
+constexpr PropertyID kEntryKindProperty = 0x100047B9, kChoiceKindProperty = 0x62F, kEntryPositionProperty = 1443;
+// A pending creation's source character and its data.
+constexpr PropertyID kCompletionSourceProperty = 0x100006A3, kCompletionDataProperty = 0x10001376;
 constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D,
                         kCharacterScreen = 0x10000005;
 // Either in-game root: the ordinary one or the alternate play mode's, which the character
@@ -488,6 +495,21 @@ std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
         entry.selectors[1] = character.words[1];
         entry.classValue = character.words[2];
         entry.level = character.words[3];
+        // The word after the name is the description the character's model is made from; the
+        // first collection holds what the server stored with the character.
+        entry.description = character.word;
+        entry.properties = character.properties;
+        character.properties.GetEnum(kEntryKindProperty, entry.kind);
+        character.properties.GetEnum(kChoiceKindProperty, entry.choiceKind);
+        Position position;
+        entry.hasPosition = character.properties.GetPosition(kEntryPositionProperty, position);
+        if (!character.visual.IsEmpty()) entry.visual = std::make_shared<const VisualDesc>(character.visual);
+        // A character whose creation is still pending, and what finishing it needs.
+        entry.pendingCreation = InstanceIDHasAnyFlag(character.id);
+        std::uint64_t source = 0;
+        if (character.properties.GetInstanceID(kCompletionSourceProperty, source)) entry.completionSource = source;
+        std::uint32_t data = 0;
+        if (character.properties.GetUInt(kCompletionDataProperty, data)) entry.completionData = data;
         list.push_back(std::move(entry));
     }
     return list;

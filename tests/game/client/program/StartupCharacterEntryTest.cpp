@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
@@ -11,6 +12,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientNetService.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/position/Position.h"
 
 namespace {
 
@@ -112,6 +115,63 @@ TEST(StartupCharacterEntry, theAllowanceOfAChoiceKindShouldComeFromItsWorldPrope
     EXPECT_EQ(entry.AllowanceOfKind(3), 0);
     ServiceRegistry::ResetForTesting();
     world->Release();
+}
+
+TEST(StartupCharacterEntry, aListedCharacterShouldCarryItsDescriptionStoredPropertiesAndLook)
+{
+    proptest::PropertyTestWorld properties;
+    constexpr PropertyID kKind = 0x100047B9, kChoiceKind = 0x62F, kPlace = 1443, kStored = 0x10009999;
+    for (const auto& [id, type] : {std::pair{kKind, PropertyType::Enum}, std::pair{kChoiceKind, PropertyType::Enum},
+                                   std::pair{kPlace, PropertyType::Position}, std::pair{kStored, PropertyType::Int}})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    NoticeCharacterSet set = Characters({{0x21, u"Dressed"}, {0x22, u"Plain"}});
+    CharacterDesc& dressed = set.characters[0];
+    dressed.word = 0x47000003;
+    ASSERT_TRUE(dressed.properties.SetEnum(kKind, 8));
+    ASSERT_TRUE(dressed.properties.SetEnum(kChoiceKind, 2));
+    ASSERT_TRUE(dressed.properties.SetPosition(kPlace, Position()));
+    ASSERT_TRUE(dressed.properties.SetInt(kStored, 41));
+    dressed.visual.parent = 0x1F000007;
+    StartupCharacterEntry entry;
+    entry.RecvNotice_0000002C(&set);
+    const std::vector<FrontEndCharacter> list = entry.GetCharacterList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].description, 0x47000003u) << "the word after the name names the model";
+    EXPECT_EQ(list[0].kind, 8u);
+    EXPECT_EQ(list[0].choiceKind, 2u);
+    EXPECT_TRUE(list[0].hasPosition);
+    std::int32_t stored = 0;
+    EXPECT_TRUE(list[0].properties.GetInt(kStored, stored));
+    EXPECT_EQ(stored, 41);
+    ASSERT_NE(list[0].visual, nullptr);
+    EXPECT_EQ(list[0].visual->parent, 0x1F000007u);
+    // A character the server sent without those has none of them.
+    EXPECT_EQ(list[1].description, 0u);
+    EXPECT_FALSE(list[1].hasPosition);
+    EXPECT_EQ(list[1].visual, nullptr) << "an empty look is no look";
+    EXPECT_FALSE(list[0].pendingCreation);
+    EXPECT_FALSE(list[0].completionSource.has_value());
+}
+
+TEST(StartupCharacterEntry, aCharacterWhoseCreationIsPendingShouldCarryWhatFinishingItNeeds)
+{
+    proptest::PropertyTestWorld properties;
+    constexpr PropertyID kSource = 0x100006A3, kData = 0x10001376;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kSource, PropertyType::InstanceID));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kData, PropertyType::UInt32));
+    // A player id (kind 2) with flag bit 0: a creation still pending.
+    constexpr InstanceID kPending = (InstanceID{2} << 56) | (InstanceID{1} << 40) | 0x31;
+    ASSERT_TRUE(InstanceIDHasAnyFlag(kPending));
+    NoticeCharacterSet set = Characters({{kPending, u"Waiting"}});
+    ASSERT_TRUE(set.characters[0].properties.SetInstanceID(kSource, 0x5000000000000003));
+    ASSERT_TRUE(set.characters[0].properties.SetUInt(kData, 0x70000001));
+    StartupCharacterEntry entry;
+    entry.RecvNotice_0000002C(&set);
+    EXPECT_EQ(entry.FindPendingCharacterEntry(), 0) << "the logon screen sends the player to finish it";
+    const std::vector<FrontEndCharacter> list = entry.GetCharacterList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].completionSource, std::optional<InstanceID>(0x5000000000000003));
+    EXPECT_EQ(list[0].completionData, std::optional<std::uint32_t>(0x70000001));
 }
 
 } // namespace

@@ -101,10 +101,17 @@ bool ReadMemberText(const PropertyValue& bag, PropertyID id, StringInfo& out)
 std::unordered_map<std::uint32_t, std::uint32_t> BuildValueMap(const UIElement& element, PropertyID list,
                                                                PropertyID keyMember, PropertyID valueMember)
 {
-    std::unordered_map<std::uint32_t, std::uint32_t> map;
     PropertyValue entries;
+    if (!element.GetProperty(list, entries)) return {};
+    return BuildValueMap(entries, keyMember, valueMember);
+}
+
+std::unordered_map<std::uint32_t, std::uint32_t> BuildValueMap(const PropertyValue& entries, PropertyID keyMember,
+                                                               PropertyID valueMember)
+{
+    std::unordered_map<std::uint32_t, std::uint32_t> map;
     std::uint32_t count = 0;
-    if (!element.GetProperty(list, entries) || !entries.GetArraySize(count)) return map;
+    if (!entries.GetArraySize(count)) return map;
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue bag;
         std::uint32_t key = 0, value = 0;

@@ -28,3 +28,6 @@ bool ReadMemberText(const PropertyValue& bag, PropertyID id, StringInfo& out);
 // bags without both are skipped, a later key replaces an earlier one.
 std::unordered_map<std::uint32_t, std::uint32_t> BuildValueMap(const UIElement& element, PropertyID list,
                                                                PropertyID keyMember, PropertyID valueMember);
+// The same map of a list of bags itself (empty when the value is no list).
+std::unordered_map<std::uint32_t, std::uint32_t> BuildValueMap(const PropertyValue& entries, PropertyID keyMember,
+                                                               PropertyID valueMember);

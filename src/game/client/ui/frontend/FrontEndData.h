@@ -8,15 +8,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyCollection.h"
 
-class PropertyCollection;
 class ResourcePreloader;
+class VisualDesc;
 class StringInfo;
 
 // One character of the account's list as the front end reads it.
@@ -41,6 +43,10 @@ struct FrontEndCharacter {
     std::uint32_t description = 0;
     // The character's choice kind (property 0x62F): kind 2 is chosen in the character choice.
     std::uint32_t choiceKind = 0;
+    // The properties the server stored with the character, which its model on the stage starts
+    // with, and its visual description, merged over the model's own (null: none came).
+    PropertyCollection properties;
+    std::shared_ptr<const VisualDesc> visual;
 };
 
 // A logon outcome: a string token and its table; {0, 0} is success.

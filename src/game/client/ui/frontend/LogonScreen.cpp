@@ -53,6 +53,7 @@ LogonScreen::LogonScreen() : FrontEndScreen(kScreen)
     if (m_root == nullptr || !m_root->GetFloatProperty(kMinimumTimeProperty, minimum)) minimum = 0.0f;
     m_earliestSwitch = data.Now() + minimum;
     AddUpdateRequest(kUpdateKind);
+    ECM_Text::Subscribe(ECM_Text::kId_00000005, this);
     data.AddLogonProgressListener(this);
     ShowStatus(kConnectingToken);
     const FrontEndError outcome = data.Connect();
@@ -62,6 +63,7 @@ LogonScreen::LogonScreen() : FrontEndScreen(kScreen)
 LogonScreen::~LogonScreen()
 {
     GetFrontEndData().RemoveLogonProgressListener(this);
+    ECM_Text::Unsubscribe(ECM_Text::kId_00000005, this);
     RemoveUpdateRequest(kUpdateKind);
     m_delayed.reset();
     if (m_downloadListening) GetFrontEndData().RemoveDownloadProgressListener(this);
@@ -88,8 +90,14 @@ void LogonScreen::ShowStatus(const StringInfo& text)
     OnScreenMessage(text);
 }
 
+void LogonScreen::RecvNotice_00000005(std::uint32_t, std::uint32_t, StringInfo* text)
+{
+    if (text != nullptr) OnScreenMessage(*text);
+}
+
 void LogonScreen::OnScreenMessage(const StringInfo& message)
 {
+    ++m_messagesShown;
     if (m_statusText == nullptr) return;
     const RefWString old = m_statusText->GetText();
     if (!old.IsEmpty() && m_historyList != nullptr) {

@@ -3,19 +3,24 @@
 // the notice screen, and when the character list arrives sends the player on: to the pending
 // creation's screen, into the world with the character named at start-up (once per process),
 // or to the intro movies. No switch but the one to the exit screen happens before the root's
-// minimum display time has passed; an earlier one waits and happens when it is due.
+// minimum display time has passed; an earlier one waits and happens when it is due. A text the
+// client is told to display while the screen shows is a status text as well.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class UIElement_Text;
 
-class LogonScreen final : public FrontEndScreen, public LogonProgressListener, public DownloadProgressListener {
+class LogonScreen final : public FrontEndScreen,
+                          public LogonProgressListener,
+                          public DownloadProgressListener,
+                          public ECM_Text {
 public:
     static constexpr std::uint32_t kScreen = 0x10000008, kLayoutKey = 0x10000035;
     static constexpr UIElementID kRoot = 0x10000DC1, kProgressBar = 0x10000DC2, kProgressActivity = 0x10000DC3,
@@ -36,6 +41,8 @@ public:
     static UIMainFramework* Create();
 
     void OnScreenMessage(const StringInfo& message) override;
+    // A text to display (whatever its flags) shows as the status.
+    void RecvNotice_00000005(std::uint32_t, std::uint32_t, StringInfo* text) override;
     int HandleMessage(UIMessage& message) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void OnCharacterListReceived() override;
@@ -58,6 +65,8 @@ public:
     // The bar's fraction after the last refresh, or -1 before any.
     float GetBarFraction() const { return m_fraction; }
     bool IsDownloadListening() const { return m_downloadListening; }
+    // The status texts shown so far (the screen's own, the screen request's and the displayed ones).
+    std::uint32_t GetMessagesShown() const { return m_messagesShown; }
 
 private:
     struct DelayedSwitch {
@@ -80,6 +89,6 @@ private:
     double m_earliestSwitch = 0.0;
     float m_fraction = -1.0f;
     bool m_downloadListening = false;
-    std::uint32_t m_logonEvents = 0, m_downloadEvents = 0;
+    std::uint32_t m_logonEvents = 0, m_downloadEvents = 0, m_messagesShown = 0;
     std::optional<DelayedSwitch> m_delayed;
 };

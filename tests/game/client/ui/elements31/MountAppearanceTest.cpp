@@ -22,6 +22,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/records/slots/InfoBlockServices.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/records/slots/StatTreeBindingSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 
@@ -107,6 +108,8 @@ protected:
     using P = MountAppearancePanel;
     using K = MountAppearancePicker;
     static constexpr DID kMountLayout = 0x21007F10;
+    // The entries of the player's appearance list and of the panel's slot list.
+    static constexpr PropertyID kAppearanceEntry = 0x7F50, kSlotIdEntry = 0x7F51;
 
     void SetUp() override
     {
@@ -128,7 +131,15 @@ protected:
                  {P::kLabelText, PropertyType::StringInfo},
                  {gameuiprop::kSearchText, PropertyType::StringInfo},
                  {gameuiprop::kDisabled, PropertyType::Bool},
-                 {186, PropertyType::StringInfo}})
+                 {186, PropertyType::StringInfo},
+                 {P::kPlayerAppearance, PropertyType::Array},
+                 {P::kAppearanceSlotKey, PropertyType::Enum},
+                 {P::kAppearanceValue, PropertyType::Int},
+                 {kAppearanceEntry, PropertyType::Struct},
+                 {kSlotIdEntry, PropertyType::Enum},
+                 {BindingSlotElement::kSlotKey, PropertyType::Struct},
+                 {BindingSlotElement::kFilter, PropertyType::Enum},
+                 {StatTreeBindingSlotElement::kLayoutFlag, PropertyType::Bool}})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr) Define({{id, type}});
         MapLayoutKeys(entities, {{P::kLayoutKey, kMountLayout}});
         LayoutDesc* parts = layouts.Add(kMountLayout);
@@ -170,9 +181,28 @@ protected:
     {
         return dynamic_cast<K*>(world.Build(PickerDesc(0x7F20, mode)));
     }
-    P* MakePanel()
+    // A slot element of the appearance slot `key`, whose layout flag is `flagged`.
+    static ElementDesc SlotDesc(UIElementID id, std::uint32_t key, bool flagged)
+    {
+        ElementDesc slot = MakeDesc(id, StatTreeBindingSlotElement::kStatClassId, 300, 200, 20, 20);
+        PropertyValue slotKey(BindingSlotElement::kSlotKey);
+        slotKey.MakePayloadUnique()->SetMember(BindingSlotElement::kFilter,
+                                               Value(BindingSlotElement::kFilter, &PropertyValue::SetEnum, key));
+        slot.properties.Set(slotKey);
+        slot.properties.Set(Value(StatTreeBindingSlotElement::kLayoutFlag, &PropertyValue::SetBool, flagged));
+        return slot;
+    }
+    P* MakePanel(std::initializer_list<std::pair<std::uint32_t, bool>> slots = {})
     {
         ElementDesc desc = MakeDesc(0x7F30, P::kClassId, 0, 0, 400, 300);
+        PropertyValue slotIds(P::kSlotIds);
+        UIElementID slotId = 0x7F40;
+        for (const auto& [key, flagged] : slots) {
+            desc.AddChild(SlotDesc(slotId, key, flagged));
+            slotIds.Append(Value(kSlotIdEntry, &PropertyValue::SetEnum, std::uint32_t{slotId}));
+            ++slotId;
+        }
+        if (slots.size() != 0) desc.properties.Set(slotIds);
         desc.AddChild(MakeDesc(P::kSectionList, UIElement_TreeView::kClassNumber, 0, 0, 200, 200));
         desc.AddChild(MakeDesc(P::kSearchBox, 16, 0, 200, 100, 16));
         desc.AddChild(MakeDesc(P::kPreview, 14, 200, 0, 100, 100));
@@ -505,6 +535,39 @@ TEST_F(MountAppearanceTest, theSaveButtonsTakeThreeStatesAndSavingSendsThePicker
     EXPECT_EQ(scripts.savedValues, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 0}}));
     EXPECT_FALSE(panel->HasChangesPending());
     EXPECT_TRUE(IsElementDisabled(save));
+}
+
+// The player's own appearance values reach the pickers of the flagged slots when the sets are
+// reloaded: slot 9 is flagged, so its picker takes the player's value 4; the value of an
+// unflagged slot's key goes nowhere.
+TEST_F(MountAppearanceTest, reloadedSetsGiveTheFlaggedSlotsPickerThePlayersOwnValue)
+{
+    PropertyValue appearance(P::kPlayerAppearance);
+    for (const auto& [key, value] : {std::pair{9u, 4}, std::pair{13u, 2}}) {
+        PropertyValue entry(kAppearanceEntry);
+        entry.MakePayloadUnique()->SetMember(P::kAppearanceSlotKey,
+                                             Value(P::kAppearanceSlotKey, &PropertyValue::SetEnum, key));
+        entry.MakePayloadUnique()->SetMember(P::kAppearanceValue, Value(P::kAppearanceValue, &PropertyValue::SetInt, value));
+        ASSERT_TRUE(appearance.Append(entry));
+    }
+    ASSERT_TRUE(EntityProperties::Set(player, appearance));
+    P* panel = MakePanel({{9, true}, {13, false}});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSlotCount(), 2u);
+    MountAppearancePicker* picker = panel->FindPicker(9);
+    ASSERT_NE(picker, nullptr);
+    picker->SetValue(0);
+    ECM_Game98::SendNoticeToSource_10000469(AsNoticeEntity(player), 1);
+    EXPECT_EQ(picker->GetValue(), 4);
+    EXPECT_FALSE(panel->HasChangesPending()) << "a reload is no change of the player's";
+    // Without the flag the slot's picker keeps its value.
+    P* unflagged = MakePanel({{9, false}});
+    ASSERT_NE(unflagged, nullptr);
+    MountAppearancePicker* kept = unflagged->FindPicker(9);
+    ASSERT_NE(kept, nullptr);
+    kept->SetValue(1);
+    unflagged->ApplyPlayerAppearance();
+    EXPECT_EQ(kept->GetValue(), 1);
 }
 
 TEST_F(MountAppearanceTest, aRenameAnswerRenamesThePlayersCurrentSetOnlyWithAText)

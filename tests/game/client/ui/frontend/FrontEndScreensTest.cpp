@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/client/datfile/ResourcePreloader.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/frontend/ExitScreen.h"
 #include "game/client/ui/frontend/FrontEndData.h"
@@ -221,6 +222,28 @@ TEST(FrontEndScreens, theLogonScreenShouldHearTheConnectionFromBeforeTheLogonSta
     }
     EXPECT_EQ(data.progress, nullptr);
     EXPECT_EQ(data.download, nullptr) << "the screen stops listening as it goes";
+}
+
+class LogonNoticeSource final : public GlobalNoticeSource {};
+
+TEST(FrontEndScreens, aTextToDisplayShouldShowAsTheLogonScreensStatusWhileItShows)
+{
+    LogonNoticeSource notices;
+    RecordingFrontEnd data;
+    StringInfo text;
+    text.SetLiteral(RefWString(u"The servers are busy"), false);
+    {
+        LogonScreen logon;
+        const std::uint32_t before = logon.GetMessagesShown();
+        ECM_Text::SendNotice_00000005(0, 0, &text);
+        EXPECT_EQ(logon.GetMessagesShown(), before + 1);
+        ECM_Text::SendNotice_00000005(0, 0x800000, &text);
+        EXPECT_EQ(logon.GetMessagesShown(), before + 2) << "whatever its flags";
+        ECM_Text::SendNotice_00000005(0, 0, nullptr);
+        EXPECT_EQ(logon.GetMessagesShown(), before + 2);
+    }
+    // The screen gone, the text reaches nothing.
+    ECM_Text::SendNotice_00000005(0, 0, &text);
 }
 
 TEST(FrontEndScreens, theLogonScreensBarShouldBeFullForAnEmptyDownloadAndClampedOtherwise)

@@ -98,6 +98,12 @@ void CharacterModelHolder::SetVisual(const VisualDesc& visual)
     m_visualSet = true;
 }
 
+void CharacterModelHolder::ClearVisual()
+{
+    m_visual.Reset();
+    m_visualSet = false;
+}
+
 void CharacterModelHolder::Request(EntityCreationInfo* info)
 {
     m_active = true;

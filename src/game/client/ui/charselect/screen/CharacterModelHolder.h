@@ -53,6 +53,9 @@ public:
     std::uint32_t Release() override;
 
     void SetVisual(const VisualDesc& visual);
+    // The next entity is delivered with its own description.
+    void ClearVisual();
+    bool HasVisual() const { return m_visualSet; }
     void Request(EntityCreationInfo* info);
     void Cancel();
     // The entity service's completion.

@@ -6,6 +6,8 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -55,6 +57,11 @@ UIElement* ElementOfClass(UIElement* root, UIElementID id, std::uint32_t classNu
 std::vector<FrontEndCharacter> CharacterRenamePorts::ListedCharacters()
 {
     return GetFrontEndData().GetCharacterList();
+}
+
+bool CharacterRenamePorts::RenamesOnly(InstanceID character)
+{
+    return InvokeScript_0C2D_0019(GetConnectText(), character);
 }
 
 bool CharacterRenamePorts::GetErrorText(std::uint32_t, StringInfo&)
@@ -116,8 +123,9 @@ void CharacterRenameWindow::FillCharacterList()
     auto* list = static_cast<UIElement_ListBox*>(ElementOfClass(m_window, kCharacterList, UIElement_ListBox::kClassNumber));
     if (list == nullptr) return;
     list->ClearItems();
+    const bool onlyStored = m_ports.RenamesOnly(m_character);
     for (const FrontEndCharacter& character : m_ports.ListedCharacters()) {
-        if (character.deleted) continue;
+        if (character.deleted || (onlyStored && character.id != m_character)) continue;
         UIElement* row = QueryHost(kLayoutKey, kCharacterRow);
         if (row == nullptr) return;
         row->SetInstanceIDProperty(kRowCharacter, character.id);

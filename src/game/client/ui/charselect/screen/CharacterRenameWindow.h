@@ -33,6 +33,10 @@ public:
     virtual bool GetErrorText(std::uint32_t code, StringInfo& out);
     // The account's characters the account mode lists (the default: the front-end data's list).
     virtual std::vector<FrontEndCharacter> ListedCharacters();
+    // Whether the account's scripts let this character alone be renamed (0C2D_0019, asked with the
+    // account's connect text as the account queries of the character screen are), so the list
+    // shows only it.
+    virtual bool RenamesOnly(InstanceID character);
 };
 
 class CharacterRenameWindow final : public UIMessageHandler, public ECM_Client {

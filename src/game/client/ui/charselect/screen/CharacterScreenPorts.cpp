@@ -16,6 +16,9 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/entity/PropertySource.h"
@@ -568,6 +571,17 @@ bool CharacterScreenPorts::GetCreationStage(std::uint32_t race, std::uint32_t va
 DID CharacterScreenPorts::GetModelDescription(std::uint32_t race, std::uint32_t variant)
 {
     return static_cast<DID>(InvokeScript_018A_0016(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant)));
+}
+
+std::uint32_t CharacterScreenPorts::GetDescriptionCreationType(DID description)
+{
+    return GetCachedCreationType(description);
+}
+
+void CharacterScreenPorts::RunClassChangeScript(InstanceID model)
+{
+    constexpr std::uint32_t kClassChangeScript = 0x100007AD;
+    if (WorldEntity* entity = GetLiveEntityByInstanceID(model)) RunEntityScript(entity, kClassChangeScript, ScriptRunParams());
 }
 
 bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord& record)

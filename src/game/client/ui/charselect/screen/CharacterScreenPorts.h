@@ -169,6 +169,10 @@ public:
     virtual bool GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage, std::uint32_t& nearMarker,
                                   std::uint32_t& farMarker);
     virtual DID GetModelDescription(std::uint32_t race, std::uint32_t variant);
+    // The creation type a description gives the entities made from it (0: none).
+    virtual std::uint32_t GetDescriptionCreationType(DID description);
+    // The stage model's script that shows a newly chosen class (script key 0x100007AD).
+    virtual void RunClassChangeScript(InstanceID model);
     // Whether the account's world lets the record's class be made.
     virtual bool MayCreate(const CharacterCreationRecord& record);
     // The presets a source offers, a preset's name and description.

@@ -671,6 +671,8 @@ void CharacterSelectSection::ShowSelectedCharacter()
     if (entry == characters.end() || entry->description == InvalidDID) return;
     auto* info = new EntityCreationInfo();
     info->dataID = entry->description;
+    // The model starts as the server stored the character; the screen's own values go over them.
+    info->initialProperties.Assign(entry->properties);
     info->initialProperties.SetEnum(kCreationKindProperty, 4);
     info->initialProperties.SetEnum(CharacterScreen::kHighlightProperty, CharacterScreen::kHighlightOff);
     if (!IsSelectedPlayable() || GetSelectedLock() != 0) {
@@ -684,6 +686,10 @@ void CharacterSelectSection::ShowSelectedCharacter()
         m_screen.SetFarMarker(farMarker);
     }
     m_modelHolder->Cancel();
+    if (entry->visual != nullptr)
+        m_modelHolder->SetVisual(*entry->visual);
+    else
+        m_modelHolder->ClearVisual();
     m_modelHolder->Request(info);
     info->Release();
 }

@@ -5,7 +5,10 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "core/container/Buffer.h"
+#include "core/file/DebugTrace.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
@@ -268,11 +271,22 @@ bool RaceClassSection::SelectClass(std::int32_t row)
         SetChildText(m_rootElement, kClassNameText, name);
         SetChildText(m_rootElement, kClassDescriptionText, description);
     }
-    if (m_screen.IsOnStage(m_screen.GetFocusEntity()))
-        Validate();
-    else
-        m_classPending = true;
+    ApplyClassToModel();
     return true;
+}
+
+void RaceClassSection::ApplyClassToModel()
+{
+    const InstanceID model = m_screen.GetFocusEntity();
+    if (model == kInvalidEntityInstanceID || !m_screen.IsOnStage(model)) {
+        m_classPending = true;
+        return;
+    }
+    // The first class comes with the model itself; a later one is played out on it.
+    if (!m_firstSelection) m_screen.Ports().RunClassChangeScript(model);
+    m_firstSelection = false;
+    m_screen.Ports().Stage().SetEntityEnum(model, kClassProperty, m_screen.GetCreationRecord().classValue);
+    Validate();
 }
 
 bool RaceClassSection::Validate()
@@ -303,9 +317,23 @@ void RaceClassSection::RebuildModel()
     }
     auto* info = new EntityCreationInfo();
     info->dataID = description;
-    info->initialProperties.SetEnum(0x10000C2F, 1);
+    // A stage model moves as it is shown; a description made for anything else is taken as one.
+    const std::uint32_t type = m_screen.Ports().GetDescriptionCreationType(description);
+    if (ClassifyCreationType(type) != 1 || GetMobilityClass(type) != 3) {
+        RefString name;
+        GetEntityCreationTypeName(type, name);
+        DebugTrace("Chargen entities should be dynamic mobile! This one has creation type '%s'.", name.CStr());
+        info->SetCreationType(kStageModelCreationType);
+    }
+    info->initialProperties.SetBool(kStageModelFlag, true);
+    // The appearance the player chose so far goes with the model.
+    Buffer<PropertyValue> chosen;
+    if (record.appearance.GetValues(chosen))
+        for (std::uint32_t i = 0; i < chosen.Count(); ++i) info->initialProperties.Set(chosen[i]);
+    info->initialProperties.SetEnum(kCreationKindProperty, 1);
     info->initialProperties.SetEnum(CharacterScreen::kHighlightProperty, CharacterScreen::kHighlightOff);
-    info->initialProperties.SetEnum(0x10001089, record.classValue);
+    info->initialProperties.SetEnum(kClassProperty, record.classValue);
+    // The class is part of the new model.
     m_classPending = false;
     m_modelHolder->Cancel();
     m_modelHolder->Request(info);
@@ -356,8 +384,12 @@ void RaceClassSection::OnModelCreated(WorldEntity* entity)
     if (entity == nullptr) return;
     m_screen.AddStageEntity(entity->instanceID, kStageMarker);
     m_screen.SetFocusEntity(entity->instanceID);
-    m_classPending = false;
     Validate();
+    // A class chosen while the model was on its way is shown on it now.
+    if (m_classPending) {
+        m_classPending = false;
+        ApplyClassToModel();
+    }
 }
 
 int RaceClassSection::HandleMessage(UIMessage& message)

@@ -55,6 +55,10 @@ public:
     static constexpr std::uint32_t kRaceInfoToken = 0x054FBFF4, kClassInfoToken = 0x099C8F94;
     static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
     static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
+    // The model's creation values: the screen's model flag, its creation kind, its highlight, its
+    // class; and the creation type a stage model needs (a dynamic mobile one).
+    static constexpr PropertyID kStageModelFlag = 826, kCreationKindProperty = 0x10000C2F, kClassProperty = 0x10001089;
+    static constexpr std::uint32_t kStageModelCreationType = 7;
     // The account's properties whose change the page checks its choice against again.
     static constexpr PropertyID kWatchedAccountProperties[] = {0x1D6, 0x10004A69};
 
@@ -89,6 +93,9 @@ public:
     bool SelectClass(std::int32_t row);
     bool Validate();
     void RebuildModel();
+    // The chosen class shown on the model standing on the stage (its class-change script, then
+    // its class value); without that model the class waits for it.
+    void ApplyClassToModel();
 
     const std::vector<RaceEntry>& GetRaces() const { return m_races; }
     const std::vector<ClassEntry>& GetClasses() const { return m_classes; }

@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/ui/elements31/BagMembers.h"
 #include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -266,6 +267,7 @@ void MountAppearancePanel::RecvNotice_10000469(Entity*, std::int32_t)
 {
     ClearChoices();
     ReloadChoices();
+    ApplyPlayerAppearance();
     m_changesPending = false;
     RefreshSaveButtons();
 }
@@ -429,6 +431,7 @@ void MountAppearancePanel::RefreshPreview()
     if (!visible || (m_previewBuilt && m_riderShown == m_showRider)) return;
     if (!m_previewBuilt) {
         GetMountScripts().DressPreview(preview);
+        ApplyPlayerAppearance();
         // The panel is shown for a moment when its window is made, before the player comes: a
         // preview dressed then shows nothing and is dressed again the next time it shows.
         m_previewBuilt = m_player != nullptr;
@@ -502,6 +505,7 @@ int MountAppearancePanel::HandleMessage(UIMessage& message)
         } else if (id == kRevertButton) {
             ClearChoices();
             ReloadChoices();
+            ApplyPlayerAppearance();
             if (UIElement* preview = Child(kPreview)) GetMountScripts().ResetPreviewPose(preview);
         } else if (id == kPickerButton) {
             for (UIElement* up = sender; up != nullptr; up = up->GetParent())
@@ -650,6 +654,28 @@ void MountAppearancePanel::ReloadChoices()
         ShowPicker(record.category, record.picker);
     }
     RefreshSaveButtons();
+}
+
+void MountAppearancePanel::ApplyPlayerAppearance()
+{
+    if (m_player == nullptr) return;
+    PropertyValue appearance(kPlayerAppearance);
+    EntityProperties::Inq(m_player, kPlayerAppearance, appearance);
+    const std::unordered_map<std::uint32_t, std::uint32_t> values =
+        BuildValueMap(appearance, kAppearanceSlotKey, kAppearanceValue);
+    for (const std::uint32_t key : m_slotOrder) {
+        const auto slot = m_slots.find(key);
+        auto* binding = slot != m_slots.end() ? static_cast<StatTreeBindingSlotElement*>(
+                                                    slot->second->IsA(StatTreeBindingSlotElement::kStatClassId))
+                                              : nullptr;
+        if (binding == nullptr || !binding->GetLayoutFlag()) continue;
+        MountTraitRecord record;
+        if (const auto chosen = m_chosen.find(key); chosen != m_chosen.end() && chosen->second != InvalidDID)
+            GetMountScripts().TraitRecord(chosen->second, record);
+        ShowPicker(key, record.picker);
+        if (const auto value = values.find(key); value != values.end())
+            SetPickerValue(static_cast<std::int32_t>(value->second), static_cast<std::int32_t>(key));
+    }
 }
 
 void MountAppearancePanel::RefreshSaveButtons()

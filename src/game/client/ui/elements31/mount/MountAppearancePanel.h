@@ -55,6 +55,8 @@ public:
     static constexpr PropertyID kSlotIds = 0x10004FAA, kSetIndex = 0x10004E56, kTraitId = 0x10000A6B,
                                 kSlotKey = 0x10004C9B, kCurrentSet = 0x10004FCA, kWatchA = 0x1D6, kWatchB = 0x10004A69,
                                 kChecked = 1066, kLabelText = 0x70;
+    static constexpr PropertyID kPlayerAppearance = 0x10004E8F, kAppearanceSlotKey = 0x10002EE6,
+                                kAppearanceValue = 0x10004E8E;
     static constexpr StateID kNormal = 11, kSelected = 7;
     static constexpr std::int32_t kKind = 2;
     static constexpr float kRotateStep = 20.0f, kDragFactor = -0.5f;
@@ -113,6 +115,10 @@ public:
     void AskRename();
     void SaveAppearance();
     void ClearChoices();
+    // The player's own appearance values (property 0x10004E8F: a list of bags of a slot key
+    // 0x10002EE6 and its value 0x10004E8E) go to the pickers of the flagged slots, each picker
+    // shown as its slot's chosen trait says.
+    void ApplyPlayerAppearance();
     void SetRotation(float angle);
     bool HasChangesPending() const { return m_changesPending; }
     void SetChangesPending(bool on) { m_changesPending = on; }

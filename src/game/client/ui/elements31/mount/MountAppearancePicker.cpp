@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 namespace {
 
@@ -192,7 +194,10 @@ void MountAppearancePicker::AddGroup(std::uint32_t group, bool grouped, const Bi
         return;
     }
     grid->SetIntProperty(kColumns, ColumnsFor(count));
-    grid->Layout();
+    // The grid takes the size of its rows and columns and the group the size of its grid, so a
+    // small group takes little of the popup.
+    SizeListToContent(grid);
+    SizeElementToChildren(box, true, true, false);
     m_choiceList->AppendItem(box);
 }
 
@@ -234,12 +239,21 @@ void MountAppearancePicker::SetValue(std::int32_t value)
     }
 }
 
+DID MountAppearancePicker::ChoiceImage(const UIElement& choice)
+{
+    const UIImage* image = choice.GetMainImage();
+    return image != nullptr ? image->GetImageId() : InvalidDID;
+}
+
 void MountAppearancePicker::ShowValue()
 {
-    if (FindChoice(static_cast<std::uint32_t>(m_value)) == nullptr) return;
+    const UIElement* choice = FindChoice(static_cast<std::uint32_t>(m_value));
+    if (choice == nullptr) return;
     UIElement* button = FindDescendant(kValueButton);
     UIElement* image = FindDescendant(kValueImage);
     if (button == nullptr || image == nullptr) return;
+    // The value's face is its choice's picture.
+    if (const DID picture = ChoiceImage(*choice); picture != InvalidDID) image->SetImageSource(picture, kValueImageMode);
     StringInfo name;
     if (m_value == 0 || !EnumMapper::LookupStringInfo(kValueNames, static_cast<std::uint32_t>(m_value), name))
         name.SetTokenAndTable(kNoValueToken, kNoValueTable);

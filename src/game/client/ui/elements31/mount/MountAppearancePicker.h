@@ -36,6 +36,7 @@ public:
     static constexpr std::uint32_t kValueNames = 0x10000130, kNoValueToken = 0x0C348F84, kNoValueTable = 0x10000065;
     static constexpr PropertyID kChoiceValue = 0x10004F52;
     static constexpr std::uint32_t kPressMessages[2] = {41, 53};
+    static constexpr std::uint32_t kValueImageMode = 2;
 
     MountAppearancePicker(LayoutDesc* layout, const ElementDesc& desc);
     ~MountAppearancePicker() override;
@@ -64,6 +65,8 @@ public:
     bool ValueOfChoice(const UIElement* element, std::uint32_t& value) const;
     std::size_t GetChoiceCount() const { return m_choices.size(); }
 
+    // A choice's picture: the image it shows (InvalidDID before it shows one).
+    static DID ChoiceImage(const UIElement& choice);
     // The grid's column count for a group of `count` choices.
     static std::int32_t ColumnsFor(std::int32_t count);
     // The player's bit array of a list property (value type 22); false (out untouched) otherwise.

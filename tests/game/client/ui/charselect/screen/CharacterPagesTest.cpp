@@ -3,6 +3,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
@@ -10,7 +11,10 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -562,6 +566,87 @@ TEST(CharacterModelHolderTest, aRequestShouldBeKeptUntilDeliveredOrCancelled)
     holder->Release();
 }
 
+namespace {
+
+// Records what each request asks for and delivers an entity of its own at once; the look applied
+// to it is recorded too.
+class RecordingModels final : public CharacterModelService {
+public:
+    RecordingModels() { SetCharacterModelService(this); }
+    ~RecordingModels() override { SetCharacterModelService(nullptr); }
+    std::uint32_t Request(EntityCreationInfo* info, EntityCreationCallback* callback) override
+    {
+        descriptions.push_back(info->dataID);
+        asked = info->initialProperties;
+        entity.instanceID = 0x5000000000000F00 + descriptions.size();
+        waiting = callback;
+        if (deliverNow) Deliver();
+        return 9;
+    }
+    void Deliver()
+    {
+        EntityCreationCallback* callback = std::exchange(waiting, nullptr);
+        if (callback != nullptr) callback->OnEntityCreated(&entity, 9, S_OK);
+    }
+    bool deliverNow = true;
+    EntityCreationCallback* waiting = nullptr;
+    void Cancel(std::uint32_t) override {}
+    bool GetVisual(WorldEntity&, VisualDesc&) override { return false; }
+    bool ApplyVisual(WorldEntity&, const VisualDesc& merged) override
+    {
+        applied.push_back(merged.GetTopPartID());
+        return true;
+    }
+    std::vector<DID> descriptions;
+    std::vector<std::uint32_t> applied;
+    PropertyCollection asked;
+    WorldEntity entity;
+};
+
+} // namespace
+
+TEST_F(CharacterPages, theSelectedCharactersModelShouldStartFromItsStoredPropertiesAndLook)
+{
+    constexpr PropertyID kStored = 0x7D40;
+    for (const auto& [id, type] : {std::pair{kStored, PropertyType::Int},
+                                   std::pair{CharacterSelectSection::kCreationKindProperty, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    FrontEndCharacter dressed = Character(0x5000000000000001, u"Dressed");
+    dressed.description = 0x47000003;
+    ASSERT_TRUE(dressed.properties.SetInt(kStored, 5));
+    ASSERT_TRUE(dressed.properties.SetEnum(CharacterSelectSection::kCreationKindProperty, 1));
+    auto look = std::make_shared<VisualDesc>();
+    VisualPart part;
+    part.id = 0x1F000007;
+    ASSERT_TRUE(look->AddPart(part));
+    dressed.visual = look;
+    FrontEndCharacter plain = Character(0x5000000000000002, u"Plain");
+    plain.description = 0x47000004;
+    kit.frontEnd.characters = {dressed, plain};
+    RecordingModels models;
+    screen = kit.Open();
+    Selection().OnMenuClosed();
+    ASSERT_FALSE(models.descriptions.empty());
+    EXPECT_EQ(models.descriptions.back(), 0x47000003u);
+    std::int32_t stored = 0;
+    EXPECT_TRUE(models.asked.GetInt(kStored, stored)) << "the stored properties reach the model";
+    EXPECT_EQ(stored, 5);
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(models.asked.GetEnum(CharacterSelectSection::kCreationKindProperty, kind));
+    EXPECT_EQ(kind, 4u) << "the screen's own value goes over a stored one";
+    ASSERT_FALSE(models.applied.empty());
+    EXPECT_EQ(models.applied.back(), 0x1F000007u) << "the character's look is merged over the model's";
+    // A character without a look of its own keeps its model's: the last one's is not applied again.
+    const std::size_t looks = models.applied.size();
+    kit.frontEnd.SetLastSelectedCharacter(plain.id);
+    Selection().RefreshList();
+    Selection().OnMenuClosed();
+    EXPECT_EQ(models.descriptions.back(), 0x47000004u);
+    EXPECT_EQ(models.applied.size(), looks);
+    EXPECT_FALSE(models.asked.GetInt(kStored, stored));
+}
+
 // ---- Naming -------------------------------------------------------------------------------------
 
 TEST(CharacterNamingResults, eachResultShouldGiveItsTokenAndAnUnknownDetailAGenericOne)
@@ -781,6 +866,71 @@ TEST_F(CharacterPages, racesAndClassesShouldComeFromTheScriptsAndADisallowedClas
     UIElement* group = FindChildElement(RaceClass().GetRootElement(), RaceClassSection::kVariantGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->IsVisible());
+}
+
+// The race's model starts as a moving stage model with the appearance chosen so far and the
+// record's class; a class chosen later is played out on it, or waits for a model on its way.
+TEST_F(CharacterPages, theRacesModelShouldCarryTheChoiceSoFarAndALaterClassBeShownOnIt)
+{
+    constexpr PropertyID kChosen = 0x7D41;
+    for (const auto& [id, type] : {std::pair{kChosen, PropertyType::Int},
+                                   std::pair{PropertyID{kPropertyCreationType}, PropertyType::Enum},
+                                   std::pair{RaceClassSection::kStageModelFlag, PropertyType::Bool},
+                                   std::pair{RaceClassSection::kCreationKindProperty, PropertyType::Enum},
+                                   std::pair{RaceClassSection::kClassProperty, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1, 2};
+    kit.ports.allowed[23] = {1, 2};
+    kit.ports.modelDescription = 0x47000010;
+    kit.ports.descriptionCreationType = kCreationTypeSharedStaticImmobile;
+    RecordingModels models;
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_TRUE(screen->GetCreationRecord().appearance.SetInt(kChosen, 3));
+    RaceClass().RebuildModel();
+    ASSERT_FALSE(models.descriptions.empty());
+    EXPECT_EQ(models.descriptions.back(), 0x47000010u);
+    std::uint32_t type = 0, kind = 0, classValue = 0;
+    bool flag = false;
+    std::int32_t chosen = 0;
+    EXPECT_TRUE(models.asked.GetEnum(kPropertyCreationType, type));
+    EXPECT_EQ(type, RaceClassSection::kStageModelCreationType) << "a shared static description is made to move";
+    EXPECT_TRUE(models.asked.GetBool(RaceClassSection::kStageModelFlag, flag) && flag);
+    EXPECT_TRUE(models.asked.GetEnum(RaceClassSection::kCreationKindProperty, kind));
+    EXPECT_EQ(kind, 1u);
+    EXPECT_TRUE(models.asked.GetInt(kChosen, chosen)) << "the appearance chosen so far goes with the model";
+    EXPECT_EQ(chosen, 3);
+    EXPECT_TRUE(models.asked.GetEnum(RaceClassSection::kClassProperty, classValue));
+    EXPECT_EQ(classValue, screen->GetCreationRecord().classValue);
+    const InstanceID model = screen->GetFocusEntity();
+    ASSERT_EQ(model, models.entity.instanceID);
+    ASSERT_TRUE(screen->IsOnStage(model));
+    // Another class is played out on the model standing there.
+    const std::size_t scripts = kit.ports.classScripts.size();
+    const std::int32_t other = RaceClass().GetSelectedClass() == 0 ? 1 : 0;
+    ASSERT_TRUE(RaceClass().SelectClass(other));
+    ASSERT_EQ(kit.ports.classScripts.size(), scripts + 1);
+    EXPECT_EQ(kit.ports.classScripts.back(), model);
+    EXPECT_EQ((kit.ports.stage.enums[{model, RaceClassSection::kClassProperty}]), screen->GetCreationRecord().classValue);
+    EXPECT_FALSE(RaceClass().IsClassPending());
+    // While a new model is on its way the class waits, and comes to it when it stands there.
+    models.deliverNow = false;
+    RaceClass().RebuildModel();
+    ASSERT_TRUE(RaceClass().SelectClass(1 - other));
+    EXPECT_TRUE(RaceClass().IsClassPending());
+    models.Deliver();
+    EXPECT_FALSE(RaceClass().IsClassPending());
+    EXPECT_EQ((kit.ports.stage.enums[{models.entity.instanceID, RaceClassSection::kClassProperty}]),
+              screen->GetCreationRecord().classValue);
+    // A moving description is taken as it is.
+    kit.ports.descriptionCreationType = kCreationTypeUniqueDynamicMobile;
+    models.deliverNow = true;
+    models.asked = PropertyCollection();
+    RaceClass().RebuildModel();
+    EXPECT_FALSE(models.asked.GetEnum(kPropertyCreationType, type));
 }
 
 // The chosen race's name shows on the page; the loading mark shows only while a model is made.

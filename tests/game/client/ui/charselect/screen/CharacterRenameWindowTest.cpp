@@ -138,6 +138,11 @@ private:
 class ListedRenamePorts final : public CharacterRenamePorts {
 public:
     std::vector<FrontEndCharacter> ListedCharacters() override { return characters; }
+    bool RenamesOnly(InstanceID character) override
+    {
+        askedOnly.push_back(character);
+        return only;
+    }
     bool SendRename(InstanceID character, const std::u16string& name) override
     {
         sent.emplace_back(character, name);
@@ -145,6 +150,8 @@ public:
     }
     std::vector<FrontEndCharacter> characters;
     std::vector<std::pair<InstanceID, std::u16string>> sent;
+    std::vector<InstanceID> askedOnly;
+    bool only = false;
 };
 
 FrontEndCharacter Listed(InstanceID id, const char16_t* name, bool deleted = false)
@@ -194,6 +201,15 @@ TEST_F(RenameWindow, theAccountModeShouldListTheAccountsCharactersAndRenameThePi
     // Opened again, the list is made anew.
     window.Open(0x5000000000000001, u"Tester");
     EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetCurrentItem(), list->GetItem(0));
+    // When the scripts let only the stored character be renamed, it alone is listed and selected.
+    listed.only = true;
+    window.Open(0x5000000000000003, u"Second");
+    EXPECT_EQ(listed.askedOnly.back(), 0x5000000000000003u) << "the scripts are asked about the stored character";
+    ASSERT_EQ(list->GetItemCount(), 1);
+    auto* only = static_cast<UIElement_Text*>(list->GetItem(0)->FindDescendant(W::kRowName));
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(std::u16string(only->GetText().CStr()), u"Second");
     EXPECT_EQ(list->GetCurrentItem(), list->GetItem(0));
 }
 

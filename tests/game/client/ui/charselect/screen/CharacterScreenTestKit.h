@@ -223,6 +223,20 @@ public:
     bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description) override;
     bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out) override;
     bool MayCreate(const CharacterCreationRecord&) override { return mayCreate; }
+    DID GetModelDescription(std::uint32_t, std::uint32_t) override { return modelDescription; }
+    // The creation pages stand on the selection's stage once the race has a model.
+    bool GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stageId, std::uint32_t& nearMarker,
+                          std::uint32_t& farMarker) override
+    {
+        return modelDescription != InvalidDID && GetStageFor(race, variant, stageId, nearMarker, farMarker);
+    }
+    std::uint32_t GetDescriptionCreationType(DID) override { return descriptionCreationType; }
+    void RunClassChangeScript(InstanceID model) override { classScripts.push_back(model); }
+    // The race's model (none by default), the creation type its description gives and the models
+    // the class-change script ran on.
+    DID modelDescription = InvalidDID;
+    std::uint32_t descriptionCreationType = 7;
+    std::vector<InstanceID> classScripts;
     bool GetPresets(std::uint32_t, std::vector<std::uint32_t>& out) override
     {
         out = presets;
