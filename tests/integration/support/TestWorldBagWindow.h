@@ -1,8 +1,10 @@
 // The test world's bag window: the bag layout (layout key 0x10000052) with bag 1's window, its
 // title, close button, item slot grid and (hidden) block list, and the key slot layout (0x1000004A)
-// the grid makes one slot per inventory slot from: a slot face in a bright cyan. The in-game
-// root makes bag 1's panel over the window and the inventory's bag 1 becomes it; the root's
-// bag command, bound to X, shows and hides the bag windows.
+// the grid makes one slot per inventory slot from: a slot face in a bright cyan, with the icon of
+// the item the slot holds in its middle. The in-game root makes bag 1's panel over the window and
+// the inventory's bag 1 becomes it; the root's bag command, bound to X, shows and hides the bag
+// windows, and the heads-up display's bag bar opens and closes them one at a time. The items the
+// server gives the player, one in bag 1 and one in each other bag, and their icons are here too.
 #pragma once
 
 #include <cstdint>
