@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldPanel.h"
@@ -69,6 +70,7 @@ std::vector<HudRectangle> HudRectangles()
         Place<NetworkStatusPlace>("network status"),
         Place<ActionKeyPlace>("action key label"),
         Place<RecordListPlace>("record list panel"),
+        Place<BagBarPlace>("bag bar"),
     };
 }
 

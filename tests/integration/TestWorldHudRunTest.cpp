@@ -511,21 +511,51 @@ int HudColourPixels(const testsupport::Picture& picture, int left, int top, int 
     return count;
 }
 
+// A slot of a bag window as a shot shows it: the pixels of the face's rim (the face outside the
+// icon's place, in the face's cyan), and of the icon's place in the colour of each item.
+struct HudBagSlotLook {
+    int rim = 0;
+    int icon = 0;  // in the colour asked for
+    int other = 0; // in the colour of any other item of the test world
+};
+
+HudBagSlotLook LookAtBagSlot(const testsupport::Picture& shot, int cellLeft, int cellTop, std::uint32_t colour)
+{
+    using B = testworld::BagWindowFrame;
+    HudBagSlotLook look;
+    const int face = B::kSlotSize - 2 * B::kFaceInset;
+    look.rim = HudColourPixels(shot, cellLeft + B::kFaceInset, cellTop + B::kFaceInset, face, face, B::kSlotColour);
+    // The icon's middle: a JPEG blurs its edge into the rim.
+    const int inner = B::kIconSize - 4;
+    const int innerLeft = cellLeft + B::kIconInset + 2, innerTop = cellTop + B::kIconInset + 2;
+    if (colour != 0) look.icon = HudColourPixels(shot, innerLeft, innerTop, inner, inner, colour);
+    std::vector<std::uint32_t> colours = {testworld::kGivenItemIconColour};
+    for (const testworld::BagItem& item : testworld::kOtherBagItems) colours.push_back(item.colour);
+    for (std::uint32_t any : colours)
+        if (any != colour) look.other += HudColourPixels(shot, innerLeft, innerTop, inner, inner, any);
+    return look;
+}
+
 } // namespace
 
 // F2 to F6 open bags 2 to 6 one at a time, each in its own window below the backpack's: each
-// shows the one slot the scripts stored for it in the first cell of its grid and nothing in the
-// next, and its second press hides it again. (Bags 2 to 6 once held no slot: every slot went to
-// the backpack, and their grids had no room for one.)
-TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheSlotTheScriptsStoredForIt)
+// shows the one slot the scripts stored for it in the first cell of its grid, and in it the item
+// the server filed there, the item's own icon in the middle of the slot's face (no other item's);
+// the next cell is empty, and the second press hides the bag again. (Bags 2 to 6 once held no
+// slot; later their slots showed a bare face, as the player's items never reached the bags.)
+TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSlotTheScriptsStoredForIt)
 {
     using B = testworld::BagWindowFrame;
     constexpr unsigned long kBagKeys[5] = {0xFFBF, 0xFFC0, 0xFFC1, 0xFFC2, 0xFFC3}; // F2 to F6
     constexpr int kFace = B::kSlotSize - 2 * B::kFaceInset;
+    constexpr int kInner = (B::kIconSize - 4) * (B::kIconSize - 4);
+    constexpr int kRim = kFace * kFace - B::kIconSize * B::kIconSize;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     std::this_thread::sleep_for(1s);
     for (int bag = 0; bag < 5; ++bag) {
+        const testworld::BagItem& item = testworld::kOtherBagItems[bag];
+        ASSERT_EQ(item.slot, testworld::kStoredBagSlots[bag + 1][0]) << "the item lies in the bag's stored slot";
         char shown[96], hidden[96];
         std::snprintf(shown, sizeof shown, "Bag panel: window 0x%08X shown (1 slots)",
                       static_cast<unsigned>(B::kOtherWindows[bag]));
@@ -533,26 +563,95 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheSlotTheScri
                       static_cast<unsigned>(B::kOtherWindows[bag]));
         ASSERT_NO_FATAL_FAILURE(Press(kBagKeys[bag]));
         ASSERT_TRUE(WaitForLog(shown)) << "bag " << bag + 2 << "\n" << Everything();
-        std::this_thread::sleep_for(1s);
-        const testsupport::Picture open = Shot("bag-" + std::to_string(bag + 2));
-        ASSERT_FALSE(open.bgr.empty());
         const int top = B::kY + B::kHeight + 4 + bag * (B::kOtherHeight + 4);
         const int gridLeft = B::kX + B::kGridX, gridTop = top + B::kOtherGridY;
+        // The item reaches its slot a moment after the bags have their slots: look again until
+        // the icon shows (or the time is up).
+        testsupport::Picture open;
+        HudBagSlotLook slot;
+        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(500ms);
+            open = Shot("bag-" + std::to_string(bag + 2));
+            ASSERT_FALSE(open.bgr.empty());
+            slot = LookAtBagSlot(open, gridLeft, gridTop, item.colour);
+            if (slot.icon >= kInner * 3 / 4) break;
+        }
+        const HudBagSlotLook next = LookAtBagSlot(open, gridLeft + B::kSlotSize, gridTop, 0);
         const int frame = HudColourPixels(open, B::kX, top, B::kWidth, B::kOtherHeight, B::kColour);
-        const int slot = HudColourPixels(open, gridLeft + B::kFaceInset, gridTop + B::kFaceInset, kFace, kFace,
-                                         B::kSlotColour);
-        const int next = HudColourPixels(open, gridLeft + B::kSlotSize + B::kFaceInset, gridTop + B::kFaceInset, kFace,
-                                         kFace, B::kSlotColour);
         const int title = HudTextPixels(open, B::kX + B::kTitleX, top + 2, B::kTitleWidth, B::kTitleHeight);
-        std::printf("Bag %d: %d frame pixels, %d slot pixels, %d in the next cell, %d title pixels\n", bag + 2, frame,
-                    slot, next, title);
+        std::printf("Bag %d: %d frame pixels, slot rim %d, icon %d of its item's colour and %d of others', next cell "
+                    "%d, %d title pixels\n",
+                    bag + 2, frame, slot.rim, slot.icon, slot.other, next.rim, title);
         EXPECT_GE(frame, B::kWidth * B::kOtherHeight / 2) << "bag " << bag + 2 << "'s window does not show";
-        EXPECT_GE(slot, kFace * kFace * 3 / 4) << "bag " << bag + 2 << " shows no slot";
-        EXPECT_LT(next, kFace * kFace / 10) << "bag " << bag + 2 << " shows a second slot";
+        EXPECT_GE(slot.rim, kRim / 2) << "bag " << bag + 2 << " shows no slot";
+        EXPECT_GE(slot.icon, kInner * 3 / 4) << "bag " << bag + 2 << "'s slot does not show its item's icon";
+        EXPECT_LT(slot.other, kInner / 10) << "bag " << bag + 2 << "'s slot shows another item's icon";
+        EXPECT_LT(next.rim, kFace * kFace / 10) << "bag " << bag + 2 << " shows a second slot";
         EXPECT_GT(title, 0) << "bag " << bag + 2 << " shows no title";
         const std::size_t hides = Occurrences(hidden);
         ASSERT_NO_FATAL_FAILURE(Press(kBagKeys[bag]));
         ASSERT_TRUE(WaitForAnother(hidden, hides)) << "bag " << bag + 2 << "\n" << Everything();
+        std::this_thread::sleep_for(500ms);
+    }
+    EndCleanly();
+}
+
+// The bag bar right of the shortcut bar: six brown buttons, each with its bag's number. A click on
+// a button opens its bag's window, as the bag's key does (the button sends the bag's own key
+// action), and the next click closes it again; no other bag opens.
+TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickCloseIt)
+{
+    using B = testworld::BagWindowFrame;
+    using P = testworld::BagBarPlace;
+    constexpr int kFace = P::kButtonSize * P::kButtonSize;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture bar = Shot("bag-bar");
+    ASSERT_FALSE(bar.bgr.empty());
+    for (int bag = 0; bag < 6; ++bag) {
+        const int face = HudColourPixels(bar, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize, P::kColour);
+        const int number = HudTextPixels(bar, P::ButtonX(bag), P::kY, P::kButtonSize, P::kButtonSize);
+        std::printf("Bag bar button %d: %d face pixels, %d number pixels\n", bag + 1, face, number);
+        EXPECT_GE(face, kFace / 2) << "the bag bar has no button for bag " << bag + 1;
+        EXPECT_GT(number, 0) << "bag " << bag + 1 << "'s button shows no number";
+    }
+    const std::uint32_t windows[6] = {B::kWindow,          B::kOtherWindows[0], B::kOtherWindows[1],
+                                      B::kOtherWindows[2], B::kOtherWindows[3], B::kOtherWindows[4]};
+    for (int bag = 0; bag < 6; ++bag) {
+        const int slots = bag == 0 ? 4 : 1;
+        char shown[96], hidden[96];
+        std::snprintf(shown, sizeof shown, "Bag panel: window 0x%08X shown (%d slots)", static_cast<unsigned>(windows[bag]),
+                      slots);
+        std::snprintf(hidden, sizeof hidden, "Bag panel: window 0x%08X hidden (%d slots)",
+                      static_cast<unsigned>(windows[bag]), slots);
+        const std::size_t shows = Occurrences(shown), hides = Occurrences(hidden);
+        const int x = P::ButtonX(bag) + P::kButtonSize / 2, y = P::kY + P::kButtonSize / 2;
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+        ASSERT_TRUE(WaitForAnother(shown, shows)) << "bag " << bag + 1 << "\n" << Everything();
+        const int top = bag == 0 ? B::kY : B::kY + B::kHeight + 4 + (bag - 1) * (B::kOtherHeight + 4);
+        const int height = bag == 0 ? B::kHeight : B::kOtherHeight;
+        testsupport::Picture open;
+        int frame = 0;
+        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(500ms);
+            open = Shot("bag-bar-" + std::to_string(bag + 1));
+            ASSERT_FALSE(open.bgr.empty());
+            frame = HudColourPixels(open, B::kX, top, B::kWidth, height, B::kColour);
+            if (frame >= B::kWidth * height / 2) break;
+        }
+        std::printf("Bag bar: bag %d's window shows %d frame pixels\n", bag + 1, frame);
+        EXPECT_GE(frame, B::kWidth * height / 2) << "bag " << bag + 1 << "'s button did not open its window";
+        for (int other = 0; other < 6; ++other) {
+            char otherShown[96];
+            std::snprintf(otherShown, sizeof otherShown, "Bag panel: window 0x%08X shown (",
+                          static_cast<unsigned>(windows[other]));
+            if (other == bag) continue;
+            EXPECT_EQ(Occurrences(otherShown), other < bag ? 1u : 0u)
+                << "bag " << bag + 1 << "'s button opened bag " << other + 1;
+        }
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+        ASSERT_TRUE(WaitForAnother(hidden, hides)) << "bag " << bag + 1 << "\n" << Everything();
         std::this_thread::sleep_for(500ms);
     }
     EndCleanly();

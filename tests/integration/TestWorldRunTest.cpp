@@ -520,9 +520,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // data. The trigger object (below) is one more, and the house its block places one more, and
     // the pond's water surface, the entity the block's water makes, one more; the sky's moon is
     // one more, made on the client alone, and so is the panel's model preview of the player. The
-    // item the server gives the player after entry is one more.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 12 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 15 built with ";
+    // item the server gives the player after entry is one more, and the items of bags 2 to 6
+    // five more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 17 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 20 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -540,8 +541,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    // The panel's model preview of the player is one more, and the item given after entry.
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 15u) << log.substr(censusAt, 200);
+    // The panel's model preview of the player is one more, and the six items given after entry.
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 20u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -1129,9 +1130,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
     // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
     // pond's water surface has one of its own, and the player's model preview makes its object
-    // twice too: in the world, then again in its preview scene. The item given after entry
-    // (standing where nothing loads) has one too.
-    const std::string render = "Entity render: 15 render components, 17 scene objects, ";
+    // twice too: in the world, then again in its preview scene. The six items given after entry
+    // (in the player's inventory, out of the world) have one each too.
+    const std::string render = "Entity render: 20 render components, 22 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -416,7 +416,10 @@ TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpd
     const auto othersAt = ended.find(others, at);
     ASSERT_NE(othersAt, std::string::npos) << ended.substr(at, 120);
     const auto number = ended.rfind(", ", othersAt);
-    EXPECT_GE(std::strtoul(ended.c_str() + number + 2, nullptr, 10), sent) << ended.substr(at, 120);
+    // Every timed message is a position event but the items' properties.
+    EXPECT_GE(std::strtoul(ended.c_str() + number + 2, nullptr, 10),
+              sent - (testworld::kGivenItemMessages - testworld::kGivenItemPlaces))
+        << ended.substr(at, 120);
     const auto interpolationAt = ended.find("Entity interpolation: ");
     ASSERT_NE(interpolationAt, std::string::npos) << ended;
     unsigned snapshots = 0, placements = 0;

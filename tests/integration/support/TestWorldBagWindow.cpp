@@ -23,6 +23,9 @@ namespace testworld {
 
 namespace bagwindow {
 
+constexpr DID kBagBarPicture = 0x41000B30;
+// A button's click action: the input action its press sends.
+constexpr PropertyID kBagBarClickAction = 676, kBagBarInteractive = 1143;
 constexpr DID kBagFramePicture = 0x410002E0, kBagSlotPicture = 0x410002E1, kBagButtonPicture = 0x410002E4;
 constexpr DID kBagBlockPictures[2] = {0x410002E2, 0x410002E3};
 // The block list's template entry, and the enumerated value of each of its block states.
@@ -30,7 +33,9 @@ constexpr PropertyID kBagBlockTemplate = 0x10000F78, kBagBlockStateValue = 0x100
 constexpr std::uint32_t kBagPanelType = 14, kBagTextType = 16, kBagButtonType = 9, kBagListType = 7, kBagGridType = 0x10000221,
                         kBagItemSlotType = 0x10000081;
 constexpr UIElementID kBagClose = 0x10000085, kBagBlockList = 0x10003B2B, kBagDropArea = 0x10003B3D, kBagKeySlot = 0x10003AB8,
-                      kBagSlotFace = 0x10000F71, kBagBlockMark = 0x10003B32;
+                      kBagSlotFace = 0x10000F71, kBagBlockMark = 0x10003B32, kBagSlotIcon = 0x100000E4;
+// The slot's icon child is of the icon class the item slot looks for.
+constexpr std::uint32_t kBagSlotIconType = 0x100000A7;
 
 void FacePicture(ElementDesc& element, DID picture)
 {
@@ -51,6 +56,26 @@ void WriteLayout(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, std::ui
 }
 
 } // namespace bagwindow
+
+void AddBagBarDefinitions(clcachetest::ClientSetLayout& layout)
+{
+    if (MasterProperty::Get()->FindDefinition(bagwindow::kBagBarClickAction) == nullptr)
+        AddMasterDefinitions(layout, {{bagwindow::kBagBarClickAction, PropertyType::Enum}});
+}
+
+ElementDesc BagBarButton(int bag)
+{
+    using P = BagBarPlace;
+    ElementDesc button = Element(P::kButtons[bag], bagwindow::kBagButtonType, P::ButtonX(bag), P::kY, P::kButtonSize,
+                                 P::kButtonSize);
+    bagwindow::FacePicture(button, bagwindow::kBagBarPicture);
+    const std::u16string number(1, static_cast<char16_t>(u'1' + bag));
+    SetText(button, number.c_str());
+    button.properties.SetEnum(bagwindow::kBagBarClickAction, kBagActions[bag]);
+    // The button hears the pointer itself (the game panel it stands on takes no clicks).
+    button.properties.SetBool(bagwindow::kBagBarInteractive, true);
+    return button;
+}
 
 void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
@@ -160,6 +185,9 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                F::kSlotSize - 2 * F::kFaceInset);
     FacePicture(face, kBagSlotPicture);
     slot.AddChild(face);
+    // Over the face, the icon the slot draws from its item's icon layers: nothing while the slot
+    // is empty.
+    slot.AddChild(Element(kBagSlotIcon, kBagSlotIconType, F::kIconInset, F::kIconInset, F::kIconSize, F::kIconSize));
     slots->AddElement(slot);
     AddTestWorldTradeEntries(*slots);
     WriteLayout(layout, slots, dataVersion);
@@ -170,6 +198,15 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     for (std::size_t i = 0; i < std::size(kBagBlockPictures); ++i)
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kBagBlockPictures[i], F::kBlockColours[i], 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagBarPicture, BagBarPlace::kColour, 16, dataVersion));
+    // The items' icons.
+    if (MasterProperty::Get()->FindDefinition(kItemIconBaseProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kItemIconBaseProperty, PropertyType::UInt32}});
+    if (MasterProperty::Get()->FindDefinition(kItemIconTopProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kItemIconTopProperty, PropertyType::UInt32}});
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGivenItemIcon, kGivenItemIconColour, 16, dataVersion));
+    for (const BagItem& item : kOtherBagItems)
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(item.icon, item.colour, 16, dataVersion));
 }
 
 } // namespace testworld

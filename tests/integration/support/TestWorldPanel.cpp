@@ -489,6 +489,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     countdown.y = CountdownPlace::kY - GamePanelPlace::kY;
     countdown.properties.SetFloat(kCountdownLength, CountdownPlace::kLength);
     element.AddChild(countdown);
+    // The bag bar: a button a bag.
+    AddBagBarDefinitions(layout);
+    for (int bag = 0; bag < 6; ++bag) {
+        ElementDesc button = BagBarButton(bag);
+        button.x -= GamePanelPlace::kX;
+        button.y -= GamePanelPlace::kY;
+        element.AddChild(button);
+    }
     // A record view whose three items show zeros until the scripts name a record.
     ElementDesc records = Sized(kRecordViewElement, kRecordViewClass, RecordViewPlace::kWidth, RecordViewPlace::kHeight);
     records.x = RecordViewPlace::kX - GamePanelPlace::kX;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -92,6 +93,7 @@
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldStore.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/gameplay/bags/BagElementWindow.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
@@ -641,7 +643,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
-                                               kAppearanceWindowAction};
+                                               kAppearanceWindowAction, kBagActions[0]};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1109,22 +1111,59 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     }
 }
 
+namespace {
+
+// The server's table with the item icon layers' types, which it packs the icons' values with.
+MasterProperty* BuildItemMessageTable()
+{
+    MasterProperty* table = BuildTestWorldMasterTable();
+    for (PropertyID id : {kItemIconBaseProperty, kItemIconTopProperty})
+        if (table->FindDefinition(id) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::UInt32));
+    return table;
+}
+
+static_assert(kGivenItemMessages == 7 + std::size(kOtherBagItems) * kBagItemMessages,
+              "the given item's seven timed messages and those of the other bags' items");
+
+// A place inside the player's inventory: a position relative to the player.
+EntityPositionEvent* MakeHeldPosition()
+{
+    auto* event = new EntityPositionEvent();
+    event->relativeTo = kFirstCharacter;
+    return event;
+}
+
+// The item's icon, one picture as its base and its top layer, sent at `at` after entry.
+void SendItemIcon(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t icon,
+                  std::chrono::milliseconds at)
+{
+    for (PropertyID id : {kItemIconBaseProperty, kItemIconTopProperty}) {
+        PropertyValue layer(id);
+        layer.SetUInt(icon);
+        server.SendAfterEntry(new EntityPropertySetMessage(layer), item, at, true);
+    }
+}
+
+} // namespace
+
 void QueueGivenItem(testsupport::TestWorldServer& server)
 {
     // Once the player's plug-ins have loaded: the item object, its place in the backpack, then
     // the backpack's size, which brings the backpack to look at its new slot.
     server.SendAfterEntry(MakeCreateObject(world::kDescription), world::kGivenItem, kGivenItemDelay, true);
-    // The client makes an object once it knows where it is; an item in a bag is nowhere to be
-    // seen, so it stands in a landblock the data set has no data for.
-    server.SendAfterEntry(MakePositionEvent(integrationtest::Block(9, 9), 96.0f, 96.0f, 10.0f), world::kGivenItem,
-                          kGivenItemDelay, true);
+    // An item in a bag is nowhere to be seen: its position is relative to the player, which
+    // holds it.
+    server.SendAfterEntry(MakeHeldPosition(), world::kGivenItem, kGivenItemDelay, true);
     RegisterEntityRequestMessages();
-    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty* table = BuildItemMessageTable();
     MasterProperty::Install(table);
     PropertyValue slot(kItemSlotProperty);
     slot.SetBitfield32(kGivenItemSlot);
     // Each a moment after the last: the object is made before its slot code arrives, and filed
-    // before the backpack looks.
+    // before the backpack looks. Its icon comes just before its slot code, so the slot that
+    // takes it has the icon to show.
+    SendItemIcon(server, world::kGivenItem, kGivenItemIcon, kGivenItemDelay + kGivenItemStep);
     server.SendAfterEntry(new EntityPropertySetMessage(slot), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
     // Its name, with the slot code: plug-ins name the item as it reaches the backpack.
     PropertyValue name(kPlayerNameProperty);
@@ -1132,6 +1171,21 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     text.SetLiteral(RefWString(kGivenItemName), false);
     name.SetStringInfo(text);
     server.SendAfterEntry(new EntityPropertySetMessage(name), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
+    // The items of bags 2 to 6 as the given item, in the same steps: each is filed before the
+    // inventory's size makes the bags' slots look for their items.
+    for (const BagItem& item : kOtherBagItems) {
+        server.SendAfterEntry(MakeCreateObject(world::kDescription), item.id, kGivenItemDelay, true);
+        server.SendAfterEntry(MakeHeldPosition(), item.id, kGivenItemDelay, true);
+        SendItemIcon(server, item.id, item.icon, kGivenItemDelay + kGivenItemStep);
+        PropertyValue code(kItemSlotProperty);
+        code.SetBitfield32(BagElementWindow::kInventoryKind | item.slot);
+        server.SendAfterEntry(new EntityPropertySetMessage(code), item.id, kGivenItemDelay + kGivenItemStep, true);
+        PropertyValue itemName(kPlayerNameProperty);
+        StringInfo itemText;
+        itemText.SetLiteral(RefWString(item.name), false);
+        itemName.SetStringInfo(itemText);
+        server.SendAfterEntry(new EntityPropertySetMessage(itemName), item.id, kGivenItemDelay + kGivenItemStep, true);
+    }
     PropertyValue size(kBackpackSizeProperty);
     size.SetInt(kGivenBackpackSize);
     server.SendAfterEntry(new EntityPropertySetMessage(size), kFirstCharacter, kGivenItemDelay + 2 * kGivenItemStep, true);

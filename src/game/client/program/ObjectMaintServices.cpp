@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -235,7 +236,18 @@ public:
     }
     void NotifyTeleport(WorldEntity*) override {}
     void PlayerTeleported(std::uint8_t) override {}
-    void AttachRelative(WorldEntity*, WorldEntity*, EntityPositionEvent*) override {}
+    // A position relative to another object puts the entity into that object: an item the
+    // server files in the player's inventory becomes the player's child, attached without a
+    // placement of its own, which takes it out of the world and is what the inventory's views
+    // and watchers hear. The event carries no attachment record, so the entity has no frame on
+    // its parent.
+    void AttachRelative(WorldEntity* entity, WorldEntity* parent, EntityPositionEvent*) override
+    {
+        if (entity == nullptr || parent == nullptr) return;
+        if (!AttachChild(parent, entity, kAttachModeAlternateB, nullptr))
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ObjectMaint: %s refused %s as its child\n", parent->Describe().CStr(),
+                             entity->Describe().CStr());
+    }
 };
 
 // The server names the local player through the session-start event; object maintenance holds

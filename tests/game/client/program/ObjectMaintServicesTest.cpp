@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "engine/client/objmaint/EntityPositionEvents.h"
+#include "engine/client/objmaint/ObjectMaintMessages.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "game/client/program/ObjectMaintServices.h"
+
+namespace {
+
+constexpr InstanceID kHolder = 0x0300000000000001ull, kHeld = 0x0300000000000002ull;
+
+// The server's position event for `entity`, relative to `parent` (the invalid id: absolute).
+void ApplyPosition(WorldEntity* entity, InstanceID parent)
+{
+    auto* event = new EntityPositionEvent();
+    event->relativeTo = parent;
+    EntityPositionEvents::Get()->Apply(entity, event);
+    event->Release();
+}
+
+} // namespace
+
+// While the program's object maintenance runs, a position the server gives relative to another
+// object puts the entity into that object: an item filed in the player's inventory becomes the
+// player's child, which the inventory's views and watchers hear. The holder cannot then be put
+// into what it holds.
+TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntityIntoThatObject)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* holder = world.Make(kHolder);
+    WorldEntity* held = world.Make(kHeld);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(held, nullptr);
+    ObjectMaintServices services;
+    services.Start();
+    ASSERT_NE(EntityPositionEvents::Get(), nullptr);
+
+    ApplyPosition(held, kHolder);
+    ASSERT_NE(GetHierarchyComponent(holder), nullptr);
+    EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld)) << "the item is not in its holder";
+    EXPECT_EQ(GetHierarchyComponent(held)->GetParentInstanceID(), kHolder);
+    // A second event changes nothing; the holder relative to what it holds is refused.
+    ApplyPosition(held, kHolder);
+    ApplyPosition(holder, kHeld);
+    EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
+    EXPECT_FALSE(GetHierarchyComponent(held)->HasChild(kHolder)) << "a parent cycle formed";
+    services.Stop();
+}
