@@ -217,7 +217,9 @@ void RadarElement::BindChildren()
     if ((m_dungeonMap = FindDescendant(kDungeonMap)) == nullptr) return;
     if ((m_tileGrid = FindDescendant(kTileGrid)) == nullptr) return;
     if ((m_playerArrow = FindDescendant(kPlayerArrow)) == nullptr) return;
-    m_playerArrow->SetEnumProperty(0x203, 1);
+    m_playerArrow->SetEnumProperty(uiprop::kObjectMode, 1);
+    m_playerArrow->SetFlags1(kF1KeepSurfaceHidden, true);
+    m_playerArrow->SetSurfaceMode(true);
     m_playerArrow->SetPosition(m_centreX - m_playerArrow->GetWidth() / 2, m_centreY - m_playerArrow->GetHeight() / 2);
     if ((m_zoneLabel = FindDescendant(kZoneLabel)) == nullptr) return;
     if ((m_coordinatesLabel = FindDescendant(kCoordinatesLabel)) == nullptr) return;
@@ -253,8 +255,29 @@ void RadarElement::AttachToLocalPlayer()
 
 void RadarElement::RefreshDestination()
 {
+    RebuildDestinations();
     UpdateNearestDestination();
     ShowDestination();
+}
+
+void RadarElement::OnAreaEntered(RadarDID area)
+{
+    m_currentArea = area;
+    m_destinationsDirty = true;
+}
+
+void RadarElement::OnAreaLeft()
+{
+    m_currentArea = 0;
+    m_destinationsDirty = true;
+}
+
+std::uint64_t RadarElement::AllowedNoteTypes() const
+{
+    std::uint64_t excluded = 0;
+    if (m_currentArea != 0 && m_services.GetDataBits64(m_currentArea, kAreaExcludedNoteTypes, excluded))
+        return m_allowedNoteTypes & ~excluded;
+    return m_allowedNoteTypes;
 }
 
 void RadarElement::OnPlayerProperty(const PropertyValue& value, PropertyEvent event)
@@ -285,20 +308,15 @@ void RadarElement::OnPlayerProperty(const PropertyValue& value, PropertyEvent ev
         return;
     case kDestinationListA:
     case kDestinationListB:
-        // A list that just arrived is read with the next destination refresh.
-        if (event != PropertyEvent::Added) RefreshDestination();
-        return;
-    case kTrackingOn: {
-        if (event != PropertyEvent::Changed) return;
-        if (m_services.IsDestinationTrackingEnabled()) {
+        // A list that just arrived is read with the next position update.
+        if (event == PropertyEvent::Added)
+            m_destinationListDirty = true;
+        else
             RefreshDestination();
-            return;
-        }
-        m_destinationFound = false;
-        for (UIElement* shown : {m_destinationArrow, m_destinationMarker})
-            if (shown != nullptr) shown->SetVisible(false);
         return;
-    }
+    case kTrackingOn:
+        if (event == PropertyEvent::Changed) OnTrackingSwitched();
+        return;
     default:
         if (present && std::find(kObservedProperties.begin(), kObservedProperties.end(), id) != kObservedProperties.end())
             UpdateLabelState();
@@ -331,9 +349,8 @@ void RadarElement::Refresh()
     if (!inside) LoadLandblockWindow(position);
     ScrollMap(position);
     UpdatePlayerArrow(position);
-    UpdateNearestDestination();
-    ShowDestination();
     RebuildNotes();
+    RefreshDestination();
     m_dirty = true;
 }
 
@@ -373,17 +390,26 @@ void RadarElement::OnPlayerPositionChanged(const Position& position)
     std::int32_t ox = 0, oy = 0, nx = 0, ny = 0;
     const bool moved = !m_frame.WorldToMap(m_playerPosition, ox, oy) || !m_frame.WorldToMap(position, nx, ny) ||
                        ox != nx || oy != ny;
-    if (!m_dirty && !moved) return;
-    m_dirty = false;
-    CopyPosition(m_playerPosition, position);
-    ScrollMap(position);
-    PlaceEntityMarkers(false);
-    const double now = m_services.Now();
-    if (now - m_destinationTime > 5.0) {
-        UpdateNearestDestination();
-        m_destinationTime = now;
+    if (m_dirty || moved) {
+        m_dirty = false;
+        CopyPosition(m_playerPosition, position);
+        ScrollMap(position);
+        PlaceEntityMarkers(false);
+        const double now = m_services.Now();
+        if (now - m_destinationTime > 5.0) {
+            UpdateNearestDestination();
+            m_destinationTime = now;
+        }
+        ShowDestination();
     }
-    ShowDestination();
+    if (m_destinationListDirty) {
+        RefreshDestination();
+        m_destinationListDirty = false;
+    } else if (m_destinationsDirty) {
+        UpdateNearestDestination();
+        ShowDestination();
+    }
+    m_destinationsDirty = false;
 }
 
 void RadarElement::SetVisible(bool visible)
@@ -871,16 +897,28 @@ bool RadarElement::IsInRange(const Position& position) const
 
 StringInfo RadarElement::DistanceText(float distance, const std::string& name)
 {
+    StringInfo label;
+    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
+    return DistanceText(distance, label);
+}
+
+StringInfo RadarElement::DistanceText(float distance, const StringInfo& name)
+{
     StringInfo text;
     text.SetTokenAndTable(kDistanceToken, kRadarTable);
     text.SetFloatVariable(kDistanceVariable, distance, 0);
-    StringInfo label;
-    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
-    text.SetVariableStringInfo(kNameVariable, label);
+    text.SetVariableStringInfo(kNameVariable, name);
     return text;
 }
 
 bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string& name)
+{
+    StringInfo label;
+    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
+    return PlaceRimArrow(marker, from, to, label);
+}
+
+bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const StringInfo& name)
 {
     // A position without a cell says nothing of where the entity stands.
     if (marker == nullptr || !from.IsLocationValid() || !to.IsLocationValid()) return false;
@@ -1003,18 +1041,93 @@ void RadarElement::HighlightEntity(std::uint64_t entity)
 
 // --- Destinations -------------------------------------------------------------------------------
 
+void RadarElement::RebuildDestinations()
+{
+    if (!m_services.IsDestinationTrackingEnabled()) return;
+    m_destinations.clear();
+    bool focused = false;
+    const bool focusedFirst = m_currentArea != 0 &&
+                              m_services.GetDataBool(m_currentArea, kAreaFocusesDestinations, focused) && focused;
+    for (RadarDID id : m_services.GetDestinationCandidates(focusedFirst)) {
+        // An id listed twice keeps its first table.
+        if (std::any_of(m_destinations.begin(), m_destinations.end(), [id](const auto& d) { return d.id == id; }))
+            continue;
+        RadarDestination destination;
+        destination.id = id;
+        if (m_services.FillDestination(id, destination)) m_destinations.push_back(std::move(destination));
+    }
+}
+
+void RadarElement::OnDestinationChanged(RadarDID id)
+{
+    if (m_services.IsDestinationTrackingEnabled()) {
+        auto it = std::find_if(m_destinations.begin(), m_destinations.end(), [id](const auto& d) { return d.id == id; });
+        if (it != m_destinations.end()) {
+            RadarDestination refilled;
+            refilled.id = id;
+            if (m_services.FillDestination(id, refilled))
+                *it = std::move(refilled);
+            else
+                m_destinations.erase(it);
+        }
+    }
+    UpdateNearestDestination();
+    ShowDestination();
+}
+
+void RadarElement::OnTrackingSwitched()
+{
+    if (m_services.IsDestinationTrackingEnabled()) {
+        m_services.CallScript(0x01260001, 124);
+        RefreshDestination();
+        return;
+    }
+    for (UIElement* shown : {m_destinationArrow, m_destinationMarker})
+        if (shown != nullptr) shown->SetVisible(false);
+    m_destinationFound = false;
+    m_trackedDestination = 0;
+}
+
+void RadarElement::TrackOnly(RadarDID id)
+{
+    m_trackedDestination = id;
+    UpdateNearestDestination();
+    ShowDestination();
+}
+
+StringInfo RadarElement::JoinDestinationNames(const std::vector<StringInfo>& names)
+{
+    if (names.empty()) return {};
+    StringInfo joined = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        StringInfo next;
+        next.SetTokenAndTable(kNameJoinToken, kNameJoinTable);
+        next.SetVariableStringInfo(kNameJoinSoFar, joined);
+        next.SetVariableStringInfo(kNameJoinNext, names[i]);
+        joined = next;
+    }
+    return joined;
+}
+
 void RadarElement::UpdateNearestDestination()
 {
+    if (!m_services.IsDestinationTrackingEnabled()) return;
     Position from;
     if (!m_services.GetPlayerPosition(from) || from.IsInside()) return;
     from.instance = 0;
     std::vector<RadarDID> nearest;
-    std::vector<std::string> names;
+    std::vector<StringInfo> names;
     bool found = false;
     float best = 0.0f;
     Position bestPosition;
     float bestRadius = 0.0f;
-    for (const RadarDestination& destination : m_services.GetDestinations()) {
+    // An area searches for destinations only when it asks for its focused record first.
+    bool searched = true;
+    if (m_currentArea != 0 && !(m_services.GetDataBool(m_currentArea, kAreaFocusesDestinations, searched) && searched))
+        searched = false;
+    for (const RadarDestination& destination : m_destinations) {
+        if (!searched) break;
+        if (m_trackedDestination != 0 && destination.id != m_trackedDestination) continue;
         Position p;
         float d = 0.0f, r = 0.0f;
         if (!NearestDestinationPoint(destination.points, from, p, d, r)) continue;
@@ -1036,9 +1149,7 @@ void RadarElement::UpdateNearestDestination()
     if (!found) return;
     CopyPosition(m_destination, bestPosition);
     m_destinationRadius = bestRadius;
-    m_destinationName.clear();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        m_destinationName += (i == 0 ? "" : ", ") + names[i];
+    m_destinationName = JoinDestinationNames(names);
 }
 
 void RadarElement::ShowDestination()
@@ -1051,6 +1162,7 @@ void RadarElement::ShowDestination()
         m_destinationMarker->SetVisible(false);
         return;
     }
+    from.instance = 0;
     const float d = from.HorizontalDistanceTo(m_destination);
     const bool near = m_range > d || (m_destinationRadius > 0.0f && m_destinationRadius > d) ||
                       (m_destinationRadius < 0.0f && d < 80.0f);
@@ -1059,15 +1171,20 @@ void RadarElement::ShowDestination()
         // Near the destination the marker names it.
         StringInfo tooltip;
         tooltip.SetTokenAndTable(kDestinationToken, kRadarTable);
-        StringInfo name;
-        name.SetLiteral(RefWString::FromNarrowCString(m_destinationName.c_str(), 65001), false);
-        tooltip.SetVariableStringInfo(kDestinationNameVariable, name);
+        tooltip.SetVariableStringInfo(kDestinationNameVariable, m_destinationName);
         m_destinationMarker->SetStringInfoProperty(uiprop::kTooltipText, tooltip);
         m_destinationMarker->SetVisible(true);
         return;
     }
+    // Beyond range the arrow turns on the canvas's rim toward it, drawn through a render object of
+    // its own so that it can rotate.
+    if (m_canvas != nullptr && m_destinationArrow->GetParent() != m_canvas) m_destinationArrow->SetParent(m_canvas);
     m_destinationArrow->SetInstanceIDProperty(kMarkerEntity, kInvalidEntity);
     m_destinationArrow->SetVisible(true);
+    m_destinationArrow->SetSurfaceMode(true);
+    m_destinationArrow->SetEnumProperty(uiprop::kObjectMode, 1);
+    m_destinationArrow->SetFlags1(kF1KeepSurfaceHidden, true);
+    m_destinationArrow->SetFlags2(kF2AlwaysHit, true);
     m_destinationMarker->SetVisible(false);
     PlaceRimArrow(m_destinationArrow, from, m_destination, m_destinationName);
 }
@@ -1081,16 +1198,14 @@ std::int32_t RadarElement::TrackNearestDestinations()
     std::int32_t status = m_services.TrackingStatus();
     if (status == 0 && from.IsLocationValid() && from.IsOutside()) {
         DestinationHeap heap;
-        const std::vector<RadarDestination> tables = m_services.GetDestinations();
         for (RadarDID candidate : m_services.TrackingCandidates(m_showKind6)) {
+            // A candidate whose points the game does not fill comes last.
             float distance = 1000000.0f;
-            for (const RadarDestination& table : tables) {
-                if (table.id != candidate) continue;
-                Position p;
-                float d = 0.0f, r = 0.0f;
-                if (NearestDestinationPoint(table.points, from, p, d, r)) distance = d;
-                break;
-            }
+            RadarDestination table;
+            Position p;
+            float d = 0.0f, r = 0.0f;
+            if (m_services.FillDestination(candidate, table) && NearestDestinationPoint(table.points, from, p, d, r))
+                distance = d;
             heap.Push(distance, candidate);
         }
         const std::int32_t n = m_services.TrackingCount();
@@ -1152,7 +1267,7 @@ int RadarElement::HandleMessage(UIMessage& message)
 
 bool RadarElement::IsNoteTypeShown(std::uint64_t type) const
 {
-    if ((type & m_allowedNoteTypes) == 0 || (type & m_noteFilter) == 0) return false;
+    if ((type & AllowedNoteTypes()) == 0 || (type & m_noteFilter) == 0) return false;
     if (type == 1) return (m_noteFilter & kPairLinked) != 0;
     return true;
 }
@@ -1370,6 +1485,7 @@ void RadarElement::OnNotesReady()
 {
     m_notesReady = true;
     RestartReveal();
+    RefreshDestination();
 }
 
 void RadarElement::RestartReveal()
@@ -1434,7 +1550,7 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
     for (unsigned bit = 1; bit < 64; ++bit) {
         if (bit == 38 || bit == 45 || bit == 46 || bit == 48) continue;
         const std::uint64_t mask = std::uint64_t{1} << bit;
-        if ((mask & m_allowedNoteTypes) == 0) continue;
+        if ((mask & AllowedNoteTypes()) == 0) continue;
         auto it = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.second == mask; });
         if (it != names.end()) listed.push_back(*it);
     }
