@@ -80,21 +80,6 @@ std::vector<gmRecordCatalogHandler::Entry> CatalogEntries(const PropertyValue& a
     return out;
 }
 
-StringInfo CategoryName(std::uint32_t category)
-{
-    PropertyValue named(gmRecordCatalogHandler::kCategoryProperty);
-    StringInfo name;
-    if (named.SetEnum(category)) named.GetEnumStringInfo(name);
-    return name;
-}
-
-void ShowCategoryIcon(UIElement* icon, std::uint32_t image, std::uint32_t category)
-{
-    if (icon == nullptr) return;
-    if (image != 0) icon->SetImage(DID{image});
-    SetElementTooltip(icon, CategoryName(category));
-}
-
 } // namespace
 
 std::uint32_t gmRecordCatalogHandler::CategoryImage(std::uint32_t category)
@@ -119,7 +104,7 @@ void gmRecordCatalogHandler::FillHeaders(UIElement* row, const Group& group)
         if (header == nullptr) continue;
         header->SetEnumProperty(kCategoryProperty, category);
         header->SetIntProperty(kCountProperty, count);
-        ShowCategoryIcon(header->FindDescendant(kHeaderIcon), CategoryImage(category), category);
+        ShowScriptPanelCategoryIcon(header->FindDescendant(kHeaderIcon), CategoryImage(category), category);
         StringInfo text;
         text.SetTokenAndTable(headerToken, kLabelTable);
         text.SetIntVariable(kHeaderCountVariable, count);
@@ -143,9 +128,9 @@ void gmRecordCatalogHandler::FillEntryRow(UIElement* row, const Group& group, co
     } else {
         SetHeldRecordView(FindRecordView(*row, kCostView), entry.cost);
     }
-    SetElementText(row->FindDescendant(kCategoryName), CategoryName(entry.category));
+    SetElementText(row->FindDescendant(kCategoryName), ScriptPanelCategoryName(entry.category));
     SetHeldRecordView(FindRecordView(*row, kExtraView), entry.extra);
-    ShowCategoryIcon(row->FindDescendant(kEntryIcon), CategoryImage(entry.category), entry.category);
+    ShowScriptPanelCategoryIcon(row->FindDescendant(kEntryIcon), CategoryImage(entry.category), entry.category);
 }
 
 void gmRecordCatalogHandler::SetRowMaker(RowMaker maker)
@@ -335,7 +320,7 @@ void gmRecordCatalogHandler::BuildMenu()
     all.SetTokenAndTable(kAllToken2, kLabelTable);
     m_allEntry = m_menu->AppendItem(all);
     for (const auto& [category, count] : m_counts) {
-        if (UIElement* entry = m_menu->AppendItem(CategoryName(category))) m_menuEntries[entry] = category;
+        if (UIElement* entry = m_menu->AppendItem(ScriptPanelCategoryName(category))) m_menuEntries[entry] = category;
     }
 }
 
