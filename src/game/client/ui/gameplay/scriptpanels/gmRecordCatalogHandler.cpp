@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/elements/lists/RecordViewOperations.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
@@ -414,6 +415,12 @@ void gmRecordCatalogHandler::Activate(std::int32_t index)
 void gmRecordCatalogHandler::ShowDetail(std::int32_t row)
 {
     m_detail = row;
+    // The detail view follows the entry by the catalogue's, the group's and the entry's ids.
+    if (const CategorisedListRows::Row* entry = SelectedEntry())
+        if (auto* view = dynamic_cast<TrackedEntityCountPanel*>(Child(kDetailView, TrackedEntityCountPanel::kClassId))) {
+            const std::int32_t head = entry->headIndex;
+            view->SetIds(m_id, head >= 0 ? m_rows.At(static_cast<std::size_t>(head)).id : 0, entry->id);
+        }
     SetChildElementVisible(GetRoot(), kDetailArea, true);
     SetChildElementVisible(GetRoot(), kNoDetail, false);
     UpdateActions();
@@ -422,6 +429,8 @@ void gmRecordCatalogHandler::ShowDetail(std::int32_t row)
 void gmRecordCatalogHandler::HideDetail()
 {
     m_detail = -1;
+    if (auto* view = dynamic_cast<TrackedEntityCountPanel*>(Child(kDetailView, TrackedEntityCountPanel::kClassId)))
+        view->SetIds(0, 0, 0);
     SetChildElementVisible(GetRoot(), kDetailArea, false);
     SetChildElementVisible(GetRoot(), kNoDetail, true);
 }

@@ -7,6 +7,7 @@
 #include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
 #include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
+#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
 
 namespace scriptpanel_test {
 
@@ -123,6 +124,8 @@ protected:
         root.windows[gmRecordCatalogHandler::kLayoutKey] = {gmRecordCatalogHandler::kRoot,
                                                             {{gmRecordCatalogHandler::kList, 7},
                                                              {gmRecordCatalogHandler::kActionA, 9},
+                                                             {gmRecordCatalogHandler::kDetailView,
+                                                              TrackedEntityCountPanel::kClassId},
                                                              {gmRecordCatalogHandler::kCategoryMenu, 4}}};
     }
     ~CategorisedPanels() override
@@ -224,9 +227,14 @@ TEST_F(CategorisedPanels, theCatalogueAllEntrySelectsNoneThenEveryCategoryAndCat
     EXPECT_FALSE(catalogue.Rows().At(2).shown) << "an entry of an unselected category";
     catalogue.Activate(1);
     EXPECT_EQ(catalogue.GetDetailRow(), 1) << "an entry shows its detail";
+    auto* detail = dynamic_cast<TrackedEntityCountPanel*>(
+        catalogue.GetRoot()->FindDescendant(C::kDetailView));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->GetFirstId(), 0x90u) << "the detail view follows the catalogue's entry";
     catalogue.Activate(0);
     EXPECT_EQ(catalogue.Rows().Count(), 2u) << "group A closed";
     EXPECT_EQ(catalogue.GetDetailRow(), -1);
+    EXPECT_EQ(detail->GetFirstId(), 0u) << "a hidden detail follows nothing";
     ECM_Game15::SendNotice_100001A0(kObject);
     EXPECT_FALSE(catalogue.IsShown());
 }
