@@ -242,6 +242,13 @@ public:
         InqDBPropertyStringInfo(id, kDestinationName, out.name);
         return true;
     }
+    bool OutdoorPosition(const Position& indoor, Position& out) override
+    {
+        const Position outdoor = InvokeScript_00F8_002E(InvokeScript_00F8_0003(indoor));
+        if (outdoor == Position()) return false;
+        out = outdoor;
+        return true;
+    }
     bool GetDataBits64(RadarDID id, PropertyID property, std::uint64_t& out) override
     {
         PropertyValue value;

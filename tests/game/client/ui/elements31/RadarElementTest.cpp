@@ -149,6 +149,14 @@ public:
         out = it->second;
         return true;
     }
+    // Every indoor position lies in the area whose outdoor position is `outdoor`, when set.
+    bool OutdoorPosition(const Position&, Position& out) override
+    {
+        if (!outdoor.IsLocationValid()) return false;
+        out = outdoor;
+        return true;
+    }
+    Position outdoor;
     bool askedFocusedFirst = false;
     int fills = 0;
     std::map<std::pair<RadarDID, PropertyID>, std::uint64_t> dataBits;
@@ -1252,6 +1260,30 @@ TEST_F(RadarElementTest, theDestinationArrowBeyondRangeGetsItsOwnRenderObjectOnT
     EXPECT_NE(arrow->GetFlags1() & UIElement::kF1KeepSurfaceHidden, 0u);
     EXPECT_NE(arrow->GetFlags2() & UIElement::kF2AlwaysHit, 0u) << "the arrow ignores the pointer";
     EXPECT_FALSE(radar->FindDescendant(RadarElement::kDestinationMarker)->IsVisible());
+}
+
+// An indoor destination point counts at its area's outdoor position; without one it does not
+// count. Inside, the tracking command measures from the outdoor position of the player's area.
+TEST_F(RadarElementTest, indoorPointsAndAnIndoorPlayerCountAtTheirAreasOutdoorPosition)
+{
+    services.destinations = {{0x31, radar_doubles::Named(u"Crypt"), {{At(30, 20, 10, 10, 0x0105), 5.0f}}}};
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar();
+    EXPECT_FALSE(radar->HasDestination()) << "an indoor point without an outdoor position";
+
+    services.outdoor = At(11, 20, 10, 10);
+    radar->RebuildDestinations();
+    radar->UpdateNearestDestination();
+    ASSERT_TRUE(radar->HasDestination());
+    EXPECT_EQ(radar->GetDestination().blockX, 11);
+
+    services.destinations.push_back({0x32, radar_doubles::Named(u"Field"), {{At(12, 20, 10, 10), 5.0f}}});
+    services.candidates = {0x32, 0x31};
+    services.trackCount = 2;
+    services.player = At(30, 20, 5, 5, 0x0106);
+    services.outdoor = At(13, 20, 10, 10);
+    radar->TrackNearestDestinations();
+    EXPECT_EQ(services.handed, (std::vector<RadarDID>{0x31, 0x32})) << "measured from the area's outdoor position";
 }
 
 TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)

@@ -56,6 +56,17 @@ void OriginWithin(const UIElement* element, const UIElement* ancestor, std::int3
     }
 }
 
+// An indoor point counts at the outdoor position of its area, when the game gives one.
+void MoveIndoorPointsOutdoors(RadarServices& services, RadarDestination& destination)
+{
+    for (DestinationPoint& point : destination.points) {
+        Position outdoor;
+        if (point.position.IsLocationValid() && point.position.IsInside() &&
+            services.OutdoorPosition(point.position, outdoor))
+            CopyPosition(point.position, outdoor);
+    }
+}
+
 } // namespace
 
 void SetRadarServices(RadarServices* services)
@@ -1054,7 +1065,9 @@ void RadarElement::RebuildDestinations()
             continue;
         RadarDestination destination;
         destination.id = id;
-        if (m_services.FillDestination(id, destination)) m_destinations.push_back(std::move(destination));
+        if (!m_services.FillDestination(id, destination)) continue;
+        MoveIndoorPointsOutdoors(m_services, destination);
+        m_destinations.push_back(std::move(destination));
     }
 }
 
@@ -1065,9 +1078,10 @@ void RadarElement::OnDestinationChanged(RadarDID id)
         if (it != m_destinations.end()) {
             RadarDestination refilled;
             refilled.id = id;
-            if (m_services.FillDestination(id, refilled))
+            if (m_services.FillDestination(id, refilled)) {
+                MoveIndoorPointsOutdoors(m_services, refilled);
                 *it = std::move(refilled);
-            else
+            } else
                 m_destinations.erase(it);
         }
     }
@@ -1196,6 +1210,12 @@ std::int32_t RadarElement::TrackNearestDestinations()
     m_services.GetPlayerPosition(from);
     from.instance = 0;
     std::int32_t status = m_services.TrackingStatus();
+    // Inside, the candidates are measured from the outdoor position of the player's area.
+    if (Position outdoor; status == 0 && from.IsLocationValid() && from.IsInside() &&
+                          m_services.OutdoorPosition(from, outdoor)) {
+        CopyPosition(from, outdoor);
+        from.instance = 0;
+    }
     if (status == 0 && from.IsLocationValid() && from.IsOutside()) {
         DestinationHeap heap;
         for (RadarDID candidate : m_services.TrackingCandidates(m_showKind6)) {
@@ -1204,8 +1224,10 @@ std::int32_t RadarElement::TrackNearestDestinations()
             RadarDestination table;
             Position p;
             float d = 0.0f, r = 0.0f;
-            if (m_services.FillDestination(candidate, table) && NearestDestinationPoint(table.points, from, p, d, r))
-                distance = d;
+            if (m_services.FillDestination(candidate, table)) {
+                MoveIndoorPointsOutdoors(m_services, table);
+                if (NearestDestinationPoint(table.points, from, p, d, r)) distance = d;
+            }
             heap.Push(distance, candidate);
         }
         const std::int32_t n = m_services.TrackingCount();

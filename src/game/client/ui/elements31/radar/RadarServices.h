@@ -98,6 +98,9 @@ public:
     // One destination's point table as the game fills it (0x011F007D) and its name (0x10001428
     // of its linked property object); false when the game fills nothing.
     virtual bool FillDestination(RadarDID, RadarDestination&) { return false; }
+    // The outdoor position the game gives for the area holding an indoor position (0x00F80003 for
+    // the area, 0x00F8002E for its outdoor position); false when it gives none.
+    virtual bool OutdoorPosition(const Position&, Position&) { return false; }
     // A data object's properties (the current area's): false when the object or property is
     // missing or of another type.
     virtual bool GetDataBits64(RadarDID, PropertyID, std::uint64_t&) { return false; }
