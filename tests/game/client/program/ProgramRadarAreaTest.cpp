@@ -3,6 +3,10 @@
 // whose note types the radar then leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
@@ -98,6 +102,52 @@ TEST_F(ProgramRadarArea, thePlayersAreaNoticesSetTheRadarsAreaAndItsDataExcludes
     WorldEntity* other = entities.Make(0x5000000000000002ull);
     ECM_Game10::SendNoticeToSource_10000210(AsNoticeEntity(other), static_cast<std::int32_t>(crypt));
     EXPECT_EQ(radar->GetCurrentArea(), 0x78000099u);
+}
+
+// The nearest destinations the radar finds reach the record tracker's notice with their ids; the
+// radar's game calls reach their scripts; the player's values come from the player.
+class NearestListener final : public ECM_Game15 {
+public:
+    NearestListener() { ECM_Game15::Subscribe(ECM_Game15::kId_10000307, this); }
+    ~NearestListener() override { DetachAll(); }
+    void RecvNotice_10000307(NoticeValueList records) override
+    {
+        heard.clear();
+        for (NoticeObject* entry : records) heard.push_back(static_cast<RadarDID>(reinterpret_cast<std::uintptr_t>(entry)));
+        ++notices;
+    }
+    std::vector<RadarDID> heard;
+    int notices = 0;
+};
+
+TEST_F(ProgramRadarArea, theProgramsServicesReadThePlayerAndCarryTheRadarsCallsToTheGame)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(RadarElement::kShowKind6, PropertyType::Bool));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(RadarElement::kMapVariant, PropertyType::Int));
+    RadarServices& services = GetRadarServices();
+    bool shown = false;
+    std::int32_t variant = -1;
+    EXPECT_FALSE(services.GetPlayerBool(RadarElement::kShowKind6, shown)) << "nothing set yet";
+    gameuitest::GameUIEntityWorld::SetBool(player, RadarElement::kShowKind6, true);
+    gameuitest::GameUIEntityWorld::SetInt(player, RadarElement::kMapVariant, 2);
+    EXPECT_TRUE(services.GetPlayerBool(RadarElement::kShowKind6, shown));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(services.GetPlayerInt(RadarElement::kMapVariant, variant));
+    EXPECT_EQ(variant, 2);
+
+    NearestListener tracker;
+    services.AnnounceNearest({0x71000001, 0x71000002});
+    EXPECT_EQ(tracker.heard, (std::vector<RadarDID>{0x71000001, 0x71000002}));
+    services.AnnounceNearest({});
+    EXPECT_EQ(tracker.notices, 2) << "an empty list is announced too";
+    EXPECT_TRUE(tracker.heard.empty());
+
+    gameuitest::ScriptAnswersById scripts;
+    services.CallScript(0x01260001, 124);
+    services.CallScript(0x010C0001, 0x1000055E);
+    for (std::uint32_t call : {0x01260001u, 0x010C0001u})
+        EXPECT_NE(std::find(scripts.called.begin(), scripts.called.end(), call), scripts.called.end())
+            << std::hex << call;
 }
 
 } // namespace programradararea_test

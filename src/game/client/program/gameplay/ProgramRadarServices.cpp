@@ -12,6 +12,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -25,6 +26,8 @@
 #include "game/client/state/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "shell/client/TriggerScheduler.h"
 
@@ -92,6 +95,68 @@ public:
         return id != 0 && GetEntityPositionByInstanceID(id, out);
     }
     bool GetEntityPosition(std::uint64_t id, Position& out) override { return GetEntityPositionByInstanceID(id, out); }
+    // The player's values the radar reads: the map variant, the shown kinds, the saved filter and
+    // the player's map (each with the class's value when the player has none of its own).
+    bool GetPlayerInt(PropertyID id, std::int32_t& out) override
+    {
+        PropertyValue value;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && EntityProperties::InqWithClassFallback(player, id, value) &&
+               PropertyValueToInt32(value, out);
+    }
+    bool GetPlayerBool(PropertyID id, bool& out) override
+    {
+        PropertyValue value;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && EntityProperties::InqWithClassFallback(player, id, value) &&
+               value.GetType() == PropertyType::Bool && value.GetBool(out);
+    }
+    bool GetPlayerBits64(PropertyID id, std::uint64_t& out) override
+    {
+        PropertyValue value;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && EntityProperties::Inq(player, id, value) &&
+               value.GetType() == PropertyType::Bitfield64 && value.GetBitfield64(out);
+    }
+    // The note filter is the player's to keep: the change is asked of the server.
+    void SetPlayerBits64(PropertyID id, std::uint64_t bits) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        PropertyValue value(id);
+        if (player != nullptr && value.SetBitfield64(bits)) RequestEntityPropertyChange(player, value);
+    }
+    RadarDID GetPlayerDataId(PropertyID id) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        const std::uint32_t did = player != nullptr ? ReadEntityDataId(player, id) : InvalidDID;
+        return did != InvalidDID ? static_cast<RadarDID>(did) : 0;
+    }
+    // The radar's game calls with one argument: a sound cue (0x01260001), the game state's refresh
+    // (0x011F0023, no argument) and the tracking command's refusal (0x010C0001).
+    void CallScript(std::uint32_t function, std::int32_t argument) override
+    {
+        switch (function) {
+        case 0x01260001: InvokeScript_0126_0001(argument); break;
+        case 0x011F0023: InvokeScript_011F_0023(); break;
+        case 0x010C0001: InvokeScript_010C_0001(argument); break;
+        default:
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Radar: no game call 0x%08X\n",
+                             static_cast<unsigned>(function));
+            break;
+        }
+    }
+    void SelectEntity(std::uint64_t id) override
+    {
+        if (const WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_01D6_0001(player, id);
+    }
+    // The nearest destinations reach the record tracker, which marks their rows; the DataIDs
+    // travel in the list's words.
+    void AnnounceNearest(const std::vector<RadarDID>& ids) override
+    {
+        NoticeValueList list;
+        for (RadarDID id : ids) list.PushBack(reinterpret_cast<NoticeObject*>(static_cast<std::uintptr_t>(id)));
+        ECM_Game15::SendNotice_10000307(list);
+    }
     // Property 648 of the entity, whose bits 0x4000002 keep it off the radar.
     std::uint64_t GetEntityFlags(std::uint64_t id) override
     {

@@ -1123,12 +1123,29 @@ StringInfo RadarElement::JoinDestinationNames(const std::vector<StringInfo>& nam
     return joined;
 }
 
+Position RadarElement::PlayerReferencePosition()
+{
+    Position from;
+    if (!m_services.GetPlayerPosition(from)) return Position();
+    if (MapNoteManager* manager = m_services.GetMapNoteManager()) {
+        const auto orNone = [](RadarDID id) { return id != 0 ? static_cast<DID>(id) : InvalidDID; };
+        const DID here = orNone(m_frame.IsValid() ? m_frame.GetMapId() : 0);
+        Position routed;
+        if (manager->FindRouteToMap(from, orNone(m_services.GetPlayerDataId(kPlayerMap)), from, here, routed)) {
+            // The route moves the player's place, not the way the player faces.
+            routed.frame.rotation = from.frame.rotation;
+            CopyPosition(from, routed);
+        }
+    }
+    from.instance = 0;
+    return from;
+}
+
 void RadarElement::UpdateNearestDestination()
 {
     if (!m_services.IsDestinationTrackingEnabled()) return;
-    Position from;
-    if (!m_services.GetPlayerPosition(from) || from.IsInside()) return;
-    from.instance = 0;
+    const Position from = PlayerReferencePosition();
+    if (!from.IsLocationValid() || from.IsInside()) return;
     std::vector<RadarDID> nearest;
     std::vector<StringInfo> names;
     bool found = false;
@@ -1169,14 +1186,13 @@ void RadarElement::UpdateNearestDestination()
 void RadarElement::ShowDestination()
 {
     if (m_destinationArrow == nullptr || m_destinationMarker == nullptr) return;
-    Position from;
-    if (!m_services.IsDestinationTrackingEnabled() || !m_services.GetPlayerPosition(from) || from.IsInside() ||
+    const Position from = PlayerReferencePosition();
+    if (!m_services.IsDestinationTrackingEnabled() || !from.IsLocationValid() || from.IsInside() ||
         !m_destinationFound) {
         m_destinationArrow->SetVisible(false);
         m_destinationMarker->SetVisible(false);
         return;
     }
-    from.instance = 0;
     const float d = from.HorizontalDistanceTo(m_destination);
     const bool near = m_range > d || (m_destinationRadius > 0.0f && m_destinationRadius > d) ||
                       (m_destinationRadius < 0.0f && d < 80.0f);
@@ -1206,9 +1222,7 @@ void RadarElement::ShowDestination()
 std::int32_t RadarElement::TrackNearestDestinations()
 {
     if (!m_services.HasLocalPlayer()) return 0;
-    Position from;
-    m_services.GetPlayerPosition(from);
-    from.instance = 0;
+    Position from = PlayerReferencePosition();
     std::int32_t status = m_services.TrackingStatus();
     // Inside, the candidates are measured from the outdoor position of the player's area.
     if (Position outdoor; status == 0 && from.IsLocationValid() && from.IsInside() &&

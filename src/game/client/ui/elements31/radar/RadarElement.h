@@ -263,6 +263,10 @@ public:
     void OnTrackingSwitched();
     // Notice 0x1000030A: only this destination is searched from now on (null: all of them).
     void TrackOnly(RadarDID id);
+    // Where the destinations are measured from: the player's position, routed by the note store
+    // onto the radar's map from the player's map (property 0x100007AC), with the instance 0.
+    static constexpr PropertyID kPlayerMap = 0x100007AC;
+    Position PlayerReferencePosition();
     void UpdateNearestDestination();
     void ShowDestination();
     std::int32_t TrackNearestDestinations();

@@ -53,6 +53,8 @@ public:
     virtual bool GetPlayerInt(PropertyID, std::int32_t&) { return false; }
     virtual bool GetPlayerBool(PropertyID, bool&) { return false; }
     virtual bool GetPlayerBits64(PropertyID, std::uint64_t&) { return false; }
+    // A DataID property of the local player (0 when absent).
+    virtual RadarDID GetPlayerDataId(PropertyID) { return 0; }
     // RequestEntityPropertyChange on the local player.
     virtual void SetPlayerBits64(PropertyID, std::uint64_t) {}
     // An entity's live position; false when it is gone.
