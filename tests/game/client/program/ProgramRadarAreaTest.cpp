@@ -14,6 +14,7 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -148,6 +149,21 @@ TEST_F(ProgramRadarArea, theProgramsServicesReadThePlayerAndCarryTheRadarsCallsT
     for (std::uint32_t call : {0x01260001u, 0x010C0001u})
         EXPECT_NE(std::find(scripts.called.begin(), scripts.called.end(), call), scripts.called.end())
             << std::hex << call;
+}
+
+// The player's saved note filter comes back when the player's notice says so (0x100000B8): it is
+// the saved filter within the element's own mask.
+TEST_F(ProgramRadarArea, thePlayersRestoreNoticeBringsBackTheSavedNoteFilter)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(RadarElement::kSavedFilter, PropertyType::Bitfield64));
+    RadarElement* radar = AdoptedRadar();
+    ASSERT_NE(radar, nullptr);
+    EXPECT_EQ(radar->GetNoteFilter(), kAllowedTypes);
+    PropertyValue saved(RadarElement::kSavedFilter);
+    saved.SetBitfield64(0x2 | 0x100);
+    ASSERT_TRUE(EntityProperties::Set(player, saved));
+    ASSERT_TRUE(ECM_Game02::SendNoticeToSource_100000B8(AsNoticeEntity(player))) << "nobody hears the restore";
+    EXPECT_EQ(radar->GetNoteFilter(), 0x2u) << "the saved filter within the element's mask";
 }
 
 } // namespace programradararea_test

@@ -11,6 +11,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "engine/shared/region/Region.h"
@@ -484,7 +485,12 @@ namespace {
 // the area's name, record), the explored area asked for (0x1000023F: map) and announced
 // (0x100000D5: map, data), and the world left (0x10000123). Held while a radar is adopted, so no
 // notice reaches a radar that is gone.
-class RadarAreaNotices final : public ECM_Game60, public ECM_Game15, public ECM_Game10, public ECM_Game11 {
+class RadarAreaNotices final : public ECM_Game60,
+                               public ECM_Game15,
+                               public ECM_Game10,
+                               public ECM_Game11,
+                               public ECM_Game02,
+                               public ECM_Physics {
 public:
     RadarAreaNotices()
     {
@@ -495,6 +501,9 @@ public:
         for (std::uint32_t id : {ECM_Game15::kId_10000305, ECM_Game15::kId_1000030A, ECM_Game15::kId_1000043D})
             ECM_Game15::Subscribe(id, this);
         ECM_Game11::Subscribe(ECM_Game11::kId_100001B5, this);
+        ECM_Game15::Subscribe(ECM_Game15::kId_100000F3, this);
+        ECM_Game02::Subscribe(ECM_Game02::kId_100000C8, this);
+        ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, this);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)\n");
     }
@@ -508,6 +517,9 @@ public:
         ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000210, this);
         ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
         ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_10000301, this);
+        ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000012C, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Radar: listening to the player's area (notices 0x10000210, 0x10000125)\n");
     }
@@ -528,6 +540,39 @@ public:
     {
         for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
             radar->OnDestinationChanged(static_cast<RadarDID>(destination));
+    }
+    // The player's selection highlights its marker; its saved note filter is restored; a record
+    // change restarts the reveal of the group entries once the notes are ready.
+    void RecvNotice_10000113(Entity*, std::uint64_t target) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->HighlightEntity(target);
+    }
+    void RecvNotice_100000B8(Entity*) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->RestoreNoteFilter();
+    }
+    void RecvNotice_1000012C(Entity*) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnRecordsChanged();
+    }
+    // The zone changed: the zone label; the world or the player ready: the whole radar again.
+    void RecvNotice_100000C8(std::int32_t) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->UpdateZoneLabel();
+    }
+    void RecvNotice_100000F3() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->Refresh();
+    }
+    void RecvNotice_PlayerReadyToEnterWorld() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->Refresh();
     }
     void RecvNotice_100001B5() override
     {

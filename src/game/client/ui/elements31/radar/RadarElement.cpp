@@ -1524,6 +1524,11 @@ void RadarElement::OnNotesReady()
     RefreshDestination();
 }
 
+void RadarElement::OnRecordsChanged()
+{
+    if (m_notesReady) RestartReveal();
+}
+
 void RadarElement::RestartReveal()
 {
     for (const RadarNoteRef& note : m_revealed) {

@@ -224,8 +224,10 @@ public:
     void RestartReveal();
     void ScheduleReveal();
     void RevealNextNote();
-    // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal.
+    // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal; the second only once the
+    // notes are ready.
     void OnNotesReady();
+    void OnRecordsChanged();
     void BuildFilterMenu(ContextMenu& menu);
     // Message 43: the note filter, the map notice and tracking (offered while the game's tracking
     // status is 0), opened at the pointer. True when the menu opened.
