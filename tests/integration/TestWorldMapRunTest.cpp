@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -31,7 +33,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kMapStepLimit = std::chrono::milliseconds(30s);
 // X's key symbols of Print Screen, M (the world map) and W (run forward).
-constexpr unsigned long kMapPrintKey = 0xFF61, kMapKey = 0x006D, kMapForwardKey = 0x0077;
+constexpr unsigned long kMapPrintKey = 0xFF61, kMapKey = 0x006D, kMapForwardKey = 0x0077, kMapReturnKey = 0xFF0D;
 
 // Pixels of a rectangle within 40 of a colour on each channel.
 int MapPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
@@ -91,11 +93,18 @@ protected:
     std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
     bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kMapStepLimit); }
 
-    void EnterWorld()
+    // With the chat server beside the world, the chat line takes the test world's commands.
+    void EnterWorld(bool withChat = false)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
+        if (withChat) {
+            ASSERT_TRUE(m_chat.IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+            testworld::QueueTestWorldChat(m_chat);
+            m_chat.Start();
+        }
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
@@ -106,9 +115,35 @@ protected:
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kMapStepLimit, m_window))
             << Everything();
+        if (withChat) {
+            ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+        }
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    // Enter opens the chat input line, the text is typed and Enter sends it.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kMapReturnKey);
+        bool opened = false;
+        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+             !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            opened = Occurrences(focused) > before;
+        ASSERT_TRUE(opened) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kMapReturnKey);
+    }
 
     testsupport::Picture Shot(const std::string& label)
     {
@@ -140,6 +175,7 @@ protected:
     std::string m_display;
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
@@ -338,5 +374,20 @@ TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
     std::this_thread::sleep_for(1s);
     const testsupport::Picture off = Shot("toggle-off");
     EXPECT_LT(lamp(off), inner * inner / 4) << "the second press did not hide it";
+    EndCleanly();
+}
+
+// "/area" has the player's area notice name the test world's area: the radar hears it from the
+// player and takes it as the current area.
+TEST_F(TestWorldMapScenario, theAreaCommandShouldGiveTheRadarThePlayersArea)
+{
+    EnterWorld(true);
+    ASSERT_TRUE(WaitForLog("Radar: listening to the player's area")) << Everything();
+    EXPECT_EQ(Log().find("Radar: the player entered area"), std::string::npos) << "an area before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/area"));
+    char entered[64];
+    std::snprintf(entered, sizeof entered, "Radar: the player entered area 0x%08X",
+                  static_cast<unsigned>(testworld::scripts::kTestWorldArea));
+    EXPECT_TRUE(WaitForLog(entered)) << Everything();
     EndCleanly();
 }

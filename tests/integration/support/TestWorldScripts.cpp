@@ -184,6 +184,8 @@ constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
 constexpr std::uint32_t kShortcutChangedNotice = 0x015B0001;
 // The player's record notice (the player, the record).
 constexpr std::uint32_t kRecordChangedNotice = 0x01590004;
+// The player's area notice (the player, the area).
+constexpr std::uint32_t kAreaEnteredNotice = 0x01570001;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
@@ -401,6 +403,8 @@ constexpr std::uint32_t kPanelItemNameString =
 // The shortcut command's and the record command's names follow the panel item's name.
 constexpr std::uint32_t kShortcutNames = kPanelItemNameString + 1;
 constexpr std::uint32_t kRecordNames = kShortcutNames + 1;
+// The area command's name follows the record command's.
+constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
@@ -881,6 +885,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPanelItemName);
     as.AddString(kShortcutCommand);
     as.AddString(kRecordCommand);
+    as.AddString(kAreaCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -916,6 +921,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kStampsNames, kStampsFunction);
     RegisterCommand(as, kShortcutNames, kShortcutFunction);
     RegisterCommand(as, kRecordNames, kRecordFunction);
+    RegisterCommand(as, kAreaNames, kAreaFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1128,6 +1134,12 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t recordNotice = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
     as.CallNative(kRecordChangedNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "area" (self, the text, the words): the player's area notice names the test world's area
+    // (the player, the area).
+    const std::uint32_t areaNotice = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kTestWorldArea)).Op(69);
+    as.CallNative(kAreaEnteredNotice, kTwoArguments).Op(10);
     as.Op(19);
     // (the channel as two slots, the name's reference, the play-mode flag): every channel's name
     // is kChannelLabelName; true.
@@ -1550,9 +1562,11 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice},
+                  help, stamps, shortcut, recordNotice,
+                  areaNotice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27}});
+                  -1, 23, 22, 24, 25, 26, 27,
+                  28}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

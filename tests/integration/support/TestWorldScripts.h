@@ -218,6 +218,11 @@ inline constexpr std::int32_t kShortcutReplacedEntry = 2;
 // record the panel's record details view shows, which lists it again: its title and rewards.
 inline constexpr std::uint32_t kRecordFunction = (std::uint32_t{224} << 16) | 33;
 inline constexpr char16_t kRecordCommand[] = u"trial";
+// "area" has the player's area notice (0x10000210 through its native 0x01570001) name
+// kTestWorldArea: the radar takes it as the player's current area.
+inline constexpr std::uint32_t kAreaFunction = (std::uint32_t{224} << 16) | 34;
+inline constexpr char16_t kAreaCommand[] = u"area";
+inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

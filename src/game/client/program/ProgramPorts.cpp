@@ -154,7 +154,8 @@ const ProgramPort kProgramPorts[] = {
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
     {"RecordTrackerServices", &NotJoined},
-    {"RecordViewServices", &NotJoined},
+    // The record views' default is the owner: the records' data and the game scripts.
+    {"RecordViewServices", [] { return PortState::Real; }},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
      [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},

@@ -23,7 +23,8 @@ TEST(ProgramRadarTracking, theTrackingCommandAsksItsGameCallsAndNoPlayerHasNoDes
     EXPECT_NE(std::find(scripts.called.begin(), scripts.called.end(), 0x011F00B3u), scripts.called.end())
         << "the hand-over reached its game call";
     EXPECT_TRUE(services.TrackingCandidates(false).empty()) << "no player to ask for";
-    EXPECT_TRUE(services.GetDestinations().empty()) << "no player, no tracked records";
+    EXPECT_TRUE(services.GetDestinationCandidates(false).empty()) << "no player, no tracked records";
+    EXPECT_TRUE(services.GetDestinationCandidates(true).empty());
     SetRadarServices(nullptr);
 }
 

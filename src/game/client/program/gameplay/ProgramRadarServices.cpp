@@ -7,10 +7,13 @@
 #include "core/log/LogSystem.h"
 #include "core/serialize/ArchiveBlob.h"
 #include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -24,6 +27,9 @@
 #include "game/client/state/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace {
@@ -36,8 +42,8 @@ constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;
 // The enumeration of the note types' names.
 constexpr std::uint32_t kNoteTypeNames = 114;
 constexpr PropertyID kRadarExclusionFlags = 648;
-// The player's tracked records: two lists of entries naming theirs.
-constexpr PropertyID kListedRecords = 0x10000291, kOtherRecords = 0x10000E6B, kRecordOfEntry = 0x100001AB;
+// A destination's name, on its linked property object.
+constexpr PropertyID kDestinationName = 0x10001428;
 
 std::size_t ClassifyWorldObjects(RadarElement& radar, bool report = true);
 
@@ -90,6 +96,68 @@ public:
         return id != 0 && GetEntityPositionByInstanceID(id, out);
     }
     bool GetEntityPosition(std::uint64_t id, Position& out) override { return GetEntityPositionByInstanceID(id, out); }
+    // The player's values the radar reads: the map variant, the shown kinds, the saved filter and
+    // the player's map (each with the class's value when the player has none of its own).
+    bool GetPlayerInt(PropertyID id, std::int32_t& out) override
+    {
+        PropertyValue value;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && EntityProperties::InqWithClassFallback(player, id, value) &&
+               PropertyValueToInt32(value, out);
+    }
+    bool GetPlayerBool(PropertyID id, bool& out) override
+    {
+        PropertyValue value;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && EntityProperties::InqWithClassFallback(player, id, value) &&
+               value.GetType() == PropertyType::Bool && value.GetBool(out);
+    }
+    bool GetPlayerBits64(PropertyID id, std::uint64_t& out) override
+    {
+        PropertyValue value;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && EntityProperties::Inq(player, id, value) &&
+               value.GetType() == PropertyType::Bitfield64 && value.GetBitfield64(out);
+    }
+    // The note filter is the player's to keep: the change is asked of the server.
+    void SetPlayerBits64(PropertyID id, std::uint64_t bits) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        PropertyValue value(id);
+        if (player != nullptr && value.SetBitfield64(bits)) RequestEntityPropertyChange(player, value);
+    }
+    RadarDID GetPlayerDataId(PropertyID id) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        const std::uint32_t did = player != nullptr ? ReadEntityDataId(player, id) : InvalidDID;
+        return did != InvalidDID ? static_cast<RadarDID>(did) : 0;
+    }
+    // The radar's game calls with one argument: a sound cue (0x01260001), the game state's refresh
+    // (0x011F0023, no argument) and the tracking command's refusal (0x010C0001).
+    void CallScript(std::uint32_t function, std::int32_t argument) override
+    {
+        switch (function) {
+        case 0x01260001: InvokeScript_0126_0001(argument); break;
+        case 0x011F0023: InvokeScript_011F_0023(); break;
+        case 0x010C0001: InvokeScript_010C_0001(argument); break;
+        default:
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Radar: no game call 0x%08X\n",
+                             static_cast<unsigned>(function));
+            break;
+        }
+    }
+    void SelectEntity(std::uint64_t id) override
+    {
+        if (const WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_01D6_0001(player, id);
+    }
+    // The nearest destinations reach the record tracker, which marks their rows; the DataIDs
+    // travel in the list's words.
+    void AnnounceNearest(const std::vector<RadarDID>& ids) override
+    {
+        NoticeValueList list;
+        for (RadarDID id : ids) list.PushBack(reinterpret_cast<NoticeObject*>(static_cast<std::uintptr_t>(id)));
+        ECM_Game15::SendNotice_10000307(list);
+    }
     // Property 648 of the entity, whose bits 0x4000002 keep it off the radar.
     std::uint64_t GetEntityFlags(std::uint64_t id) override
     {
@@ -220,38 +288,44 @@ public:
         for (RadarDID id : ids) words.PushBack(static_cast<std::uint32_t>(id));
         InvokeScript_011F_00B3(words);
     }
-    // The destinations are the player's tracked records, those of its lists 0x10000E6B and then
-    // 0x10000291 (the order for an area that does not ask for the focused record first; the
-    // radar's area does not come this way), each with the points the game gives for it.
-    std::vector<RadarDestination> GetDestinations() override
+    // The candidates are the player's tracked records, as its record panels list them.
+    std::vector<RadarDID> GetDestinationCandidates(bool focusedFirst) override
     {
-        std::vector<RadarDestination> out;
-        WorldEntity* player = GetLocalPlayerEntity();
-        if (player == nullptr) return out;
-        std::vector<RadarDID> ids;
-        const auto add = [&ids](std::uint32_t id) {
-            if (id != 0 && id != InvalidDID && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-        };
+        std::vector<DID> ids;
+        if (focusedFirst)
+            CollectPlayerDataIdsPreferred(ids, false);
+        else
+            CollectPlayerDataIdsAB(ids, false);
+        return std::vector<RadarDID>(ids.begin(), ids.end());
+    }
+    bool FillDestination(RadarDID id, RadarDestination& out) override
+    {
+        PositionHashMap<float> points;
+        if (!InvokeScript_011F_007D(static_cast<std::int32_t>(id), points)) return false;
+        out.points.clear();
+        for (auto it = points.Begin(); it != points.End(); ++it) out.points.push_back({it->key, it->value});
+        out.name = StringInfo();
+        InqDBPropertyStringInfo(id, kDestinationName, out.name);
+        return true;
+    }
+    bool OutdoorPosition(const Position& indoor, Position& out) override
+    {
+        const Position outdoor = InvokeScript_00F8_002E(InvokeScript_00F8_0003(indoor));
+        if (outdoor == Position()) return false;
+        out = outdoor;
+        return true;
+    }
+    bool GetDataBits64(RadarDID id, PropertyID property, std::uint64_t& out) override
+    {
         PropertyValue value;
-        for (PropertyID list : {kOtherRecords, kListedRecords}) {
-            std::uint32_t count = 0;
-            if (!EntityProperties::Inq(player, list, value) || !value.GetArraySize(count)) continue;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                PropertyValue entry, member;
-                std::uint32_t id = 0;
-                const PropertyCollection* bag = value.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
-                if (bag != nullptr && bag->Get(kRecordOfEntry, member) && member.GetUInt(id)) add(id);
-            }
-        }
-        for (RadarDID id : ids) {
-            PositionHashMap<float> points;
-            if (!InvokeScript_011F_007D(static_cast<std::int32_t>(id), points)) continue;
-            RadarDestination destination;
-            destination.id = id;
-            for (auto it = points.Begin(); it != points.End(); ++it) destination.points.push_back({it->key, it->value});
-            out.push_back(std::move(destination));
-        }
-        return out;
+        return id != 0 && InqDBProperty(id, property, value) && value.GetType() == PropertyType::Bitfield64 &&
+               value.GetBitfield64(out);
+    }
+    bool GetDataBool(RadarDID id, PropertyID property, bool& out) override
+    {
+        PropertyValue value;
+        return id != 0 && InqDBProperty(id, property, value) && value.GetType() == PropertyType::Bool &&
+               value.GetBool(out);
     }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
     bool GetCoordinatesText(StringInfo& text) override { return InvokeScript_00FF_0011(text); }
@@ -353,6 +427,8 @@ void StartCensus(RadarElement& radar)
     census->Release();
 }
 
+void ListenToArrivedPlayer(WorldEntity* player);
+
 // Client event 0xF for the adopted radars: the player's arrival attaches them.
 class RadarPlayerWatcher final : public EntityWatcher {
 public:
@@ -367,6 +443,7 @@ public:
                          "Radar: the player arrived (%s at region %d, block %u %u, cell 0x%04X); %u radars attach\n",
                          placed ? "placed" : "not placed", at.region, unsigned{at.blockX}, unsigned{at.blockY},
                          unsigned{at.cell}, static_cast<unsigned>(Services().radars.size()));
+        ListenToArrivedPlayer(entity);
         for (RadarElement* radar : Services().radars) {
             radar->OnSessionAttached();
             ClassifyWorldObjects(*radar);
@@ -408,7 +485,12 @@ namespace {
 // the area's name, record), the explored area asked for (0x1000023F: map) and announced
 // (0x100000D5: map, data), and the world left (0x10000123). Held while a radar is adopted, so no
 // notice reaches a radar that is gone.
-class RadarAreaNotices final : public ECM_Game60, public ECM_Game15 {
+class RadarAreaNotices final : public ECM_Game60,
+                               public ECM_Game15,
+                               public ECM_Game10,
+                               public ECM_Game11,
+                               public ECM_Game02,
+                               public ECM_Physics {
 public:
     RadarAreaNotices()
     {
@@ -416,8 +498,101 @@ public:
         ECM_Game60::Subscribe(ECM_Game60::kId_1000023F, this);
         ECM_Game60::Subscribe(ECM_Game60::kId_100000D5, this);
         ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
+        for (std::uint32_t id : {ECM_Game15::kId_10000305, ECM_Game15::kId_1000030A, ECM_Game15::kId_1000043D})
+            ECM_Game15::Subscribe(id, this);
+        ECM_Game11::Subscribe(ECM_Game11::kId_100001B5, this);
+        ECM_Game15::Subscribe(ECM_Game15::kId_100000F3, this);
+        ECM_Game02::Subscribe(ECM_Game02::kId_100000C8, this);
+        ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, this);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)\n");
+    }
+    // The player's own notices: the area it is in (0x10000210, 0x10000125) and a destination
+    // the game filled again (0x10000301). Heard from the player that arrived last.
+    void ListenToPlayer(WorldEntity* player)
+    {
+        if (player == nullptr || player->instanceID == m_player) return;
+        m_player = player->instanceID;
+        Entity* source = AsNoticeEntity(player);
+        ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000210, this);
+        ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
+        ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_10000301, this);
+        ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000012C, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Radar: listening to the player's area (notices 0x10000210, 0x10000125)\n");
+    }
+    void RecvNotice_10000210(Entity*, std::int32_t area) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnAreaEntered(static_cast<RadarDID>(area));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: the player entered area 0x%08X\n",
+                         static_cast<unsigned>(area));
+    }
+    void RecvNotice_10000125(Entity*) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnAreaLeft();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: the player left its area\n");
+    }
+    void RecvNotice_10000301(Entity*, std::int32_t destination) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnDestinationChanged(static_cast<RadarDID>(destination));
+    }
+    // The player's selection highlights its marker; its saved note filter is restored; a record
+    // change restarts the reveal of the group entries once the notes are ready.
+    void RecvNotice_10000113(Entity*, std::uint64_t target) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->HighlightEntity(target);
+    }
+    void RecvNotice_100000B8(Entity*) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->RestoreNoteFilter();
+    }
+    void RecvNotice_1000012C(Entity*) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnRecordsChanged();
+    }
+    // The zone changed: the zone label; the world or the player ready: the whole radar again.
+    void RecvNotice_100000C8(std::int32_t) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->UpdateZoneLabel();
+    }
+    void RecvNotice_100000F3() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->Refresh();
+    }
+    void RecvNotice_PlayerReadyToEnterWorld() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->Refresh();
+    }
+    void RecvNotice_100001B5() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnNotesReady();
+    }
+    void RecvNotice_10000305() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnTrackingSwitched();
+    }
+    void RecvNotice_1000030A(std::uint32_t destination) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->TrackOnly(static_cast<RadarDID>(destination));
+    }
+    void RecvNotice_1000043D() override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->TrackNearestDestinations();
     }
     void RecvNotice_1000001A(std::int32_t map, NoticeObject* name, std::int32_t record) override
     {
@@ -450,12 +625,20 @@ public:
         for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
             radar->OnWorldLeft();
     }
+
+private:
+    InstanceID m_player = 0;
 };
 
 std::unique_ptr<RadarAreaNotices>& AreaNotices()
 {
     static std::unique_ptr<RadarAreaNotices> notices;
     return notices;
+}
+
+void ListenToArrivedPlayer(WorldEntity* player)
+{
+    if (AreaNotices()) AreaNotices()->ListenToPlayer(player);
 }
 
 } // namespace
@@ -466,6 +649,7 @@ std::size_t AdoptProgramRadar(RadarElement& radar)
     if (!AreaNotices()) AreaNotices() = std::make_unique<RadarAreaNotices>();
     if (std::find(s.radars.begin(), s.radars.end(), &radar) == s.radars.end()) s.radars.push_back(&radar);
     static RadarPlayerWatcher watcher;
+    ListenToArrivedPlayer(GetLocalPlayerEntity());
     radar.OnSessionAttached();
     for (InstanceID id : s.objects)
         if (!IsPlayer(id)) radar.OnEntityKind(id, kTrackedObjectKind);

@@ -117,7 +117,50 @@ public:
         announcedData.SetBytes(data.GetBytes());
         if (announcer != nullptr) readBack = announcer->OnExploredAreaData(map, data);
     }
-    std::vector<RadarDestination> GetDestinations() override { return destinations; }
+    // The candidates are the destinations' ids in order; the game fills each from its entry.
+    std::vector<RadarDID> GetDestinationCandidates(bool focusedFirst) override
+    {
+        askedFocusedFirst = focusedFirst;
+        std::vector<RadarDID> ids;
+        for (const RadarDestination& d : destinations) ids.push_back(d.id);
+        return ids;
+    }
+    bool FillDestination(RadarDID id, RadarDestination& out) override
+    {
+        ++fills;
+        for (const RadarDestination& d : destinations)
+            if (d.id == id) {
+                out = d;
+                return true;
+            }
+        return false;
+    }
+    bool GetDataBits64(RadarDID id, PropertyID property, std::uint64_t& out) override
+    {
+        auto it = dataBits.find({id, property});
+        if (it == dataBits.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool GetDataBool(RadarDID id, PropertyID property, bool& out) override
+    {
+        auto it = dataBools.find({id, property});
+        if (it == dataBools.end()) return false;
+        out = it->second;
+        return true;
+    }
+    // Every indoor position lies in the area whose outdoor position is `outdoor`, when set.
+    bool OutdoorPosition(const Position&, Position& out) override
+    {
+        if (!outdoor.IsLocationValid()) return false;
+        out = outdoor;
+        return true;
+    }
+    Position outdoor;
+    bool askedFocusedFirst = false;
+    int fills = 0;
+    std::map<std::pair<RadarDID, PropertyID>, std::uint64_t> dataBits;
+    std::map<std::pair<RadarDID, PropertyID>, bool> dataBools;
     void AnnounceNearest(const std::vector<RadarDID>& ids) override { announced = ids; }
     std::int32_t TrackingStatus() override { return trackingStatus; }
     bool ShowContextMenu(const ContextMenu& menu) override
@@ -241,6 +284,13 @@ public:
     std::u16string composedText;
     std::vector<std::uint32_t> iconsApplied;
 };
+
+StringInfo Named(const char16_t* name)
+{
+    StringInfo text;
+    text.SetLiteral(RefWString(name), false);
+    return text;
+}
 
 std::u16string MarkerTooltip(const UIElement* marker)
 {
@@ -594,7 +644,10 @@ TEST_F(RadarElementTest, aRestoredPlacementMakesTheMarkersAndArrowsFollowTheRada
     EXPECT_TRUE(dot->IsVisible());
     EXPECT_TRUE(arrow->IsVisible());
     // Shown again without tracking, no destination is looked for; with it, the nearest is shown.
-    services.destinations = {{0x31, "Far", {{At(14, 20, 10, 10), 5.0f}}}};
+    services.destinations = {{0x31, radar_doubles::Named(u"Far"), {{At(14, 20, 10, 10), 5.0f}}}};
+    services.trackingEnabled = true;
+    radar->RebuildDestinations();
+    services.trackingEnabled = false;
     radar->SendMessage(RadarElement::kMessagePlacementRestored, 0, 0);
     EXPECT_FALSE(radar->HasDestination());
     services.trackingEnabled = true;
@@ -1062,14 +1115,21 @@ TEST_F(RadarElementTest, standingSetsTheIndicatorStateAndRunsItsScript)
 
 TEST_F(RadarElementTest, destinationsAtOnePlaceAreAnnouncedTogether)
 {
-    services.destinations = {{0x31, "Mill", {{At(12, 20, 10, 10), 5.0f}}},
-                             {0x32, "Well", {{At(12, 20, 10, 10), 5.0f}}},
-                             {0x33, "Far", {{At(30, 20, 10, 10), 5.0f}}}};
+    services.destinations = {{0x31, radar_doubles::Named(u"Mill"), {{At(12, 20, 10, 10), 5.0f}}},
+                             {0x32, radar_doubles::Named(u"Well"), {{At(12, 20, 10, 10), 5.0f}}},
+                             {0x33, radar_doubles::Named(u"Far"), {{At(30, 20, 10, 10), 5.0f}}}};
+    services.trackingEnabled = true;
     RadarElement* radar = Radar();
     radar->UpdateNearestDestination();
     EXPECT_EQ(services.announced, (std::vector<RadarDID>{0x31, 0x32}));
     ASSERT_TRUE(radar->HasDestination());
-    EXPECT_EQ(radar->GetDestinationName(), "Mill, Well");
+    // The second name is joined to the first through the string table's text.
+    const StringInfo& name = radar->GetDestinationName();
+    EXPECT_EQ(name.GetToken(), RadarElement::kNameJoinToken);
+    EXPECT_NE(name.FindVariable(RadarElement::kNameJoinSoFar), nullptr);
+    EXPECT_NE(name.FindVariable(RadarElement::kNameJoinNext), nullptr);
+    EXPECT_EQ(RadarElement::JoinDestinationNames({radar_doubles::Named(u"Mill")}), radar_doubles::Named(u"Mill"))
+        << "one name stands alone";
     // Indoors the destination state stays as it was.
     services.player = At(10, 20, 5, 5, 0x105);
     services.announced.clear();
@@ -1080,7 +1140,7 @@ TEST_F(RadarElementTest, destinationsAtOnePlaceAreAnnouncedTogether)
 
 TEST_F(RadarElementTest, theDestinationMarkerNamesItsDestinationOnlyWhileTrackingIsOn)
 {
-    services.destinations = {{0x31, "Mill", {{At(10, 20, 95, 95), 20.0f}}}};
+    services.destinations = {{0x31, radar_doubles::Named(u"Mill"), {{At(10, 20, 95, 95), 20.0f}}}};
     services.player = At(10, 20, 90, 90);
     services.trackingEnabled = true;
     RadarElement* radar = Radar();
@@ -1100,9 +1160,136 @@ TEST_F(RadarElementTest, theDestinationMarkerNamesItsDestinationOnlyWhileTrackin
     EXPECT_FALSE(arrow->IsVisible());
 }
 
+// The current area decides three things: the note types it excludes leave the allowed types
+// (but not the show-all filter), its focus switch puts the focused record first among the
+// candidates, and without that switch it looks for no destination at all.
+TEST_F(RadarElementTest, theCurrentAreaExcludesNoteTypesAndGatesTheDestinations)
+{
+    constexpr RadarDID kCrypt = 0x78000010, kMeadow = 0x78000011;
+    constexpr std::uint64_t kAllowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40);
+    services.dataBits[{kCrypt, RadarElement::kAreaExcludedNoteTypes}] = 0x4 | (1ull << 40);
+    services.dataBools[{kMeadow, RadarElement::kAreaFocusesDestinations}] = true;
+    services.destinations = {{0x31, radar_doubles::Named(u"Mill"), {{At(12, 20, 10, 10), 5.0f}}}};
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar(true, kAllowed);
+    Complete(radar);
+    ASSERT_TRUE(radar->HasDestination());
+    EXPECT_FALSE(services.askedFocusedFirst);
+
+    radar->OnAreaEntered(kCrypt);
+    EXPECT_EQ(radar->GetCurrentArea(), kCrypt);
+    EXPECT_EQ(radar->AllowedNoteTypes(), kAllowed & ~(0x4 | (1ull << 40)));
+    EXPECT_FALSE(radar->IsNoteTypeShown(0x4)) << "an excluded type is never shown";
+    EXPECT_TRUE(radar->IsNoteTypeShown(0x2));
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    EXPECT_EQ(radar->GetNoteFilter(), kAllowed) << "show all takes the element's whole mask";
+    // The crypt does not ask for destinations: the next position update finds none.
+    services.announced = {0x99};
+    radar->FrameUpdate();
+    EXPECT_FALSE(radar->HasDestination());
+    EXPECT_TRUE(services.announced.empty()) << "the empty list is still announced";
+
+    radar->OnAreaEntered(kMeadow);
+    EXPECT_EQ(radar->AllowedNoteTypes(), kAllowed) << "the meadow excludes nothing";
+    radar->RebuildDestinations();
+    EXPECT_TRUE(services.askedFocusedFirst) << "the meadow lists the focused record first";
+    radar->FrameUpdate();
+    EXPECT_TRUE(radar->HasDestination());
+
+    radar->OnAreaLeft();
+    EXPECT_EQ(radar->GetCurrentArea(), 0u);
+    radar->RebuildDestinations();
+    EXPECT_FALSE(services.askedFocusedFirst);
+}
+
+// The game's notices on destinations: one refilled (0x10000301) replaces its table or drops it
+// when the game fills nothing; one tracked alone (0x1000030A) is the only one searched; and
+// tracking switched off (0x10000305) hides the display and forgets the tracked one.
+TEST_F(RadarElementTest, theDestinationNoticesRefillTrackOneAndSwitchTrackingOff)
+{
+    services.destinations = {{0x31, radar_doubles::Named(u"Near"), {{At(11, 20, 10, 10), 5.0f}}},
+                             {0x32, radar_doubles::Named(u"Far"), {{At(14, 20, 10, 10), 5.0f}}},
+                             {0x31, radar_doubles::Named(u"Again"), {{At(10, 20, 10, 10), 5.0f}}}};
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar();
+    ASSERT_EQ(radar->GetDestinationTable().size(), 2u) << "an id listed twice keeps its first table";
+    EXPECT_EQ(services.announced, (std::vector<RadarDID>{0x31}));
+
+    radar->TrackOnly(0x32);
+    EXPECT_EQ(radar->GetTrackedDestination(), 0x32u);
+    EXPECT_EQ(services.announced, (std::vector<RadarDID>{0x32}));
+    radar->TrackOnly(0);
+
+    // The near one's points moved beyond the far one.
+    services.destinations[0].points = {{At(20, 20, 10, 10), 5.0f}};
+    radar->OnDestinationChanged(0x31);
+    EXPECT_EQ(services.announced, (std::vector<RadarDID>{0x32}));
+    services.destinations.erase(services.destinations.begin());
+    services.destinations.pop_back();
+    radar->OnDestinationChanged(0x31);
+    EXPECT_EQ(radar->GetDestinationTable().size(), 1u) << "a table the game no longer fills goes";
+    const int fills = services.fills;
+    radar->OnDestinationChanged(0x55);
+    EXPECT_EQ(services.fills, fills) << "an id the table does not hold is not filled";
+
+    radar->TrackOnly(0x32);
+    services.trackingEnabled = false;
+    radar->OnTrackingSwitched();
+    EXPECT_EQ(radar->GetTrackedDestination(), 0u);
+    EXPECT_FALSE(radar->FindDescendant(RadarElement::kDestinationArrow)->IsVisible());
+    EXPECT_FALSE(radar->FindDescendant(RadarElement::kDestinationMarker)->IsVisible());
+    services.scripts.clear();
+    services.trackingEnabled = true;
+    radar->OnTrackingSwitched();
+    EXPECT_EQ(services.scripts.front(), (std::pair<std::uint32_t, std::int32_t>{0x01260001, 124}));
+    EXPECT_TRUE(radar->HasDestination());
+}
+
+// Beyond range the arrow stands on the canvas with a render object of its own (so it turns),
+// and reacts to the pointer.
+TEST_F(RadarElementTest, theDestinationArrowBeyondRangeGetsItsOwnRenderObjectOnTheCanvas)
+{
+    services.destinations = {{0x31, radar_doubles::Named(u"Mill"), {{At(14, 20, 10, 10), 5.0f}}}};
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar();
+    radar->ShowDestination();
+    UIElement* arrow = radar->FindDescendant(RadarElement::kDestinationArrow);
+    ASSERT_TRUE(arrow->IsVisible());
+    EXPECT_EQ(arrow->GetParent(), radar->FindDescendant(RadarElement::kCanvas));
+    EXPECT_NE(arrow->GetFlags1() & UIElement::kF1SurfaceMode, 0u) << "no render object of its own";
+    EXPECT_NE(arrow->GetFlags1() & UIElement::kF1KeepSurfaceHidden, 0u);
+    EXPECT_NE(arrow->GetFlags2() & UIElement::kF2AlwaysHit, 0u) << "the arrow ignores the pointer";
+    EXPECT_FALSE(radar->FindDescendant(RadarElement::kDestinationMarker)->IsVisible());
+}
+
+// An indoor destination point counts at its area's outdoor position; without one it does not
+// count. Inside, the tracking command measures from the outdoor position of the player's area.
+TEST_F(RadarElementTest, indoorPointsAndAnIndoorPlayerCountAtTheirAreasOutdoorPosition)
+{
+    services.destinations = {{0x31, radar_doubles::Named(u"Crypt"), {{At(30, 20, 10, 10, 0x0105), 5.0f}}}};
+    services.trackingEnabled = true;
+    RadarElement* radar = Radar();
+    EXPECT_FALSE(radar->HasDestination()) << "an indoor point without an outdoor position";
+
+    services.outdoor = At(11, 20, 10, 10);
+    radar->RebuildDestinations();
+    radar->UpdateNearestDestination();
+    ASSERT_TRUE(radar->HasDestination());
+    EXPECT_EQ(radar->GetDestination().blockX, 11);
+
+    services.destinations.push_back({0x32, radar_doubles::Named(u"Field"), {{At(12, 20, 10, 10), 5.0f}}});
+    services.candidates = {0x32, 0x31};
+    services.trackCount = 2;
+    services.player = At(30, 20, 5, 5, 0x0106);
+    services.outdoor = At(13, 20, 10, 10);
+    radar->TrackNearestDestinations();
+    EXPECT_EQ(services.handed, (std::vector<RadarDID>{0x31, 0x32})) << "measured from the area's outdoor position";
+}
+
 TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)
 {
-    services.destinations = {{0x31, "A", {{At(14, 20, 10, 10), 5.0f}}}, {0x32, "B", {{At(11, 20, 10, 10), 5.0f}}}};
+    services.destinations = {{0x31, radar_doubles::Named(u"A"), {{At(14, 20, 10, 10), 5.0f}}},
+                             {0x32, radar_doubles::Named(u"B"), {{At(11, 20, 10, 10), 5.0f}}}};
     services.candidates = {0x31, 0x32, 0x40};
     services.trackCount = 10;
     RadarElement* radar = Radar();
@@ -1407,7 +1594,7 @@ TEST_F(RadarElementTest, theObservedPlayerPropertiesDriveTheLabelsTheStandingAnd
     EXPECT_EQ(services.scripts, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0x01260001, 150}}));
 
     // Tracking switched on (as the game tells it) shows the nearest destination; off hides it.
-    services.destinations = {{0x31, "Far", {{At(14, 20, 10, 10), 5.0f}}}};
+    services.destinations = {{0x31, radar_doubles::Named(u"Far"), {{At(14, 20, 10, 10), 5.0f}}}};
     PropertyValue tracking(RadarElement::kTrackingOn);
     tracking.SetBool(true);
     services.trackingEnabled = true;

@@ -365,8 +365,12 @@ UIElement* RecordLogList::MakeRow(DID record, const RecordLogFacts& facts)
     const bool rewarded = UpdateRewardColumns(record, *row);
     UpdateRowState(record, *row);
     UpdateAction(record, *row);
+    const std::uint32_t word = ComputeRecordLogFlagWord(facts, rewarded);
+    // Each flag icon shows the bit of the flag word it stands for.
+    for (const FlagIcon& icon : kFlagIcons)
+        SetElementVisible(RowPart(*row, icon.key), (word & icon.bit) != 0);
     PropertyValue flags(kRowFlags);
-    flags.SetUInt(ComputeRecordLogFlagWord(facts, rewarded));
+    flags.SetUInt(word);
     row->SetProperty(flags);
     return row;
 }

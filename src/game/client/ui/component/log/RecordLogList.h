@@ -39,6 +39,14 @@ public:
     static constexpr PropertyID kStateIconKey = 0x10000C20, kFullStateIconKey = 0x100015C4, kOwnedKeys[2] = {0x10001E62, 0x10002469},
                                 kRewardMarkerKey = 0x10002036, kRewardColumnsKey = 0x10001B08;
     static constexpr std::uint32_t kRewardBit = 0x200;
+    // The keys of the row's flag icons and the flag word's bit each one shows.
+    struct FlagIcon {
+        PropertyID key;
+        std::uint32_t bit;
+    };
+    static constexpr FlagIcon kFlagIcons[7] = {{0x10000D19, 0x1},  {0x100010E6, 0x2},  {0x10000418, 0x4},
+                                               {0x10000E0F, 0x8},  {0x10000A72, 0x40}, {0x1000006C, 0x80},
+                                               {0x10000F14, 0x100}};
     static constexpr PropertyID kActionKey = 0x10001DA3, kActionTicked = 0x42A;
     static constexpr std::uint32_t kActionPressed = 53;
     static constexpr std::uint32_t kRewardResultStates[6] = {0x10000183, 0x10000187, 0x10000189,

@@ -52,6 +52,23 @@ bool ScriptRecordViewServices::Facts(DID record, RecordViewFacts& out)
     return true;
 }
 
+bool RecordShowsCountIcon(const PropertyCollection& data)
+{
+    PropertyValue value;
+    std::int32_t count = 0;
+    std::uint32_t state = 0;
+    if (data.Get(0x10000B91, value) && value.GetEnum(state) && state == 4) return false;
+    return data.Get(0x100001AA, value) && value.GetType() == PropertyType::Int && value.GetInt(count) && count != 1;
+}
+
+bool ScriptRecordViewServices::ShowsCountIcon(DID record)
+{
+    DBObjectRef holder;
+    if (record == InvalidDID || !GetLinkedDBObject(record, holder)) return false;
+    const auto* data = dynamic_cast<const DBProperties*>(holder.Get());
+    return data != nullptr && RecordShowsCountIcon(*data);
+}
+
 std::uint32_t ScriptRecordViewServices::RecordKind(DID record) { return InvokeScript_011F_0012(static_cast<std::int32_t>(record)); }
 
 bool ScriptRecordViewServices::Subtitle(DID record, StringInfo& out)

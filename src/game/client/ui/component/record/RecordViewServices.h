@@ -10,7 +10,12 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class PropertyCollection;
 class UIElement;
+
+// Whether a record's data shows the count icon: its count (int 0x100001AA) exists and is not 1,
+// unless its state (enum 0x10000B91) is 4.
+bool RecordShowsCountIcon(const PropertyCollection& data);
 
 // What a record's data says for its views.
 struct RecordViewFacts {
@@ -66,8 +71,7 @@ public:
     bool EntryText(DID record, std::uint32_t index, StringInfo& out) override;
     UIElement* CreateSection(std::uint32_t layoutTable, std::uint32_t entry) override;
     std::uint32_t TitleState(std::int32_t level) override;
-    // The root's count-icon rule has no owner in this tree yet: no record shows it.
-    bool ShowsCountIcon(DID) override { return false; }
+    bool ShowsCountIcon(DID record) override;
     std::optional<std::vector<std::uint32_t>> RewardStates(DID record) override;
     float RemainingTime(DID record) override;
     bool StateIconVisible(DID record) override;

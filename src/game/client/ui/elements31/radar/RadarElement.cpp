@@ -56,6 +56,17 @@ void OriginWithin(const UIElement* element, const UIElement* ancestor, std::int3
     }
 }
 
+// An indoor point counts at the outdoor position of its area, when the game gives one.
+void MoveIndoorPointsOutdoors(RadarServices& services, RadarDestination& destination)
+{
+    for (DestinationPoint& point : destination.points) {
+        Position outdoor;
+        if (point.position.IsLocationValid() && point.position.IsInside() &&
+            services.OutdoorPosition(point.position, outdoor))
+            CopyPosition(point.position, outdoor);
+    }
+}
+
 } // namespace
 
 void SetRadarServices(RadarServices* services)
@@ -217,7 +228,9 @@ void RadarElement::BindChildren()
     if ((m_dungeonMap = FindDescendant(kDungeonMap)) == nullptr) return;
     if ((m_tileGrid = FindDescendant(kTileGrid)) == nullptr) return;
     if ((m_playerArrow = FindDescendant(kPlayerArrow)) == nullptr) return;
-    m_playerArrow->SetEnumProperty(0x203, 1);
+    m_playerArrow->SetEnumProperty(uiprop::kObjectMode, 1);
+    m_playerArrow->SetFlags1(kF1KeepSurfaceHidden, true);
+    m_playerArrow->SetSurfaceMode(true);
     m_playerArrow->SetPosition(m_centreX - m_playerArrow->GetWidth() / 2, m_centreY - m_playerArrow->GetHeight() / 2);
     if ((m_zoneLabel = FindDescendant(kZoneLabel)) == nullptr) return;
     if ((m_coordinatesLabel = FindDescendant(kCoordinatesLabel)) == nullptr) return;
@@ -253,8 +266,29 @@ void RadarElement::AttachToLocalPlayer()
 
 void RadarElement::RefreshDestination()
 {
+    RebuildDestinations();
     UpdateNearestDestination();
     ShowDestination();
+}
+
+void RadarElement::OnAreaEntered(RadarDID area)
+{
+    m_currentArea = area;
+    m_destinationsDirty = true;
+}
+
+void RadarElement::OnAreaLeft()
+{
+    m_currentArea = 0;
+    m_destinationsDirty = true;
+}
+
+std::uint64_t RadarElement::AllowedNoteTypes() const
+{
+    std::uint64_t excluded = 0;
+    if (m_currentArea != 0 && m_services.GetDataBits64(m_currentArea, kAreaExcludedNoteTypes, excluded))
+        return m_allowedNoteTypes & ~excluded;
+    return m_allowedNoteTypes;
 }
 
 void RadarElement::OnPlayerProperty(const PropertyValue& value, PropertyEvent event)
@@ -285,20 +319,15 @@ void RadarElement::OnPlayerProperty(const PropertyValue& value, PropertyEvent ev
         return;
     case kDestinationListA:
     case kDestinationListB:
-        // A list that just arrived is read with the next destination refresh.
-        if (event != PropertyEvent::Added) RefreshDestination();
-        return;
-    case kTrackingOn: {
-        if (event != PropertyEvent::Changed) return;
-        if (m_services.IsDestinationTrackingEnabled()) {
+        // A list that just arrived is read with the next position update.
+        if (event == PropertyEvent::Added)
+            m_destinationListDirty = true;
+        else
             RefreshDestination();
-            return;
-        }
-        m_destinationFound = false;
-        for (UIElement* shown : {m_destinationArrow, m_destinationMarker})
-            if (shown != nullptr) shown->SetVisible(false);
         return;
-    }
+    case kTrackingOn:
+        if (event == PropertyEvent::Changed) OnTrackingSwitched();
+        return;
     default:
         if (present && std::find(kObservedProperties.begin(), kObservedProperties.end(), id) != kObservedProperties.end())
             UpdateLabelState();
@@ -331,9 +360,8 @@ void RadarElement::Refresh()
     if (!inside) LoadLandblockWindow(position);
     ScrollMap(position);
     UpdatePlayerArrow(position);
-    UpdateNearestDestination();
-    ShowDestination();
     RebuildNotes();
+    RefreshDestination();
     m_dirty = true;
 }
 
@@ -373,17 +401,26 @@ void RadarElement::OnPlayerPositionChanged(const Position& position)
     std::int32_t ox = 0, oy = 0, nx = 0, ny = 0;
     const bool moved = !m_frame.WorldToMap(m_playerPosition, ox, oy) || !m_frame.WorldToMap(position, nx, ny) ||
                        ox != nx || oy != ny;
-    if (!m_dirty && !moved) return;
-    m_dirty = false;
-    CopyPosition(m_playerPosition, position);
-    ScrollMap(position);
-    PlaceEntityMarkers(false);
-    const double now = m_services.Now();
-    if (now - m_destinationTime > 5.0) {
-        UpdateNearestDestination();
-        m_destinationTime = now;
+    if (m_dirty || moved) {
+        m_dirty = false;
+        CopyPosition(m_playerPosition, position);
+        ScrollMap(position);
+        PlaceEntityMarkers(false);
+        const double now = m_services.Now();
+        if (now - m_destinationTime > 5.0) {
+            UpdateNearestDestination();
+            m_destinationTime = now;
+        }
+        ShowDestination();
     }
-    ShowDestination();
+    if (m_destinationListDirty) {
+        RefreshDestination();
+        m_destinationListDirty = false;
+    } else if (m_destinationsDirty) {
+        UpdateNearestDestination();
+        ShowDestination();
+    }
+    m_destinationsDirty = false;
 }
 
 void RadarElement::SetVisible(bool visible)
@@ -871,16 +908,28 @@ bool RadarElement::IsInRange(const Position& position) const
 
 StringInfo RadarElement::DistanceText(float distance, const std::string& name)
 {
+    StringInfo label;
+    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
+    return DistanceText(distance, label);
+}
+
+StringInfo RadarElement::DistanceText(float distance, const StringInfo& name)
+{
     StringInfo text;
     text.SetTokenAndTable(kDistanceToken, kRadarTable);
     text.SetFloatVariable(kDistanceVariable, distance, 0);
-    StringInfo label;
-    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
-    text.SetVariableStringInfo(kNameVariable, label);
+    text.SetVariableStringInfo(kNameVariable, name);
     return text;
 }
 
 bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string& name)
+{
+    StringInfo label;
+    label.SetLiteral(RefWString::FromNarrowCString(name.c_str(), 65001), false);
+    return PlaceRimArrow(marker, from, to, label);
+}
+
+bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const StringInfo& name)
 {
     // A position without a cell says nothing of where the entity stands.
     if (marker == nullptr || !from.IsLocationValid() || !to.IsLocationValid()) return false;
@@ -1003,18 +1052,113 @@ void RadarElement::HighlightEntity(std::uint64_t entity)
 
 // --- Destinations -------------------------------------------------------------------------------
 
-void RadarElement::UpdateNearestDestination()
+void RadarElement::RebuildDestinations()
+{
+    if (!m_services.IsDestinationTrackingEnabled()) return;
+    m_destinations.clear();
+    bool focused = false;
+    const bool focusedFirst = m_currentArea != 0 &&
+                              m_services.GetDataBool(m_currentArea, kAreaFocusesDestinations, focused) && focused;
+    for (RadarDID id : m_services.GetDestinationCandidates(focusedFirst)) {
+        // An id listed twice keeps its first table.
+        if (std::any_of(m_destinations.begin(), m_destinations.end(), [id](const auto& d) { return d.id == id; }))
+            continue;
+        RadarDestination destination;
+        destination.id = id;
+        if (!m_services.FillDestination(id, destination)) continue;
+        MoveIndoorPointsOutdoors(m_services, destination);
+        m_destinations.push_back(std::move(destination));
+    }
+}
+
+void RadarElement::OnDestinationChanged(RadarDID id)
+{
+    if (m_services.IsDestinationTrackingEnabled()) {
+        auto it = std::find_if(m_destinations.begin(), m_destinations.end(), [id](const auto& d) { return d.id == id; });
+        if (it != m_destinations.end()) {
+            RadarDestination refilled;
+            refilled.id = id;
+            if (m_services.FillDestination(id, refilled)) {
+                MoveIndoorPointsOutdoors(m_services, refilled);
+                *it = std::move(refilled);
+            } else
+                m_destinations.erase(it);
+        }
+    }
+    UpdateNearestDestination();
+    ShowDestination();
+}
+
+void RadarElement::OnTrackingSwitched()
+{
+    if (m_services.IsDestinationTrackingEnabled()) {
+        m_services.CallScript(0x01260001, 124);
+        RefreshDestination();
+        return;
+    }
+    for (UIElement* shown : {m_destinationArrow, m_destinationMarker})
+        if (shown != nullptr) shown->SetVisible(false);
+    m_destinationFound = false;
+    m_trackedDestination = 0;
+}
+
+void RadarElement::TrackOnly(RadarDID id)
+{
+    m_trackedDestination = id;
+    UpdateNearestDestination();
+    ShowDestination();
+}
+
+StringInfo RadarElement::JoinDestinationNames(const std::vector<StringInfo>& names)
+{
+    if (names.empty()) return {};
+    StringInfo joined = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        StringInfo next;
+        next.SetTokenAndTable(kNameJoinToken, kNameJoinTable);
+        next.SetVariableStringInfo(kNameJoinSoFar, joined);
+        next.SetVariableStringInfo(kNameJoinNext, names[i]);
+        joined = next;
+    }
+    return joined;
+}
+
+Position RadarElement::PlayerReferencePosition()
 {
     Position from;
-    if (!m_services.GetPlayerPosition(from) || from.IsInside()) return;
+    if (!m_services.GetPlayerPosition(from)) return Position();
+    if (MapNoteManager* manager = m_services.GetMapNoteManager()) {
+        const auto orNone = [](RadarDID id) { return id != 0 ? static_cast<DID>(id) : InvalidDID; };
+        const DID here = orNone(m_frame.IsValid() ? m_frame.GetMapId() : 0);
+        Position routed;
+        if (manager->FindRouteToMap(from, orNone(m_services.GetPlayerDataId(kPlayerMap)), from, here, routed)) {
+            // The route moves the player's place, not the way the player faces.
+            routed.frame.rotation = from.frame.rotation;
+            CopyPosition(from, routed);
+        }
+    }
     from.instance = 0;
+    return from;
+}
+
+void RadarElement::UpdateNearestDestination()
+{
+    if (!m_services.IsDestinationTrackingEnabled()) return;
+    const Position from = PlayerReferencePosition();
+    if (!from.IsLocationValid() || from.IsInside()) return;
     std::vector<RadarDID> nearest;
-    std::vector<std::string> names;
+    std::vector<StringInfo> names;
     bool found = false;
     float best = 0.0f;
     Position bestPosition;
     float bestRadius = 0.0f;
-    for (const RadarDestination& destination : m_services.GetDestinations()) {
+    // An area searches for destinations only when it asks for its focused record first.
+    bool searched = true;
+    if (m_currentArea != 0 && !(m_services.GetDataBool(m_currentArea, kAreaFocusesDestinations, searched) && searched))
+        searched = false;
+    for (const RadarDestination& destination : m_destinations) {
+        if (!searched) break;
+        if (m_trackedDestination != 0 && destination.id != m_trackedDestination) continue;
         Position p;
         float d = 0.0f, r = 0.0f;
         if (!NearestDestinationPoint(destination.points, from, p, d, r)) continue;
@@ -1036,16 +1180,14 @@ void RadarElement::UpdateNearestDestination()
     if (!found) return;
     CopyPosition(m_destination, bestPosition);
     m_destinationRadius = bestRadius;
-    m_destinationName.clear();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        m_destinationName += (i == 0 ? "" : ", ") + names[i];
+    m_destinationName = JoinDestinationNames(names);
 }
 
 void RadarElement::ShowDestination()
 {
     if (m_destinationArrow == nullptr || m_destinationMarker == nullptr) return;
-    Position from;
-    if (!m_services.IsDestinationTrackingEnabled() || !m_services.GetPlayerPosition(from) || from.IsInside() ||
+    const Position from = PlayerReferencePosition();
+    if (!m_services.IsDestinationTrackingEnabled() || !from.IsLocationValid() || from.IsInside() ||
         !m_destinationFound) {
         m_destinationArrow->SetVisible(false);
         m_destinationMarker->SetVisible(false);
@@ -1059,15 +1201,20 @@ void RadarElement::ShowDestination()
         // Near the destination the marker names it.
         StringInfo tooltip;
         tooltip.SetTokenAndTable(kDestinationToken, kRadarTable);
-        StringInfo name;
-        name.SetLiteral(RefWString::FromNarrowCString(m_destinationName.c_str(), 65001), false);
-        tooltip.SetVariableStringInfo(kDestinationNameVariable, name);
+        tooltip.SetVariableStringInfo(kDestinationNameVariable, m_destinationName);
         m_destinationMarker->SetStringInfoProperty(uiprop::kTooltipText, tooltip);
         m_destinationMarker->SetVisible(true);
         return;
     }
+    // Beyond range the arrow turns on the canvas's rim toward it, drawn through a render object of
+    // its own so that it can rotate.
+    if (m_canvas != nullptr && m_destinationArrow->GetParent() != m_canvas) m_destinationArrow->SetParent(m_canvas);
     m_destinationArrow->SetInstanceIDProperty(kMarkerEntity, kInvalidEntity);
     m_destinationArrow->SetVisible(true);
+    m_destinationArrow->SetSurfaceMode(true);
+    m_destinationArrow->SetEnumProperty(uiprop::kObjectMode, 1);
+    m_destinationArrow->SetFlags1(kF1KeepSurfaceHidden, true);
+    m_destinationArrow->SetFlags2(kF2AlwaysHit, true);
     m_destinationMarker->SetVisible(false);
     PlaceRimArrow(m_destinationArrow, from, m_destination, m_destinationName);
 }
@@ -1075,21 +1222,25 @@ void RadarElement::ShowDestination()
 std::int32_t RadarElement::TrackNearestDestinations()
 {
     if (!m_services.HasLocalPlayer()) return 0;
-    Position from;
-    m_services.GetPlayerPosition(from);
-    from.instance = 0;
+    Position from = PlayerReferencePosition();
     std::int32_t status = m_services.TrackingStatus();
+    // Inside, the candidates are measured from the outdoor position of the player's area.
+    if (Position outdoor; status == 0 && from.IsLocationValid() && from.IsInside() &&
+                          m_services.OutdoorPosition(from, outdoor)) {
+        CopyPosition(from, outdoor);
+        from.instance = 0;
+    }
     if (status == 0 && from.IsLocationValid() && from.IsOutside()) {
         DestinationHeap heap;
-        const std::vector<RadarDestination> tables = m_services.GetDestinations();
         for (RadarDID candidate : m_services.TrackingCandidates(m_showKind6)) {
+            // A candidate whose points the game does not fill comes last.
             float distance = 1000000.0f;
-            for (const RadarDestination& table : tables) {
-                if (table.id != candidate) continue;
-                Position p;
-                float d = 0.0f, r = 0.0f;
+            RadarDestination table;
+            Position p;
+            float d = 0.0f, r = 0.0f;
+            if (m_services.FillDestination(candidate, table)) {
+                MoveIndoorPointsOutdoors(m_services, table);
                 if (NearestDestinationPoint(table.points, from, p, d, r)) distance = d;
-                break;
             }
             heap.Push(distance, candidate);
         }
@@ -1152,7 +1303,7 @@ int RadarElement::HandleMessage(UIMessage& message)
 
 bool RadarElement::IsNoteTypeShown(std::uint64_t type) const
 {
-    if ((type & m_allowedNoteTypes) == 0 || (type & m_noteFilter) == 0) return false;
+    if ((type & AllowedNoteTypes()) == 0 || (type & m_noteFilter) == 0) return false;
     if (type == 1) return (m_noteFilter & kPairLinked) != 0;
     return true;
 }
@@ -1370,6 +1521,12 @@ void RadarElement::OnNotesReady()
 {
     m_notesReady = true;
     RestartReveal();
+    RefreshDestination();
+}
+
+void RadarElement::OnRecordsChanged()
+{
+    if (m_notesReady) RestartReveal();
 }
 
 void RadarElement::RestartReveal()
@@ -1434,7 +1591,7 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
     for (unsigned bit = 1; bit < 64; ++bit) {
         if (bit == 38 || bit == 45 || bit == 46 || bit == 48) continue;
         const std::uint64_t mask = std::uint64_t{1} << bit;
-        if ((mask & m_allowedNoteTypes) == 0) continue;
+        if ((mask & AllowedNoteTypes()) == 0) continue;
         auto it = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.second == mask; });
         if (it != names.end()) listed.push_back(*it);
     }

@@ -195,6 +195,7 @@ public:
     void ReleaseMarker(UIElement* element);
     bool IsInRange(const Position& position) const;
     bool PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string& name);
+    bool PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const StringInfo& name);
     // The game's classification of an entity for the radar.
     bool OnEntityKind(std::uint64_t entity, std::int32_t kind);
     bool AddEntityMarker(std::uint64_t entity, std::int32_t kind);
@@ -203,8 +204,16 @@ public:
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
 
+    // The player's current area (notices 0x10000210 and 0x10000125; null when none). A change
+    // makes the next position update look for the nearest destination again.
+    static constexpr PropertyID kAreaExcludedNoteTypes = 0x1000525C, kAreaFocusesDestinations = 0x10003A82;
+    void OnAreaEntered(RadarDID area);
+    void OnAreaLeft();
+    RadarDID GetCurrentArea() const { return m_currentArea; }
+
     // Notes.
-    std::uint64_t AllowedNoteTypes() const { return m_allowedNoteTypes; }
+    // The element's mask less the note types the current area excludes.
+    std::uint64_t AllowedNoteTypes() const;
     bool IsNoteTypeShown(std::uint64_t type) const;
     void RebuildNotes();
     bool AddNote(const MapNoteHolder& note);
@@ -215,8 +224,10 @@ public:
     void RestartReveal();
     void ScheduleReveal();
     void RevealNextNote();
-    // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal.
+    // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal; the second only once the
+    // notes are ready.
     void OnNotesReady();
+    void OnRecordsChanged();
     void BuildFilterMenu(ContextMenu& menu);
     // Message 43: the note filter, the map notice and tracking (offered while the game's tracking
     // status is 0), opened at the pointer. True when the menu opened.
@@ -247,9 +258,26 @@ public:
     const std::vector<std::uint64_t>& GetMenuCommands() const { return m_menuCommands; }
 
     // Destinations.
+    void RebuildDestinations();
+    // Notice 0x10000301: the game filled one destination's points again.
+    void OnDestinationChanged(RadarDID id);
+    // Notice 0x10000305: tracking switched on or off.
+    void OnTrackingSwitched();
+    // Notice 0x1000030A: only this destination is searched from now on (null: all of them).
+    void TrackOnly(RadarDID id);
+    // Where the destinations are measured from: the player's position, routed by the note store
+    // onto the radar's map from the player's map (property 0x100007AC), with the instance 0.
+    static constexpr PropertyID kPlayerMap = 0x100007AC;
+    Position PlayerReferencePosition();
     void UpdateNearestDestination();
     void ShowDestination();
     std::int32_t TrackNearestDestinations();
+    // Several nearest destinations at one place are named together, each further name joined
+    // with the string table's text (table 0x10000053).
+    static constexpr std::uint32_t kNameJoinToken = 0x02CA05E5, kNameJoinTable = 0x10000053,
+                                   kNameJoinSoFar = 0x0896E2E1, kNameJoinNext = 0x0896E2E2;
+    static StringInfo JoinDestinationNames(const std::vector<StringInfo>& names);
+    static StringInfo DistanceText(float distance, const StringInfo& name);
 
     // State, for the program's log and the tests.
     const RadarMapFrame& GetFrame() const { return m_frame; }
@@ -269,7 +297,9 @@ public:
     bool IsBound() const { return m_canvas != nullptr; }
     bool HasDestination() const { return m_destinationFound; }
     const Position& GetDestination() const { return m_destination; }
-    const std::string& GetDestinationName() const { return m_destinationName; }
+    const StringInfo& GetDestinationName() const { return m_destinationName; }
+    const std::vector<RadarDestination>& GetDestinationTable() const { return m_destinations; }
+    RadarDID GetTrackedDestination() const { return m_trackedDestination; }
     float GetRange() const { return m_range; }
     std::int32_t GetSaveCount() const { return m_saveCount; }
 private:
@@ -330,7 +360,10 @@ private:
     Position m_destination;
     float m_destinationRadius = 0.0f;
     bool m_destinationFound = false;
-    std::string m_destinationName;
+    StringInfo m_destinationName;
+    std::vector<RadarDestination> m_destinations;
+    RadarDID m_trackedDestination = 0, m_currentArea = 0;
+    bool m_destinationsDirty = false, m_destinationListDirty = false;
     std::vector<UIElement*> m_pool;
     std::unordered_map<const UIElement*, bool> m_rimMarkers;
     std::unordered_map<const UIElement*, float> m_rotations;

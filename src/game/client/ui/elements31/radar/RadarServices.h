@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyType.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements31/radar/RadarMap.h"
 
 class ArchiveBlob;
 class ContextMenu;
-class StringInfo;
 class MapNoteManager;
 class PropertyCollection;
 class PropertyObserver;
@@ -40,7 +40,7 @@ public:
 
 struct RadarDestination {
     RadarDID id = 0;
-    std::string name;
+    StringInfo name;
     std::vector<DestinationPoint> points;
 };
 
@@ -53,6 +53,8 @@ public:
     virtual bool GetPlayerInt(PropertyID, std::int32_t&) { return false; }
     virtual bool GetPlayerBool(PropertyID, bool&) { return false; }
     virtual bool GetPlayerBits64(PropertyID, std::uint64_t&) { return false; }
+    // A DataID property of the local player (0 when absent).
+    virtual RadarDID GetPlayerDataId(PropertyID) { return 0; }
     // RequestEntityPropertyChange on the local player.
     virtual void SetPlayerBits64(PropertyID, std::uint64_t) {}
     // An entity's live position; false when it is gone.
@@ -92,8 +94,19 @@ public:
     // Whether the game marks the local player's labels (entity script 0x00F80024); false without
     // a player.
     virtual bool IsLabelMarked() { return false; }
-    // Destinations: the game's point tables of the candidate list (0x011F007D per id).
-    virtual std::vector<RadarDestination> GetDestinations() { return {}; }
+    // The destinations' candidate list: with focusedFirst the player's focused record
+    // (0x10000B92) when set, then its list 0x10000291; else its lists 0x10000E6B and 0x10000291.
+    virtual std::vector<RadarDID> GetDestinationCandidates(bool) { return {}; }
+    // One destination's point table as the game fills it (0x011F007D) and its name (0x10001428
+    // of its linked property object); false when the game fills nothing.
+    virtual bool FillDestination(RadarDID, RadarDestination&) { return false; }
+    // The outdoor position the game gives for the area holding an indoor position (0x00F80003 for
+    // the area, 0x00F8002E for its outdoor position); false when it gives none.
+    virtual bool OutdoorPosition(const Position&, Position&) { return false; }
+    // A data object's properties (the current area's): false when the object or property is
+    // missing or of another type.
+    virtual bool GetDataBits64(RadarDID, PropertyID, std::uint64_t&) { return false; }
+    virtual bool GetDataBool(RadarDID, PropertyID, bool&) { return false; }
     // Notice 0x10000307 with the nearest destination ids.
     virtual void AnnounceNearest(const std::vector<RadarDID>&) {}
     // Tracking command: status (0x011F00B5), candidates (0x011F00D9), count (0x011F00B4) and the

@@ -1,7 +1,28 @@
 #include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
+
+namespace {
+constexpr PropertyID kCategoryEnumeration = 0x10001B56;
+} // namespace
+
+StringInfo ScriptPanelCategoryName(std::uint32_t category)
+{
+    PropertyValue named(kCategoryEnumeration);
+    StringInfo name;
+    if (named.SetEnum(category)) named.GetEnumStringInfo(name);
+    return name;
+}
+
+void ShowScriptPanelCategoryIcon(UIElement* icon, std::uint32_t image, std::uint32_t category)
+{
+    if (icon == nullptr) return;
+    if (image != 0) icon->SetImage(DID{image});
+    SetElementTooltip(icon, ScriptPanelCategoryName(category));
+}
 
 std::size_t CategorisedListRows::AddHead(UIElement* element, std::uint32_t id, const RefWString& name)
 {

@@ -11,8 +11,15 @@
 #include <vector>
 
 #include "core/string/RefString.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 class UIElement;
+
+// A category's name, as the category enumeration (property 0x10001B56's) names it; empty when it
+// names none.
+StringInfo ScriptPanelCategoryName(std::uint32_t category);
+// A category icon: its image (none for 0) and the category's name as its tooltip.
+void ShowScriptPanelCategoryIcon(UIElement* icon, std::uint32_t image, std::uint32_t category);
 
 class CategorisedListRows {
 public:

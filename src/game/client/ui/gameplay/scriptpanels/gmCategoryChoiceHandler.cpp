@@ -1,5 +1,9 @@
 #include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -146,23 +150,34 @@ void gmCategoryChoiceHandler::Rebuild()
         }
         const std::size_t head = m_rows.AddHead(row, record, name);
         UpdateInspect(m_rows.At(head));
-        std::size_t icons = 0;
+        // The record row shows each of its objects' icons once, in its first hidden icon places.
+        std::vector<std::uint32_t> shownImages;
         for (const InstanceID object : candidates) {
             if (scripts.RecordOfObject(object) != record) continue;
             const std::uint32_t objectRecord = record;
             UIElement* objectRow = g_categoryRowMaker(kLayoutKey, kObjectRow);
             const StringInfo objectName = scripts.ObjectName(objectRecord);
+            const std::uint32_t category = scripts.ObjectCategory(objectRecord);
+            const std::uint32_t image = scripts.ObjectIcon(objectRecord);
             RefWString text;
             objectName.GetText(text, false);
             if (objectRow != nullptr) {
                 SetElementText(objectRow->FindDescendant(kObjectName), objectName);
+                SetElementText(objectRow->FindDescendant(kObjectCategory), ScriptPanelCategoryName(category));
+                ShowScriptPanelCategoryIcon(objectRow->FindDescendant(kObjectIcon), image, category);
                 if (m_list != nullptr) m_list->AppendItem(objectRow);
             }
-            m_rows.AddChild(objectRow, static_cast<std::uint32_t>(object), scripts.ObjectCategory(objectRecord), text);
-            if (row != nullptr) {
-                SetChildElementVisible(row, kExpandToggle, true);
-                if (icons < 3) SetChildElementVisible(row, kIcons[icons++], true);
+            m_rows.AddChild(objectRow, static_cast<std::uint32_t>(object), category, text);
+            if (row == nullptr) continue;
+            SetChildElementVisible(row, kExpandToggle, true);
+            if (image == 0 || shownImages.size() >= std::size(kIcons) ||
+                std::find(shownImages.begin(), shownImages.end(), image) != shownImages.end())
+                continue;
+            if (UIElement* icon = row->FindDescendant(kIcons[shownImages.size()])) {
+                icon->SetImage(DID{image});
+                icon->SetVisible(true);
             }
+            shownImages.push_back(image);
         }
     }
     UpdateButtons();

@@ -20,6 +20,7 @@ public:
     static constexpr UIElementID kRoot = 0x10001191, kList = 0x10001196, kRecordRow = 0x1000119A,
                                  kRecordName = 0x1000119B, kExpandToggle = 0x10003F85, kInspectButton = 0x100013DA,
                                  kObjectRow = 0x10003F81, kObjectIcon = 0x100013A0, kObjectName = 0x10003F77,
+                                 kObjectCategory = 0x10003F83,
                                  kTitle = 0x10003FA4, kSearch = 0x1000130B, kOptionBox = 0x100013D8,
                                  kConfirmButton = 0x10001198, kCloseA = 0x10001199, kCloseB = 0x1000119D,
                                  kExpandAll = 0x10003F87, kCollapseAll = 0x10003F88;

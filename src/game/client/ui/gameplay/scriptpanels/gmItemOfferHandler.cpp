@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint32_t kBuyTable = 0x1000006E, kBuyToken = 0x7DE79D7;
 constexpr std::uint32_t kInspectKind = 17, kInspectTable = 0x100000A9, kInspectToken = 0xF7EAEF7;
 constexpr PropertyID kInspectRecord = 0x10005E36, kInspectRecordKind = 0x10005E50, kInspectText = 0x10005E4C;
+// The count the buy question and the inspection text name.
+constexpr std::uint32_t kBuyCountVariable = 0x581493, kInspectCountVariable = 0x6457AE9;
 
 gmItemOfferHandler::Scripts g_defaultItemOfferScripts;
 gmItemOfferHandler::Scripts* g_itemOfferScripts = &g_defaultItemOfferScripts;
@@ -61,6 +63,11 @@ void gmItemOfferHandler::Scripts::Buy(const EntityTarget& record)
 void gmItemOfferHandler::Scripts::Closed()
 {
     InvokeScript_0A02_0025();
+}
+
+std::uint32_t gmItemOfferHandler::Scripts::Count(const EntityTarget& record)
+{
+    return InvokeScript_0A02_0028(record);
 }
 
 void gmItemOfferHandler::SetScripts(Scripts* scripts)
@@ -140,6 +147,7 @@ void gmItemOfferHandler::AskBuy()
 {
     StringInfo question;
     question.SetTokenAndTable(kBuyToken, kBuyTable);
+    question.SetIntVariable(kBuyCountVariable, g_itemOfferScripts->Count(m_record));
     PropertyCollection request;
     request.SetEnum(dialogprop::kKind, 2);
     request.SetStringInfo(dialogprop::kQuestionText, question);
@@ -154,6 +162,7 @@ void gmItemOfferHandler::Inspect()
     shown.SetEnum(kInspectRecordKind, m_record.GetKind());
     StringInfo text;
     text.SetTokenAndTable(kInspectToken, kInspectTable);
+    text.SetIntVariable(kInspectCountVariable, g_itemOfferScripts->Count(m_record));
     shown.SetStringInfo(kInspectText, text);
     ECM_Game62::SendNotice_100004D4(static_cast<std::int32_t>(kInspectKind), &shown);
 }

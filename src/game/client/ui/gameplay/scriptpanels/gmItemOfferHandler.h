@@ -44,6 +44,7 @@ public:
         virtual bool Price(const EntityTarget& record, std::int32_t& p); // 0x0A020014
         virtual void Buy(const EntityTarget& record);                    // 0x0A020015
         virtual void Closed();                                           // 0x0A020025
+        virtual std::uint32_t Count(const EntityTarget& record);         // 0x0A020028
     };
     static void SetScripts(Scripts* scripts);
 

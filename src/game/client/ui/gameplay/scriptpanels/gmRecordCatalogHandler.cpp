@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/elements/lists/RecordViewOperations.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
@@ -80,21 +81,6 @@ std::vector<gmRecordCatalogHandler::Entry> CatalogEntries(const PropertyValue& a
     return out;
 }
 
-StringInfo CategoryName(std::uint32_t category)
-{
-    PropertyValue named(gmRecordCatalogHandler::kCategoryProperty);
-    StringInfo name;
-    if (named.SetEnum(category)) named.GetEnumStringInfo(name);
-    return name;
-}
-
-void ShowCategoryIcon(UIElement* icon, std::uint32_t image, std::uint32_t category)
-{
-    if (icon == nullptr) return;
-    if (image != 0) icon->SetImage(DID{image});
-    SetElementTooltip(icon, CategoryName(category));
-}
-
 } // namespace
 
 std::uint32_t gmRecordCatalogHandler::CategoryImage(std::uint32_t category)
@@ -119,7 +105,7 @@ void gmRecordCatalogHandler::FillHeaders(UIElement* row, const Group& group)
         if (header == nullptr) continue;
         header->SetEnumProperty(kCategoryProperty, category);
         header->SetIntProperty(kCountProperty, count);
-        ShowCategoryIcon(header->FindDescendant(kHeaderIcon), CategoryImage(category), category);
+        ShowScriptPanelCategoryIcon(header->FindDescendant(kHeaderIcon), CategoryImage(category), category);
         StringInfo text;
         text.SetTokenAndTable(headerToken, kLabelTable);
         text.SetIntVariable(kHeaderCountVariable, count);
@@ -143,9 +129,9 @@ void gmRecordCatalogHandler::FillEntryRow(UIElement* row, const Group& group, co
     } else {
         SetHeldRecordView(FindRecordView(*row, kCostView), entry.cost);
     }
-    SetElementText(row->FindDescendant(kCategoryName), CategoryName(entry.category));
+    SetElementText(row->FindDescendant(kCategoryName), ScriptPanelCategoryName(entry.category));
     SetHeldRecordView(FindRecordView(*row, kExtraView), entry.extra);
-    ShowCategoryIcon(row->FindDescendant(kEntryIcon), CategoryImage(entry.category), entry.category);
+    ShowScriptPanelCategoryIcon(row->FindDescendant(kEntryIcon), CategoryImage(entry.category), entry.category);
 }
 
 void gmRecordCatalogHandler::SetRowMaker(RowMaker maker)
@@ -335,7 +321,7 @@ void gmRecordCatalogHandler::BuildMenu()
     all.SetTokenAndTable(kAllToken2, kLabelTable);
     m_allEntry = m_menu->AppendItem(all);
     for (const auto& [category, count] : m_counts) {
-        if (UIElement* entry = m_menu->AppendItem(CategoryName(category))) m_menuEntries[entry] = category;
+        if (UIElement* entry = m_menu->AppendItem(ScriptPanelCategoryName(category))) m_menuEntries[entry] = category;
     }
 }
 
@@ -429,6 +415,12 @@ void gmRecordCatalogHandler::Activate(std::int32_t index)
 void gmRecordCatalogHandler::ShowDetail(std::int32_t row)
 {
     m_detail = row;
+    // The detail view follows the entry by the catalogue's, the group's and the entry's ids.
+    if (const CategorisedListRows::Row* entry = SelectedEntry())
+        if (auto* view = dynamic_cast<TrackedEntityCountPanel*>(Child(kDetailView, TrackedEntityCountPanel::kClassId))) {
+            const std::int32_t head = entry->headIndex;
+            view->SetIds(m_id, head >= 0 ? m_rows.At(static_cast<std::size_t>(head)).id : 0, entry->id);
+        }
     SetChildElementVisible(GetRoot(), kDetailArea, true);
     SetChildElementVisible(GetRoot(), kNoDetail, false);
     UpdateActions();
@@ -437,6 +429,8 @@ void gmRecordCatalogHandler::ShowDetail(std::int32_t row)
 void gmRecordCatalogHandler::HideDetail()
 {
     m_detail = -1;
+    if (auto* view = dynamic_cast<TrackedEntityCountPanel*>(Child(kDetailView, TrackedEntityCountPanel::kClassId)))
+        view->SetIds(0, 0, 0);
     SetChildElementVisible(GetRoot(), kDetailArea, false);
     SetChildElementVisible(GetRoot(), kNoDetail, true);
 }

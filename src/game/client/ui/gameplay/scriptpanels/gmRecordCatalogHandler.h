@@ -23,7 +23,7 @@ public:
     static constexpr UIElementID kRoot = 0x100011A5, kList = 0x100011B4, kGroupRow = 0x100011B7, kGroupName = 0x100011B8,
                                  kEntryRow = 0x100011B5, kEntryName = 0x10003F8E, kMenuLabel = 0x100013B6,
                                  kSearch = 0x10001337, kGroupTitle = 0x100011BC, kDetailArea = 0x10003F8D,
-                                 kNoDetail = 0x10003FA0, kCloseButton = 0x100011AA, kActionA = 0x100011AE,
+                                 kNoDetail = 0x10003FA0, kDetailView = 0x10004026, kCloseButton = 0x100011AA, kActionA = 0x100011AE,
                                  kActionFirst = 0x10003FE3, kActionSecond = 0x10004029, kTakeButton = 0x100011B3,
                                  kRefreshButton = 0x100011BB, kFirstOff = 0x10003FE5, kSecondOff = 0x1000402E;
     static constexpr std::uint32_t kMenuChosen = 28, kTextChanged = 0x10000013, kKey = 50;

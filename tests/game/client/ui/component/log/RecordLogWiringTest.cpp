@@ -18,6 +18,8 @@ constexpr DID kTitles = 0x25000041;
 constexpr UIElementID kTitle = 0x7C900, kOwnedA = 0x7C901, kOwnedB = 0x7C902, kRewardMarker = 0x7C903,
                       kColumns[3] = {0x7C904, 0x7C905, 0x7C906}, kAction = 0x7C907;
 constexpr PropertyID kColumnId = 0x7F100003;
+// The row's flag icons, one for each icon of the list, in its order.
+constexpr UIElementID kFlagIconIds[7] = {0x7C910, 0x7C911, 0x7C912, 0x7C913, 0x7C914, 0x7C915, 0x7C916};
 
 class WiringLogServices final : public RecordLogServices {
 public:
@@ -38,6 +40,7 @@ public:
         if (property == RecordLogList::kRowTemplate) {
             desc.AddChild(MakeDesc(kTitle, 16, 0, 0, 80, 16));
             for (const UIElementID id : {kOwnedA, kOwnedB, kRewardMarker, kAction}) desc.AddChild(MakeDesc(id, 14, 0, 0, 8, 8));
+            for (const UIElementID id : kFlagIconIds) desc.AddChild(MakeDesc(id, 14, 0, 0, 8, 8));
             for (const UIElementID id : kColumns) {
                 ElementDesc column = MakeDesc(id, 14, 0, 0, 8, 8);
                 for (const StateID state : {0x10000187u, 0x10000300u}) {
@@ -90,12 +93,12 @@ protected:
                 {kColumnId, PropertyType::Enum},
                 {RecordLogList::kActionKey, PropertyType::Enum},
                 {RecordLogList::kTrackedProperties[2], PropertyType::Array}});
+        for (const RecordLogList::FlagIcon& icon : RecordLogList::kFlagIcons)
+            if (MasterProperty::Get()->FindDefinition(icon.key) == nullptr) Define({{icon.key, PropertyType::Enum}});
         if (MasterProperty::Get()->FindDefinition(RecordLogList::kActionTicked) == nullptr)
             Define({{RecordLogList::kActionTicked, PropertyType::Bool}});
         ElementDesc desc = MakeDesc(RecordLogList::kFilterAncestor, RecordLogList::kClassId, 0, 0, 200, 300);
-        desc.properties.Insert(
-            RecordLogList::kRowTemplate,
-            Bag(RecordLogList::kRowTemplate,
+        PropertyValue bag = Bag(RecordLogList::kRowTemplate,
                 {Value(RecordLogList::kTitleKey, &PropertyValue::SetEnum, kTitle),
                  Value(RecordLogList::kOwnedKeys[0], &PropertyValue::SetEnum, kOwnedA),
                  Value(RecordLogList::kOwnedKeys[1], &PropertyValue::SetEnum, kOwnedB),
@@ -103,7 +106,12 @@ protected:
                  Value(RecordLogList::kActionKey, &PropertyValue::SetEnum, kAction),
                  Array(RecordLogList::kRewardColumnsKey, {Value(kColumnId, &PropertyValue::SetEnum, kColumns[0]),
                                                           Value(kColumnId, &PropertyValue::SetEnum, kColumns[1]),
-                                                          Value(kColumnId, &PropertyValue::SetEnum, kColumns[2])})}));
+                                                          Value(kColumnId, &PropertyValue::SetEnum, kColumns[2])})});
+        for (std::size_t i = 0; i < std::size(kFlagIconIds); ++i) {
+            const PropertyID key = RecordLogList::kFlagIcons[i].key;
+            bag.MakePayloadUnique()->SetMember(key, Value(key, &PropertyValue::SetEnum, kFlagIconIds[i]));
+        }
+        desc.properties.Insert(RecordLogList::kRowTemplate, bag);
         list = dynamic_cast<RecordLogList*>(world.Build(desc));
         ASSERT_NE(list, nullptr);
         list->SetServices(&log);
@@ -131,6 +139,25 @@ TEST_F(RecordLogWiringTest, aNamelessCategoryGetsTheFallbackHeaderAndLevelZeroTh
     UIElement* row = list->FindRow(0x7A000031);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(TextOf(row->FindDescendant(kTitle)), RefWString(u"no level"));
+}
+
+// Each flag icon shows exactly while the flag word has its bit: a shared special record of state 3
+// shows the shared, special and state-3 icons and none of the others.
+TEST_F(RecordLogWiringTest, theFlagIconsShowTheBitsOfTheRowsFlagWord)
+{
+    RecordLogFacts& facts = log.facts[0x7A000031];
+    facts.shared = true;
+    facts.special = true;
+    facts.state = 3;
+    ASSERT_TRUE(list->AddOrUpdateRow(0x7A000031));
+    UIElement* row = list->FindRow(0x7A000031);
+    ASSERT_NE(row, nullptr);
+    for (std::size_t i = 0; i < std::size(kFlagIconIds); ++i) {
+        const std::uint32_t bit = RecordLogList::kFlagIcons[i].bit;
+        UIElement* icon = row->FindDescendant(kFlagIconIds[i]);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->IsVisible(), bit == 0x2 || bit == 0x40 || bit == 0x80) << "the icon of bit " << bit;
+    }
 }
 
 TEST_F(RecordLogWiringTest, theLoadedNoticeRebuildsAndTheRecordNoticeAddsOrRemovesARow)

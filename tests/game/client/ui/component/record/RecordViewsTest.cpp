@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "../stats/StatViewsFixture.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/component/record/RecordPopup.h"
@@ -243,6 +246,33 @@ TEST_F(RecordViewsTest, thePopupDoesNotRebuildForTheSameRecordAndClosesFromItsCo
     close.targetId = RecordPopup::kCloseA;
     popup->HandleMessage(close);
     EXPECT_FALSE(popup->IsVisible());
+}
+
+// The count icon shows for a record whose count is set and not 1, unless its state is 4; the
+// program's services read the rule from the record's linked data.
+TEST_F(RecordViewsTest, theCountIconFollowsTheRecordsCountAndState)
+{
+    Define({{0x100001AA, PropertyType::Int}, {0x10000B91, PropertyType::Enum}});
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> count;
+        std::optional<std::uint32_t> state;
+        bool shown;
+    };
+    for (const Case& c : {Case{"no count", std::nullopt, std::nullopt, false}, Case{"a count of 3", 3, std::nullopt, true},
+                          Case{"a count of 1", 1, std::nullopt, false}, Case{"a count of 0", 0, 3u, true},
+                          Case{"state 4", 3, 4u, false}}) {
+        PropertyCollection data;
+        if (c.count) data.SetInt(0x100001AA, *c.count);
+        if (c.state) data.SetEnum(0x10000B91, *c.state);
+        EXPECT_EQ(RecordShowsCountIcon(data), c.shown) << c.what;
+    }
+    const DID record = DataTypeRegistry::GetBaseDID(69) + 0x44;
+    PropertyCollection counted;
+    counted.SetInt(0x100001AA, 5);
+    entities.PutDataObject(DataTypeRegistry::GetBaseDID(50) + 0x44 + 0x01000000, counted);
+    EXPECT_TRUE(ScriptRecordViewServices::Program().ShowsCountIcon(record));
+    EXPECT_FALSE(ScriptRecordViewServices::Program().ShowsCountIcon(InvalidDID));
 }
 
 }  // namespace record_views_test

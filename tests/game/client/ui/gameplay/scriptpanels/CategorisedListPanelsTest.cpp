@@ -7,6 +7,7 @@
 #include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
 #include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
+#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
 
 namespace scriptpanel_test {
 
@@ -41,6 +42,22 @@ UIElement* BuildCatalogueRow(std::uint32_t, UIElementID row)
         add(C::kCostView, 14);
         add(C::kCategoryName, 16);
         add(C::kEntryIcon, 14);
+    }
+    return g_rowWorld->Build(desc);
+}
+
+// Category choice rows with their parts: a record row with its three icon places, an object row
+// with its icon and category text.
+UIElement* BuildChoiceRow(std::uint32_t, UIElementID row)
+{
+    using H = gmCategoryChoiceHandler;
+    if (g_rowWorld == nullptr) return nullptr;
+    ElementDesc desc = uitest::MakeDesc(row, 14, 0, 0, 100, 16);
+    if (row == H::kRecordRow)
+        for (const UIElementID icon : H::kIcons) desc.AddChild(uitest::MakeDesc(icon, 14, 0, 0, 16, 16));
+    if (row == H::kObjectRow) {
+        desc.AddChild(uitest::MakeDesc(H::kObjectIcon, 14, 0, 0, 16, 16));
+        desc.AddChild(uitest::MakeDesc(H::kObjectCategory, 16, 20, 0, 60, 16));
     }
     return g_rowWorld->Build(desc);
 }
@@ -107,6 +124,8 @@ protected:
         root.windows[gmRecordCatalogHandler::kLayoutKey] = {gmRecordCatalogHandler::kRoot,
                                                             {{gmRecordCatalogHandler::kList, 7},
                                                              {gmRecordCatalogHandler::kActionA, 9},
+                                                             {gmRecordCatalogHandler::kDetailView,
+                                                              TrackedEntityCountPanel::kClassId},
                                                              {gmRecordCatalogHandler::kCategoryMenu, 4}}};
     }
     ~CategorisedPanels() override
@@ -208,9 +227,14 @@ TEST_F(CategorisedPanels, theCatalogueAllEntrySelectsNoneThenEveryCategoryAndCat
     EXPECT_FALSE(catalogue.Rows().At(2).shown) << "an entry of an unselected category";
     catalogue.Activate(1);
     EXPECT_EQ(catalogue.GetDetailRow(), 1) << "an entry shows its detail";
+    auto* detail = dynamic_cast<TrackedEntityCountPanel*>(
+        catalogue.GetRoot()->FindDescendant(C::kDetailView));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->GetFirstId(), 0x90u) << "the detail view follows the catalogue's entry";
     catalogue.Activate(0);
     EXPECT_EQ(catalogue.Rows().Count(), 2u) << "group A closed";
     EXPECT_EQ(catalogue.GetDetailRow(), -1);
+    EXPECT_EQ(detail->GetFirstId(), 0u) << "a hidden detail follows nothing";
     ECM_Game15::SendNotice_100001A0(kObject);
     EXPECT_FALSE(catalogue.IsShown());
 }
@@ -375,6 +399,49 @@ TEST_F(CategorisedPanels, theCatalogueRefreshesAtTheNextUpdatePassUnlessTheScrip
     EXPECT_FALSE(catalogue.IsRefreshPending()) << "closing clears the pending flag";
     catalogue.RequestRefresh();
     EXPECT_TRUE(catalogue.IsRefreshRegistered()) << "time left, but the scripts do not defer";
+}
+
+} // namespace scriptpanel_test
+
+namespace scriptpanel_test {
+
+// The player's objects of one record: each object row gets its icon, and the record row shows
+// each different icon once in its first hidden icon places.
+class IconScripts final : public RecordingScripts {
+public:
+    std::uint32_t RecordOfObject(InstanceID) override { return 0x71; }
+    std::uint32_t ObjectIcon(std::uint32_t) override { return icons[asked++ % icons.size()]; }
+    std::vector<std::uint32_t> icons;
+    std::size_t asked = 0;
+};
+
+TEST_F(CategorisedPanels, aRecordRowShowsEachOfItsObjectsIconsOnce)
+{
+    using H = gmCategoryChoiceHandler;
+    Define({{H::kSingleA, PropertyType::InstanceID}, {H::kSingleB, PropertyType::InstanceID}});
+    H::SetRowMaker(&BuildChoiceRow);
+    IconScripts scripts;
+    scripts.icons = {0x06000011, 0x06000011};
+    WorldEntity* player = MakePlayer();
+    H choice(&root);
+    gameuitest::GameUIEntityWorld::SetInstance(player, H::kSingleA, 0x0300000000000009ull);
+    gameuitest::GameUIEntityWorld::SetInstance(player, H::kSingleB, 0x030000000000000Aull);
+    ECM_Game51::SendNotice_10000257(kObject, 0x44);
+    choice.TakeData(0x44, {0x71});
+    ASSERT_EQ(choice.Rows().Count(), 3u) << "the record and its two objects";
+    UIElement* record = choice.Rows().At(0).element;
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->FindDescendant(H::kIcons[0])->IsVisible());
+    EXPECT_FALSE(record->FindDescendant(H::kIcons[1])->IsVisible()) << "the same icon twice";
+    EXPECT_NE(choice.Rows().At(1).element->FindDescendant(H::kObjectCategory), nullptr);
+
+    scripts.icons = {0x06000011, 0x06000012};
+    scripts.asked = 0;
+    choice.TakeData(0x44, {0x71});
+    record = choice.Rows().At(0).element;
+    EXPECT_TRUE(record->FindDescendant(H::kIcons[0])->IsVisible());
+    EXPECT_TRUE(record->FindDescendant(H::kIcons[1])->IsVisible()) << "a second icon takes the next place";
+    EXPECT_FALSE(record->FindDescendant(H::kIcons[2])->IsVisible());
 }
 
 } // namespace scriptpanel_test

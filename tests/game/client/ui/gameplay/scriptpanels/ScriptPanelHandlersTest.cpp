@@ -256,6 +256,7 @@ public:
     }
     void Buy(const EntityTarget&) override { ++bought; }
     void Closed() override { ++closed; }
+    std::uint32_t Count(const EntityTarget&) override { return 7; }
     bool canBuy = true;
     int refreshes = 0, bought = 0, closed = 0;
 };
@@ -284,6 +285,40 @@ TEST_F(ScriptPanelMembers, theItemOfferOpensOnlyForRecordsOfKindThreeRefreshesFo
     EXPECT_EQ(offerScripts.closed, 1);
     ECM_Game06::SendNotice_1000004D(0, 0);
     EXPECT_EQ(offerScripts.closed, 1) << "a closed window reports nothing more";
+}
+
+// The inspect button tells the game UI to show the record with the inspection text, which names
+// the count the game gives for it.
+class InspectionWatcher final : public ECM_Game62 {
+public:
+    InspectionWatcher() { ECM_Game62::Subscribe(ECM_Game62::kId_100004D4, this); }
+    ~InspectionWatcher() override { DetachAll(); }
+    void RecvNotice_100004D4(std::int32_t kind, NoticeObject* shown) override
+    {
+        kinds.push_back(kind);
+        if (shown != nullptr) last = *static_cast<const PropertyCollection*>(shown);
+    }
+    std::vector<std::int32_t> kinds;
+    PropertyCollection last;
+};
+
+TEST_F(ScriptPanelMembers, theItemOffersInspectionTextNamesTheCountOfTheRecord)
+{
+    using I = gmItemOfferHandler;
+    Define({{0x10005E36, PropertyType::InstanceID}, {0x10005E50, PropertyType::Enum}, {0x10005E4C, PropertyType::StringInfo}});
+    root.windows[I::kLayoutKey] = {I::kRoot, {{I::kBuyView, 14}, {I::kPriceView, 14}, {I::kOwnerMarker, 14}}};
+    ItemOfferScripts offerScripts;
+    InspectionWatcher inspections;
+    I offer(&root);
+    EntityTarget item(I::kOpenKind, 0x0800000000000005ull);
+    ECM_Game25::SendNotice_100003C5(kObject, &item);
+    ASSERT_TRUE(offer.IsShown());
+    EXPECT_EQ(Click(offer, I::kInspectButton), 2);
+    ASSERT_EQ(inspections.kinds, (std::vector<std::int32_t>{17}));
+    StringInfo text;
+    ASSERT_TRUE(inspections.last.GetStringInfo(0x10005E4C, text));
+    EXPECT_EQ(text.GetToken(), 0xF7EAEF7u);
+    EXPECT_NE(text.FindVariable(0x6457AE9), nullptr) << "the inspection text names no count";
 }
 
 } // namespace scriptpanel_test
