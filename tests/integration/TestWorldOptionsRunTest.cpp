@@ -240,6 +240,9 @@ std::vector<int> OptionsLitColumns(const testsupport::Picture& picture, int left
 TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTheChosenOne)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The in-game window (eleven pages) shows its settings whether the login finished before
+    // it was made or after.
+    ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages show their settings")) << Everything();
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
     ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
     std::this_thread::sleep_for(700ms);
@@ -262,19 +265,9 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     EXPECT_GE(frameRight, frameArea / 3) << "the first screenshot does not show the window's own colour";
     EXPECT_LT(frameSwapped, frameArea / 20) << "the first screenshot's colour channels come out swapped";
     EXPECT_LT(boxesSwapped, F::kMenuWidth * F::kListHeight / 20) << "the first screenshot's boxes come out swapped";
-    // The values' texts wait for their string table, which loads in the background: on a busy
-    // machine they show some seconds after the window. Shots a second apart until they do.
-    const auto valuesLit = [&](const testsupport::Picture& shot) {
-        int lit = 0;
-        for (int y = listY; y < listY + F::kListHeight; ++y)
-            for (int x = menuX; x < menuX + F::kMenuWidth; ++x) lit += OptionsLit(shot, x, y) ? 1 : 0;
-        return lit;
-    };
-    testsupport::Picture closed = first;
-    for (int tries = 0; tries < 8 && valuesLit(closed) < 20; ++tries) {
-        std::this_thread::sleep_for(1s);
-        closed = Shot("dropdown-closed");
-    }
+    // The values were shown when the pages were refreshed from their settings, before the
+    // window opened: the first shot has them.
+    const testsupport::Picture& closed = first;
     using Q = testworld::QuestionBoxFrame;
     EXPECT_LT(OptionsColourPixels(closed, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 10)
         << "showing the options' values asked the player a question";
