@@ -1,12 +1,14 @@
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 
 #include <array>
+#include <cmath>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
+#include "core/util/DateTexts.h"
 #include "platform/crt/Utf16.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -21,6 +23,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
@@ -1286,6 +1289,16 @@ void AuctionHousePanel::CancelListing()
 
 // ---- Rows -----------------------------------------------------------------------------------------
 
+StringInfo AuctionHousePanel::TimeLeftText(float seconds)
+{
+    // The whole seconds as the time-span text, every unit from years down to seconds.
+    const double whole = std::isfinite(seconds) && seconds > 0.0f ? std::floor(static_cast<double>(seconds)) : 0.0;
+    StringInfo text;
+    StringInfoTargetAdapter target(text);
+    MakeDurationText(whole, target);
+    return text;
+}
+
 namespace {
 
 struct RowChildren {
@@ -1413,9 +1426,7 @@ bool AuctionHousePanel::FillRow(UIElement& row, const AuctionListing& record, bo
 
     float seconds = 0.0f;
     if (!record.properties.GetFloat(auction::kTimeLeft, seconds)) seconds = 0.0f;
-    StringInfo left;
-    FormatDurationTextB(static_cast<float>(static_cast<std::int32_t>(seconds)), false, left);
-    SetElementText(timeLeft, left);
+    SetElementText(timeLeft, TimeLeftText(seconds));
     StringInfo countText = TableText(kCountToken);
     countText.SetIntVariable(NameHash("COUNT"), auction::ListingInt(record, auction::kCount));
     SetElementText(count, countText);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -1130,6 +1132,41 @@ TEST_F(AuctionPanel, theSlotUpgradeLinkNeedsEverySlotUsedAndMoreSlotsToGet)
     scripts.offer = DataID();
     market1->RefreshListingSlots();
     EXPECT_FALSE(link->GetOffer().IsValid());
+}
+
+// A row's time left is the time-span text of its whole seconds: every unit from the largest, a
+// unit of none left empty, the fraction of a second dropped and a negative time read as none.
+TEST(AuctionTimeLeft, isTheTimeSpanTextOfTheWholeSeconds)
+{
+    const auto unit = [](const StringInfo& text, std::uint32_t hash) -> std::u16string {
+        const StringInfoVariable* variable = text.FindVariable(hash);
+        if (variable == nullptr) return u"(none)";
+        if (variable->GetKind() == kVariableUInt) {
+            const std::string digits = std::to_string(static_cast<const UIntVariable*>(variable)->value);
+            return std::u16string(digits.begin(), digits.end());
+        }
+        const RefWString shown = variable->Format(0, 0);
+        return std::u16string(shown.CStr(), shown.Length());
+    };
+    constexpr std::uint32_t kDays = 0x000486E3, kHours = 0x004D4A73, kMinutes = 0x01E3A8F3, kSeconds = 0x079842C3;
+    struct Case {
+        float seconds;
+        const char16_t *days, *hours, *minutes, *secs;
+    };
+    const Case cases[] = {
+        {90061.7f, u"1", u"1", u"1", u"1"},
+        {3600.0f, u"", u"1", u"", u""},
+        {59.9f, u"", u"", u"", u"59"},
+        {-5.0f, u"", u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        const StringInfo text = P::TimeLeftText(c.seconds);
+        EXPECT_EQ(text.GetToken(), 0x0E139E74u) << c.seconds;
+        EXPECT_EQ(unit(text, kDays), c.days) << c.seconds;
+        EXPECT_EQ(unit(text, kHours), c.hours) << c.seconds;
+        EXPECT_EQ(unit(text, kMinutes), c.minutes) << c.seconds;
+        EXPECT_EQ(unit(text, kSeconds), c.secs) << c.seconds;
+    }
 }
 
 } // namespace auction_panel_test
