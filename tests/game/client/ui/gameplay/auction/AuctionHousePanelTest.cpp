@@ -77,6 +77,7 @@ public:
                 for (UIElementID group : {0x1000348bu, 0x1000348au}) {
                     ElementDesc money = uitest::MakeDesc(group, 14, 0, 0, 40, 18);
                     money.AddChild(uitest::MakeDesc(0x10003490, 16, 0, 0, 40, 18));
+                    money.AddChild(uitest::MakeDesc(0x10003491, 14, 0, 0, 8, 8));
                     row.AddChild(money);
                 }
                 row.AddChild(uitest::MakeDesc(0x10001b8f, UIElement_ListBox::kClassNumber, 0, 0, 60, 10));
@@ -258,7 +259,8 @@ struct FakeScripts final : AuctionScripts {
     }
     std::optional<PropertyValue> tree;
     DID MarketCurrency() override { return 0x77000001; }
-    DID CurrencyIcon(DID) override { return InvalidDID; }
+    DID CurrencyIcon(DID) override { return currencyIcon; }
+    DID currencyIcon = InvalidDID;
     std::uint32_t CurrencyAmount(DID currency) override { return currency == 0x77000001 ? 40 : 0; }
     InstanceID restriction = 0x0400000000000001ull;
     bool restrictionAllowed = true;
@@ -595,6 +597,7 @@ void Select(P& panel, UIElement_ListBox* list, std::int32_t index)
 TEST_F(AuctionPanel, aFilledRowShowsItsPricesAndOneIconPerPipStep)
 {
     host.fullRows = true;
+    scripts.currencyIcon = 0x06000F31;
     market2->Open(kAuctioneer, 2);
     AuctionListing priced = Priced(7, 50, 0, 300, 2), noBuyout = Priced(8, 50, 70, 0, 2);
     // Pip 6 counts 3 and pip 5 counts 5: three icons of 6, then two more of 5.
@@ -613,6 +616,9 @@ TEST_F(AuctionPanel, aFilledRowShowsItsPricesAndOneIconPerPipStep)
     EXPECT_EQ(text(first, 0x1000348b), u"50");
     EXPECT_EQ(text(first, 0x1000348a), u"300");
     EXPECT_EQ(text(second, 0x1000348b), u"70");
+    // Both price groups of a row show the market's currency icon.
+    for (UIElementID group : {0x1000348bu, 0x1000348au})
+        EXPECT_NE(first->FindDescendant(group)->FindDescendant(0x10003491)->GetMainImage(), nullptr) << std::hex << group;
     bool hidden = false;
     EXPECT_TRUE(second->FindDescendant(0x1000348a)->GetBoolProperty(897, hidden) && hidden) << "buyout 0 shows no buyout";
     EXPECT_EQ(static_cast<UIElement_ListBox*>(first->FindDescendant(0x10001b8f))->GetItemCount(), 5);
