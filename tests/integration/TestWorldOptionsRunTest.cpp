@@ -240,6 +240,9 @@ std::vector<int> OptionsLitColumns(const testsupport::Picture& picture, int left
 TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTheChosenOne)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The in-game window (eleven pages) shows its settings whether the login finished before
+    // it was made or after.
+    ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages show their settings")) << Everything();
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
     ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
     std::this_thread::sleep_for(700ms);
@@ -262,19 +265,9 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     EXPECT_GE(frameRight, frameArea / 3) << "the first screenshot does not show the window's own colour";
     EXPECT_LT(frameSwapped, frameArea / 20) << "the first screenshot's colour channels come out swapped";
     EXPECT_LT(boxesSwapped, F::kMenuWidth * F::kListHeight / 20) << "the first screenshot's boxes come out swapped";
-    // The values' texts wait for their string table, which loads in the background: on a busy
-    // machine they show some seconds after the window. Shots a second apart until they do.
-    const auto valuesLit = [&](const testsupport::Picture& shot) {
-        int lit = 0;
-        for (int y = listY; y < listY + F::kListHeight; ++y)
-            for (int x = menuX; x < menuX + F::kMenuWidth; ++x) lit += OptionsLit(shot, x, y) ? 1 : 0;
-        return lit;
-    };
-    testsupport::Picture closed = first;
-    for (int tries = 0; tries < 8 && valuesLit(closed) < 20; ++tries) {
-        std::this_thread::sleep_for(1s);
-        closed = Shot("dropdown-closed");
-    }
+    // The values were shown when the pages were refreshed from their settings, before the
+    // window opened: the first shot has them.
+    const testsupport::Picture& closed = first;
     using Q = testworld::QuestionBoxFrame;
     EXPECT_LT(OptionsColourPixels(closed, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 10)
         << "showing the options' values asked the player a question";
@@ -328,5 +321,107 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     EXPECT_NE(Log().find("ChatWindow: input line has the keyboard focus", beforeEnter), std::string::npos)
         << "Enter after the drop-down gave the chat input line no keyboard";
+    EndCleanly();
+}
+
+namespace {
+
+// The first drop-down box of a page's list: its top line and its height (a row's at most).
+struct OptionsBox {
+    int top = -1, height = 0;
+};
+OptionsBox OptionsFirstBox(const testsupport::Picture& shot)
+{
+    using F = testworld::OptionsFrame;
+    const int menuX = F::kX + F::kListX + F::kMenuX, listY = F::kY + F::kListY;
+    const auto boxes = OptionsBands(menuX, listY, F::kMenuWidth, F::kListHeight, F::kMenuWidth / 3, [&](int x, int y) {
+        return OptionsColourPixels(shot, x, y, 1, 1, F::kDropDownColour) == 1 || OptionsLit(shot, x, y);
+    });
+    if (boxes.empty()) return {};
+    return {boxes.front().first, std::min(boxes.front().second - boxes.front().first, F::kRowHeight)};
+}
+
+} // namespace
+
+// The graphics page's two buttons (O) carry the page's texts. After a value is chosen in the first
+// drop-down, Undo puts the value the window opened with back; Defaults asks first (the question
+// box), and its Yes puts every row of the page at its default: the first row's default is the
+// second value of its list, the one chosen before.
+TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValuesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages show their settings")) << Everything();
+    EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
+    ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    using F = testworld::OptionsFrame;
+    using Q = testworld::QuestionBoxFrame;
+    const int menuX = F::kX + F::kListX + F::kMenuX;
+    const int buttonsY = F::kY + F::kListY + F::kButtonsY;
+    const auto click = [&](int x, int y) {
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    };
+
+    const testsupport::Picture opened = Shot("buttons-opened");
+    const int defaultsText = OptionsPageLitPixels(opened, F::kX + F::kListX + F::kDefaultsX, buttonsY, F::kButtonWidth,
+                                                  F::kButtonHeight);
+    const int undoText =
+        OptionsPageLitPixels(opened, F::kX + F::kListX + F::kUndoX, buttonsY, F::kButtonWidth, F::kButtonHeight);
+    std::printf("Options buttons: %d and %d text pixels\n", defaultsText, undoText);
+    EXPECT_GE(defaultsText, 20) << "the defaults button shows no text";
+    EXPECT_GE(undoText, 20) << "the undo button shows no text";
+    for (std::uint32_t token : {testworld::kOptionsDefaultsToken, testworld::kOptionsUndoToken}) {
+        char missing[64];
+        std::snprintf(missing, sizeof missing, "no text for id 0x%08X", token);
+        EXPECT_EQ(Log().find(missing), std::string::npos) << "the page's button text " << missing;
+    }
+    const OptionsBox box = OptionsFirstBox(opened);
+    ASSERT_GE(box.top, 0) << "the graphics page shows no drop-down boxes" << Everything();
+    const auto valueOf = [&](const testsupport::Picture& shot) {
+        return OptionsLitColumns(shot, menuX, box.top, F::kMenuWidth, box.height);
+    };
+    const std::vector<int> loaded = valueOf(opened);
+
+    // Opens the first box's list and takes its second value.
+    const auto chooseSecond = [&](const std::string& label) {
+        click(menuX + F::kMenuWidth / 2, box.top + box.height / 2);
+        std::this_thread::sleep_for(700ms);
+        const testsupport::Picture open = Shot(label);
+        const int popupTop = box.top + box.height;
+        const auto values = OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2,
+                                         [&](int x, int y) { return OptionsLit(open, x, y); });
+        if (values.size() < 2) return false;
+        click(menuX + 20, (values[1].first + values[1].second) / 2);
+        std::this_thread::sleep_for(700ms);
+        return true;
+    };
+    ASSERT_TRUE(chooseSecond("buttons-list")) << "the list shows fewer than two values";
+    const std::vector<int> chosen = valueOf(Shot("buttons-chosen"));
+    ASSERT_NE(chosen, loaded) << "the box shows the same value after the choice";
+
+    std::size_t mark = Log().size();
+    click(F::kX + F::kListX + F::kUndoX + F::kButtonWidth / 2, buttonsY + F::kButtonHeight / 2);
+    ASSERT_TRUE(WaitForLog("OptionsPage 0x100004D1: ")) << Everything();
+    EXPECT_NE(Log().find("rows back at their loaded values", mark), std::string::npos) << Log().substr(mark);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(valueOf(Shot("buttons-undone")), loaded) << "undo left the chosen value in the box";
+
+    mark = Log().size();
+    click(F::kX + F::kListX + F::kDefaultsX + F::kButtonWidth / 2, buttonsY + F::kButtonHeight / 2);
+    ASSERT_TRUE(WaitForLog("asks to restore the defaults")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture asked = Shot("buttons-asked");
+    const int questionArea = Q::kWidth * Q::kHeight;
+    EXPECT_GE(OptionsColourPixels(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 3)
+        << "the defaults button asked no question";
+    EXPECT_EQ(valueOf(asked), loaded) << "the question changed the value before its answer";
+    click(Q::kX + Q::kYesX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
+    ASSERT_TRUE(WaitForLog("rows back at their defaults")) << Log().substr(mark);
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture reset = Shot("buttons-defaults");
+    EXPECT_LT(OptionsColourPixels(reset, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 10)
+        << "the answer left the question on the screen";
+    EXPECT_EQ(valueOf(reset), chosen) << "the first row does not show its default";
+    EXPECT_EQ(Log().find("String table: ", mark), std::string::npos);
     EndCleanly();
 }

@@ -23,6 +23,7 @@
 #include "game/client/ui/options/pages/gmSoundOptionsPage.h"
 #include "game/client/ui/options/pages/gmTroubleshootingOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
+#include "integration/support/TestWorldOptions.h"
 #include "shell/device/ClientPreferenceItems.h"
 
 namespace testworld {
@@ -220,6 +221,10 @@ TextSet MakeOptionTexts()
         texts.Add(kOptions, token, u"Choice " + std::u16string(1, static_cast<char16_t>(u'0' + choice++)));
     // The interface page's header above its scale group.
     texts.Add(kOptions, 0x055610D2, u"Interface scale");
+    // The pages' buttons and the question the defaults button asks.
+    texts.Add(kOptions, kOptionsDefaultsToken, u"Defaults");
+    texts.Add(kOptions, kOptionsUndoToken, u"Undo");
+    texts.Add(kOptions, gmOptionsPage::kResetQuestionToken, u"Restore defaults?");
     for (const NamedChoice& entry : kWidgetChoices)
         texts.Add(ClientPreferenceItems::kGroup, entry.id, entry.text);
     // The sliders' value text and their "no limit" end.

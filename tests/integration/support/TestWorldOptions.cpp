@@ -10,9 +10,13 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/StringTableServices.h"
+#include "game/client/ui/options/gmOptionsPage.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldOptionPages.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -67,6 +71,47 @@ constexpr std::uint32_t kChatColourEnumeration = 0x10000053;
 constexpr DID kChatColourNames = 0x230005F3;
 constexpr int kRowWidth = 380, kRowHeight = 20;
 
+// The file of the options' string table (the layout names a table by its file).
+DID OptionsTableFile()
+{
+    for (const auto& [key, file] : TestWorldTextKeys())
+        if (key == gmOptionsPage::kOptionsTable) return file;
+    ADD_FAILURE() << "the test world writes no options string table";
+    return kInvalidDID;
+}
+
+// While a text of the options' table is made, that file is known as a string table, so the text
+// keeps its table.
+class OptionsKnownTable final : public StringTableServices {
+public:
+    OptionsKnownTable() : m_previous(GetStringTableServices()), m_table(OptionsTableFile())
+    {
+        SetStringTableServices(this);
+    }
+    ~OptionsKnownTable() override { SetStringTableServices(m_previous); }
+    OptionsKnownTable(const OptionsKnownTable&) = delete;
+    OptionsKnownTable& operator=(const OptionsKnownTable&) = delete;
+    StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
+    void ReleaseStringTable(StringTable*) override {}
+    std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
+    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
+    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
+    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
+
+private:
+    StringTableServices* m_previous;
+    DID m_table;
+};
+
+StringInfo OptionsTableText(std::uint32_t token)
+{
+    OptionsKnownTable known;
+    StringInfo text;
+    text.SetTokenAndTableID(token, OptionsTableFile());
+    return text;
+}
+
 ElementDesc Window()
 {
     using F = OptionsFrame;
@@ -105,12 +150,11 @@ ElementDesc Window()
         ElementDesc page = Element(tab.page, kPanelType, F::kListX - kTabsX, F::kListY - kTabsY, F::kListWidth,
                                    F::kHeight - F::kListY);
         page.AddChild(Element(kList, kListType, 0, 0, F::kListWidth, F::kListHeight));
-        ElementDesc defaults = Element(kDefaults, kButtonType, 0, F::kListHeight + 4, 120, 20);
-        SetText(defaults, u"Defaults");
-        ElementDesc undo = Element(kUndo, kButtonType, 140, F::kListHeight + 4, 120, 20);
-        SetText(undo, u"Undo");
-        page.AddChild(defaults);
-        page.AddChild(undo);
+        // The buttons' texts are the page panel's: the page gives them to its buttons.
+        page.properties.SetStringInfo(gmOptionsPage::kDefaultsText, OptionsTableText(kOptionsDefaultsToken));
+        page.properties.SetStringInfo(gmOptionsPage::kUndoText, OptionsTableText(kOptionsUndoToken));
+        page.AddChild(Element(kDefaults, kButtonType, F::kDefaultsX, F::kButtonsY, F::kButtonWidth, F::kButtonHeight));
+        page.AddChild(Element(kUndo, kButtonType, F::kUndoX, F::kButtonsY, F::kButtonWidth, F::kButtonHeight));
         tabs.AddChild(page);
     }
     window.AddChild(tabs);
@@ -204,7 +248,9 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {menuprop::kItemId, PropertyType::Enum},
                                   {menuprop::kLabelId, PropertyType::Enum},
                                   {menuprop::kCloseOnChoice, PropertyType::Bool},
-                                  {static_cast<PropertyID>(listprop::kSelectOnPress), PropertyType::Bool}});
+                                  {static_cast<PropertyID>(listprop::kSelectOnPress), PropertyType::Bool},
+                                  {gmOptionsPage::kDefaultsText, PropertyType::StringInfo},
+                                  {gmOptionsPage::kUndoText, PropertyType::StringInfo}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
     options->AddElement(Window());

@@ -30,7 +30,14 @@ struct OptionsFrame {
     static constexpr std::uint32_t kDropDownColour = 0xFF2040A0;
     static constexpr int kPopupWidth = 136, kPopupHeight = 120;
     static constexpr std::uint32_t kPopupColour = 0xFF602080;
+    // A page's two buttons below its list (within the page, which starts where the list does):
+    // restore the defaults, after a question, and undo the changes since the window opened.
+    static constexpr int kButtonsY = kListHeight + 4, kButtonWidth = 120, kButtonHeight = 20;
+    static constexpr int kDefaultsX = 0, kUndoX = 140;
 };
+
+// The buttons' texts, in the options' string table.
+inline constexpr std::uint32_t kOptionsDefaultsToken = 0x0D3F4A11, kOptionsUndoToken = 0x0D3F4A12;
 
 // The tabs' labels, in the order they show: the graphics page, which the window opens on, first.
 inline constexpr const char16_t* kOptionsTabLabels[] = {u"Graphics", u"Display",   u"Sound",    u"Mouse",

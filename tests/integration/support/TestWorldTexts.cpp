@@ -155,6 +155,12 @@ std::vector<TestWorldText> MakeTexts()
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},
          {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
+        // The time-span text of an auction row's time left, every unit from years down: in the
+        // date texts' table (key 8), which is the slot strings' table here.
+        {kSlotStringsKey,
+         0x0E139E74,
+         {u"", u"", u"", u"", u"", u":", u":", u""},
+         {0x005D9673, 0x052438D3, 0x005B9A03, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3}},
         // The social listings' table (key 0x1000002F): a who list row's level and a fellowship's
         // level range.
         {0x1000002F, 0x09CCA6AC, {u"", u""}, {V("LEVEL")}},

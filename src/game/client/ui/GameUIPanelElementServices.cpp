@@ -1,10 +1,10 @@
 #include "game/client/ui/GameUIPanelElementServices.h"
 
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
-#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 
 void GameUIPanelElementServices::RunElementOpenedScript(UIElement* element)
 {
@@ -27,14 +27,5 @@ void GameUIPanelElementServices::ActivateTopLevel(UIElement* element)
 
 void GameUIPanelElementServices::SelectElementPath(UIElementID id)
 {
-    if (id == 0) return;
-    UIElement* child = FindElementById(id);
-    if (child == nullptr) return;
-    // Each tab control on the way up shows the page that holds the path.
-    for (UIElement* parent = child->GetParent(); parent != nullptr; child = parent, parent = parent->GetParent()) {
-        if (parent->GetClassNumber() != UIElement_TabControl::kClassNumber) continue;
-        auto* tabs = static_cast<UIElement_TabControl*>(parent);
-        UIElementID button = 0;
-        if (tabs->GetTabButton(child->GetElementID(), button)) tabs->SelectTab(child->GetElementID(), button);
-    }
+    ResyncMenusAbove(id);
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/options/gmOptionsPage.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -83,6 +84,8 @@ bool gmOptionsPage::ResetAllToDefaults()
     m_atDefaults = true;
     SetDefaultsButton(false);
     SetUndoButton(!m_untouched);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsPage 0x%08X: %zu rows back at their defaults\n",
+                     PageId(), m_widgets.size());
     return ok;
 }
 
@@ -94,7 +97,14 @@ bool gmOptionsPage::RevertAll()
     m_untouched = true;
     SetDefaultsButton(!m_atDefaults);
     SetUndoButton(false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsPage 0x%08X: %zu rows back at their loaded values\n",
+                     PageId(), m_widgets.size());
     return ok;
+}
+
+UIElementID gmOptionsPage::PageId() const
+{
+    return m_pageRoot != nullptr ? m_pageRoot->GetElementID() : 0;
 }
 
 UIElement* gmOptionsPage::AddHeader(const StringInfo& text)
@@ -139,11 +149,16 @@ void gmOptionsPage::OnWidgetChanged(gmOptionWidget& widget)
 
 void gmOptionsPage::OpenResetConfirmation()
 {
+    // One question at a time: a second would take the first one's place, and the answer the
+    // player gives the first would then restore nothing.
+    if (m_confirmDialog != 0) return;
     OptionDialog dialog;
     dialog.kind = 2;
     dialog.text.SetTokenAndTable(kResetQuestionToken, kOptionsTable);
     dialog.modal = true;
     m_confirmDialog = OptionsServices::Get().ShowDialog(this, dialog);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsPage 0x%08X: asks to restore the defaults (request %u)\n",
+                     PageId(), m_confirmDialog);
 }
 
 void gmOptionsPage::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)

@@ -60,6 +60,8 @@ public:
 
     UIElement_ListBox* GetList() const { return m_list; }
     UIElement* GetPageRoot() const { return m_pageRoot; }
+    // The page panel's element id (0 without one).
+    UIElementID PageId() const;
     const std::vector<std::unique_ptr<gmOptionWidget>>& GetWidgets() const { return m_widgets; }
     bool IsAtDefaults() const { return m_atDefaults; }
     bool IsUntouched() const { return m_untouched; }

@@ -142,14 +142,19 @@ void gmOptionsWindowHandler::CreatePages()
     else if (flow != kCreationFlow && flow != kSelectionFlow) return;
     for (std::uint32_t step = 0; step < kFirstPlayerStep; ++step)
         if (kPageSteps[step].alwaysCreated || inGame) CreatePage(step, step == 0 ? true : inGame);
-    if (OptionsServices::Get().HasLocalPlayer()) {
+    const bool playerKnown = OptionsServices::Get().HasLocalPlayer();
+    if (playerKnown) {
         CreatePlayerPages(inGame);
     } else {
         for (std::uint32_t step = kFirstPlayerStep; step < std::size(kPageSteps); ++step)
             if (UIElement* element = FindTab(kPageSteps[step].tab)) element->SetVisible(false);
         m_waitingForLogin = ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     }
-    if (!inGame) RefreshPages();
+    // In the game the login's end normally refreshes the pages. A window made after the login
+    // finished (its notice and the root's creation in one slow frame) hears no login, so it
+    // refreshes now; otherwise its controls would never show their settings' values, as
+    // loading on opening reads the values without showing them.
+    if (!inGame || playerKnown) RefreshPages();
     ReportPages();
 }
 
@@ -316,6 +321,8 @@ void gmOptionsWindowHandler::RefreshPages()
 {
     for (gmOptionsPage* page : m_order)
         page->RefreshWidgets();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionsWindow: %zu pages show their settings\n",
+                     m_order.size());
 }
 
 void gmOptionsWindowHandler::RecvNotice_1000009A(std::int32_t record)

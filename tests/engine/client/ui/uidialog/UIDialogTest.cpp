@@ -257,4 +257,31 @@ TEST_F(UIDialogTest, aDialogWithTextCarriesItsKindAndItsTextUnderTheGivenPropert
     CloseUIDialog(request);
 }
 
+
+// Closing by a property's value takes every request that holds it, the waiting ones and the open
+// one (the next then opens); a request holding another value of it, or none, stays.
+TEST_F(UIDialogTest, closingByAPropertyTakesTheOpenAndTheWaitingRequestsThatHoldItsValue)
+{
+    const auto holding = [](std::int32_t value) {
+        PropertyCollection p = Request(1);
+        p.SetInt(758, value);
+        return p;
+    };
+    ShowUIDialog(nullptr, holding(5));
+    ShowUIDialog(nullptr, holding(5));
+    const std::uint32_t other = ShowUIDialog(nullptr, holding(6));
+    const std::uint32_t plain = ShowUIDialog(nullptr, Request(1));
+    PropertyValue five(758), seven(758);
+    ASSERT_TRUE(five.SetInt(5));
+    ASSERT_TRUE(seven.SetInt(7));
+    EXPECT_FALSE(CloseUIDialogsWithProperty(seven));
+    EXPECT_EQ(GetWaitingUIDialogCount(), 3u);
+    EXPECT_TRUE(CloseUIDialogsWithProperty(five));
+    EXPECT_TRUE(IsCurrentUIDialog(other)) << "the next request that stayed opens";
+    EXPECT_EQ(GetWaitingUIDialogCount(), 1u);
+    CloseUIDialog(other);
+    EXPECT_TRUE(IsCurrentUIDialog(plain));
+    EXPECT_FALSE(CloseUIDialogsWithProperty(five));
+}
+
 } // namespace

@@ -138,6 +138,9 @@ TEST_F(OptionsPages, restoreAsksOnceAndOnlyAYesResets)
     EXPECT_EQ(services.dialogs[0].kind, 2u);
     EXPECT_EQ(services.dialogs[0].text.GetToken(), gmOptionsPage::kResetQuestionToken);
     const std::uint32_t asked = page.GetConfirmDialog();
+    page.OpenResetConfirmation();
+    EXPECT_EQ(services.dialogs.size(), 1u) << "a second click while the question is open asks no second one";
+    EXPECT_EQ(page.GetConfirmDialog(), asked);
     ECM_Client::SendNotice_00000015(asked + 1, 1); // not the page's question
     EXPECT_FALSE(glow);
     EXPECT_EQ(page.GetConfirmDialog(), asked);

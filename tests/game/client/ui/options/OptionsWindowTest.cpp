@@ -9,6 +9,7 @@
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionWidget.h"
+#include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "OptionsTestServices.h"
 
 using optionstest::FakeOptionsServices;
@@ -238,4 +239,30 @@ TEST_F(OptionsWindow, selectingTheOpenTabAgainClosesTheWindowWhenItsPageHasNoRow
     EXPECT_EQ(tabs->GetCurrentButton(), 0x100004D0u);
     ECM_Game15::SendNotice_10000004(0x100004D0);
     EXPECT_FALSE(handler.IsShown()) << "the graphics page has no rows here";
+}
+
+// The in-game window shows its settings' values from its making on, whether the login had
+// finished before (no login notice comes then) or finishes after.
+TEST_F(OptionsWindow, theInGameWindowShowsTheSettingsValuesWhetherTheLoginFinishedBeforeOrAfter)
+{
+    settings.AddEnum("Render.TextureFiltering", 2, {"a", "b", "c", "d"}, {0x11, 0x12, 0x13, 0x14});
+    const auto shownFiltering = [](const gmOptionsWindowHandler& handler) -> std::int32_t {
+        const gmOptionsPage* graphics = handler.FindPage(0x100004D0);
+        if (graphics == nullptr) return -2;
+        for (const auto& widget : graphics->GetWidgets())
+            if (gmOptionDropDown* menu = widget != nullptr ? widget->AsDropDown() : nullptr)
+                if (menu->GetOptionName().Equals(RefString("Render.TextureFiltering"), false))
+                    return menu->IsInitialised() ? menu->GetShownIndex() : -1;
+        return -3;
+    };
+    for (const bool playerFirst : {true, false}) {
+        services.hasPlayer = playerFirst;
+        gmOptionsWindowHandler handler(&host);
+        if (!playerFirst) {
+            EXPECT_EQ(shownFiltering(handler), -1) << "nothing is shown before the login finishes";
+            services.hasPlayer = true;
+            ECM_Session::SendNotice_LoginFinished();
+        }
+        EXPECT_EQ(shownFiltering(handler), 2) << (playerFirst ? "login before the window" : "login after");
+    }
 }

@@ -7,7 +7,11 @@
 #include <random>
 #include <string>
 
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
@@ -178,6 +182,48 @@ TEST_F(Comparators, tabOrderWrapsOrStopsAtTheOuterFields)
     EXPECT_EQ(order.MoveFocus(a, false), nullptr);
     EXPECT_EQ(focused.size(), 4u);
     TabOrder::SetFocusTaker(nullptr);
+}
+
+// An element inside a page of a tab control, itself inside a page of an outer one: both controls
+// show the page on the path; an element outside any page leaves the control's choice.
+TEST_F(Comparators, resyncingAboveAnElementShowsEveryPageOnItsPath)
+{
+    MasterProperty* table = MasterProperty::Get();
+    for (auto [id, type] : {std::pair{tabprop::kEntries, PropertyType::Array}, std::pair{tabprop::kEntry, PropertyType::Struct},
+                            std::pair{tabprop::kButton, PropertyType::Enum}, std::pair{tabprop::kPage, PropertyType::Enum}})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    const auto tabControl = [&](UIElementID id, UIElement* parent, std::initializer_list<std::pair<UIElementID, UIElementID>> pairs) {
+        auto* tabs = static_cast<UIElement_TabControl*>(
+            kit.World().Build(uitest::MakeDesc(id, UIElement_TabControl::kClassNumber, 0, 0, 100, 100), parent));
+        PropertyValue list(tabprop::kEntries);
+        for (const auto& [button, page] : pairs) {
+            kit.Plain(button, 0, 0, 10, 10, tabs);
+            kit.Plain(page, 0, 10, 90, 90, tabs);
+            PropertyValue entry(tabprop::kEntry), pressed(tabprop::kButton), shown(tabprop::kPage);
+            pressed.SetEnum(button);
+            shown.SetEnum(page);
+            entry.MakePayloadUnique()->SetMember(tabprop::kButton, pressed);
+            entry.MakePayloadUnique()->SetMember(tabprop::kPage, shown);
+            list.Append(entry);
+        }
+        tabs->SetProperty(list);
+        return tabs;
+    };
+    UIElement_TabControl* outer = tabControl(0x930, nullptr, {{0x931, 0x932}, {0x933, 0x934}});
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->GetPairCount(), 2u);
+    UIElement_TabControl* inner = tabControl(0x940, outer->FindDescendant(0x934), {{0x941, 0x942}, {0x943, 0x944}});
+    kit.Plain(0x950, 0, 0, 5, 5, inner->FindDescendant(0x944));
+    outer->SelectTab(0x932, 0x931);
+    inner->SelectTab(0x942, 0x941);
+    ResyncMenusAbove(0x950);
+    EXPECT_EQ(outer->GetCurrentPage(), 0x934u);
+    EXPECT_EQ(outer->GetCurrentButton(), 0x933u);
+    EXPECT_EQ(inner->GetCurrentPage(), 0x944u);
+    kit.Plain(0x951, 0, 0, 5, 5, outer);
+    outer->SelectTab(0x932, 0x931);
+    ResyncMenusAbove(0x951);
+    EXPECT_EQ(outer->GetCurrentPage(), 0x932u) << "an element beside the pages changes nothing";
 }
 
 } // namespace gameui_comparators_test

@@ -1,12 +1,14 @@
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 
 #include <array>
+#include <cmath>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
+#include "core/util/DateTexts.h"
 #include "platform/crt/Utf16.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -21,6 +23,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
@@ -1286,6 +1289,16 @@ void AuctionHousePanel::CancelListing()
 
 // ---- Rows -----------------------------------------------------------------------------------------
 
+StringInfo AuctionHousePanel::TimeLeftText(float seconds)
+{
+    // The whole seconds as the time-span text, every unit from years down to seconds.
+    const double whole = std::isfinite(seconds) && seconds > 0.0f ? std::floor(static_cast<double>(seconds)) : 0.0;
+    StringInfo text;
+    StringInfoTargetAdapter target(text);
+    MakeDurationText(whole, target);
+    return text;
+}
+
 namespace {
 
 struct RowChildren {
@@ -1298,7 +1311,7 @@ constexpr RowChildren kResultRowChildren = {0x100002eb, 0x100002f2, 0x100002f0, 
 constexpr RowChildren kBidRowChildren = {0x100002da, 0x100002e4, 0x100002df, 0x1000348d, 0x1000348c, 0x100002e1,
                                          0x100002db, 0x100002dc, 0x100002dd, 0x100002de, 0x10000f9c, 0x10001b8e,
                                          0x10001b97, 0x100002e3};
-constexpr UIElementID kMoneyTextInside = 0x10003490;
+constexpr UIElementID kMoneyTextInside = 0x10003490, kMoneyIconInside = 0x10003491;
 constexpr std::uint32_t kUnknownItemToken = 0x0F628DD4, kRestrictionToken = 0x0CB86500, kCountToken = 0x0A57F504;
 constexpr std::uint32_t kLevelToken = 0x0C0D6C5C, kHighestToken = 0x0D838594, kOutbidToken = 0x075B4E24;
 constexpr std::uint32_t kJoinToken = 0x09B441F4, kCategoriesToken = 0x06086BF3, kCategoriesVariable = 0x09C01B23;
@@ -1410,12 +1423,14 @@ bool AuctionHousePanel::FillRow(UIElement& row, const AuctionListing& record, bo
     const std::int32_t buyoutPrice = auction::ListingInt(record, auction::kBuyout, -1);
     if (auction::HasBuyout(buyoutPrice)) ShowPrice(buyout, m_mode, buyoutPrice);
     else SetElementHidden(buyout, true);
+    // The second market's prices are in its currency: both price groups show its icon.
+    if (m_mode == 2 && m_currencyIcon != InvalidDID)
+        for (UIElement* group : {current, buyout})
+            if (UIElement* icon = group->FindDescendant(kMoneyIconInside)) icon->SetImageWithMode(m_currencyIcon, 4);
 
     float seconds = 0.0f;
     if (!record.properties.GetFloat(auction::kTimeLeft, seconds)) seconds = 0.0f;
-    StringInfo left;
-    FormatDurationTextB(static_cast<float>(static_cast<std::int32_t>(seconds)), false, left);
-    SetElementText(timeLeft, left);
+    SetElementText(timeLeft, TimeLeftText(seconds));
     StringInfo countText = TableText(kCountToken);
     countText.SetIntVariable(NameHash("COUNT"), auction::ListingInt(record, auction::kCount));
     SetElementText(count, countText);

@@ -303,6 +303,8 @@ public:
     void SetPipIcon(std::uint32_t pip, DID image);
 
     static UIElement* FindRowByListingId(const UIElement_ListBox* list, InstanceID id);
+    // A row's time left: the time-span text of the whole seconds (none below zero).
+    static StringInfo TimeLeftText(float seconds);
 
     std::uint32_t GetMode() const { return m_mode; }
     bool IsBuilt() const { return m_built; }

@@ -4,6 +4,7 @@
 
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
@@ -177,13 +178,13 @@ void ResyncMenusAbove(UIElementID id)
     for (UIElement* ancestor = below->GetParent(); ancestor != nullptr;
          below = ancestor, ancestor = ancestor->GetParent()) {
         if (ancestor->GetClassNumber() != gameuiclass::kMenuAncestor) continue;
-        auto* menu = static_cast<UIElement_Menu*>(ancestor->IsA(gameuiclass::kMenu));
-        if (menu == nullptr) continue;
-        std::int32_t index = 0;
-        const std::int32_t count = menu->GetItemCount();
-        for (std::int32_t i = 0; i < count; ++i)
-            if (menu->GetItem(i) == below) index = i;
-        if (UIElement* item = menu->GetItem(index)) menu->SelectItem(item, false);
+        // The ancestors of that class are tab controls: the page (or tab) on the path becomes
+        // the shown one. A child that is neither keeps the control's choice.
+        auto* tabs = static_cast<UIElement_TabControl*>(ancestor->IsA(UIElement_TabControl::kClassNumber));
+        if (tabs == nullptr) continue;
+        UIElementID button = 0;
+        if (tabs->GetTabButton(below->GetElementID(), button)) tabs->SelectTab(below->GetElementID(), button);
+        else tabs->SelectTabByButton(below->GetElementID());
     }
 }
 

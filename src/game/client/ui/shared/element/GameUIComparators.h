@@ -51,7 +51,7 @@ private:
 bool SelectFirstMenuItem(UIElement* menu, bool quiet);
 // The first item whose own value of value's property equals it, selected; false when none does.
 bool SelectMenuItemByValue(UIElement* menu, const PropertyValue& value, bool quiet);
-// Every menu above the element registered under id selects the path down to it.
+// Every tab control above the element registered under id shows the page on the path down to it.
 void ResyncMenusAbove(UIElementID id);
 
 // The keyboard focus order of a panel's fields.

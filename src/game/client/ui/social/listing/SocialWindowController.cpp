@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/gameplay/groups/gmSlotMarkerWindow.h"
 #include "game/client/ui/currency/panels/CurrencyWalletPage.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
@@ -173,9 +174,11 @@ void SocialWindowController::RecvNotice_10000065(std::int32_t window, std::int32
     if (target == nullptr && manager != nullptr && manager->GetRootElement() != nullptr)
         target = manager->GetRootElement()->FindDescendant(static_cast<UIElementID>(element));
     if (target == nullptr) return;
-    // Every page on the way to the element shows, so its tab path is the selected one.
+    // Every page on the way to the element shows, and every tab control on the way selects the
+    // tab of that page (a control without tab pairs keeps the pages shown).
     for (UIElement* at = target; at != nullptr && at != m_window; at = at->GetParent())
         at->SetVisible(true);
+    ResyncMenusAbove(static_cast<UIElementID>(element));
 }
 
 void SocialWindowController::RecvNotice_LoginFinished()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -75,6 +77,7 @@ public:
                 for (UIElementID group : {0x1000348bu, 0x1000348au}) {
                     ElementDesc money = uitest::MakeDesc(group, 14, 0, 0, 40, 18);
                     money.AddChild(uitest::MakeDesc(0x10003490, 16, 0, 0, 40, 18));
+                    money.AddChild(uitest::MakeDesc(0x10003491, 14, 0, 0, 8, 8));
                     row.AddChild(money);
                 }
                 row.AddChild(uitest::MakeDesc(0x10001b8f, UIElement_ListBox::kClassNumber, 0, 0, 60, 10));
@@ -256,7 +259,8 @@ struct FakeScripts final : AuctionScripts {
     }
     std::optional<PropertyValue> tree;
     DID MarketCurrency() override { return 0x77000001; }
-    DID CurrencyIcon(DID) override { return InvalidDID; }
+    DID CurrencyIcon(DID) override { return currencyIcon; }
+    DID currencyIcon = InvalidDID;
     std::uint32_t CurrencyAmount(DID currency) override { return currency == 0x77000001 ? 40 : 0; }
     InstanceID restriction = 0x0400000000000001ull;
     bool restrictionAllowed = true;
@@ -593,6 +597,7 @@ void Select(P& panel, UIElement_ListBox* list, std::int32_t index)
 TEST_F(AuctionPanel, aFilledRowShowsItsPricesAndOneIconPerPipStep)
 {
     host.fullRows = true;
+    scripts.currencyIcon = 0x06000F31;
     market2->Open(kAuctioneer, 2);
     AuctionListing priced = Priced(7, 50, 0, 300, 2), noBuyout = Priced(8, 50, 70, 0, 2);
     // Pip 6 counts 3 and pip 5 counts 5: three icons of 6, then two more of 5.
@@ -611,6 +616,9 @@ TEST_F(AuctionPanel, aFilledRowShowsItsPricesAndOneIconPerPipStep)
     EXPECT_EQ(text(first, 0x1000348b), u"50");
     EXPECT_EQ(text(first, 0x1000348a), u"300");
     EXPECT_EQ(text(second, 0x1000348b), u"70");
+    // Both price groups of a row show the market's currency icon.
+    for (UIElementID group : {0x1000348bu, 0x1000348au})
+        EXPECT_NE(first->FindDescendant(group)->FindDescendant(0x10003491)->GetMainImage(), nullptr) << std::hex << group;
     bool hidden = false;
     EXPECT_TRUE(second->FindDescendant(0x1000348a)->GetBoolProperty(897, hidden) && hidden) << "buyout 0 shows no buyout";
     EXPECT_EQ(static_cast<UIElement_ListBox*>(first->FindDescendant(0x10001b8f))->GetItemCount(), 5);
@@ -1130,6 +1138,41 @@ TEST_F(AuctionPanel, theSlotUpgradeLinkNeedsEverySlotUsedAndMoreSlotsToGet)
     scripts.offer = DataID();
     market1->RefreshListingSlots();
     EXPECT_FALSE(link->GetOffer().IsValid());
+}
+
+// A row's time left is the time-span text of its whole seconds: every unit from the largest, a
+// unit of none left empty, the fraction of a second dropped and a negative time read as none.
+TEST(AuctionTimeLeft, isTheTimeSpanTextOfTheWholeSeconds)
+{
+    const auto unit = [](const StringInfo& text, std::uint32_t hash) -> std::u16string {
+        const StringInfoVariable* variable = text.FindVariable(hash);
+        if (variable == nullptr) return u"(none)";
+        if (variable->GetKind() == kVariableUInt) {
+            const std::string digits = std::to_string(static_cast<const UIntVariable*>(variable)->value);
+            return std::u16string(digits.begin(), digits.end());
+        }
+        const RefWString shown = variable->Format(0, 0);
+        return std::u16string(shown.CStr(), shown.Length());
+    };
+    constexpr std::uint32_t kDays = 0x000486E3, kHours = 0x004D4A73, kMinutes = 0x01E3A8F3, kSeconds = 0x079842C3;
+    struct Case {
+        float seconds;
+        const char16_t *days, *hours, *minutes, *secs;
+    };
+    const Case cases[] = {
+        {90061.7f, u"1", u"1", u"1", u"1"},
+        {3600.0f, u"", u"1", u"", u""},
+        {59.9f, u"", u"", u"", u"59"},
+        {-5.0f, u"", u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        const StringInfo text = P::TimeLeftText(c.seconds);
+        EXPECT_EQ(text.GetToken(), 0x0E139E74u) << c.seconds;
+        EXPECT_EQ(unit(text, kDays), c.days) << c.seconds;
+        EXPECT_EQ(unit(text, kHours), c.hours) << c.seconds;
+        EXPECT_EQ(unit(text, kMinutes), c.minutes) << c.seconds;
+        EXPECT_EQ(unit(text, kSeconds), c.secs) << c.seconds;
+    }
 }
 
 } // namespace auction_panel_test

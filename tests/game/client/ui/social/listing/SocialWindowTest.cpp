@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyWalletPage.h"
@@ -232,6 +237,68 @@ TEST_F(SocialWindows, theWalletPagesRequestOpensTheWindowWithThePageAndTheWindow
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
     EXPECT_TRUE(social.IsShown());
     EXPECT_FALSE(wallet->GetRoot()->IsVisible());
+}
+
+// The in-game root whose social window holds a tab control (its tab pairs from its layout) with
+// two pages, and an element inside the second page.
+class SocialTabsRootDouble final : public UIMainFramework {
+public:
+    static constexpr UIElementID kTabs = 0x10000AC3, kFirstTab = 0x1000A001, kFirstPage = 0x1000A002,
+                                 kSecondTab = 0x1000A003, kSecondPage = 0x1000A004, kInside = 0x1000A005;
+    explicit SocialTabsRootDouble(UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != SocialWindowController::kLayoutKey) return nullptr;
+        UIElement* window = m_world.Build(MakeDesc(id, 14, 0, 0, 300, 200));
+        UIElement* tabs = m_world.Build(MakeDesc(kTabs, UIElement_TabControl::kClassNumber, 0, 0, 300, 200), window);
+        PropertyValue pairs(tabprop::kEntries);
+        for (const auto& [tab, page] : {std::pair{kFirstTab, kFirstPage}, std::pair{kSecondTab, kSecondPage}}) {
+            m_world.Build(MakeDesc(tab, 14, 0, 0, 20, 20), tabs);
+            m_world.Build(MakeDesc(page, 14, 0, 20, 100, 100), tabs);
+            PropertyValue entry(tabprop::kEntry), pressed(tabprop::kButton), shown(tabprop::kPage);
+            pressed.SetEnum(tab);
+            shown.SetEnum(page);
+            entry.MakePayloadUnique()->SetMember(tabprop::kButton, pressed);
+            entry.MakePayloadUnique()->SetMember(tabprop::kPage, shown);
+            pairs.Append(entry);
+        }
+        tabs->SetProperty(pairs);
+        m_world.Build(MakeDesc(kInside, 14, 0, 0, 10, 10), tabs->FindDescendant(kSecondPage));
+        return window;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    UIWorld& m_world;
+};
+
+// An open request naming an element inside a page selects that page's tab: the page shows, the
+// other page hides.
+TEST_F(SocialWindows, anOpenRequestForAnElementSelectsTheTabOfItsPage)
+{
+    using R = SocialTabsRootDouble;
+    RegisterControlElementClasses(world.Manager());
+    MasterProperty* table = MasterProperty::Get();
+    for (auto [id, type] : {std::pair{tabprop::kEntries, PropertyType::Array}, std::pair{tabprop::kEntry, PropertyType::Struct},
+                            std::pair{tabprop::kButton, PropertyType::Enum}, std::pair{tabprop::kPage, PropertyType::Enum}})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    R root(world);
+    SocialWindowController social(&root);
+    ASSERT_NE(social.GetWindow(), nullptr);
+    auto* tabs = static_cast<UIElement_TabControl*>(social.GetWindow()->FindDescendant(R::kTabs));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetPairCount(), 2u);
+    tabs->SelectTab(R::kFirstPage, R::kFirstTab);
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(SocialWindowController::kWindow),
+                                    static_cast<std::int32_t>(R::kInside));
+    EXPECT_TRUE(social.IsShown());
+    EXPECT_EQ(tabs->GetCurrentButton(), R::kSecondTab);
+    EXPECT_TRUE(social.GetWindow()->FindDescendant(R::kSecondPage)->IsVisible());
+    EXPECT_FALSE(social.GetWindow()->FindDescendant(R::kFirstPage)->IsVisible());
 }
 
 } // namespace social_window_test
