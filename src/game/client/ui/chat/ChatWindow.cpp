@@ -29,6 +29,7 @@
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -104,6 +105,7 @@ ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_
 
 ChatWindow::~ChatWindow()
 {
+    if (m_conversationList != nullptr) m_conversationList->SetConversations(nullptr);
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
@@ -131,7 +133,8 @@ void ChatWindow::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     std::uint32_t id = 0;
     m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
-    m_paneText = FirstText(m_pageContainer);
+    if (m_ownPaneText == nullptr) m_ownPaneText = FirstText(m_pageContainer);
+    if (m_paneText == nullptr) m_paneText = m_ownPaneText;
     UIElement* strip = FindDescendant(kTabStripElement);
     m_tabStrip = strip != nullptr && strip->IsA(ChatTabStrip::kClassId) != nullptr ? dynamic_cast<ChatTabStrip*>(strip)
                                                                                     : nullptr;
@@ -187,13 +190,6 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
         if (WorldEntity* player = GetLocalPlayerEntity())
             EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
         tab->conversations->RouteTell(tell.partnerId, tell.partnerName, tell.text, tell.incoming, autoCreate);
-        // While the general conversation is the one shown, the tells tab shows the partner's own
-        // conversation once a tell makes it: the tab has no list of its conversations on the
-        // screen to choose one from.
-        chatui::TellConversations& talks = *tab->conversations;
-        if (talks.Selected() == nullptr || talks.IndexOf(talks.Selected()) == 0)
-            if (chatui::TellConversation* taken = talks.FindByName(tell.partnerName); taken != nullptr && talks.IndexOf(taken) > 0)
-                talks.SelectConversation(taken);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
@@ -404,6 +400,84 @@ void ChatWindow::UpdateSendChannelForActiveTab()
     else
         m_send.AfterSend();
     RefreshChannelLabel();
+}
+
+UIElement* ChatWindow::TabElementOf(const chatui::ChatTabState& tab) const
+{
+    if (m_tabStrip == nullptr || m_tabs == nullptr) return nullptr;
+    const int index = m_tabs->IndexOf(&tab);
+    for (std::int32_t i = 0; index >= 0 && i < m_tabStrip->GetItemCount(); ++i)
+        if (UIElement* item = m_tabStrip->GetItem(i); ChatTabStrip::TabIndexOf(item) == index) return item;
+    return nullptr;
+}
+
+void ChatWindow::MakeConversationList(const chatui::ChatTabState& tab)
+{
+    UIElement* element = TabElementOf(tab);
+    UIElementManager* manager = GetUIElementManager();
+    std::uint32_t key = 0;
+    if (element == nullptr || manager == nullptr || m_pageContainer == nullptr ||
+        !element->GetEnumProperty(kConversationListLayout, key) || key == 0)
+        return;
+    UIElement* made =
+        manager->CreateElementFromMappedLayout(m_pageContainer, key, TellConversationList::kListLayoutElement);
+    auto* list = dynamic_cast<TellConversationList*>(made);
+    if (list == nullptr) {
+        if (made != nullptr) made->DestroyLater();
+        return;
+    }
+    m_conversationList = list;
+    m_conversationListTab = &tab;
+    list->SetConversations(tab.conversations.get());
+    // A press on an entry chose or closed a conversation: its lines show, and the window sends
+    // to its partner.
+    list->SetOnChange([this] {
+        RefreshPane();
+        UpdateSendChannelForActiveTab();
+    });
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ChatWindow: the tells tab's conversation list is built, %d entr%s\n",
+                     list->GetList() != nullptr ? list->GetList()->GetItemCount() : 0,
+                     list->GetList() != nullptr && list->GetList()->GetItemCount() == 1 ? "y" : "ies");
+}
+
+void ChatWindow::DropConversationList()
+{
+    if (m_conversationList == nullptr) return;
+    m_conversationList->SetConversations(nullptr);
+    m_conversationList->SetOnChange({});
+    m_conversationList->SetVisible(false);
+    m_conversationList->DestroyLater();
+    m_conversationList = nullptr;
+    m_conversationListTab = nullptr;
+}
+
+void ChatWindow::ShowActivePage()
+{
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    // A list whose tab has left the window (closed, or moved to another) goes with it.
+    if (m_conversationList != nullptr &&
+        (m_tabs == nullptr || m_tabs->IndexOf(m_conversationListTab) < 0 ||
+         m_conversationList->GetConversations() != m_conversationListTab->conversations.get()))
+        DropConversationList();
+    if (m_conversationList == nullptr && active != nullptr && active->tells && active->conversations != nullptr)
+        MakeConversationList(*active);
+    const bool listShown = m_conversationList != nullptr && active == m_conversationListTab;
+    UIElement_Text* wanted = m_ownPaneText;
+    if (m_conversationList != nullptr) {
+        m_conversationList->SetVisible(listShown);
+        if (listShown) {
+            if (m_conversationList->Refresh())
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the conversation list shows %d entries\n",
+                                 m_conversationList->GetList() != nullptr ? m_conversationList->GetList()->GetItemCount() : 0);
+            if (UIElement_Text* text = FirstText(m_conversationList->GetPageContainer())) wanted = text;
+        }
+    }
+    if (m_ownPaneText != nullptr) m_ownPaneText->SetVisible(wanted == m_ownPaneText);
+    if (wanted != m_paneText) {
+        m_paneText = wanted;
+        m_shown = ShownPane{};
+    }
 }
 
 UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
@@ -1241,6 +1315,7 @@ void ChatWindow::FollowPane(bool wasAtBottom, std::int32_t keepAt)
 
 void ChatWindow::UpdatePane()
 {
+    ShowActivePage();
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     const auto& lines = source.Lines();
@@ -1285,6 +1360,7 @@ void ChatWindow::AppendPaneLine(const std::u16string& text)
 
 void ChatWindow::RefreshPane()
 {
+    ShowActivePage();
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     // The same lines again keep the view where it stood; other lines (another tab) start at the

@@ -35,6 +35,7 @@
 
 class ChatTabStrip;
 class PropertyCollection;
+class TellConversationList;
 class UIElement_Text;
 
 class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15 {
@@ -162,6 +163,11 @@ public:
     // whose filter holds the tell channel.
     void ShowTell(const chatui::RoutedTell& tell);
     static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
+    // While the tells tab is active the page container shows its conversation list, made from
+    // the mapped layout the tab's element names (0x100013C9): its entries name the partners, and
+    // the text in its own page container shows the selected conversation's lines.
+    static constexpr PropertyID kConversationListLayout = 0x100013C9;
+    TellConversationList* GetConversationList() const { return m_conversationList; }
     // The special tab is the tells tab: the manager adds it to input windows when the player's
     // option (0x100006BF) turns on, removes it when it turns off, and hands it the messages of
     // notice 0x1000002F. Adding is refused where one is (or on a window that is not the input
@@ -232,6 +238,12 @@ private:
     const std::deque<chatui::ChatPaneLine>& PaneLines() const;
     void RefreshTabStrip();
     UIElement* MakeTabElement(const chatui::ChatTabState& tab);
+    UIElement* TabElementOf(const chatui::ChatTabState& tab) const;
+    // The active tab's page in the page container: the conversation list for the tells tab, the
+    // pane's text otherwise; the lines then go to the text that page shows.
+    void ShowActivePage();
+    void MakeConversationList(const chatui::ChatTabState& tab);
+    void DropConversationList();
     chatui::ChatTabSet& Tabs();
     void ListenToRouter();
     bool ShowMenu(const std::vector<chatui::ChatMenuItem>& items);
@@ -243,7 +255,11 @@ private:
     UIElement* m_pageContainer = nullptr;
     UIElement* m_inputRow = nullptr;
     UIElement_Text* m_inputLine = nullptr;
+    // The text the lines are shown in now, and the window's own pane text.
     UIElement_Text* m_paneText = nullptr;
+    UIElement_Text* m_ownPaneText = nullptr;
+    TellConversationList* m_conversationList = nullptr;
+    const chatui::ChatTabState* m_conversationListTab = nullptr;
     UIElement_Text* m_tabStripText = nullptr;
     ChatTabStrip* m_tabStrip = nullptr;
     std::unique_ptr<chatui::ChatTabSet> m_tabs;

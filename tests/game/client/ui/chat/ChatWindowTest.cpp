@@ -3,6 +3,7 @@
 #include "platform/crt/Utf16.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,9 +130,10 @@ protected:
 
     // A strip class of 0 builds no strip.
     ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0, std::int32_t paneHeight = 160,
-                            bool withBackdrops = false)
+                            bool withBackdrops = false, const std::function<void(ElementDesc&)>& more = {})
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
+        if (more) more(desc);
         auto set = [&](PropertyID id, auto apply) {
             PropertyValue v(id);
             apply(v);
@@ -498,9 +500,11 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
     EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
-    // The tells tab shows the partner's conversation the tell opened (the general one was shown),
-    // and its pane follows the conversation's lines.
-    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->FindByName(u"Bren"));
+    // The general conversation stays selected (a new one is highlighted until the player picks
+    // it); once the partner's is picked, the tells tab's pane follows its lines.
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(0));
+    EXPECT_TRUE(tells->conversations->FindByName(u"Bren")->highlighted);
+    ASSERT_TRUE(tells->conversations->SelectConversation(tells->conversations->FindByName(u"Bren")));
     ASSERT_TRUE(window->SelectTab(tells));
     EXPECT_EQ(TextOf(window->GetPaneText()).find(u"psst"), std::u16string::npos) << "the general conversation's line";
     EXPECT_NE(TextOf(window->GetPaneText()).find(u"back"), std::u16string::npos);
@@ -1151,6 +1155,118 @@ TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtons
     EXPECT_EQ(conversations.Selected(), conversations.ConversationAt(0)) << "the first remaining one is selected";
     list->SetConversations(nullptr, nullptr);
     EXPECT_EQ(list->GetList()->GetItemCount(), 0);
+}
+
+// The tells tab's page is its conversation list, made from the layouts the data names: the tab's
+// element names the list's layout, the list's box the entries'. An entry a conversation, in order,
+// with its partner's name; a press on an entry's button shows that conversation's lines and
+// sends to its partner. Another tab hides the list, and the list goes with its tab.
+TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntryShowsItsConversation)
+{
+    constexpr std::uint32_t kTabKey = 0x7E01, kListKey = 0x7E02, kEntryKey = 0x7E03;
+    constexpr DID kTabLayout = 0x21007E01, kListLayout = 0x21007E02, kEntryLayout = 0x21007E03;
+    constexpr UIElementID kListBox = 0x7E10, kListPage = 0x7E11, kListText = 0x7E12;
+    if (MasterProperty* table = MasterProperty::Get())
+        for (PropertyID id : {ChatWindow::kTabLayout, ChatWindow::kTellsTabLayout, ChatWindow::kConversationListLayout,
+                              TellConversationList::kListElement, TellConversationList::kPageContainer,
+                              TellConversationList::kEntryLayout})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+    uitest::LayoutTable layouts;
+    entities.MapLayoutKeys({{kTabKey, kTabLayout}, {kListKey, kListLayout}, {kEntryKey, kEntryLayout}});
+    ElementDesc tab = uitest::MakeDesc(ChatWindow::kTabLayoutElement, 0x1000004B, 0, 0, 60, 16);
+    PropertyValue listKey(ChatWindow::kConversationListLayout);
+    listKey.SetEnum(kListKey);
+    tab.properties.Set(listKey);
+    layouts.Add(kTabLayout)->AddElement(tab);
+    ElementDesc list = uitest::MakeDesc(TellConversationList::kListLayoutElement, TellConversationList::kClassId, 0, 0, 300, 160);
+    PropertyValue box(TellConversationList::kListElement), page(TellConversationList::kPageContainer);
+    box.SetEnum(kListBox);
+    page.SetEnum(kListPage);
+    list.properties.Set(box);
+    list.properties.Set(page);
+    ElementDesc boxDesc = uitest::MakeDesc(kListBox, 7, 0, 0, 100, 160);
+    PropertyValue entryKey(TellConversationList::kEntryLayout);
+    entryKey.SetEnum(kEntryKey);
+    boxDesc.properties.Set(entryKey);
+    list.AddChild(boxDesc);
+    ElementDesc pageDesc = uitest::MakeDesc(kListPage, 14, 100, 0, 200, 160);
+    pageDesc.AddChild(uitest::MakeDesc(kListText, 16, 0, 0, 200, 160));
+    list.AddChild(pageDesc);
+    layouts.Add(kListLayout)->AddElement(list);
+    ElementDesc entry = uitest::MakeDesc(TellConversationList::kEntryLayoutElement, TellConversationEntry::kClassId, 0, 0, 80, 16);
+    entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
+    entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+    layouts.Add(kEntryLayout)->AddElement(entry);
+
+    for (PropertyID id : {ChatWindow::kTellsTabOption, ChatWindow::kAutoCreateTellOption}) {
+        PropertyValue on(id);
+        on.SetBool(true);
+        ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), on));
+    }
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId, 160, false, [&](ElementDesc& desc) {
+        PropertyValue tells(ChatWindow::kTellsTabLayout), chat(ChatWindow::kTabLayout);
+        tells.SetEnum(kTabKey);
+        chat.SetEnum(kTabKey);
+        desc.properties.Set(tells);
+        desc.properties.Set(chat);
+    });
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells != nullptr && tells->tells);
+    EXPECT_NE(window->GetConversationList(), nullptr) << "the tells tab, restored first, shows its list";
+    chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(window->SelectTab(chat));
+    UIElement_Text* own = window->GetPaneText();
+    // A tell while the list is hidden: it shows the new conversation when its tab shows again.
+    router->DeliverTell({0, u"Bren", u"yo", true});
+
+    ASSERT_TRUE(window->SelectTab(tells));
+    TellConversationList* shown = window->GetConversationList();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetList(), nullptr);
+    EXPECT_EQ(shown->GetParent(), own->GetParent()) << "in the window's page container";
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_FALSE(own->IsVisible()) << "the list's page shows the lines instead";
+    EXPECT_EQ(window->GetPaneText(), shown->GetPageContainer()->FindDescendant(kListText));
+    const auto entryAt = [&](std::int32_t i) { return dynamic_cast<TellConversationEntry*>(shown->GetList()->GetItem(i)); };
+    const auto caption = [&](std::int32_t i) {
+        return TextOf(AsTextElement(entryAt(i)->FindDescendant(TellConversationEntry::kSelectButton)));
+    };
+    ASSERT_EQ(shown->GetList()->GetItemCount(), 2);
+    ASSERT_TRUE(entryAt(0) != nullptr && entryAt(1) != nullptr);
+    EXPECT_EQ(caption(1), u"Bren");
+    EXPECT_FALSE(entryAt(0)->FindDescendant(TellConversationEntry::kCloseButton)->IsVisible())
+        << "the general conversation cannot be closed";
+    EXPECT_TRUE(entryAt(1)->FindDescendant(TellConversationEntry::kCloseButton)->IsVisible());
+    EXPECT_EQ(TextOf(window->GetPaneText()).find(u"yo"), std::u16string::npos) << "the general conversation shows";
+
+    // A press on Bren's entry: the page shows Bren's lines, the window sends to Bren.
+    UIMessage press;
+    press.type = TellConversationEntry::kMsgChildPressed;
+    press.target = entryAt(1)->FindDescendant(TellConversationEntry::kSelectButton);
+    entryAt(1)->HandleMessage(press);
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->FindByName(u"Bren"));
+    EXPECT_NE(TextOf(window->GetPaneText()).find(u"yo"), std::u16string::npos);
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(window->GetSendState().TellTarget(), u"Bren");
+    // A new partner gets an entry at once, in order of names.
+    router->DeliverTell({0, u"Ada", u"hello", true});
+    ASSERT_EQ(shown->GetList()->GetItemCount(), 3);
+    EXPECT_EQ(caption(1), u"Ada");
+    EXPECT_EQ(caption(2), u"Bren");
+    EXPECT_EQ(shown->GetList()->GetCurrentItem(), entryAt(2)) << "Bren's stays the selected entry";
+
+    // Another tab: the window's own pane again.
+    ASSERT_TRUE(window->SelectTab(chat));
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_TRUE(own->IsVisible());
+    EXPECT_EQ(window->GetPaneText(), own);
+    // The list goes with its tab.
+    ASSERT_TRUE(window->RemoveSpecialTab());
+    EXPECT_EQ(window->GetConversationList(), nullptr);
 }
 
 } // namespace chat_window_test
