@@ -37,6 +37,8 @@ constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56;
 // window, M the world map.
 constexpr unsigned long kChatWindowKeys[] = {0x006F, 0x006A, 0x006B, 0x006D};
 constexpr int kChatNearWhite = 200;
+// A tell's line in the pane: violet (0xRRGGBB).
+constexpr std::uint32_t kChatTellColour = 0xE080FF;
 
 } // namespace
 
@@ -151,6 +153,22 @@ protected:
                 lit.push_back(std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite);
             }
         return lit;
+    }
+    // The pixels of a region of a picture near a colour (0xRRGGBB).
+    static int NearColourIn(const testsupport::Picture& shot, int left, int top, int width, int height,
+                            std::uint32_t rgb)
+    {
+        int near = 0;
+        for (int y = top; y < top + height && y < shot.height; ++y)
+            for (int x = left; x < left + width && x < shot.width; ++x) {
+                const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+                int distance = 0;
+                for (int c = 0; c < 3; ++c)
+                    distance = std::max(distance, std::abs(static_cast<int>(pixel[c]) -
+                                                           static_cast<int>((rgb >> (8 * c)) & 0xFF)));
+                near += distance < 40 ? 1 : 0;
+            }
+        return near;
     }
     // The near-white pixels of a region of a picture.
     static std::vector<bool> LitIn(const testsupport::Picture& shot, int left, int top, int width, int height)
@@ -359,8 +377,8 @@ TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
 
 // The first tab's menu offers the tells tab (the player's option is off); its row adds the tab to
 // the strip. A tell from another player then opens its conversation there (the player's option
-// makes one for each new partner) and the general pane shows the tell as a line of the tell
-// channel. The tells tab, selected, shows its conversation list: the general conversation and
+// makes one for each new partner) and the first tab's pane shows the tell as a line of the tell
+// channel, in that channel's colour beside the white of the other channel's lines. The tells tab, selected, shows its conversation list: the general conversation and
 // the partner's, each an entry with the partner's name; a click on the partner's entry shows
 // that conversation's lines beside the list and sends the next line to the partner.
 TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
@@ -386,10 +404,23 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
     ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kTellText)) << Everything();
-    // The tells tab, the third of the strip: a click selects it and its page shows the list.
+    // The general pane shows the lines of both channels, each in its colour: the tell's violet
+    // beside the white of the other lines.
     Press(kChatEscapeKey);
     std::this_thread::sleep_for(300ms);
-    const testsupport::Picture before = Shot("tells-before");
+    testsupport::Picture before;
+    int violet = 0, white = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        before = Shot("tells-before");
+        violet = NearColourIn(before, C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
+        white = Count(PaneText(before));
+        std::printf("The general pane: %d pixels in the tell's colour, %d white\n", violet, white);
+        if (violet >= 60 && white >= 60) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(violet, 60) << "the tell's line is not in the tell channel's colour";
+    EXPECT_GE(white, 60) << "the other channel's lines are not in the pane's own colour";
+    // The tells tab, the third of the strip: a click selects it and its page shows the list.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
@@ -398,8 +429,10 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     const auto listRegion = [](const testsupport::Picture& shot) {
         return LitIn(shot, C::kX + T::kListX, C::kY + C::kPageY, T::kListWidth - T::kCloseWidth, C::kPaneHeight);
     };
-    const auto pageRegion = [](const testsupport::Picture& shot) {
-        return LitIn(shot, C::kX + T::kPageX, C::kY + C::kPageY, C::kWidth - T::kPageX - 8, C::kPaneHeight);
+    // The page beside the list: the tell's line in its colour.
+    const auto tellOnPage = [](const testsupport::Picture& shot) {
+        return NearColourIn(shot, C::kX + T::kPageX, C::kY + C::kPageY, C::kWidth - T::kPageX - 8, C::kPaneHeight,
+                            kChatTellColour);
     };
     // Both entries carry a name: text in the list's rows, one below the other.
     testsupport::Picture tells;
@@ -426,15 +459,29 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, C::kX + T::kListX + 30,
                                            C::kY + C::kPageY + T::kEntryHeight + T::kEntryHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
+    EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
     int shown = 0;
     for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture chosen = Shot("tells-chosen");
-        shown = Changed(pageRegion(tells), pageRegion(chosen));
-        std::printf("The partner's conversation: %d pixels of the page changed\n", shown);
-        if (shown >= 100) break;
+        shown = tellOnPage(chosen);
+        std::printf("The partner's conversation: %d pixels of the page in the tell's colour\n", shown);
+        if (shown >= 60) break;
         std::this_thread::sleep_for(500ms);
     }
-    EXPECT_GE(shown, 100) << "the partner's conversation shows no line";
+    EXPECT_GE(shown, 60) << "the partner's conversation shows no line";
+    // The label names the tell in the tell channel's colour (it was white for the first tab's
+    // channel).
+    const auto labelInTellColour = [](const testsupport::Picture& shot) {
+        return NearColourIn(shot, C::kX + 8, C::kY + C::kInputY, C::kLabelWidth, C::kInputHeight, kChatTellColour);
+    };
+    EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
+    int label = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        label = labelInTellColour(Shot("tells-label"));
+        if (label >= 20) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(label, 20) << "the tell's channel label is not in the tell channel's colour";
     EndCleanly();
 }
 

@@ -445,9 +445,10 @@ PropertyValue PlayerChatLayout()
     name.SetRawLiteral(RefWString(kChatTabName));
     second.SetRawLiteral(RefWString(kSecondChatTabName));
     PropertyValue record;
-    // The chat bridge hands the chat server's lines to the windows on the default send channel.
-    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}, {second, chatui::kDefaultSendChannel}},
-                                  record);
+    // The chat bridge hands the chat server's lines to the windows on the default send channel;
+    // the first tab shows the tells too.
+    chatui::WriteChatWindowRecord(
+        -1, {{name, chatui::kDefaultSendChannel | chatui::kTellChannel}, {second, chatui::kDefaultSendChannel}}, record);
     PropertyValue layout(chatui::kSavedChatLayout);
     layout.Append(record);
     return layout;

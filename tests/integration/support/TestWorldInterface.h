@@ -119,7 +119,8 @@ void SetText(ElementDesc& desc, const char16_t* text);
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 // The player's saved chat layout: the primary window's record (it has no index of its own) with
-// two tabs on the channel the chat lines come on. Call it after AddTestWorldInterface.
+// two tabs on the channel the chat lines come on, the first with the tells too. Call it after
+// AddTestWorldInterface.
 PropertyValue PlayerChatLayout();
 
 } // namespace testworld

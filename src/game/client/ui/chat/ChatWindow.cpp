@@ -16,6 +16,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
+#include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -211,22 +212,25 @@ bool ChatWindow::AddSpecialTab()
     return true;
 }
 
-bool ChatWindow::RemoveSpecialTab()
+bool ChatWindow::CloseTellsTab()
 {
-    if (m_tabs == nullptr) return false;
-    bool removed = false;
-    for (std::size_t i = m_tabs->Count(); i-- > 0;) {
+    if (m_tabs == nullptr || (m_tabStrip == nullptr && m_tabStripText == nullptr) || !m_tabs->HasTellsTab()) return false;
+    for (std::size_t i = 0; i < m_tabs->Count(); ++i) {
         chatui::ChatTabState* tab = m_tabs->TabAt(i);
         if (tab == nullptr || !tab->tells) continue;
-        if (tab->conversations != nullptr) tab->conversations->RemoveAllConversations();
+        if (tab->conversations == nullptr) return false;
+        // Every conversation goes; the tab with them, unless it is the window's last.
+        tab->conversations->RemoveAllConversations();
         if (m_renameTab == tab) m_renameTab = nullptr;
         if (m_menuTab == tab) m_menuTab = nullptr;
-        removed = m_tabs->CloseTab(tab) || removed;
+        const bool closed = m_tabs->CloseTab(tab);
+        RefreshTabStrip();
+        RefreshPane();
+        if (closed)
+            if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->SaveLayout();
+        return true;
     }
-    if (!removed) return false;
-    RefreshTabStrip();
-    RefreshPane();
-    return true;
+    return false;
 }
 
 bool ChatWindow::SetBackdrop(DID image)
@@ -1120,6 +1124,20 @@ UIElement_Text* ChatWindow::GetChannelLabelText() const
     return FirstText(const_cast<ChatWindow*>(this)->FindDescendant(id));
 }
 
+FloatColour ChatWindow::ChannelColour(chatui::ChatChannelMask channel, std::optional<FloatColour>& own,
+                                      const UIElement_Text& element) const
+{
+    if (!own.has_value()) {
+        Color colour{1.0f, 1.0f, 1.0f, 1.0f};
+        element.GetVector4Property(textprop::kColour0, colour);
+        own = FloatColour{colour.r, colour.g, colour.b, colour.a};
+    }
+    chatui::ChatChannelStyle style;
+    const chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+    if (manager == nullptr || !manager->GetChannelStyle(channel, style)) return *own;
+    return FloatColour{style.colour[0], style.colour[1], style.colour[2], style.colour[3]};
+}
+
 bool ChatWindow::RefreshChannelLabel()
 {
     const chatui::ChatChannelMask channel = m_send.SendChannel();
@@ -1142,7 +1160,17 @@ bool ChatWindow::RefreshChannelLabel()
         partner.SetRawLiteral(ToRefText(target));
         label.SetVariableStringInfo(NameHash("NAME"), partner);
     }
+    // The label and the input line take the channel's colour (their own where it has none).
+    const FloatColour colour = ChannelColour(channel, m_labelOwnColour, *text);
+    text->SetColour(colour, false);
     text->SetTextContent(label);
+    if (m_inputLine != nullptr) {
+        const FloatColour typed = ChannelColour(channel, m_inputOwnColour, *m_inputLine);
+        Color now;
+        if (!m_inputLine->GetVector4Property(textprop::kColour0, now) || now.r != typed.r || now.g != typed.g ||
+            now.b != typed.b || now.a != typed.a)
+            m_inputLine->SetColour(typed, true);
+    }
     m_labelChannel = channel;
     m_labelTarget = target;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the channel label shows %s\n",
@@ -1345,17 +1373,30 @@ void ChatWindow::UpdatePane()
         m_paneText->DeleteRange(0, std::min(length, m_paneText->GetStore().Count()), !wasAtBottom);
     }
     for (std::size_t i = lines.size() - static_cast<std::size_t>(added); i < lines.size(); ++i)
-        AppendPaneLine(lines[i].text);
+        AppendPaneLine(lines[i]);
     m_shown.added = source.AddedCount();
     m_shown.dropped = source.DroppedCount();
     FollowPane(wasAtBottom);
 }
 
-void ChatWindow::AppendPaneLine(const std::u16string& text)
+void ChatWindow::AppendPaneLine(const chatui::ChatPaneLine& line)
 {
     const std::uint32_t before = m_paneText->GetStore().Count();
-    m_paneText->AppendLiteralText(ToRefText(m_shown.lengths.empty() ? text : u"\n" + text));
-    m_shown.lengths.push_back(m_paneText->GetStore().Count() - before);
+    m_paneText->AppendLiteralText(ToRefText(m_shown.lengths.empty() ? line.text : u"\n" + line.text));
+    const std::uint32_t after = m_paneText->GetStore().Count();
+    m_shown.lengths.push_back(after - before);
+    // A line of a channel with a style of its own shows in that style's colour; its links keep
+    // theirs. (The colour goes on the line's characters, not into its text: a player's line
+    // cannot end or change it.)
+    chatui::ChatChannelStyle style;
+    const chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+    if (manager == nullptr || !manager->GetChannelStyle(line.channel & ~chatui::kUnfilteredLineBit, style)) return;
+    const std::uint32_t colour =
+        PackTextColour(FloatColour{style.colour[0], style.colour[1], style.colour[2], style.colour[3]});
+    TextStore& store = m_paneText->GetStore();
+    for (std::uint32_t i = before; i < after; ++i)
+        if (TextChar* c = store.CharAt(i); c != nullptr && !c->link) c->style.SetColour(colour);
+    m_paneText->Invalidate();
 }
 
 void ChatWindow::RefreshPane()
@@ -1373,7 +1414,7 @@ void ChatWindow::RefreshPane()
     m_shown = ShownPane{};
     m_shown.source = &source;
     for (const chatui::ChatPaneLine& line : source.Lines())
-        AppendPaneLine(line.text);
+        AppendPaneLine(line);
     m_shown.added = source.AddedCount();
     m_shown.dropped = source.DroppedCount();
     // Text still waiting for what it shows is laid in later: the next line starts again.

@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <deque>
 #include <vector>
 
+#include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -169,12 +171,14 @@ public:
     static constexpr PropertyID kConversationListLayout = 0x100013C9;
     TellConversationList* GetConversationList() const { return m_conversationList; }
     // The special tab is the tells tab: the manager adds it to input windows when the player's
-    // option (0x100006BF) turns on, removes it when it turns off, and hands it the messages of
+    // option (0x100006BF) turns on, closes it when it turns off, and hands it the messages of
     // notice 0x1000002F. Adding is refused where one is (or on a window that is not the input
-    // window); removing keeps the player's option as it is (the option is what changed).
+    // window). Closing ends every conversation of the window's tells tab and closes the tab
+    // (kept when it is the window's last; the layout is saved when it went), and keeps the
+    // player's option as it is (the option is what changed); false without a tells tab.
     bool HasSpecialTab() const;
     bool AddSpecialTab();
-    bool RemoveSpecialTab();
+    bool CloseTellsTab();
     // A message from the entity to every special tab, routed to its partner's conversation (by
     // the entity's name while it is known); the number of tabs that took it.
     int DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& text);
@@ -228,7 +232,10 @@ private:
     // went since.
     void RefreshPane();
     void UpdatePane();
-    void AppendPaneLine(const std::u16string& text);
+    void AppendPaneLine(const chatui::ChatPaneLine& line);
+    // The channel's colour from the manager's styles; the element's own (taken once) without one.
+    FloatColour ChannelColour(chatui::ChatChannelMask channel, std::optional<FloatColour>& own,
+                              const UIElement_Text& element) const;
     bool PaneAtBottom() const;
     std::int32_t PaneBottom() const;
     // The view at the newest line, or kept where it stood (at keepAt when given).
@@ -298,4 +305,5 @@ private:
     // What the channel label shows: the channel and the partner it named last.
     chatui::ChatChannelMask m_labelChannel = 0;
     std::u16string m_labelTarget;
+    std::optional<FloatColour> m_labelOwnColour, m_inputOwnColour;
 };

@@ -19,6 +19,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/chat/ChatChannelStyles.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatTabMenu.h"
@@ -568,9 +569,9 @@ TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnl
 
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(GetLocalPlayerEntity(), ChatWindow::kTellsTabOption, true));
     const int tabsCounted = manager->TabCount();
-    ASSERT_TRUE(input->RemoveSpecialTab());
+    ASSERT_TRUE(input->CloseTellsTab());
     EXPECT_FALSE(input->HasSpecialTab());
-    EXPECT_FALSE(input->RemoveSpecialTab()) << "nothing left to remove";
+    EXPECT_FALSE(input->CloseTellsTab()) << "nothing left to remove";
     EXPECT_EQ(input->GetTabs()->Count(), before);
     EXPECT_EQ(manager->TabCount(), tabsCounted - 1) << "the shared tab count gives the tab back";
     bool option = false;
@@ -578,12 +579,14 @@ TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnl
                 option)
         << "the player's option is not rewritten by a removal";
 
-    // With the special tab the input window's only tab, it stays: the window keeps its last tab.
+    // With the special tab the input window's only tab, it stays (the window keeps its last tab)
+    // and only its conversations end.
     ASSERT_TRUE(input->AddSpecialTab());
     while (input->GetTabs()->Count() > 1)
         ASSERT_TRUE(input->GetTabs()->CloseTab(input->GetTabs()->TabAt(0)));
-    EXPECT_FALSE(input->RemoveSpecialTab());
+    EXPECT_TRUE(input->CloseTellsTab());
     EXPECT_TRUE(input->HasSpecialTab());
+    EXPECT_EQ(input->GetTabs()->TabAt(0)->conversations->Count(), 0u);
 }
 
 TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
@@ -1265,8 +1268,48 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     EXPECT_TRUE(own->IsVisible());
     EXPECT_EQ(window->GetPaneText(), own);
     // The list goes with its tab.
-    ASSERT_TRUE(window->RemoveSpecialTab());
+    ASSERT_TRUE(window->CloseTellsTab());
     EXPECT_EQ(window->GetConversationList(), nullptr);
+}
+
+// A line of a channel with a style shows in its colour, the highest styled bit of a line of
+// several channels deciding; the other lines keep the pane's own colour.
+TEST_F(ChatWindowElement, aLineOfAStyledChannelShowsInItsColourAndTheOthersInThePanes)
+{
+    auto owned = std::make_unique<chatui::CountingChatWindowManager>(4);
+    chatui::ChatChannelStyle high;
+    high.colour = {0.0f, 1.0f, 0.0f, 1.0f};
+    owned->ChannelStyles().Set(chatui::ChatChannelMask{1} << 40, high);
+    chatui::ChatWindowManager::Install(std::move(owned));
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    router->Deliver({0x10, u"Ash: hi"});
+    router->DeliverTell({0, u"Bren", u"psst", true});
+    router->Deliver({chatui::kTellChannel | (chatui::ChatChannelMask{1} << 40), u"Cara: both"});
+    router->Deliver({0x10, u"Dov: <rgb=#000000>"});
+    UIElement_Text* pane = window->GetPaneText();
+    const TextStore& store = pane->GetStore();
+    const std::u16string shown = TextOf(pane);
+    // The colour of the first character of each of the words.
+    const auto colourOf = [&](const std::u16string& word) -> std::uint32_t {
+        const std::size_t at = shown.find(word);
+        if (at == std::u16string::npos) return 0;
+        // The shown text skips the mark-up's holders: count characters of the store that are text.
+        std::size_t seen = 0;
+        for (std::uint32_t i = 0; i < store.Count(); ++i) {
+            if (store.CharAt(i)->code == 0) continue;
+            if (seen++ == at) return store.CharAt(i)->style.topColour;
+        }
+        return 0;
+    };
+    const std::uint32_t plain = colourOf(u"Ash");
+    const std::uint32_t violet = PackTextColour(FloatColour{chatui::kTellChannelColour[0], chatui::kTellChannelColour[1],
+                                                             chatui::kTellChannelColour[2], 1.0f});
+    EXPECT_NE(plain, 0u);
+    EXPECT_EQ(colourOf(u"psst") & 0xFFFFFFu, violet & 0xFFFFFFu) << "the tell in the tell channel's colour";
+    EXPECT_EQ(colourOf(u"Cara") & 0xFFFFFFu, 0x00FF00u) << "the highest styled bit decides";
+    EXPECT_EQ(colourOf(u"Dov"), plain) << "an unstyled line after them keeps the pane's colour";
+    EXPECT_EQ(window->GetLines().Lines().back().text, u"Dov: <rgb=#000000>") << "the lines keep their own text";
 }
 
 } // namespace chat_window_test
