@@ -87,7 +87,7 @@ std::vector<TellConversationList::ShownEntry> TellConversationList::Snapshot() c
     for (std::size_t i = 0; i < m_conversations->Count(); ++i) {
         const chatui::TellConversation* conversation = m_conversations->ConversationAt(i);
         shown.push_back({conversation, conversation->partnerName, conversation == m_conversations->Selected(),
-                         conversation->highlighted});
+                         conversation->highlighted, conversation->IsLogging()});
     }
     return shown;
 }
@@ -120,24 +120,37 @@ void TellConversationList::ShowConversations()
         UIElement* caption = entry != nullptr ? entry->FindDescendant(TellConversationEntry::kSelectButton) : nullptr;
         if (UIElement_Text* text = TextAtOrBelow(caption != nullptr ? caption : item))
             text->SetLiteralText(chatui::ToRefText(conversation->partnerName));
-        if (entry != nullptr) {
-            if (UIElement* close = entry->FindDescendant(TellConversationEntry::kCloseButton))
-                close->SetVisible(!conversation->closeHidden);
-            std::uint32_t highlight = 0;
-            if (entry->GetEnumProperty(TellConversationEntry::kHighlightElement, highlight) && highlight != 0)
-                if (UIElement* mark = entry->FindDescendant(highlight))
-                    mark->SetVisible(conversation->highlighted && conversation != m_conversations->Selected());
-        }
+        if (entry != nullptr) ShowMarks(*entry);
         item->SetSize(m_list->GetWidth(), item->GetHeight());
         m_list->AppendItem(item);
         if (conversation == m_conversations->Selected()) m_list->SetCurrentItem(item, false);
     }
 }
 
+void TellConversationList::ShowMarks(TellConversationEntry& entry) const
+{
+    const chatui::TellConversation* conversation = entry.GetConversation();
+    if (conversation == nullptr || m_conversations == nullptr) return;
+    if (UIElement* close = entry.FindDescendant(TellConversationEntry::kCloseButton))
+        close->SetVisible(!conversation->closeHidden);
+    const auto show = [&entry](PropertyID which, bool visible) {
+        std::uint32_t id = 0;
+        if (entry.GetEnumProperty(which, id) && id != 0)
+            if (UIElement* child = entry.FindDescendant(id)) child->SetVisible(visible);
+    };
+    show(TellConversationEntry::kHighlightElement, conversation->highlighted && conversation != m_conversations->Selected());
+    show(TellConversationEntry::kLogIndicatorElement, conversation->IsLogging());
+}
+
 bool TellConversationList::SelectEntry(TellConversationEntry& entry)
 {
     if (m_conversations == nullptr || !m_conversations->SelectConversation(entry.GetConversation())) return false;
-    if (m_list != nullptr) m_list->SetCurrentItem(&entry, false);
+    if (m_list != nullptr) {
+        m_list->SetCurrentItem(&entry, false);
+        // The chosen entry's highlight goes.
+        for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
+            if (auto* item = dynamic_cast<TellConversationEntry*>(m_list->GetItem(i))) ShowMarks(*item);
+    }
     m_shown = Snapshot();
     if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->FocusPrimaryInput();
     if (m_changed) m_changed();

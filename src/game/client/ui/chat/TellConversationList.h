@@ -6,7 +6,8 @@
 // name: a press selects its conversation and sends the player to the primary input; its close
 // button (0x1000032D), hidden for the general conversation, closes it (the first remaining one is
 // selected); its highlight (the child its 0x10000D23 names) shows while a conversation not
-// selected has new lines. The page container (0x100007CB) holds the selected conversation's lines
+// selected has new lines, its log indicator (the child its 0x10001ACA names) while the
+// conversation is logged. The page container (0x100007CB) holds the selected conversation's lines
 // (their text is the window's to fill). The conversations themselves (their lines, routing and
 // partners) live in the tab's TellConversations. Entries go through DestroyLater, so an entry may
 // close itself. Main thread only.
@@ -33,7 +34,7 @@ public:
     static constexpr std::uint32_t kClassId = 0x1000003A;
     static constexpr UIElementID kSelectButton = 0x1000032C, kCloseButton = 0x1000032D;
     static constexpr std::uint32_t kMsgChildPressed = 53;
-    static constexpr PropertyID kHighlightElement = 0x10000D23;
+    static constexpr PropertyID kHighlightElement = 0x10000D23, kLogIndicatorElement = 0x10001ACA;
 
     TellConversationEntry(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 
@@ -87,9 +88,12 @@ private:
         std::u16string name;
         bool selected = false;
         bool highlighted = false;
+        bool logging = false;
         bool operator==(const ShownEntry&) const = default;
     };
     std::vector<ShownEntry> Snapshot() const;
+    // The entry's close button, highlight and log indicator as its conversation stands.
+    void ShowMarks(TellConversationEntry& entry) const;
 
     chatui::TellConversations* m_conversations = nullptr;
     EntryMaker m_make;

@@ -1107,11 +1107,12 @@ TEST_F(ChatWindowElement, theBackdropGoesToThePageAndForThePrimaryWindowToItsInp
 TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtonsSelectAndClose)
 {
     if (MasterProperty* table = MasterProperty::Get())
-        for (PropertyID id : {TellConversationList::kListElement, TellConversationList::kPageContainer})
+        for (PropertyID id : {TellConversationList::kListElement, TellConversationList::kPageContainer,
+                              TellConversationEntry::kHighlightElement})
             if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
     auto owned = std::make_unique<chatui::CountingChatWindowManager>(4);
     chatui::ChatWindowManager::Install(std::move(owned));
-    constexpr UIElementID kHolder = 0x7C1, kListBox = 0x7C2, kPageBox = 0x7C3;
+    constexpr UIElementID kHolder = 0x7C1, kListBox = 0x7C2, kPageBox = 0x7C3, kMark = 0x7C4;
     ElementDesc desc = uitest::MakeDesc(0x7C0, TellConversationList::kClassId, 0, 0, 200, 200);
     PropertyValue listId(TellConversationList::kListElement);
     listId.SetEnum(kHolder);
@@ -1136,6 +1137,10 @@ TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtons
         ElementDesc entry = uitest::MakeDesc(next++, TellConversationEntry::kClassId, 0, 0, 80, 16);
         entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
         entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+        entry.AddChild(uitest::MakeDesc(kMark, 14, 0, 0, 4, 4));
+        PropertyValue mark(TellConversationEntry::kHighlightElement);
+        mark.SetEnum(kMark);
+        entry.properties.Set(mark);
         return kit.World().Build(entry);
     });
     ASSERT_EQ(list->GetList()->GetItemCount(), 3);
@@ -1149,9 +1154,18 @@ TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtons
         ASSERT_NE(message.target, nullptr);
         entry->HandleMessage(message);
     };
+    const auto marked = [&](std::int32_t i) { return entryAt(i)->FindDescendant(kMark)->IsVisible(); };
+    EXPECT_FALSE(list->Refresh()) << "nothing changed";
+    // A line for a conversation not selected shows its entry's highlight.
+    conversations.RouteTell(12, u"Bren", u"hi", true, false);
+    EXPECT_TRUE(list->Refresh());
+    EXPECT_TRUE(marked(2));
+    EXPECT_FALSE(marked(1));
     press(entryAt(2), TellConversationEntry::kSelectButton);
     EXPECT_EQ(conversations.Selected(), conversations.FindByName(u"Bren"));
     EXPECT_EQ(list->GetList()->GetCurrentItem(), entryAt(2));
+    list->Refresh();
+    EXPECT_FALSE(marked(2)) << "the selected conversation's highlight goes";
     press(entryAt(2), TellConversationEntry::kCloseButton);
     EXPECT_EQ(conversations.Count(), 2u);
     EXPECT_EQ(list->GetList()->GetItemCount(), 2) << "the closed conversation's entry is gone";
