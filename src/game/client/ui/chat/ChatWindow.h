@@ -11,8 +11,10 @@
 // or the tells tab (0x10000602), and a click on a tab selects it; any other strip element shows
 // the tabs' names as its text. A tab's context request opens its menu (rename through the name
 // dialog, new tab, close, the channels it shows, the tells tab, its log); the channel button
-// (0x100011C7) opens the channel menu, whose choice becomes the send channel.
-// Main thread only.
+// (0x100011C7) opens the channel menu, whose choice becomes the send channel. A line of a
+// channel the manager gives a style shows in its colour, as do the channel label and the input
+// line while it is the send channel. While the tells tab is active the page shows its
+// conversation list instead of the pane. Main thread only.
 #pragma once
 
 #include <cstdint>
