@@ -37,6 +37,8 @@ constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56;
 // window, M the world map.
 constexpr unsigned long kChatWindowKeys[] = {0x006F, 0x006A, 0x006B, 0x006D};
 constexpr int kChatNearWhite = 200;
+// A tell's line in the pane: violet (0xRRGGBB).
+constexpr std::uint32_t kChatTellColour = 0xE080FF;
 
 } // namespace
 
@@ -147,6 +149,33 @@ protected:
         std::vector<bool> lit;
         for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < shot.height; ++y)
             for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+                lit.push_back(std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite);
+            }
+        return lit;
+    }
+    // The pixels of a region of a picture near a colour (0xRRGGBB).
+    static int NearColourIn(const testsupport::Picture& shot, int left, int top, int width, int height,
+                            std::uint32_t rgb)
+    {
+        int near = 0;
+        for (int y = top; y < top + height && y < shot.height; ++y)
+            for (int x = left; x < left + width && x < shot.width; ++x) {
+                const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+                int distance = 0;
+                for (int c = 0; c < 3; ++c)
+                    distance = std::max(distance, std::abs(static_cast<int>(pixel[c]) -
+                                                           static_cast<int>((rgb >> (8 * c)) & 0xFF)));
+                near += distance < 40 ? 1 : 0;
+            }
+        return near;
+    }
+    // The near-white pixels of a region of a picture.
+    static std::vector<bool> LitIn(const testsupport::Picture& shot, int left, int top, int width, int height)
+    {
+        std::vector<bool> lit;
+        for (int y = top; y < top + height && y < shot.height; ++y)
+            for (int x = left; x < left + width && x < shot.width; ++x) {
                 const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
                 lit.push_back(std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite);
             }
@@ -348,8 +377,10 @@ TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
 
 // The first tab's menu offers the tells tab (the player's option is off); its row adds the tab to
 // the strip. A tell from another player then opens its conversation there (the player's option
-// makes one for each new partner): the tells tab, selected, shows it, and the general pane shows
-// the tell as a line of the tell channel.
+// makes one for each new partner) and the first tab's pane shows the tell as a line of the tell
+// channel, in that channel's colour beside the white of the other channel's lines. The tells tab, selected, shows its conversation list: the general conversation and
+// the partner's, each an entry with the partner's name; a click on the partner's entry shows
+// that conversation's lines beside the list and sends the next line to the partner.
 TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
 {
     using C = testworld::ChatWindowPlace;
@@ -373,22 +404,82 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
     ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kTellText)) << Everything();
-    // The tells tab, the third of the strip: a click selects it and its pane shows the tell.
+    // The general pane shows the lines of both channels, each in its colour: the tell's violet
+    // beside the white of the other lines.
     Press(kChatEscapeKey);
     std::this_thread::sleep_for(300ms);
-    const testsupport::Picture before = Shot("tells-before");
+    testsupport::Picture before;
+    int violet = 0, white = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        before = Shot("tells-before");
+        violet = NearColourIn(before, C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
+        white = Count(PaneText(before));
+        std::printf("The general pane: %d pixels in the tell's colour, %d white\n", violet, white);
+        if (violet >= 60 && white >= 60) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(violet, 60) << "the tell's line is not in the tell channel's colour";
+    EXPECT_GE(white, 60) << "the other channel's lines are not in the pane's own colour";
+    // The tells tab, the third of the strip: a click selects it and its page shows the list.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
-    // Its lines go to the partner: the label names the tell.
-    EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture tells = Shot("tells-tab");
+    ASSERT_TRUE(WaitForLog("ChatWindow: the tells tab's conversation list is built, 2 entries")) << Everything();
+    using T = testworld::ChatTellsPlace;
+    const auto listRegion = [](const testsupport::Picture& shot) {
+        return LitIn(shot, C::kX + T::kListX, C::kY + C::kPageY, T::kListWidth - T::kCloseWidth, C::kPaneHeight);
+    };
+    // The page beside the list: the tell's line in its colour.
+    const auto tellOnPage = [](const testsupport::Picture& shot) {
+        return NearColourIn(shot, C::kX + T::kPageX, C::kY + C::kPageY, C::kWidth - T::kPageX - 8, C::kPaneHeight,
+                            kChatTellColour);
+    };
+    // The partner's entry, below the general conversation's, carries the partner's name.
+    testsupport::Picture tells;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        tells = Shot("tells-tab");
+        const std::vector<bool> lit = listRegion(tells);
+        const std::size_t row = static_cast<std::size_t>(T::kListWidth - T::kCloseWidth) * T::kEntryHeight;
+        const int first = static_cast<int>(std::count(lit.begin(), lit.begin() + std::min(row, lit.size()), true));
+        const int second = Count(lit) - first;
+        std::printf("The conversation list: %d text pixels in the first row, %d below it\n", first, second);
+        if (second >= 20) break;
+        std::this_thread::sleep_for(500ms);
+    }
     ASSERT_FALSE(tells.bgr.empty());
-    const int shown = Count(PaneText(tells)), changed = Changed(PaneText(before), PaneText(tells));
-    std::printf("The tells tab's pane: %d text pixels, %d changed from the general tab\n", shown, changed);
-    EXPECT_GE(shown, 100) << "the tells tab's pane shows no line";
-    EXPECT_GE(changed, 100) << "the tells tab's pane shows the general tab's lines";
+    const std::vector<bool> lit = listRegion(tells);
+    const std::size_t row = static_cast<std::size_t>(T::kListWidth - T::kCloseWidth) * T::kEntryHeight;
+    EXPECT_GE(std::count(lit.begin() + std::min(row, lit.size()), lit.end(), true), 20)
+        << "the partner's entry shows no name";
+    EXPECT_GE(Changed(PaneText(before), PaneText(tells)), 100) << "the tells tab's page shows the general tab's lines";
+    // A click on the partner's entry: its conversation shows beside the list and the label names
+    // the tell.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, C::kX + T::kListX + 30,
+                                           C::kY + C::kPageY + T::kEntryHeight + T::kEntryHeight / 2));
+    EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
+    EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
+    int shown = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture chosen = Shot("tells-chosen");
+        shown = tellOnPage(chosen);
+        std::printf("The partner's conversation: %d pixels of the page in the tell's colour\n", shown);
+        if (shown >= 60) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(shown, 60) << "the partner's conversation shows no line";
+    // The label names the tell in the tell channel's colour (it was white for the first tab's
+    // channel).
+    const auto labelInTellColour = [](const testsupport::Picture& shot) {
+        return NearColourIn(shot, C::kX + 8, C::kY + C::kInputY, C::kLabelWidth, C::kInputHeight, kChatTellColour);
+    };
+    EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
+    int label = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        label = labelInTellColour(Shot("tells-label"));
+        if (label >= 20) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(label, 20) << "the tell's channel label is not in the tell channel's colour";
     EndCleanly();
 }
 

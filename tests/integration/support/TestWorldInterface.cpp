@@ -122,8 +122,8 @@ ElementDesc ChatWindowDesc()
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
-    // The tells tab's element is made from the same layout.
-    window.properties.SetEnum(kChatTellsTabLayout, C::kTabLayoutKey);
+    // The tells tab's element has a layout of its own, which names its conversation list.
+    window.properties.SetEnum(kChatTellsTabLayout, ChatTellsPlace::kTabLayoutKey);
     // The row below the pane the strip shares its width with; the input line lies above it.
     window.properties.SetEnum(kChatInputRow, C::kInputRow);
     // The strip that holds the window's tabs, above the pane.
@@ -229,6 +229,48 @@ std::vector<std::uint8_t> ChatTabLayout(std::uint32_t dataVersion)
     layout->SetDID(ChatWindowPlace::kTabLayout);
     layout->AddElement(Element(kChatTabElement, kChatTabClass, 0, 0, ChatWindowPlace::kTabWidth,
                                ChatWindowPlace::kStripHeight));
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+// The tells tab's element (a chat tab's, naming the conversation list), the conversation list
+// and its entry.
+constexpr PropertyID kChatConversationListLayout = 0x100013C9, kConversationListBox = 0x10000601,
+                     kConversationPage = 0x100007CB, kConversationEntryLayout = 0x100012C9,
+                     kConversationCapacity = 590;
+std::vector<std::uint8_t> ChatTellsLayout(std::uint32_t dataVersion, std::uint32_t which)
+{
+    using T = ChatTellsPlace;
+    using C = ChatWindowPlace;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(which);
+    if (which == T::kTabLayout) {
+        ElementDesc tab = Element(kChatTabElement, kChatTabClass, 0, 0, C::kTabWidth, C::kStripHeight);
+        tab.properties.SetEnum(kChatConversationListLayout, T::kListLayoutKey);
+        layout->AddElement(tab);
+    } else if (which == T::kListLayout) {
+        ElementDesc list = Element(T::kList, 0x1000003F, 0, 0, C::kWidth, C::kPaneHeight);
+        list.properties.SetEnum(kConversationListBox, T::kListBox);
+        list.properties.SetEnum(kConversationPage, T::kPage);
+        ElementDesc box = Element(T::kListBox, 7, T::kListX, 0, T::kListWidth, C::kPaneHeight);
+        box.properties.SetEnum(kConversationEntryLayout, T::kEntryLayoutKey);
+        box.properties.SetInt(kConversationCapacity, T::kCapacity);
+        list.AddChild(box);
+        ElementDesc page = Element(T::kPage, 14, T::kPageX, 0, C::kWidth - T::kPageX - 8, C::kPaneHeight);
+        ElementDesc text = Element(T::kPageText, 16, 0, 4, C::kWidth - T::kPageX - 8, C::kPaneHeight - 4);
+        text.properties.SetBool(PropertyID{1143}, true);
+        page.AddChild(text);
+        list.AddChild(page);
+        layout->AddElement(list);
+    } else {
+        ElementDesc entry = Element(T::kEntry, 0x1000003A, 0, 0, T::kListWidth, T::kEntryHeight);
+        entry.AddChild(Element(0x1000032C, 9, 0, 0, T::kListWidth - T::kCloseWidth - 2, T::kEntryHeight));
+        ElementDesc close = Element(0x1000032D, 9, T::kListWidth - T::kCloseWidth, 0, T::kCloseWidth, T::kEntryHeight);
+        SetText(close, u"x");
+        entry.AddChild(close);
+        layout->AddElement(entry);
+    }
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -403,9 +445,10 @@ PropertyValue PlayerChatLayout()
     name.SetRawLiteral(RefWString(kChatTabName));
     second.SetRawLiteral(RefWString(kSecondChatTabName));
     PropertyValue record;
-    // The chat bridge hands the chat server's lines to the windows on the default send channel.
-    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}, {second, chatui::kDefaultSendChannel}},
-                                  record);
+    // The chat bridge hands the chat server's lines to the windows on the default send channel;
+    // the first tab shows the tells too.
+    chatui::WriteChatWindowRecord(
+        -1, {{name, chatui::kDefaultSendChannel | chatui::kTellChannel}, {second, chatui::kDefaultSendChannel}}, record);
     PropertyValue layout(chatui::kSavedChatLayout);
     layout.Append(record);
     return layout;
@@ -489,6 +532,18 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     tabLayout.version = dataVersion;
     tabLayout.bytes = ChatTabLayout(dataVersion);
     layout.localFiles.push_back(std::move(tabLayout));
+    for (PropertyID id : {kChatConversationListLayout, kConversationListBox, kConversationPage, kConversationEntryLayout})
+        if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kConversationCapacity) == nullptr)
+        AddMasterDefinitions(layout, {{kConversationCapacity, PropertyType::Int}});
+    for (std::uint32_t which : {ChatTellsPlace::kTabLayout, ChatTellsPlace::kListLayout, ChatTellsPlace::kEntryLayout}) {
+        datfiletest::BuildFile tells;
+        tells.id = which;
+        tells.version = dataVersion;
+        tells.bytes = ChatTellsLayout(dataVersion, which);
+        layout.localFiles.push_back(std::move(tells));
+    }
     datfiletest::BuildFile menuLayout;
     menuLayout.id = ChatWindowPlace::kMenuLayout;
     menuLayout.version = dataVersion;

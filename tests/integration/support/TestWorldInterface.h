@@ -60,6 +60,21 @@ struct ChatWindowPlace {
     static constexpr int kMenuTitleHeight = 20;
     static constexpr int kTabWidth = 96;
 };
+// The tells tab's page: the tab's own layout names the conversation list's layout, whose list
+// box (left) holds an entry a conversation, made from the entry layout (the partner's name on
+// its select button, a close button at its right), and whose page (right) shows the selected
+// conversation's lines.
+struct ChatTellsPlace {
+    static constexpr std::uint32_t kTabLayoutKey = 0x10002A27, kTabLayout = 0x22000A27;
+    static constexpr std::uint32_t kListLayoutKey = 0x10002A28, kListLayout = 0x22000A28;
+    static constexpr std::uint32_t kEntryLayoutKey = 0x10002A29, kEntryLayout = 0x22000A29;
+    static constexpr std::uint32_t kList = 0x10000329, kListBox = 0x10000345, kPage = 0x10000346,
+                                   kPageText = 0x10000347, kEntry = 0x1000032A;
+    // Within the chat window's page.
+    static constexpr int kListX = 8, kListWidth = 104, kPageX = 116;
+    static constexpr int kEntryHeight = 18, kCloseWidth = 14;
+    static constexpr int kCapacity = 8;
+};
 // The names of the links in texts (enumeration 36): the game's data-object link and its
 // format (an instance and a data id); the chat window's object links are written with them.
 struct ChatLinkNames {
@@ -104,7 +119,8 @@ void SetText(ElementDesc& desc, const char16_t* text);
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 // The player's saved chat layout: the primary window's record (it has no index of its own) with
-// two tabs on the channel the chat lines come on. Call it after AddTestWorldInterface.
+// two tabs on the channel the chat lines come on, the first with the tells too. Call it after
+// AddTestWorldInterface.
 PropertyValue PlayerChatLayout();
 
 } // namespace testworld

@@ -1437,7 +1437,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kFileEntryLayoutKey, kFileEntryLayout},
                                                             {kSelectionPanelLayoutKey, kSelectionPanelLayout},
                                                             {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
-                                                            {kRecordEntriesLayoutKey, kRecordEntriesLayout}});
+                                                            {kRecordEntriesLayoutKey, kRecordEntriesLayout},
+                                                            {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
+                                                            {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
+                                                            {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout}});
 }
 
 } // namespace testworld

@@ -16,6 +16,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
+#include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -29,6 +30,7 @@
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -104,6 +106,7 @@ ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_
 
 ChatWindow::~ChatWindow()
 {
+    if (m_conversationList != nullptr) m_conversationList->SetConversations(nullptr);
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
@@ -131,7 +134,8 @@ void ChatWindow::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     std::uint32_t id = 0;
     m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
-    m_paneText = FirstText(m_pageContainer);
+    if (m_ownPaneText == nullptr) m_ownPaneText = FirstText(m_pageContainer);
+    if (m_paneText == nullptr) m_paneText = m_ownPaneText;
     UIElement* strip = FindDescendant(kTabStripElement);
     m_tabStrip = strip != nullptr && strip->IsA(ChatTabStrip::kClassId) != nullptr ? dynamic_cast<ChatTabStrip*>(strip)
                                                                                     : nullptr;
@@ -187,13 +191,6 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
         if (WorldEntity* player = GetLocalPlayerEntity())
             EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
         tab->conversations->RouteTell(tell.partnerId, tell.partnerName, tell.text, tell.incoming, autoCreate);
-        // While the general conversation is the one shown, the tells tab shows the partner's own
-        // conversation once a tell makes it: the tab has no list of its conversations on the
-        // screen to choose one from.
-        chatui::TellConversations& talks = *tab->conversations;
-        if (talks.Selected() == nullptr || talks.IndexOf(talks.Selected()) == 0)
-            if (chatui::TellConversation* taken = talks.FindByName(tell.partnerName); taken != nullptr && talks.IndexOf(taken) > 0)
-                talks.SelectConversation(taken);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
@@ -215,22 +212,25 @@ bool ChatWindow::AddSpecialTab()
     return true;
 }
 
-bool ChatWindow::RemoveSpecialTab()
+bool ChatWindow::CloseTellsTab()
 {
-    if (m_tabs == nullptr) return false;
-    bool removed = false;
-    for (std::size_t i = m_tabs->Count(); i-- > 0;) {
+    if (m_tabs == nullptr || (m_tabStrip == nullptr && m_tabStripText == nullptr) || !m_tabs->HasTellsTab()) return false;
+    for (std::size_t i = 0; i < m_tabs->Count(); ++i) {
         chatui::ChatTabState* tab = m_tabs->TabAt(i);
         if (tab == nullptr || !tab->tells) continue;
-        if (tab->conversations != nullptr) tab->conversations->RemoveAllConversations();
+        if (tab->conversations == nullptr) return false;
+        // Every conversation goes; the tab with them, unless it is the window's last.
+        tab->conversations->RemoveAllConversations();
         if (m_renameTab == tab) m_renameTab = nullptr;
         if (m_menuTab == tab) m_menuTab = nullptr;
-        removed = m_tabs->CloseTab(tab) || removed;
+        const bool closed = m_tabs->CloseTab(tab);
+        RefreshTabStrip();
+        RefreshPane();
+        if (closed)
+            if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->SaveLayout();
+        return true;
     }
-    if (!removed) return false;
-    RefreshTabStrip();
-    RefreshPane();
-    return true;
+    return false;
 }
 
 bool ChatWindow::SetBackdrop(DID image)
@@ -404,6 +404,84 @@ void ChatWindow::UpdateSendChannelForActiveTab()
     else
         m_send.AfterSend();
     RefreshChannelLabel();
+}
+
+UIElement* ChatWindow::TabElementOf(const chatui::ChatTabState& tab) const
+{
+    if (m_tabStrip == nullptr || m_tabs == nullptr) return nullptr;
+    const int index = m_tabs->IndexOf(&tab);
+    for (std::int32_t i = 0; index >= 0 && i < m_tabStrip->GetItemCount(); ++i)
+        if (UIElement* item = m_tabStrip->GetItem(i); ChatTabStrip::TabIndexOf(item) == index) return item;
+    return nullptr;
+}
+
+void ChatWindow::MakeConversationList(const chatui::ChatTabState& tab)
+{
+    UIElement* element = TabElementOf(tab);
+    UIElementManager* manager = GetUIElementManager();
+    std::uint32_t key = 0;
+    if (element == nullptr || manager == nullptr || m_pageContainer == nullptr ||
+        !element->GetEnumProperty(kConversationListLayout, key) || key == 0)
+        return;
+    UIElement* made =
+        manager->CreateElementFromMappedLayout(m_pageContainer, key, TellConversationList::kListLayoutElement);
+    auto* list = dynamic_cast<TellConversationList*>(made);
+    if (list == nullptr) {
+        if (made != nullptr) made->DestroyLater();
+        return;
+    }
+    m_conversationList = list;
+    m_conversationListTab = &tab;
+    list->SetConversations(tab.conversations.get());
+    // A press on an entry chose or closed a conversation: its lines show, and the window sends
+    // to its partner.
+    list->SetOnChange([this] {
+        RefreshPane();
+        UpdateSendChannelForActiveTab();
+    });
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ChatWindow: the tells tab's conversation list is built, %d entr%s\n",
+                     list->GetList() != nullptr ? list->GetList()->GetItemCount() : 0,
+                     list->GetList() != nullptr && list->GetList()->GetItemCount() == 1 ? "y" : "ies");
+}
+
+void ChatWindow::DropConversationList()
+{
+    if (m_conversationList == nullptr) return;
+    m_conversationList->SetConversations(nullptr);
+    m_conversationList->SetOnChange({});
+    m_conversationList->SetVisible(false);
+    m_conversationList->DestroyLater();
+    m_conversationList = nullptr;
+    m_conversationListTab = nullptr;
+}
+
+void ChatWindow::ShowActivePage()
+{
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    // A list whose tab has left the window (closed, or moved to another) goes with it.
+    if (m_conversationList != nullptr &&
+        (m_tabs == nullptr || m_tabs->IndexOf(m_conversationListTab) < 0 ||
+         m_conversationList->GetConversations() != m_conversationListTab->conversations.get()))
+        DropConversationList();
+    if (m_conversationList == nullptr && active != nullptr && active->tells && active->conversations != nullptr)
+        MakeConversationList(*active);
+    const bool listShown = m_conversationList != nullptr && active == m_conversationListTab;
+    UIElement_Text* wanted = m_ownPaneText;
+    if (m_conversationList != nullptr) {
+        m_conversationList->SetVisible(listShown);
+        if (listShown) {
+            if (m_conversationList->Refresh())
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the conversation list shows %d entries\n",
+                                 m_conversationList->GetList() != nullptr ? m_conversationList->GetList()->GetItemCount() : 0);
+            if (UIElement_Text* text = FirstText(m_conversationList->GetPageContainer())) wanted = text;
+        }
+    }
+    if (m_ownPaneText != nullptr) m_ownPaneText->SetVisible(wanted == m_ownPaneText);
+    if (wanted != m_paneText) {
+        m_paneText = wanted;
+        m_shown = ShownPane{};
+    }
 }
 
 UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
@@ -1046,6 +1124,20 @@ UIElement_Text* ChatWindow::GetChannelLabelText() const
     return FirstText(const_cast<ChatWindow*>(this)->FindDescendant(id));
 }
 
+FloatColour ChatWindow::ChannelColour(chatui::ChatChannelMask channel, std::optional<FloatColour>& own,
+                                      const UIElement_Text& element) const
+{
+    if (!own.has_value()) {
+        Color colour{1.0f, 1.0f, 1.0f, 1.0f};
+        element.GetVector4Property(textprop::kColour0, colour);
+        own = FloatColour{colour.r, colour.g, colour.b, colour.a};
+    }
+    chatui::ChatChannelStyle style;
+    const chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+    if (manager == nullptr || !manager->GetChannelStyle(channel, style)) return *own;
+    return FloatColour{style.colour[0], style.colour[1], style.colour[2], style.colour[3]};
+}
+
 bool ChatWindow::RefreshChannelLabel()
 {
     const chatui::ChatChannelMask channel = m_send.SendChannel();
@@ -1068,7 +1160,17 @@ bool ChatWindow::RefreshChannelLabel()
         partner.SetRawLiteral(ToRefText(target));
         label.SetVariableStringInfo(NameHash("NAME"), partner);
     }
+    // The label and the input line take the channel's colour (their own where it has none).
+    const FloatColour colour = ChannelColour(channel, m_labelOwnColour, *text);
+    text->SetColour(colour, false);
     text->SetTextContent(label);
+    if (m_inputLine != nullptr) {
+        const FloatColour typed = ChannelColour(channel, m_inputOwnColour, *m_inputLine);
+        Color now;
+        if (!m_inputLine->GetVector4Property(textprop::kColour0, now) || now.r != typed.r || now.g != typed.g ||
+            now.b != typed.b || now.a != typed.a)
+            m_inputLine->SetColour(typed, true);
+    }
     m_labelChannel = channel;
     m_labelTarget = target;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the channel label shows %s\n",
@@ -1241,6 +1343,7 @@ void ChatWindow::FollowPane(bool wasAtBottom, std::int32_t keepAt)
 
 void ChatWindow::UpdatePane()
 {
+    ShowActivePage();
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     const auto& lines = source.Lines();
@@ -1270,21 +1373,35 @@ void ChatWindow::UpdatePane()
         m_paneText->DeleteRange(0, std::min(length, m_paneText->GetStore().Count()), !wasAtBottom);
     }
     for (std::size_t i = lines.size() - static_cast<std::size_t>(added); i < lines.size(); ++i)
-        AppendPaneLine(lines[i].text);
+        AppendPaneLine(lines[i]);
     m_shown.added = source.AddedCount();
     m_shown.dropped = source.DroppedCount();
     FollowPane(wasAtBottom);
 }
 
-void ChatWindow::AppendPaneLine(const std::u16string& text)
+void ChatWindow::AppendPaneLine(const chatui::ChatPaneLine& line)
 {
     const std::uint32_t before = m_paneText->GetStore().Count();
-    m_paneText->AppendLiteralText(ToRefText(m_shown.lengths.empty() ? text : u"\n" + text));
-    m_shown.lengths.push_back(m_paneText->GetStore().Count() - before);
+    m_paneText->AppendLiteralText(ToRefText(m_shown.lengths.empty() ? line.text : u"\n" + line.text));
+    const std::uint32_t after = m_paneText->GetStore().Count();
+    m_shown.lengths.push_back(after - before);
+    // A line of a channel with a style of its own shows in that style's colour; its links keep
+    // theirs. (The colour goes on the line's characters, not into its text: a player's line
+    // cannot end or change it.)
+    chatui::ChatChannelStyle style;
+    const chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
+    if (manager == nullptr || !manager->GetChannelStyle(line.channel & ~chatui::kUnfilteredLineBit, style)) return;
+    const std::uint32_t colour =
+        PackTextColour(FloatColour{style.colour[0], style.colour[1], style.colour[2], style.colour[3]});
+    TextStore& store = m_paneText->GetStore();
+    for (std::uint32_t i = before; i < after; ++i)
+        if (TextChar* c = store.CharAt(i); c != nullptr && !c->link) c->style.SetColour(colour);
+    m_paneText->Invalidate();
 }
 
 void ChatWindow::RefreshPane()
 {
+    ShowActivePage();
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     // The same lines again keep the view where it stood; other lines (another tab) start at the
@@ -1297,7 +1414,7 @@ void ChatWindow::RefreshPane()
     m_shown = ShownPane{};
     m_shown.source = &source;
     for (const chatui::ChatPaneLine& line : source.Lines())
-        AppendPaneLine(line.text);
+        AppendPaneLine(line);
     m_shown.added = source.AddedCount();
     m_shown.dropped = source.DroppedCount();
     // Text still waiting for what it shows is laid in later: the next line starts again.

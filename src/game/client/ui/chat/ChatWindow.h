@@ -11,17 +11,21 @@
 // or the tells tab (0x10000602), and a click on a tab selects it; any other strip element shows
 // the tabs' names as its text. A tab's context request opens its menu (rename through the name
 // dialog, new tab, close, the channels it shows, the tells tab, its log); the channel button
-// (0x100011C7) opens the channel menu, whose choice becomes the send channel.
-// Main thread only.
+// (0x100011C7) opens the channel menu, whose choice becomes the send channel. A line of a
+// channel the manager gives a style shows in its colour, as do the channel label and the input
+// line while it is the send channel. While the tells tab is active the page shows its
+// conversation list instead of the pane. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <deque>
 #include <vector>
 
+#include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -35,6 +39,7 @@
 
 class ChatTabStrip;
 class PropertyCollection;
+class TellConversationList;
 class UIElement_Text;
 
 class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15 {
@@ -162,13 +167,20 @@ public:
     // whose filter holds the tell channel.
     void ShowTell(const chatui::RoutedTell& tell);
     static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
+    // While the tells tab is active the page container shows its conversation list, made from
+    // the mapped layout the tab's element names (0x100013C9): its entries name the partners, and
+    // the text in its own page container shows the selected conversation's lines.
+    static constexpr PropertyID kConversationListLayout = 0x100013C9;
+    TellConversationList* GetConversationList() const { return m_conversationList; }
     // The special tab is the tells tab: the manager adds it to input windows when the player's
-    // option (0x100006BF) turns on, removes it when it turns off, and hands it the messages of
+    // option (0x100006BF) turns on, closes it when it turns off, and hands it the messages of
     // notice 0x1000002F. Adding is refused where one is (or on a window that is not the input
-    // window); removing keeps the player's option as it is (the option is what changed).
+    // window). Closing ends every conversation of the window's tells tab and closes the tab
+    // (kept when it is the window's last; the layout is saved when it went), and keeps the
+    // player's option as it is (the option is what changed); false without a tells tab.
     bool HasSpecialTab() const;
     bool AddSpecialTab();
-    bool RemoveSpecialTab();
+    bool CloseTellsTab();
     // A message from the entity to every special tab, routed to its partner's conversation (by
     // the entity's name while it is known); the number of tabs that took it.
     int DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& text);
@@ -222,7 +234,10 @@ private:
     // went since.
     void RefreshPane();
     void UpdatePane();
-    void AppendPaneLine(const std::u16string& text);
+    void AppendPaneLine(const chatui::ChatPaneLine& line);
+    // The channel's colour from the manager's styles; the element's own (taken once) without one.
+    FloatColour ChannelColour(chatui::ChatChannelMask channel, std::optional<FloatColour>& own,
+                              const UIElement_Text& element) const;
     bool PaneAtBottom() const;
     std::int32_t PaneBottom() const;
     // The view at the newest line, or kept where it stood (at keepAt when given).
@@ -232,6 +247,12 @@ private:
     const std::deque<chatui::ChatPaneLine>& PaneLines() const;
     void RefreshTabStrip();
     UIElement* MakeTabElement(const chatui::ChatTabState& tab);
+    UIElement* TabElementOf(const chatui::ChatTabState& tab) const;
+    // The active tab's page in the page container: the conversation list for the tells tab, the
+    // pane's text otherwise; the lines then go to the text that page shows.
+    void ShowActivePage();
+    void MakeConversationList(const chatui::ChatTabState& tab);
+    void DropConversationList();
     chatui::ChatTabSet& Tabs();
     void ListenToRouter();
     bool ShowMenu(const std::vector<chatui::ChatMenuItem>& items);
@@ -243,7 +264,11 @@ private:
     UIElement* m_pageContainer = nullptr;
     UIElement* m_inputRow = nullptr;
     UIElement_Text* m_inputLine = nullptr;
+    // The text the lines are shown in now, and the window's own pane text.
     UIElement_Text* m_paneText = nullptr;
+    UIElement_Text* m_ownPaneText = nullptr;
+    TellConversationList* m_conversationList = nullptr;
+    const chatui::ChatTabState* m_conversationListTab = nullptr;
     UIElement_Text* m_tabStripText = nullptr;
     ChatTabStrip* m_tabStrip = nullptr;
     std::unique_ptr<chatui::ChatTabSet> m_tabs;
@@ -282,4 +307,5 @@ private:
     // What the channel label shows: the channel and the partner it named last.
     chatui::ChatChannelMask m_labelChannel = 0;
     std::u16string m_labelTarget;
+    std::optional<FloatColour> m_labelOwnColour, m_inputOwnColour;
 };

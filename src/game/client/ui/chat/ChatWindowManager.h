@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/client/ui/chat/ChatChannelStyles.h"
+
 namespace chatui {
 
 class ChatTabSet;
@@ -38,12 +40,21 @@ public:
     void SetActiveWindow(const ChatTabSet* window) { m_activeWindow = window; }
     const ChatTabSet* GetActiveWindow() const { return m_activeWindow; }
 
+    // The channels' looks the panes, the channel label and the input line take (the program's
+    // own until the manager is given others).
+    ChatChannelStyles& ChannelStyles() { return m_channelStyles; }
+    bool GetChannelStyle(ChatChannelMask channel, ChatChannelStyle& style) const
+    {
+        return m_channelStyles.Get(channel, style);
+    }
+
     // --- The process's manager ---------------------------------------------------------
     static void Install(std::unique_ptr<ChatWindowManager> manager);
     static ChatWindowManager* Get();
 
 private:
     const ChatTabSet* m_activeWindow = nullptr;
+    ChatChannelStyles m_channelStyles = DefaultChatChannelStyles();
 };
 
 // A manager that only counts tabs against a limit; the rest does nothing. The program uses it

@@ -1,6 +1,7 @@
 #include "game/client/ui/chat/TellConversationList.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
@@ -15,6 +16,16 @@ UIElement_ListBox* ListBoxIn(UIElement* holder)
     if (auto* list = dynamic_cast<UIElement_ListBox*>(holder)) return list;
     for (UIElement* child = holder->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
         if (auto* list = dynamic_cast<UIElement_ListBox*>(child)) return list;
+    return nullptr;
+}
+
+// The first text element at or below the element.
+UIElement_Text* TextAtOrBelow(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (UIElement_Text* text = AsTextElement(element)) return text;
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement_Text* found = TextAtOrBelow(child)) return found;
     return nullptr;
 }
 
@@ -60,29 +71,89 @@ void TellConversationList::SetConversations(chatui::TellConversations* conversat
     ShowConversations();
 }
 
+UIElement* TellConversationList::MakeEntryFromLayout() const
+{
+    std::uint32_t key = 0;
+    UIElementManager* manager = GetUIElementManager();
+    if (m_list == nullptr || manager == nullptr || !m_list->GetEnumProperty(kEntryLayout, key) || key == 0)
+        return nullptr;
+    return manager->CreateElementFromMappedLayout(nullptr, key, kEntryLayoutElement);
+}
+
+std::vector<TellConversationList::ShownEntry> TellConversationList::Snapshot() const
+{
+    std::vector<ShownEntry> shown;
+    if (m_conversations == nullptr) return shown;
+    for (std::size_t i = 0; i < m_conversations->Count(); ++i) {
+        const chatui::TellConversation* conversation = m_conversations->ConversationAt(i);
+        shown.push_back({conversation, conversation->partnerName, conversation == m_conversations->Selected(),
+                         conversation->highlighted, conversation->IsLogging()});
+    }
+    return shown;
+}
+
+bool TellConversationList::Refresh()
+{
+    if (m_list == nullptr || Snapshot() == m_shown) return false;
+    ShowConversations();
+    return true;
+}
+
 void TellConversationList::ShowConversations()
 {
     if (m_list == nullptr) return;
     // Entries are made anew: a conversation may have gone, or come in between its neighbours.
     while (m_list->GetItemCount() > 0)
-        if (UIElement* old = m_list->RemoveItemAt(m_list->GetItemCount() - 1)) old->DestroyLater();
-    if (m_conversations == nullptr || !m_make) return;
+        if (UIElement* old = m_list->RemoveItemAt(m_list->GetItemCount() - 1)) {
+            if (auto* entry = dynamic_cast<TellConversationEntry*>(old)) entry->Bind(nullptr, nullptr);
+            old->DestroyLater();
+        }
+    m_shown = Snapshot();
+    if (m_conversations == nullptr) return;
     for (std::size_t i = 0; i < m_conversations->Count(); ++i) {
         chatui::TellConversation* conversation = m_conversations->ConversationAt(i);
-        UIElement* item = m_make(*conversation);
+        UIElement* item = m_make ? m_make(*conversation) : MakeEntryFromLayout();
         if (item == nullptr) continue;
-        if (auto* entry = dynamic_cast<TellConversationEntry*>(item)) entry->Bind(this, conversation);
-        if (UIElement_Text* text = AsTextElement(item)) text->SetLiteralText(chatui::ToRefText(conversation->partnerName));
+        auto* entry = dynamic_cast<TellConversationEntry*>(item);
+        if (entry != nullptr) entry->Bind(this, conversation);
+        // The partner's name on the entry's select button (on the item itself when it is a text).
+        UIElement* caption = entry != nullptr ? entry->FindDescendant(TellConversationEntry::kSelectButton) : nullptr;
+        if (UIElement_Text* text = TextAtOrBelow(caption != nullptr ? caption : item))
+            text->SetLiteralText(chatui::ToRefText(conversation->partnerName));
+        if (entry != nullptr) ShowMarks(*entry);
+        item->SetSize(m_list->GetWidth(), item->GetHeight());
         m_list->AppendItem(item);
         if (conversation == m_conversations->Selected()) m_list->SetCurrentItem(item, false);
     }
 }
 
+void TellConversationList::ShowMarks(TellConversationEntry& entry) const
+{
+    const chatui::TellConversation* conversation = entry.GetConversation();
+    if (conversation == nullptr || m_conversations == nullptr) return;
+    if (UIElement* close = entry.FindDescendant(TellConversationEntry::kCloseButton))
+        close->SetVisible(!conversation->closeHidden);
+    const auto show = [&entry](PropertyID which, bool visible) {
+        std::uint32_t id = 0;
+        if (entry.GetEnumProperty(which, id) && id != 0)
+            if (UIElement* child = entry.FindDescendant(id)) child->SetVisible(visible);
+    };
+    show(TellConversationEntry::kHighlightElement, conversation->highlighted && conversation != m_conversations->Selected());
+    show(TellConversationEntry::kLogIndicatorElement, conversation->IsLogging());
+}
+
 bool TellConversationList::SelectEntry(TellConversationEntry& entry)
 {
     if (m_conversations == nullptr || !m_conversations->SelectConversation(entry.GetConversation())) return false;
-    if (m_list != nullptr) m_list->SetCurrentItem(&entry, false);
+    if (m_list != nullptr) {
+        m_list->SetCurrentItem(&entry, false);
+        // The chosen entry's highlight goes.
+        for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
+            if (auto* item = dynamic_cast<TellConversationEntry*>(m_list->GetItem(i))) ShowMarks(*item);
+    }
+    m_shown = Snapshot();
     if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->FocusPrimaryInput();
+    if (m_changed) m_changed();
     return true;
 }
 
@@ -92,5 +163,6 @@ bool TellConversationList::CloseEntry(TellConversationEntry& entry)
         return false;
     entry.Bind(nullptr, nullptr);
     ShowConversations();
+    if (m_changed) m_changed();
     return true;
 }

@@ -1,15 +1,22 @@
 // TellConversationList (0x1000003F): the tells tab's page. Its list box (the list-box child of
 // the descendant named by 0x10000601) holds one TellConversationEntry (0x1000003A) a
 // conversation of the tab, in the conversations' order, each showing its partner's name; the
-// selected conversation's entry is the list's current item. An entry's select button
-// (0x1000032C) selects its conversation and sends the player to the primary input; its close
-// button (0x1000032D) closes it (the first remaining one is selected). The conversations
-// themselves (their lines, routing and partners) live in the tab's TellConversations. Entries
-// go through DestroyLater, so an entry may close itself. Main thread only.
+// selected conversation's entry is the list's current item. An entry is made from the mapped
+// layout its list box names (0x100012C9), its select button (0x1000032C) showing the partner's
+// name: a press selects its conversation and sends the player to the primary input; its close
+// button (0x1000032D), hidden for the general conversation, closes it (the first remaining one is
+// selected); its highlight (the child its 0x10000D23 names) shows while a conversation not
+// selected has new lines, its log indicator (the child its 0x10001ACA names) while the
+// conversation is logged. The page container (0x100007CB) holds the selected conversation's lines
+// (their text is the window's to fill). The conversations themselves (their lines, routing and
+// partners) live in the tab's TellConversations. Entries go through DestroyLater, so an entry may
+// close itself. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 
@@ -27,6 +34,7 @@ public:
     static constexpr std::uint32_t kClassId = 0x1000003A;
     static constexpr UIElementID kSelectButton = 0x1000032C, kCloseButton = 0x1000032D;
     static constexpr std::uint32_t kMsgChildPressed = 53;
+    static constexpr PropertyID kHighlightElement = 0x10000D23, kLogIndicatorElement = 0x10001ACA;
 
     TellConversationEntry(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 
@@ -43,16 +51,28 @@ class TellConversationList : public UIElement_Type14 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000003F;
     static constexpr PropertyID kListElement = 0x10000601, kPageContainer = 0x100007CB;
+    // The list box's layout key of an entry, and the element of a mapped layout that a
+    // conversation list and an entry are made from.
+    static constexpr PropertyID kEntryLayout = 0x100012C9;
+    static constexpr UIElementID kListLayoutElement = 0x10000329, kEntryLayoutElement = 0x1000032A;
     // The entry a conversation is shown by; null leaves it without one.
     using EntryMaker = std::function<UIElement*(const chatui::TellConversation&)>;
 
     TellConversationList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 
     void UpdateChildren() override;
-    // The conversations shown (null shows none) and how their entries are made.
-    void SetConversations(chatui::TellConversations* conversations, EntryMaker make);
+    // The conversations shown (null shows none) and how their entries are made (without a
+    // maker: from the layout the list box names).
+    void SetConversations(chatui::TellConversations* conversations, EntryMaker make = {});
     // Brings the entries in line with the conversations.
     void ShowConversations();
+    // The same, only when a conversation came, went, was renamed, selected or highlighted since
+    // the entries were made; true when they were made again.
+    bool Refresh();
+    // Told after a press selected or closed a conversation.
+    void SetOnChange(std::function<void()> changed) { m_changed = std::move(changed); }
+    // An entry from the list box's entry layout; null without one.
+    UIElement* MakeEntryFromLayout() const;
     bool SelectEntry(TellConversationEntry& entry);
     bool CloseEntry(TellConversationEntry& entry);
 
@@ -63,6 +83,20 @@ public:
 private:
     UIElement_ListBox* m_list = nullptr;
     UIElement* m_pageContainer = nullptr;
+    struct ShownEntry {
+        const chatui::TellConversation* conversation = nullptr;
+        std::u16string name;
+        bool selected = false;
+        bool highlighted = false;
+        bool logging = false;
+        bool operator==(const ShownEntry&) const = default;
+    };
+    std::vector<ShownEntry> Snapshot() const;
+    // The entry's close button, highlight and log indicator as its conversation stands.
+    void ShowMarks(TellConversationEntry& entry) const;
+
     chatui::TellConversations* m_conversations = nullptr;
     EntryMaker m_make;
+    std::function<void()> m_changed;
+    std::vector<ShownEntry> m_shown;
 };

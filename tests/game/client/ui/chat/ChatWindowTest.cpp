@@ -3,6 +3,7 @@
 #include "platform/crt/Utf16.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/chat/ChatChannelStyles.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatTabMenu.h"
@@ -129,9 +131,10 @@ protected:
 
     // A strip class of 0 builds no strip.
     ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0, std::int32_t paneHeight = 160,
-                            bool withBackdrops = false)
+                            bool withBackdrops = false, const std::function<void(ElementDesc&)>& more = {})
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
+        if (more) more(desc);
         auto set = [&](PropertyID id, auto apply) {
             PropertyValue v(id);
             apply(v);
@@ -498,9 +501,11 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
     EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
-    // The tells tab shows the partner's conversation the tell opened (the general one was shown),
-    // and its pane follows the conversation's lines.
-    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->FindByName(u"Bren"));
+    // The general conversation stays selected (a new one is highlighted until the player picks
+    // it); once the partner's is picked, the tells tab's pane follows its lines.
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(0));
+    EXPECT_TRUE(tells->conversations->FindByName(u"Bren")->highlighted);
+    ASSERT_TRUE(tells->conversations->SelectConversation(tells->conversations->FindByName(u"Bren")));
     ASSERT_TRUE(window->SelectTab(tells));
     EXPECT_EQ(TextOf(window->GetPaneText()).find(u"psst"), std::u16string::npos) << "the general conversation's line";
     EXPECT_NE(TextOf(window->GetPaneText()).find(u"back"), std::u16string::npos);
@@ -564,9 +569,9 @@ TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnl
 
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(GetLocalPlayerEntity(), ChatWindow::kTellsTabOption, true));
     const int tabsCounted = manager->TabCount();
-    ASSERT_TRUE(input->RemoveSpecialTab());
+    ASSERT_TRUE(input->CloseTellsTab());
     EXPECT_FALSE(input->HasSpecialTab());
-    EXPECT_FALSE(input->RemoveSpecialTab()) << "nothing left to remove";
+    EXPECT_FALSE(input->CloseTellsTab()) << "nothing left to remove";
     EXPECT_EQ(input->GetTabs()->Count(), before);
     EXPECT_EQ(manager->TabCount(), tabsCounted - 1) << "the shared tab count gives the tab back";
     bool option = false;
@@ -574,12 +579,14 @@ TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnl
                 option)
         << "the player's option is not rewritten by a removal";
 
-    // With the special tab the input window's only tab, it stays: the window keeps its last tab.
+    // With the special tab the input window's only tab, it stays (the window keeps its last tab)
+    // and only its conversations end.
     ASSERT_TRUE(input->AddSpecialTab());
     while (input->GetTabs()->Count() > 1)
         ASSERT_TRUE(input->GetTabs()->CloseTab(input->GetTabs()->TabAt(0)));
-    EXPECT_FALSE(input->RemoveSpecialTab());
+    EXPECT_TRUE(input->CloseTellsTab());
     EXPECT_TRUE(input->HasSpecialTab());
+    EXPECT_EQ(input->GetTabs()->TabAt(0)->conversations->Count(), 0u);
 }
 
 TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
@@ -1100,11 +1107,12 @@ TEST_F(ChatWindowElement, theBackdropGoesToThePageAndForThePrimaryWindowToItsInp
 TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtonsSelectAndClose)
 {
     if (MasterProperty* table = MasterProperty::Get())
-        for (PropertyID id : {TellConversationList::kListElement, TellConversationList::kPageContainer})
+        for (PropertyID id : {TellConversationList::kListElement, TellConversationList::kPageContainer,
+                              TellConversationEntry::kHighlightElement})
             if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
     auto owned = std::make_unique<chatui::CountingChatWindowManager>(4);
     chatui::ChatWindowManager::Install(std::move(owned));
-    constexpr UIElementID kHolder = 0x7C1, kListBox = 0x7C2, kPageBox = 0x7C3;
+    constexpr UIElementID kHolder = 0x7C1, kListBox = 0x7C2, kPageBox = 0x7C3, kMark = 0x7C4;
     ElementDesc desc = uitest::MakeDesc(0x7C0, TellConversationList::kClassId, 0, 0, 200, 200);
     PropertyValue listId(TellConversationList::kListElement);
     listId.SetEnum(kHolder);
@@ -1129,6 +1137,10 @@ TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtons
         ElementDesc entry = uitest::MakeDesc(next++, TellConversationEntry::kClassId, 0, 0, 80, 16);
         entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
         entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+        entry.AddChild(uitest::MakeDesc(kMark, 14, 0, 0, 4, 4));
+        PropertyValue mark(TellConversationEntry::kHighlightElement);
+        mark.SetEnum(kMark);
+        entry.properties.Set(mark);
         return kit.World().Build(entry);
     });
     ASSERT_EQ(list->GetList()->GetItemCount(), 3);
@@ -1142,15 +1154,176 @@ TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtons
         ASSERT_NE(message.target, nullptr);
         entry->HandleMessage(message);
     };
+    const auto marked = [&](std::int32_t i) { return entryAt(i)->FindDescendant(kMark)->IsVisible(); };
+    EXPECT_FALSE(list->Refresh()) << "nothing changed";
+    // A line for a conversation not selected shows its entry's highlight.
+    conversations.RouteTell(12, u"Bren", u"hi", true, false);
+    EXPECT_TRUE(list->Refresh());
+    EXPECT_TRUE(marked(2));
+    EXPECT_FALSE(marked(1));
     press(entryAt(2), TellConversationEntry::kSelectButton);
     EXPECT_EQ(conversations.Selected(), conversations.FindByName(u"Bren"));
     EXPECT_EQ(list->GetList()->GetCurrentItem(), entryAt(2));
+    list->Refresh();
+    EXPECT_FALSE(marked(2)) << "the selected conversation's highlight goes";
     press(entryAt(2), TellConversationEntry::kCloseButton);
     EXPECT_EQ(conversations.Count(), 2u);
     EXPECT_EQ(list->GetList()->GetItemCount(), 2) << "the closed conversation's entry is gone";
     EXPECT_EQ(conversations.Selected(), conversations.ConversationAt(0)) << "the first remaining one is selected";
     list->SetConversations(nullptr, nullptr);
     EXPECT_EQ(list->GetList()->GetItemCount(), 0);
+}
+
+// The tells tab's page is its conversation list, made from the layouts the data names: the tab's
+// element names the list's layout, the list's box the entries'. An entry a conversation, in order,
+// with its partner's name; a press on an entry's button shows that conversation's lines and
+// sends to its partner. Another tab hides the list, and the list goes with its tab.
+TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntryShowsItsConversation)
+{
+    constexpr std::uint32_t kTabKey = 0x7E01, kListKey = 0x7E02, kEntryKey = 0x7E03;
+    constexpr DID kTabLayout = 0x21007E01, kListLayout = 0x21007E02, kEntryLayout = 0x21007E03;
+    constexpr UIElementID kListBox = 0x7E10, kListPage = 0x7E11, kListText = 0x7E12;
+    if (MasterProperty* table = MasterProperty::Get())
+        for (PropertyID id : {ChatWindow::kTabLayout, ChatWindow::kTellsTabLayout, ChatWindow::kConversationListLayout,
+                              TellConversationList::kListElement, TellConversationList::kPageContainer,
+                              TellConversationList::kEntryLayout})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+    uitest::LayoutTable layouts;
+    entities.MapLayoutKeys({{kTabKey, kTabLayout}, {kListKey, kListLayout}, {kEntryKey, kEntryLayout}});
+    ElementDesc tab = uitest::MakeDesc(ChatWindow::kTabLayoutElement, 0x1000004B, 0, 0, 60, 16);
+    PropertyValue listKey(ChatWindow::kConversationListLayout);
+    listKey.SetEnum(kListKey);
+    tab.properties.Set(listKey);
+    layouts.Add(kTabLayout)->AddElement(tab);
+    ElementDesc list = uitest::MakeDesc(TellConversationList::kListLayoutElement, TellConversationList::kClassId, 0, 0, 300, 160);
+    PropertyValue box(TellConversationList::kListElement), page(TellConversationList::kPageContainer);
+    box.SetEnum(kListBox);
+    page.SetEnum(kListPage);
+    list.properties.Set(box);
+    list.properties.Set(page);
+    ElementDesc boxDesc = uitest::MakeDesc(kListBox, 7, 0, 0, 100, 160);
+    PropertyValue entryKey(TellConversationList::kEntryLayout);
+    entryKey.SetEnum(kEntryKey);
+    boxDesc.properties.Set(entryKey);
+    list.AddChild(boxDesc);
+    ElementDesc pageDesc = uitest::MakeDesc(kListPage, 14, 100, 0, 200, 160);
+    pageDesc.AddChild(uitest::MakeDesc(kListText, 16, 0, 0, 200, 160));
+    list.AddChild(pageDesc);
+    layouts.Add(kListLayout)->AddElement(list);
+    ElementDesc entry = uitest::MakeDesc(TellConversationList::kEntryLayoutElement, TellConversationEntry::kClassId, 0, 0, 80, 16);
+    entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
+    entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+    layouts.Add(kEntryLayout)->AddElement(entry);
+
+    for (PropertyID id : {ChatWindow::kTellsTabOption, ChatWindow::kAutoCreateTellOption}) {
+        PropertyValue on(id);
+        on.SetBool(true);
+        ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), on));
+    }
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId, 160, false, [&](ElementDesc& desc) {
+        PropertyValue tells(ChatWindow::kTellsTabLayout), chat(ChatWindow::kTabLayout);
+        tells.SetEnum(kTabKey);
+        chat.SetEnum(kTabKey);
+        desc.properties.Set(tells);
+        desc.properties.Set(chat);
+    });
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells != nullptr && tells->tells);
+    EXPECT_NE(window->GetConversationList(), nullptr) << "the tells tab, restored first, shows its list";
+    chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(window->SelectTab(chat));
+    UIElement_Text* own = window->GetPaneText();
+    // A tell while the list is hidden: it shows the new conversation when its tab shows again.
+    router->DeliverTell({0, u"Bren", u"yo", true});
+
+    ASSERT_TRUE(window->SelectTab(tells));
+    TellConversationList* shown = window->GetConversationList();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetList(), nullptr);
+    EXPECT_EQ(shown->GetParent(), own->GetParent()) << "in the window's page container";
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_FALSE(own->IsVisible()) << "the list's page shows the lines instead";
+    EXPECT_EQ(window->GetPaneText(), shown->GetPageContainer()->FindDescendant(kListText));
+    const auto entryAt = [&](std::int32_t i) { return dynamic_cast<TellConversationEntry*>(shown->GetList()->GetItem(i)); };
+    const auto caption = [&](std::int32_t i) {
+        return TextOf(AsTextElement(entryAt(i)->FindDescendant(TellConversationEntry::kSelectButton)));
+    };
+    ASSERT_EQ(shown->GetList()->GetItemCount(), 2);
+    ASSERT_TRUE(entryAt(0) != nullptr && entryAt(1) != nullptr);
+    EXPECT_EQ(caption(1), u"Bren");
+    EXPECT_FALSE(entryAt(0)->FindDescendant(TellConversationEntry::kCloseButton)->IsVisible())
+        << "the general conversation cannot be closed";
+    EXPECT_TRUE(entryAt(1)->FindDescendant(TellConversationEntry::kCloseButton)->IsVisible());
+    EXPECT_EQ(TextOf(window->GetPaneText()).find(u"yo"), std::u16string::npos) << "the general conversation shows";
+
+    // A press on Bren's entry: the page shows Bren's lines, the window sends to Bren.
+    UIMessage press;
+    press.type = TellConversationEntry::kMsgChildPressed;
+    press.target = entryAt(1)->FindDescendant(TellConversationEntry::kSelectButton);
+    entryAt(1)->HandleMessage(press);
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->FindByName(u"Bren"));
+    EXPECT_NE(TextOf(window->GetPaneText()).find(u"yo"), std::u16string::npos);
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kTellChannel);
+    EXPECT_EQ(window->GetSendState().TellTarget(), u"Bren");
+    // A new partner gets an entry at once, in order of names.
+    router->DeliverTell({0, u"Ada", u"hello", true});
+    ASSERT_EQ(shown->GetList()->GetItemCount(), 3);
+    EXPECT_EQ(caption(1), u"Ada");
+    EXPECT_EQ(caption(2), u"Bren");
+    EXPECT_EQ(shown->GetList()->GetCurrentItem(), entryAt(2)) << "Bren's stays the selected entry";
+
+    // Another tab: the window's own pane again.
+    ASSERT_TRUE(window->SelectTab(chat));
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_TRUE(own->IsVisible());
+    EXPECT_EQ(window->GetPaneText(), own);
+    // The list goes with its tab.
+    ASSERT_TRUE(window->CloseTellsTab());
+    EXPECT_EQ(window->GetConversationList(), nullptr);
+}
+
+// A line of a channel with a style shows in its colour, the highest styled bit of a line of
+// several channels deciding; the other lines keep the pane's own colour.
+TEST_F(ChatWindowElement, aLineOfAStyledChannelShowsInItsColourAndTheOthersInThePanes)
+{
+    auto owned = std::make_unique<chatui::CountingChatWindowManager>(4);
+    chatui::ChatChannelStyle high;
+    high.colour = {0.0f, 1.0f, 0.0f, 1.0f};
+    owned->ChannelStyles().Set(chatui::ChatChannelMask{1} << 40, high);
+    chatui::ChatWindowManager::Install(std::move(owned));
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    router->Deliver({0x10, u"Ash: hi"});
+    router->DeliverTell({0, u"Bren", u"psst", true});
+    router->Deliver({chatui::kTellChannel | (chatui::ChatChannelMask{1} << 40), u"Cara: both"});
+    router->Deliver({0x10, u"Dov: <rgb=#000000>"});
+    UIElement_Text* pane = window->GetPaneText();
+    const TextStore& store = pane->GetStore();
+    const std::u16string shown = TextOf(pane);
+    // The colour of the first character of each of the words.
+    const auto colourOf = [&](const std::u16string& word) -> std::uint32_t {
+        const std::size_t at = shown.find(word);
+        if (at == std::u16string::npos) return 0;
+        // The shown text skips the mark-up's holders: count characters of the store that are text.
+        std::size_t seen = 0;
+        for (std::uint32_t i = 0; i < store.Count(); ++i) {
+            if (store.CharAt(i)->code == 0) continue;
+            if (seen++ == at) return store.CharAt(i)->style.topColour;
+        }
+        return 0;
+    };
+    const std::uint32_t plain = colourOf(u"Ash");
+    const std::uint32_t violet = PackTextColour(FloatColour{chatui::kTellChannelColour[0], chatui::kTellChannelColour[1],
+                                                             chatui::kTellChannelColour[2], 1.0f});
+    EXPECT_NE(plain, 0u);
+    EXPECT_EQ(colourOf(u"psst") & 0xFFFFFFu, violet & 0xFFFFFFu) << "the tell in the tell channel's colour";
+    EXPECT_EQ(colourOf(u"Cara") & 0xFFFFFFu, 0x00FF00u) << "the highest styled bit decides";
+    EXPECT_EQ(colourOf(u"Dov"), plain) << "an unstyled line after them keeps the pane's colour";
+    EXPECT_EQ(window->GetLines().Lines().back().text, u"Dov: <rgb=#000000>") << "the lines keep their own text";
 }
 
 } // namespace chat_window_test

@@ -425,7 +425,7 @@ void GameChatWindowManager::SetSpecialTabs(bool on)
     m_specialTabs = on;
     for (ChatWindow* window : m_windows) {
         if (on && window->IsPrimary() && !window->HasSpecialTab()) window->AddSpecialTab();
-        else if (!on && window->HasSpecialTab()) window->RemoveSpecialTab();
+        else if (!on && window->HasSpecialTab()) window->CloseTellsTab();
     }
 }
 
