@@ -7,6 +7,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/gameplay/messages/ReputationLabel.h"
 
 ScriptRewardListServices& ScriptRewardListServices::Program()
 {
@@ -23,6 +24,12 @@ UIElement* ScriptRewardListServices::CreateSection(std::uint32_t layoutTable, st
 {
     UIElementManager* manager = GetUIElementManager();
     return manager != nullptr ? manager->CreateElementFromMappedLayout(nullptr, layoutTable, entry) : nullptr;
+}
+
+void ScriptRewardListServices::FillChoiceSection(UIElement* section, std::uint32_t count, const StringInfo& text,
+                                                 bool first)
+{
+    FillReputationLabel(section, static_cast<std::int32_t>(count), text, first);
 }
 
 bool ScriptRewardListServices::AmountUsesAlternateTexts()

@@ -18,8 +18,8 @@ public:
     // The record's reward description as a game script fills it.
     virtual bool FillRewards(DID record, NamedWordsRecord& out) = 0;
     virtual UIElement* CreateSection(std::uint32_t layoutTable, std::uint32_t entry) = 0;
-    // The in-game UI root's choice section over a list of count entries, and the set-object
-    // section's object; neither has its builder in this tree yet.
+    // A choice section is a reputation label: the first a gain of count with the faction in the
+    // text, the second a loss. The set-object section's object has no builder in this tree yet.
     virtual void FillChoiceSection(UIElement* section, std::uint32_t count, const StringInfo& text, bool first) = 0;
     virtual void SetSectionObject(UIElement* section, std::uint32_t object) = 0;
     // The local player's id is of kind 2 with flag bit 0 or 2: amounts use the other two texts.
@@ -39,7 +39,7 @@ class ScriptRewardListServices final : public RewardListServices {
 public:
     bool FillRewards(DID record, NamedWordsRecord& out) override;
     UIElement* CreateSection(std::uint32_t layoutTable, std::uint32_t entry) override;
-    void FillChoiceSection(UIElement*, std::uint32_t, const StringInfo&, bool) override {}
+    void FillChoiceSection(UIElement* section, std::uint32_t count, const StringInfo& text, bool first) override;
     void SetSectionObject(UIElement*, std::uint32_t) override {}
     bool AmountUsesAlternateTexts() override;
     bool ValueDApplies(DID record) override;

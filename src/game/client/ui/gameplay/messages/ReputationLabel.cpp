@@ -15,19 +15,12 @@ void TrackTooltipHover(UIElement* element)
 
 } // namespace
 
-UIElement* CreateReputationLabel(UIElementManager* manager, std::uint32_t layoutKey, UIElementID id,
-                                 std::int32_t amount, const StringInfo& faction, bool gain)
+bool FillReputationLabel(UIElement* label, std::int32_t amount, const StringInfo& faction, bool gain)
 {
     using namespace reputationlabel;
-    if (manager == nullptr) return nullptr;
-    UIElement* label = manager->CreateElementFromMappedLayout(nullptr, layoutKey, id);
-    if (label == nullptr) return nullptr;
-    UIElement* found = label->FindDescendant(kText);
+    UIElement* found = label != nullptr ? label->FindDescendant(kText) : nullptr;
     UIElement* text = found != nullptr ? found->IsA(UIElement_Text::kClassNumber) : nullptr;
-    if (text == nullptr) {
-        label->DestroyLater();
-        return nullptr;
-    }
+    if (text == nullptr) return false;
     label->SetState(gain ? kGainState : kLossState);
     StringInfo shown, tooltip;
     shown.SetTokenAndTable(gain ? kGainText : kLossText, kTable);
@@ -41,5 +34,18 @@ UIElement* CreateReputationLabel(UIElementManager* manager, std::uint32_t layout
     text->SetBoolProperty(kTextTooltipFlag, true);
     SetElementTooltipText(label, tooltip);
     TrackTooltipHover(label);
+    return true;
+}
+
+UIElement* CreateReputationLabel(UIElementManager* manager, std::uint32_t layoutKey, UIElementID id,
+                                 std::int32_t amount, const StringInfo& faction, bool gain)
+{
+    if (manager == nullptr) return nullptr;
+    UIElement* label = manager->CreateElementFromMappedLayout(nullptr, layoutKey, id);
+    if (label == nullptr) return nullptr;
+    if (!FillReputationLabel(label, amount, faction, gain)) {
+        label->DestroyLater();
+        return nullptr;
+    }
     return label;
 }

@@ -25,3 +25,6 @@ inline constexpr PropertyID kTextTooltipFlag = 837;
 // behind: the element goes to DestroyLater).
 UIElement* CreateReputationLabel(UIElementManager* manager, std::uint32_t layoutKey, UIElementID id,
                                  std::int32_t amount, const StringInfo& faction, bool gain);
+// The same steps on a label element made elsewhere (a list's own section): false, and the element
+// left as it was, when it has no text element.
+bool FillReputationLabel(UIElement* label, std::int32_t amount, const StringInfo& faction, bool gain);

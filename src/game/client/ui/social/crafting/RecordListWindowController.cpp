@@ -396,7 +396,14 @@ int RecordListWindowController::HandleMessage(UIMessage& message)
         if (id == kWindow) AnnouncePageVisibility();
         break;
     case kShown:
-        if (id == kMainPage || id == kSecondPage) AnnouncePageVisibility();
+        if (id == kWindow) {
+            // The window hidden or shown by another hand (a closing key, a layout's own state): the
+            // controller follows, so that the next open notice opens it again.
+            if ((message.param1 != 0) != BaseIsShown()) SetState(message.param1 != 0);
+            AnnouncePageVisibility();
+        } else if (id == kMainPage || id == kSecondPage) {
+            AnnouncePageVisibility();
+        }
         break;
     default: break;
     }

@@ -6,6 +6,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/component/reward/RewardList.h"
+#include "game/client/ui/component/reward/RewardListServices.h"
 #include "game/client/ui/gameplay/messages/ReputationLabel.h"
 #include "support/gameui/GameUITestKit.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -14,7 +16,7 @@ namespace reputationlabel_test {
 
 namespace R = reputationlabel;
 constexpr std::uint32_t kKey = 0x1000003F, kNoTextKey = 0x10000040;
-constexpr DID kLayout = 0x21000501, kNoTextLayout = 0x21000502;
+constexpr DID kLayout = 0x21000501, kNoTextLayout = 0x21000502, kRewardLayout = 0x21000503;
 constexpr UIElementID kLabel = 0x10003B47;
 
 class ReputationLabels : public ::testing::Test {
@@ -31,7 +33,12 @@ protected:
         layout->AddElement(label);
         LayoutDesc* bare = layouts.Add(kNoTextLayout);
         bare->AddElement(uitest::MakeDesc(kLabel, 14, 0, 0, 100, 20));
-        entities.MapLayoutKeys({{kKey, kLayout}, {kNoTextKey, kNoTextLayout}});
+        LayoutDesc* rewards = layouts.Add(kRewardLayout);
+        ElementDesc choice = uitest::MakeDesc(RewardList::kChoiceSection, 14, 0, 0, 100, 20);
+        uitest::AddStates(choice, {R::kGainState, R::kLossState});
+        choice.AddChild(uitest::MakeDesc(R::kText, 16, 0, 0, 100, 20));
+        rewards->AddElement(choice);
+        entities.MapLayoutKeys({{kKey, kLayout}, {kNoTextKey, kNoTextLayout}, {RewardList::kSections, kRewardLayout}});
         faction.SetTokenAndTable(0x99, 0x10000001);
     }
     UIElementManager& Manager() { return ui.World().Manager(); }
@@ -72,6 +79,24 @@ TEST_F(ReputationLabels, aLayoutWithoutTheTextElementGivesNullAndLeavesNothing)
     UIElement* left = Manager().FindElementById(kLabel);
     EXPECT_TRUE(left == nullptr || Manager().IsDestroyPending(left));
     EXPECT_EQ(CreateReputationLabel(&Manager(), 0x10000099, kLabel, 5, faction, true), nullptr);
+}
+
+// The reward list's two choice sections, made and filled by the program's own services, are the
+// gain and the loss labels of their counts.
+TEST_F(ReputationLabels, theRewardListsChoiceSectionsAreTheGainAndTheLossLabels)
+{
+    ScriptRewardListServices& services = ScriptRewardListServices::Program();
+    for (const bool first : {true, false}) {
+        UIElement* section = services.CreateSection(RewardList::kSections, RewardList::kChoiceSection);
+        ASSERT_NE(section, nullptr);
+        services.FillChoiceSection(section, 40, faction, first);
+        EXPECT_EQ(section->GetState(), first ? R::kGainState : R::kLossState);
+        EXPECT_EQ(section->GetText().GetToken(), first ? R::kGainTooltip : R::kLossTooltip);
+        ASSERT_NE(section->GetText().FindVariable(R::kAmountVariable), nullptr);
+        UIElement* text = section->FindDescendant(R::kText);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->IsPropertyTrue(R::kTextTooltipFlag));
+    }
 }
 
 } // namespace reputationlabel_test

@@ -332,3 +332,36 @@ TEST_F(RecipePanel, theQuantityBoxTakesDigitsOnly)
 }
 
 } // namespace crafting_recipe_panel_test
+
+namespace crafting_recipe_panel_test {
+
+// The panel looks its elements up one by one: a layout without the recipe name, the first of them,
+// still has a quantity box that takes digits only and a make button that crafts.
+TEST(RecipePanelLayout, aLayoutWithoutTheNameKeepsItsQuantityBoxAndMakeButtonWorking)
+{
+    CraftingWorld world;
+    g_fakes.held = {{kOre, 10}};
+    g_fakes.recipes[1] = MakeRecipe(1, u"Bolt", 10, {1}, {{kOre, 2}});
+    UIElement* window = world.Window();
+    UIElement* name = window->FindDescendant(Panel::kName);
+    ASSERT_NE(name, nullptr);
+    name->SetElementID(0x7FFF0001);
+    Panel panel(&world.root, window);
+    panel.Select(1, 1);
+    panel.ReloadRecipe();
+
+    auto* box = static_cast<UIElement_Text*>(window->FindDescendant(Panel::kQuantity));
+    ASSERT_NE(box, nullptr);
+    box->SetEditable(true);
+    box->SetTextContent(CraftingLiteral(u""));
+    for (char16_t c : std::u16string(u"2x"))
+        box->TypeCharacter(c);
+    EXPECT_EQ(CraftedElementText(box), RefWString(u"2"));
+    world.Message(panel, Panel::kTextChanged, box);
+
+    world.Click(panel, window->FindDescendant(Panel::kMake));
+    ASSERT_EQ(g_fakes.crafts.size(), 1u);
+    EXPECT_EQ(g_fakes.crafts[0].quantity, 2u);
+}
+
+} // namespace crafting_recipe_panel_test

@@ -18,6 +18,7 @@
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -77,6 +78,8 @@ public:
         m_world.Build(MakeDesc(RLW::kSearchField, UIElement_Text::kClassNumber, 0, 0, 100, 12), page);
         m_world.Build(MakeDesc(RLW::kSecondPage, 14, 0, 20, 300, 180), window);
         m_world.Build(MakeDesc(RLW::kScriptButton, 14, 0, 0, 10, 10), window);
+        // As the program's framework does: the window's messages reach the handlers under it.
+        window->AddObserver(this);
         return window;
     }
 
@@ -293,6 +296,21 @@ TEST_F(RecordListWindow, opensOnItsNoticeAndClosesByNoticeAndButtonAlsoWithoutAL
     EXPECT_EQ(listless.GetList(), nullptr);
     listless.ApplyEntries({Entry(1, u"Alpha", kGroupA)});
     EXPECT_EQ(listless.GetRowCount(), 0u);
+}
+
+TEST_F(RecordListWindow, aWindowHiddenByAnotherHandClosesItsControllerSoTheNextOpenNoticeShowsItAgain)
+{
+    RLW window(&root);
+    window.RecvNotice_10000065(RLW::kWindow, 0);
+    ASSERT_TRUE(window.IsShown());
+    window.GetElement()->SetVisible(false);
+    EXPECT_FALSE(window.IsShown());
+    window.RecvNotice_10000065(RLW::kWindow, 0);
+    EXPECT_TRUE(window.IsShown());
+    EXPECT_TRUE(window.GetElement()->IsVisible());
+    // Another element's visibility leaves the window's state alone.
+    Message(window, uimsg::kVisibility, RLW::kSecondPage, nullptr, 0);
+    EXPECT_TRUE(window.IsShown());
 }
 
 TEST_F(RecordListWindow, theSessionStartHidesTheSecondPageForOtherAlignmentsAndAsksForTheScriptButton)
