@@ -381,6 +381,41 @@ TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhen
     EndCleanly();
 }
 
+// "/queue" raises the alert the scripts count: it waits in the social windows' alert tray, which
+// tells the gameplay tray how many wait there, and the gameplay tray's first button is their
+// count (light text over its dark square) where nothing showed before.
+TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayAndTheGameplayTrayShouldShowTheirCount)
+{
+    using A = testworld::AlertTrayPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: created; list found")) << Everything();
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
+    const int square = A::kButtonSize * A::kButtonSize;
+    const testsupport::Picture before = Shot("alert-count-before");
+    const int darkBefore = BlocksPixelsNear(before, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+    ASSERT_NO_FATAL_FAILURE(Say("/queue"));
+    ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: alert " + std::to_string(A::kCountedAlert) + " raised; 1 held"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert " + std::to_string(A::kCountAlert) + " raised; 1 shown"))
+        << Everything();
+    EXPECT_EQ(Log().find("GameplayAlertTray: alert " + std::to_string(A::kCountedAlert) + " raised"), std::string::npos)
+        << "the gameplay tray took the counted alert itself";
+    // A slow frame may show the button late: look again until the square and its text show.
+    int dark = 0, count = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture after = Shot("alert-count");
+        dark = BlocksPixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+        count = BlocksNearWhite(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize);
+        if ((dark >= square / 3 && count >= 6) || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Alert count button: %d dark pixels before, %d after, %d light count pixels\n", darkBefore, dark, count);
+    EXPECT_LT(darkBefore, square / 10) << "the count button showed before the alert";
+    EXPECT_GE(dark, square / 3) << "the gameplay tray shows no count button";
+    EXPECT_GE(count, 6) << "the count button shows no count";
+    EndCleanly();
+}
+
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
 // rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's

@@ -191,6 +191,9 @@ constexpr std::uint32_t kAlertButtonClass = 0x100001FF;
 constexpr UIElementID kAlertButtonElement = 0x1000027D, kAlertButtonIcon = 0x10003604;
 constexpr PropertyID kAlertDismissAfterClick = 0x10005B00, kAlertIconImage = 0x100055B6, kAlertInteractive = 1143;
 constexpr DID kAlertPicture = 0x41000E60;
+// The counted alert's button, and the count button's: its dark picture and its count's text.
+constexpr UIElementID kCountedAlertButton = 0x1000027E, kAlertCountButton = 0x100035F5, kAlertCountText = 0x10003652;
+constexpr DID kAlertCountPicture = 0x41000E61;
 // The entity panel: its kind, its lists and its two frames, each a picture of its colour.
 constexpr UIElementID kEntityPanelElement = 0x10000E80;
 constexpr PropertyID kEntityPanelKind = 0x1000236C;
@@ -1083,6 +1086,18 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         icon.y = AlertTrayPlace::kIconInset;
         button.AddChild(icon);
         buttons->AddElement(button);
+        // The counted alert's button waits in the social windows' tray (its icon as alert 1's).
+        ElementDesc counted = button;
+        counted.elementId = kCountedAlertButton;
+        buttons->AddElement(counted);
+        // The count button: its dark picture fills it, the count's text over it.
+        ElementDesc count = Sized(kAlertCountButton, kAlertButtonClass, AlertTrayPlace::kButtonSize,
+                                  AlertTrayPlace::kButtonSize);
+        count.properties.SetBool(kAlertInteractive, true);
+        count.properties.SetUInt(kAlertIconImage, kAlertCountPicture);
+        count.AddChild(Sized(kAlertButtonIcon, 14, AlertTrayPlace::kButtonSize, AlertTrayPlace::kButtonSize));
+        count.AddChild(Sized(kAlertCountText, 16, AlertTrayPlace::kButtonSize, AlertTrayPlace::kButtonSize));
+        buttons->AddElement(count);
         // The social windows' alert tray shares the buttons' layout: its panel and its list of
         // buttons, hidden until its request opens it.
         ElementDesc embedded = Sized(0x100035F7, 14, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight);
@@ -1096,6 +1111,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(buttonsFile.bytes.empty());
         layout.localFiles.push_back(std::move(buttonsFile));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kAlertCountPicture, AlertTrayPlace::kCountColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));

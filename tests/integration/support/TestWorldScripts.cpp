@@ -396,6 +396,10 @@ constexpr std::uint32_t kPanelItemNameString =
 // The shortcut command's and the record command's names follow the panel item's name.
 constexpr std::uint32_t kShortcutNames = kPanelItemNameString + 1;
 constexpr std::uint32_t kRecordNames = kShortcutNames + 1;
+// The queue command's name follows the record command's; the alerts package (0x0EC5) says which
+// alerts the social windows' tray counts (function 5).
+constexpr std::uint32_t kQueueAlertNames = kRecordNames + 1;
+constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
@@ -876,6 +880,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPanelItemName);
     as.AddString(kShortcutCommand);
     as.AddString(kRecordCommand);
+    as.AddString(kQueueAlertCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -911,6 +916,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kStampsNames, kStampsFunction);
     RegisterCommand(as, kShortcutNames, kShortcutFunction);
     RegisterCommand(as, kRecordNames, kRecordFunction);
+    RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -953,6 +959,24 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "queue" raises the counted alert the same way.
+    const std::uint32_t queueAlert = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // (alert id): the social windows' tray counts the counted alert, and no other.
+    const std::uint32_t alertCounted = as.Here();
+    {
+        as.Enter(0, 1).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label counted = as.NewLabel();
+        as.Switch32(87, other, {{AlertTrayPlace::kCountedAlert, counted}});
+        as.Bind(counted);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // "wallet" asks the wallet page to open: (the page's root, no child).
     const std::uint32_t wallet = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kWalletRoot)).CallNative(kOpenPanelNotice, kTwoArguments);
@@ -1517,9 +1541,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice},
+                  help, stamps, shortcut, recordNotice, queueAlert},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27}});
+                  -1, 23, 22, 24, 25, 26, 27, -1, -1, -1, -1, -1, -1, 28}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1560,6 +1584,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kTextLinkPackage, kObjectLinkClickFunction, objectLinkClick);
     {
         std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);

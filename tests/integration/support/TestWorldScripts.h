@@ -214,6 +214,11 @@ inline constexpr std::int32_t kShortcutReplacedEntry = 2;
 // record the panel's record details view shows, which lists it again: its title and rewards.
 inline constexpr std::uint32_t kRecordFunction = (std::uint32_t{224} << 16) | 33;
 inline constexpr char16_t kRecordCommand[] = u"trial";
+// "queue" raises kAlertTrayPlace's counted alert: the alerts script (0x0EC50005) counts it, so
+// it waits in the social windows' alert tray, and the gameplay tray's count button (alert 64)
+// shows how many wait there.
+inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
+inline constexpr char16_t kQueueAlertCommand[] = u"queue";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -162,6 +162,8 @@ std::vector<TestWorldText> MakeTexts()
         // The trade window's title over the partner's side (table key 0x10000031): the partner's
         // name alone, which is what the test world's narrow side has room for.
         {0x10000031, 0x0CFA21C2, {u"", u""}, {0x00052615}},
+        // The alert tray's count button (table key 0x100000A8): the number of alerts waiting.
+        {0x100000A8, 0x00DE4133, {u"", u""}, {0x539D}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.
