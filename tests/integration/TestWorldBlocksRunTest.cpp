@@ -419,7 +419,7 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayAndTheGame
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
 // rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
-// amber), where nothing showed before.
+// amber, the item's icon and the name the item scripts give it), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
     using D = testworld::RecordDetailsPlace;
@@ -456,5 +456,11 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int icon = BlocksPixelsNear(after, D::kX, rewardTop, D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
     EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
+    // The item's name, from the item scripts, after the icon.
+    const int nameWidth = D::kWidth - D::kRewardNameX;
+    const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
+    const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
+    std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
+    EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
     EndCleanly();
 }

@@ -24,8 +24,8 @@ constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPictu
               kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343;
 // An item reward's entry and its item slot, and the bag each entry of the reward list is.
 constexpr std::uint32_t kRewardEntryClass = 0x10000144, kRewardItemSlotClass = 0x10000081;
-// The item slot's icon child and the item's icon layers (its base and its top).
-constexpr UIElementID kItemSlotIcon = 0x100000E4;
+// The item slot's icon child, its name label, and the item's icon layers (its base and its top).
+constexpr UIElementID kItemSlotIcon = 0x100000E4, kItemSlotName = 0x100000F5;
 constexpr std::uint32_t kItemSlotIconClass = 0x100000A7;
 constexpr PropertyID kItemIconBase = 0x10000F9F, kItemIconTop = 0x10000E9C;
 constexpr PropertyID kRecordDetailsRewardBag = 0x7F100401;
@@ -59,8 +59,11 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     auto* rewardImage = new SetImageAction();
     rewardImage->image = kRecordDetailsRewardPicture;
     reward.actions.push_back(rewardImage);
-    ElementDesc slot = Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kEntryHeight, P::kEntryHeight);
+    // The slot spans the entry: its icon at the start, the item's name after it.
+    ElementDesc slot = Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kWidth, P::kEntryHeight);
     slot.AddChild(Element(kItemSlotIcon, kItemSlotIconClass, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    slot.AddChild(Element(kItemSlotName, kRecordDetailsTextType, P::kRewardNameX, 0, P::kWidth - P::kRewardNameX,
+                          P::kEntryHeight));
     reward.AddChild(slot);
     entries->AddElement(reward);
     datfiletest::BuildFile file;

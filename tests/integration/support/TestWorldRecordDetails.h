@@ -26,6 +26,9 @@ struct RecordDetailsPlace {
     // The record's one item reward (an entry with its item slot) and what it grants.
     static constexpr std::uint32_t kRewardColour = 0xFFE0A020; // an opaque amber
     static constexpr std::uint32_t kRewardItem = 0x79000F91;
+    // Its name, which the item scripts give (0x010F0005), in the slot's name label after its icon.
+    static constexpr char16_t kRewardItemName[] = u"Ember Shard";
+    static constexpr int kRewardNameX = kEntryHeight + 4;
     // The reward item's icon, drawn in the item slot at the entry's start.
     static constexpr std::uint32_t kRewardIconColour = 0xFF20C0B0; // an opaque teal
     static constexpr std::int32_t kRewardQuantity = 2;

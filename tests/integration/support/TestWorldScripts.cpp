@@ -399,6 +399,8 @@ constexpr std::uint32_t kRecordNames = kShortcutNames + 1;
 // The queue command's name follows the record command's; the alerts package (0x0EC5) says which
 // alerts the social windows' tray counts (function 5).
 constexpr std::uint32_t kQueueAlertNames = kRecordNames + 1;
+// The record details' reward item's name follows it.
+constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -881,6 +883,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kShortcutCommand);
     as.AddString(kRecordCommand);
     as.AddString(kQueueAlertCommand);
+    as.AddString(RecordDetailsPlace::kRewardItemName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1503,14 +1506,16 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
         for (std::uint32_t item : ItemCollectionData::kItems)
             cases.emplace_back(static_cast<std::int32_t>(item), as.NewLabel());
-        // The interface panel's item slot's data object, last.
+        // The interface panel's item slot's data object, then the record details' reward item.
         cases.emplace_back(static_cast<std::int32_t>(kPanelItemData), as.NewLabel());
+        cases.emplace_back(static_cast<std::int32_t>(RecordDetailsPlace::kRewardItem), as.NewLabel());
+        const std::size_t collectionItems = std::size(ItemCollectionData::kItems);
         as.Switch32(87, unnamed, cases);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             as.Bind(cases[i].second);
-            const std::uint32_t name = i + 1 < cases.size()
-                                           ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
-                                           : kPanelItemNameString;
+            const std::uint32_t name = i < collectionItems ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
+                                       : i == collectionItems ? kPanelItemNameString
+                                                              : kRewardItemNameString;
             as.Op(15).Word(name).OpS(67, 0);
             as.CallNative(kSetLiteralText, kTwoArguments);
             as.OpS(67, 0).Op(17);
