@@ -462,6 +462,23 @@ TEST_F(BankPanel, sectionsRenameInPlaceWithinTheEditorLength)
     EXPECT_TRUE(panel->GroupName(1).GetText(false).Equals(RefWString(u"Loot"), true));
 }
 
+// A group's name from the repository's names is the text its section's header shows.
+TEST_F(BankPanel, aSectionsHeaderShowsItsGroupsNameAsItsText)
+{
+    ASSERT_NE(panel, nullptr);
+    Open();
+    BankGroupSection* section = panel->FindSection(1);
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(section->GetHeader(), nullptr);
+    HashMap<HashMapNode<std::uint32_t, StringInfo>> names;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Spoils"), false);
+    names.Set(1, name);
+    panel->ApplyGroupNames(names);
+    EXPECT_TRUE(section->GetHeader()->GetText().Equals(RefWString(u"Spoils"), true));
+    EXPECT_TRUE(section->GetHeader()->GetTooltipText().IsEmpty()) << "the name went to the header's tooltip";
+}
+
 TEST_F(HousingBankPanel, clearsItsRowsEachTimeItsRepositoryOpens)
 {
     ASSERT_NE(panel, nullptr);
