@@ -383,8 +383,9 @@ TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhen
 
 // "/queue" raises the alert the scripts count: it waits in the social windows' alert tray, which
 // tells the gameplay tray how many wait there, and the gameplay tray's first button is their
-// count (light text over its dark square) where nothing showed before.
-TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayAndTheGameplayTrayShouldShowTheirCount)
+// count (light text over its dark square) where nothing showed before. A click on the count
+// opens the social tray with the waiting alert's button.
+TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGameplayTraysCountOpens)
 {
     using A = testworld::AlertTrayPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -413,6 +414,23 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayAndTheGame
     EXPECT_LT(darkBefore, square / 10) << "the count button showed before the alert";
     EXPECT_GE(dark, square / 3) << "the gameplay tray shows no count button";
     EXPECT_GE(count, 6) << "the count button shows no count";
+    // A click on the count button opens the social windows' tray, which shows the waiting alert's
+    // button (its icon's colour) below the gameplay tray.
+    const int iconArea = A::kIconSize * A::kIconSize;
+    const int waitingBefore = BlocksPixelsNear(before, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+    ASSERT_TRUE(
+        testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + A::kButtonSize / 2, A::kY + A::kButtonSize / 2));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000023F opens window 0x100035F7")) << Everything();
+    int waiting = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture open = Shot("alert-tray-open");
+        waiting = BlocksPixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+        if (waiting >= iconArea / 3 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Social alert tray: %d icon pixels before, %d open\n", waitingBefore, waiting);
+    EXPECT_LT(waitingBefore, iconArea / 4) << "the social tray showed before it was opened";
+    EXPECT_GE(waiting, iconArea / 3) << "the opened social tray shows no waiting alert";
     EndCleanly();
 }
 

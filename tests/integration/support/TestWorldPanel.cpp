@@ -1101,6 +1101,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         // The social windows' alert tray shares the buttons' layout: its panel and its list of
         // buttons, hidden until its request opens it.
         ElementDesc embedded = Sized(0x100035F7, 14, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight);
+        embedded.x = AlertTrayPlace::kX;
+        embedded.y = AlertTrayPlace::kSocialTrayY;
         embedded.AddChild(Sized(0x100035FC, 7, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight));
         buttons->AddElement(embedded);
         datfiletest::BuildFile buttonsFile;
