@@ -482,3 +482,33 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
     EndCleanly();
 }
+
+// "/trial" also has the player's record notice say the trial has started: the record log under
+// the details view takes it into its store and lists it on an entry of its own colour with the
+// record's name, where the log showed nothing before.
+TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersRecordNoticeStartsIt)
+{
+    using L = testworld::RecordLogPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("record-log-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char listed[80];
+    std::snprintf(listed, sizeof listed, "RecordLogPanel: record 0x%08X listed; 1 entries",
+                  testworld::RecordDetailsPlace::kRecord);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const int line = L::kWidth * L::kHeight;
+    const int entryBefore = BlocksPixelsNear(before, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+    int entry = 0, name = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture after = Shot("record-log");
+        entry = BlocksPixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+        name = BlocksNearWhite(after, L::kX, L::kY, L::kWidth, L::kHeight);
+        if ((entry >= line / 2 && name >= 20) || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Record log: entry %d -> %d pixels, %d light name pixels\n", entryBefore, entry, name);
+    EXPECT_LT(entryBefore, line / 10) << "the log listed an entry before the notice";
+    EXPECT_GE(entry, line / 2) << "the log lists no entry for the trial";
+    EXPECT_GE(name, 20) << "the trial's entry shows no name";
+    EndCleanly();
+}

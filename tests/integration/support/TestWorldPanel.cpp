@@ -22,6 +22,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "integration/support/FlatBlockSet.h"
@@ -217,7 +218,7 @@ constexpr PropertyID kLayoutText = 112;
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
 constexpr UIElementID kRecordDetailsElement = 0x10000109, kRecordDetailsList = 0x100024DE;
 constexpr UIElementID kRecordDetailsMarker = 0x10002366;
-// The panel's record log with its entry list: the test world holds no records, so it lists none.
+// The panel's record log with its entry list (see RecordLogPlace).
 constexpr std::uint32_t kRecordLogClass = 0x10000035;
 constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x10000922;
 // The panel's progress list with its filtered list and indicators: the data set's scripts name
@@ -774,8 +775,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
     element.AddChild(details);
-    ElementDesc recordLog = OnePixel(kRecordLogElement, kRecordLogClass);
-    recordLog.AddChild(OnePixel(kRecordLogList, 7));
+    // The record log lists the trial under the details view once the player's record notices
+    // name it.
+    ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
+    recordLog.x = RecordLogPlace::kX - GamePanelPlace::kX;
+    recordLog.y = RecordLogPlace::kY - GamePanelPlace::kY;
+    if (MasterProperty::Get()->FindDefinition(RecordLogPanel::kCategory) == nullptr)
+        AddMasterDefinitions(layout, {{RecordLogPanel::kCategory, PropertyType::Enum}});
+    recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
+    recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
     element.AddChild(recordLog);
     ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
     progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
@@ -1448,7 +1456,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kFileEntryLayoutKey, kFileEntryLayout},
                                                             {kSelectionPanelLayoutKey, kSelectionPanelLayout},
                                                             {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
-                                                            {kRecordEntriesLayoutKey, kRecordEntriesLayout}});
+                                                            {kRecordEntriesLayoutKey, kRecordEntriesLayout},
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
 }
 
 } // namespace testworld

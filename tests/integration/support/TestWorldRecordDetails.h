@@ -34,6 +34,16 @@ struct RecordDetailsPlace {
     static constexpr std::int32_t kRewardQuantity = 2;
 };
 
+// The panel's record log below the details view: the trial is of its category and may be listed,
+// so once the player's record notices name it the log lists it on one entry of its own colour
+// with the record's name.
+struct RecordLogPlace {
+    static constexpr int kX = 230, kY = 560, kWidth = 180, kHeight = 18;
+    static constexpr std::uint32_t kCategory = 3;
+    static constexpr std::uint32_t kEntryLayoutKey = 0x10000013;
+    static constexpr std::uint32_t kEntryColour = 0xFF30A070; // an opaque green-teal
+};
+
 // The entry layout with its pictures and the record's data object.
 void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

@@ -179,6 +179,10 @@ constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
 constexpr std::uint32_t kShortcutChangedNotice = 0x015B0001;
 // The player's record notice (the player, the record).
 constexpr std::uint32_t kRecordChangedNotice = 0x01590004;
+// The player's notice that one of its records moved to a kind (the player, the record, the kind):
+// started is kind 0x10000000.
+constexpr std::uint32_t kRecordKindNotice = 0x01590002;
+constexpr std::int32_t kRecordStartedKind = 0x10000000;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
@@ -1145,10 +1149,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(kShortcutReplacedEntry).PushInt(0);
     as.CallNative(kShortcutChangedNotice, kThreeArguments).Op(10);
     as.Op(19);
-    // "trial" (self, the text, the words): the player's record notice names the details view's
-    // record (a native's first argument is the last one pushed: the player, the record).
+    // "trial" (self, the text, the words): the player's record notices name the details view's
+    // record, started, and then changed (a native's first argument is the last one pushed: the
+    // player, the record, the kind).
     const std::uint32_t recordNotice = as.Here();
-    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
+    as.Enter(0, 3).PushInt(kRecordStartedKind).PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
+    as.CallNative(kRecordKindNotice, kThreeArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
     as.CallNative(kRecordChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
     // (the channel as two slots, the name's reference, the play-mode flag): every channel's name

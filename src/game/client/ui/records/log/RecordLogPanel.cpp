@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -247,6 +248,8 @@ void RecordLogPanel::ShowRow(const RecordRow& row)
     }
     m_rows.Link(row.record, entry);
     UpdateEntryText(*entry, row.record);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordLogPanel: record 0x%08X listed; %d entries\n",
+                     static_cast<unsigned>(row.record), m_entryList->GetItemCount());
 }
 
 void RecordLogPanel::UpdateEntryText(UIElement& entry, DID record)
