@@ -26,7 +26,7 @@ constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPictu
               kRecordLogEntryPicture = 0x41000344;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
-constexpr PropertyID kRecordListable = 0x10000F77, kRecordCategory = 0x1000064C;
+constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
 // An item reward's entry and its item slot, and the bag each entry of the reward list is.
 constexpr std::uint32_t kRewardEntryClass = 0x10000144, kRewardItemSlotClass = 0x10000081;
 // The item slot's icon child, its name label, and the item's icon layers (its base and its top).
@@ -102,10 +102,10 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     name.SetLiteral(RefWString(P::kName), false);
     record.SetStringInfo(RecordDetailsView::kRecordName, name);
     // The record log may list it, under its category.
-    for (const auto& [id, type] : {std::pair{kRecordListable, PropertyType::Bool}, std::pair{kRecordCategory, PropertyType::Enum}})
+    for (const auto& [id, type] : {std::pair{kRecordLogListableProperty, PropertyType::Bool}, std::pair{kRecordLogCategoryProperty, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-    record.SetBool(kRecordListable, true);
-    record.SetEnum(kRecordCategory, RecordLogPlace::kCategory);
+    record.SetBool(kRecordLogListableProperty, true);
+    record.SetEnum(kRecordLogCategoryProperty, RecordLogPlace::kCategory);
     // Its item rewards: one bag naming the reward item and its quantity.
     for (const auto& [id, type] : {std::pair{RewardEntries::kItems[0], PropertyType::Array},
                                    std::pair{kRecordDetailsRewardBag, PropertyType::Struct},
