@@ -17,6 +17,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
@@ -221,6 +222,23 @@ TEST_F(BankPanel, showsItsCountsAndTheFillMeterByItsThresholds)
     ASSERT_TRUE(meter != nullptr && text != nullptr);
     meter->SetFloatProperty(BankRepositoryPanel::kMeterLow, 0.8f);
     meter->SetFloatProperty(BankRepositoryPanel::kMeterHigh, 0.95f);
+    // The count texts: "used / capacity" and "no capacity". (They outlive the elements that hold
+    // texts of their table.)
+    static stringtable_test::FakeServices texts;
+    static LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kCountTableDid = 0x25000065;
+    texts.mapped[BankRepositoryPanel::kCountTable] = kCountTableDid;
+    StringTableEntry& counted = texts.Table(kCountTableDid).AddEntry(BankRepositoryPanel::kCountToken);
+    for (const char16_t* piece : {u"", u" / "}) counted.pieces.Add(RefWString(piece));
+    for (std::uint32_t hash : {BankRepositoryPanel::kUsedVariable, BankRepositoryPanel::kCapacityVariable})
+        counted.variableHashes.Add(hash);
+    texts.Table(kCountTableDid).AddEntry(BankRepositoryPanel::kNoCapacityToken).pieces.Add(RefWString(u"no room"));
+    auto* shown = dynamic_cast<UIElement_Text*>(text);
+    ASSERT_NE(shown, nullptr);
     Open();
     struct Case {
         std::uint32_t used, capacity;
@@ -235,13 +253,17 @@ TEST_F(BankPanel, showsItsCountsAndTheFillMeterByItsThresholds)
         float value = -1.0f;
         EXPECT_TRUE(meter->GetFloatProperty(BankRepositoryPanel::kMeterValue, value));
         EXPECT_EQ(value, c.value);
-        EXPECT_EQ(text->GetText().GetToken(), c.capacity == 0 ? BankRepositoryPanel::kNoCapacityToken
-                                                               : BankRepositoryPanel::kCountToken);
+        const std::string narrow = c.capacity == 0 ? "no room" : std::to_string(c.used) + " / " + std::to_string(c.capacity);
+        const std::u16string expected(narrow.begin(), narrow.end());
+        EXPECT_EQ(std::u16string(shown->GetText().GetView()), expected) << c.used << " of " << c.capacity;
+        EXPECT_TRUE(text->GetTooltipText().IsEmpty()) << "the count went to the tooltip";
         bool noCapacity = false;
         EXPECT_TRUE(panel->FindDescendant(BankRepositoryPanel::kNoCapacityA)
                         ->GetBoolProperty(BankRepositoryPanel::kNoCapacityFlag, noCapacity));
         EXPECT_EQ(noCapacity, c.capacity == 0);
     }
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
 }
 
 TEST_F(BankPanel, togglingTheDisplayModeTwiceRestoresTheFirstRows)
