@@ -151,6 +151,9 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
         {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
+        // The storage window's count of its stored items: used of capacity, or none known yet.
+        {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
+        {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},
         {kSlotStringsKey,
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},
