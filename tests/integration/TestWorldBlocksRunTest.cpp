@@ -447,9 +447,19 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     char listed[80];
     std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 3 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture after = Shot("record-details");
+    // A slow frame may draw the entries late: look again until the reward's line and its item's
+    // name show.
     const int line = D::kWidth * D::kEntryHeight;
+    testsupport::Picture after;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        after = Shot("record-details");
+        const int rewardTop = D::kY + 2 * D::kEntryHeight;
+        const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
+        const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
+                                           D::kEntryHeight) >= 20;
+        if ((reward && named) || std::chrono::steady_clock::now() > until) break;
+    }
     const int titleTop = D::kY, headerTop = D::kY + D::kEntryHeight;
     const int titleBefore = BlocksPixelsNear(before, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
     const int headerBefore = BlocksPixelsNear(before, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
