@@ -381,10 +381,63 @@ TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhen
     EndCleanly();
 }
 
+// "/queue" raises the alert the scripts count: it waits in the social windows' alert tray, which
+// tells the gameplay tray how many wait there, and the gameplay tray's first button is their
+// count (light text over its dark square) where nothing showed before. A click on the count
+// opens the social tray with the waiting alert's button.
+TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGameplayTraysCountOpens)
+{
+    using A = testworld::AlertTrayPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: created; list found")) << Everything();
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
+    const int square = A::kButtonSize * A::kButtonSize;
+    const testsupport::Picture before = Shot("alert-count-before");
+    const int darkBefore = BlocksPixelsNear(before, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+    ASSERT_NO_FATAL_FAILURE(Say("/queue"));
+    ASSERT_TRUE(WaitForLog("EmbeddedAlertTray: alert " + std::to_string(A::kCountedAlert) + " raised; 1 held"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert " + std::to_string(A::kCountAlert) + " raised; 1 shown"))
+        << Everything();
+    EXPECT_EQ(Log().find("GameplayAlertTray: alert " + std::to_string(A::kCountedAlert) + " raised"), std::string::npos)
+        << "the gameplay tray took the counted alert itself";
+    // A slow frame may show the button late: look again until the square and its text show.
+    int dark = 0, count = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture after = Shot("alert-count");
+        dark = BlocksPixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+        count = BlocksNearWhite(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize);
+        if ((dark >= square / 3 && count >= 6) || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Alert count button: %d dark pixels before, %d after, %d light count pixels\n", darkBefore, dark, count);
+    EXPECT_LT(darkBefore, square / 10) << "the count button showed before the alert";
+    EXPECT_GE(dark, square / 3) << "the gameplay tray shows no count button";
+    EXPECT_GE(count, 6) << "the count button shows no count";
+    // A click on the count button opens the social windows' tray, which shows the waiting alert's
+    // button (its icon's colour) below the gameplay tray.
+    const int iconArea = A::kIconSize * A::kIconSize;
+    const int waitingBefore = BlocksPixelsNear(before, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+    ASSERT_TRUE(
+        testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + A::kButtonSize / 2, A::kY + A::kButtonSize / 2));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000023F opens window 0x100035F7")) << Everything();
+    int waiting = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture open = Shot("alert-tray-open");
+        waiting = BlocksPixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+        if (waiting >= iconArea / 3 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Social alert tray: %d icon pixels before, %d open\n", waitingBefore, waiting);
+    EXPECT_LT(waitingBefore, iconArea / 4) << "the social tray showed before it was opened";
+    EXPECT_GE(waiting, iconArea / 3) << "the opened social tray shows no waiting alert";
+    EndCleanly();
+}
+
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
 // rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
-// amber), where nothing showed before.
+// amber, the item's icon and the name the item scripts give it), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
     using D = testworld::RecordDetailsPlace;
@@ -394,9 +447,19 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     char listed[80];
     std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 3 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture after = Shot("record-details");
+    // A slow frame may draw the entries late: look again until the reward's line and its item's
+    // name show.
     const int line = D::kWidth * D::kEntryHeight;
+    testsupport::Picture after;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        after = Shot("record-details");
+        const int rewardTop = D::kY + 2 * D::kEntryHeight;
+        const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
+        const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
+                                           D::kEntryHeight) >= 20;
+        if ((reward && named) || std::chrono::steady_clock::now() > until) break;
+    }
     const int titleTop = D::kY, headerTop = D::kY + D::kEntryHeight;
     const int titleBefore = BlocksPixelsNear(before, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
     const int headerBefore = BlocksPixelsNear(before, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
@@ -421,5 +484,41 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int icon = BlocksPixelsNear(after, D::kX, rewardTop, D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
     EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
+    // The item's name, from the item scripts, after the icon.
+    const int nameWidth = D::kWidth - D::kRewardNameX;
+    const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
+    const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
+    std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
+    EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
+    EndCleanly();
+}
+
+// "/trial" also has the player's record notice say the trial has started: the record log under
+// the details view takes it into its store and lists it on an entry of its own colour with the
+// record's name, where the log showed nothing before.
+TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersRecordNoticeStartsIt)
+{
+    using L = testworld::RecordLogPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("record-log-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char listed[80];
+    std::snprintf(listed, sizeof listed, "RecordLogPanel: record 0x%08X listed; 1 entries",
+                  testworld::RecordDetailsPlace::kRecord);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const int line = L::kWidth * L::kHeight;
+    const int entryBefore = BlocksPixelsNear(before, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+    int entry = 0, name = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture after = Shot("record-log");
+        entry = BlocksPixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+        name = BlocksNearWhite(after, L::kX, L::kY, L::kWidth, L::kHeight);
+        if ((entry >= line / 2 && name >= 20) || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Record log: entry %d -> %d pixels, %d light name pixels\n", entryBefore, entry, name);
+    EXPECT_LT(entryBefore, line / 10) << "the log listed an entry before the notice";
+    EXPECT_GE(entry, line / 2) << "the log lists no entry for the trial";
+    EXPECT_GE(name, 20) << "the trial's entry shows no name";
     EndCleanly();
 }

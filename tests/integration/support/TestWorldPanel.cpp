@@ -22,6 +22,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "integration/support/FlatBlockSet.h"
@@ -191,6 +192,9 @@ constexpr std::uint32_t kAlertButtonClass = 0x100001FF;
 constexpr UIElementID kAlertButtonElement = 0x1000027D, kAlertButtonIcon = 0x10003604;
 constexpr PropertyID kAlertDismissAfterClick = 0x10005B00, kAlertIconImage = 0x100055B6, kAlertInteractive = 1143;
 constexpr DID kAlertPicture = 0x41000E60;
+// The counted alert's button, and the count button's: its dark picture and its count's text.
+constexpr UIElementID kCountedAlertButton = 0x1000027E, kAlertCountButton = 0x100035F5, kAlertCountText = 0x10003652;
+constexpr DID kAlertCountPicture = 0x41000E61;
 // The entity panel: its kind, its lists and its two frames, each a picture of its colour.
 constexpr UIElementID kEntityPanelElement = 0x10000E80;
 constexpr PropertyID kEntityPanelKind = 0x1000236C;
@@ -214,7 +218,7 @@ constexpr PropertyID kLayoutText = 112;
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
 constexpr UIElementID kRecordDetailsElement = 0x10000109, kRecordDetailsList = 0x100024DE;
 constexpr UIElementID kRecordDetailsMarker = 0x10002366;
-// The panel's record log with its entry list: the test world holds no records, so it lists none.
+// The panel's record log with its entry list (see RecordLogPlace).
 constexpr std::uint32_t kRecordLogClass = 0x10000035;
 constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x10000922;
 // The panel's progress list with its filtered list and indicators: the data set's scripts name
@@ -779,8 +783,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
     element.AddChild(details);
-    ElementDesc recordLog = OnePixel(kRecordLogElement, kRecordLogClass);
-    recordLog.AddChild(OnePixel(kRecordLogList, 7));
+    // The record log lists the trial under the details view once the player's record notices
+    // name it.
+    ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
+    recordLog.x = RecordLogPlace::kX - GamePanelPlace::kX;
+    recordLog.y = RecordLogPlace::kY - GamePanelPlace::kY;
+    if (MasterProperty::Get()->FindDefinition(RecordLogPanel::kCategory) == nullptr)
+        AddMasterDefinitions(layout, {{RecordLogPanel::kCategory, PropertyType::Enum}});
+    recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
+    recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
     element.AddChild(recordLog);
     ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
     progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
@@ -1091,9 +1102,23 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         icon.y = AlertTrayPlace::kIconInset;
         button.AddChild(icon);
         buttons->AddElement(button);
+        // The counted alert's button waits in the social windows' tray (its icon as alert 1's).
+        ElementDesc counted = button;
+        counted.elementId = kCountedAlertButton;
+        buttons->AddElement(counted);
+        // The count button: its dark picture fills it, the count's text over it.
+        ElementDesc count = Sized(kAlertCountButton, kAlertButtonClass, AlertTrayPlace::kButtonSize,
+                                  AlertTrayPlace::kButtonSize);
+        count.properties.SetBool(kAlertInteractive, true);
+        count.properties.SetUInt(kAlertIconImage, kAlertCountPicture);
+        count.AddChild(Sized(kAlertButtonIcon, 14, AlertTrayPlace::kButtonSize, AlertTrayPlace::kButtonSize));
+        count.AddChild(Sized(kAlertCountText, 16, AlertTrayPlace::kButtonSize, AlertTrayPlace::kButtonSize));
+        buttons->AddElement(count);
         // The social windows' alert tray shares the buttons' layout: its panel and its list of
         // buttons, hidden until its request opens it.
         ElementDesc embedded = Sized(0x100035F7, 14, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight);
+        embedded.x = AlertTrayPlace::kX;
+        embedded.y = AlertTrayPlace::kSocialTrayY;
         embedded.AddChild(Sized(0x100035FC, 7, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight));
         buttons->AddElement(embedded);
         datfiletest::BuildFile buttonsFile;
@@ -1104,6 +1129,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(buttonsFile.bytes.empty());
         layout.localFiles.push_back(std::move(buttonsFile));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kAlertCountPicture, AlertTrayPlace::kCountColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
@@ -1440,7 +1467,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kRecordEntriesLayoutKey, kRecordEntriesLayout},
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
-                                                            {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout}});
+                                                            {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
 }
 
 } // namespace testworld

@@ -213,6 +213,12 @@ struct AlertTrayPlace {
     static constexpr int kButtonSize = 18, kIconInset = 4, kIconSize = 10;
     static constexpr std::uint32_t kColour = 0xFFE040C0;
     static constexpr std::uint32_t kAlert = 1;
+    // The alert the social windows' tray counts, and the gameplay tray's button of their count
+    // (alert 64): a dark square with the count in light text over it, first in the tray.
+    static constexpr std::uint32_t kCountedAlert = 6, kCountAlert = 64;
+    static constexpr std::uint32_t kCountColour = 0xFF202050;
+    // The social windows' tray, below the gameplay tray, while its request has it open.
+    static constexpr int kSocialTrayY = kY + kHeight + 10;
 };
 inline constexpr std::uint32_t kAlertParameters = 0x79000E60;
 // The panel's model preview, right of the scripted text: it previews the entity the player names

@@ -12,6 +12,7 @@
 #include "game/client/ui/component/reward/RewardEntryElement.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -21,11 +22,15 @@ namespace testworld {
 namespace {
 
 constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
-              kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343;
+              kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343,
+              kRecordLogEntryPicture = 0x41000344;
+// The record log's entry of an open record and its text; the record's listing properties.
+constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
+constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
 // An item reward's entry and its item slot, and the bag each entry of the reward list is.
 constexpr std::uint32_t kRewardEntryClass = 0x10000144, kRewardItemSlotClass = 0x10000081;
-// The item slot's icon child and the item's icon layers (its base and its top).
-constexpr UIElementID kItemSlotIcon = 0x100000E4;
+// The item slot's icon child, its name label, and the item's icon layers (its base and its top).
+constexpr UIElementID kItemSlotIcon = 0x100000E4, kItemSlotName = 0x100000F5;
 constexpr std::uint32_t kItemSlotIconClass = 0x100000A7;
 constexpr PropertyID kItemIconBase = 0x10000F9F, kItemIconTop = 0x10000E9C;
 constexpr PropertyID kRecordDetailsRewardBag = 0x7F100401;
@@ -59,10 +64,22 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     auto* rewardImage = new SetImageAction();
     rewardImage->image = kRecordDetailsRewardPicture;
     reward.actions.push_back(rewardImage);
-    ElementDesc slot = Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kEntryHeight, P::kEntryHeight);
+    // The slot spans the entry: its icon at the start, the item's name after it.
+    ElementDesc slot = Element(RewardEntryElement::kItemSlot, kRewardItemSlotClass, 0, 0, P::kWidth, P::kEntryHeight);
     slot.AddChild(Element(kItemSlotIcon, kItemSlotIconClass, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    slot.AddChild(Element(kItemSlotName, kRecordDetailsTextType, P::kRewardNameX, 0, P::kWidth - P::kRewardNameX,
+                          P::kEntryHeight));
     reward.AddChild(slot);
     entries->AddElement(reward);
+    // The record log's entry: a strip of its colour, the record's name in its text child.
+    ElementDesc logEntry = Element(RecordLogPanel::kOpenEntry, kRecordLogEntryClass, 0, 0, RecordLogPlace::kWidth,
+                                   RecordLogPlace::kHeight);
+    auto* logImage = new SetImageAction();
+    logImage->image = kRecordLogEntryPicture;
+    logEntry.actions.push_back(logImage);
+    logEntry.AddChild(Element(RecordLogPanel::kEntryText, kRecordDetailsTextType, 0, 0, RecordLogPlace::kWidth,
+                              RecordLogPlace::kHeight));
+    entries->AddElement(logEntry);
     datfiletest::BuildFile file;
     file.id = kRecordEntriesLayout;
     file.version = dataVersion;
@@ -74,6 +91,8 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsHeaderPicture, P::kHeaderColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardPicture, P::kRewardColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardIcon, P::kRewardIconColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRecordLogEntryPicture, RecordLogPlace::kEntryColour, 32, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)
@@ -82,6 +101,11 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     StringInfo name;
     name.SetLiteral(RefWString(P::kName), false);
     record.SetStringInfo(RecordDetailsView::kRecordName, name);
+    // The record log may list it, under its category.
+    for (const auto& [id, type] : {std::pair{kRecordLogListableProperty, PropertyType::Bool}, std::pair{kRecordLogCategoryProperty, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    record.SetBool(kRecordLogListableProperty, true);
+    record.SetEnum(kRecordLogCategoryProperty, RecordLogPlace::kCategory);
     // Its item rewards: one bag naming the reward item and its quantity.
     for (const auto& [id, type] : {std::pair{RewardEntries::kItems[0], PropertyType::Array},
                                    std::pair{kRecordDetailsRewardBag, PropertyType::Struct},

@@ -26,9 +26,22 @@ struct RecordDetailsPlace {
     // The record's one item reward (an entry with its item slot) and what it grants.
     static constexpr std::uint32_t kRewardColour = 0xFFE0A020; // an opaque amber
     static constexpr std::uint32_t kRewardItem = 0x79000F91;
+    // Its name, which the item scripts give (0x010F0005), in the slot's name label after its icon.
+    static constexpr char16_t kRewardItemName[] = u"Ember Shard";
+    static constexpr int kRewardNameX = kEntryHeight + 4;
     // The reward item's icon, drawn in the item slot at the entry's start.
     static constexpr std::uint32_t kRewardIconColour = 0xFF20C0B0; // an opaque teal
     static constexpr std::int32_t kRewardQuantity = 2;
+};
+
+// The panel's record log below the details view: the trial is of its category and may be listed,
+// so once the player's record notices name it the log lists it on one entry of its own colour
+// with the record's name.
+struct RecordLogPlace {
+    static constexpr int kX = 230, kY = 560, kWidth = 180, kHeight = 18;
+    static constexpr std::uint32_t kCategory = 3;
+    static constexpr std::uint32_t kEntryLayoutKey = 0x10000013;
+    static constexpr std::uint32_t kEntryColour = 0xFF30A070; // an opaque green-teal
 };
 
 // The entry layout with its pictures and the record's data object.

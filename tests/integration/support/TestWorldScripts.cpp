@@ -186,6 +186,10 @@ constexpr std::uint32_t kShortcutChangedNotice = 0x015B0001;
 constexpr std::uint32_t kRecordChangedNotice = 0x01590004;
 // The player's area notice (the player, the area).
 constexpr std::uint32_t kAreaEnteredNotice = 0x01570001;
+// The player's notice that one of its records moved to a kind (the player, the record, the kind):
+// started is kind 0x10000000.
+constexpr std::uint32_t kRecordKindNotice = 0x01590002;
+constexpr std::int32_t kRecordStartedKind = 0x10000000;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
@@ -405,6 +409,12 @@ constexpr std::uint32_t kShortcutNames = kPanelItemNameString + 1;
 constexpr std::uint32_t kRecordNames = kShortcutNames + 1;
 // The area command's name follows the record command's.
 constexpr std::uint32_t kAreaNames = kRecordNames + 1;
+// The queue command's name follows the area command's; the alerts package (0x0EC5) says which
+// alerts the social windows' tray counts (function 5).
+constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
+// The record details' reward item's name follows it.
+constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
 constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
@@ -886,6 +896,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kShortcutCommand);
     as.AddString(kRecordCommand);
     as.AddString(kAreaCommand);
+    as.AddString(kQueueAlertCommand);
+    as.AddString(RecordDetailsPlace::kRewardItemName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -922,6 +934,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kShortcutNames, kShortcutFunction);
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
+    RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -964,6 +977,24 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "queue" raises the counted alert the same way.
+    const std::uint32_t queueAlert = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // (alert id): the social windows' tray counts the counted alert, and no other.
+    const std::uint32_t alertCounted = as.Here();
+    {
+        as.Enter(0, 1).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label counted = as.NewLabel();
+        as.Switch32(87, other, {{AlertTrayPlace::kCountedAlert, counted}});
+        as.Bind(counted);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // "wallet" asks the wallet page to open: (the page's root, no child).
     const std::uint32_t wallet = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kWalletRoot)).CallNative(kOpenPanelNotice, kTwoArguments);
@@ -1129,10 +1160,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(kShortcutReplacedEntry).PushInt(0);
     as.CallNative(kShortcutChangedNotice, kThreeArguments).Op(10);
     as.Op(19);
-    // "trial" (self, the text, the words): the player's record notice names the details view's
-    // record (a native's first argument is the last one pushed: the player, the record).
+    // "trial" (self, the text, the words): the player's record notices name the details view's
+    // record, started, and then changed (a native's first argument is the last one pushed: the
+    // player, the record, the kind).
     const std::uint32_t recordNotice = as.Here();
-    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
+    as.Enter(0, 3).PushInt(kRecordStartedKind).PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
+    as.CallNative(kRecordKindNotice, kThreeArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRecord)).Op(69);
     as.CallNative(kRecordChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
     // "area" (self, the text, the words): the player's area notice names the test world's area
@@ -1524,14 +1558,16 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
         for (std::uint32_t item : ItemCollectionData::kItems)
             cases.emplace_back(static_cast<std::int32_t>(item), as.NewLabel());
-        // The interface panel's item slot's data object, last.
+        // The interface panel's item slot's data object, then the record details' reward item.
         cases.emplace_back(static_cast<std::int32_t>(kPanelItemData), as.NewLabel());
+        cases.emplace_back(static_cast<std::int32_t>(RecordDetailsPlace::kRewardItem), as.NewLabel());
+        const std::size_t collectionItems = std::size(ItemCollectionData::kItems);
         as.Switch32(87, unnamed, cases);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             as.Bind(cases[i].second);
-            const std::uint32_t name = i + 1 < cases.size()
-                                           ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
-                                           : kPanelItemNameString;
+            const std::uint32_t name = i < collectionItems ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
+                                       : i == collectionItems ? kPanelItemNameString
+                                                              : kRewardItemNameString;
             as.Op(15).Word(name).OpS(67, 0);
             as.CallNative(kSetLiteralText, kTwoArguments);
             as.OpS(67, 0).Op(17);
@@ -1562,11 +1598,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice,
-                  areaNotice},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27,
-                  28}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1607,6 +1641,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kTextLinkPackage, kObjectLinkClickFunction, objectLinkClick);
     {
         std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);

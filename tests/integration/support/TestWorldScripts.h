@@ -223,6 +223,11 @@ inline constexpr char16_t kRecordCommand[] = u"trial";
 inline constexpr std::uint32_t kAreaFunction = (std::uint32_t{224} << 16) | 34;
 inline constexpr char16_t kAreaCommand[] = u"area";
 inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
+// "queue" raises kAlertTrayPlace's counted alert: the alerts script (0x0EC50005) counts it, so
+// it waits in the social windows' alert tray, and the gameplay tray's count button (alert 64)
+// shows how many wait there.
+inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
+inline constexpr char16_t kQueueAlertCommand[] = u"queue";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -153,6 +153,9 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
         {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
+        // The storage window's count of its stored items: used of capacity, or none known yet.
+        {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
+        {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},
         {kSlotStringsKey,
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},
@@ -170,6 +173,8 @@ std::vector<TestWorldText> MakeTexts()
         // The trade window's title over the partner's side (table key 0x10000031): the partner's
         // name alone, which is what the test world's narrow side has room for.
         {0x10000031, 0x0CFA21C2, {u"", u""}, {0x00052615}},
+        // The alert tray's count button (table key 0x100000A8): the number of alerts waiting.
+        {0x100000A8, 0x00DE4133, {u"", u""}, {0x539D}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

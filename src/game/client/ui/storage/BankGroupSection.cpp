@@ -51,7 +51,8 @@ void BankGroupSection::SetGroupId(std::uint32_t group)
 
 void BankGroupSection::SetHeaderText(const StringInfo& name)
 {
-    if (m_header != nullptr) m_header->SetText(name);
+    // The header shows the name (a text element's SetText would make it the tooltip).
+    if (m_header != nullptr) m_header->SetTextContent(name);
 }
 
 void BankGroupSection::UpdateChildren()

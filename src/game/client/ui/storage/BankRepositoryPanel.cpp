@@ -560,7 +560,11 @@ void BankRepositoryPanel::ShowCounts(std::uint32_t used, std::uint32_t capacity)
         } else {
             count = Token(kNoCapacityToken, kCountTokenTable);
         }
-        text->SetText(count);
+        // The count is the text element's content (its SetText would make it the tooltip).
+        if (auto* shown = dynamic_cast<UIElement_Text*>(text->IsA(UIElement_Text::kClassNumber)))
+            shown->SetTextContent(count);
+        else
+            text->SetText(count);
     }
     for (UIElementID id : {kNoCapacityA, kNoCapacityB})
         if (UIElement* element = FindDescendant(id)) element->SetBoolProperty(kNoCapacityFlag, capacity == 0);

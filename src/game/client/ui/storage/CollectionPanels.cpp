@@ -18,6 +18,16 @@
 
 namespace {
 
+// A text child shows the text (a text element's SetText would make it its tooltip); any other
+// child keeps it as its own text.
+void ShowCollectionText(UIElement* element, const StringInfo& text)
+{
+    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
+        shown->SetTextContent(text);
+    else
+        element->SetText(text);
+}
+
 constexpr std::uint32_t kSourceSelector = 10;
 constexpr PropertyID kOwnedList = 0x10000051, kLayoutHookKey = 0x10004FC3, kColumns = 514;
 constexpr std::uint32_t kSearchMessageA = 40, kSearchMessageB = 63, kListSelect = 4, kListCurrent = 60,
@@ -274,7 +284,7 @@ RefWString CollectionPanel::ItemSortKeyText(const UIElement* item)
 
 void CollectionPanel::SetChildText(UIElementID id, const StringInfo& text)
 {
-    if (UIElement* child = FindDescendant(id)) child->SetText(text);
+    if (UIElement* child = FindDescendant(id)) ShowCollectionText(child, text);
 }
 
 void CollectionPanel::UpdateChildren()
@@ -482,7 +492,7 @@ void CommandCollectionPanel::FillItem(UIElement& list, DID entry, const Property
     if (UIElement* iconChild = item->FindDescendant(kIcon); iconChild != nullptr && icon != InvalidDID)
         iconChild->SetImageSource(icon, 4);
     const StringInfo label = FactText(facts, kCommandText);
-    if (UIElement* labelChild = item->FindDescendant(kLabel)) labelChild->SetText(label);
+    if (UIElement* labelChild = item->FindDescendant(kLabel)) ShowCollectionText(labelChild, label);
     item->SetStringInfoProperty(kItemSortKey, label);
     owned = !acquiring;
     if (acquiring) {
@@ -636,7 +646,7 @@ void ScriptedCollectionPanel::FillItem(UIElement& list, DID entry, const Propert
     if (UIElement* iconChild = item->FindDescendant(kIcon); iconChild != nullptr && icon != InvalidDID)
         iconChild->SetImageSource(icon, 4);
     const StringInfo label = FactText(facts, m_shape.labelProperty);
-    if (UIElement* labelChild = item->FindDescendant(kLabel)) labelChild->SetText(label);
+    if (UIElement* labelChild = item->FindDescendant(kLabel)) ShowCollectionText(labelChild, label);
     item->SetStringInfoProperty(kItemSortKey, label);
     owned = m_ownedIds.Contains(entry);
     if (owned) {

@@ -32,9 +32,19 @@ UIElement_ListBox* ListChild(const UIElement* owner, UIElementID id)
                : nullptr;
 }
 
+// A text child shows the text (a text element's SetText would make it its tooltip); any other
+// child keeps it as its own text.
+void ShowEntryText(UIElement* element, const StringInfo& text)
+{
+    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
+        shown->SetTextContent(text);
+    else
+        element->SetText(text);
+}
+
 void SetChildText(UIElement* owner, UIElementID id, const StringInfo& text)
 {
-    if (UIElement* child = owner->FindDescendant(id)) child->SetText(text);
+    if (UIElement* child = owner->FindDescendant(id)) ShowEntryText(child, text);
 }
 
 } // namespace
@@ -120,7 +130,7 @@ void SetProgressValue(UIElement* meter, std::int32_t done, std::int32_t total, U
         const std::string line = std::to_string(done) + " / " + std::to_string(total);
         StringInfo shown;
         shown.SetLiteral(RefWString::FromNarrow(RefString(line.c_str()), 0), false);
-        text->SetText(shown);
+        ShowEntryText(text, shown);
     }
 }
 

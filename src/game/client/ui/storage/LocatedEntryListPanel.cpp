@@ -21,6 +21,16 @@
 
 namespace {
 
+// A text child shows the text (a text element's SetText would make it its tooltip); any other
+// child keeps it as its own text.
+void ShowLocatedText(UIElement* element, const StringInfo& text)
+{
+    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
+        shown->SetTextContent(text);
+    else
+        element->SetText(text);
+}
+
 constexpr PropertyID kEntryPlace = 0x100000B9, kEntryDetail = 0x10000F66, kEntryNeedsDone = 0x10006412,
                      kDetailKey = 0x10001502;
 // The detail object's rewards: a list of records naming a reward object, which names the object
@@ -287,8 +297,8 @@ void LocatedEntryListPanel::Populate()
     if (m_selected != 0) {
         ShowEntryDetails(m_selected);
     } else {
-        if (UIElement* caption = Child(kCaption)) caption->SetText(TableToken(kNoneCaptionToken, 0x1000003E));
-        if (UIElement* status = Child(kStatus)) status->SetText(TableToken(kNoneStatusToken, kLocatedTable));
+        if (UIElement* caption = Child(kCaption)) ShowLocatedText(caption, TableToken(kNoneCaptionToken, 0x1000003E));
+        if (UIElement* status = Child(kStatus)) ShowLocatedText(status, TableToken(kNoneStatusToken, kLocatedTable));
     }
 }
 
@@ -303,7 +313,7 @@ void LocatedEntryListPanel::UpdateCount()
     StringInfo text = TableToken(kCountToken, kLocatedTable);
     text.SetIntVariable(kDoneVariable, m_doneCount);
     text.SetIntVariable(kTotalVariable, total);
-    if (UIElement* count = Child(kCountText)) count->SetText(text);
+    if (UIElement* count = Child(kCountText)) ShowLocatedText(count, text);
 }
 
 void LocatedEntryListPanel::ApplySearch()
@@ -344,12 +354,12 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     if (UIElement* map = Child(kMapButton)) map->SetVisible(true);
     StringInfo caption;
     button->GetStringInfoProperty(kCaptionText, caption);
-    if (UIElement* text = Child(kCaption)) text->SetText(caption);
+    if (UIElement* text = Child(kCaption)) ShowLocatedText(text, caption);
     if (const auto a = m_placeA.find(facts.key); a != m_placeA.end() && !a->second.IsEmpty()) {
         StringInfo line = TableToken(kPlaceAToken, kPlaceTable);
         line.SetVariableStringInfo(0, a->second);
         if (UIElement* text = Child(kPlaceA)) {
-            text->SetText(line);
+            ShowLocatedText(text, line);
             text->SetVisible(true);
         }
         if (UIElement* mark = Child(kPlaceMark)) mark->SetVisible(true);
@@ -358,12 +368,12 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
         StringInfo line = TableToken(kPlaceBToken, kPlaceTable);
         line.SetVariableStringInfo(0, b->second);
         if (UIElement* text = Child(kPlaceB)) {
-            text->SetText(line);
+            ShowLocatedText(text, line);
             text->SetVisible(true);
         }
     }
     const bool done = services.IsDone(facts.key);
-    if (UIElement* status = Child(kStatus)) status->SetText(TableToken(done ? kDoneToken : kNotDoneToken, kLocatedTable));
+    if (UIElement* status = Child(kStatus)) ShowLocatedText(status, TableToken(done ? kDoneToken : kNotDoneToken, kLocatedTable));
     bool available = true;
     m_reason = StringInfo();
     if (facts.needsDone) {
@@ -391,7 +401,7 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     for (const StringInfo& name : services.RewardNames(facts.detail)) {
         UIElement* item = list != nullptr ? list->CreateItemFromTemplateAt(0, nullptr) : nullptr;
         if (item == nullptr) continue;
-        item->SetText(name);
+        ShowLocatedText(item, name);
         ++listed;
     }
     if (UIElement* heading = Child(kRewardHeading)) heading->SetVisible(listed > 0);

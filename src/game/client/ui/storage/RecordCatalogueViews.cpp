@@ -34,10 +34,17 @@ RefWString TitleOf(const UIElement* item)
 {
     UIElement* title = item != nullptr ? item->FindDescendant(RecordCatalogueListPanel::kTitle) : nullptr;
     auto* text = title != nullptr ? dynamic_cast<UIElement_Text*>(title) : nullptr;
-    if (text == nullptr) return RefWString();
-    RefWString out;
-    title->GetText().GetText(out, false);
-    return out;
+    return text != nullptr ? text->GetText() : RefWString();
+}
+
+// A text child shows the text (a text element's SetText would make it its tooltip); any other
+// child keeps it as its own text.
+void ShowCatalogueText(UIElement* element, const StringInfo& text)
+{
+    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
+        shown->SetTextContent(text);
+    else
+        element->SetText(text);
 }
 
 // The aggregate's entries ordered by their kind, ascending.
@@ -177,7 +184,7 @@ UIElement* RecordCatalogueListPanel::MakeHeader(DID record, const StringInfo& ti
     RecordCatalogue* catalogue = RecordCatalogue::Get();
     UIElement* header = GetRecordCatalogueViewServices().CreateLayout(this, kHeaderLayout);
     if (header == nullptr || catalogue == nullptr) return header;
-    if (UIElement* child = header->FindDescendant(kTitle)) child->SetText(title);
+    if (UIElement* child = header->FindDescendant(kTitle)) ShowCatalogueText(child, title);
     header->SetDataIDProperty(kRecord, DataID(record));
     for (DID entry : EntriesByKind(*catalogue, record)) {
         if (catalogue->Data().KindOf(entry) == 1) {
@@ -198,7 +205,7 @@ UIElement* RecordCatalogueListPanel::MakeExpanded(DID record, const StringInfo& 
     RecordCatalogue* catalogue = RecordCatalogue::Get();
     UIElement* expanded = GetRecordCatalogueViewServices().CreateLayout(this, kExpandedLayout);
     if (expanded == nullptr || catalogue == nullptr) return expanded;
-    if (UIElement* child = expanded->FindDescendant(kTitle)) child->SetText(title);
+    if (UIElement* child = expanded->FindDescendant(kTitle)) ShowCatalogueText(child, title);
     UIElement* description = expanded->FindDescendant(kDescription);
     expanded->SetDataIDProperty(kRecord, DataID(record));
     for (DID entry : EntriesByKind(*catalogue, record)) {
@@ -206,7 +213,8 @@ UIElement* RecordCatalogueListPanel::MakeExpanded(DID record, const StringInfo& 
             catalogue->FillEntryElement(expanded->FindDescendant(kSummary), entry, catalogue->AggregateValueOf(entry));
             DBPropertiesRef properties(entry);
             StringInfo text;
-            if (description != nullptr && InqDBStringInfo(&properties, kEntryDescription, text)) description->SetText(text);
+            if (description != nullptr && InqDBStringInfo(&properties, kEntryDescription, text))
+                ShowCatalogueText(description, text);
             continue;
         }
         UIElement* frame = GetRecordCatalogueViewServices().CreateLayout(expanded, kFrameLayout);
@@ -308,7 +316,7 @@ void RecordCatalogueListPanel::RefreshTotals()
             StringInfo shown;
             shown.SetTokenAndTable(kTotalToken, kTotalTable);
             shown.SetIntVariable(kTotalHash, catalogue->TotalOf(node.key, summaries));
-            text->SetText(shown);
+            ShowCatalogueText(text, shown);
         }
 }
 

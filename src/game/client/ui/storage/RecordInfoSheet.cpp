@@ -93,10 +93,14 @@ void RecordInfoSheet::SetField(PropertyID id, const StringInfo& text, const Colo
     const UIElementID child = FieldOf(id);
     UIElement* element = child != 0 ? FindDescendant(child) : nullptr;
     if (element == nullptr) return;
-    element->SetText(text);
-    if (UIElement* typed = element->IsA(UIElement_Text::kClassNumber))
-        if (auto* field = dynamic_cast<UIElement_Text*>(typed))
-            field->SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
+    // A text field shows the text (its SetText would make it the tooltip).
+    auto* field = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber));
+    if (field == nullptr) {
+        element->SetText(text);
+        return;
+    }
+    field->SetTextContent(text);
+    field->SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
 }
 
 void RecordInfoSheet::ShowRecord(const PropertyCollection& record)

@@ -7,6 +7,11 @@
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -57,12 +62,14 @@ public:
     UIElement* MakeMappedElement(std::uint32_t, std::uint32_t elementId) override
     {
         ++made;
-        const bool header = elementId == CategoryRecordList::kHeaderElement;
+        const bool header = elementId == CategoryRecordList::kHeaderElement || textHeaders;
         return m_ui.Build(uitest::MakeDesc(0, header && !plainHeaders ? 16 : 14, 0, 0, 50, 10));
     }
     std::vector<CategoryRecordInfo> CategoryRecords() override { return records; }
     std::vector<CategoryRecordInfo> records;
     bool plainHeaders = false;
+    // Every list's headers are text elements (only the category list's need to be).
+    bool textHeaders = false;
     int made = 0;
 
 private:
@@ -327,4 +334,80 @@ TEST_F(GroupedListFixture, theGroupedListsRegisterTheirSortFunctions)
         ASSERT_NE(list, nullptr);
         EXPECT_NE(list->GetDirty() & 1u, 0u) << std::hex << id;
     }
+}
+
+namespace grouped_list_test {
+
+// The three lists' enumerations of group names, served from the data: the enumeration map
+// (selector 7) is rewritten with them beside the property system's own.
+class GroupedListNames : public GroupedListFixture {
+protected:
+    static constexpr DID kNoticeGroups = 0x230000C1, kBoxGroups = 0x230000C2, kCategories = 0x230000C3;
+    GroupedListNames()
+    {
+        dbtest::DIDMapContent mappers;
+        mappers.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
+                         {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
+                         {NoticeRecordListElement::kGroupNames, kNoticeGroups},
+                         {RecordListBox::kGroupNames, kBoxGroups},
+                         {CategoryRecordList::kCategoryNames, kCategories}};
+        entities.PutStored(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, mappers));
+        entities.PutStored(kNoticeGroups, dbtest::WriteEnumMapper(kNoticeGroups, {InvalidDID, {{3, "trials"}}, {{3, u"Trials"}}}));
+        entities.PutStored(kBoxGroups, dbtest::WriteEnumMapper(kBoxGroups, {InvalidDID, {{3, "deeds"}}, {{3, u"Deeds"}}}));
+        entities.PutStored(kCategories, dbtest::WriteEnumMapper(kCategories, {InvalidDID, {{3, "lore"}}, {{3, u"Lore"}}}));
+        FlushIdleObjects(DIDMap::kDataType);
+        elements.textHeaders = true;
+    }
+};
+
+} // namespace grouped_list_test
+
+// A group header shows its group's name as its text: given as the header's tooltip it showed an
+// empty row that named its group only under the pointer.
+TEST_F(GroupedListNames, aGroupHeaderShowsItsGroupsNameAsItsTextNotItsTooltip)
+{
+    DefineGroupedProperty(RecordListBox::kConfig, PropertyType::Struct);
+    DefineGroupedProperty(RecordListBox::kGroupOrder, PropertyType::Enum);
+    PropertyValue config(RecordListBox::kConfig);
+    config.MakePayloadUnique()->SetMember(RecordListBox::kEntryLayout, UIntMember(RecordListBox::kEntryLayout, kEntryLayout));
+    config.MakePayloadUnique()->SetMember(RecordListBox::kEntryElement, EnumMember(RecordListBox::kEntryElement, kEntryElement));
+    PropertyValue noticeConfig(NoticeRecordListElement::kConfig);
+    noticeConfig.MakePayloadUnique()->SetMember(NoticeRecordListElement::kRecordKind,
+                                                EnumMember(NoticeRecordListElement::kRecordKind, 4));
+    noticeConfig.MakePayloadUnique()->SetMember(NoticeRecordListElement::kEntryLayout,
+                                                UIntMember(NoticeRecordListElement::kEntryLayout, kEntryLayout));
+    noticeConfig.MakePayloadUnique()->SetMember(NoticeRecordListElement::kEntryElement,
+                                                EnumMember(NoticeRecordListElement::kEntryElement, kEntryElement));
+
+    auto* box = dynamic_cast<RecordListBox*>(ui.World().Build(uitest::MakeDesc(0x7C90, RecordListBox::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(box, nullptr);
+    box->ApplyProperty(config);
+    StringInfo none;
+    ASSERT_TRUE(box->OnRecordAdded(3, GroupedEntryRecord(0x70000601), none));
+    auto* notices = dynamic_cast<NoticeRecordListElement*>(
+        ui.World().Build(uitest::MakeDesc(0x7C91, NoticeRecordListElement::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(notices, nullptr);
+    notices->ApplyProperty(noticeConfig);
+    NoticedRecord noticed;
+    noticed.kind = 4;
+    noticed.group = 3;
+    noticed.record = GroupedEntryRecord(0x70000602);
+    ASSERT_TRUE(notices->OnRecordAdded(noticed));
+    elements.records = {{0x70000603, 3, {}}};
+    auto* categories = dynamic_cast<CategoryRecordList*>(
+        ui.World().Build(uitest::MakeDesc(0x7C92, CategoryRecordList::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(categories, nullptr);
+
+    const std::pair<const char*, UIElement*> headers[] = {
+        {"Deeds", box->FindHeader(3)}, {"Trials", notices->FindHeader(3)}, {"Lore", categories->FindHeader(3)}};
+    for (const auto& [name, header] : headers) {
+        ASSERT_NE(header, nullptr) << name;
+        auto* text = dynamic_cast<UIElement_Text*>(header->IsA(16));
+        ASSERT_NE(text, nullptr) << name;
+        const std::u16string shown(text->GetText().GetView());
+        EXPECT_EQ(std::string(shown.begin(), shown.end()), name);
+        EXPECT_TRUE(header->GetTooltipText().IsEmpty()) << name << ": the name went to the tooltip";
+    }
+    auto* categoryText = dynamic_cast<UIElement_Text*>(categories->FindHeader(3)->IsA(16));
+    EXPECT_EQ(categoryText->GetContentSource(), CategoryRecordList::kHeaderContentSource);
 }

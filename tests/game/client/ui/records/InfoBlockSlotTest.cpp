@@ -11,6 +11,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/plain/GameInfoBlock.h"
@@ -204,8 +205,13 @@ TEST_F(InfoBlockSlotFixture, aRecordFillsTheChildrenThePipsAndTheDragValues)
     slot->SetRecord(Record(0x70000010, 1, 2, 4));
 
     EXPECT_EQ(slot->GetRecordId(), 0x70000010u);
-    EXPECT_EQ(SlotShownText(slot->FindDescendant(kName)->GetText()), u"Keen Eye");
-    EXPECT_EQ(SlotShownText(slot->FindDescendant(kDescriptionId)->GetText()), u"Sees further");
+    // The labels show the texts; their tooltips stay their own.
+    for (const auto& [label, text] : {std::pair{kName, u"Keen Eye"}, std::pair{kDescriptionId, u"Sees further"}}) {
+        auto* shown = dynamic_cast<UIElement_Text*>(slot->FindDescendant(label));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::u16string(shown->GetText().GetView()), text);
+        EXPECT_TRUE(shown->GetTooltipText().IsEmpty()) << "the label's text went to its tooltip";
+    }
     StringInfo name;
     ASSERT_TRUE(slot->GetDisplayName(name));
     EXPECT_EQ(SlotShownText(name), u"Keen Eye");

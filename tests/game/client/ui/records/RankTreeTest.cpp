@@ -5,6 +5,8 @@
 #include <vector>
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -429,15 +431,31 @@ TEST_F(RankTreeFixture, theOverlayShowsTheRankOrTheFullTextAtTheMaximum)
     desc.AddChild(uitest::MakeDesc(0x7781, 16, 0, 0, 20, 8));
     auto* node = dynamic_cast<RankNodeElement*>(ui.World().Build(desc));
     ASSERT_NE(node, nullptr);
+    // The rank texts: "rank of points" and "points (full)". (They outlive the elements that
+    // hold texts of their tables.)
+    static stringtable_test::FakeServices texts;
+    static LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kRankTable = 0x25000012;
+    texts.mapped[RankNodeElement::kRankTextTable] = kRankTable;
+    StringTableEntry& partialText = texts.Table(kRankTable).AddEntry(RankNodeElement::kRankToken);
+    for (const char16_t* piece : {u"", u" of "}) partialText.pieces.Add(RefWString(piece));
+    for (std::uint32_t hash : {RankNodeElement::kRankVariable, RankNodeElement::kPointsVariable})
+        partialText.variableHashes.Add(hash);
+    StringTableEntry& fullText = texts.Table(kRankTable).AddEntry(RankNodeElement::kRankFullToken);
+    for (const char16_t* piece : {u"", u" (full)"}) fullText.pieces.Add(RefWString(piece));
+    fullText.variableHashes.Add(RankNodeElement::kPointsVariable);
+
     node->SetRecord(0x33, 1, 0, 3);
-    const StringInfo& partial = node->GetOverlayImage()->GetText();
-    EXPECT_EQ(partial.GetToken(), RankNodeElement::kRankToken);
-    const auto* rank = dynamic_cast<const IntVariable*>(partial.FindVariable(RankNodeElement::kRankVariable));
-    const auto* points = dynamic_cast<const IntVariable*>(partial.FindVariable(RankNodeElement::kPointsVariable));
-    ASSERT_NE(rank, nullptr);
-    ASSERT_NE(points, nullptr);
-    EXPECT_EQ(rank->value, 1);
-    EXPECT_EQ(points->value, 3);
+    auto* overlay = dynamic_cast<UIElement_Text*>(node->GetOverlayImage());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(std::u16string(overlay->GetText().GetView()), u"1 of 3");
+    EXPECT_TRUE(overlay->GetTooltipText().IsEmpty()) << "the rank went to the overlay's tooltip";
     node->SetRecord(0x33, 3, 0, 3);
-    EXPECT_EQ(node->GetOverlayImage()->GetText().GetToken(), RankNodeElement::kRankFullToken);
+    EXPECT_EQ(std::u16string(overlay->GetText().GetView()), u"3 (full)");
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
 }

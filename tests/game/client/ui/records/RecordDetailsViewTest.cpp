@@ -3,11 +3,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -17,6 +19,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -753,6 +756,61 @@ TEST_F(RecordDetailsFixture, thePlayersRecordNoticeRefreshesTheNamedRecordsRowOn
     EXPECT_FALSE(panel->Rows().Find(kOther)->changed) << "another record's row is left";
     ECM_Game11::SendNoticeToSource_10000116(source, static_cast<std::int32_t>(kHidden));
     EXPECT_EQ(panel->Rows().Find(kHidden), nullptr) << "a record the log may not list gets no row";
+}
+
+// The player's record notices fill the log's store: one record's kind (0 removes it), the
+// player's records by kind with their groups, and a record's changed state, which moves the log
+// to the mode that lists it.
+TEST_F(RecordDetailsFixture, thePlayersRecordNoticesFillTheStoreAndAStateChangeSwitchesTheMode)
+{
+    constexpr DID kOpen = 0x78000261, kDone = 0x78000262, kWaiting = 0x78000263, kHidden = 0x78000264;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}},
+                    {kDone, {6, 0, RecordLogPanel::kStateComplete}},
+                    {kWaiting, {6, 0, 0}},
+                    {kHidden, {6, 0, RecordLogPanel::kStateStarted, false}}};
+    RecordLogPanel* panel = Log(0x7467, 6, {});
+    ASSERT_NE(panel, nullptr);
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game11::SendNoticeToSource_1000019F(source, static_cast<std::int32_t>(kOpen),
+                                            static_cast<std::int32_t>(RecordLogPanel::kStateStarted));
+    ECM_Game11::SendNoticeToSource_1000019F(source, static_cast<std::int32_t>(kHidden),
+                                            static_cast<std::int32_t>(RecordLogPanel::kStateStarted));
+    ASSERT_NE(panel->Rows().Find(kOpen), nullptr) << "the record's notice adds it to the store";
+    EXPECT_EQ(panel->Rows().Find(kHidden), nullptr) << "a record the log may not list";
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kOpen}));
+    ECM_Game11::SendNoticeToSource_1000019F(source, static_cast<std::int32_t>(kOpen), 0);
+    EXPECT_EQ(panel->Rows().Find(kOpen), nullptr) << "kind 0 removes it";
+
+    // The records by kind: each takes its array's kind and its entry's value as its group.
+    const auto entry = [](DID record, std::uint32_t group) {
+        ScriptTextEntry out;
+        out.Set(record, StringInfo(), group);
+        return out;
+    };
+    Buffer<ScriptTextEntry> notStarted, started, completed;
+    notStarted.Add(entry(kWaiting, 0));
+    started.Add(entry(kOpen, 2));
+    completed.Add(entry(kDone, 4));
+    ECM_Game16::SendNoticeToSource_1000014A(source, reinterpret_cast<NoticeObjectList*>(&notStarted),
+                                            reinterpret_cast<NoticeObjectList*>(&started),
+                                            reinterpret_cast<NoticeObjectList*>(&completed));
+    const std::tuple<DID, std::uint32_t, std::uint32_t> rows[] = {{kWaiting, RecordStore::kKindNotStarted, 0},
+                                                                 {kOpen, RecordStore::kKindStarted, 2},
+                                                                 {kDone, RecordStore::kKindComplete, 4}};
+    for (const auto& [record, kind, group] : rows) {
+        const RecordRow* row = panel->Rows().Find(record);
+        ASSERT_NE(row, nullptr) << std::hex << record;
+        EXPECT_EQ(row->kind, kind) << std::hex << record;
+        EXPECT_EQ(row->group, group) << std::hex << record;
+    }
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kWaiting, kOpen})) << "the changes rebuild the open list";
+
+    // The completed record's state notice moves the log to the completed mode.
+    UIElement* mode = panel->FindDescendant(RecordLogPanel::kModeSwitch);
+    mode->SetState(RecordLogPanel::kOpenMode);
+    ECM_Game16::SendNotice_10000019(static_cast<std::int32_t>(kDone));
+    EXPECT_EQ(mode->GetState(), RecordLogPanel::kCompletedMode);
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kDone}));
 }
 
 TEST_F(RecordDetailsFixture, selectingAnEntryChoosesItsRecordAndTheButtonFollowsTheRecordsFlags)

@@ -17,6 +17,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
@@ -221,6 +222,23 @@ TEST_F(BankPanel, showsItsCountsAndTheFillMeterByItsThresholds)
     ASSERT_TRUE(meter != nullptr && text != nullptr);
     meter->SetFloatProperty(BankRepositoryPanel::kMeterLow, 0.8f);
     meter->SetFloatProperty(BankRepositoryPanel::kMeterHigh, 0.95f);
+    // The count texts: "used / capacity" and "no capacity". (They outlive the elements that hold
+    // texts of their table.)
+    static stringtable_test::FakeServices texts;
+    static LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kCountTableDid = 0x25000065;
+    texts.mapped[BankRepositoryPanel::kCountTable] = kCountTableDid;
+    StringTableEntry& counted = texts.Table(kCountTableDid).AddEntry(BankRepositoryPanel::kCountToken);
+    for (const char16_t* piece : {u"", u" / "}) counted.pieces.Add(RefWString(piece));
+    for (std::uint32_t hash : {BankRepositoryPanel::kUsedVariable, BankRepositoryPanel::kCapacityVariable})
+        counted.variableHashes.Add(hash);
+    texts.Table(kCountTableDid).AddEntry(BankRepositoryPanel::kNoCapacityToken).pieces.Add(RefWString(u"no room"));
+    auto* shown = dynamic_cast<UIElement_Text*>(text);
+    ASSERT_NE(shown, nullptr);
     Open();
     struct Case {
         std::uint32_t used, capacity;
@@ -235,13 +253,17 @@ TEST_F(BankPanel, showsItsCountsAndTheFillMeterByItsThresholds)
         float value = -1.0f;
         EXPECT_TRUE(meter->GetFloatProperty(BankRepositoryPanel::kMeterValue, value));
         EXPECT_EQ(value, c.value);
-        EXPECT_EQ(text->GetText().GetToken(), c.capacity == 0 ? BankRepositoryPanel::kNoCapacityToken
-                                                               : BankRepositoryPanel::kCountToken);
+        const std::string narrow = c.capacity == 0 ? "no room" : std::to_string(c.used) + " / " + std::to_string(c.capacity);
+        const std::u16string expected(narrow.begin(), narrow.end());
+        EXPECT_EQ(std::u16string(shown->GetText().GetView()), expected) << c.used << " of " << c.capacity;
+        EXPECT_TRUE(text->GetTooltipText().IsEmpty()) << "the count went to the tooltip";
         bool noCapacity = false;
         EXPECT_TRUE(panel->FindDescendant(BankRepositoryPanel::kNoCapacityA)
                         ->GetBoolProperty(BankRepositoryPanel::kNoCapacityFlag, noCapacity));
         EXPECT_EQ(noCapacity, c.capacity == 0);
     }
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
 }
 
 TEST_F(BankPanel, togglingTheDisplayModeTwiceRestoresTheFirstRows)
@@ -460,6 +482,23 @@ TEST_F(BankPanel, sectionsRenameInPlaceWithinTheEditorLength)
     EXPECT_TRUE(section->GetHeader()->GetText().Equals(RefWString(u"Loot"), true));
     EXPECT_EQ(services.calls.back(), "rename 1 Loot");
     EXPECT_TRUE(panel->GroupName(1).GetText(false).Equals(RefWString(u"Loot"), true));
+}
+
+// A group's name from the repository's names is the text its section's header shows.
+TEST_F(BankPanel, aSectionsHeaderShowsItsGroupsNameAsItsText)
+{
+    ASSERT_NE(panel, nullptr);
+    Open();
+    BankGroupSection* section = panel->FindSection(1);
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(section->GetHeader(), nullptr);
+    HashMap<HashMapNode<std::uint32_t, StringInfo>> names;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Spoils"), false);
+    names.Set(1, name);
+    panel->ApplyGroupNames(names);
+    EXPECT_TRUE(section->GetHeader()->GetText().Equals(RefWString(u"Spoils"), true));
+    EXPECT_TRUE(section->GetHeader()->GetTooltipText().IsEmpty()) << "the name went to the header's tooltip";
 }
 
 TEST_F(HousingBankPanel, clearsItsRowsEachTimeItsRepositoryOpens)

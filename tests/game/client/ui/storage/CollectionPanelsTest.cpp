@@ -76,6 +76,11 @@ TEST(CollectionPanels, populateWhenShownEmptyCountingOwnedAndListedEntriesOnce)
     EXPECT_EQ(f.panel->GetListedCount(), 3u);
     EXPECT_EQ(f.panel->GetOwnedCount(), 2u) << "entries that need no acquiring are owned";
     EXPECT_EQ(f.ItemOf(kSecond)->FindDescendant(CollectionPanel::kNotOwnedOverlay)->IsVisible(), true);
+    // The label shows the entry's text; the item's tooltip stays its own.
+    auto* label = dynamic_cast<UIElement_Text*>(f.ItemOf(kSecond)->FindDescendant(CollectionPanel::kLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->GetText().Equals(RefWString(u"bow"), true));
+    EXPECT_TRUE(label->GetTooltipText().IsEmpty()) << "the label's text went to its tooltip";
     f.panel->SetShownOnScreen(true);
     EXPECT_EQ(f.panel->GetList()->GetItemCount(), 3) << "a second show does not add items twice";
     f.panel->SetShownOnScreen(false);

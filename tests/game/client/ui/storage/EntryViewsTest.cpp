@@ -113,13 +113,15 @@ TEST(DataEntryView, showsTheEntrysNameAndDropsTheRewardRowForGoodWhenNoneIsShowa
     ASSERT_NE(row, nullptr);
     StringInfo before;
     before.SetLiteral(RefWString(u"before"), false);
-    row->FindDescendant(DataEntryView::kName)->SetText(before);
+    auto* name = dynamic_cast<UIElement_Text*>(row->FindDescendant(DataEntryView::kName));
+    ASSERT_NE(name, nullptr);
+    name->SetTextContent(before);
     row->SetEntry(DataTypeRegistry::GetBaseDID(50) + 0x52);
-    EXPECT_TRUE(row->FindDescendant(DataEntryView::kName)->GetText().GetText(false).Equals(RefWString(u"before"), true))
-        << "an entry without a name leaves the name";
+    EXPECT_TRUE(name->GetText().Equals(RefWString(u"before"), true)) << "an entry without a name leaves the name";
     EXPECT_EQ(row->FindDescendant(DataEntryView::kRewards), nullptr) << "the reward container went";
     row->SetEntry(f.entry);
-    EXPECT_TRUE(row->FindDescendant(DataEntryView::kName)->GetText().GetText(false).Equals(RefWString(u"Lantern"), true));
+    EXPECT_TRUE(name->GetText().Equals(RefWString(u"Lantern"), true));
+    EXPECT_TRUE(name->GetTooltipText().IsEmpty()) << "the name went to the tooltip";
     EXPECT_EQ(row->FindDescendant(DataEntryView::kRewards), nullptr) << "and does not come back";
     EXPECT_EQ(row->GetEntry(), f.entry);
 }
@@ -141,6 +143,9 @@ TEST(DataEntryView, refreshesItsProgressOnlyForItsOwnEntryAndMarksCompletion)
     float fill = 0.0f;
     EXPECT_TRUE(row->FindDescendant(DataEntryView::kProgress)->GetFloatProperty(755, fill));
     EXPECT_FLOAT_EQ(fill, 2.0f / 3.0f);
+    auto* count = dynamic_cast<UIElement_Text*>(row->FindDescendant(DataEntryView::kProgressText));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->GetText().Equals(RefWString(u"2 / 3"), true));
     f.services.counts = {3, 3};
     row->RecvNotice_100004E4();
     EXPECT_TRUE(done->IsVisible()) << "3 of 3";
@@ -169,11 +174,13 @@ TEST(EntryPreviewListPanel, previewsAPressedEntryAndHidesTheModelWithoutOne)
     uitest::SendUIMessage(*panel, 53, first);
     EXPECT_EQ(panel->GetSelectedElement(), first);
     EXPECT_EQ(first->GetState(), DataEntryView::kCollapsed);
-    EXPECT_TRUE(panel->FindDescendant(EntryPreviewListPanel::kName)->GetText().GetText(false).Equals(RefWString(u"Lantern"), true));
-    EXPECT_TRUE(panel->FindDescendant(EntryPreviewListPanel::kDescription)
-                    ->GetText()
-                    .GetText(false)
-                    .Equals(RefWString(u"Lights the way"), true));
+    for (const auto& [child, text] : {std::pair{EntryPreviewListPanel::kName, u"Lantern"},
+                                      std::pair{EntryPreviewListPanel::kDescription, u"Lights the way"}}) {
+        auto* shown = dynamic_cast<UIElement_Text*>(panel->FindDescendant(child));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->GetText().Equals(RefWString(text), true)) << std::hex << child;
+        EXPECT_TRUE(shown->GetTooltipText().IsEmpty()) << std::hex << child << ": the text went to the tooltip";
+    }
     EXPECT_FALSE(panel->FindDescendant(EntryPreviewListPanel::kModelView)->IsVisible()) << "no model id";
     uitest::SendUIMessage(*panel, 53, first);
     EXPECT_EQ(first->GetState(), DataEntryView::kCollapsed) << "pressing the selected element keeps it selected";

@@ -136,6 +136,13 @@ TEST(LocatedEntryListPanel, refusesThePlaceActionWhileThePlayerIsBusyEvenForADon
     f.services.busy = false;
     f.panel->ShowEntryDetails(kButtonA);
     EXPECT_TRUE(f.panel->GetReason().IsEmpty());
+    // The chosen entry's caption is the caption child's text, not its tooltip.
+    f.panel->ShowEntryDetails(kButtonB);
+    auto* caption = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(P::kCaption));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->GetText().Equals(RefWString(u"Old Well"), true));
+    EXPECT_TRUE(caption->GetTooltipText().IsEmpty()) << "the caption went to the tooltip";
+    f.panel->ShowEntryDetails(kButtonA);
     f.panel->OnEntryPressed(P::kMapButton);
     f.panel->OnEntryPressed(P::kActionButton);
     EXPECT_EQ(f.services.maps, 1);

@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -194,6 +195,44 @@ TEST(RecordCatalogueViews, reAddingTheExpandedRecordKeepsItExpandedWhereItWas)
     panel->Toggle(panel->GetExpanded());
     EXPECT_EQ(panel->GetExpanded(), nullptr) << "a toggle on the expanded item collapses it";
     EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+// The records' entities first, then the views' elements (as the game UI's tests order them).
+struct TitledViewFixture {
+    gameuitest::GameUIEntityWorld entities;
+    ViewFixture view;
+};
+
+// A record's header shows its title as its title child's text, and the first records to arrive
+// are sorted by those texts.
+TEST(RecordCatalogueViews, aHeaderShowsItsRecordsTitleAsItsTextAndTheFirstRecordsSortByIt)
+{
+    TitledViewFixture f;
+    const DID birch = DataTypeRegistry::GetBaseDID(50) + 0x61, alder = DataTypeRegistry::GetBaseDID(50) + 0x62;
+    constexpr PropertyID kTitleName = 0x10000895;
+    if (MasterProperty::Get()->FindDefinition(kTitleName) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kTitleName, PropertyType::StringInfo));
+    for (const auto& [record, name] : {std::pair{birch, u"Birch"}, std::pair{alder, u"Alder"}}) {
+        PropertyCollection values;
+        StringInfo title;
+        title.SetLiteral(RefWString(name), false);
+        values.SetStringInfo(kTitleName, title);
+        f.entities.PutDataObject(record, values);
+        f.view.data.groups[record] = record;
+        f.view.data.kinds[record] = 2;
+    }
+    RecordCatalogueListPanel* panel = f.view.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({birch, alder});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const char16_t* order[] = {u"Alder", u"Birch"};
+    for (int i = 0; i < 2; ++i) {
+        auto* title = dynamic_cast<UIElement_Text*>(list->GetItem(i)->FindDescendant(RecordCatalogueListPanel::kTitle));
+        ASSERT_NE(title, nullptr) << i;
+        EXPECT_EQ(std::u16string(title->GetText().GetView()), order[i]) << i;
+        EXPECT_TRUE(title->GetTooltipText().IsEmpty()) << i << ": the title went to the tooltip";
+    }
 }
 
 TEST(RecordCatalogueViews, theStatusElementOnlySwitchesTheStateOfTheLayoutItShows)

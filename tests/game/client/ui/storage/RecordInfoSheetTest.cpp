@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -46,6 +47,21 @@ struct SheetFixture {
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         previous = SetRecordSheetEnumText(&SheetNames);
+        // The sheet's own texts, each shown as its name.
+        texts.grammar = &english;
+        stringtable_test::FillEnglish(english);
+        SetStringTableServices(&texts);
+        LanguageGrammar::Install(&english);
+        constexpr std::uint32_t kSheetTable = 0x25000072;
+        texts.mapped[S::kTable] = kSheetTable;
+        if (texts.tables.empty()) {
+            for (const auto& [token, name] : {std::pair{S::kNoneToken, u"none"}, std::pair{S::kYesToken, u"yes"},
+                                              std::pair{S::kNoToken, u"no"}})
+                texts.Table(kSheetTable).AddEntry(token).pieces.Add(RefWString(name));
+            StringTableEntry& number = texts.Table(kSheetTable).AddEntry(S::kNumberToken);
+            number.pieces.Add(RefWString(u"#"));
+            number.variableHashes.Add(S::kNumberVariable);
+        }
         RegisterGameUIFactories(&ui.World().Manager());
         ElementDesc desc = uitest::MakeDesc(0x7E000, S::kClassId, 0, 0, 300, 200);
         PropertyValue fields(S::kFieldMap);
@@ -60,14 +76,27 @@ struct SheetFixture {
         UIElement* built = ui.World().Build(desc);
         sheet = built != nullptr ? dynamic_cast<RecordInfoSheet*>(built) : nullptr;
     }
-    ~SheetFixture() { SetRecordSheetEnumText(previous); }
+    ~SheetFixture()
+    {
+        SetRecordSheetEnumText(previous);
+        LanguageGrammar::Uninstall();
+        SetStringTableServices(nullptr);
+    }
     UIElement_Text* Field(PropertyID id)
     {
         UIElement* element = sheet->FindDescendant(sheet->FieldOf(id));
         return element != nullptr ? dynamic_cast<UIElement_Text*>(element) : nullptr;
     }
-    std::uint32_t TokenOf(PropertyID id) { return Field(id)->UIElement::GetText().GetToken(); }
+    // What a field shows, and whether its tooltip stayed empty.
+    std::u16string Shown(PropertyID id)
+    {
+        EXPECT_TRUE(Field(id)->GetTooltipText().IsEmpty()) << std::hex << id << ": the text went to the tooltip";
+        return std::u16string(Field(id)->GetText().GetView());
+    }
 
+    // They outlive the fields that hold texts of their table.
+    static inline stringtable_test::FakeServices texts;
+    static inline LanguageGrammar english;
     proptest::PropertyTestWorld properties;
     gameuitest::GameUIElementWorld ui;
     RecordInfoSheet* sheet = nullptr;
@@ -94,18 +123,18 @@ TEST(RecordInfoSheet, formatsTheFixedFieldsWithTheirFallbacks)
     record.SetBitfield32(S::kFlags, 0x4004);
     record.SetEnum(S::kKind, 0);
     f.sheet->ShowRecord(record);
-    EXPECT_EQ(f.TokenOf(S::kLevel), S::kNumberToken) << "a record without a level shows the number form (with 1)";
-    EXPECT_EQ(f.TokenOf(S::kTitle), 0u) << "without a title an empty text";
-    EXPECT_EQ(f.TokenOf(S::kFlags), S::kYesToken) << "bits 0x4000 and 0x4 together";
-    EXPECT_EQ(f.TokenOf(S::kFlagField3), S::kNoToken);
-    EXPECT_EQ(f.TokenOf(S::kKind), S::kNoneToken) << "an enumeration of 0 shows the none text";
+    EXPECT_EQ(f.Shown(S::kLevel), u"#1") << "a record without a level shows the number form (with 1)";
+    EXPECT_EQ(f.Shown(S::kTitle), u"") << "without a title an empty text";
+    EXPECT_EQ(f.Shown(S::kFlags), u"yes") << "bits 0x4000 and 0x4 together";
+    EXPECT_EQ(f.Shown(S::kFlagField3), u"no");
+    EXPECT_EQ(f.Shown(S::kKind), u"none") << "an enumeration of 0 shows the none text";
 
     PropertyCollection half;
     half.SetBitfield32(S::kFlags, 0x4000);
     half.SetBool(S::kFlagField2, true);
     f.sheet->ShowRecord(half);
-    EXPECT_EQ(f.TokenOf(S::kFlags), S::kNoToken) << "0x4000 alone";
-    EXPECT_EQ(f.TokenOf(S::kFlagField2), S::kYesToken) << "without bit 0x100 the record's own bool";
+    EXPECT_EQ(f.Shown(S::kFlags), u"no") << "0x4000 alone";
+    EXPECT_EQ(f.Shown(S::kFlagField2), u"yes") << "without bit 0x100 the record's own bool";
 }
 
 TEST(RecordInfoSheet, showsGenericPropertiesByTheirEnumerationTextOnlyWhenItResolves)
@@ -114,14 +143,13 @@ TEST(RecordInfoSheet, showsGenericPropertiesByTheirEnumerationTextOnlyWhenItReso
     ASSERT_NE(f.sheet, nullptr);
     StringInfo kept;
     kept.SetLiteral(RefWString(u"kept"), false);
-    f.Field(kGenericB)->SetText(kept);
+    f.Field(kGenericB)->SetTextContent(kept);
     PropertyCollection record;
     record.SetEnum(kGenericA, 3);
     record.SetEnum(kGenericB, 4);
     f.sheet->ShowRecord(record);
-    EXPECT_TRUE(f.Field(kGenericA)->UIElement::GetText().GetText(false).Equals(RefWString(u"Three"), true));
-    EXPECT_TRUE(f.Field(kGenericB)->UIElement::GetText().GetText(false).Equals(RefWString(u"kept"), true))
-        << "no text: the field is left";
+    EXPECT_EQ(f.Shown(kGenericA), u"Three");
+    EXPECT_EQ(f.Shown(kGenericB), u"kept") << "no text: the field is left";
     EXPECT_TRUE(record.Contains(kGenericA)) << "the caller's record is not changed";
 }
 

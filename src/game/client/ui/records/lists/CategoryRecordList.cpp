@@ -1,6 +1,7 @@
 #include "game/client/ui/records/lists/CategoryRecordList.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -88,13 +89,14 @@ UIElement* CategoryRecordList::CreateHeader(std::uint32_t category)
     if (category == 0) return nullptr;
     UIElement* header = GetRecordPanelServices().MakeMappedElement(kLayoutKey, kHeaderElement);
     if (header == nullptr) return nullptr;
-    UIElement* text = header->IsA(16);
+    auto* text = static_cast<UIElement_Text*>(header->IsA(16));
     if (text == nullptr) {
         header->DestroyLater();
         return nullptr;
     }
     StringInfo name;
-    if (EnumMapper::LookupStringInfo(kCategoryNames, category, name)) text->SetText(name);
+    if (EnumMapper::LookupStringInfo(kCategoryNames, category, name)) text->SetTextContent(name);
+    text->SetContentSource(kHeaderContentSource);
     header->SetEnumProperty(kCategory, category);
     return header;
 }

@@ -19,6 +19,8 @@ public:
     static constexpr PropertyID kCollectionProperty = 0x10000ECC, kCategory = 0x10000243, kRecordId = 0x10000E07;
     static constexpr std::uint32_t kLayoutKey = 0x1000005C, kHeaderElement = 0x1000006A, kEntryElement = 0x1000005E;
     static constexpr std::uint32_t kCategoryNames = 0x10000034, kEntryStateFlag = 0x80;
+    // The headers' texts take their content in layout mode 2.
+    static constexpr std::uint32_t kHeaderContentSource = 2;
 
     CategoryRecordList(LayoutDesc* layout, const ElementDesc& desc);
     ~CategoryRecordList() override;

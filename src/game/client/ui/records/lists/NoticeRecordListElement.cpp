@@ -7,6 +7,7 @@
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/SortableListComparisons.h"
 
 NoticeRecordListElement::NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc)
@@ -62,7 +63,7 @@ UIElement* NoticeRecordListElement::CreateHeader(std::uint32_t group)
     UIElement* header = GetRecordPanelServices().MakeMappedElement(kHeaderLayout, kHeaderElement);
     if (header == nullptr) return nullptr;
     StringInfo name;
-    if (EnumMapper::LookupStringInfo(kGroupNames, group, name)) header->SetText(name);
+    if (EnumMapper::LookupStringInfo(kGroupNames, group, name)) SetElementText(header, name);
     return header;
 }
 

@@ -8,6 +8,7 @@
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/slots/InfoBlockEntries.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 UIElement* RecordListBox::IsA(std::uint32_t id)
 {
@@ -34,8 +35,7 @@ UIElement* RecordListBox::CreateHeader(std::uint32_t group)
     if (header == nullptr) return nullptr;
     header->SetEnumProperty(kGroupOrder, group);
     StringInfo name;
-    if (UIElement* text = header->IsA(16); text != nullptr && EnumMapper::LookupStringInfo(kGroupNames, group, name))
-        text->SetText(name);
+    if (EnumMapper::LookupStringInfo(kGroupNames, group, name)) SetElementText(header, name);
     return header;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -13,6 +15,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordRowBinding.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
@@ -69,6 +72,7 @@ void RecordLogPanel::Unbind()
 {
     if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) {
         ECM_Game11::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game11::kId_10000116, this);
+        ECM_Game11::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game11::kId_1000019F, this);
         EntityProperties::RemoveListener(player, kRebuildProperty, this);
         std::uint32_t held = 0;
         if (GetEnumProperty(kHeldWatch, held) && held != 0 && held != kRebuildProperty)
@@ -113,6 +117,9 @@ bool RecordLogPanel::OnPlayerAttached()
         m_playerId = player->instanceID;
         SubscribeToPlayerPresence(*this, player);
         ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_10000116, this);
+        ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_1000019F, this);
+        ECM_Game16::SubscribeToSource(AsNoticeEntity(player), ECM_Game16::kId_1000014A, this);
+        if (!m_stateNoticeHeard) m_stateNoticeHeard = ECM_Game16::Subscribe(ECM_Game16::kId_10000019, this);
         EntityProperties::AddListener(player, kRebuildProperty, this, true);
     }
     Rebuild();
@@ -241,6 +248,8 @@ void RecordLogPanel::ShowRow(const RecordRow& row)
     }
     m_rows.Link(row.record, entry);
     UpdateEntryText(*entry, row.record);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordLogPanel: record 0x%08X listed; %d entries\n",
+                     static_cast<unsigned>(row.record), m_entryList->GetItemCount());
 }
 
 void RecordLogPanel::UpdateEntryText(UIElement& entry, DID record)
@@ -451,6 +460,27 @@ void RecordLogPanel::OnRecordChanges(const std::vector<RecordChange>& notStarted
             m_rows.AddOrUpdate(change.record, kind, change.type).group = change.group;
         }
     Rebuild();
+}
+
+void RecordLogPanel::RecvNotice_1000014A(Entity*, NoticeObjectList* notStarted, NoticeObjectList* started,
+                                        NoticeObjectList* completed)
+{
+    const auto changes = [this](NoticeObjectList* list) {
+        std::vector<RecordChange> out;
+        const auto* entries = reinterpret_cast<const Buffer<ScriptTextEntry>*>(list);
+        if (entries == nullptr) return out;
+        out.reserve(entries->Count());
+        for (const ScriptTextEntry& entry : *entries) {
+            RecordChange change;
+            change.record = static_cast<DID>(entry.id);
+            change.group = entry.value;
+            PropertyValue type;
+            if (RecordProperty(change.record, kRecordType, type)) type.GetEnum(change.type);
+            out.push_back(change);
+        }
+        return out;
+    };
+    OnRecordChanges(changes(notStarted), changes(started), changes(completed));
 }
 
 StateID RecordLogPanel::RowState(std::int32_t group, std::int32_t current)

@@ -24,6 +24,7 @@ class UIElement_Menu;
 
 class RecordLogPanel : public UIElement,
                        public ECM_Game11,
+                       public ECM_Game16,
                        public ECM_Session,
                        public ECM_Physics,
                        public PropertyObserver {
@@ -131,6 +132,17 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // The player's notice that one of its records changed.
     void RecvNotice_10000116(Entity*, std::int32_t record) override { OnRecordNotice(static_cast<DID>(record)); }
+    // The player's notice that one of its records moved to a kind (0 removes it).
+    void RecvNotice_1000019F(Entity*, std::int32_t record, std::int32_t kind) override
+    {
+        OnRecordItemNotice(static_cast<DID>(record), static_cast<std::uint32_t>(kind));
+    }
+    // The player's records by kind (not started, started, complete): the scripts give each as a
+    // text entry whose id is the record and whose value is the record's group.
+    void RecvNotice_1000014A(Entity*, NoticeObjectList* notStarted, NoticeObjectList* started,
+                             NoticeObjectList* completed) override;
+    // A record's state changed.
+    void RecvNotice_10000019(std::int32_t record) override { OnRecordStateChanged(static_cast<DID>(record)); }
     void OnPropertyAdded(void*, const PropertyValue&) override {}
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
@@ -159,4 +171,5 @@ private:
     std::uint32_t m_filterValue = 0;
     std::vector<std::uint32_t> m_filterValues;
     InstanceID m_playerId = kInvalidEntityInstanceID;
+    bool m_stateNoticeHeard = false;
 };

@@ -119,8 +119,7 @@ void RankNodeElement::RereadRecord()
 void RankNodeElement::ShowOverlay(const InfoBlockRecord& record)
 {
     UIElement* overlay = GetOverlayImage();
-    UIElement* text = overlay != nullptr ? overlay->IsA(16) : nullptr;
-    if (text == nullptr) return;
+    if (overlay == nullptr || overlay->IsA(16) == nullptr) return;
     const std::int32_t points = record.maximumRank;
     StringInfo shown;
     if (m_rank == points) {
@@ -130,7 +129,7 @@ void RankNodeElement::ShowOverlay(const InfoBlockRecord& record)
         shown.SetIntVariable(kRankVariable, m_rank);
     }
     shown.SetIntVariable(kPointsVariable, points);
-    text->SetText(shown);
+    SetElementText(overlay, shown);
 }
 
 void RankNodeElement::RankBounds(std::int32_t& minimum, std::int32_t& maximum) const

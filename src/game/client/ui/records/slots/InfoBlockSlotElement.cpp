@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::uint32_t kTextPart = 16;
 
-UIElement* TextPart(UIElement* child)
+UIElement_Text* TextPart(UIElement* child)
 {
-    return child != nullptr ? child->IsA(kTextPart) : nullptr;
+    return child != nullptr ? static_cast<UIElement_Text*>(child->IsA(kTextPart)) : nullptr;
 }
 
 void MakeDraggableWithTooltip(UIElement& element)
@@ -116,10 +116,14 @@ void InfoBlockSlotElement::SetRecord(const InfoBlockRecord& record)
     m_recordId = record.id;
     m_extraEntries = record.extraEntries;
     if (m_icon != nullptr) m_icon->SetImageWithMode(record.icon, 4);
-    if (m_descriptionLabel != nullptr) m_descriptionLabel->SetText(record.description);
+    // The labels' texts are their content: a text element's SetText sets its tooltip.
+    if (m_descriptionLabel != nullptr) m_descriptionLabel->SetTextContent(record.description);
     RefWString shown;
     if (record.name.GetText(shown, false) && !shown.GetView().empty()) m_name.SetLiteral(shown, false);
-    if (m_nameLabel != nullptr) m_nameLabel->SetText(record.name);
+    if (m_nameLabel != nullptr) {
+        m_nameLabel->SetTextContent(record.name);
+        m_labelName = record.name;
+    }
 
     SetDataIDProperty(kRecordId, DataID(record.id));
     MakeDraggableWithTooltip(*this);
@@ -251,8 +255,8 @@ bool InfoBlockSlotElement::GetDisplayName(StringInfo& out) const
 {
     if (m_nameLabel != nullptr) {
         RefWString text;
-        if (m_nameLabel->GetText().GetText(text, false) && !text.GetView().empty()) {
-            out = m_nameLabel->GetText();
+        if (m_labelName.GetText(text, false) && !text.GetView().empty()) {
+            out = m_labelName;
             return true;
         }
     }

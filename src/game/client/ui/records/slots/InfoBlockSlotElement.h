@@ -133,9 +133,11 @@ private:
     DID m_recordId = InvalidDID;
     UIElement* m_icon = nullptr;
     UIElement* m_second = nullptr;
-    UIElement* m_nameLabel = nullptr;
+    UIElement_Text* m_nameLabel = nullptr;
+    // What the name label was given: its shown text may wait for its string table.
+    StringInfo m_labelName;
     StringInfo m_name;
-    UIElement* m_descriptionLabel = nullptr;
+    UIElement_Text* m_descriptionLabel = nullptr;
     UIElement* m_recordView = nullptr;
     UIElement_ListBox* m_rankList = nullptr;
     UIElement* m_overlay = nullptr;
