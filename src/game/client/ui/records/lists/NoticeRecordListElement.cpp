@@ -63,7 +63,8 @@ UIElement* NoticeRecordListElement::CreateHeader(std::uint32_t group)
     UIElement* header = GetRecordPanelServices().MakeMappedElement(kHeaderLayout, kHeaderElement);
     if (header == nullptr) return nullptr;
     StringInfo name;
-    if (EnumMapper::LookupStringInfo(kGroupNames, group, name)) SetElementText(header, name);
+    // A text header shows the name; any other keeps it as its own text.
+    if (EnumMapper::LookupStringInfo(kGroupNames, group, name) && !SetElementText(header, name)) header->SetText(name);
     return header;
 }
 

@@ -465,7 +465,7 @@ void RecordLogPanel::OnRecordChanges(const std::vector<RecordChange>& notStarted
 void RecordLogPanel::RecvNotice_1000014A(Entity*, NoticeObjectList* notStarted, NoticeObjectList* started,
                                         NoticeObjectList* completed)
 {
-    const auto changes = [this](NoticeObjectList* list) {
+    const auto changes = [](NoticeObjectList* list) {
         std::vector<RecordChange> out;
         const auto* entries = reinterpret_cast<const Buffer<ScriptTextEntry>*>(list);
         if (entries == nullptr) return out;
