@@ -220,9 +220,14 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
     using S = testworld::SocialWindowFrame;
     using G = testworld::GroupingPageFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
-    ASSERT_TRUE(WaitForLog("Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) +
-                           " members, organisation shown"))
-        << Everything();
+    const std::string arrived =
+        "Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) + " members, organisation shown";
+    // On a slow start the chat server's first line (and the organisation the scripts send with it)
+    // can come before the roster listens; any later line brings the organisation again.
+    if (!testsupport::WaitForText(LogPath(), arrived, m_client, std::chrono::milliseconds(5s))) {
+        ASSERT_NO_FATAL_FAILURE(Say("roster"));
+    }
+    ASSERT_TRUE(WaitForLog(arrived)) << Everything();
     const testsupport::Picture closed = Shot("listings-closed");
     Press(kSocialWindowKey);
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
