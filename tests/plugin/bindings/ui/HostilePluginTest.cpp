@@ -343,17 +343,19 @@ TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
 {
     // A loop that takes about a tenth of the frame's share here, whatever the build's speed. The
     // fastest of a few timings: a timing the machine held up would make the loop too short for
-    // forty of them to overrun the frame.
+    // forty of them to overrun the frame. The timed loop is short enough to stay within the
+    // frame's share on a machine many times slower than usual.
+    constexpr long kTimedLoop = 20000;
     double micros = 1e12;
     for (int timing = 0; timing < 5; ++timing) {
         m_manager.OnUpdateRequest(kManagerUpdateKind, 0); // each timing in a frame of its own
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(RunAsPlugin("for k = 1, 200000 do end"), "");
+        ASSERT_EQ(RunAsPlugin("for k = 1, " + std::to_string(kTimedLoop) + " do end"), "");
         micros = std::min(micros, static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                            std::chrono::steady_clock::now() - start)
                                                            .count()));
     }
-    const long loop = std::max(1000L, static_cast<long>(200000.0 * PluginManager::kPluginFrameTimeLimitMicros / 10 / std::max(micros, 1.0)));
+    const long loop = std::max(1000L, static_cast<long>(kTimedLoop * PluginManager::kPluginFrameTimeLimitMicros / 10 / std::max(micros, 1.0)));
     ASSERT_EQ(RunAsPlugin("runs = 0 controls = {} for i = 1, 40 do local c = UI.Control() "
                           "c.Update = function() for k = 1, " + std::to_string(loop) + " do end runs = runs + 1 end "
                           "c:SetWantsUpdates(true) controls[i] = c end"),
