@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
@@ -349,4 +351,43 @@ TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
     EXPECT_TRUE(WaitForScript(lines)) << Everything();
     Finish();
     for (const std::string& line : lines) EXPECT_EQ(Occurrences(line), 1u) << line << "\n" << ScriptLog();
+}
+
+// The plug-in the options auto-load reaches the game's scripts as a load notice with its name and
+// description, and the manager reports once that plug-ins are loaded: the test world's scripts
+// tell the server each (client message 0x30000038).
+TEST_F(TestWorldPluginApi, theGamesScriptsShouldHearThePluginsLoadNoticeAndTheLoadedReport)
+{
+    std::mutex heardLock;
+    std::vector<std::pair<std::uint32_t, std::u16string>> heard;
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_30000038::kTypeId) return;
+        auto* message = new Msg_30000038();
+        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+        HRESULT status = E_FAIL;
+        message->SetPackedData(&status, slice, true, true);
+        if (SUCCEEDED(status)) {
+            const std::lock_guard<std::mutex> lock(heardLock);
+            heard.emplace_back(message->word, std::u16string(message->text.CStr()));
+        }
+        message->Release();
+    });
+    const auto count = [&](std::uint32_t word, const std::u16string& text) {
+        const std::lock_guard<std::mutex> lock(heardLock);
+        return std::count(heard.begin(), heard.end(), std::make_pair(word, text));
+    };
+    const testworld::TestWorldPlugin plugin;
+    const std::u16string name(plugin.name.begin(), plugin.name.end());
+    Start(plugin, false);
+    ASSERT_TRUE(WaitForScript({testworld::kTestPluginAttributeEnumsLine})) << Everything();
+    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    while ((count(testworld::scripts::kPluginLoadNoticeWord, name) == 0 || count(1, u"") == 0) &&
+           std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
+    // Later frames send nothing more while the plug-in stays loaded.
+    std::this_thread::sleep_for(1s);
+    Finish();
+    EXPECT_EQ(count(testworld::scripts::kPluginLoadNoticeWord, name), 1) << Everything();
+    EXPECT_EQ(count(1, u""), 1) << Everything();
+    EXPECT_EQ(count(0, u""), 0) << Everything();
 }

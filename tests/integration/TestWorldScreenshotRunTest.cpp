@@ -3376,9 +3376,14 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
         const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
         HRESULT status = E_FAIL;
         message->SetPackedData(&status, slice, true, true);
-        const std::lock_guard<std::mutex> lock(heardLock);
-        heard.push_back(SUCCEEDED(status) && message->text == RefWString(scripts::kStackMoveText) ? message->word
-                                                                                                  : 0xFFFFFFFFu);
+        // The plug-in manager's load notice and loaded report are no move.
+        const bool manager =
+            SUCCEEDED(status) && (message->word == scripts::kPluginLoadNoticeWord || message->text.IsEmpty());
+        if (!manager) {
+            const std::lock_guard<std::mutex> lock(heardLock);
+            heard.push_back(SUCCEEDED(status) && message->text == RefWString(scripts::kStackMoveText) ? message->word
+                                                                                                      : 0xFFFFFFFFu);
+        }
         message->Release();
     });
     const auto heardNow = [&] {

@@ -1608,6 +1608,18 @@ std::vector<std::uint8_t> ProgramImage()
                 {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
     as.SetClass(static_cast<std::uint32_t>(kStackItemClass),
                 {kStackItemClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, stackName}, {}});
+    // The plug-in manager's load notice (self, the name, the description): the server hears the
+    // name (a native's first argument is the last one pushed: the word, the text).
+    const std::uint32_t pluginLoadNotice = as.Here();
+    as.Enter(0, 3).OpS(67, -2).PushInt(static_cast<std::int32_t>(kPluginLoadNoticeWord));
+    as.CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
+    // The manager's loaded report (self, the flag): the server hears the flag with an empty text
+    // (local 0).
+    const std::uint32_t pluginsLoaded = as.Here();
+    as.Enter(1, 2).Op(14).Word(kStringObjectType).OpS(72, 0);
+    as.OpS(67, 0).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -1702,6 +1714,8 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPursePackage, kPurseFunction, purse);
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
+    package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
+    package(kPluginsLoadedPackage, kPluginsLoadedFunction, pluginsLoaded);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);

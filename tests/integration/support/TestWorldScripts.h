@@ -341,6 +341,14 @@ inline constexpr std::uint32_t kChatStringsKey = 2;
 inline constexpr std::uint32_t kChatTabStringsKey = 0x1000004D;
 inline constexpr DID kChatTabStrings = 0x25000003;
 inline constexpr char16_t kChannelLabelName[] = u"Say";
+// The plug-in manager's calls to the game: its load notice (0x0C160001: the player, the plug-in's
+// name, its description) and its report whether plug-ins are loaded (0x0127003E: the player, the
+// flag). The test world's scripts tell the server both as client message 0x30000038: the notice
+// with the word kPluginLoadNoticeWord and the plug-in's name, the report with the flag as the word
+// and an empty text.
+inline constexpr std::uint32_t kPluginLoadNoticePackage = 0x0C16, kPluginLoadNoticeFunction = 1;
+inline constexpr std::uint32_t kPluginsLoadedPackage = 0x0127, kPluginsLoadedFunction = 0x3E;
+inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -358,12 +358,13 @@ RefWString PluginManager::GetDataCharacterName() const
 
 void PluginManager::WriteMessage(const RefString& text)
 {
-    // Shown to the player when there is one; the log keeps it either way.
-    if (WorldEntity* player = m_host->LocalPlayer()) {
-        RefWString wide;
-        RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
-        m_host->ShowPlayerText(player, wide);
-    }
+    // A plug-in's output belongs to the player it runs for: without one (the character selection)
+    // it is neither shown nor logged.
+    WorldEntity* player = m_host->LocalPlayer();
+    if (player == nullptr) return;
+    RefWString wide;
+    RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
+    m_host->ShowPlayerText(player, wide);
     LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
 }
 

@@ -381,6 +381,9 @@ void PluginManager::SavePluginOptions() const
 
 bool PluginManager::LoadPluginOptions()
 {
+    // The options are those of the scope now logged on to: another account's or server's must not
+    // auto-load here, nor be saved into this scope's file.
+    m_pluginOptions.clear();
     const RefString path = GetPluginOptionsPath();
     const bool read = ReadPluginOptionsFile(path, m_pluginOptions);
     // A file that is there but does not parse is remembered, so no save replaces it.

@@ -88,6 +88,8 @@ TEST_F(PluginLoading, unloadingAnApartmentUnloadsItsPluginsInLoadOrderAndIsRefus
                 "function TryUnload() Morvane.PluginManager.UnloadScriptState('Tools') end",
                 "Tools");
     m_manager->RefreshAvailablePlugins();
+    // The unload handlers' lines are logged for the player in the world.
+    m_world.player = FakePlayer();
     ASSERT_TRUE(Load(u"First"));
     ASSERT_TRUE(Load(u"Second"));
     ScriptState* tools = m_manager->GetApartmentState(RefWString(u"Tools"));
@@ -138,16 +140,19 @@ TEST_F(PluginLoading, theManagerReportsPluginsInUseOnceThe16SecondRuleAllows)
     EXPECT_EQ(m_world.reports, (std::vector<bool>{true, false}));
 }
 
-TEST_F(PluginLoading, plugInOutputReachesScriptLogAlsoWithoutAPlayer)
+// A plug-in's output belongs to the player it runs for: at the character selection it is
+// neither shown nor logged.
+TEST_F(PluginLoading, plugInOutputReachesThePlayerAndScriptLogOnlyWhileThereIsAPlayer)
 {
     WritePlugin("A", "Talker", "Morvane.Shell.WriteLine('said without a player')");
     m_manager->RefreshAvailablePlugins();
     ASSERT_TRUE(Load(u"Talker"));
     EXPECT_TRUE(m_world.shown.empty());
-    EXPECT_NE(ReadText(Prefs("Script.log")).find("said without a player"), std::string::npos);
+    EXPECT_EQ(ReadText(Prefs("Script.log")).find("said without a player"), std::string::npos);
     m_world.player = FakePlayer();
     ASSERT_TRUE(Run(Default(), "Morvane.Shell.WriteLine('seen')"));
     EXPECT_EQ(m_world.shown, (std::vector<std::string>{"seen"}));
+    EXPECT_NE(ReadText(Prefs("Script.log")).find("seen"), std::string::npos);
 }
 
 // An error no handler caught and a loop the instruction budget stopped reach the player (the

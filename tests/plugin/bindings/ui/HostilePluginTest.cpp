@@ -343,14 +343,15 @@ TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
 {
     // A loop that takes about a tenth of the frame's share here, whatever the build's speed. The
     // fastest of a few timings: a timing the machine held up would make the loop too short for
-    // forty of them to overrun the frame.
-    // A timing the machine held up past a run's own budget is only dropped.
-    constexpr double kTimedLoop = 20000.0;
+    // forty of them to overrun the frame. The timed loop is short enough to stay within the
+    // frame's share on a machine many times slower than usual; a timing held up past a run's own
+    // budget is only dropped.
+    constexpr long kTimedLoop = 20000;
     double micros = 1e12;
     for (int timing = 0; timing < 8; ++timing) {
         m_manager.OnUpdateRequest(kManagerUpdateKind, 0); // each timing in a frame of its own
         const auto start = std::chrono::steady_clock::now();
-        if (RunAsPlugin("for k = 1, 20000 do end") != "") continue;
+        if (RunAsPlugin("for k = 1, " + std::to_string(kTimedLoop) + " do end") != "") continue;
         micros = std::min(micros, static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                            std::chrono::steady_clock::now() - start)
                                                            .count()));

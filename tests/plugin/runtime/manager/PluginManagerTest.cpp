@@ -263,6 +263,28 @@ TEST_F(PluginManagerTest, optionsRoundTripWithTheirNamesEscaped)
     EXPECT_TRUE(back[u"Two"].characters[1].Equals(RefWString(u"Second"), true));
 }
 
+// A logon to another server reads that server's options only: without a file there, or with
+// one that does not parse, none of the first server's plug-ins stays due.
+TEST_F(PluginManagerTest, theOptionsOfAnotherScopeAreReadInPlaceOfTheFirstScopes)
+{
+    m_manager->SetDataScope(RefWString(u"account"), RefWString(u"World One"));
+    m_manager->GetPluginOptions()[u"FirstWorlds"].allCharacters = true;
+    m_manager->SavePluginOptions();
+    for (const char* second : {"", "not xml at all"}) {
+        SCOPED_TRACE(second);
+        m_manager->SetDataScope(RefWString(u"account"), RefWString(u"World Two"));
+        if (*second != 0) {
+            std::filesystem::create_directories(m_home.Path("prefs/PluginData/account/World Two"));
+            std::ofstream(m_home.Path("prefs/PluginData/account/World Two/PluginOptions.xml")) << second;
+        }
+        EXPECT_FALSE(m_manager->LoadPluginOptions());
+        EXPECT_TRUE(m_manager->GetPluginOptions().empty());
+    }
+    m_manager->SetDataScope(RefWString(u"account"), RefWString(u"World One"));
+    ASSERT_TRUE(m_manager->LoadPluginOptions());
+    EXPECT_EQ(m_manager->GetPluginOptions().count(u"FirstWorlds"), 1u);
+}
+
 TEST_F(PluginManagerTest, aScopeNamedByTheServerThatIsNoPlainFolderWritesNothing)
 {
     m_manager->GetPluginOptions()[u"P"].allCharacters = true;
