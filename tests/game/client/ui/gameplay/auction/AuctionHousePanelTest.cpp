@@ -11,7 +11,9 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "core/container/List.h"
+#include "core/string/NameHash.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -115,6 +117,8 @@ public:
             root.AddChild(groupDesc);
         }
         root.AddChild(uitest::MakeDesc(P::kRestrictedNotice, 14, 0, 0, 100, 20));
+        // The sell page's listing count and the two pages' bid counts.
+        for (UIElementID count : {0x10001567u, 0x10001566u, 0x1000156au}) root.AddChild(uitest::MakeDesc(count, 16, 0, 0, 100, 20));
         root.AddChild(uitest::MakeDesc(P::kSlotUpgradeLink, StoreLinkElement::kClassId, 0, 0, 100, 20));
         for (UIElementID menu : {P::kFilterMenu1, P::kFilterMenu2, P::kFilterMenu3})
             root.AddChild(uitest::MakeDesc(menu, UIElement_Menu::kClassNumber, 0, 0, 100, 20));
@@ -221,6 +225,7 @@ struct FakeScripts final : AuctionScripts {
     DID ItemType(InstanceID item) override { return item == kItem || item == kSameKind ? 0x50000001 : InvalidDID; }
     std::uint32_t ListingSlots(std::uint32_t) override { return slots; }
     std::uint32_t ListingSlotsMax() override { return 10; }
+    std::uint32_t BidListLimit(std::uint32_t mode) override { return mode == 1 ? 7 : 3; }
     InstanceID RestrictionId() override { return restriction; }
     bool PlayerSetting(PropertyID id, bool fallback) override
     {
@@ -1138,6 +1143,75 @@ TEST_F(AuctionPanel, theSlotUpgradeLinkNeedsEverySlotUsedAndMoreSlotsToGet)
     scripts.offer = DataID();
     market1->RefreshListingSlots();
     EXPECT_FALSE(link->GetOffer().IsValid());
+}
+
+// The count texts read the auction string table: the bid counts (on both pages) follow the bid
+// list and the market's own limit, the listing count shows the most slots only while more can be had.
+class AuctionCountTexts : public AuctionPanel {
+protected:
+    AuctionCountTexts()
+    {
+        stringtable_test::FillEnglish(english);
+        services.grammar = &english;
+        services.mapped[0x10000018] = 0x25000018;
+        StringTable& table = services.Table(0x25000018);
+        Add(table, 0x08EFA434, {u"Bids: ", u" of ", u""}, {0x0D884E54, 0x0059485C});
+        Add(table, 0x0346D518, {u"Slots: ", u" of ", u" (at most ", u")"}, {0x08881D74, 0x0059485C, NameHash("MAX")});
+        Add(table, 0x0CF69344, {u"Slots full: ", u" of ", u""}, {0x08881D74, 0x0059485C});
+        SetStringTableServices(&services);
+        LanguageGrammar::Install(&english);
+    }
+    ~AuctionCountTexts() override
+    {
+        LanguageGrammar::Uninstall();
+        SetStringTableServices(nullptr);
+    }
+    static void Add(StringTable& table, std::uint32_t token, std::vector<const char16_t*> pieces,
+                    std::vector<std::uint32_t> hashes)
+    {
+        StringTableEntry& entry = table.AddEntry(token);
+        for (auto* piece : pieces) entry.pieces.Add(RefWString(piece));
+        for (auto hash : hashes) entry.variableHashes.Add(hash);
+    }
+    std::u16string Shown(P& market, UIElementID id) const
+    {
+        const auto* text = dynamic_cast<const UIElement_Text*>(market.GetRoot()->FindDescendant(id));
+        if (text == nullptr) return u"<missing>";
+        const RefWString shown = text->GetText();
+        return std::u16string(shown.CStr(), shown.Length());
+    }
+    LanguageGrammar english;
+    stringtable_test::FakeServices services;
+};
+
+TEST_F(AuctionCountTexts, theBidCountsFollowTheBidListAndTheListingCountTheSlots)
+{
+    market1->Open(kAuctioneer, 1);
+    List<AuctionListing> bids;
+    bids.PushBack(Listing(11));
+    bids.PushBack(Listing(12));
+    ECM_Game23::SendNotice_10000178(reinterpret_cast<NoticeObjectList*>(&bids), 1);
+    EXPECT_EQ(Shown(*market1, 0x10001566), u"Bids: 2 of 7");
+    EXPECT_EQ(Shown(*market1, 0x1000156a), u"Bids: 2 of 7");
+    ECM_Game23::SendNotice_100001D3(11);
+    EXPECT_EQ(Shown(*market1, 0x10001566), u"Bids: 1 of 7");
+    EXPECT_EQ(Shown(*market1, 0x1000156a), u"Bids: 1 of 7");
+
+    struct Case {
+        std::uint32_t slots;
+        int listed;
+        const char16_t* shown;
+    };
+    // Ten slots at most (FakeScripts::ListingSlotsMax).
+    const Case cases[] = {{5, 2, u"Slots: 2 of 5 (at most 10)"}, {10, 3, u"Slots full: 3 of 10"}, {0, 0, u"Slots: 0 of 0 (at most 10)"}};
+    for (const Case& c : cases) {
+        scripts.slots = c.slots;
+        std::vector<AuctionListing> own;
+        for (int i = 0; i < c.listed; ++i) own.push_back(Listing(static_cast<InstanceID>(100 + i)));
+        market1->ShowOwnListings(own);
+        market1->RefreshListingSlots();
+        EXPECT_EQ(Shown(*market1, 0x10001567), c.shown) << &c - cases;
+    }
 }
 
 // A row's time left is the time-span text of its whole seconds: every unit from the largest, a
