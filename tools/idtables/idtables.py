@@ -917,8 +917,10 @@ def load_notices(args):
         rec["_fire"] = fire
         name = rec["fire_name"].strip()
         if fire == "none":
-            if name or rec["arguments"].strip():
-                raise TableError(f"{path}:{line}: a notice that is not raised has no fire name or arguments")
+            # A notice nobody raises may still name its handler's arguments, for listeners that
+            # hear it from outside the client's own code.
+            if name:
+                raise TableError(f"{path}:{line}: a notice that is not raised has no fire name")
             rec["_suffix"] = f"{eid:08X}"
         else:
             if (fire == "global") != bool(flags & 2):
@@ -1035,7 +1037,7 @@ def generate_notices(args):
         src.append(f"    {{0x{rec['_id']:08X}, 0x{rec['_native']:08X}, {rec['_family']}, {rec['_position']}, "
                    f"{rec['_flags']}, NoticeFireKind::{FIRE_KINDS[rec['_fire']]}, "
                    f"{'true' if rec['decoder'].strip() else 'false'}, "
-                   f"{'false' if rec['_fire'] == 'none' else 'true'}, {c_string(rec['fire_name'].strip())}}},\n")
+                   f"{'false' if rec['_fire'] == 'none' and not rec['_args'] else 'true'}, {c_string(rec['fire_name'].strip())}}},\n")
     if not rows:
         src.append('    {0, 0, 0, 0, 0, NoticeFireKind::None, false, false, ""},\n')
     src.append(f"}};\n\n}} // namespace {ns}\n\n")

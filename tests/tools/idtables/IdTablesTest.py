@@ -81,6 +81,17 @@ class NoticeTables(GeneratorCase):
         self.assertIn("{0x10000003, 0x00000000, 1, 0, 1, NoticeFireKind::ToSource, true, true,",
                       self.generated("TestNoticeFamilies.cpp"))
 
+    def test_a_notice_nobody_raises_may_name_its_handlers_arguments_but_gets_no_fire_function(self):
+        table = GOOD_NOTICES.replace("\tnone\t\t\t\t\tpending", "\tnone\t\tbool\t\t\tbound")
+        self.assertEqual((0, ""), self.notices(table))
+        header = self.generated("TestNoticeFamilies.h")
+        self.assertIn("virtual void RecvNotice_10000002(bool) {}", header)
+        self.assertNotIn("SendNotice_10000002", header)
+        self.assertIn("NoticeFireKind::None, false, true,", self.generated("TestNoticeFamilies.cpp"),
+                      "its arguments are known")
+        named = table.replace("\tnone\t\tbool", "\tnone\tSendNotice_10000002\tbool")
+        self.assertEqual(1, self.notices(named)[0], "still no fire name")
+
     def test_malformed_tables_are_refused_with_their_line(self):
         head, first, second, third = GOOD_NOTICES.splitlines(keepends=True)
         cases = {

@@ -34,7 +34,7 @@ struct NoticeRow {
     std::uint8_t flags;
     NoticeFireKind fire;
     bool serverDecoder;
-    bool argumentsKnown; // false: never raised, so the handler takes no arguments yet
+    bool argumentsKnown; // false: never raised and no arguments given, so the handler takes none yet
     const char* fireName; // "" when not raised
 };
 

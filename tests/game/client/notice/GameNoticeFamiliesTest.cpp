@@ -82,7 +82,10 @@ TEST(GameNoticeFamilies, have642FireFunctions513ScriptNativesAnd22ServerDecoders
         fired += row.fire != NoticeFireKind::None;
         global += row.fire == NoticeFireKind::Global;
         decoded += row.serverDecoder;
-        EXPECT_EQ(row.fire != NoticeFireKind::None, row.argumentsKnown);
+        // A notice the client never raises knows its arguments only where a listener needs them: the
+        // watch list's shown switch carries its bool.
+        EXPECT_EQ(row.fire != NoticeFireKind::None || row.eventId == 0x100002FC, row.argumentsKnown)
+            << std::hex << row.eventId;
         if (row.fire != NoticeFireKind::None) {
             EXPECT_EQ(row.fire == NoticeFireKind::Global, row.flags == 3) << std::hex << row.eventId;
         }

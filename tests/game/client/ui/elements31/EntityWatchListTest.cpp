@@ -10,6 +10,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/notice/NoticeFamily.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/elements31/tracking/TrackingScripts.h"
 #include "game/client/ui/elements31/watch/EntityWatchFrame.h"
@@ -206,6 +207,29 @@ TEST_F(EntityWatchListTest, theToggleWithThePanelVisibleStoresFalseAndHidesIt)
     EXPECT_FALSE(list->IsVisible());
     ECM_Game03::SendNotice_100002FD();
     EXPECT_TRUE(list->IsVisible()) << "toggled back on";
+}
+
+TEST_F(EntityWatchListTest, theShownSwitchHeardGloballyStoresItsValueAndShowsOrHidesThePanel)
+{
+    EntityWatchList* list = BuildList();
+    ASSERT_NE(list, nullptr);
+    list->AddEntry(kA, Name(u"a"));
+    // The client has no fire function for the switch: it is raised the way the notice system raises
+    // any global notice, so only the list's subscription can make it heard.
+    const auto raise = [](bool shown) {
+        return NoticeFireGlobal(ECM_Game03::kId_100002FC, [](NoticeInterface* listener, void* value) {
+            static_cast<ECM_Game03*>(listener)->RecvNotice_100002FC(*static_cast<bool*>(value));
+        }, &shown);
+    };
+    for (const bool shown : {true, true, false}) {
+        scripts.stored.clear();
+        EXPECT_TRUE(raise(shown)) << "the list is subscribed";
+        ASSERT_EQ(scripts.stored.size(), 1u);
+        bool stored = !shown;
+        EXPECT_TRUE(scripts.stored[0].GetBool(stored));
+        EXPECT_EQ(stored, shown) << "set, not toggled";
+        EXPECT_EQ(list->IsVisible(), shown);
+    }
 }
 
 TEST_F(EntityWatchListTest, aSyncAddsTheMissingRemovesTheRestAndAnEqualSetChangesNothing)

@@ -342,6 +342,8 @@ void GroupFlagsPanel::RebuildCombined()
         if (combined.reference == 0) continue;
         UIElement* row = AddRow(m_listB, kRowB, kNameB, Services().KeyName(key), kFlagsB, combined.reference);
         if (row == nullptr) continue;
+        // A reference row is what the player clicks to list the members holding its key.
+        row->SetMouseEnabled(true);
         row->SetDataIDProperty(kRowKey, DataID(key));
         if (UIElement* state = row->FindDescendant(kStateB)) state->SetState(combined.within ? kWithin : kOutside);
     }

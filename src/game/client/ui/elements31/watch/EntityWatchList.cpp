@@ -21,8 +21,7 @@
 
 EntityWatchList::EntityWatchList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
-    // The shown switch without its value (0x100002FC) has no form in the notice table yet; the
-    // toggle is heard.
+    ECM_Game03::Subscribe(ECM_Game03::kId_100002FC, this);
     ECM_Game03::Subscribe(ECM_Game03::kId_100002FD, this);
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) SubscribePlayer(player);
     SetMouseEnabled(false);

@@ -53,6 +53,7 @@ public:
     void OnPlayerGone(WorldEntity* entity);
 
     void RecvNotice_LoginFinished() override;
+    void RecvNotice_100002FC(bool shown) override { SetShown(shown); }
     void RecvNotice_100002FD() override { ToggleShown(); }
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_100002F6(Entity*, std::uint64_t id, NoticeObject* name) override;

@@ -70,6 +70,16 @@ std::uint32_t gmItemOfferHandler::Scripts::Count(const EntityTarget& record)
     return InvokeScript_0A02_0028(record);
 }
 
+bool gmItemOfferHandler::Scripts::RecordCount(const PropertyCollection& record, std::int32_t& count)
+{
+    return InvokeScript_0C0C_000A(static_cast<std::int32_t>(kRecordCountKind), record, count);
+}
+
+StringInfo gmItemOfferHandler::Scripts::MoneyText(std::int32_t amount)
+{
+    return InvokeScript_0194_0005(amount);
+}
+
 void gmItemOfferHandler::SetScripts(Scripts* scripts)
 {
     g_itemOfferScripts = scripts != nullptr ? scripts : &g_defaultItemOfferScripts;
@@ -136,11 +146,29 @@ void gmItemOfferHandler::Refresh()
         if (price != nullptr) price->SetVisible(false);
         return;
     }
-    if (buy != nullptr) buy->SetVisible(g_itemOfferScripts->CanBuy(m_record));
+    const bool buyable = g_itemOfferScripts->CanBuy(m_record);
+    if (buy != nullptr) buy->SetVisible(buyable);
+    if (buyable) {
+        PropertyCollection properties;
+        if (WorldEntity* entity = GetEntityByInstanceID(m_record.GetId())) EntityProperties::CollectFirstSource(entity, properties);
+        std::int32_t count = 0;
+        if (!g_itemOfferScripts->RecordCount(properties, count)) count = 0;
+        StringInfo line;
+        line.SetTokenAndTable(kRecordToken, kOfferTable);
+        line.SetIntVariable(kRecordCountVariable, count);
+        SetElementText(Child(kRecordText), line);
+    }
     std::int32_t amount = 0;
     const bool priced = g_itemOfferScripts->Price(m_record, amount);
     if (price != nullptr) price->SetVisible(priced);
-    if (priced) SetElementNumberText(Child(kPriceText), static_cast<std::uint32_t>(amount));
+    m_money = priced ? g_itemOfferScripts->MoneyText(amount) : StringInfo();
+    if (!priced) return;
+    const bool met = g_itemOfferScripts->PriceMet(m_record);
+    if (price != nullptr) price->SetState(met ? kPriceMetState : kPriceShortState);
+    StringInfo text;
+    text.SetTokenAndTable(met ? kPriceMetToken : kPriceShortToken, kOfferTable);
+    text.SetVariableStringInfo(kMoneyVariable, m_money);
+    SetElementText(Child(kPriceText), text);
 }
 
 void gmItemOfferHandler::AskBuy()
@@ -148,6 +176,7 @@ void gmItemOfferHandler::AskBuy()
     StringInfo question;
     question.SetTokenAndTable(kBuyToken, kBuyTable);
     question.SetIntVariable(kBuyCountVariable, g_itemOfferScripts->Count(m_record));
+    question.SetVariableStringInfo(kMoneyVariable, m_money);
     PropertyCollection request;
     request.SetEnum(dialogprop::kKind, 2);
     request.SetStringInfo(dialogprop::kQuestionText, question);
@@ -201,5 +230,6 @@ void gmItemOfferHandler::OnClose()
     m_record = EntityTarget();
     m_object = kInvalidEntityInstanceID;
     m_owner = false;
+    m_money = StringInfo();
     if (open) g_itemOfferScripts->Closed();
 }

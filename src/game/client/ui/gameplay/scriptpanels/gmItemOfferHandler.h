@@ -6,6 +6,7 @@
 // Every close tells the scripts.
 #pragma once
 
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
@@ -22,6 +23,11 @@ public:
     static constexpr std::uint32_t kOwnerTable = 0x10000071, kOwnToken = 0x9C4D2AC, kOtherToken = 0x75688AC,
                                    kGroupToken = 0xEFE5B8C;
     static constexpr std::uint32_t kOwnerMarkerKind = 8;
+    static constexpr std::uint32_t kOfferTable = 0x10000065, kRecordToken = 0xB481439, kPriceShortToken = 0xB497A0,
+                                   kPriceMetToken = 0xAF2C720;
+    static constexpr std::uint32_t kRecordCountVariable = 0x9638BF9, kMoneyVariable = 0x4624A34;
+    static constexpr std::uint32_t kRecordCountKind = 17;
+    static constexpr StateID kPriceMetState = 11, kPriceShortState = 18;
 
     explicit gmItemOfferHandler(UIMessageHandlerBase* host);
     ~gmItemOfferHandler() override;
@@ -45,6 +51,12 @@ public:
         virtual void Buy(const EntityTarget& record);                    // 0x0A020015
         virtual void Closed();                                           // 0x0A020025
         virtual std::uint32_t Count(const EntityTarget& record);         // 0x0A020028
+        // The count the record's line names, from its properties (0x0C0C000A, kind 17).
+        virtual bool RecordCount(const PropertyCollection& record, std::int32_t& count);
+        virtual StringInfo MoneyText(std::int32_t amount); // 0x01940005
+        // Whether the price can be paid now. The game's buy call doubles as this check, but calling
+        // it on every refresh would buy the item; the can-buy answer says the same without doing it.
+        virtual bool PriceMet(const EntityTarget& record) { return CanBuy(record); }
     };
     static void SetScripts(Scripts* scripts);
 
@@ -61,5 +73,7 @@ private:
     InstanceID m_object = kInvalidEntityInstanceID;
     bool m_owner = false;
     std::uint32_t m_ownerToken = 0;
+    // The price the window shows, named again by the buy question.
+    StringInfo m_money;
     GameDialogSlot m_buy;
 };

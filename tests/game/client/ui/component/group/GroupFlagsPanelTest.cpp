@@ -106,6 +106,9 @@ TEST(GroupFlagsPanelTest, listBShowsTheReferencesFlagsAndWhetherEveryMemberLiesW
               GroupFlagsPanel::kWithin);
     EXPECT_EQ(f.panel->GetList(1)->GetItem(1)->FindDescendant(GroupFlagsPanel::kStateB)->GetState(),
               GroupFlagsPanel::kOutside);
+    for (std::int32_t i = 0; i < f.panel->GetList(1)->GetItemCount(); ++i)
+        EXPECT_NE(f.panel->GetList(1)->GetItem(i)->GetFlags2() & UIElement::kF2MouseEnabled, 0u)
+            << "a reference row takes the click that lists its members";
 
     // List C lists the members holding the chosen key; removing the member that broke key B mends it.
     f.panel->SelectKey(kKeyA);

@@ -257,8 +257,24 @@ public:
     void Buy(const EntityTarget&) override { ++bought; }
     void Closed() override { ++closed; }
     std::uint32_t Count(const EntityTarget&) override { return 7; }
-    bool canBuy = true;
+    bool RecordCount(const PropertyCollection& record, std::int32_t& count) override
+    {
+        countedRecords.push_back(record.Count());
+        count = 3;
+        return true;
+    }
+    StringInfo MoneyText(std::int32_t amount) override
+    {
+        moneyAsked.push_back(amount);
+        StringInfo text;
+        text.SetLiteral(RefWString(u"40 coins"), false);
+        return text;
+    }
+    bool PriceMet(const EntityTarget&) override { return priceMet; }
+    bool canBuy = true, priceMet = true;
     int refreshes = 0, bought = 0, closed = 0;
+    std::vector<std::uint32_t> countedRecords;
+    std::vector<std::int32_t> moneyAsked;
 };
 
 TEST_F(ScriptPanelMembers, theItemOfferOpensOnlyForRecordsOfKindThreeRefreshesForTheSameRecordAndReportsItsClose)
@@ -285,6 +301,30 @@ TEST_F(ScriptPanelMembers, theItemOfferOpensOnlyForRecordsOfKindThreeRefreshesFo
     EXPECT_EQ(offerScripts.closed, 1);
     ECM_Game06::SendNotice_1000004D(0, 0);
     EXPECT_EQ(offerScripts.closed, 1) << "a closed window reports nothing more";
+}
+
+TEST_F(ScriptPanelMembers, theItemOffersPriceShowsItsMoneyAndTakesTheStateOfWhetherItCanBePaid)
+{
+    using I = gmItemOfferHandler;
+    root.windows[I::kLayoutKey] = {I::kRoot, {{I::kBuyView, 14}, {I::kPriceView, 14}, {I::kOwnerMarker, 14},
+                                              {I::kRecordText, 16}, {I::kPriceText, 16}}};
+    ItemOfferScripts offerScripts;
+    I offer(&root);
+    EntityTarget item(I::kOpenKind, 0x0800000000000005ull);
+    ECM_Game25::SendNotice_100003C5(kObject, &item);
+    ASSERT_TRUE(offer.IsShown());
+    ASSERT_TRUE(Visible(offer.GetRoot(), I::kPriceView));
+    UIElement* price = offer.GetRoot()->FindDescendant(I::kPriceView);
+    EXPECT_EQ(price->GetState(), I::kPriceMetState);
+    EXPECT_EQ(offerScripts.moneyAsked, (std::vector<std::int32_t>{40})) << "the money text names the price";
+    EXPECT_EQ(offerScripts.countedRecords.size(), 1u) << "the record's line asks for its count";
+    offerScripts.priceMet = false;
+    ECM_Game25::SendNotice_100003C5(kObject, &item);
+    EXPECT_EQ(price->GetState(), I::kPriceShortState) << "a price the player cannot pay";
+    EXPECT_EQ(offerScripts.bought, 0) << "checking the price buys nothing";
+    offerScripts.canBuy = false;
+    ECM_Game25::SendNotice_100003C5(kObject, &item);
+    EXPECT_EQ(offerScripts.countedRecords.size(), 2u) << "no line to count when it cannot be bought";
 }
 
 // The inspect button tells the game UI to show the record with the inspection text, which names
