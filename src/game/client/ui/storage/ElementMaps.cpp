@@ -65,7 +65,7 @@ void SetTextFromRecordDescription(UIElement_Text* element, DID record)
     if (element == nullptr) return;
     DBPropertiesRef ref(record);
     StringInfo text;
-    if (InqDBStringInfo(&ref, kRecordDescription, text)) element->SetText(text);
+    if (InqDBStringInfo(&ref, kRecordDescription, text)) element->SetTextContent(text);
 }
 
 bool InqEntityRecordId(WorldEntity* entity, std::uint32_t& out)

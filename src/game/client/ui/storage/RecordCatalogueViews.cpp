@@ -9,7 +9,6 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/storage/RecordCatalogue.h"
 
@@ -17,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kCatalogueLayoutKey = 0x10000102, kNoPlayerState = 0x10000369;
 constexpr std::uint32_t kTotalToken = 178278580, kTotalTable = 0x100000AC, kTotalHash = 21405;
-constexpr PropertyID kEntryDescription = 0x10000E6A;
 constexpr std::uint32_t kToggleMessage = 4, kExpandMessage = 60;
 
 RecordCatalogueViewServices g_programViews;
@@ -211,10 +209,9 @@ UIElement* RecordCatalogueListPanel::MakeExpanded(DID record, const StringInfo& 
     for (DID entry : EntriesByKind(*catalogue, record)) {
         if (catalogue->Data().KindOf(entry) == 1) {
             catalogue->FillEntryElement(expanded->FindDescendant(kSummary), entry, catalogue->AggregateValueOf(entry));
-            DBPropertiesRef properties(entry);
-            StringInfo text;
-            if (description != nullptr && InqDBStringInfo(&properties, kEntryDescription, text))
-                ShowCatalogueText(description, text);
+            if (description != nullptr)
+                SetTextFromRecordDescription(
+                    dynamic_cast<UIElement_Text*>(description->IsA(UIElement_Text::kClassNumber)), entry);
             continue;
         }
         UIElement* frame = GetRecordCatalogueViewServices().CreateLayout(expanded, kFrameLayout);

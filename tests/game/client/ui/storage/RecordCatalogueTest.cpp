@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -233,6 +235,37 @@ TEST(RecordCatalogueViews, aHeaderShowsItsRecordsTitleAsItsTextAndTheFirstRecord
         EXPECT_EQ(std::u16string(title->GetText().GetView()), order[i]) << i;
         EXPECT_TRUE(title->GetTooltipText().IsEmpty()) << i << ": the title went to the tooltip";
     }
+}
+
+// An expanded record's description child shows its summary entry's description as its text.
+TEST(RecordCatalogueViews, anExpandedRecordShowsItsSummarysDescriptionAsItsDescriptionsText)
+{
+    TitledViewFixture f;
+    const DID book = DataTypeRegistry::GetBaseDID(50) + 0x70, summary = DataTypeRegistry::GetBaseDID(50) + 0x71;
+    constexpr PropertyID kDescriptionText = 0x10000E6A;
+    if (MasterProperty::Get()->FindDefinition(kDescriptionText) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kDescriptionText, PropertyType::StringInfo));
+    PropertyCollection values;
+    StringInfo description;
+    description.SetLiteral(RefWString(u"Where the tale begins"), false);
+    values.SetStringInfo(kDescriptionText, description);
+    f.entities.PutDataObject(summary, values);
+    f.view.data.groups[book] = book;
+    f.view.data.groups[summary] = book;
+    f.view.data.kinds[book] = 2;
+    f.view.data.kinds[summary] = 1;
+    f.view.catalogue->OnRecordUpdated(summary, 5);
+    RecordCatalogueListPanel* panel = f.view.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({book});
+    ASSERT_EQ(panel->GetList()->GetItemCount(), 1);
+    panel->Toggle(panel->GetList()->GetItem(0));
+    ASSERT_NE(panel->GetExpanded(), nullptr);
+    auto* shown =
+        dynamic_cast<UIElement_Text*>(panel->GetExpanded()->FindDescendant(RecordCatalogueListPanel::kDescription));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::u16string(shown->GetText().GetView()), u"Where the tale begins");
+    EXPECT_TRUE(shown->GetTooltipText().IsEmpty()) << "the description went to the tooltip";
 }
 
 TEST(RecordCatalogueViews, theStatusElementOnlySwitchesTheStateOfTheLayoutItShows)

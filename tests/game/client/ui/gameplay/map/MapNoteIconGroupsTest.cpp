@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -166,6 +167,47 @@ TEST_F(MapNoteIconGroupsTest, conditionsStopAtTheFirstHoldingEntryAndDriveTheCon
     icon->flags = 0x17;
     EXPECT_FALSE(MapNoteIconGroups::EvaluateIconConditions(*icon, MapNoteView(), holdsFrom(0), out, text));
     EXPECT_EQ(icon->flags, 0x17u); // no conditional entries: flags untouched
+}
+
+// The stacked icons' hover text: every icon of a stack of two or more carries the passing icons'
+// texts, each once, one a line; a lone icon keeps its own.
+TEST_F(MapNoteIconGroupsTest, aStacksIconsCarryThePassingIconsTextsOnceEachAndALoneIconKeepsItsOwn)
+{
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(MapNoteIconGroups::kTextProperty, PropertyType::StringInfo));
+    const auto withText = [&](UIElementID id, const char16_t* text) {
+        const auto icon = Icon(id, false);
+        UIElement* child = ui.Plain(MapNoteIconGroups::kTextElementId, 0, 0, 8, 8, icon->element);
+        if (text != nullptr) {
+            RefWString raw;
+            raw.Append(text);
+            StringInfo info;
+            info.SetRawLiteral(raw);
+            EXPECT_TRUE(child->SetStringInfoProperty(MapNoteIconGroups::kTextProperty, info));
+        }
+        return icon;
+    };
+    const auto a = withText(0x22B71501, u"Well"), b = withText(0x22B71502, u"Forge"),
+               c = withText(0x22B71503, u"Well"), d = withText(0x22B71504, nullptr),
+               hidden = withText(0x22B71505, u"Secret"), alone = withText(0x22B71506, u"Inn");
+    Add(a, 2);
+    Add(b, 2);
+    Add(c, 2);
+    Add(d, 2);
+    Add(hidden, 8);
+    groups.AddIcon(alone->element, 2, 0, 9, 9, alone);
+    groups.SetTypeFilter(0x2, 0);
+    groups.BuildGroupTexts();
+
+    const auto carried = [](const std::shared_ptr<MapNoteIcon>& icon) {
+        StringInfo text = icon->element->FindDescendant(MapNoteIconGroups::kTextElementId)->GetText();
+        text.Resolve(true, false);
+        return std::u16string(text.GetText(false).GetView());
+    };
+    for (const auto& icon : {a, b, c, d, hidden})
+        EXPECT_EQ(carried(icon), u"Well\nForge") << icon->element->GetElementID();
+    EXPECT_TRUE(alone->element->FindDescendant(MapNoteIconGroups::kTextElementId)->GetText().IsEmpty())
+        << "a lone icon's text is left as it was";
 }
 
 } // namespace mapnoteicongroups_test
