@@ -48,8 +48,9 @@ namespace {
 
 // The camera of a stage is its object in the camera role the 3D view names (property 762).
 constexpr std::int32_t kCameraRole = 0x10000008;
-// A model on the stage stands in no world: nothing bumps into it.
-constexpr PropertyID kNoCollideProperty = 277;
+// A model on the stage: shown, drawn as a UI scene's model, and in no world, so nothing bumps
+// into it.
+constexpr PropertyID kHiddenProperty = 103, kPreviewedProperty = 1370, kNoCollideProperty = 277;
 
 // The registered UI scene of the view's DataID; markers are its objects by role, the entities
 // its objects by InstanceID.
@@ -87,13 +88,20 @@ public:
         if (scene == nullptr || id == kInvalidEntityInstanceID) return false;
         UIEntityPort* model = TakeUnplacedCharacterModel(id);
         if (model == nullptr) return false;
-        PropertyValue noCollide(kNoCollideProperty);
+        // Shown, drawn as a model of a UI scene and in no one's way, as a preview is.
+        PropertyValue hidden(kHiddenProperty), previewed(kPreviewedProperty), noCollide(kNoCollideProperty);
+        hidden.SetBool(false);
+        previewed.SetBool(true);
         noCollide.SetBool(true);
+        model->SetProperty(hidden);
+        model->SetProperty(previewed);
         model->SetProperty(noCollide);
         if (!scene->CreateEntityObject(model, frame)) {
             GetUISceneWorld().DestroyEntity(model);
             return false;
         }
+        // Its model follows a move made once it is in the scene's render scene.
+        model->PlaceAt(frame);
         return true;
     }
     bool HasEntity(InstanceID id) override { return Entity(id) != nullptr; }
