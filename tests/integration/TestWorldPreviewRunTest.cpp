@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldServer.h"
@@ -101,6 +103,17 @@ int PreviewChangedPixels(const testsupport::Picture& a, const testsupport::Pictu
     return changed;
 }
 
+// Keeps a window picture beside the run's others, as a binary PPM (red, green, blue).
+void WritePreviewPpm(const std::string& path, const testsupport::Picture& picture)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+    for (std::size_t i = 0; i + 2 < picture.bgr.size(); i += 3)
+        out.put(static_cast<char>(picture.bgr[i + 2]))
+            .put(static_cast<char>(picture.bgr[i + 1]))
+            .put(static_cast<char>(picture.bgr[i]));
+}
+
 } // namespace
 
 class TestWorldPreviewScenario : public ::testing::Test {
@@ -150,6 +163,35 @@ protected:
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kPreviewStepLimit, m_window))
             << Everything();
+    }
+
+    // A client held on the character screen (`hold` is the hold's mode), its window found.
+    void HoldOnCharacterScreen(const char* hold)
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", hold}};
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("Character screen: selection section, 1 characters")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kPreviewStepLimit, m_window))
+            << Everything();
+    }
+
+    // The window's own pixels (on the character screen the screenshot key is not yet bound).
+    testsupport::Picture WindowPicture()
+    {
+        testsupport::Picture picture;
+        picture.width = m_window.width;
+        picture.height = m_window.height;
+        EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, picture.bgr));
+        return picture;
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
@@ -470,5 +512,41 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     EXPECT_GE(PreviewPixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
         << "the picker itself went with its popup";
     EXPECT_GE(valueFace(picked), face / 2) << "the value button does not show the picked choice's picture";
+    EndCleanly();
+}
+
+// On the character screen the character picked in the list stands on the stage the creation
+// scripts name, made from the description the server lists with it: the player's figure, its tunic showing in
+// the screen's 3D view on the panel's right, and nowhere else on the panel.
+TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacterOnItsStage)
+{
+    using P = testworld::CharacterScreenPanel;
+    using S = testworld::CharacterStage;
+    // The tour picks the list's first row, then turns the stage's camera.
+    ASSERT_NO_FATAL_FAILURE(HoldOnCharacterScreen("tour"));
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection page lists 1 characters")) << Everything();
+    ASSERT_TRUE(WaitForLog("Character screen: the stage 0x21000E70 shows the selected character's model (description "
+                           "0x47000003)"))
+        << Everything();
+    const int viewX = P::kX + S::kViewX, viewY = P::kY + S::kViewY;
+    // A loaded machine may not have drawn the model yet: look again until it shows (the tour
+    // leaves the screen a few seconds on).
+    testsupport::Picture shot;
+    int tunic = 0;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(300ms);
+        shot = WindowPicture();
+        tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
+        if (tunic >= kPreviewTunicMinimum || std::chrono::steady_clock::now() > until) break;
+    }
+    WritePreviewPpm("test-world-character-stage.ppm", shot);
+    std::printf("Character stage: %d tunic pixels in the 3D view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the character does not stand on the stage";
+    EXPECT_EQ(PreviewTunicPixels(shot, P::kX, P::kY, S::kViewX, P::kHeight), 0)
+        << "the figure shows outside the 3D view";
+    // The view draws over the panel's picture without clearing it.
+    const int viewArea = S::kViewWidth * S::kViewHeight;
+    EXPECT_GE(PreviewPixelsNear(shot, viewX, viewY, S::kViewWidth, S::kViewHeight, P::kColour), viewArea / 2)
+        << "the 3D view hides the panel";
     EndCleanly();
 }

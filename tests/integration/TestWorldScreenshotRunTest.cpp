@@ -723,7 +723,8 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(tunic, kPreviewTunicPixels) << "the model preview does not show the player's figure: " << tunic
                                           << " pixels";
-    const std::string previews = "UISceneWorld: 1 preview entities made, ";
+    // The model preview's and the character screen's stage model.
+    const std::string previews = "UISceneWorld: 2 preview entities made, ";
     const auto previewsAt = ended.find(previews);
     ASSERT_NE(previewsAt, std::string::npos) << ended;
     const std::string drawn = " scene frames asked, ";

@@ -3,7 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/math/Color.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Viewport.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -49,6 +53,12 @@ constexpr UIElementID kCharacterSelectRoot = 0x10000D65, kCharacterList = 0x1000
 constexpr std::uint32_t kCharacterPlainElement = 14, kCharacterTextElement = 16, kCharacterListElement = 7;
 // The list's template entry (a record of the template's layout and id).
 constexpr PropertyID kCharacterRowTemplateEntry = 0x7A61;
+// The screen's 3D view and its ambient light.
+constexpr UIElementID kCharacterSceneView = 0x10000D92;
+constexpr PropertyID kStageAmbientProperty = 116, kStageObjectModeProperty = 515;
+constexpr std::uint32_t kStageObjectModeCanvas = 3;
+// The stage's camera and its marker stand as the model previews' camera and model do.
+constexpr float kStageCameraDistance = 2.4f, kStageCameraHeight = 1.0f;
 // The slot-type enumeration and its key.
 constexpr DID kSlotTypes = 0x23000E64; // an enumeration mapper's range
 constexpr std::uint32_t kSlotTypesKey = 100;
@@ -69,6 +79,16 @@ std::vector<std::uint8_t> CharacterScreenLayoutBytes(std::uint32_t dataVersion)
     panel.actions.push_back(CharacterPicture(kCharacterScreenPicture));
     panel.AddChild(Element(kCharacterSectionContainer, kCharacterPlainElement, P::kSectionX, P::kSectionY, P::kSectionWidth,
                            P::kSectionHeight));
+    // The stage's 3D view, lit white all round and drawn on a surface of its own; the screen names
+    // its scene and camera.
+    using S = CharacterStage;
+    ElementDesc view = Element(kCharacterSceneView, UIElement_Viewport::kClassNumber, S::kViewX, S::kViewY, S::kViewWidth,
+                               S::kViewHeight);
+    PropertyValue ambient(kStageAmbientProperty);
+    ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    view.properties.Set(ambient);
+    view.properties.SetEnum(kStageObjectModeProperty, kStageObjectModeCanvas);
+    panel.AddChild(view);
     layout->AddElement(panel);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
@@ -238,6 +258,19 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
                                    std::pair{PropertyID{scripts::kCreationOptionLabelKey}, PropertyType::StringInfo}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
+    {
+        using S = CharacterStage;
+        auto* scene = new UISceneDesc();
+        scene->SetDID(S::kScene);
+        EntityDesc camera(UISceneObject::kKindCamera, InvalidDID), stand(UISceneObject::kKindCamera, InvalidDID);
+        camera.label = RefString(S::kCameraRoleName);
+        camera.frame.origin = Vec3(0.0f, -kStageCameraDistance, kStageCameraHeight);
+        // The marker is the role the scene roles name "PlayerCamera".
+        stand.label = RefString("PlayerCamera");
+        scene->entries = {camera, stand};
+        layout.localFiles.push_back(content::ContentFile(S::kScene, dbtest::WriteObject(*scene, dataVersion), dataVersion));
+        scene->Release();
+    }
     // Layouts are kept in the language file.
     layout.localFiles.push_back(content::ContentFile(kCharacterScreenLayout, CharacterScreenLayoutBytes(dataVersion), dataVersion));
     using P = CharacterScreenPanel;

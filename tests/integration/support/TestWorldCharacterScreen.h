@@ -37,6 +37,18 @@ inline constexpr DID kTemplateItemsLayout = 0x2200028A;
 inline constexpr std::uint32_t kTemplateInfoLayoutKey = 0x100000EA;
 inline constexpr DID kTemplateInfoLayout = 0x2200028B;
 
+// The selection page's stage: the scene the creation scripts name for every character and for
+// the page itself, with its camera in the stage's camera role a little behind and above the marker
+// a listed character stands at; the screen's 3D view shows it on the panel's right (within the
+// panel, in pixels). A listed character is made from the player's description, so the player's
+// figure stands there.
+struct CharacterStage {
+    static constexpr DID kScene = 0x21000E70;
+    static constexpr std::int32_t kCameraRole = 0x10000008, kStandRole = 0x10000042;
+    static constexpr const char* kCameraRoleName = "StageCamera";
+    static constexpr int kViewX = 400, kViewY = 80, kViewWidth = 280, kViewHeight = 360;
+};
+
 // Where the screen's panel stands (pixels), where the selection page's list stands within it and
 // the height of a row, and the pictures' colours (A8R8G8B8).
 struct CharacterScreenPanel {

@@ -1361,6 +1361,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     {
         dbtest::EnumMapperContent roles;
         roles.names = {{kPreviewCameraRole, "Camera"}, {kCollectionPlayerCameraRole, "PlayerCamera"}};
+        // The character screen's stage camera.
+        roles.names.push_back({static_cast<std::uint32_t>(CharacterStage::kCameraRole), CharacterStage::kCameraRoleName});
         datfiletest::BuildFile rolesFile;
         rolesFile.id = kSceneRoles;
         rolesFile.version = dataVersion;

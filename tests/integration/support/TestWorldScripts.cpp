@@ -1,4 +1,6 @@
 #include "integration/support/TestWorldScripts.h"
+
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -657,6 +659,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // does not list.
 struct CreationFunctions {
     std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
+    std::uint32_t stage;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -754,6 +757,13 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kCreationPresetIcon)).StoreReference(-3);
     as.PushInt(1).Op(17);
     at.options = CreationOptions(as);
+    // (a race, a variant, the stage's, the near marker's and the far marker's variables): every
+    // character and the pages stand on the one stage, seen from its camera; true.
+    at.stage = as.Here();
+    as.Enter(0, 8).PushInt(static_cast<std::int32_t>(CharacterStage::kScene)).StoreReference(-4);
+    as.PushInt(CharacterStage::kCameraRole).StoreReference(-6);
+    as.PushInt(CharacterStage::kCameraRole).StoreReference(-8);
+    as.PushInt(1).Op(17);
     return at;
 }
 
@@ -1764,7 +1774,8 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
-    std::vector<std::int16_t> creationExports(15, -1);
+    // The stage of a listed character 0x19 and of the creation pages 0x1A.
+    std::vector<std::int16_t> creationExports(0x1B, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
@@ -1774,10 +1785,12 @@ std::vector<std::uint8_t> ProgramImage()
     creationExports[10] = 6;
     creationExports[12] = 7;
     creationExports[13] = 8;
+    creationExports[0x19] = 9;
+    creationExports[0x1A] = 9;
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
-                                    creation.options},
+                                    creation.options, creation.stage},
                                    creationExports});
     std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;

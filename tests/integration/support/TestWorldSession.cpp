@@ -1006,6 +1006,8 @@ Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
         // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
         // its variant set.
         for (std::uint32_t& word : character.words) word = 1;
+        // Each character's model on the character screen's stage is the player's figure.
+        character.word = world::kPlayerDescription;
         message->characters.characters.push_back(character);
     }
     return message;

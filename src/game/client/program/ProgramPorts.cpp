@@ -107,7 +107,8 @@ const ProgramPort kProgramPorts[] = {
     {"TargetCycleList", [] { return UnlessOwnDefault(GetWorldViewServices().Targets(), S); }},
     {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},
     // Front end and character select.
-    {"CharacterModelService", [] { return UnlessOwnDefault(GetCharacterModelService(), P); }},
+    // Its default is the owner: the stage models are made in the UI scenes' world.
+    {"CharacterModelService", [] { return PortState::Real; }},
     {"CharacterScreenPorts", [] { return UnlessOwnDefault(GetCharacterScreenPorts(), S); }},
     {"CharacterSelectPorts", [] { return UnlessNull(CharacterSelectPanel::GetProgramPorts()); }},
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},

@@ -11,7 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -270,6 +275,145 @@ TEST(ProgramStageModel, theMergedVisualShouldReachTheEntitysModel)
     EXPECT_TRUE(service.ApplyVisual(*entity, merged));
     ASSERT_TRUE(service.GetVisual(*entity, read));
     EXPECT_EQ(read.scale.x, 2.0f);
+}
+
+// The marker a listed character stands at on the selection page's stage.
+constexpr std::uint32_t kStandRole = 0x10000042;
+
+// The UI scenes' world of the stage tests: its entities are live world entities of a physics
+// test world, so the model service finds the entity it made; "Camera" and "Stand" are the stage's
+// camera and marker roles.
+class StageWorld final : public UISceneWorld {
+public:
+    class Port final : public UIEntityPort {
+    public:
+        Port(StageWorld& world, InstanceID id) : m_world(world), m_id(id) {}
+        ~Port() override { ++m_world.returned; }
+        InstanceID GetInstanceID() const override { return m_id; }
+        void PlaceAt(const Frame& frame) override { placed = frame; }
+        void SetFlag(std::uint32_t) override {}
+        bool SetProperty(const PropertyValue&) override { return true; }
+        void* GetRenderObject() override { return this; }
+        Frame placed;
+
+    private:
+        StageWorld& m_world;
+        InstanceID m_id;
+    };
+    class RenderScene final : public UIRenderScenePort {
+    public:
+        void AddObject(void*, std::uint32_t, std::uint32_t) override {}
+        void RemoveObject(void*) override {}
+        void Gather(const std::array<std::uint32_t, 4>&, std::uint8_t,
+                    std::vector<std::pair<std::uint32_t, InstanceID>>&) override
+        {
+        }
+    };
+    class Camera final : public UICameraPort {
+    public:
+        void ApplyProperties(const PropertyCollection&) override {}
+        void SetTransform(const Frame&) override {}
+        bool SetProperty(const PropertyValue&) override { return true; }
+    };
+
+    StageWorld() { SetUISceneWorld(this); }
+    ~StageWorld() override
+    {
+        ReleaseAllUIScenes();
+        SetUISceneWorld(nullptr);
+    }
+    UIEntityPort* CreateEntity(DID description, const PropertyCollection&, InstanceID id) override
+    {
+        descriptions.push_back(description);
+        return entities != nullptr && entities->Make(id) != nullptr ? new Port(*this, id) : nullptr;
+    }
+    UICameraPort* CreateCamera() override { return new Camera(); }
+    UIRenderScenePort* CreateRenderScene() override { return new RenderScene(); }
+    std::int32_t RoleOfName(const RefString& name) override
+    {
+        if (name == RefString("Camera")) return 0x10000008;
+        if (name == RefString("Stand")) return static_cast<std::int32_t>(kStandRole);
+        return 0;
+    }
+
+    physicstest::PhysicsTestWorld* entities = nullptr;
+    std::vector<DID> descriptions;
+    int returned = 0;
+};
+
+// Puts the model on the stage at the marker, as a section does, or leaves it off.
+class StageOwner final : public CharacterModelOwner {
+public:
+    explicit StageOwner(CharacterStageView& stage) : m_stage(stage) {}
+    void OnModelCreated(WorldEntity* entity) override
+    {
+        model = entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID;
+        Frame marker;
+        if (entity != nullptr && place && m_stage.GetMarkerFrame(kStandRole, marker))
+            placed = m_stage.AddEntity(entity->instanceID, marker);
+    }
+    bool place = true;
+    bool placed = false;
+    InstanceID model = kInvalidEntityInstanceID;
+
+private:
+    CharacterStageView& m_stage;
+};
+
+// The program's model service makes the stage model in the UI scenes' world: the stage's scene
+// takes it at the marker and holds it until it is removed; a model the owner leaves off the stage
+// goes back to the world at once, and another entity's bare id places nothing.
+TEST(ProgramStageModel, theMadeModelShouldStandInTheStagesSceneAtItsMarker)
+{
+    constexpr DID kStage = 0x21000070, kDescription = 0x47000003;
+    StageWorld world;
+    // The scene keeps its description once loaded; the physics test world brings a data cache of
+    // its own, so it comes after the scene's.
+    {
+        rendertest::ObjectTableCache cache;
+        auto* desc = new UISceneDesc();
+        EntityDesc camera(UISceneObject::kKindCamera, InvalidDID), stand(UISceneObject::kKindCamera, InvalidDID);
+        camera.label = RefString("Camera");
+        stand.label = RefString("Stand");
+        stand.frame.origin = Vec3(1.0f, 2.0f, 0.0f);
+        desc->entries = {camera, stand};
+        cache.Put(kStage, desc);
+        ASSERT_NE(GetOrCreateUIScene(kStage), nullptr);
+    }
+    physicstest::PhysicsTestWorld entities;
+    world.entities = &entities;
+    CharacterScreenPorts ports;
+    CharacterStageView& stage = ports.Stage();
+    stage.SetScene(kStage);
+    ASSERT_TRUE(stage.HasCamera());
+
+    StageOwner owner(stage);
+    auto* holder = new CharacterModelHolder(owner);
+    auto* info = new EntityCreationInfo();
+    info->dataID = kDescription;
+    holder->Request(info);
+    ASSERT_NE(owner.model, kInvalidEntityInstanceID) << "no model was made";
+    EXPECT_EQ(world.descriptions, std::vector<DID>{kDescription});
+    EXPECT_TRUE(owner.placed);
+    EXPECT_FALSE(holder->IsActive());
+    ASSERT_TRUE(stage.HasEntity(owner.model));
+    UISceneObject* object = FindUIScene(kStage)->FindObjectByInstanceID(owner.model);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetFrame().origin.x, 1.0f);
+    auto* port = static_cast<StageWorld::Port*>(object->AsEntity()->GetEntity());
+    EXPECT_EQ(port->placed.origin.y, 2.0f) << "the model does not stand at the marker";
+    EXPECT_EQ(world.returned, 0);
+    EXPECT_TRUE(stage.RemoveEntity(owner.model));
+    EXPECT_EQ(world.returned, 1);
+
+    owner.place = false;
+    holder->Request(info);
+    EXPECT_NE(owner.model, kInvalidEntityInstanceID);
+    EXPECT_EQ(world.returned, 2) << "a model no scene took was kept";
+    EXPECT_FALSE(stage.AddEntity(owner.model, Frame())) << "a returned model was placed";
+    EXPECT_FALSE(stage.AddEntity(0x0200000000000077ull, Frame()));
+    info->Release();
+    holder->Release();
 }
 
 // The overlay's link window asks the scripts whether to inform instead of linking, and opens and

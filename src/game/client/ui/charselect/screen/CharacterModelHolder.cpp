@@ -1,34 +1,63 @@
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 
-#include "core/object/InterfaceHolder.h"
-#include "core/object/ServiceRegistry.h"
+#include <algorithm>
+#include <vector>
+
+#include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 
 namespace {
 
 CharacterModelService* g_modelService = nullptr;
 
-InterfaceHolder<WorldEntityFactory> ModelEntityService()
+// Models made and not yet in a scene; the stage takes one as it places it.
+std::vector<UIEntityPort*>& UnplacedModels()
 {
-    InterfaceHolder<WorldEntityFactory> factory;
-    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
-    return factory;
+    static std::vector<UIEntityPort*> s_models;
+    return s_models;
 }
 
 } // namespace
 
+// The model is made at once, so the owner has it before the call returns and there is never a
+// request to cancel. Only a scene can place an entity on the stage: it is made by the UI scenes'
+// world, which a scene object holds from then on.
 std::uint32_t CharacterModelService::Request(EntityCreationInfo* info, EntityCreationCallback* callback)
 {
-    InterfaceHolder<WorldEntityFactory> factory = ModelEntityService();
-    return factory ? factory->CreateFromCreationInfoAsync(info, callback, 1) : 0;
+    if (info == nullptr || callback == nullptr) return 0;
+    UISceneWorld& world = GetUISceneWorld();
+    const InstanceID id = info->instanceID != kInvalidEntityInstanceID ? info->instanceID : world.NewLocalInstanceID();
+    UIEntityPort* port = world.CreateEntity(info->dataID, info->initialProperties, id);
+    WorldEntity* entity = port != nullptr ? GetEntityByInstanceID(port->GetInstanceID()) : nullptr;
+    if (entity == nullptr) {
+        if (port != nullptr) world.DestroyEntity(port);
+        callback->OnEntityCreated(nullptr, 0, E_FAIL);
+        return 0;
+    }
+    UnplacedModels().push_back(port);
+    callback->OnEntityCreated(entity, 0, S_OK);
+    return 0;
 }
 
-void CharacterModelService::Cancel(std::uint32_t handle)
+void CharacterModelService::Cancel(std::uint32_t) {}
+
+void CharacterModelService::Settle(WorldEntity& entity)
 {
-    InterfaceHolder<WorldEntityFactory> factory = ModelEntityService();
-    if (factory) factory->CancelCreationRequest(handle);
+    if (UIEntityPort* port = TakeUnplacedCharacterModel(entity.instanceID)) GetUISceneWorld().DestroyEntity(port);
+}
+
+UIEntityPort* TakeUnplacedCharacterModel(InstanceID id)
+{
+    std::vector<UIEntityPort*>& models = UnplacedModels();
+    const auto found = std::find_if(models.begin(), models.end(),
+                                    [id](const UIEntityPort* port) { return port->GetInstanceID() == id; });
+    if (found == models.end()) return nullptr;
+    UIEntityPort* port = *found;
+    models.erase(found);
+    return port;
 }
 
 namespace {
@@ -145,4 +174,5 @@ void CharacterModelHolder::Deliver(WorldEntity* entity)
     if (!m_active) return;
     m_active = false;
     m_owner.OnModelCreated(entity);
+    if (entity != nullptr) GetCharacterModelService().Settle(*entity);
 }

@@ -3,6 +3,10 @@
 // cancels nothing by itself: the owner cancels first. With a visual description set, the
 // description is merged over the entity's own before the owner gets it. The entity service's
 // request and cancel calls and the visual update go through CharacterModelService.
+//
+// The program's service makes the model in the UI scenes' world, as a local entity of its own
+// InstanceID: it waits, unplaced, until the stage takes it into its scene
+// (TakeUnplacedCharacterModel) and goes back to the world when the owner leaves it unplaced.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include "engine/shared/objdesc/VisualDesc.h"
 
 class EntityCreationInfo;
+class UIEntityPort;
 class WorldEntity;
 
 // The owner's entity-created operation (null entity: the request failed).
@@ -34,10 +39,15 @@ public:
     virtual bool ApplyVisual(WorldEntity& entity, const VisualDesc& merged);
     // The entity's own description into `out`; false (out untouched) when it has none.
     virtual bool GetVisual(WorldEntity& entity, VisualDesc& out);
+    // The owner has had the entity: one no scene took is handed back.
+    virtual void Settle(WorldEntity& entity);
 };
 CharacterModelService& GetCharacterModelService();
 // Null puts the default back.
 void SetCharacterModelService(CharacterModelService* service);
+// The made model of that InstanceID no scene holds yet, handed over to the caller's scene (null:
+// none). The caller gives it to a scene object or back to the UI scenes' world.
+UIEntityPort* TakeUnplacedCharacterModel(InstanceID id);
 
 class CharacterModelHolder final : public EntityCreationCallback {
 public:

@@ -9,6 +9,8 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/render/ui/scene/UISceneObject.h"
+#include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -34,6 +36,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/frontend/FrontEndData.h"
@@ -45,6 +48,9 @@ namespace {
 
 // The camera of a stage is its object in the camera role the 3D view names (property 762).
 constexpr std::int32_t kCameraRole = 0x10000008;
+// A model on the stage: shown, drawn as a UI scene's model, and in no world, so nothing bumps
+// into it.
+constexpr PropertyID kHiddenProperty = 103, kPreviewedProperty = 1370, kNoCollideProperty = 277;
 
 // The registered UI scene of the view's DataID; markers are its objects by role, the entities
 // its objects by InstanceID.
@@ -68,13 +74,34 @@ public:
         return true;
     }
     bool GetCameraFrame(Frame& out) override { return GetMarkerFrame(static_cast<std::uint32_t>(kCameraRole), out); }
-    // Entities reach the scene through the entity service's scene port, which the model holder's
-    // creator attaches; a bare id cannot be placed.
+    // An entity the scene holds moves to the frame; a model the model service made and no scene
+    // holds yet becomes the scene's. A bare id of any other entity cannot be placed.
     bool AddEntity(InstanceID id, const Frame& frame) override
     {
-        UISceneObject* object = Entity(id);
-        if (object == nullptr) return false;
-        object->SetFrame(frame);
+        if (UISceneObject* object = Entity(id)) {
+            object->SetFrame(frame);
+            if (UISceneEntity* entity = object->AsEntity(); entity != nullptr && entity->GetEntity() != nullptr)
+                entity->GetEntity()->PlaceAt(frame);
+            return true;
+        }
+        UIScene* scene = Scene();
+        if (scene == nullptr || id == kInvalidEntityInstanceID) return false;
+        UIEntityPort* model = TakeUnplacedCharacterModel(id);
+        if (model == nullptr) return false;
+        // Shown, drawn as a model of a UI scene and in no one's way, as a preview is.
+        PropertyValue hidden(kHiddenProperty), previewed(kPreviewedProperty), noCollide(kNoCollideProperty);
+        hidden.SetBool(false);
+        previewed.SetBool(true);
+        noCollide.SetBool(true);
+        model->SetProperty(hidden);
+        model->SetProperty(previewed);
+        model->SetProperty(noCollide);
+        if (!scene->CreateEntityObject(model, frame)) {
+            GetUISceneWorld().DestroyEntity(model);
+            return false;
+        }
+        // Its model follows a move made once it is in the scene's render scene.
+        model->PlaceAt(frame);
         return true;
     }
     bool HasEntity(InstanceID id) override { return Entity(id) != nullptr; }

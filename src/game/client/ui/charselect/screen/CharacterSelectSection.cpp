@@ -701,6 +701,10 @@ void CharacterSelectSection::OnModelCreated(WorldEntity* entity)
     m_screen.AddStageEntity(m_shownCharacter, kStageMarker);
     m_screen.SetFocusEntity(m_shownCharacter);
     m_awaitingFirstModel = false;
+    if (m_screen.IsOnStage(m_shownCharacter))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen: the stage 0x%08X shows the selected character's model (description 0x%08X)\n",
+                         m_screen.GetStage(), entity->GetDataID());
 }
 
 int CharacterSelectSection::HandleMessage(UIMessage& message)
