@@ -169,3 +169,25 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
     EndCleanly();
 }
+
+// The pointer over the world: while it stands on the world view, the world renderer picks the
+// objects under it every frame and the world view hears each pick (its hover and its clicks on
+// objects start there); a client that never handed the pick on hears none.
+TEST_F(TestWorldReachScenario, thePointerOverTheWorldShouldBePickedUnderEveryFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // A click on the ground ahead of the player puts the pointer on the world view.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, m_window.width / 2 - m_window.width / 8,
+                                           m_window.height * 5 / 8));
+    ASSERT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
+    std::this_thread::sleep_for(2s);
+    EndCleanly();
+    const std::string log = Log();
+    const std::string heard = "WorldView: the world view heard ";
+    const auto at = log.find(heard);
+    ASSERT_NE(at, std::string::npos) << log;
+    const unsigned long picks = std::stoul(log.substr(at + heard.size()));
+    std::printf("The world view heard %lu picks under the pointer\n", picks);
+    // Two seconds of frames: many picks, not one for the click alone.
+    EXPECT_GT(picks, 5u) << log.substr(at, 80);
+}
