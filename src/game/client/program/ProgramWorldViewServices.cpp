@@ -241,7 +241,10 @@ bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
 
 void ProgramWorldViewServices::ManagerTooltips::ShowHoverTooltip(InstanceID object, UIElement* owner)
 {
-    if (GameTooltipManager* manager = GameTooltipManager::Instance()) manager->ShowWorldObjectTooltip(object, owner);
+    GameTooltipManager* manager = GameTooltipManager::Instance();
+    const bool shown = manager != nullptr && manager->ShowWorldObjectTooltip(object, owner);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the hovered object 0x%016llX %s\n",
+                     static_cast<unsigned long long>(object), shown ? "shows its tooltip" : "has no tooltip");
 }
 
 namespace {
