@@ -14,6 +14,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -167,5 +168,107 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     const int left = ReachPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
     EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
+    EndCleanly();
+}
+
+// The pointer over the world: while it stands on the world view, the world renderer picks the
+// objects under it every frame and the world view hears each pick (its hover and its clicks on
+// objects start there); a client that never handed the pick on hears none.
+TEST_F(TestWorldReachScenario, thePointerOverTheWorldShouldBePickedUnderEveryFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // A click on the ground ahead of the player puts the pointer on the world view.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, m_window.width / 2 - m_window.width / 8,
+                                           m_window.height * 5 / 8));
+    ASSERT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
+    std::this_thread::sleep_for(2s);
+    EndCleanly();
+    const std::string log = Log();
+    const std::string heard = "WorldView: the world view heard ";
+    const auto at = log.find(heard);
+    ASSERT_NE(at, std::string::npos) << log;
+    const unsigned long picks = std::stoul(log.substr(at + heard.size()));
+    std::printf("The world view heard %lu picks under the pointer\n", picks);
+    // Two seconds of frames: many picks, not one for the click alone.
+    EXPECT_GT(picks, 5u) << log.substr(at, 80);
+}
+
+namespace {
+
+// The target marker's deep blue under the player's target.
+bool IsReachMarkerBlue(const std::uint8_t* bgr)
+{
+    return bgr[0] > 180 && bgr[1] < 80 && bgr[2] < 80;
+}
+
+struct MarkerSpot {
+    int count = 0;
+    long sumX = 0, top = 1 << 20;
+};
+
+MarkerSpot FindMarker(const testsupport::Picture& picture)
+{
+    MarkerSpot spot;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (IsReachMarkerBlue(picture.At(x, y))) {
+                ++spot.count;
+                spot.sumX += x;
+                spot.top = std::min<long>(spot.top, y);
+            }
+    return spot;
+}
+
+} // namespace
+
+// Hovering the walking character: Tab makes it the target, so its marker shows over its head;
+// the pointer rests on the figure below the marker, the world view's pick names the walker, the
+// game scripts let it be hovered, and after the tooltip delay the game's tooltip manager shows
+// the walker's own tooltip (its teal panel with its name) at the pointer.
+// Disabled: the world renderer's pick under the pointer runs every frame but finds no object yet
+// (the scene pick is given no world database to cast through), so the walker is never picked.
+TEST_F(TestWorldReachScenario, DISABLED_restingThePointerOnTheWalkerShouldShowItsTooltip)
+{
+    using T = testworld::WorldObjectTooltipPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
+    int pointerX = -1, pointerY = -1;
+    for (const auto end = std::chrono::steady_clock::now() + 20s;
+         Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+        testsupport::Picture now;
+        now.width = m_window.width;
+        now.height = m_window.height;
+        if (!testsupport::ReadWindowPixels(m_display, m_window, now.bgr) ||
+            now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3) {
+            std::this_thread::sleep_for(200ms);
+            continue;
+        }
+        const MarkerSpot marker = FindMarker(now);
+        if (marker.count < 20) {
+            std::this_thread::sleep_for(200ms);
+            continue;
+        }
+        // The marker floats over the figure's head: rest on the body below it.
+        pointerX = static_cast<int>(marker.sumX / marker.count);
+        pointerY = static_cast<int>(marker.top) + 60;
+        ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY));
+        std::this_thread::sleep_for(700ms);
+    }
+    ASSERT_NE(Log().find(shown), std::string::npos) << "the walker's tooltip was never shown; last pointer at "
+                                                     << pointerX << "," << pointerY << "\n"
+                                                     << Everything();
+    // The tooltip's panel shows near the pointer; a slow frame may show it late.
+    const int area = T::kWidth * T::kHeight;
+    int teal = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture picture = Shot("walker-tooltip");
+        teal = ReachPixelsNear(picture, pointerX - 200, pointerY - 150, 400, 300, T::kColour);
+        if (teal >= area / 2) break;
+    }
+    std::printf("The walker's tooltip: %d teal pixels near the pointer at %d,%d (its panel is %d)\n", teal, pointerX,
+                pointerY, area);
+    EXPECT_GE(teal, area / 2) << "the walker's tooltip does not show at the pointer";
     EndCleanly();
 }

@@ -15,7 +15,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kTooltipPinnedPicture = 0x41000F00;
+constexpr DID kTooltipPinnedPicture = 0x41000F00, kObjectTooltipPicture = 0x41000F01;
 constexpr std::uint32_t kTooltipPanelType = 14, kTooltipTextType = 16, kTooltipButtonType = 9, kTooltipListType = 7;
 constexpr UIElementID kTooltipContainer = 0x10000FA4, kTooltipSectionList = 0x100006C7, kTooltipPinnedWindow = 0x100006E6,
                       kTooltipPinnedSections = 0x100006E7, kTooltipPinnedClose = 0x100006E9, kItemTooltipSections = 0x100006EB;
@@ -46,6 +46,16 @@ void AddTestWorldChatTooltips(clcachetest::ClientSetLayout& layout, std::uint32_
     item.AddChild(name);
     item.AddChild(Element(kItemTooltipSections, kTooltipListType, 0, 20, P::kWidth - 8, 16));
     desc->AddElement(item);
+    // A world object's tooltip.
+    using O = WorldObjectTooltipPlace;
+    ElementDesc object = Element(O::kTooltip, kTooltipPanelType, 0, 0, O::kWidth, O::kHeight);
+    auto* objectPicture = new SetImageAction();
+    objectPicture->image = kObjectTooltipPicture;
+    object.actions.push_back(objectPicture);
+    ElementDesc objectName = Element(0x10000F04, kTooltipTextType, 4, 3, O::kWidth - 8, 18);
+    SetText(objectName, u"Walker");
+    object.AddChild(objectName);
+    desc->AddElement(object);
     datfiletest::BuildFile file;
     file.id = P::kLayout;
     file.version = dataVersion;
@@ -54,6 +64,8 @@ void AddTestWorldChatTooltips(clcachetest::ClientSetLayout& layout, std::uint32_
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTooltipPinnedPicture, P::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kObjectTooltipPicture, WorldObjectTooltipPlace::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -21,6 +21,15 @@ struct ChatTooltipPlace {
     static constexpr std::uint32_t kColour = 0xFFB03090; // a deep magenta, fully opaque
 };
 
+// The tooltip of an object of the world (the walking character's, by the same two properties of
+// its own): a small solid panel of its own colour with the object's name, shown at the pointer
+// while the pointer rests on the object.
+struct WorldObjectTooltipPlace {
+    static constexpr std::uint32_t kTooltip = 0x10000F03;
+    static constexpr int kWidth = 120, kHeight = 24;
+    static constexpr std::uint32_t kColour = 0xFF20A0A0; // a teal, fully opaque
+};
+
 void AddTestWorldChatTooltips(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld

@@ -1488,6 +1488,9 @@ std::vector<std::uint8_t> ProgramImage()
     // its own class; both fade diameters are wide.
     const std::uint32_t shown = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (object as two slots, near or far): every object with a script may be hovered.
+    const std::uint32_t hoverBegins = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
     const std::uint32_t named = as.Here();
     as.Enter(0, 5).OpS(67, -5).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1).Op(20).Word(kNameMember);
     as.PushInt(1).Op(17);
@@ -1635,7 +1638,14 @@ std::vector<std::uint8_t> ProgramImage()
         exports[function] = 0;
         as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
     };
-    package(kOverheadShownPackage, 4, shown);
+    {
+        // Its function 1 is the world view's hover question, 4 the plate's.
+        std::vector<std::int16_t> exports(5, -1);
+        exports[1] = 1;
+        exports[4] = 0;
+        as.SetClass(kOverheadShownPackage,
+                    {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
         exports[kPlayerRecordsFunction] = 0;

@@ -928,6 +928,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
         own.SetBool(kRadarMarkedProperty, true);
         // Its windows (offers, store, trade) stay open while the player stands within this reach.
         own.SetFloat(kWalkerReachProperty, kWalkerReach);
+        // Hovered in the world, it shows the test world's object tooltip.
+        own.SetUInt(ChatTooltipPlace::kStyleLayoutProperty, ChatTooltipPlace::kLayout);
+        own.SetEnum(ChatTooltipPlace::kStyleElementProperty, WorldObjectTooltipPlace::kTooltip);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);

@@ -258,6 +258,17 @@ bool ClickInWindow(const std::string& display, unsigned long window, unsigned in
     return true;
 }
 
+bool MovePointerInWindow(const std::string& display, unsigned long window, int x, int y)
+{
+    XConnection connection(display);
+    Display* d = connection.Get();
+    if (d == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    FocusWindow(d, w);
+    SendMotion(d, w, 0, x, y);
+    return true;
+}
+
 bool ShiftClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y)
 {
     XConnection connection(display);
@@ -425,6 +436,11 @@ bool ClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
 }
 
 bool ShiftClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
+{
+    return false;
+}
+
+bool MovePointerInWindow(const std::string&, unsigned long, int, int)
 {
     return false;
 }

@@ -607,7 +607,8 @@ private:
 };
 
 // The world renderer's reach into the program: the engine's services, the object maintenance
-// it updates ahead of them and the static object streaming it hands the load position.
+// it updates ahead of them, the static object streaming it hands the load position and the
+// pointer its picks are made under.
 class ProgramWorldRenderHost final : public WorldRenderHost {
 public:
     explicit ProgramWorldRenderHost(ProgramClientServices& services) : m_services(services) {}
@@ -623,6 +624,16 @@ public:
     void RestartFrills() override { RestartWorldFrills(); }
     void RelightFrills() override { InvalidateWorldFrillLighting(); }
     WeatherSounds* GetWeatherSounds() override { return &GetProgramWeatherSounds(); }
+    // The world is drawn over the whole window, so the pointer's place in the window is its
+    // place in the view.
+    bool GetPickPoint(std::int32_t& x, std::int32_t& y) override
+    {
+        const CInputManager& input = CInputManager::Get();
+        if (!input.IsInitialized()) return false;
+        x = input.GetCursorX();
+        y = input.GetCursorY();
+        return true;
+    }
 
 private:
     ProgramClientServices& m_services;

@@ -50,6 +50,7 @@
 #include "game/client/program/ProgramTheaterSceneServices.h"
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
+#include "game/client/program/ProgramItemConfirmDialog.h"
 #include "game/client/program/ProgramSupportWebPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/ui/options/WorldOverlayStartUp.h"
@@ -1373,6 +1374,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // The support row gets the in-game support page over the program's neighbours.
     m_supportWebPorts = std::make_unique<ProgramSupportWebPorts>();
     InstallProgramSupportWebPanel(m_supportWebPorts.get());
+    // An item slot's confirmation before its item is used is a question of the dialog queue.
+    m_itemConfirmDialog = std::make_unique<ProgramItemConfirmDialog>();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
                      RegisterCraftingAndRecordWindows());
     // The panel manager's map window row gets the world map panel, which places the note store's
@@ -1500,6 +1503,7 @@ void ProgramUserInterface::Stop()
     PanelManager::SetExternalLinkPorts(nullptr);
     InstallProgramSupportWebPanel(nullptr);
     m_supportWebPorts.reset();
+    m_itemConfirmDialog.reset();
     SetWorldMapServices(nullptr);
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);

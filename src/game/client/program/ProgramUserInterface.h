@@ -30,6 +30,7 @@ class ProgramCreditsPorts;
 class ProgramCharacterScreenPorts;
 class ProgramCharacterSelectPorts;
 class ProgramExternalLinkPorts;
+class ProgramItemConfirmDialog;
 class ProgramSupportWebPorts;
 class ProgramOptionsWindow;
 class ProgramMapNotes;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
     std::unique_ptr<ProgramExternalLinkPorts> m_linkPorts;
     std::unique_ptr<ProgramSupportWebPorts> m_supportWebPorts;
+    std::unique_ptr<ProgramItemConfirmDialog> m_itemConfirmDialog;
     std::unique_ptr<ProgramCreditsPorts> m_creditsPorts;
     // The character screens' ports: the screen's overlay, file entries and rename checks, and the
     // selection panel's account, dialogs and elements.

@@ -3,6 +3,7 @@
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
@@ -14,6 +15,7 @@
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/root/gmWorldPickCallback.h"
 #include "game/client/ui/shared/PointerPick.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -72,6 +74,9 @@ ProgramWorldViewServices::ProgramWorldViewServices()
 
 ProgramWorldViewServices::~ProgramWorldViewServices()
 {
+    DetachPickCallback(m_picks.callback);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the world view heard %u picks under the pointer\n",
+                     m_picks.heard);
     if (GetReachCollisionService() == m_reach.get()) SetReachCollisionService(nullptr);
     if (GetPointerRaySource() == m_pointer.get()) SetPointerRaySource(nullptr);
     if (&GetTargetingServices() == m_targeting.get()) SetTargetingServices(nullptr);
@@ -236,7 +241,39 @@ bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
 
 void ProgramWorldViewServices::ManagerTooltips::ShowHoverTooltip(InstanceID object, UIElement* owner)
 {
-    if (GameTooltipManager* manager = GameTooltipManager::Instance()) manager->ShowWorldObjectTooltip(object, owner);
+    GameTooltipManager* manager = GameTooltipManager::Instance();
+    const bool shown = manager != nullptr && manager->ShowWorldObjectTooltip(object, owner);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the hovered object 0x%016llX %s\n",
+                     static_cast<unsigned long long>(object), shown ? "shows its tooltip" : "has no tooltip");
+}
+
+namespace {
+
+WorldRender* PickingWorld()
+{
+    RezirUza* world = RezirUza::Get();
+    return world != nullptr ? world->GetWorldRender() : nullptr;
+}
+
+} // namespace
+
+void ProgramWorldViewServices::AttachPickCallback(gmWorldPickCallback* callback)
+{
+    m_picks.callback = callback;
+    if (WorldRender* render = PickingWorld(); render != nullptr && callback != nullptr) render->AddPickRequest(&m_picks);
+}
+
+void ProgramWorldViewServices::DetachPickCallback(gmWorldPickCallback* callback)
+{
+    if (callback != m_picks.callback) return;
+    m_picks.callback = nullptr;
+    if (WorldRender* render = PickingWorld()) render->RemovePickRequest(&m_picks);
+}
+
+void ProgramWorldViewServices::PickForwarder::OnPickResult(const std::vector<InstanceID>& picked)
+{
+    ++heard;
+    if (callback != nullptr) callback->OnPick(picked);
 }
 
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)

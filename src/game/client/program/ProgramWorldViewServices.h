@@ -11,7 +11,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "engine/client/reziruza/WorldManagerPorts.h"
 #include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
 #include "game/client/ui/root/WorldViewPorts.h"
 
@@ -66,6 +68,12 @@ public:
     void RunMarkerScript(InstanceID marker, std::uint32_t script, float scale) override;
     void StopMarkerScript(InstanceID marker, std::uint32_t script) override;
     TargetCycleList& Targets() override;
+    // While the pointer is over the world view, the world renderer picks the objects under it
+    // every frame and the callback hears them (nearest first); without a world renderer nothing
+    // is picked.
+    void AttachPickCallback(gmWorldPickCallback* callback) override;
+    void DetachPickCallback(gmWorldPickCallback* callback) override;
+    std::uint32_t GetPicksHeard() const { return m_picks.heard; }
     // The hover tooltip of an object is the game tooltip manager's tooltip of a world object.
     WorldObjectTooltips& Tooltips() override { return m_tooltips; }
 
@@ -79,12 +87,21 @@ private:
         void ShowHoverTooltip(InstanceID object, UIElement* owner) override;
     };
 
+    // The world renderer's per-frame pick, handed on to the world view's callback.
+    class PickForwarder final : public PickResultReceiver {
+    public:
+        void OnPickResult(const std::vector<InstanceID>& picked) override;
+        gmWorldPickCallback* callback = nullptr;
+        std::uint32_t heard = 0;
+    };
+
     std::unique_ptr<ProgramTargetingServices> m_targeting;
     std::unique_ptr<ProgramTargetCycleList> m_targets;
     std::unique_ptr<ProgramPointerRaySource> m_pointer;
     std::unique_ptr<ProgramReachCollision> m_reach;
     EntityMarkerWorld m_markers;
     ManagerTooltips m_tooltips;
+    PickForwarder m_picks;
     Position m_clickedGround;
     std::uint32_t m_groundClicks = 0;
 };

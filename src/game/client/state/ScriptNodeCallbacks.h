@@ -50,9 +50,10 @@ struct CallbackTargetEntry {
     InstanceID target = kInvalidEntityInstanceID;
 };
 
-// The entries of an entity's running scripts. The entity script component that keeps them is
-// not part of this client; until its source is installed no entity has such a script, so
-// 0x10000002 fails and 0x10000003 finds nothing.
+// The entries of an entity's running scripts. The entity script component runs an entity's
+// scripts by key and instance, but its runs keep no record kind, target kind, mode or target, so
+// until a source of such entries is installed no entity has them: 0x10000002 fails and
+// 0x10000003 finds nothing.
 class ScriptEntrySource {
 public:
     virtual ~ScriptEntrySource() = default;

@@ -344,8 +344,11 @@ void gmWorldViewHandler::SetHoveredObject(InstanceID id, bool far)
     HideContextMenu();
     m_tooltipShown = false;
     m_hoverStart = m_services.Now();
-    if (m_services.IsLive(id))
+    if (m_services.IsLive(id)) {
         m_hoverAccepted = m_services.ScriptAccepts(kHoverBeginScript, id, far ? 1 : 0);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the pointer is over 0x%016llX (%s)\n",
+                         static_cast<unsigned long long>(id), m_hoverAccepted ? "hovered" : "not hovered");
+    }
     m_hoveredObject = id;
     m_hoveredFar = far;
 }
