@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldPanel.h"
@@ -354,13 +355,15 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture after = Shot("shortcut");
     const int entry = S::kHeight;
-    const int firstBefore = BlocksActionGreen(before, S::kX, S::kY, entry, entry);
-    const int restBefore = BlocksActionGreen(before, S::kX + entry, S::kY, S::kWidth - entry, S::kHeight);
-    const int firstAfter = BlocksActionGreen(after, S::kX, S::kY, entry, entry);
-    const int restAfter = BlocksActionGreen(after, S::kX + entry, S::kY, S::kWidth - entry, S::kHeight);
+    // The bar follows the window's bottom edge.
+    const testworld::HudRect bar = testworld::HudRectOnScreen({S::kX, S::kY, S::kWidth, S::kHeight}, after.width, after.height);
+    const int firstBefore = BlocksActionGreen(before, bar.x, bar.y, entry, entry);
+    const int restBefore = BlocksActionGreen(before, bar.x + entry, bar.y, bar.width - entry, bar.height);
+    const int firstAfter = BlocksActionGreen(after, bar.x, bar.y, entry, entry);
+    const int restAfter = BlocksActionGreen(after, bar.x + entry, bar.y, bar.width - entry, bar.height);
     // Below the bar, where a column of entries would put the new one.
     const int below =
-        BlocksActionGreen(after, S::kX, S::kY + S::kHeight, entry, 2 * entry * testworld::scripts::kShortcutReplacedEntry);
+        BlocksActionGreen(after, bar.x, bar.y + bar.height, entry, 2 * entry * testworld::scripts::kShortcutReplacedEntry);
     std::printf("Shortcut bar: first entry %d -> %d green pixels, the rest %d -> %d, below the bar %d\n", firstBefore,
                 firstAfter, restBefore, restAfter, below);
     EXPECT_GE(firstBefore, entry * entry / 2) << "the bar's first entry did not show before the command";

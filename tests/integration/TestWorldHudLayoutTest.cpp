@@ -1,10 +1,12 @@
 // The test world's heads-up display as a player sees it: every panel, bar and label in its own
-// place inside the client's window, none over another.
+// place inside the client's window, none over another, in a window of the layouts' own size and
+// in a larger one, where the right column and the bottom rows follow the window's edges.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldPanel.h"
@@ -19,6 +21,9 @@ using namespace testworld;
 struct HudRectangle {
     const char* name;
     int x, y, width, height;
+    // Placed by the layouts (and so anchored to the window's edges) rather than by a plug-in or
+    // the player's saved layout.
+    bool anchored = true;
 };
 
 template <class P> HudRectangle Place(const char* name)
@@ -31,10 +36,10 @@ std::vector<HudRectangle> HudRectangles()
     return {
         Place<InterfacePanel>("interface panel"),
         Place<ChatWindowPlace>("chat window"),
-        Place<RestoredChatWindowPlace>("restored chat window"),
-        Place<TestPluginWindowPlace>("plug-in window"),
+        {"plug-in window", TestPluginWindowPlace::kX, TestPluginWindowPlace::kY, TestPluginWindowPlace::kWidth,
+         TestPluginWindowPlace::kHeight, false},
         {"plug-in tree window", TestPluginTreePlace::kWindowX, TestPluginTreePlace::kWindowY,
-         TestPluginTreePlace::kWindowWidth, TestPluginTreePlace::kWindowHeight},
+         TestPluginTreePlace::kWindowWidth, TestPluginTreePlace::kWindowHeight, false},
         Place<ControlledPanelFrame>("controlled entity panel"),
         Place<MessageLinesFrame>("message lines"),
         Place<TargetVitalsPlace>("target's vitals"),
@@ -79,23 +84,83 @@ bool Overlap(const HudRectangle& a, const HudRectangle& b)
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The rectangle the element takes in a window of the size. The restored chat window stands where
+// the player's saved layout puts it, a share of the window's size.
+HudRectangle OnScreen(const HudRectangle& r, int width, int height)
+{
+    if (!r.anchored) return r;
+    const HudRect placed = HudRectOnScreen(HudRect{r.x, r.y, r.width, r.height}, width, height);
+    return {r.name, placed.x, placed.y, placed.width, placed.height, true};
+}
+
+std::vector<HudRectangle> HudOnScreen(int width, int height)
+{
+    std::vector<HudRectangle> hud;
+    for (const HudRectangle& r : HudRectangles()) hud.push_back(OnScreen(r, width, height));
+    hud.push_back({"restored chat window", RestoredChatWindowPlace::SavedX(width),
+                   RestoredChatWindowPlace::SavedY(height), RestoredChatWindowPlace::kWidth,
+                   RestoredChatWindowPlace::kHeight, false});
+    return hud;
+}
+
+struct ScreenSize {
+    int width, height;
+};
+constexpr ScreenSize kScreenSizes[] = {{GamePanelPlace::kWidth, GamePanelPlace::kHeight}, {1280, 1024}, {1600, 900}};
+
 } // namespace
 
 TEST(TestWorldHudLayout, everyPanelShouldStandInsideTheWindowInAPlaceOfItsOwn)
 {
-    using W = GamePanelPlace;
-    const std::vector<HudRectangle> hud = HudRectangles();
-    for (const HudRectangle& r : hud) {
-        EXPECT_GT(r.width, 0) << r.name;
-        EXPECT_GT(r.height, 0) << r.name;
-        EXPECT_TRUE(r.x >= W::kX && r.y >= W::kY && r.x + r.width <= W::kX + W::kWidth &&
-                    r.y + r.height <= W::kY + W::kHeight)
-            << r.name << " at " << r.x << "," << r.y << " runs out of the window";
+    // In the layouts' own size the restored chat window lands where its place says.
+    EXPECT_EQ(RestoredChatWindowPlace::SavedX(GamePanelPlace::kWidth), RestoredChatWindowPlace::kX);
+    EXPECT_EQ(RestoredChatWindowPlace::SavedY(GamePanelPlace::kHeight), RestoredChatWindowPlace::kY);
+    for (const ScreenSize size : kScreenSizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        const std::vector<HudRectangle> hud = HudOnScreen(size.width, size.height);
+        for (const HudRectangle& r : hud) {
+            EXPECT_GT(r.width, 0) << r.name;
+            EXPECT_GT(r.height, 0) << r.name;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.width && r.y + r.height <= size.height)
+                << r.name << " at " << r.x << "," << r.y << " runs out of the window";
+        }
+        for (std::size_t i = 0; i < hud.size(); ++i)
+            for (std::size_t j = i + 1; j < hud.size(); ++j)
+                EXPECT_FALSE(Overlap(hud[i], hud[j])) << hud[i].name << " overlaps " << hud[j].name;
     }
-    // The restored chat window stands where the player's saved layout puts it.
-    EXPECT_EQ(RestoredChatWindowPlace::SavedX(W::kWidth), RestoredChatWindowPlace::kX);
-    EXPECT_EQ(RestoredChatWindowPlace::SavedY(W::kHeight), RestoredChatWindowPlace::kY);
-    for (std::size_t i = 0; i < hud.size(); ++i)
-        for (std::size_t j = i + 1; j < hud.size(); ++j)
-            EXPECT_FALSE(Overlap(hud[i], hud[j])) << hud[i].name << " overlaps " << hud[j].name;
+}
+
+TEST(TestWorldHudLayout, theRightColumnAndTheBottomRowsShouldKeepTheirDistanceFromTheWindowsEdges)
+{
+    using W = GamePanelPlace;
+    for (const ScreenSize size : kScreenSizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        for (const HudRectangle& r : HudRectangles()) {
+            if (!r.anchored) continue;
+            const HudRectangle placed = OnScreen(r, size.width, size.height);
+            EXPECT_EQ(placed.width, r.width) << r.name;
+            EXPECT_EQ(placed.height, r.height) << r.name;
+            // The player's column and the top rows stay where they are; the rest keep their
+            // distance from the far edges.
+            if (r.x >= W::kWidth * 3 / 4)
+                EXPECT_EQ(size.width - placed.x, W::kWidth - r.x) << r.name;
+            else
+                EXPECT_EQ(placed.x, r.x) << r.name;
+            if (r.y >= W::kHeight * 3 / 4)
+                EXPECT_EQ(size.height - placed.y, W::kHeight - r.y) << r.name;
+            else
+                EXPECT_EQ(placed.y, r.y) << r.name;
+        }
+    }
+    // The named parts a player looks for at the edges.
+    const HudRect countdown = HudRectOnScreen({CountdownPlace::kX, CountdownPlace::kY, CountdownPlace::kWidth,
+                                               CountdownPlace::kHeight},
+                                              1280, 1024);
+    EXPECT_EQ(countdown.x, CountdownPlace::kX + 256);
+    EXPECT_EQ(countdown.y, CountdownPlace::kY + 256);
+    const HudRect chat =
+        HudRectOnScreen({ChatWindowPlace::kX, ChatWindowPlace::kY, ChatWindowPlace::kWidth, ChatWindowPlace::kHeight},
+                        1280, 1024);
+    EXPECT_EQ(chat.x, ChatWindowPlace::kX);
+    EXPECT_EQ(chat.y, ChatWindowPlace::kY + 256);
 }

@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldPanel.h"
@@ -60,7 +61,7 @@ protected:
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
             GTEST_SKIP() << "QORIN_NO_XVFB is set";
         if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kHudStepLimit)) {
+        if (m_ownDisplay.Start(ScreenWidth(), ScreenHeight(), kHudStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
@@ -71,7 +72,17 @@ protected:
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
+        // A display of another size than the layouts' own: the window takes its whole size, as a
+        // player who chose that size has it.
+        if (ScreenWidth() != testworld::kHudDesignWidth || ScreenHeight() != testworld::kHudDesignHeight) {
+            ASSERT_TRUE(testworld::WriteWindowSizePreference(m_home.DataHome() + "/Qorin/UserPreferences.ini",
+                                                             ScreenWidth(), ScreenHeight()));
+        }
     }
+
+    // The size of the display the client's window fills.
+    virtual int ScreenWidth() const { return testworld::kHudDesignWidth; }
+    virtual int ScreenHeight() const { return testworld::kHudDesignHeight; }
 
     std::string Work() const { return m_home.Path("work"); }
     std::string OutputPath() const { return m_home.Path("output.txt"); }
@@ -654,5 +665,92 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         ASSERT_TRUE(WaitForAnother(hidden, hides)) << "bag " << bag + 1 << "\n" << Everything();
         std::this_thread::sleep_for(500ms);
     }
+    EndCleanly();
+}
+
+namespace {
+
+// A pixel within 40 of each channel of the colour (0xAARRGGBB).
+bool HudNear(const std::uint8_t* pixel, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    return std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
+}
+
+int HudPixelsNear(const testsupport::Picture& shot, const testworld::HudRect& r, std::uint32_t colour)
+{
+    int count = 0;
+    for (int y = std::max(r.y, 0); y < r.y + r.height && y < shot.height; ++y)
+        for (int x = std::max(r.x, 0); x < r.x + r.width && x < shot.width; ++x)
+            count += HudNear(shot.At(x, y), colour) ? 1 : 0;
+    return count;
+}
+
+template <class P> testworld::HudRect HudDesignRect()
+{
+    return {P::kX, P::kY, P::kWidth, P::kHeight};
+}
+
+} // namespace
+
+// The client in a window larger than the layouts' design size, as a player with a larger screen
+// has it.
+class TestWorldWideHudScenario : public TestWorldHudScenario {
+protected:
+    static constexpr int kWidth = 1280, kHeight = 1024;
+    int ScreenWidth() const override { return kWidth; }
+    int ScreenHeight() const override { return kHeight; }
+};
+
+// In a 1280 by 1024 window the heads-up display follows the window's edges: the countdown stands
+// at the bottom right corner, the bag bar and the chat window at the bottom, the interface panel
+// where it was at the top left; nothing is left at the places of the smaller window. (The panel
+// once kept its 1024 by 768 places, a quarter of the screen away from the right and bottom edges.)
+TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
+{
+    using namespace testworld;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    EXPECT_NE(Log().find("Render engine started: 1280x1024"), std::string::npos) << Everything();
+    const HudRect countdown = HudRectOnScreen(HudDesignRect<CountdownPlace>(), kWidth, kHeight);
+    const HudRect bagBar = HudRectOnScreen(HudDesignRect<BagBarPlace>(), kWidth, kHeight);
+    const HudRect chat = HudRectOnScreen(HudDesignRect<ChatWindowPlace>(), kWidth, kHeight);
+    const HudRect panel = HudRectOnScreen(HudDesignRect<InterfacePanel>(), kWidth, kHeight);
+    ASSERT_EQ(countdown.x + countdown.width, kWidth - (GamePanelPlace::kWidth - CountdownPlace::kX - CountdownPlace::kWidth));
+    ASSERT_EQ(chat.y + chat.height, kHeight - (GamePanelPlace::kHeight - ChatWindowPlace::kY - ChatWindowPlace::kHeight));
+    // A slow frame may not show every panel yet: look again until the structure shows.
+    testsupport::Picture shot;
+    bool laidOut = false;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; !laidOut && std::chrono::steady_clock::now() < end;) {
+        shot = Shot("wide");
+        if (shot.width != kWidth || shot.height != kHeight) break;
+        laidOut = HudTextPixels(shot, countdown.x, countdown.y, countdown.width, countdown.height) >= kHudRatePixels &&
+                  HudPixelsNear(shot, bagBar, BagBarPlace::kColour) >= bagBar.width * bagBar.height / 3 &&
+                  HudPixelsNear(shot, chat, InterfacePanel::kColour) >= chat.width * chat.height / 3 &&
+                  HudPixelsNear(shot, panel, InterfacePanel::kColour) >= panel.width * panel.height / 3;
+        if (!laidOut) std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+    EXPECT_TRUE(laidOut) << "countdown text " << HudTextPixels(shot, countdown.x, countdown.y, countdown.width, countdown.height)
+                         << ", bag bar " << HudPixelsNear(shot, bagBar, BagBarPlace::kColour) << ", chat window "
+                         << HudPixelsNear(shot, chat, InterfacePanel::kColour) << ", interface panel "
+                         << HudPixelsNear(shot, panel, InterfacePanel::kColour);
+    // Nothing of the bottom rows stays at the smaller window's places.
+    const HudRect oldBagBar = HudDesignRect<BagBarPlace>();
+    const HudRect oldChat = HudDesignRect<ChatWindowPlace>();
+    EXPECT_LT(HudPixelsNear(shot, oldBagBar, BagBarPlace::kColour), oldBagBar.width * oldBagBar.height / 10);
+    EXPECT_LT(HudPixelsNear(shot, oldChat, InterfacePanel::kColour), oldChat.width * oldChat.height / 10);
+    // The developer panel, a layout of its own, opens above the countdown at the new corner.
+    const HudRect rate = HudRectOnScreen(HudDesignRect<FrameRatePlace>(), kWidth, kHeight);
+    ASSERT_NO_FATAL_FAILURE(Press(kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
+    int ratePixels = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s;
+         ratePixels < kHudRatePixels && std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture opened = Shot("wide-developer");
+        ratePixels = HudTextPixels(opened, rate.x, rate.y, rate.width, rate.height);
+        if (ratePixels < kHudRatePixels) std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(ratePixels, kHudRatePixels) << "the frame rate does not show above the countdown at the bottom right";
     EndCleanly();
 }

@@ -1,6 +1,7 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
 //   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE]
+//                                            [-window WIDTHxHEIGHT]
 //                                            [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
@@ -41,6 +42,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldLauncher.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldServer.h"
@@ -207,6 +209,20 @@ bool AddUserPlugins(const std::string& folder, const std::string& dataFolder, co
     return true;
 }
 
+// "<width>x<height>", each from 320 to 16384.
+bool ParseWindowSize(const char* text, int& width, int& height)
+{
+    char* end = nullptr;
+    const long w = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X')) return false;
+    const char* rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '\0' || w < 320 || h < 320 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +232,7 @@ int main(int argc, char** argv)
     long maxSeconds = 0;
     std::string userPlugins;
     std::string chatLines;
+    int windowWidth = 0, windowHeight = 0;
     std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-headless") == 0) {
@@ -226,12 +243,15 @@ int main(int argc, char** argv)
             userPlugins = argv[++i];
         } else if (std::strcmp(argv[i], "-chatlines") == 0 && i + 1 < argc) {
             chatLines = argv[++i];
+        } else if (std::strcmp(argv[i], "-window") == 0 && i + 1 < argc && ParseWindowSize(argv[i + 1], windowWidth, windowHeight)) {
+            ++i;
         } else if (std::strcmp(argv[i], "--") == 0) {
             clientOptions.assign(argv + i + 1, argv + argc);
             break;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-- client options...]\n",
+                         "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-window WIDTHxHEIGHT] "
+                         "[-- client options...]\n",
                          argv[0]);
             return 2;
         }
@@ -263,6 +283,12 @@ int main(int argc, char** argv)
     if (!testworld::WriteTestWorldPlugins(home.DataHome() + "/Qorin", "tester"))
         std::fprintf(stderr, "qorin_test_world: the test plug-in could not be written\n");
     if (!userPlugins.empty() && !AddUserPlugins(userPlugins, home.DataHome() + "/Qorin", "tester")) return 1;
+    // A window of another size than the layouts' own, as a player's preferences choose it.
+    if (windowWidth != 0 &&
+        !testworld::WriteWindowSizePreference(home.DataHome() + "/Qorin/UserPreferences.ini", windowWidth, windowHeight)) {
+        std::fprintf(stderr, "qorin_test_world: the window size could not be written\n");
+        return 1;
+    }
     testworld::QueueTestWorldSession(server);
     // Three seconds in, the player operates the walking character, a launcher: the controlled
     // entity panel shows, and orange pins stand where its projectiles would land; they follow its

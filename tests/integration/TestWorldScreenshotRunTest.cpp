@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
@@ -84,6 +85,10 @@ constexpr int kBlockTolerance = 96;
 // The lowest rows of the reduced picture, below the horizon seen from behind the player, and
 // how far (per channel, at most) a block there must be from the sky's clear colour.
 constexpr int kGroundRows = 6;
+// The size of the cases' display, which the client's window fills, and the places of the
+// heads-up display's parts in it.
+constexpr int kShotWidth = 1280, kShotHeight = 1024;
+template <class P> using Shown = PlaceInWindow<P, kShotWidth, kShotHeight>;
 constexpr int kNotSkyDifference = 16;
 // How far (per channel, at most) a block showing an object is from both the ground and the sky,
 // and how many such blocks the player and the two objects give at least.
@@ -232,7 +237,7 @@ protected:
             GTEST_SKIP() << "QORIN_NO_XVFB is set";
         if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
         // A display of its own when Xvfb is there: ctest runs other window tests beside this one.
-        if (m_ownDisplay.Start(1280, 1024, kShotStepLimit)) {
+        if (m_ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
@@ -378,6 +383,44 @@ protected:
     testsupport::ClientProcess m_client;
 };
 
+namespace {
+
+// Whether a block of the reduced picture lies under one of the heads-up display's bottom rows
+// (the chat window, the message lines, the shortcut and bag bars, the counters at the bottom
+// right) where they stand in a window of the picture's size: the ground shows around them.
+bool BlockUnderTheHudsBottomRows(const Picture& picture, int bx, int by)
+{
+    const HudRect rows[] = {
+        {ChatWindowPlace::kX, ChatWindowPlace::kY, ChatWindowPlace::kWidth, ChatWindowPlace::kHeight},
+        {MessageLinesFrame::kX, MessageLinesFrame::kY, MessageLinesFrame::kWidth, MessageLinesFrame::kHeight},
+        {ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize},
+        {ShortcutBarPlace::kX, ShortcutBarPlace::kY, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight},
+        {BagBarPlace::kX, BagBarPlace::kY, BagBarPlace::kWidth, BagBarPlace::kHeight},
+        {FrameRatePlace::kX, FrameRatePlace::kY, FrameRatePlace::kWidth,
+         ActionKeyPlace::kY + ActionKeyPlace::kHeight - FrameRatePlace::kY},
+    };
+    const int left = bx * picture.width / kReducedWidth, right = (bx + 1) * picture.width / kReducedWidth;
+    const int top = by * picture.height / kReducedHeight, bottom = (by + 1) * picture.height / kReducedHeight;
+    for (const HudRect& design : rows) {
+        const HudRect r = HudRectOnScreen(design, picture.width, picture.height);
+        if (left < r.x + r.width && r.x < right && top < r.y + r.height && r.y < bottom) return true;
+    }
+    return false;
+}
+
+// Where the heads-up element drawn at P's place stands in a picture of the client's window: the
+// right column and the bottom rows follow the window's edges.
+template <class P> int OnScreenX(const Picture& picture)
+{
+    return HudRectOnScreen({P::kX, P::kY, 1, 1}, picture.width, picture.height).x;
+}
+template <class P> int OnScreenY(const Picture& picture)
+{
+    return HudRectOnScreen({P::kX, P::kY, 1, 1}, picture.width, picture.height).y;
+}
+
+} // namespace
+
 TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsTheWindowShowsIt)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -453,9 +496,11 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GT(*brightest, 16) << "the picture is black";
 
     const Picture reduced = testsupport::ReducePicture(picture);
-    // The ground fills the bottom of the view: no block of the lowest rows shows the sky's clear.
+    // The ground fills the bottom of the view: no block of the lowest rows shows the sky's clear
+    // (around the heads-up display's bottom rows).
     for (int by = kReducedHeight - kGroundRows; by < kReducedHeight; ++by) {
         for (int bx = 0; bx < kReducedWidth; ++bx) {
+            if (BlockUnderTheHudsBottomRows(picture, bx, by)) continue;
             int difference = 0;
             for (int c = 0; c < 3; ++c) {
                 // Blue, green, red against the sky's red, green, blue.
@@ -470,6 +515,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     // near-white of a stage that drew the vertices' colour alone.
     for (int by = kReducedHeight - kGroundRows; by < kReducedHeight; ++by) {
         for (int bx = 0; bx < kReducedWidth; ++bx) {
+            if (BlockUnderTheHudsBottomRows(picture, bx, by)) continue;
             const std::uint8_t* block = &reduced.bgr[(by * kReducedWidth + bx) * 3];
             const int blue = block[0], green = block[1], red = block[2];
             EXPECT_TRUE(green > red + kGreenMargin && green > blue + kGreenMargin && red < kNearWhite)
@@ -546,15 +592,15 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
                                                          << " pixels";
     // The game panel's frame rate text shows the rate in its label.
     const int rateLit =
-        LitPixels(picture, FrameRatePlace::kX, FrameRatePlace::kY, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
+        LitPixels(picture, OnScreenX<FrameRatePlace>(picture), OnScreenY<FrameRatePlace>(picture), FrameRatePlace::kWidth, FrameRatePlace::kHeight);
     EXPECT_GE(rateLit, kFrameRatePixels) << "the frame rate does not show";
     // Under it, the panel's countdown shows its time left.
     const int countdownLit =
-        LitPixels(picture, CountdownPlace::kX, CountdownPlace::kY, CountdownPlace::kWidth, CountdownPlace::kHeight);
+        LitPixels(picture, OnScreenX<CountdownPlace>(picture), OnScreenY<CountdownPlace>(picture), CountdownPlace::kWidth, CountdownPlace::kHeight);
     EXPECT_GE(countdownLit, kFrameRatePixels) << "the countdown does not show";
     // Under that, the record view's three numbers.
     const int recordsLit =
-        LitPixels(picture, RecordViewPlace::kX, RecordViewPlace::kY, RecordViewPlace::kWidth, RecordViewPlace::kHeight);
+        LitPixels(picture, OnScreenX<RecordViewPlace>(picture), OnScreenY<RecordViewPlace>(picture), RecordViewPlace::kWidth, RecordViewPlace::kHeight);
     EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
     // Under them, the query text bound to the player shows the answer in its template.
     const int queryLit =
@@ -580,9 +626,9 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     // At the top of the fourth column, the clock shows the local time and, under it, the name of
     // the game's time of day.
     const int clockLit =
-        LitPixels(picture, ClockPlace::kX, ClockPlace::kY, ClockPlace::kWidth, ClockPlace::kLineHeight);
+        LitPixels(picture, OnScreenX<ClockPlace>(picture), OnScreenY<ClockPlace>(picture), ClockPlace::kWidth, ClockPlace::kLineHeight);
     EXPECT_GE(clockLit, kFrameRatePixels) << "the clock's time does not show: " << clockLit;
-    const int timeOfDayLit = LitPixels(picture, ClockPlace::kX, ClockPlace::kY + ClockPlace::kLineHeight,
+    const int timeOfDayLit = LitPixels(picture, OnScreenX<ClockPlace>(picture), OnScreenY<ClockPlace>(picture) + ClockPlace::kLineHeight,
                                        ClockPlace::kWidth, ClockPlace::kLineHeight);
     EXPECT_GE(timeOfDayLit, kFrameRatePixels) << "the clock's time of day does not show: " << timeOfDayLit;
     // Under the player's name, the message list shows the server's message as a timed row.
@@ -603,8 +649,8 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GE(placesLit, kRecordDigitPixels) << "the places panel's first row does not show: " << placesLit;
     // Above the places panel, the radar's canvas shows in its own colour.
     int radarFace = 0;
-    for (int y = RadarPlace::kY; y < RadarPlace::kY + RadarPlace::kHeight && y < picture.height; ++y)
-        for (int x = RadarPlace::kX; x < RadarPlace::kX + RadarPlace::kWidth && x < picture.width; ++x) {
+    for (int y = OnScreenY<RadarPlace>(picture); y < OnScreenY<RadarPlace>(picture) + RadarPlace::kHeight && y < picture.height; ++y)
+        for (int x = OnScreenX<RadarPlace>(picture); x < OnScreenX<RadarPlace>(picture) + RadarPlace::kWidth && x < picture.width; ++x) {
             const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
             const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
             if (std::abs(red - 0x2C) < 40 && std::abs(greenValue - 0xA0) < 40 && std::abs(blue - 0xB4) < 40)
@@ -615,8 +661,8 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     // Right of the radar, the tracked-id indicator's status child (hidden in its layout) shows in
     // its own colour: the player's tracking flag is off.
     int trackedStatus = 0;
-    for (int y = TrackedIdPlace::kY; y < TrackedIdPlace::kY + TrackedIdPlace::kStatusSize && y < picture.height; ++y)
-        for (int x = TrackedIdPlace::kX; x < TrackedIdPlace::kX + TrackedIdPlace::kStatusSize && x < picture.width; ++x) {
+    for (int y = OnScreenY<TrackedIdPlace>(picture); y < OnScreenY<TrackedIdPlace>(picture) + TrackedIdPlace::kStatusSize && y < picture.height; ++y)
+        for (int x = OnScreenX<TrackedIdPlace>(picture); x < OnScreenX<TrackedIdPlace>(picture) + TrackedIdPlace::kStatusSize && x < picture.width; ++x) {
             const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
             const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
             if (std::abs(red - 0xA0) < 40 && std::abs(greenValue - 0xA0) < 40 && std::abs(blue - 0x20) < 40)
@@ -643,7 +689,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         const auto near = [&](int left, std::uint32_t colour) {
             const int red = (colour >> 16) & 0xFF, greenValue = (colour >> 8) & 0xFF, blue = colour & 0xFF;
             int count = 0;
-            for (int y = PipCounterPlace::kY; y < PipCounterPlace::kY + PipCounterPlace::kPipSize && y < picture.height; ++y)
+            for (int y = OnScreenY<PipCounterPlace>(picture); y < OnScreenY<PipCounterPlace>(picture) + PipCounterPlace::kPipSize && y < picture.height; ++y)
                 for (int x = left; x < left + PipCounterPlace::kPipSize && x < picture.width; ++x) {
                     const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
                     if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - greenValue) < 40 &&
@@ -657,11 +703,11 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             const std::uint32_t colour = i >= PipCounterPlace::kFilled    ? PipCounterPlace::kEmptyColour
                                          : i < PipCounterPlace::kFirstKind ? PipCounterPlace::kFirstColour
                                                                            : PipCounterPlace::kSecondColour;
-            const int shown = near(PipCounterPlace::kX + i * PipCounterPlace::kPipSize, colour);
+            const int shown = near(OnScreenX<PipCounterPlace>(picture) + i * PipCounterPlace::kPipSize, colour);
             EXPECT_GE(shown, half) << "pip " << i << " of the pip counter does not show its state: " << shown;
         }
         // Nothing of the pips right of the last one.
-        const int past = near(PipCounterPlace::kX + PipCounterPlace::kPips * PipCounterPlace::kPipSize,
+        const int past = near(OnScreenX<PipCounterPlace>(picture) + PipCounterPlace::kPips * PipCounterPlace::kPipSize,
                               PipCounterPlace::kFirstColour);
         EXPECT_LT(past, half) << "the pip counter shows more pips than its pool: " << past;
     }
@@ -671,8 +717,8 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         int good = 0, other = 0;
         const int goodRed = (NetworkStatusPlace::kGoodColour >> 16) & 0xFF,
                   goodGreen = (NetworkStatusPlace::kGoodColour >> 8) & 0xFF, goodBlue = NetworkStatusPlace::kGoodColour & 0xFF;
-        for (int y = NetworkStatusPlace::kY; y < NetworkStatusPlace::kY + NetworkStatusPlace::kHeight && y < picture.height; ++y)
-            for (int x = NetworkStatusPlace::kX; x < NetworkStatusPlace::kX + NetworkStatusPlace::kWidth && x < picture.width;
+        for (int y = OnScreenY<NetworkStatusPlace>(picture); y < OnScreenY<NetworkStatusPlace>(picture) + NetworkStatusPlace::kHeight && y < picture.height; ++y)
+            for (int x = OnScreenX<NetworkStatusPlace>(picture); x < OnScreenX<NetworkStatusPlace>(picture) + NetworkStatusPlace::kWidth && x < picture.width;
                  ++x) {
                 const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
                 if (std::abs(pixel[2] - goodRed) < 40 && std::abs(pixel[1] - goodGreen) < 40 && std::abs(pixel[0] - goodBlue) < 40)
@@ -683,7 +729,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         EXPECT_GE(good, NetworkStatusPlace::kWidth * NetworkStatusPlace::kHeight / 2)
             << "the network status graph does not show its good state: " << good << " pixels";
         EXPECT_LT(other, NetworkStatusPlace::kWidth * NetworkStatusPlace::kHeight / 4) << other;
-        const int keyLit = LitPixels(picture, ActionKeyPlace::kX, ActionKeyPlace::kY, ActionKeyPlace::kWidth, ActionKeyPlace::kHeight);
+        const int keyLit = LitPixels(picture, OnScreenX<ActionKeyPlace>(picture), OnScreenY<ActionKeyPlace>(picture), ActionKeyPlace::kWidth, ActionKeyPlace::kHeight);
         EXPECT_GE(keyLit, kRecordDigitPixels) << "the action key label's key does not show: " << keyLit;
     }
     // Under the rank tree, the bank repository panel shows its busy bar while its contents have not
@@ -699,16 +745,16 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GE(bankBusy, BankPanelPlace::kWidth * BankPanelPlace::kHeight / 2)
         << "the bank repository panel's busy bar does not show: " << bankBusy << " pixels";
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
-    const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
+    const int green = ActionGreenPixels(picture, OnScreenX<ShortcutSlotPlace>(picture), OnScreenY<ShortcutSlotPlace>(picture), ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);
     EXPECT_GE(green, ShortcutSlotPlace::kSize * ShortcutSlotPlace::kSize / 2)
         << "the shortcut slot's icon does not show: " << green << " pixels";
     // Right of the query text, the shortcut bar's first entry shows the same icon through the skill
     // shortcut's view; its empty entries stay hidden, so the rest of the bar shows none of it.
     const int entry = ShortcutBarPlace::kHeight;
-    const int barGreen = ActionGreenPixels(picture, ShortcutBarPlace::kX, ShortcutBarPlace::kY, entry, entry);
+    const int barGreen = ActionGreenPixels(picture, OnScreenX<ShortcutBarPlace>(picture), OnScreenY<ShortcutBarPlace>(picture), entry, entry);
     EXPECT_GE(barGreen, entry * entry / 2) << "the shortcut bar's first view does not show: " << barGreen << " pixels";
-    const int restGreen = ActionGreenPixels(picture, ShortcutBarPlace::kX + entry, ShortcutBarPlace::kY,
+    const int restGreen = ActionGreenPixels(picture, OnScreenX<ShortcutBarPlace>(picture) + entry, OnScreenY<ShortcutBarPlace>(picture),
                                             ShortcutBarPlace::kWidth - entry, ShortcutBarPlace::kHeight);
     EXPECT_LT(restGreen, entry) << "the bar's empty entries show: " << restGreen << " pixels";
     // Right of the scripted text, the model preview draws the player's figure from its scene's
@@ -862,7 +908,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.
     const Picture shot = TakeShot("test-world-chat.jpg", window);
-    using C = ChatWindowPlace;
+    using C = Shown<ChatWindowPlace>;
     int dark = 0, windowPixels = 0, lit = 0, stripLit = 0, tabLit = 0;
     // The strip's first tab element sits at the strip's left edge, as wide as a tab.
     const int tabLeft = C::kX + 8, tabRight = tabLeft + C::kTabWidth;
@@ -920,10 +966,10 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
                 }
             return count;
         };
-        using T = RecordTrackerPlace;
+        using T = Shown<RecordTrackerPlace>;
         const int row = near(T::kX, T::kY, T::kWidth, T::kHeight, T::kRowColour);
         EXPECT_GE(row, T::kWidth * T::kHeight / 2) << "the record tracker's row does not show: " << row << " pixels";
-        using L = RecordLogListPlace;
+        using L = Shown<RecordLogListPlace>;
         const int header = near(L::kX, L::kY, L::kWidth, L::kRowHeight, L::kHeaderColour);
         const int logRow = near(L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight, L::kRowColour);
         std::printf("The record places: tracker row %d pixels, log header %d, log row %d\n", row, header, logRow);
@@ -939,11 +985,30 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // (close: not for the primary window's first tab), the chat options and the log. Its second
     // row adds a tab, which gets its element in the strip beside the other two (the test world's
     // string tables have no text for the new tab's name).
-    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 3, menuX, menuY));
+    const int menuX = tabLeft + C::kTabWidth / 2, pointerY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 3, menuX, pointerY));
     // The player hears four chat types, each a channel the tab may show.
     EXPECT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown, 4 channel items")) << Everything();
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, menuX + C::kMenuListX + 40,
+    // A menu that would run past the window's bottom edge (the chat window stands at it) rises
+    // until it fits: its top is then the highest row of its panel above the chat window.
+    std::this_thread::sleep_for(500ms);
+    const Picture menuShot = TakeShot("test-world-chat-menu.jpg", window);
+    const int columnX = menuX + C::kMenuListX + 40;
+    // The menu's panel, looked for left of its rows' texts (it opens at the pointer).
+    const auto panelAt = [&menuShot, menuX](int y) {
+        if (y < 0 || y >= menuShot.height || menuX + 2 >= menuShot.width) return false;
+        const std::uint8_t* pixel = menuShot.At(menuX + 2, y);
+        const std::uint32_t colour = InterfacePanel::kColour;
+        return std::abs(pixel[0] - static_cast<int>(colour & 0xFF)) < 40 &&
+               std::abs(pixel[1] - static_cast<int>((colour >> 8) & 0xFF)) < 40 &&
+               std::abs(pixel[2] - static_cast<int>((colour >> 16) & 0xFF)) < 40;
+    };
+    int menuY = pointerY;
+    if (panelAt(C::kY - 1)) {
+        menuY = C::kY - 1;
+        while (panelAt(menuY - 1)) --menuY;
+    }
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, columnX,
                                            menuY + C::kMenuListY + C::kMenuRowHeight * 3 / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: command 0x10000062 of tab 0 done, the strip holds 3 tab elements"))
         << Everything();
@@ -1245,7 +1310,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
     EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
     // The controlled entity panel was made from its layout and hid itself: the player operates nothing.
-    using C = ControlledPanelFrame;
+    using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
     m_client.Terminate();
@@ -1446,7 +1511,7 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     };
     const auto over = [&](const PinRegion& pins) {
         const int x = static_cast<int>(pins.middleX), y = static_cast<int>(pins.middleY);
-        return Box{x - 100, std::max(groundTop, y - 90), std::min(x + 100, ControlledPanelFrame::kX), y + 20};
+        return Box{x - 100, std::max(groundTop, y - 90), std::min(x + 100, Shown<ControlledPanelFrame>::kX), y + 20};
     };
     const auto count = [](const Picture& p, const Box& b, bool (*test)(int, int, int)) {
         return PixelsWhere(p, b.left, b.top, b.right, b.bottom, test);
@@ -1518,7 +1583,7 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     const auto boundAt = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(1s);
     const Picture bound = TakeShot("test-world-controlled.jpg", window);
-    using C = ControlledPanelFrame;
+    using C = Shown<ControlledPanelFrame>;
     const auto frame = [](const Picture& shot) { return PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour); };
     // Each entry's icon, inside its cell of the row: the lone skills first, then the group. The
     // overlay grows from the icon's lower edge, so the top of an icon stays bare for most of a
@@ -1615,7 +1680,7 @@ TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortrait
     ASSERT_TRUE(WaitForLog("RecordStatusElement: record 0x70000011 shows layout")) << Everything();
     std::this_thread::sleep_for(1s);
     const Picture bound = TakeShot("test-world-portrait.jpg", window);
-    using C = ControlledPanelFrame;
+    using C = Shown<ControlledPanelFrame>;
     using P = WalkerPortrait;
     // The hair covers the upper 12 of the picture's 32 rows (9 of the portrait's 24), the face the rest.
     constexpr int left = C::kX + C::kPortraitX + 4, width = C::kPortraitSize - 8;
@@ -2403,7 +2468,7 @@ TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(1s);
-    using M = MessageLinesFrame;
+    using M = Shown<MessageLinesFrame>;
     const Picture before = TakeShot("test-world-message-before.jpg", window);
     constexpr unsigned long kReturnKeySym = 0xFF0D;
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));

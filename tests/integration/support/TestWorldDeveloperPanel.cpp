@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 
 namespace testworld {
@@ -21,6 +22,8 @@ void AddTestWorldDeveloperPanel(clcachetest::ClientSetLayout& layout, std::uint3
     desc->SetDID(kDeveloperPanelLayout);
     ElementDesc window = Element(F::kWindow, kPlainPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     window.AddChild(FrameRateElement(F::kX, F::kY));
+    // Above the countdown at the bottom right, whatever the window's size.
+    AnchorToNearestEdges(window);
     desc->AddElement(window);
     datfiletest::BuildFile file;
     file.id = kDeveloperPanelLayout;

@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldPluginWindow.h"
 
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -146,6 +147,7 @@ ElementDesc ChatWindowDesc()
                                 C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
     window.AddChild(input);
+    AnchorToNearestEdges(window);
     return window;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -26,6 +27,7 @@ void AddTestWorldMessageLines(clcachetest::ClientSetLayout& layout, std::uint32_
     panel.actions.push_back(picture);
     // The lines share the strip; each shows its message over the others' empty text.
     for (std::uint32_t line : M::kLines) panel.AddChild(Element(line, M::kLineClass, 8, 14, M::kWidth - 16, 20));
+    AnchorToNearestEdges(panel);
     lines->AddElement(panel);
     datfiletest::BuildFile file;
     file.id = kMessageLinesLayout;

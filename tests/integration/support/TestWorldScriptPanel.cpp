@@ -17,6 +17,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/EventMessage.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -215,6 +216,7 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kControlledPanelLayout);
     ElementDesc panel = Element(F::kPanel, kTogglePanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    AnchorToNearestEdges(panel);
     panel.actions.push_back(TogglePicture(kControlledPanelPicture));
     ElementDesc name = Element(F::kName, kToggleTextType, 10, 8, F::kPortraitX - 14, 20);
     panel.AddChild(name);
