@@ -434,7 +434,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
         return NearColourIn(shot, C::kX + T::kPageX, C::kY + C::kPageY, C::kWidth - T::kPageX - 8, C::kPaneHeight,
                             kChatTellColour);
     };
-    // The partner's entry, below the general conversation's, carries the partner's name.
+    // Both entries carry a name: text in the list's rows, one below the other.
     testsupport::Picture tells;
     for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         tells = Shot("tells-tab");
@@ -443,12 +443,14 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
         const int first = static_cast<int>(std::count(lit.begin(), lit.begin() + std::min(row, lit.size()), true));
         const int second = Count(lit) - first;
         std::printf("The conversation list: %d text pixels in the first row, %d below it\n", first, second);
-        if (second >= 20) break;
+        if (first >= 20 && second >= 20) break;
         std::this_thread::sleep_for(500ms);
     }
     ASSERT_FALSE(tells.bgr.empty());
     const std::vector<bool> lit = listRegion(tells);
     const std::size_t row = static_cast<std::size_t>(T::kListWidth - T::kCloseWidth) * T::kEntryHeight;
+    EXPECT_GE(std::count(lit.begin(), lit.begin() + std::min(row, lit.size()), true), 20)
+        << "the general conversation's entry shows no name";
     EXPECT_GE(std::count(lit.begin() + std::min(row, lit.size()), lit.end(), true), 20)
         << "the partner's entry shows no name";
     EXPECT_GE(Changed(PaneText(before), PaneText(tells)), 100) << "the tells tab's page shows the general tab's lines";

@@ -90,8 +90,9 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000044, 0x0274D145, {u"", u""}, {0x5343}},
         // Text the taboo filter puts in place of a word it hides.
         {0x1000004D, 0x03BBDD94, {u"***"}, {}},
-        // The tells tab's name.
+        // The tells tab's name and its general conversation's.
         {0x1000004D, 0x0E3E83D5, {u"Tells"}, {}},
+        {0x1000004D, 0x0D93B0C5, {u"All"}, {}},
         // The roster's column headers, buttons and labels.
         {0x10000066, 0x099C02D0, {u"Class"}, {}},
         {0x10000066, 0x03782820, {u"Level"}, {}},

@@ -293,6 +293,23 @@ TEST_F(OptionWidgets, aValueNoItemCarriesShowsItemZeroOrTheCustomLabel)
     EXPECT_TRUE(list.GetValueText(text));
 }
 
+// The window loads every row when it opens: a drop-down then shows the value it loaded, not the
+// one it showed before (nor, when it never showed one, nothing).
+TEST_F(OptionWidgets, aLoadShowsTheLoadedValue)
+{
+    std::uint32_t& stored = settings.AddEnum("Render.BlurFilterQuality", 1, {"Low", "Medium", "High"}, {1, 2, 3});
+    gmOptionDropDown list(&host);
+    list.BindToPreference("Render.BlurFilterQuality");
+    ASSERT_EQ(ValuesOf(list), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(list.GetShownIndex(), -1);
+    ASSERT_TRUE(list.LoadFromOption());
+    EXPECT_EQ(list.GetShownIndex(), 1);
+    stored = 2;
+    ASSERT_TRUE(list.LoadFromOption());
+    EXPECT_EQ(list.GetShownIndex(), 2);
+    EXPECT_FALSE(list.IsModified()) << "showing the loaded value commits nothing";
+}
+
 TEST_F(OptionWidgets, connectionSpeedsListTheFixedRatesAndReadTheStoredKilobits)
 {
     struct Case {

@@ -146,6 +146,10 @@ void gmOptionDropDown::ShowItem(UIElement_Menu& menu, std::int32_t index)
     m_showingItem = true;
     menu.SelectItem(menu.GetItem(index), true);
     m_showingItem = false;
+    // Selecting the item already selected changes nothing in the menu, so the box keeps the text
+    // it was given before; a box filled before the player arrived can show none. The box takes
+    // its item's text again each time the value is shown.
+    menu.Refresh();
 }
 
 int gmOptionDropDown::HandleMessage(UIMessage& message)

@@ -42,6 +42,8 @@ public:
     {
         m_committed = m_current = ReadOption();
         m_initialised = true;
+        // The window loads its rows as it opens: each shows the value it now holds.
+        UpdateDisplay();
         return true;
     }
     void RefreshFromSetting() override
