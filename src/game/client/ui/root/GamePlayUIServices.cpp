@@ -47,3 +47,15 @@ GamePlayUIServices& GetGamePlayUIServices()
 {
     return *g_services;
 }
+
+void OfferPlayersLayout(GamePlayUIServices& services)
+{
+    if (!services.HasLocalPlayer()) return;
+    bool fromPlayer = false;
+    if (services.GetPlayerBool(kLayoutFromPlayerProperty, fromPlayer) && fromPlayer) {
+        services.OfferPlayerData();
+        return;
+    }
+    services.OfferEmptyRecord();
+    services.ApplyOfferedRecord();
+}

@@ -144,6 +144,13 @@ public:
     virtual bool GetWorldFloat(std::uint32_t, float&) { return false; }
 };
 
+// The player's flag that the windows' layout is the player's own.
+inline constexpr std::uint32_t kLayoutFromPlayerProperty = 0x10001395;
+// What both in-game roots do when the player's layout notice arrives: the player's own data when
+// the player's flag says the layout is the player's, otherwise an empty record, so the
+// player's scripts hear the windows' layout whether a window wrote into it or not.
+void OfferPlayersLayout(GamePlayUIServices& services);
+
 // Null puts the stand-in back.
 void SetGamePlayUIServices(GamePlayUIServices* services);
 GamePlayUIServices& GetGamePlayUIServices();

@@ -431,15 +431,7 @@ void gmGamePlayUI::ReportTargetMarker()
 
 void gmGamePlayUI::RecvNotice_10000258(Entity* source)
 {
-    if (source == nullptr || !m_services.HasLocalPlayer()) return;
-    bool fromPlayer = false;
-    if (m_services.GetPlayerBool(kLayoutFromPlayer, fromPlayer) && fromPlayer) {
-        m_services.OfferPlayerData();
-        return;
-    }
-    // The player's scripts hear the windows' layout whether a window wrote into it or not.
-    m_services.OfferEmptyRecord();
-    m_services.ApplyOfferedRecord();
+    if (source != nullptr) OfferPlayersLayout(m_services);
 }
 
 void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

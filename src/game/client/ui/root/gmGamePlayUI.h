@@ -16,10 +16,10 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
 
 class GamePlayTheater;
 class gmCameraModeHandler;
-class GamePlayUIServices;
 class OverheadDisplayHandler;
 class PinnedFrameList;
 class TargetActionMenu;
@@ -100,7 +100,7 @@ public:
     // The player's interface layout: the player's own data goes to the windows when its switch
     // 0x10001395 says so, else the windows' layout goes to the player's scripts.
     void RecvNotice_10000258(Entity* source) override;
-    static constexpr std::uint32_t kLayoutFromPlayer = 0x10001395;
+    static constexpr std::uint32_t kLayoutFromPlayer = kLayoutFromPlayerProperty;
     static constexpr std::uint32_t kRegisteredElementsLayout = 0x10000051;
     static constexpr std::uint32_t kRegisteredEntry = 0x10000F07, kHiddenForFlagged = 0x10003D65,
                                    kKeepA = 0x10000312, kKeepB = 0x100047A9;

@@ -608,15 +608,7 @@ void gmPVPGameplayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)
 
 void gmPVPGameplayUI::RecvNotice_10000258(Entity*)
 {
-    if (!m_services.HasLocalPlayer()) return;
-    bool fromPlayer = false;
-    if (m_services.GetPlayerBool(kLayoutFromPlayer, fromPlayer) && fromPlayer) {
-        m_services.OfferPlayerData();
-        return;
-    }
-    // The player's scripts hear the windows' layout whether a window wrote into it or not.
-    m_services.OfferEmptyRecord();
-    m_services.ApplyOfferedRecord();
+    OfferPlayersLayout(m_services);
 }
 
 void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)

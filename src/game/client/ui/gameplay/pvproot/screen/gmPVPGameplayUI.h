@@ -18,12 +18,12 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 
 class GamePlayTheater;
 class GameplaySessionHandler;
 class SocialPanelHelper;
-class GamePlayUIServices;
 struct GamePlayDialogAnswer;
 
 // The alternate root's panel controllers in the order it makes them: the command that toggles
@@ -89,7 +89,7 @@ public:
                                    kScriptClearTarget = 0x01D60001, kScriptEscapeKept = 0x017A000C,
                                    kScriptEscapeKeptAction = 0x017A0018;
     static constexpr std::uint32_t kOptionChangedNotice = 0x10000218;
-    static constexpr PropertyID kLayoutFromPlayer = 0x10001395;
+    static constexpr PropertyID kLayoutFromPlayer = kLayoutFromPlayerProperty;
     static constexpr PropertyID kToggledOption = 0x10000BEB;
     static constexpr std::uint32_t kCloseNotice = 0x1000042A, kCloseNoticeSecond = 0x100020EC;
     // The dialogs' kinds, the confirmation's count and the answer sounds.
