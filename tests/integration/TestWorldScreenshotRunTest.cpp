@@ -995,7 +995,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     const Picture menuShot = TakeShot("test-world-chat-menu.jpg", window);
     const int columnX = menuX + C::kMenuListX + 40;
     // The menu's panel, looked for left of its rows' texts (it opens at the pointer).
-    const auto panelAt = [&menuShot, menuX](int y) {
+    const auto panelAt = [&](int y) {
         if (y < 0 || y >= menuShot.height || menuX + 2 >= menuShot.width) return false;
         const std::uint8_t* pixel = menuShot.At(menuX + 2, y);
         const std::uint32_t colour = InterfacePanel::kColour;
