@@ -492,7 +492,7 @@ TEST_F(BankPanel, aSectionsHeaderShowsItsGroupsNameAsItsText)
     BankGroupSection* section = panel->FindSection(1);
     ASSERT_NE(section, nullptr);
     ASSERT_NE(section->GetHeader(), nullptr);
-    HashMap<HashMapNode<std::uint32_t, StringInfo>> names;
+    HashTable<HashMapNode<std::uint32_t, StringInfo>> names; // owns its nodes
     StringInfo name;
     name.SetLiteral(RefWString(u"Spoils"), false);
     names.Set(1, name);

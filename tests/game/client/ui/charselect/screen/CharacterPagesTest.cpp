@@ -526,8 +526,11 @@ public:
         return 7;
     }
     void Cancel(std::uint32_t handle) override { cancelled.push_back(handle); }
+    // The entities here stand for models only: nothing of them is read.
+    void Settle(WorldEntity& entity) override { settled.push_back(&entity); }
     WorldEntity* deliverAtOnce = nullptr;
     std::vector<std::uint32_t> cancelled;
+    std::vector<WorldEntity*> settled;
 };
 
 } // namespace
@@ -553,6 +556,7 @@ TEST(CharacterModelHolderTest, aRequestShouldBeKeptUntilDeliveredOrCancelled)
     holder->Request(nullptr);
     EXPECT_EQ(holder->GetRequestHandle(), 0u);
     EXPECT_EQ(owner.delivered, std::vector<WorldEntity*>{entity});
+    EXPECT_EQ(models.settled, std::vector<WorldEntity*>{entity});
     // A failed request tells the owner with no entity.
     models.deliverAtOnce = nullptr;
     holder->Request(nullptr);
