@@ -158,9 +158,13 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     const int area = O::kWidth * O::kHeight;
     const int shown = ReachPixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     EXPECT_GE(shown, area / 2) << "the offer window's frame does not show while the player is near";
-    // Running back for six seconds takes the player out of the walker's reach.
-    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kReachBackKey, 6s));
-    ASSERT_TRUE(WaitForLog("Offer window: closed, the player left 0x5000000000000040")) << Everything();
+    // Running back for six seconds takes the player out of the walker's reach. A loaded machine
+    // draws few frames, and each frame's step of the game clock is bounded, so the player may need
+    // to run longer in real time: run on in steps until the window closes.
+    const std::string closed = "Offer window: closed, the player left 0x5000000000000040";
+    for (int step = 0; step < 10 && Log().find(closed) == std::string::npos; ++step)
+        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kReachBackKey, 3s));
+    ASSERT_TRUE(WaitForLog(closed)) << Everything();
     EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
         << "the window closed for another reason than the distance" << Everything();
     std::this_thread::sleep_for(500ms);
