@@ -21,10 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Long enough for the log-on, the plug-ins' load, the chat lines and a few seconds of frames
-// after them.
-constexpr int kHostileRunSeconds = 11;
-constexpr auto kHostileRunLimit = std::chrono::milliseconds(120s);
 // Headless, the client draws about 18 frames a second (under the sanitizers too), and about 7
 // in the second the test world's own scene work falls in; the hangs and exhaustion took it to
 // 0-4.5 for good, or 4.5-12.8 with thousands of windows. Every second above the floor, and most
@@ -40,6 +36,11 @@ constexpr bool kHostileRunSanitized = false;
 #else
 constexpr bool kHostileRunSanitized = false;
 #endif
+// Long enough for the log-on, the plug-ins' load, the chat lines and a few seconds of frames
+// after them. A sanitizer build on two busy cores took up to nine seconds to reach the plug-ins'
+// load, leaving one second of frames in eleven.
+constexpr int kHostileRunSeconds = kHostileRunSanitized ? 24 : 11;
+constexpr auto kHostileRunLimit = std::chrono::milliseconds(180s);
 constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;
 constexpr double kHeadlessMedianFloor = kHostileRunSanitized ? 9.0 : 12.0;
 constexpr char kHostilePluginName[] = "Hostile";
