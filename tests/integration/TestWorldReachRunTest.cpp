@@ -229,36 +229,46 @@ MarkerSpot FindMarker(const testsupport::Picture& picture)
 // the pointer rests on the figure below the marker, the world view's pick names the walker, the
 // game scripts let it be hovered, and after the tooltip delay the game's tooltip manager shows
 // the walker's own tooltip (its teal panel with its name) at the pointer.
-// Disabled: the world renderer's pick under the pointer runs every frame but finds no object yet
-// (the scene pick is given no world database to cast through), so the walker is never picked.
-TEST_F(TestWorldReachScenario, DISABLED_restingThePointerOnTheWalkerShouldShowItsTooltip)
+TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
 {
     using T = testworld::WorldObjectTooltipPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
     ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
     const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
-    int pointerX = -1, pointerY = -1;
-    for (const auto end = std::chrono::steady_clock::now() + 20s;
-         Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+    // The marker's centre and top in the window now; false while it does not show.
+    const auto markerNow = [this](int& x, int& top) {
         testsupport::Picture now;
         now.width = m_window.width;
         now.height = m_window.height;
         if (!testsupport::ReadWindowPixels(m_display, m_window, now.bgr) ||
-            now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3) {
-            std::this_thread::sleep_for(200ms);
-            continue;
-        }
+            now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3)
+            return false;
         const MarkerSpot marker = FindMarker(now);
-        if (marker.count < 20) {
+        if (marker.count < 20) return false;
+        x = static_cast<int>(marker.sumX / marker.count);
+        top = static_cast<int>(marker.top);
+        return true;
+    };
+    // The walker crosses its own width in about a second, faster than a busy machine follows its
+    // marker: the pointer rests on its lane a little ahead of it, at the height of its body below
+    // the marker, and the walker walks into it (unless it turns first: then once more).
+    int pointerX = -1, pointerY = -1;
+    for (const auto end = std::chrono::steady_clock::now() + 40s;
+         Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+        int x0 = 0, top0 = 0, x1 = 0, top1 = 0;
+        if (!markerNow(x0, top0)) {
             std::this_thread::sleep_for(200ms);
             continue;
         }
-        // The marker floats over the figure's head: rest on the body below it.
-        pointerX = static_cast<int>(marker.sumX / marker.count);
-        pointerY = static_cast<int>(marker.top) + 60;
+        std::this_thread::sleep_for(300ms);
+        if (!markerNow(x1, top1) || x1 == x0) continue;
+        pointerX = x1 + (x1 > x0 ? 45 : -45);
+        pointerY = top1 + 60;
         ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY));
-        std::this_thread::sleep_for(700ms);
+        for (const auto passed = std::chrono::steady_clock::now() + 3s;
+             Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < passed;)
+            std::this_thread::sleep_for(100ms);
     }
     ASSERT_NE(Log().find(shown), std::string::npos) << "the walker's tooltip was never shown; last pointer at "
                                                      << pointerX << "," << pointerY << "\n"
