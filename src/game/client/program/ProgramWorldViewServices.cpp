@@ -9,12 +9,14 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/state/PromptCallbacks.h"
 #include "game/client/ui/root/gmWorldPickCallback.h"
 #include "game/client/ui/shared/PointerPick.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
@@ -320,6 +322,35 @@ void ProgramWorldViewServices::RunMarkerScript(InstanceID marker, std::uint32_t 
 void ProgramWorldViewServices::StopMarkerScript(InstanceID marker, std::uint32_t script)
 {
     m_markers.StopEffect(marker, script);
+}
+
+bool ProgramWorldViewServices::QueryComponentNine(InstanceID id)
+{
+    const HierarchyComponent* hierarchy = GetHierarchyComponent(EntityOf(id));
+    return hierarchy != nullptr && hierarchy->Query() != 0;
+}
+
+void ProgramWorldViewServices::ConfirmGroundTarget(NoticeObject* callback, const Position& at,
+                                                   std::uint32_t rangeState)
+{
+    if (callback == nullptr) return;
+    void* prompt = nullptr;
+    if (FAILED(static_cast<IUnknown*>(callback)->QueryInterface(PromptCallback::InterfaceId, &prompt)) ||
+        prompt == nullptr)
+        return;
+    auto* answer = static_cast<PromptCallback*>(prompt);
+    answer->Answer(at, static_cast<std::int32_t>(rangeState));
+    answer->Release();
+}
+
+void ProgramWorldViewServices::RetainCallback(NoticeObject* callback)
+{
+    if (callback != nullptr) static_cast<IUnknown*>(callback)->AddRef();
+}
+
+void ProgramWorldViewServices::ReleaseCallback(NoticeObject* callback)
+{
+    if (callback != nullptr) static_cast<IUnknown*>(callback)->Release();
 }
 
 TargetCycleList& ProgramWorldViewServices::Targets()

@@ -5,9 +5,9 @@
 // over the nearby-target cycler and the ground-target marker as an entity of the entity service.
 // A click on the world where no object is picked finds the ground under the pointer, and the line
 // test from the player casts a ray; a hovered object's tooltip is the game tooltip manager's.
-// What has no owner yet keeps the stand-in's answers: the query of component 9 and the
-// ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
-// objects of two unrelated kinds), so nothing is called on it here.
+// The ground-target callback notice 0x10000444 hands over is a COM-like object: a prompt's
+// callback answers the confirmed spot (or the reason it cannot be used); the number object the
+// scripts' raiser hands over is no callback and is only kept and released.
 #pragma once
 
 #include <memory>
@@ -67,6 +67,14 @@ public:
     void HideMarker(InstanceID marker) override;
     void RunMarkerScript(InstanceID marker, std::uint32_t script, float scale) override;
     void StopMarkerScript(InstanceID marker, std::uint32_t script) override;
+    // The entity's hierarchy component's query (the one without arguments); false without one.
+    bool QueryComponentNine(InstanceID id) override;
+    // A prompt's callback answers with the spot and the range check's code: in range (0) the
+    // game scripts take the spot, out of range they tell the player why. A prompt's callback
+    // has no cancel of its own, so a cancel calls nothing.
+    void ConfirmGroundTarget(NoticeObject* callback, const Position& at, std::uint32_t rangeState) override;
+    void RetainCallback(NoticeObject* callback) override;
+    void ReleaseCallback(NoticeObject* callback) override;
     TargetCycleList& Targets() override;
     // While the pointer is over the world view, the world renderer picks the objects under it
     // every frame and the callback hears them (nearest first); without a world renderer nothing
