@@ -20,11 +20,7 @@ protected:
         ASSERT_FALSE(IsSceneCullingRunning()) << "another test left the culling system running";
         ScenePick::Reset();
         ResetSceneTransformState();
-        Position viewer;
-        viewer.region = 1;
-        viewer.blockX = viewer.blockY = 10;
-        viewer.cell = CellOutside;
-        SetViewerPosition(viewer);
+        SetViewerPosition(SceneTestPlace());
     }
     void TearDown() override
     {
