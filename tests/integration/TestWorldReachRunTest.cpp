@@ -286,3 +286,63 @@ TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
     EXPECT_GE(teal, area / 2) << "the walker's tooltip does not show at the pointer";
     EndCleanly();
 }
+
+namespace {
+
+// The ground marker's bright orange (the aim marker's pin, lit as the ground is) in a box of the
+// picture centred on a point.
+int GroundMarkerPixelsAround(const testsupport::Picture& picture, int x, int y, int half)
+{
+    int count = 0;
+    for (int row = std::max(y - half, 0); row < y + half && row < picture.height; ++row)
+        for (int column = std::max(x - half, 0); column < x + half && column < picture.width; ++column) {
+            const std::uint8_t* bgr = picture.At(column, row);
+            if (bgr[2] > 200 && bgr[1] > 90 && bgr[1] < 200 && bgr[0] < 70) ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// Ground targeting: "/ground" has the scripts ask for a spot on the ground, so the world view
+// makes the ground marker (the launcher's aim marker, which the data map names) and, with the
+// pointer over the ground ahead of the player, places it under the pointer, where its orange pin
+// shows; the left button confirms the spot (in reach and in sight: range state 0) and the marker
+// goes. A second click is a click on the ground again, as before the ask.
+TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUntilAClickConfirmsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Command("/ground"));
+    ASSERT_TRUE(WaitForLog("EntityMarkerWorld::CreateMarker: 0x70000441 as ")) << Everything();
+    const int x = m_window.width / 2 - m_window.width / 8, y = m_window.height * 5 / 8;
+    ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, x, y));
+    ASSERT_TRUE(WaitForLog("WorldView: the ground marker 0x")) << Everything();
+    // The marker follows within a frame or two (it is made at the player's feet, where it fills
+    // the view for a frame); a slow machine's frames come late. Far to the right of the pointer
+    // the world shows.
+    int shown = 0, far = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture picture = Shot("ground-marker");
+        shown = GroundMarkerPixelsAround(picture, x, y, 100);
+        far = GroundMarkerPixelsAround(picture, x + 420, y, 100);
+        if (shown >= 2000 && far < 200) break;
+    }
+    std::printf("The ground marker: %d orange pixels around the pointer at %d,%d, %d far to its right\n", shown, x,
+                y, far);
+    EXPECT_GE(shown, 2000) << "the marker does not stand under the pointer";
+    EXPECT_LT(far, 200) << "the marker's orange fills the view";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    ASSERT_TRUE(WaitForLog("is confirmed with range state 0x00000000")) << Everything();
+    ASSERT_TRUE(WaitForLog(" is hidden")) << Everything();
+    EXPECT_EQ(Log().find("WorldView: action 86 on the ground at ("), std::string::npos)
+        << "the confirming click was taken as a click on the ground";
+    int left = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        left = GroundMarkerPixelsAround(Shot("ground-confirmed"), x, y, 100);
+        if (left < 200) break;
+    }
+    EXPECT_LT(left, 200) << "the marker still shows after the confirmation";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    EXPECT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
+    EndCleanly();
+}

@@ -238,7 +238,8 @@ bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
     Position end = to;
     from.GetOffset().z += kEyeHeight;
     end.GetOffset().z += kAboveGround;
-    return IsLineClear(from, end);
+    // The player does not hide the spot from itself, nor does the marker standing on it.
+    return IsLineClear(from, end, {LocalPlayer(), m_groundMarker});
 }
 
 void ProgramWorldViewServices::ManagerTooltips::ShowHoverTooltip(InstanceID object, UIElement* owner)
@@ -295,23 +296,36 @@ InstanceID ProgramWorldViewServices::CreateMarker(std::uint32_t description)
 {
     Position player(InvalidPosition);
     if (GetPlayerPosition(player)) m_markers.SetPlace(player);
-    return m_markers.CreateMarker(description);
+    m_groundMarker = m_markers.CreateMarker(description);
+    return m_groundMarker;
 }
 
 void ProgramWorldViewServices::DestroyMarker(InstanceID marker)
 {
     m_markers.RemoveMarker(marker);
+    if (m_markerShown == marker) m_markerShown = kInvalidEntityInstanceID;
+    if (m_groundMarker == marker) m_groundMarker = kInvalidEntityInstanceID;
 }
 
 void ProgramWorldViewServices::PlaceMarker(InstanceID marker, const Position& at)
 {
     m_markers.SetPlace(at);
     m_markers.PlaceMarker(marker, at.GetOffset(), 0);
+    if (m_markerShown == marker) return;
+    m_markerShown = marker;
+    const Vec3& offset = at.GetOffset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldView: the ground marker 0x%016llX follows the pointer from (%.1f, %.1f, %.1f)\n",
+                     static_cast<unsigned long long>(marker), offset.x, offset.y, offset.z);
 }
 
 void ProgramWorldViewServices::HideMarker(InstanceID marker)
 {
     m_markers.TakeOutOfWorld(marker);
+    if (m_markerShown != marker) return;
+    m_markerShown = kInvalidEntityInstanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the ground marker 0x%016llX is hidden\n",
+                     static_cast<unsigned long long>(marker));
 }
 
 void ProgramWorldViewServices::RunMarkerScript(InstanceID marker, std::uint32_t script, float scale)
@@ -333,6 +347,10 @@ bool ProgramWorldViewServices::QueryComponentNine(InstanceID id)
 void ProgramWorldViewServices::ConfirmGroundTarget(NoticeObject* callback, const Position& at,
                                                    std::uint32_t rangeState)
 {
+    const Vec3& offset = at.GetOffset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldView: the ground spot (%.1f, %.1f, %.1f) is confirmed with range state 0x%08X\n", offset.x,
+                     offset.y, offset.z, rangeState);
     if (callback == nullptr) return;
     void* prompt = nullptr;
     if (FAILED(static_cast<IUnknown*>(callback)->QueryInterface(PromptCallback::InterfaceId, &prompt)) ||

@@ -53,14 +53,15 @@ public:
     bool PickGround(Position& out) override;
     bool GetPlayerPosition(Position& out) override;
     // From the player's eyes (2 units above its position, as the reach query has a player's) to
-    // half a unit above the position, nothing blocks the line.
+    // half a unit above the position, nothing but the player and the ground marker is in the way.
     bool LineTestFromPlayer(const Position& to) override;
     // The interface's select action (the left button).
     static constexpr std::uint32_t kSelectAction = 86;
 
     // A select click with no object under the pointer: the ground point under it, logged and kept.
     void WorldClick(std::uint32_t action, InstanceID object) override;
-    // The marker is placed in the player's place and moved within it.
+    // The marker is placed in the player's place and moved within it; its first placement after
+    // it was made or hidden, and its hiding, are logged.
     InstanceID CreateMarker(std::uint32_t description) override;
     void DestroyMarker(InstanceID marker) override;
     void PlaceMarker(InstanceID marker, const Position& at) override;
@@ -112,4 +113,7 @@ private:
     PickForwarder m_picks;
     Position m_clickedGround;
     std::uint32_t m_groundClicks = 0;
+    // The ground marker made last, and the one now placed in the world (invalid while none is).
+    InstanceID m_groundMarker = kInvalidEntityInstanceID;
+    InstanceID m_markerShown = kInvalidEntityInstanceID;
 };
