@@ -74,6 +74,7 @@
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ChatClient.h"
@@ -459,6 +460,16 @@ void ProgramClientServices::ShutdownDataFileCache()
     m_cache->Release();
     m_cache = nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are closed\n");
+}
+
+bool ProgramClientServices::ResolveAppTitle(RefWString& title)
+{
+    StringInfo text;
+    text.SetTokenAndTable(kAppTitleToken, kAppTitleTable);
+    RefWString resolved;
+    if (!text.Resolve(true, false) || !text.GetText(resolved, false) || resolved.IsEmpty()) return false;
+    title = resolved;
+    return true;
 }
 
 bool ProgramClientServices::LoadTextDataRoot()
