@@ -75,6 +75,7 @@
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ChatClient.h"
@@ -485,9 +486,15 @@ bool ProgramClientServices::LoadTextDataRoot()
     return false;
 }
 
+void ProgramClientServices::SetUpTabooTable()
+{
+    GetTabooTableAdaptor();
+}
+
 void ProgramClientServices::ReleaseTextDataAndTaboo()
 {
     NetworkClientServices::ReleaseTextDataAndTaboo();
+    DestroyTabooTableAdaptor();
     if (!m_textDataLoaded) return;
     LanguageGrammar::Unload();
     m_textDataLoaded = false;

@@ -98,6 +98,8 @@ public:
     void DataFileCacheFrameStep() override;
     void ShutdownDataFileCache() override;
     bool LoadTextDataRoot() override;
+    // The taboo-word table is made from the data at start-up and deleted with the text data.
+    void SetUpTabooTable() override;
     void ReleaseTextDataAndTaboo() override;
 
     // The world property source (attached, with its message recipient) and the session
