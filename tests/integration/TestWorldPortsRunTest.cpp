@@ -108,6 +108,20 @@ protected:
         return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
     }
 
+    // The client as the test world starts it, headless, against the test world's server.
+    void StartClient()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = true;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+    }
+
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
     testsupport::ClientProcess m_client;
@@ -122,14 +136,7 @@ TEST_F(TestWorldPorts, thePortsAtTheirStandInShouldBeExactlyTheAllowList)
     for (const AllowedPort& port : allowed)
         EXPECT_TRUE(allowedNames.insert(port.name).second) << port.name << " is listed twice";
 
-    ASSERT_TRUE(m_server.IsOpen());
-    testworld::QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = true;
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                               Work(), OutputPath(), options));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
     // Said once the client is ready; the world's first frame is well after it.
     ASSERT_TRUE(testsupport::WaitForText(LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
                                          m_client, kPortsStepLimit))
@@ -153,14 +160,7 @@ TEST_F(TestWorldPorts, thePortsAtTheirStandInShouldBeExactlyTheAllowList)
 // The application's title is a text of the data: the window is made with the test world's.
 TEST_F(TestWorldPorts, theWindowShouldTakeTheApplicationsTitleFromTheStringTable)
 {
-    ASSERT_TRUE(m_server.IsOpen());
-    testworld::QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = true;
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                               Work(), OutputPath(), options));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
     EXPECT_TRUE(testsupport::WaitForText(LogPath(), "Initializing display with title 'Qorin test world'...", m_client,
                                          kPortsStepLimit))
         << Everything();
