@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -165,9 +166,11 @@ public:
     void PressAction(DID record) override { pressed.push_back(record); }
     bool Rewards(DID, RecordRewardSummary& out) override
     {
+        out = rewards;
         out.requiredCount = requiredCount;
         return true;
     }
+    bool FirstAlternativeApplies(DID) override { return firstAlternative; }
     PropertyID WatchedPropertyFor(std::uint32_t kind) override { return kind == 3 ? watched : 0; }
     UIElement* MakeEntry(std::uint32_t id) override
     {
@@ -198,6 +201,8 @@ public:
     bool stepsAnswer = true;
     std::uint32_t state = 0;
     std::uint32_t requiredCount = 0;
+    RecordRewardSummary rewards;
+    bool firstAlternative = false;
     DID rewardItem = InvalidDID;
     PropertyID watched = 0;
     int loads = 0;
@@ -224,13 +229,31 @@ public:
                                               bool flag) override
     {
         requests.push_back({data, layoutKey, layoutEntry, flag});
+        built.push_back(layoutEntry);
         if (data == empty) return {};
         return {m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr)};
     }
+    UIElement* BuildRelatedRecord(DID record) override { return Note(kRelated, record); }
+    UIElement* BuildAlternativeValue(bool first, std::uint32_t value) override
+    {
+        return Note(first ? kFirstAlternative : kSecondAlternative, value);
+    }
+    UIElement* BuildFurtherValue(std::uint32_t value) override { return Note(kFurther, value); }
+    // What each built entry was, in order: a layout entry, or one of these with its value.
+    static constexpr std::uint32_t kRelated = 1, kFirstAlternative = 2, kSecondAlternative = 3, kFurther = 4;
     std::vector<Request> requests;
+    std::vector<std::uint32_t> built;
+    std::vector<std::uint32_t> values;
     DID empty = InvalidDID;
 
 private:
+    UIElement* Note(std::uint32_t kind, std::uint32_t value)
+    {
+        built.push_back(kind);
+        values.push_back(value);
+        return m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr);
+    }
+
     uitest::UIWorld& m_ui;
 };
 
@@ -581,6 +604,67 @@ TEST_F(RecordDetailsFixture, theRewardEntriesFollowTheCounterTheItemFirstThenBot
     Select(*view, kShownRecord);
     EXPECT_EQ(builders.requests.size(), 2u);
     EXPECT_EQ(view->GetEntryList()->GetItemCount(), 2) << "the title and the rewards header";
+}
+
+// The reward description's parts come in their order: the related record, the counter, the one
+// alternative value the record's script picks, the item, the fixed entry of the first flag, the
+// further value, then the two lists; a part the description leaves empty is skipped.
+TEST_F(RecordDetailsFixture, theRewardDescriptionsPartsFollowInTheirOrderAndTheScriptPicksOneAlternative)
+{
+    using B = NotingRewardBuilders;
+    constexpr DID kRelatedRecord = 0x78000033, kItem = 0x70000044;
+    NotingRewardBuilders builders(ui.World());
+    RecordDetailsView* view = View(0x7422);
+    ASSERT_NE(view, nullptr);
+    services.requiredCount = 3;
+    services.rewardItem = kItem;
+    services.rewards.relatedRecord = kRelatedRecord;
+    services.rewards.firstAlternative = 40;
+    services.rewards.secondAlternative = 50;
+    services.rewards.fixedEntry = true;
+    services.rewards.furtherValue = 7;
+    struct Case {
+        bool first;
+        std::uint32_t firstValue, secondValue;
+        std::uint32_t expectedKind, expectedValue;
+    };
+    for (const Case& c : {Case{true, 40, 50, B::kFirstAlternative, 40}, Case{false, 40, 50, B::kSecondAlternative, 50},
+                          Case{true, 0, 50, 0, 0}}) {
+        builders.built.clear();
+        builders.values.clear();
+        services.made.clear();
+        services.firstAlternative = c.first;
+        services.rewards.firstAlternative = c.firstValue;
+        services.rewards.secondAlternative = c.secondValue;
+        Select(*view, kShownRecord);
+        std::vector<std::uint32_t> kinds{B::kRelated};
+        std::vector<std::uint32_t> values{kRelatedRecord};
+        if (c.expectedKind != 0) {
+            kinds.push_back(c.expectedKind);
+            values.push_back(c.expectedValue);
+        }
+        kinds.insert(kinds.end(), {RecordDetailsView::kItemEntry, B::kFurther, RecordDetailsView::kItemRewardsEntry,
+                                   RecordDetailsView::kItemRewardsEntry});
+        values.push_back(7);
+        EXPECT_EQ(builders.built, kinds) << c.first << " " << c.firstValue;
+        EXPECT_EQ(builders.values, values);
+        EXPECT_EQ(services.made, (std::vector<std::uint32_t>{RecordDetailsView::kTitleEntry, RecordDetailsView::kRewardsHeader,
+                                                             RecordDetailsView::kCounterEntry,
+                                                             RecordDetailsView::kFixedRewardEntry}));
+        // Title, header, related record, counter, [alternative], item, fixed entry, further value, two lists.
+        const std::int32_t count = c.expectedKind != 0 ? 10 : 9;
+        ASSERT_EQ(view->GetEntryList()->GetItemCount(), count);
+        EXPECT_NE(dynamic_cast<RecordProgressCounter*>(view->GetEntryList()->GetItem(3)), nullptr)
+            << "the counter follows the related record";
+    }
+    // An empty description: no related record, no alternative, no fixed entry, no further value.
+    services.rewards = {};
+    builders.built.clear();
+    services.made.clear();
+    Select(*view, kShownRecord);
+    EXPECT_EQ(builders.built, (std::vector<std::uint32_t>{RecordDetailsView::kItemEntry, RecordDetailsView::kItemRewardsEntry,
+                                                          RecordDetailsView::kItemRewardsEntry}));
+    EXPECT_EQ(std::count(services.made.begin(), services.made.end(), RecordDetailsView::kFixedRewardEntry), 0);
 }
 
 TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeShowsTheRecordAgain)

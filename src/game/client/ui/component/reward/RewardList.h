@@ -34,6 +34,12 @@ public:
     bool AddItemSection(DID record, DID item);
     bool AddGrantSection(DID record, DID item);
     static void AppendEntry(UIElement* entry, void* list);
+    // The single sections other views take from the reward description, each made from the
+    // sections' layout with its texts; null when the layout does not make it.
+    static UIElement* MakeRecordSection(RewardListServices& services, DID record);
+    // Value D's section when first, else value E's.
+    static UIElement* MakeAlternativeSection(RewardListServices& services, bool first, std::uint32_t value);
+    static UIElement* MakeValueFSection(RewardListServices& services, std::uint32_t value);
     void SetLocked(bool on);
     bool HasEntries() const { return m_hasEntries; }
     UIElement_ListBox* GetList() const { return m_list; }

@@ -12,6 +12,21 @@ std::vector<UIElement*> RecordRewardBuilders::BuildDataElements(DID, std::uint32
     return {};
 }
 
+UIElement* RecordRewardBuilders::BuildRelatedRecord(DID)
+{
+    return nullptr;
+}
+
+UIElement* RecordRewardBuilders::BuildAlternativeValue(bool, std::uint32_t)
+{
+    return nullptr;
+}
+
+UIElement* RecordRewardBuilders::BuildFurtherValue(std::uint32_t)
+{
+    return nullptr;
+}
+
 RecordRewardBuilders& GetRecordRewardBuilders()
 {
     return g_recordRewardBuilders != nullptr ? *g_recordRewardBuilders : g_defaultRecordRewardBuilders;
