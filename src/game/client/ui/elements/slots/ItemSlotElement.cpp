@@ -72,7 +72,7 @@ constexpr PropertyID kEffectArrays[] = {0x10000E6E, 0x10001429};
 constexpr PropertyID kPropEffectData = 0x1000047F, kPropEffectWatch = 0x10001211, kPropUsabilityA = 0x10002850,
                      kPropUsabilityB = 0x10001058, kPropTimed = 0x10002A8E, kPropTimedValue = 0x10002A8F,
                      kPropEquipShown = 0x100028A2, kPropValueText = 0x10003AE2, kPropCountValue = 0x10003CD6;
-constexpr PropertyID kPropContainerEntry = 0x10000AC1;
+constexpr PropertyID kPropContainerEntry = 0x10000AC1, kPropDataUsability = 0x100028FF;
 constexpr UIElementID kEquipChildA = 0x10001B6A, kEquipChildB = 0x10001B6B, kEquipStateChild = 0x10001BB5,
                       kCountTextChild = 0x1000285E;
 constexpr std::uint32_t kCountToken = 0x7480C44, kCountVariable = 0x5242A9;
@@ -565,12 +565,19 @@ void ItemSlotElement::SubscribeToItem(WorldEntity* entity)
         ECM_Game04::Subscribe(ECM_Game04::kId_10000021, this);
         UpdateChargeBar();
     }
+    // An item whose usability hangs on the player's data hears the data notices.
+    if (HasItemProperty(kPropDataUsability)) {
+        ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
+        ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+    }
 }
 
 void ItemSlotElement::UnsubscribeFromItem(WorldEntity* entity)
 {
     ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
     ECM_Game05::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Game05::kId_100000A0, this);
+    ECM_Game02::Unsubscribe(ECM_Game02::kId_1000009A, this);
+    ECM_Game02::Unsubscribe(ECM_Game02::kId_10000148, this);
     EntityProperties::RemoveAllListeners(entity, this);
 }
 
@@ -1337,7 +1344,7 @@ void ItemSlotElement::RecvNotice_1000047F(NoticeObject*)
 
 void ItemSlotElement::RecvNotice_1000009A(std::int32_t did)
 {
-    if (did != 0 && HasItemProperty(0x100028FF)) RefreshUsability();
+    if (did != 0 && HasItemProperty(kPropDataUsability)) RefreshUsability();
 }
 
 void ItemSlotElement::RecvNotice_10000149(NoticeObject*)
@@ -1347,7 +1354,7 @@ void ItemSlotElement::RecvNotice_10000149(NoticeObject*)
 
 void ItemSlotElement::RecvNotice_10000148(std::int32_t did)
 {
-    if (did != 0 && HasItemProperty(0x100028FF)) RefreshUsability();
+    if (did != 0 && HasItemProperty(kPropDataUsability)) RefreshUsability();
 }
 
 void ItemSlotElement::RecvNotice_10000180(Entity*, NoticeObject*)

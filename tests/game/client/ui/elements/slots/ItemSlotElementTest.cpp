@@ -704,3 +704,35 @@ TEST_F(ItemSlots, anItemsStatListFillsTheStatMapAndThePlayersStatNoticeRefreshes
         EXPECT_FALSE(slot->FindStat(0x45000001, amount)) << "an emptied slot keeps no stats";
     }
 }
+
+// An item whose usability hangs on the player's data hears the two global data notices while the
+// slot shows it, and refreshes on a valid one; another item does not hear them.
+TEST_F(ItemSlots, anItemWithDataUsabilityHearsTheDataNoticesWhileShown)
+{
+    constexpr PropertyID kDataUsability = 0x100028FF;
+    if (MasterProperty::Get()->FindDefinition(kDataUsability) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kDataUsability, PropertyType::Bool));
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    const auto useChecks = [this] { return std::count(scripts.called.begin(), scripts.called.end(), 0x01270004u); };
+    for (const bool hangs : {true, false}) {
+        WorldEntity* item = entities.Make(hangs ? 0x0300000000000051ull : 0x0300000000000052ull);
+        if (hangs) {
+            PropertyValue flag(kDataUsability);
+            flag.SetBool(true);
+            ASSERT_TRUE(EntityProperties::Set(item, flag));
+        }
+        ItemSlotElement* slot = Build(SlotDesc());
+        ASSERT_NE(slot, nullptr);
+        slot->SetItemId(item->instanceID);
+        const std::set<std::uint32_t> global = gameuitest::SubscriptionsOf(slot).global;
+        EXPECT_EQ(global.count(0x1000009A), hangs ? 1u : 0u);
+        EXPECT_EQ(global.count(0x10000148), hangs ? 1u : 0u);
+        const auto before = useChecks();
+        ECM_Game02::SendNotice_1000009A(0x45000001);
+        EXPECT_EQ(useChecks() > before, hangs) << hangs;
+        slot->SetItemId(kInvalidEntityInstanceID);
+        EXPECT_EQ(gameuitest::SubscriptionsOf(slot).global.count(0x1000009A), 0u) << "an emptied slot stops hearing them";
+        slot->DestroyLater();
+    }
+}
