@@ -439,7 +439,8 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
 
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
+// rewards header ("Rewards" over the header's blue), the further value of the record scripts'
+// reward description ("Renown 12" over its purple) and its one item reward (the reward entry's
 // amber, the item's icon and the name the item scripts give it), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
@@ -448,7 +449,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 3 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 4 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
     // A slow frame may draw the entries late: look again until the reward's line and its item's
     // name show.
@@ -457,7 +458,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
-        const int rewardTop = D::kY + 2 * D::kEntryHeight;
+        const int rewardTop = D::kY + 3 * D::kEntryHeight;
         const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
         const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
                                            D::kEntryHeight) >= 20;
@@ -470,7 +471,8 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
     const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
     const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
-    const int rewardTop = headerTop + D::kEntryHeight;
+    // The further value comes before the record's own lists of item rewards.
+    const int furtherTop = headerTop + D::kEntryHeight, rewardTop = furtherTop + D::kEntryHeight;
     const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
@@ -493,6 +495,14 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
     std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
     EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
+    // The further value's section between the header and the item reward, with its text.
+    const int further = BlocksPixelsNear(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
+    const int furtherText = BlocksNearWhite(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight);
+    const int furtherBefore = BlocksPixelsNear(before, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
+    std::printf("Record details: further value %d -> %d pixels (%d light)\n", furtherBefore, further, furtherText);
+    EXPECT_LT(furtherBefore, line / 10) << "the further value showed before the notice";
+    EXPECT_GE(further, line / 2) << "the reward description's further value is not drawn under the rewards header";
+    EXPECT_GE(furtherText, 20) << "the further value's section shows no text";
     EndCleanly();
 }
 

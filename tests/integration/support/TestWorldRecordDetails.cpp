@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/component/reward/RewardEntries.h"
+#include "game/client/ui/component/reward/RewardList.h"
 #include "game/client/ui/component/reward/RewardEntryElement.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
               kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343,
-              kRecordLogEntryPicture = 0x41000344;
+              kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -35,6 +36,8 @@ constexpr std::uint32_t kItemSlotIconClass = 0x100000A7;
 constexpr PropertyID kItemIconBase = 0x10000F9F, kItemIconTop = 0x10000E9C;
 constexpr PropertyID kRecordDetailsRewardBag = 0x7F100401;
 constexpr std::uint32_t kRecordDetailsTextType = 16;
+// The further value section's text child.
+constexpr UIElementID kRewardFurtherText = 0x100036EE;
 
 // A text line of the details: a strip of its picture with its text over it.
 ElementDesc RecordDetailsLine(UIElementID id, DID picture)
@@ -93,6 +96,24 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardIcon, P::kRewardIconColour, 16, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRecordLogEntryPicture, RecordLogPlace::kEntryColour, 32, dataVersion));
+
+    // The reward sections: the further value's, a strip of its colour with the value's text.
+    auto* sections = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    sections->SetDID(kRewardSectionsLayout);
+    ElementDesc further = Element(RewardList::kValueFSection, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* furtherImage = new SetImageAction();
+    furtherImage->image = kRewardFurtherPicture;
+    further.actions.push_back(furtherImage);
+    further.AddChild(Element(kRewardFurtherText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    sections->AddElement(further);
+    datfiletest::BuildFile sectionsFile;
+    sectionsFile.id = kRewardSectionsLayout;
+    sectionsFile.version = dataVersion;
+    sectionsFile.bytes = dbtest::WriteObject(*sections, dataVersion);
+    sections->Release();
+    EXPECT_FALSE(sectionsFile.bytes.empty());
+    layout.localFiles.push_back(std::move(sectionsFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)

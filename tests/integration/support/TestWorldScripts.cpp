@@ -358,6 +358,9 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
+// the description's native that sets its further value (the description, the value).
+constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -1135,6 +1138,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
+    // (the record, the reward description's reference): every record's description gives only
+    // the further value, RecordDetailsPlace::kFurtherValue (a native's first argument is the last
+    // one pushed: the description, the value).
+    const std::uint32_t recordRewards = as.Here();
+    as.Enter(0, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
+    as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+    as.Op(19);
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
@@ -1647,11 +1657,12 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        std::vector<std::int16_t> exports(kRecordRewardsFunction + 1, -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
-        as.SetClass(kRecordPackage,
-                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+        exports[kRecordRewardsFunction] = 2;
+        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText, recordRewards},
+                                     exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);

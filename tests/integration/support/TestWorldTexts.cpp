@@ -71,6 +71,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
         {0x1000003C, 0x03C94A64, {u"Collected"}, {}},
         {0x1000003C, 0x0DC00534, {u"Not collected"}, {}},
+        // A record's further reward value, in the record details.
+        {0x1000003C, 0x0C61A133, {u"Renown ", u""}, {0x0000539D}},
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
