@@ -1470,7 +1470,6 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSelectionPanelLayoutKey, kSelectionPanelLayout},
                                                             {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
                                                             {kRecordEntriesLayoutKey, kRecordEntriesLayout},
-                                                            {kRewardSectionsLayoutKey, kRewardSectionsLayout},
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},

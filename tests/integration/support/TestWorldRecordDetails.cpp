@@ -9,8 +9,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/component/reward/RewardEntries.h"
-#include "game/client/ui/component/reward/RewardList.h"
 #include "game/client/ui/component/reward/RewardEntryElement.h"
+#include "game/client/ui/elements/panels/SummaryPanelRows.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
@@ -36,8 +36,6 @@ constexpr std::uint32_t kItemSlotIconClass = 0x100000A7;
 constexpr PropertyID kItemIconBase = 0x10000F9F, kItemIconTop = 0x10000E9C;
 constexpr PropertyID kRecordDetailsRewardBag = 0x7F100401;
 constexpr std::uint32_t kRecordDetailsTextType = 16;
-// The further value section's text child.
-constexpr UIElementID kRewardFurtherText = 0x100036EE;
 
 // A text line of the details: a strip of its picture with its text over it.
 ElementDesc RecordDetailsLine(UIElementID id, DID picture)
@@ -74,6 +72,14 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
                           P::kEntryHeight));
     reward.AddChild(slot);
     entries->AddElement(reward);
+    // The further reward value: the summary rows' third count, a strip of its colour with the
+    // value's text.
+    ElementDesc further = Element(SummaryPanelRows::kCountC, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* furtherImage = new SetImageAction();
+    furtherImage->image = kRewardFurtherPicture;
+    further.actions.push_back(furtherImage);
+    further.AddChild(Element(SummaryPanelRows::kCountCText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(further);
     // The record log's entry: a strip of its colour, the record's name in its text child.
     ElementDesc logEntry = Element(RecordLogPanel::kOpenEntry, kRecordLogEntryClass, 0, 0, RecordLogPlace::kWidth,
                                    RecordLogPlace::kHeight);
@@ -96,23 +102,6 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardIcon, P::kRewardIconColour, 16, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRecordLogEntryPicture, RecordLogPlace::kEntryColour, 32, dataVersion));
-
-    // The reward sections: the further value's, a strip of its colour with the value's text.
-    auto* sections = static_cast<LayoutDesc*>(LayoutDesc::Create());
-    sections->SetDID(kRewardSectionsLayout);
-    ElementDesc further = Element(RewardList::kValueFSection, 14, 0, 0, P::kWidth, P::kEntryHeight);
-    auto* furtherImage = new SetImageAction();
-    furtherImage->image = kRewardFurtherPicture;
-    further.actions.push_back(furtherImage);
-    further.AddChild(Element(kRewardFurtherText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
-    sections->AddElement(further);
-    datfiletest::BuildFile sectionsFile;
-    sectionsFile.id = kRewardSectionsLayout;
-    sectionsFile.version = dataVersion;
-    sectionsFile.bytes = dbtest::WriteObject(*sections, dataVersion);
-    sections->Release();
-    EXPECT_FALSE(sectionsFile.bytes.empty());
-    layout.localFiles.push_back(std::move(sectionsFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
 
     // The record's data object: its name, a literal text.

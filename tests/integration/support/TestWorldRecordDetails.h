@@ -1,7 +1,7 @@
 // The test world's record details: the panel's record details view stands in the world's left
 // half with its entry list, and the layout its entries come from (layout key 0x1000003F) gives
-// the record's title line, its rewards header and its item rewards' entry; the reward sections'
-// layout (key 0x100000D0) gives the further value's section. The view names its record in the layout (the
+// the record's title line, its rewards header, its item rewards' entry and the further reward
+// value's count entry. The view names its record in the layout (the
 // test world's trial, a record whose data object gives its name); it lists nothing until the
 // player's record notice names that record, which "/trial" has the scripts raise.
 #pragma once
@@ -13,9 +13,6 @@
 namespace testworld {
 
 inline constexpr std::uint32_t kRecordEntriesLayoutKey = 0x1000003F, kRecordEntriesLayout = 0x22000340;
-// The reward sections' layout (key 0x100000D0): the further value's section, a strip of its own
-// colour with its text child.
-inline constexpr std::uint32_t kRewardSectionsLayoutKey = 0x100000D0, kRewardSectionsLayout = 0x22000341;
 
 struct RecordDetailsPlace {
     // The record (a DataID of the record type) and the data object its properties come from.
@@ -37,8 +34,8 @@ struct RecordDetailsPlace {
     static constexpr std::uint32_t kRewardIconColour = 0xFF20C0B0; // an opaque teal
     static constexpr std::int32_t kRewardQuantity = 2;
     // The record scripts' reward description gives a further value, which the view lists under
-    // the rewards header, before the record's item rewards, on the reward sections' further value
-    // section ("Renown 12").
+    // the rewards header, before the record's item rewards, on the summary rows' third count entry
+    // ("Renown 12").
     static constexpr std::int32_t kFurtherValue = 12;
     static constexpr std::uint32_t kFurtherColour = 0xFF8030A0; // an opaque purple
 };

@@ -68,6 +68,8 @@ struct LogRecord {
     bool repeatable = false;
 };
 
+class NotingRewardBuilders;
+
 // Programmed answers for the record scripts; the entries come from the test world's classes.
 class FakeRecordServices final : public RecordScriptServices {
 public:
@@ -171,6 +173,8 @@ public:
         return true;
     }
     bool FirstAlternativeApplies(DID) override { return firstAlternative; }
+    UIElement* MakeAlternativeEntry(bool first, std::int32_t value) override;
+    UIElement* MakeFurtherEntry(std::uint32_t value) override;
     PropertyID WatchedPropertyFor(std::uint32_t kind) override { return kind == 3 ? watched : 0; }
     UIElement* MakeEntry(std::uint32_t id) override
     {
@@ -203,6 +207,8 @@ public:
     std::uint32_t requiredCount = 0;
     RecordRewardSummary rewards;
     bool firstAlternative = false;
+    // Where the count entries are noted, with the reward builders' entries.
+    NotingRewardBuilders* countEntries = nullptr;
     DID rewardItem = InvalidDID;
     PropertyID watched = 0;
     int loads = 0;
@@ -234,19 +240,14 @@ public:
         return {m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr)};
     }
     UIElement* BuildRelatedRecord(DID record) override { return Note(kRelated, record); }
-    UIElement* BuildAlternativeValue(bool first, std::uint32_t value) override
-    {
-        return Note(first ? kFirstAlternative : kSecondAlternative, value);
-    }
-    UIElement* BuildFurtherValue(std::uint32_t value) override { return Note(kFurther, value); }
-    // What each built entry was, in order: a layout entry, or one of these with its value.
+    // What each built entry was, in order: a layout entry, or one of these with its value (the
+    // record services note the count entries here too).
     static constexpr std::uint32_t kRelated = 1, kFirstAlternative = 2, kSecondAlternative = 3, kFurther = 4;
     std::vector<Request> requests;
     std::vector<std::uint32_t> built;
     std::vector<std::uint32_t> values;
     DID empty = InvalidDID;
 
-private:
     UIElement* Note(std::uint32_t kind, std::uint32_t value)
     {
         built.push_back(kind);
@@ -254,8 +255,22 @@ private:
         return m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr);
     }
 
+private:
     uitest::UIWorld& m_ui;
 };
+
+UIElement* FakeRecordServices::MakeAlternativeEntry(bool first, std::int32_t value)
+{
+    using B = NotingRewardBuilders;
+    return countEntries != nullptr ? countEntries->Note(first ? B::kFirstAlternative : B::kSecondAlternative,
+                                                        static_cast<std::uint32_t>(value))
+                                   : nullptr;
+}
+
+UIElement* FakeRecordServices::MakeFurtherEntry(std::uint32_t value)
+{
+    return countEntries != nullptr ? countEntries->Note(NotingRewardBuilders::kFurther, value) : nullptr;
+}
 
 // An icon entry of an entry element's icon list: key, then the icon sub-properties given.
 PropertyValue IconEntry(std::uint32_t key, std::initializer_list<std::pair<PropertyID, DID>> icons)
@@ -607,13 +622,15 @@ TEST_F(RecordDetailsFixture, theRewardEntriesFollowTheCounterTheItemFirstThenBot
 }
 
 // The reward description's parts come in their order: the related record, the counter, the one
-// alternative value the record's script picks, the item, the fixed entry of the first flag, the
-// further value, then the two lists; a part the description leaves empty is skipped.
+// alternative value the record's script picks (a count entry of the summary rows), the item, the
+// fixed entry of the first flag, the further value (the third count entry), then the two lists; a
+// part the description leaves empty is skipped.
 TEST_F(RecordDetailsFixture, theRewardDescriptionsPartsFollowInTheirOrderAndTheScriptPicksOneAlternative)
 {
     using B = NotingRewardBuilders;
     constexpr DID kRelatedRecord = 0x78000033, kItem = 0x70000044;
     NotingRewardBuilders builders(ui.World());
+    services.countEntries = &builders;
     RecordDetailsView* view = View(0x7422);
     ASSERT_NE(view, nullptr);
     services.requiredCount = 3;

@@ -25,13 +25,3 @@ UIElement* RecordRewardEntries::BuildRelatedRecord(DID record)
 {
     return record != InvalidDID ? RewardList::MakeRecordSection(Services(), record) : nullptr;
 }
-
-UIElement* RecordRewardEntries::BuildAlternativeValue(bool first, std::uint32_t value)
-{
-    return value != 0 ? RewardList::MakeAlternativeSection(Services(), first, value) : nullptr;
-}
-
-UIElement* RecordRewardEntries::BuildFurtherValue(std::uint32_t value)
-{
-    return static_cast<std::int32_t>(value) > 0 ? RewardList::MakeValueFSection(Services(), value) : nullptr;
-}

@@ -10,11 +10,8 @@ class RecordRewardEntries final : public RecordRewardBuilders {
 public:
     std::vector<UIElement*> BuildDataElements(DID data, std::uint32_t layoutKey, std::uint32_t layoutEntry,
                                               bool flag) override;
-    // The related record, the alternative values and the further value are the reward list's own
-    // sections, made from its sections' layout.
+    // The related record is the reward list's own record section, made from its sections' layout.
     UIElement* BuildRelatedRecord(DID record) override;
-    UIElement* BuildAlternativeValue(bool first, std::uint32_t value) override;
-    UIElement* BuildFurtherValue(std::uint32_t value) override;
 
     void SetServicesForTest(RewardListServices* services) { m_services = services; }
 

@@ -205,7 +205,7 @@ void RecordDetailsView::AddRewards(DID record, const PropertyCollection& propert
         if (rewards.firstAlternative != 0 || rewards.secondAlternative != 0) {
             const bool first = services.FirstAlternativeApplies(record);
             const std::uint32_t value = first ? rewards.firstAlternative : rewards.secondAlternative;
-            if (value != 0) appendOne(builders.BuildAlternativeValue(first, value));
+            if (value != 0) appendOne(services.MakeAlternativeEntry(first, static_cast<std::int32_t>(value)));
         }
     }
     // The record's item, flagged once the record is complete.
@@ -214,7 +214,7 @@ void RecordDetailsView::AddRewards(DID record, const PropertyCollection& propert
     if (properties.Get(kRewardItem, itemValue) && itemValue.GetUInt(item) && item != InvalidDID)
         append(builders.BuildDataElements(item, kLayoutKey, kItemEntry, services.State(record) == kStateComplete));
     if (described && rewards.fixedEntry) appendOne(MakeMappedEntry(kFixedRewardEntry));
-    if (described && rewards.furtherValue != 0) appendOne(builders.BuildFurtherValue(rewards.furtherValue));
+    if (described && rewards.furtherValue != 0) appendOne(services.MakeFurtherEntry(rewards.furtherValue));
     append(builders.BuildDataElements(record, kLayoutKey, kItemRewardsEntry, true));
     append(builders.BuildDataElements(record, kLayoutKey, kItemRewardsEntry, false));
 }

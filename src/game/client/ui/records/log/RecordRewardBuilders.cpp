@@ -17,16 +17,6 @@ UIElement* RecordRewardBuilders::BuildRelatedRecord(DID)
     return nullptr;
 }
 
-UIElement* RecordRewardBuilders::BuildAlternativeValue(bool, std::uint32_t)
-{
-    return nullptr;
-}
-
-UIElement* RecordRewardBuilders::BuildFurtherValue(std::uint32_t)
-{
-    return nullptr;
-}
-
 RecordRewardBuilders& GetRecordRewardBuilders()
 {
     return g_recordRewardBuilders != nullptr ? *g_recordRewardBuilders : g_defaultRecordRewardBuilders;

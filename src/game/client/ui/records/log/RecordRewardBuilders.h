@@ -21,10 +21,6 @@ public:
                                                       bool flag);
     // The entry that names the related record; null when none is made.
     virtual UIElement* BuildRelatedRecord(DID record);
-    // The entry of one of the two alternative values (the first when first); null when none is made.
-    virtual UIElement* BuildAlternativeValue(bool first, std::uint32_t value);
-    // The entry of the further value; null when none is made.
-    virtual UIElement* BuildFurtherValue(std::uint32_t value);
 };
 
 // The installed builders; null restores the default, which builds nothing.

@@ -79,6 +79,16 @@ bool RecordScriptServices::FirstAlternativeApplies(DID record)
     return InvokeScript_011F_00EF(ScriptArgument(record));
 }
 
+UIElement* RecordScriptServices::MakeAlternativeEntry(bool first, std::int32_t value)
+{
+    return first ? SummaryPanel::MakeCountTooltipA(value) : SummaryPanel::MakeCountTooltipB(value);
+}
+
+UIElement* RecordScriptServices::MakeFurtherEntry(std::uint32_t value)
+{
+    return SummaryPanel::MakeCountTooltipC(value);
+}
+
 PropertyID RecordScriptServices::WatchedPropertyFor(std::uint32_t)
 {
     return 0;

@@ -72,6 +72,10 @@ public:
     virtual bool Rewards(DID record, RecordRewardSummary& out);
     // Whether the first of the reward description's alternative values applies to the record.
     virtual bool FirstAlternativeApplies(DID record);
+    // The entries of the mapped layout that show the first or the second alternative value and the
+    // further value, each with its count and tooltip; null when one cannot be made.
+    virtual UIElement* MakeAlternativeEntry(bool first, std::int32_t value);
+    virtual UIElement* MakeFurtherEntry(std::uint32_t value);
     // The local-player property that describes progress of this kind; 0 for none.
     virtual PropertyID WatchedPropertyFor(std::uint32_t progressKind);
     // An entry of the record views' mapped layout (key 0x1000003F); null when it cannot be made.

@@ -268,37 +268,18 @@ TEST_F(RewardListTest, theRecordDetailsBuildersMakeTheEntriesOfTheListsTheFlagPi
     }
 }
 
-// The details views' single reward entries are the reward list's own sections: the related
-// record's, the alternative value's the caller picks (with its number's text and tooltip), the
-// further value's only above 0; nothing for an empty value.
-TEST_F(RewardListTest, theRecordDetailsSingleEntriesAreTheRewardSectionsWithTheirTexts)
+// A record's details list its reward's related record on the reward list's own record section;
+// the invalid record gives none.
+TEST_F(RewardListTest, theRecordDetailsRelatedRecordIsTheRewardListsRecordSection)
 {
     RecordRewardEntries builders;
     builders.SetServicesForTest(&doubles);
     EXPECT_EQ(builders.BuildRelatedRecord(InvalidDID), nullptr);
-    EXPECT_EQ(builders.BuildAlternativeValue(true, 0), nullptr);
-    EXPECT_EQ(builders.BuildFurtherValue(0), nullptr);
-    EXPECT_EQ(builders.BuildFurtherValue(0xFFFFFFFFu), nullptr) << "a negative further value shows nothing";
     EXPECT_TRUE(doubles.sections.empty());
-    ASSERT_NE(builders.BuildRelatedRecord(kRecord), nullptr);
-    struct Case {
-        bool first;
-        UIElementID section, text;
-    };
-    const auto hasTooltip = [](UIElement* text) {
-        return text != nullptr && (text->GetFlags2() & UIElement::kF2Tooltip) != 0;
-    };
-    for (const Case& c : {Case{true, RewardList::kValueDSection, 0x100034B5}, Case{false, RewardList::kValueESection, 0x1000267E}}) {
-        UIElement* made = builders.BuildAlternativeValue(c.first, 12);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->GetElementID(), c.section);
-        EXPECT_TRUE(hasTooltip(made->FindDescendant(c.text))) << "the value's text child has its tooltip " << c.first;
-    }
-    UIElement* further = builders.BuildFurtherValue(3);
-    ASSERT_NE(further, nullptr);
-    EXPECT_TRUE(hasTooltip(further->FindDescendant(0x100036EE)));
-    EXPECT_EQ(doubles.sections, (std::vector<std::uint32_t>{RewardList::kRecordSection, RewardList::kValueDSection,
-                                                            RewardList::kValueESection, RewardList::kValueFSection}));
+    UIElement* made = builders.BuildRelatedRecord(kRecord);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetElementID(), RewardList::kRecordSection);
+    EXPECT_EQ(doubles.sections, (std::vector<std::uint32_t>{RewardList::kRecordSection}));
 }
 
 TEST_F(RewardListTest, aGrantWithoutANonNegativeAmountIsSkippedUnlessAskedFor)
