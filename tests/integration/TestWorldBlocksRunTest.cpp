@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -533,5 +534,45 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
     EXPECT_LT(entryBefore, line / 10) << "the log listed an entry before the notice";
     EXPECT_GE(entry, line / 2) << "the log lists no entry for the trial";
     EXPECT_GE(name, 20) << "the trial's entry shows no name";
+    EndCleanly();
+}
+
+// The player's flag in the panel's left column mirrors the player's bool: it keeps its off look
+// (brown) until the server sets the flag, takes its on look (cyan) once the server's property
+// message turns the flag on, and goes back to its off look when the server turns it off.
+TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
+{
+    using F = testworld::PlayerFlagPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int area = F::kWidth * F::kHeight;
+    const auto looks = [&](const testsupport::Picture& shot) {
+        return std::pair{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
+                         BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour)};
+    };
+    const auto [offBefore, onBefore] = looks(Shot("player-flag-before"));
+    std::printf("Player flag before: %d off, %d on pixels\n", offBefore, onBefore);
+    EXPECT_GE(offBefore, area / 2) << "the flag's text is not drawn in its off look in the left column";
+    EXPECT_LT(onBefore, area / 10) << "the flag showed on before the server set it";
+    // A slow frame may draw the new look late: look again until it shows.
+    const auto waitFor = [&](bool on, const char* label) {
+        std::pair<int, int> seen{0, 0};
+        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = looks(Shot(label));
+            if ((on ? seen.second : seen.first) >= area / 2) break;
+        }
+        return seen;
+    };
+    testworld::SendPlayerFlag(m_server, true);
+    const auto [offOn, onOn] = waitFor(true, "player-flag-on");
+    std::printf("Player flag on: %d off, %d on pixels\n", offOn, onOn);
+    EXPECT_GE(onOn, area / 2) << "the flag did not take its on look when the server turned the player's flag on";
+    EXPECT_LT(offOn, area / 10);
+    testworld::SendPlayerFlag(m_server, false);
+    const auto [offAgain, onAgain] = waitFor(false, "player-flag-off");
+    std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
+    EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
+    EXPECT_LT(onAgain, area / 10);
     EndCleanly();
 }

@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
@@ -794,6 +795,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
     recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
     element.AddChild(recordLog);
+    // The player's flag in the left column, which looks as the player's flag stands.
+    element.AddChild(PlayerFlagElement());
     ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
     progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
