@@ -105,6 +105,24 @@ TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwi
     EXPECT_FALSE(panel->IsVisible());
 }
 
+// The interface option of the panel's shown switch tells the panels with its notice; the panel
+// looks at the player's switches again whatever it showed before.
+TEST_F(DualSlotPanel, theInterfaceOptionsNoticeHasThePanelLookAtThePlayersSwitchesAgain)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kAllowed, true);
+    ASSERT_TRUE(panel->IsVisible());
+    panel->SetVisible(false);
+    ECM_Game15::SendNotice_10000238();
+    EXPECT_TRUE(panel->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kAllowed, false);
+    panel->SetVisible(true);
+    ECM_Game15::SendNotice_10000238();
+    EXPECT_FALSE(panel->IsVisible());
+}
+
 class MessageRead : public EntityUIWorld {
 protected:
     void SetUp() override
