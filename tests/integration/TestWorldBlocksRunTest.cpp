@@ -440,9 +440,10 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
 
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue), the further value of the record scripts'
-// reward description ("Renown 12" over its purple) and its one item reward (the reward entry's
-// amber, the item's icon and the name the item scripts give it), where nothing showed before.
+// rewards header ("Rewards" over the header's blue), the second alternative value and the further
+// value of the record scripts' reward description ("Standing 5" over its orange-red, "Renown 12"
+// over its purple) and its one item reward (the reward entry's amber, the item's icon and the
+// name the item scripts give it), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
     using D = testworld::RecordDetailsPlace;
@@ -450,7 +451,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 4 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 5 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
     // A slow frame may draw the entries late: look again until the reward's line and its item's
     // name show.
@@ -459,7 +460,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
-        const int rewardTop = D::kY + 3 * D::kEntryHeight;
+        const int rewardTop = D::kY + 4 * D::kEntryHeight;
         const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
         const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
                                            D::kEntryHeight) >= 20;
@@ -472,8 +473,10 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
     const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
     const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
-    // The further value comes before the record's own lists of item rewards.
-    const int furtherTop = headerTop + D::kEntryHeight, rewardTop = furtherTop + D::kEntryHeight;
+    // The alternative value, then the further value, come before the record's own lists of item
+    // rewards.
+    const int alternativeTop = headerTop + D::kEntryHeight, furtherTop = alternativeTop + D::kEntryHeight;
+    const int rewardTop = furtherTop + D::kEntryHeight;
     const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
@@ -504,6 +507,16 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     EXPECT_LT(furtherBefore, line / 10) << "the further value showed before the notice";
     EXPECT_GE(further, line / 2) << "the reward description's further value is not drawn under the rewards header";
     EXPECT_GE(furtherText, 20) << "the further value's section shows no text";
+    // The second alternative value's count entry right under the header, with its text.
+    const int alternative = BlocksPixelsNear(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
+    const int alternativeText = BlocksNearWhite(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight);
+    const int alternativeBefore =
+        BlocksPixelsNear(before, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
+    std::printf("Record details: alternative value %d -> %d pixels (%d light)\n", alternativeBefore, alternative,
+                alternativeText);
+    EXPECT_LT(alternativeBefore, line / 10) << "the alternative value showed before the notice";
+    EXPECT_GE(alternative, line / 2) << "the reward description's second alternative value is not drawn under the header";
+    EXPECT_GE(alternativeText, 20) << "the alternative value's count entry shows no text";
     EndCleanly();
 }
 

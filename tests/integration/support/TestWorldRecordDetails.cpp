@@ -24,7 +24,8 @@ namespace {
 
 constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
               kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343,
-              kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345;
+              kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345,
+              kRewardAlternativePicture = 0x41000348;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -80,6 +81,14 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     further.actions.push_back(furtherImage);
     further.AddChild(Element(SummaryPanelRows::kCountCText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
     entries->AddElement(further);
+    // The second alternative value: the summary rows' second count, a strip of its colour with
+    // the value's text.
+    ElementDesc alternative = Element(SummaryPanelRows::kCountB, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* alternativeImage = new SetImageAction();
+    alternativeImage->image = kRewardAlternativePicture;
+    alternative.actions.push_back(alternativeImage);
+    alternative.AddChild(Element(SummaryPanelRows::kCountBText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(alternative);
     // The record log's entry: a strip of its colour, the record's name in its text child.
     ElementDesc logEntry = Element(RecordLogPanel::kOpenEntry, kRecordLogEntryClass, 0, 0, RecordLogPlace::kWidth,
                                    RecordLogPlace::kHeight);
@@ -103,6 +112,8 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRecordLogEntryPicture, RecordLogPlace::kEntryColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRewardAlternativePicture, P::kAlternativeColour, 32, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)

@@ -360,7 +360,8 @@ constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
 // Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
 // the description's native that sets its further value (the description, the value).
-constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010;
+constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010,
+                        kSetRewardSecondAlternative = 0x0E0F000D;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -1138,12 +1139,15 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
-    // (the record, the reward description's reference): every record's description gives only
-    // the further value, RecordDetailsPlace::kFurtherValue (a native's first argument is the last
-    // one pushed: the description, the value).
+    // (the record, the reward description's reference): every record's description gives the
+    // further value, RecordDetailsPlace::kFurtherValue, and the second alternative value,
+    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed:
+    // the description, the value).
     const std::uint32_t recordRewards = as.Here();
     as.Enter(0, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
     as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+    as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
+    as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
     as.Op(19);
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();

@@ -73,6 +73,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0DC00534, {u"Not collected"}, {}},
         // A record's further reward value, in the record details.
         {0x1000003C, 0x0C61A133, {u"Renown ", u""}, {0x0000539D}},
+        // A record's second alternative reward value, in the record details.
+        {0x1000003C, 0x0C5DD904, {u"Standing ", u""}, {0x00000590}},
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
