@@ -42,6 +42,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
@@ -420,6 +421,12 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+// The ground command's name follows the reward item's; the native that asks for a spot on the
+// ground (the asker's number, the valid and invalid marker scripts, the least and the greatest
+// reach, the marker's scale).
+constexpr std::uint32_t kGroundNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kAskForGround = 0x0E5A0001;
+constexpr std::uint16_t kSixArguments = 6 * 8;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -912,6 +919,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(kGroundCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -949,6 +957,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kGroundNames, kGroundFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -996,6 +1005,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // "ground" (self, the text, the words): a spot on the ground is asked for with the asker's
+    // number 1, the default marker scripts (0), no least reach, kGroundTargetReach and scale 1 (a
+    // native's first argument is the last one pushed).
+    const std::uint32_t ground = as.Here();
+    as.Enter(0, 3).PushFloat(1.0f).PushFloat(kGroundTargetReach).PushFloat(0.0f).PushInt(0).PushInt(0).PushInt(1);
+    as.CallNative(kAskForGround, kSixArguments).Op(10);
     as.Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
@@ -1625,9 +1641,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2025,6 +2041,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
 {
     layout.masterEntries.push_back({kProgramMapSelector, kProgramMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(kProgramMap, {{kProgramKey, kProgram}}));
+    layout.objectMapEntries.push_back({kGroundMarkerKey, kAimMarkerObject});
     layout.gameLogicFiles.push_back(content::ContentFile(kProgram, ProgramObject(), dataVersion));
     // The player is made from its script data object; its properties name the player's
     // description, from which its body, looks and motion come.

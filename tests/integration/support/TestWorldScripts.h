@@ -228,6 +228,14 @@ inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // shows how many wait there.
 inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
 inline constexpr char16_t kQueueAlertCommand[] = u"queue";
+// "ground" has the scripts ask for a spot on the ground (notice 0x10000444 through its native
+// 0x0E5A0001): the world view's ground targeting begins with the marker the data map names
+// (the object map's key kGroundMarkerKey: the launcher's aim marker), which follows the pointer
+// over the ground within kGroundTargetReach of the player until a click confirms it.
+inline constexpr std::uint32_t kGroundFunction = (std::uint32_t{224} << 16) | 39;
+inline constexpr char16_t kGroundCommand[] = u"ground";
+inline constexpr std::uint32_t kGroundMarkerKey = 0x10000042;
+inline constexpr float kGroundTargetReach = 40.0f;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
