@@ -138,15 +138,17 @@ ElementDesc ChatWindowDesc()
     pane.properties.SetBool(PropertyID{1143}, true);
     page.AddChild(pane);
     window.AddChild(page);
-    // The send channel's label at the input line's left, in the input row.
+    // The input row: its edge, the send channel's label and the input line, which the window
+    // places after the label once the label names the channel.
     ElementDesc inputRow = Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
     window.properties.SetEnum(kChatChannelLabel, C::kChannelLabel);
-    inputRow.AddChild(Element(C::kChannelLabel, 16, 0, 0, C::kLabelWidth, C::kInputHeight));
-    window.AddChild(inputRow);
-    ElementDesc input = Element(C::kInput, 0x1000006C, 8 + C::kLabelWidth, C::kInputY, C::kWidth - 16 - C::kLabelWidth,
-                                C::kInputHeight);
+    inputRow.AddChild(Element(C::kInputRowEdge, 14, 0, 0, C::kRowEdgeWidth, C::kRowEdgeHeight));
+    inputRow.AddChild(Element(C::kChannelLabel, 16, C::kRowEdgeWidth, 0, C::kLabelWidth, C::kInputHeight));
+    ElementDesc input = Element(C::kInput, 0x1000006C, C::kRowEdgeWidth + C::kLabelWidth, 0,
+                                C::kWidth - 16 - 2 * C::kRowEdgeWidth - C::kLabelWidth, C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
-    window.AddChild(input);
+    inputRow.AddChild(input);
+    window.AddChild(inputRow);
     AnchorToNearestEdges(window);
     return window;
 }

@@ -45,9 +45,11 @@ struct InterfacePanel {
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
                                    kInput = 0x10000124, kStrip = 0x1000030B,
-                                   kInputRow = 0x10000125, kChannelLabel = 0x10000126;
-    // The send channel's label left of the input line.
-    static constexpr int kLabelWidth = 48;
+                                   kInputRow = 0x10000125, kChannelLabel = 0x10000312, kInputRowEdge = 0x10000311;
+    // The input row: an edge at its left (and its width kept free at the right), the send
+    // channel's label after it, laid out kLabelWidth wide and made as wide as its text by the
+    // window, and the input line in the rest of the row.
+    static constexpr int kLabelWidth = 32, kRowEdgeWidth = 4, kRowEdgeHeight = 12;
     static constexpr int kX = 16, kY = 672, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
     // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.

@@ -33,6 +33,7 @@
 #include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "shell/prefs/UserDataFolder.h"
 
@@ -495,8 +496,32 @@ UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
 
 void ChatWindow::LayoutTabStrip()
 {
+    if (!IsPrimary() || m_inputRow == nullptr) return;
     // The primary window's strip shares its row's width with the input row below it.
-    if (m_tabStrip != nullptr && IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+    if (m_tabStrip != nullptr) m_tabStrip->FitTabs();
+    LayoutInputRow();
+}
+
+bool ChatWindow::LayoutInputRow()
+{
+    UIElement* edge = m_inputRow != nullptr ? m_inputRow->FindDescendant(kInputRowEdgeElement) : nullptr;
+    UIElement_Text* label = AsTextElement(FindChildElementOfType16(m_inputRow, kInputRowLabelElement));
+    if (edge == nullptr || label == nullptr || m_inputLine == nullptr) return false;
+    // The edge at the row's left, the label as wide as its text after it, and the input line in
+    // what is left (an edge's width kept free at the right too).
+    const std::int32_t rowWidth = m_inputRow->GetWidth(), rowHeight = m_inputRow->GetHeight();
+    const std::int32_t edgeWidth = edge->GetWidth(), labelWidth = label->GetWidth();
+    edge->SetPosition(0, (rowHeight - edge->GetHeight()) / 2);
+    label->SetPosition(edgeWidth, 0);
+    label->SetSize(labelWidth, rowHeight);
+    m_inputLine->SetPosition(edgeWidth + labelWidth, 0);
+    m_inputLine->SetSize(std::max(0, rowWidth - 2 * edgeWidth - labelWidth), rowHeight);
+    if (labelWidth != m_laidOutLabelWidth)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: the input row holds the label %d wide and the input line at %d, %d wide\n",
+                         labelWidth, edgeWidth + labelWidth, m_inputLine->GetWidth());
+    m_laidOutLabelWidth = labelWidth;
+    return true;
 }
 
 void ChatWindow::RefreshTabStrip()
@@ -1164,6 +1189,9 @@ bool ChatWindow::RefreshChannelLabel()
     const FloatColour colour = ChannelColour(channel, m_labelOwnColour, *text);
     text->SetColour(colour, false);
     text->SetTextContent(label);
+    // The label takes its text's width, and the input line the rest of the row.
+    SizeToText(text, label);
+    LayoutTabStrip();
     if (m_inputLine != nullptr) {
         const FloatColour typed = ChannelColour(channel, m_inputOwnColour, *m_inputLine);
         Color now;

@@ -117,8 +117,14 @@ public:
     void FocusInput();
     // Closes the two list windows (the game notice 0x1000004D for each).
     void CloseListWindows();
-    // Fits the primary window's tab strip to the width it shares with the input row.
+    // Fits the primary window's tab strip to the width it shares with the input row, and lays
+    // the input row out.
     void LayoutTabStrip();
+    // The input row's edge (0x10000311) at its left, vertically centred; the send channel's
+    // label (the text 0x10000312) after it at the row's height; the input line after the label
+    // in the rest of the row less the edge's width. False when one of the three is missing.
+    static constexpr UIElementID kInputRowEdgeElement = 0x10000311, kInputRowLabelElement = 0x10000312;
+    bool LayoutInputRow();
     bool EscapeInput();
     // The channel label names the send channel (with a tell's partner); false when there is no
     // label, no player or no name for the channel.
@@ -307,5 +313,6 @@ private:
     // What the channel label shows: the channel and the partner it named last.
     chatui::ChatChannelMask m_labelChannel = 0;
     std::u16string m_labelTarget;
+    std::int32_t m_laidOutLabelWidth = -1;
     std::optional<FloatColour> m_labelOwnColour, m_inputOwnColour;
 };
