@@ -26,6 +26,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatPane.h"
 #include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
@@ -60,6 +61,16 @@ UIElement_Text* FirstText(UIElement* element)
     if (auto* text = AsTextElement(element)) return text;
     for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
         if (UIElement_Text* found = FirstText(child)) return found;
+    return nullptr;
+}
+
+// The first chat pane at or below the element.
+ChatPane* FirstPane(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (auto* pane = dynamic_cast<ChatPane*>(element)) return pane;
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (ChatPane* found = FirstPane(child)) return found;
     return nullptr;
 }
 
@@ -135,8 +146,12 @@ void ChatWindow::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     std::uint32_t id = 0;
     m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
-    if (m_ownPaneText == nullptr) m_ownPaneText = FirstText(m_pageContainer);
-    if (m_paneText == nullptr) m_paneText = m_ownPaneText;
+    // A page that holds a chat pane shows a line element a line; one with only a text shows
+    // the lines in that text.
+    if (m_ownPane == nullptr) m_ownPane = FirstPane(m_pageContainer);
+    if (m_ownPane == nullptr && m_ownPaneText == nullptr) m_ownPaneText = FirstText(m_pageContainer);
+    if (m_ownPane == nullptr && m_paneText == nullptr) m_paneText = m_ownPaneText;
+    ChatPane* const pane = CurrentPane();
     UIElement* strip = FindDescendant(kTabStripElement);
     m_tabStrip = strip != nullptr && strip->IsA(ChatTabStrip::kClassId) != nullptr ? dynamic_cast<ChatTabStrip*>(strip)
                                                                                     : nullptr;
@@ -161,7 +176,8 @@ void ChatWindow::UpdateChildren()
         if (!m_announced)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "ChatWindow: primary window built, %s input line, %s pane\n",
-                             m_inputLine != nullptr ? "with" : "without", m_paneText != nullptr ? "with" : "without");
+                             m_inputLine != nullptr ? "with" : "without",
+                             pane != nullptr || m_paneText != nullptr ? "with" : "without");
         m_announced = true;
     }
 }
@@ -469,15 +485,25 @@ void ChatWindow::ShowActivePage()
         MakeConversationList(*active);
     const bool listShown = m_conversationList != nullptr && active == m_conversationListTab;
     UIElement_Text* wanted = m_ownPaneText;
+    ChatPane* wantedPane = m_ownPane;
     if (m_conversationList != nullptr) {
         m_conversationList->SetVisible(listShown);
         if (listShown) {
             if (m_conversationList->Refresh())
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the conversation list shows %d entries\n",
                                  m_conversationList->GetList() != nullptr ? m_conversationList->GetList()->GetItemCount() : 0);
-            if (UIElement_Text* text = FirstText(m_conversationList->GetPageContainer())) wanted = text;
+            // The selected conversation's own pane stands in the list's page; a page with only a
+            // text shows the conversation's lines in it.
+            if (ChatPane* pane = FirstPane(m_conversationList->GetPageContainer())) {
+                wantedPane = pane;
+                wanted = nullptr;
+            } else if (UIElement_Text* text = FirstText(m_conversationList->GetPageContainer())) {
+                wanted = text;
+                wantedPane = nullptr;
+            }
         }
     }
+    if (m_ownPane != nullptr) m_ownPane->SetVisible(wantedPane == m_ownPane);
     if (m_ownPaneText != nullptr) m_ownPaneText->SetVisible(wanted == m_ownPaneText);
     if (wanted != m_paneText) {
         m_paneText = wanted;
@@ -1060,6 +1086,14 @@ bool ChatWindow::HandleCommand(std::uint32_t command)
     }
 }
 
+ChatPane* ChatWindow::CurrentPane() const
+{
+    // While the tells tab shows its list, the selected conversation's pane in the list's page.
+    if (m_conversationList != nullptr && m_conversationList->IsVisible())
+        return FirstPane(m_conversationList->GetPageContainer());
+    return m_ownPane;
+}
+
 const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
 {
     return PaneSource().Lines();
@@ -1067,6 +1101,16 @@ const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
 
 bool ChatWindow::PagePane(std::uint32_t command)
 {
+    if (ChatPane* pane = CurrentPane()) {
+        const ChatPane::Paging paging = command == kCommandPageUp     ? ChatPane::Paging::PageUp
+                                        : command == kCommandPageDown ? ChatPane::Paging::PageDown
+                                        : command == kCommandFirstLine ? ChatPane::Paging::First
+                                                                       : ChatPane::Paging::Newest;
+        if (!pane->Page(paging)) return false;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane paged (%u), %zu pixels above the newest\n",
+                         command, GetPaneScroll());
+        return true;
+    }
     if (m_paneText == nullptr || PaneLines().empty()) return false;
     // The view moves by the pane's height (less a line, so one line stays in sight), wrapped lines
     // and all: a listing longer than the pane reads page by page.
@@ -1093,6 +1137,7 @@ std::int32_t ChatWindow::PaneBottom() const
 
 std::size_t ChatWindow::GetPaneScroll() const
 {
+    if (const ChatPane* pane = CurrentPane()) return static_cast<std::size_t>(pane->ScrollAboveNewest());
     if (m_paneText == nullptr) return 0;
     return static_cast<std::size_t>(std::max(PaneBottom() - m_paneText->GetScrollY(), 0));
 }
@@ -1372,6 +1417,10 @@ void ChatWindow::FollowPane(bool wasAtBottom, std::int32_t keepAt)
 void ChatWindow::UpdatePane()
 {
     ShowActivePage();
+    if (ChatPane* pane = CurrentPane()) {
+        pane->Show(&PaneSource());
+        return;
+    }
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     const auto& lines = source.Lines();
@@ -1430,6 +1479,10 @@ void ChatWindow::AppendPaneLine(const chatui::ChatPaneLine& line)
 void ChatWindow::RefreshPane()
 {
     ShowActivePage();
+    if (ChatPane* pane = CurrentPane()) {
+        pane->Show(&PaneSource());
+        return;
+    }
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     // The same lines again keep the view where it stood; other lines (another tab) start at the

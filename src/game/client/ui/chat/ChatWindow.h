@@ -37,6 +37,7 @@
 #include "game/client/ui/chat/ChatSendState.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 
+class ChatPane;
 class ChatTabStrip;
 class PropertyCollection;
 class TellConversationList;
@@ -219,6 +220,8 @@ public:
 
     UIElement_Text* GetInputLine() const { return m_inputLine; }
     UIElement_Text* GetPaneText() const { return m_paneText; }
+    // The chat pane the lines are shown in now (the window's own, or the selected conversation's).
+    ChatPane* GetPane() const { return CurrentPane(); }
     const chatui::ChatPaneLines& GetLines() const { return m_lines; }
     chatui::ChatTabSet* GetTabs() const { return m_tabs.get(); }
     UIElement_Text* GetTabStripText() const { return m_tabStripText; }
@@ -257,6 +260,7 @@ private:
     // The active tab's page in the page container: the conversation list for the tells tab, the
     // pane's text otherwise; the lines then go to the text that page shows.
     void ShowActivePage();
+    ChatPane* CurrentPane() const;
     void MakeConversationList(const chatui::ChatTabState& tab);
     void DropConversationList();
     chatui::ChatTabSet& Tabs();
@@ -270,7 +274,9 @@ private:
     UIElement* m_pageContainer = nullptr;
     UIElement* m_inputRow = nullptr;
     UIElement_Text* m_inputLine = nullptr;
-    // The text the lines are shown in now, and the window's own pane text.
+    // The window's own pane (CurrentPane the one the lines are shown in now); without a pane, the text they are
+    // shown in and the window's own text.
+    ChatPane* m_ownPane = nullptr;
     UIElement_Text* m_paneText = nullptr;
     UIElement_Text* m_ownPaneText = nullptr;
     TellConversationList* m_conversationList = nullptr;
