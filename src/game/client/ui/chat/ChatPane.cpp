@@ -8,20 +8,7 @@
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
-
-namespace {
-
-// The text part of a line element: the element itself, or the first text below it.
-UIElement_Text* TextPart(UIElement* element)
-{
-    if (element == nullptr) return nullptr;
-    if (UIElement* text = element->IsA(UIElement_Text::kClassNumber)) return static_cast<UIElement_Text*>(text);
-    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        if (UIElement_Text* found = TextPart(child)) return found;
-    return nullptr;
-}
-
-} // namespace
+#include "game/client/ui/elements/base/ElementLookup.h"
 
 void ChatPane::UpdateChildren()
 {
@@ -46,7 +33,7 @@ std::size_t ChatPane::LineCount() const
 UIElement_Text* ChatPane::LineText(std::size_t index) const
 {
     if (m_list == nullptr || index >= LineCount()) return nullptr;
-    return TextPart(m_list->GetItem(static_cast<std::int32_t>(index)));
+    return FirstTextAtOrBelow(m_list->GetItem(static_cast<std::int32_t>(index)));
 }
 
 void ChatPane::Show(const chatui::ChatPaneLines* lines)
@@ -109,7 +96,7 @@ UIElement* ChatPane::MakeLine(const chatui::ChatPaneLine& line)
     UIElementManager* manager = GetUIElementManager();
     if (manager == nullptr || !GetIntProperty(kLineLayoutElement, element) || element == 0) return nullptr;
     UIElement* made = manager->CreateElementFromMappedLayout(nullptr, kChatLayoutKey, static_cast<UIElementID>(element));
-    UIElement_Text* text = TextPart(made);
+    UIElement_Text* text = FirstTextAtOrBelow(made);
     if (text == nullptr) {
         if (made != nullptr) made->DestroyLater();
         return nullptr;

@@ -54,16 +54,6 @@ std::u16string CommandWordText(std::uint32_t token)
     return ToWideText(info.GetText());
 }
 
-// The first text element at or below the element.
-UIElement_Text* FirstText(UIElement* element)
-{
-    if (element == nullptr) return nullptr;
-    if (auto* text = AsTextElement(element)) return text;
-    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        if (UIElement_Text* found = FirstText(child)) return found;
-    return nullptr;
-}
-
 // The first chat pane at or below the element.
 ChatPane* FirstPane(UIElement* element)
 {
@@ -149,13 +139,13 @@ void ChatWindow::UpdateChildren()
     // A page that holds a chat pane shows a line element a line; one with only a text shows
     // the lines in that text.
     if (m_ownPane == nullptr) m_ownPane = FirstPane(m_pageContainer);
-    if (m_ownPane == nullptr && m_ownPaneText == nullptr) m_ownPaneText = FirstText(m_pageContainer);
+    if (m_ownPane == nullptr && m_ownPaneText == nullptr) m_ownPaneText = FirstTextAtOrBelow(m_pageContainer);
     if (m_ownPane == nullptr && m_paneText == nullptr) m_paneText = m_ownPaneText;
     ChatPane* const pane = CurrentPane();
     UIElement* strip = FindDescendant(kTabStripElement);
     m_tabStrip = strip != nullptr && strip->IsA(ChatTabStrip::kClassId) != nullptr ? dynamic_cast<ChatTabStrip*>(strip)
                                                                                     : nullptr;
-    m_tabStripText = m_tabStrip == nullptr ? FirstText(strip) : nullptr;
+    m_tabStripText = m_tabStrip == nullptr ? FirstTextAtOrBelow(strip) : nullptr;
     Tabs();
     id = 0;
     m_inputLine = GetEnumProperty(kInputLineElement, id) ? AsTextElement(FindChildElementOfType16(this, id))
@@ -497,7 +487,7 @@ void ChatWindow::ShowActivePage()
             if (ChatPane* pane = FirstPane(m_conversationList->GetPageContainer())) {
                 wantedPane = pane;
                 wanted = nullptr;
-            } else if (UIElement_Text* text = FirstText(m_conversationList->GetPageContainer())) {
+            } else if (UIElement_Text* text = FirstTextAtOrBelow(m_conversationList->GetPageContainer())) {
                 wanted = text;
                 wantedPane = nullptr;
             }
@@ -1191,7 +1181,7 @@ UIElement_Text* ChatWindow::GetChannelLabelText() const
 {
     std::uint32_t id = 0;
     if (!GetEnumProperty(kChannelLabelElement, id) || id == 0) return nullptr;
-    return FirstText(const_cast<ChatWindow*>(this)->FindDescendant(id));
+    return FirstTextAtOrBelow(const_cast<ChatWindow*>(this)->FindDescendant(id));
 }
 
 FloatColour ChatWindow::ChannelColour(chatui::ChatChannelMask channel, std::optional<FloatColour>& own,

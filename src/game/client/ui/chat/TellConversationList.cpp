@@ -20,16 +20,6 @@ UIElement_ListBox* ListBoxIn(UIElement* holder)
     return nullptr;
 }
 
-// The first text element at or below the element.
-UIElement_Text* TextAtOrBelow(UIElement* element)
-{
-    if (element == nullptr) return nullptr;
-    if (UIElement_Text* text = AsTextElement(element)) return text;
-    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        if (UIElement_Text* found = TextAtOrBelow(child)) return found;
-    return nullptr;
-}
-
 } // namespace
 
 void TellConversationEntry::UpdateChildren()
@@ -157,7 +147,7 @@ void TellConversationList::ShowConversations()
         if (entry != nullptr) entry->Bind(this, conversation);
         // The partner's name on the entry's select button (on the item itself when it is a text).
         UIElement* caption = entry != nullptr ? entry->FindDescendant(TellConversationEntry::kSelectButton) : nullptr;
-        if (UIElement_Text* text = caption != nullptr ? TextAtOrBelow(caption) : AsTextElement(item))
+        if (UIElement_Text* text = caption != nullptr ? FirstTextAtOrBelow(caption) : AsTextElement(item))
             text->SetLiteralText(chatui::ToRefText(conversation->partnerName));
         if (entry != nullptr) ShowMarks(*entry);
         item->SetSize(m_list->GetWidth(), item->GetHeight());
