@@ -407,6 +407,41 @@ TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
     EndCleanly();
 }
 
+// The second tab (Trade) takes the test world's lines behind the first: its highlight shows at its
+// right end, the first tab's does not; chosen, its highlight goes.
+TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilChosen)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8;
+    const auto highlight = [&](const testsupport::Picture& shot, int tab) {
+        return NearColourIn(shot, tabLeft + tab * C::kTabWidth + C::TabMarkX(false), C::kY + C::kTabMarkY, C::kTabMarkWidth,
+                            C::kTabMarkHeight, C::kTabHighlightColour);
+    };
+    int second = 0, first = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture shot = Shot("tab-highlight");
+        first = highlight(shot, 0);
+        second = highlight(shot, 1);
+        std::printf("The tabs' highlights: %d pixels on the first, %d on the second\n", first, second);
+        if (second >= 15) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(second, 15) << "the tab behind the active one shows no highlight";
+    EXPECT_LT(first, 5) << "the active tab shows a highlight";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth + C::kTabWidth / 3,
+                                           C::kY + C::kStripHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        second = highlight(Shot("tab-chosen"), 1);
+        if (second < 5) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_LT(second, 5) << "the chosen tab still shows its highlight";
+    EndCleanly();
+}
+
 // The first tab's menu offers the tells tab (the player's option is off); its row adds the tab to
 // the strip. A tell from another player then opens its conversation there (the player's option
 // makes one for each new partner) and the first tab's pane shows the tell as a line of the tell

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/math/Color.h"
@@ -111,6 +112,8 @@ constexpr UIElementID kChatTabElement = 0x1000031A;
 constexpr PropertyID kWindowMovable = 1685;
 constexpr PropertyID kChatStripRowFlow = 441, kChatStripSelectOnPress = 1763, kChatStripColumns = 514;
 constexpr PropertyID kChatTabIndex = 0x100013CB, kChatTabIsTells = 0x10001630, kChatTabIsNotTells = 1607;
+// The children a tab names as its highlight and its log indicator.
+constexpr PropertyID kChatTabHighlight = 0x10000D23, kChatTabLogIndicator = 0x10001ACA;
 
 // The chat panes' values: the chat layout's element a line is made from, a line text's size
 // mode (its layout's width, its text's height), and a conversation entry's pane element.
@@ -254,9 +257,20 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
 std::vector<std::uint8_t> ChatTabLayout(std::uint32_t dataVersion)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
-    layout->SetDID(ChatWindowPlace::kTabLayout);
-    layout->AddElement(Element(kChatTabElement, kChatTabClass, 0, 0, ChatWindowPlace::kTabWidth,
-                               ChatWindowPlace::kStripHeight));
+    using C = ChatWindowPlace;
+    layout->SetDID(C::kTabLayout);
+    ElementDesc tab = Element(kChatTabElement, kChatTabClass, 0, 0, C::kTabWidth, C::kStripHeight);
+    for (const auto& [property, id, image, log] :
+         {std::tuple{kChatTabHighlight, C::kTabHighlight, C::kTabHighlightPicture, false},
+          std::tuple{kChatTabLogIndicator, C::kTabLogIndicator, C::kTabLogPicture, true}}) {
+        tab.properties.SetEnum(property, id);
+        ElementDesc mark = Element(id, 14, C::TabMarkX(log), C::kTabMarkY, C::kTabMarkWidth, C::kTabMarkHeight);
+        auto* picture = new SetImageAction();
+        picture->image = image;
+        mark.actions.push_back(picture);
+        tab.AddChild(mark);
+    }
+    layout->AddElement(tab);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -509,6 +523,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kChatTabIsTells, PropertyType::Bool},
                                   {kChatTabIsNotTells, PropertyType::Bool},
                                   {kChatLineElement, PropertyType::Int},
+                                  {kChatTabHighlight, PropertyType::Enum},
+                                  {kChatTabLogIndicator, PropertyType::Enum},
                                   {kConversationPane, PropertyType::Enum}});
     // The number of tabs the strip shows beside each other (its columns).
     if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kChatStripColumns) == nullptr)
@@ -553,6 +569,9 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     itemFile.bytes = proptest::WriteDBProperties(kItemData, item);
     layout.gameLogicFiles.push_back(std::move(itemFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemPicture, kItemPictureColour, 32, dataVersion));
+    for (const auto& [picture, colour] : {std::pair{ChatWindowPlace::kTabHighlightPicture, ChatWindowPlace::kTabHighlightColour},
+                                          std::pair{ChatWindowPlace::kTabLogPicture, ChatWindowPlace::kTabLogColour}})
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, 0xFF000000u | colour, 32, dataVersion));
     Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
     layout.looseFiles.emplace_back(InterfacePanel::kEmblemFile, EmblemPicture());
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));

@@ -62,6 +62,13 @@ struct ChatWindowPlace {
     // A titled menu's title bar, above its rows.
     static constexpr int kMenuTitleHeight = 20;
     static constexpr int kTabWidth = 96;
+    // A tab's marks at its right end: its highlight (a tab behind the active one with lines the
+    // player has not seen) and its log indicator (the tab logs), each a block of one colour.
+    static constexpr std::uint32_t kTabHighlight = 0x10000337, kTabLogIndicator = 0x10000338;
+    static constexpr std::uint32_t kTabHighlightPicture = 0x41000A27, kTabLogPicture = 0x41000A28;
+    static constexpr std::uint32_t kTabHighlightColour = 0xFFA000, kTabLogColour = 0x00C0FF;
+    static constexpr int kTabMarkWidth = 6, kTabMarkHeight = 8, kTabMarkY = 4;
+    static constexpr int TabMarkX(bool log) { return kTabWidth - (log ? 2 : 1) * (kTabMarkWidth + 2); }
 };
 // The chat panes' lines: a pane's list box holds one line element a chat line, made from the chat
 // layout (the layout map's 0x10000007, which the manager's windows come from too); a tell

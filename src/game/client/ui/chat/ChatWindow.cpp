@@ -1362,6 +1362,8 @@ void ChatWindow::SendInput()
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
     Tabs().DeliverLine(channel, text);
+    // A tab behind the active one that took the line shows its highlight.
+    if (m_tabStrip != nullptr) m_tabStrip->ShowMarks(Tabs());
     if (!m_lines.AcceptLine(channel, text)) {
         // The active tab may have taken it all the same.
         UpdatePane();

@@ -16,6 +16,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabMenu.h"
+#include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversationList.h"
@@ -286,6 +288,73 @@ TEST_F(ChatPaneElement, eachConversationHasItsOwnPaneAndTheSelectedOneStandsInTh
     EXPECT_EQ(paneOf(2)->LineCount(), 2u);
     shown->SetConversations(nullptr);
     EXPECT_EQ(shown->GetPageContainer()->GetFirstChild(), nullptr) << "the shown pane went with its entry";
+}
+
+// A tab behind the active one that takes a line shows its highlight (the child its element names)
+// until it is chosen; the active tab never does. A tab that logs shows its log indicator.
+TEST_F(ChatPaneElement, aTabBehindTheActiveOneShowsItsHighlightUntilChosenAndALoggingTabItsIndicator)
+{
+    constexpr std::uint32_t kTabKey = 0x7F50;
+    constexpr DID kTabLayout = 0x21007F50;
+    constexpr UIElementID kWindow = 0x7F51, kHighlight = 0x7F52, kLogIndicator = 0x7F53;
+    if (MasterProperty* table = MasterProperty::Get())
+        for (const auto& [id, type] : {std::pair{ChatWindow::kTabLayout, PropertyType::Enum},
+                                       std::pair{ChatTabStrip::kHighlightElement, PropertyType::Enum},
+                                       std::pair{ChatTabStrip::kLogIndicatorElement, PropertyType::Enum},
+                                       std::pair{ChatTabStrip::kTabIndex, PropertyType::Int},
+                                       std::pair{ChatTabStrip::kIsTellsTab, PropertyType::Bool},
+                                       std::pair{ChatTabStrip::kIsNotTellsTab, PropertyType::Bool}})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    entities.MapLayoutKeys({{ChatPane::kChatLayoutKey, kChatLayout}, {kTabKey, kTabLayout}});
+    ElementDesc tab = uitest::MakeDesc(ChatWindow::kTabLayoutElement, 0x1000004B, 0, 0, 60, 16);
+    for (const auto& [property, id] : {std::pair{ChatTabStrip::kHighlightElement, kHighlight},
+                                       std::pair{ChatTabStrip::kLogIndicatorElement, kLogIndicator}}) {
+        PropertyValue child(property);
+        child.SetEnum(id);
+        tab.properties.Set(child);
+        tab.AddChild(uitest::MakeDesc(id, 14, 50, 4, 6, 8));
+    }
+    layouts.Add(kTabLayout)->AddElement(tab);
+    chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
+    ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
+    PropertyValue tabLayout(ChatWindow::kTabLayout);
+    tabLayout.SetEnum(kTabKey);
+    desc.properties.Set(tabLayout);
+    desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, ChatTabStrip::kClassId, 0, 0, 300, 16));
+    auto* window = dynamic_cast<ChatWindow*>(kit.World().Build(desc));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetTabStrip(), nullptr);
+    chatui::ChatTabState* first = window->GetTabs()->CreateTab(StringInfo(), 0x10);
+    chatui::ChatTabState* second = window->GetTabs()->CreateTab(StringInfo(), 0x10);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ASSERT_TRUE(window->SelectTab(first));
+    const auto mark = [&](const chatui::ChatTabState* of, UIElementID id) {
+        UIElement* item = window->GetTabStrip()->ItemOfTab(of);
+        UIElement* child = item != nullptr ? item->FindDescendant(id) : nullptr;
+        return child != nullptr && child->IsVisible();
+    };
+    EXPECT_FALSE(mark(first, kHighlight));
+    EXPECT_FALSE(mark(second, kHighlight));
+    EXPECT_FALSE(mark(second, kLogIndicator));
+
+    chatui::ChatLineRouter::Get()->Deliver({0x10, u"Guide: news"});
+    EXPECT_FALSE(mark(first, kHighlight)) << "the active tab has seen its line";
+    EXPECT_TRUE(mark(second, kHighlight));
+    ASSERT_TRUE(window->SelectTab(second));
+    EXPECT_FALSE(mark(second, kHighlight)) << "chosen, its lines are seen";
+
+    chatui::ChatLogTexts texts;
+    texts.date = [](std::int32_t, std::int32_t, std::int32_t) { return std::u16string(u"today"); };
+    texts.fileName = [](const std::u16string&, const std::u16string&, std::uint32_t n) {
+        const std::string number = std::to_string(n);
+        return u"chat-pane-test-" + std::u16string(number.begin(), number.end()) + u".txt";
+    };
+    window->GetTabs()->SetLogSetup(::testing::TempDir(), texts);
+    ASSERT_TRUE(window->ExecuteTabCommand(second, chatui::kTabStartLogCommand));
+    EXPECT_TRUE(mark(second, kLogIndicator));
+    EXPECT_FALSE(mark(first, kLogIndicator));
+    ASSERT_TRUE(window->ExecuteTabCommand(second, chatui::kTabStopLogCommand));
+    EXPECT_FALSE(mark(second, kLogIndicator));
 }
 
 } // namespace chat_pane_test
