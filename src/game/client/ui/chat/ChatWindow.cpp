@@ -121,6 +121,7 @@ ChatWindow::~ChatWindow()
     if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
         if (m_routerListener != 0) router->RemoveListener(m_routerListener);
         if (m_tellListener != 0) router->RemoveListener(m_tellListener);
+        if (m_statusListener != 0) router->RemoveListener(m_statusListener);
         if (m_linkListener != 0) router->RemoveListener(m_linkListener);
     }
 }
@@ -179,6 +180,8 @@ void ChatWindow::ListenToRouter()
     m_routerListener =
         router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
     m_tellListener = router->AddTellListener([this](const chatui::RoutedTell& tell) { ShowTell(tell); });
+    m_statusListener =
+        router->AddTellStatusListener([this](const chatui::RoutedTellStatus& status) { ShowTellStatus(status); });
     // Only the primary window takes link requests (OnLinkRequest refuses them elsewhere).
     m_linkListener = router->AddLinkListener([this](const chatui::RoutedLinkRequest& request) {
         const bool taken = OnLinkRequest(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(),
@@ -207,6 +210,19 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
         ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
     else
         UpdatePane();
+}
+
+void ChatWindow::ShowTellStatus(const chatui::RoutedTellStatus& status)
+{
+    chatui::ChatTabSet& tabs = Tabs();
+    for (std::size_t i = 0; i < tabs.Count(); ++i) {
+        chatui::ChatTabState* tab = tabs.TabAt(i);
+        if (tab == nullptr || !tab->tells || tab->conversations == nullptr) continue;
+        tab->conversations->OnTellStatus(status.partnerId, status.partnerName, status.status);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tell status %d for %s, %zu conversations\n",
+                         status.status, chatui::ChatLogLineText(status.partnerName).c_str(), tab->conversations->Count());
+    }
+    RefreshPane();
 }
 
 bool ChatWindow::HasSpecialTab() const { return m_tabs != nullptr && m_tabs->HasTellsTab(); }

@@ -174,6 +174,9 @@ public:
     // whose filter holds the tell channel.
     void ShowTell(const chatui::RoutedTell& tell);
     static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
+    // What became of a sent tell (from the router): the tells tab's conversation with its name
+    // shows the status (one whose addressee is gone closes).
+    void ShowTellStatus(const chatui::RoutedTellStatus& status);
     // While the tells tab is active the page container shows its conversation list, made from
     // the mapped layout the tab's element names (0x100013C9): its entries name the partners, and
     // the text in its own page container shows the selected conversation's lines.
@@ -291,6 +294,7 @@ private:
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
     int m_tellListener = 0;
+    int m_statusListener = 0;
     int m_linkListener = 0;
     // The player's tell-name list the tells tab's menu offers (no query fills it yet).
     std::vector<std::u16string> m_tellNames;

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -355,6 +356,38 @@ TEST_F(ChatPaneElement, aTabBehindTheActiveOneShowsItsHighlightUntilChosenAndALo
     EXPECT_FALSE(mark(first, kLogIndicator));
     ASSERT_TRUE(window->ExecuteTabCommand(second, chatui::kTabStopLogCommand));
     EXPECT_FALSE(mark(second, kLogIndicator));
+}
+
+// What became of a sent tell reaches the tells tab through the program's router: the addressee's
+// conversation shows the status; one whose addressee is gone (54) closes.
+TEST_F(ChatPaneElement, aTellsStatusShowsInItsConversationAndAGoneAddresseesConversationCloses)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(ChatWindow::kAutoCreateTellOption) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(ChatWindow::kAutoCreateTellOption, PropertyType::Bool));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(GetLocalPlayerEntity(), ChatWindow::kAutoCreateTellOption, true));
+    chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
+    ElementDesc desc = uitest::MakeDesc(0x7F60, ChatWindow::kClassId, 0, 0, 300, 200);
+    PropertyValue primary(ChatWindow::kPrimary);
+    primary.SetBool(true);
+    desc.properties.Set(primary);
+    auto* window = dynamic_cast<ChatWindow*>(kit.World().Build(desc));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->AddSpecialTab());
+    chatui::ChatTabState* tells = nullptr;
+    for (std::size_t i = 0; i < window->GetTabs()->Count(); ++i)
+        if (window->GetTabs()->TabAt(i)->tells) tells = window->GetTabs()->TabAt(i);
+    ASSERT_TRUE(tells != nullptr && tells->conversations != nullptr);
+    chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
+    router->DeliverTell({7, u"Ada", u"hi", true});
+    chatui::TellConversation* ada = tells->conversations->FindByName(u"Ada");
+    ASSERT_NE(ada, nullptr);
+    const std::size_t lines = ada->pane.Lines().size();
+    router->DeliverTellStatus({0, u"Ada", 25});
+    EXPECT_EQ(ada->pane.Lines().size(), lines + 1) << "the status shows in Ada's conversation";
+    router->DeliverTellStatus({0, u"Ada", chatui::kTellStatusGone});
+    EXPECT_EQ(tells->conversations->FindByName(u"Ada"), nullptr) << "the gone addressee's conversation closed";
+    EXPECT_EQ(tells->conversations->Count(), 1u) << "the general conversation stays";
 }
 
 } // namespace chat_pane_test

@@ -200,7 +200,7 @@ TEST_F(ChatWindowElement, aWindowGoneNoLongerListens)
     ChatWindow* window = BuildWindow(false);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetSendState().SendChannel(), 0u) << "only a primary window starts on a channel";
-    EXPECT_EQ(router->ListenerCount(), 3u) << "its lines, its tells and link requests";
+    EXPECT_EQ(router->ListenerCount(), 4u) << "its lines, its tells, their statuses and link requests";
     delete window;
     EXPECT_EQ(router->ListenerCount(), 0u);
     router->Deliver({0x10, u"nobody hears this"});
