@@ -68,6 +68,15 @@ UIElement_Text* AsTextElement(UIElement* element)
     return seen != nullptr ? dynamic_cast<UIElement_Text*>(seen) : nullptr;
 }
 
+UIElement_Text* FirstTextAtOrBelow(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (UIElement_Text* text = AsTextElement(element)) return text;
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement_Text* found = FirstTextAtOrBelow(child)) return found;
+    return nullptr;
+}
+
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber)
 {
     if (element == nullptr) return nullptr;

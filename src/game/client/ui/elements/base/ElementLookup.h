@@ -29,6 +29,9 @@ UIElement* FindFixedChildOfType9(UIElement* root);
 // UIElement_Text (IsA is each class's own answer, so one may claim the class without being it),
 // else null.
 UIElement_Text* AsTextElement(UIElement* element);
+// The element itself as a text element, else the first at or below its children (depth first, in
+// child order); null when there is none.
+UIElement_Text* FirstTextAtOrBelow(UIElement* element);
 
 // From the parent up (never the element itself), the first ancestor of the class.
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber);
