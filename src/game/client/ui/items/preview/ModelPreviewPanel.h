@@ -8,7 +8,9 @@
 // equipment slot bits and is worn by the model as a preview entity of its own. Trying an item
 // on replaces every entry that holds one of its bits; dressing from a list starts from an empty
 // outfit and lets an earlier item of the list keep a shared secondary bit. Bits inside 0x70000
-// are held rather than worn. Main thread only.
+// are held rather than worn; a held item whose part the scripts pair with another item's part
+// (a second hand's, say) is tested against the model while that item is on, and held again
+// when it comes off. Main thread only.
 #pragma once
 
 #include <array>
@@ -100,6 +102,12 @@ public:
     void OnEntityNotice(WorldEntity* entity, std::int32_t object);
     void OnEntityNoticeB(WorldEntity* entity);
     void CopyPlayerProperties();
+    // The model part an item entity hangs on: its own 0x100027E7, else the part the scripts name
+    // for the mask; 0 without an entity.
+    static std::uint32_t FindModelPart(WorldEntity* entity, std::uint32_t mask);
+    // The held item a part was paired with (the part the scripts name for another item's part):
+    // its slot mask, 0 when the part never was.
+    std::uint32_t GetPairedPartMask(std::uint32_t part) const;
     // The entry that holds a primary mask or a slot bit; -1 for none.
     std::int64_t EntryOfMask(std::uint32_t mask) const;
     std::int64_t EntryOfBit(std::uint32_t bit) const;
@@ -143,6 +151,9 @@ private:
     ModelPreviewElement* LivePreview() const;
     static bool HeldMask(std::uint32_t mask) { return mask != 0 && (mask & ~kHeldGroup) == 0; }
     void Wear(std::uint32_t key, std::uint32_t mask, UIEntityPort* entity, bool dress);
+    // The held item of the part the scripts pair with a part, when it is in the outfit and has a
+    // slot here: its mask and preview entity; false otherwise.
+    bool FindPairedHeldItem(std::uint32_t part, std::uint32_t& mask, WorldEntity*& entity) const;
     void ReleaseEntity(UIEntityPort* entity) const;
 
     ModelPreviewElement* m_preview = nullptr;
@@ -168,6 +179,7 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> m_keysBySlotBit;
     std::unordered_map<std::uint32_t, UIEntityPort*> m_attachmentByKey;
     std::unordered_map<std::uint32_t, std::uint32_t> m_maskByPart;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_specialParts;
     bool m_keepSecondary = true;
     bool m_inspecting = false;
     AppearanceItemFilter m_itemFilter = nullptr;
