@@ -550,3 +550,31 @@ TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacte
         << "the 3D view hides the panel";
     EndCleanly();
 }
+
+// On the race and class page the first race's model stands on the stage, made from the
+// description the creation scripts give for the race. That description is not made to move, so
+// the page makes its model a moving one (creation type 7); its tunic shows in the screen's 3D view.
+TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMadeAsAMovingOne)
+{
+    using P = testworld::CharacterScreenPanel;
+    using S = testworld::CharacterStage;
+    ASSERT_NO_FATAL_FAILURE(HoldOnCharacterScreen("creation"));
+    ASSERT_TRUE(WaitForLog("Character screen: the race page's model (description 0x47000003, creation type 7) stands "
+                           "on the stage 0x21000E70"))
+        << Everything();
+    const int viewX = P::kX + S::kViewX, viewY = P::kY + S::kViewY;
+    testsupport::Picture shot;
+    int tunic = 0;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(300ms);
+        shot = WindowPicture();
+        tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
+        if (tunic >= kPreviewTunicMinimum || std::chrono::steady_clock::now() > until) break;
+    }
+    WritePreviewPpm("test-world-race-page-stage.ppm", shot);
+    std::printf("Race page stage: %d tunic pixels in the 3D view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the race's model does not stand on the stage";
+    EXPECT_EQ(PreviewTunicPixels(shot, P::kX, P::kY, S::kViewX, P::kHeight), 0)
+        << "the figure shows outside the 3D view";
+    EndCleanly();
+}

@@ -659,7 +659,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // does not list.
 struct CreationFunctions {
     std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
-    std::uint32_t stage;
+    std::uint32_t stage, raceModel;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -764,6 +764,9 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-6);
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-8);
     as.PushInt(1).Op(17);
+    // (a race, a variant): every race's model on the creation pages is the player's description.
+    at.raceModel = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(world::kPlayerDescription)).Op(17);
     return at;
 }
 
@@ -1784,8 +1787,9 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
-    // The stage of a listed character 0x19 and of the creation pages 0x1A.
+    // The stage of a listed character 0x19 and of the creation pages 0x1A; a race's model 0x16.
     std::vector<std::int16_t> creationExports(0x1B, -1);
+    creationExports[0x16] = 10;
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
@@ -1800,7 +1804,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
-                                    creation.options, creation.stage},
+                                    creation.options, creation.stage, creation.raceModel},
                                    creationExports});
     std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;

@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "core/container/Buffer.h"
 #include "core/file/DebugTrace.h"
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -384,6 +385,11 @@ void RaceClassSection::OnModelCreated(WorldEntity* entity)
     if (entity == nullptr) return;
     m_screen.AddStageEntity(entity->instanceID, kStageMarker);
     m_screen.SetFocusEntity(entity->instanceID);
+    if (m_screen.IsOnStage(entity->instanceID))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen: the race page's model (description 0x%08X, creation type %d) stands on the "
+                         "stage 0x%08X\n",
+                         entity->GetDataID(), entity->creationType, m_screen.GetStage());
     Validate();
     // A class chosen while the model was on its way is shown on it now.
     if (m_classPending) {
