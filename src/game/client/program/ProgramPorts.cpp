@@ -63,6 +63,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/eventmsg/KeyedPropertyMessages.h"
 #include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 
 namespace {
 
@@ -169,7 +170,13 @@ const ProgramPort kProgramPorts[] = {
     {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), P); }},
     // Entity and character panels.
     {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
-    {"BadgeGroupServices", [] { return UnlessOwnDefault(GetBadgeGroupServices(), S); }},
+    // The program's services dress the partner and focus the group; the entry check and the
+    // badges' float keep their defaults.
+    {"BadgeGroupServices",
+     [] {
+         BadgeGroupServices& current = GetBadgeGroupServices();
+         return typeid(current) == typeid(ModelPreviewBadgeServices) ? P : UnlessOwnDefault(current, S);
+     }},
     {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), P); }},
     {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
     {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},

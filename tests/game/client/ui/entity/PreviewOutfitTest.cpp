@@ -13,7 +13,9 @@
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace preview_outfit_test {
@@ -339,6 +341,29 @@ TEST_F(PreviewChoice, anOfferTextWithAValidIdLetsTheNoticePanelShowItsGatedChild
     EXPECT_EQ(notice->GetInstanceId(), 0x0300000000000007ull);
     notice->SetVisible(true);
     EXPECT_TRUE(gated->IsVisible());
+}
+
+// The badge group shows its partner, a model preview panel, dressed as the local player is
+// through the program's services: the player's list (here empty) replaces what the partner wore.
+// The badge group's own default leaves the partner as it was.
+TEST_F(PreviewOutfit, theBadgeGroupsProgramServicesDressItsPartnerFromThePlayer)
+{
+    ASSERT_NE(PlayerEnters(0x0300000000000A03ull), nullptr);
+    ElementDesc group = Desc(0x900, BadgeGroupPanel::kClassId, 300, 300);
+    group.AddChild(Desc(0x901, ModelPreviewPanel::kClassId, 200, 200));
+    auto* panel = Build<BadgeGroupPanel>(group, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    auto* partner = dynamic_cast<ModelPreviewPanel*>(panel->GetPartner());
+    ASSERT_NE(partner, nullptr);
+    ASSERT_TRUE(partner->TryOnItem(Item(1, 0, 0x1), 0, 0, -1.0f, false));
+    panel->ShowPartner();
+    EXPECT_EQ(partner->GetEntryCount(), 1u) << "the default services fill nothing";
+    ModelPreviewBadgeServices services;
+    SetBadgeGroupServices(&services);
+    panel->ShowPartner();
+    EXPECT_EQ(partner->GetEntryCount(), 0u) << "the partner is not dressed from the player";
+    EXPECT_TRUE(partner->IsVisible());
+    SetBadgeGroupServices(nullptr);
 }
 
 } // namespace preview_outfit_test
