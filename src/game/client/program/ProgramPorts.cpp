@@ -63,6 +63,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/eventmsg/KeyedPropertyMessages.h"
 #include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 
 namespace {
@@ -137,7 +138,8 @@ const ProgramPort kProgramPorts[] = {
     // Items, stores, previews.
     // Its default is the owner: the key check is answered by the UI's delivery of the code.
     {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), PortState::Real); }},
-    {"EntityActionPanelServices", &NotJoined},
+    // The name state is the name colouring's; the panel's entity exclusion has no rule.
+    {"EntityActionPanelServices", [] { return UnlessOwnDefault(GetEntityActionPanelServices(), P); }},
     {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
     {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
     {"StoreScripts", [] { return UnlessOwnDefault(StoreScripts::Get(), P); }},

@@ -1,6 +1,6 @@
-// The ports of the previews as the registry of ports sees them: the badge group's program
-// services count as partly joined (their entry check and badge float keep the defaults), and
-// taking them out puts the port back at its stand-in.
+// The ports of the previews and the entity panels as the registry of ports sees them: the badge
+// group's program services count as partly joined (their entry check and badge float keep the
+// defaults), and taking them out puts the port back at its stand-in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +29,16 @@ TEST(ProgramPreviewPorts, theBadgeGroupsProgramServicesArePartlyJoined)
     EXPECT_EQ(PreviewPortState("BadgeGroupServices"), PortState::Partly);
     SetBadgeGroupServices(nullptr);
     EXPECT_EQ(PreviewPortState("BadgeGroupServices"), PortState::StandIn);
+    ClearPortRegistry();
+}
+
+// The entity action panel's default names an entity's state by the name colouring; its entity
+// exclusion has no rule, so the port is partly joined from the start.
+TEST(ProgramPreviewPorts, theEntityActionPanelsServicesArePartlyJoinedByTheirDefault)
+{
+    ClearPortRegistry();
+    RegisterProgramPorts();
+    EXPECT_EQ(PreviewPortState("EntityActionPanelServices"), PortState::Partly);
     ClearPortRegistry();
 }
 
