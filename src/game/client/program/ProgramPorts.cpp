@@ -172,8 +172,8 @@ const ProgramPort kProgramPorts[] = {
     {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), P); }},
     // Entity and character panels.
     {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
-    // The program's services dress the partner and focus the group; the entry check and the
-    // badges' float keep their defaults.
+    // The program's services dress the partner, try entries on it and focus the group; the entry
+    // check and the badges' float keep their defaults.
     {"BadgeGroupServices",
      [] {
          BadgeGroupServices& current = GetBadgeGroupServices();

@@ -366,4 +366,31 @@ TEST_F(PreviewOutfit, theBadgeGroupsProgramServicesDressItsPartnerFromThePlayer)
     SetBadgeGroupServices(nullptr);
 }
 
+// An entry offered to the badge group is tried on its partner through the program's services:
+// a bag of the entry's data id and property list at the slot the data object names. The badge
+// group's own default takes nothing.
+TEST_F(PreviewOutfit, anEntryOfferedToTheBadgeGroupIsTriedOnItsPartnerAtItsSlot)
+{
+    constexpr PropertyID kExamineBag = 0x100010EF;
+    DefineProperty(kExamineBag, PropertyType::Struct);
+    ElementDesc group = Desc(0x900, BadgeGroupPanel::kClassId, 300, 300);
+    group.AddChild(Desc(0x901, ModelPreviewPanel::kClassId, 200, 200));
+    auto* panel = Build<BadgeGroupPanel>(group, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    auto* partner = dynamic_cast<ModelPreviewPanel*>(panel->GetPartner());
+    ASSERT_NE(partner, nullptr);
+    const DID data = DataOf(Item(2, 0, 0x4));
+    panel->OfferEntry(kInvalidEntityInstanceID, data, PropertyValue(ModelPreviewPanel::kItemList));
+    EXPECT_EQ(partner->GetEntryCount(), 0u) << "the default services take nothing";
+    ModelPreviewBadgeServices services;
+    SetBadgeGroupServices(&services);
+    EXPECT_EQ(ModelPreviewBadgeServices::ItemSlotMask(kInvalidEntityInstanceID, data), 0x4u);
+    EXPECT_EQ(ModelPreviewBadgeServices::ItemSlotMask(kInvalidEntityInstanceID, InvalidDID), 0u);
+    panel->OfferEntry(kInvalidEntityInstanceID, data, PropertyValue(ModelPreviewPanel::kItemList));
+    ASSERT_EQ(partner->GetEntryCount(), 1u) << "the offered entry is not tried on";
+    EXPECT_EQ(partner->EntryOfMask(0x4), 0);
+    EXPECT_TRUE(panel->IsVisible()) << "a taken entry shows the badge group";
+    SetBadgeGroupServices(nullptr);
+}
+
 } // namespace preview_outfit_test

@@ -1,7 +1,8 @@
 // The badge group panel's services over its partner, a model preview panel: showing the partner
-// dresses it as the local player is dressed, and an entry the partner takes gives the badge
-// group the keyboard focus and activates its window. The entry check, the taking of an offered
-// entry and the badges' float and its use keep the badge group's defaults. Main thread only.
+// dresses it as the local player is dressed; an offered entry is tried on the partner at the
+// slot its item names (with no chosen variant: the badge group keeps no menus); an entry the
+// partner takes gives the badge group the keyboard focus and activates its window. The entry
+// check and the badges' float and its use keep the badge group's defaults. Main thread only.
 #pragma once
 
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
@@ -10,5 +11,12 @@ class ModelPreviewBadgeServices final : public BadgeGroupServices {
 public:
     // A partner that is no model preview panel is left as it is.
     void FillPartner(UIElement& partner) override;
+    // The entry's item value (the entity's examination value, else a bag of the data id and the
+    // entry's property list) tried on; false for a partner that is no model preview panel.
+    bool ApplyEntry(UIElement& partner, InstanceID entity, DID data, const PropertyValue& value,
+                    bool fromNotice) override;
+    // An item's slot mask: its live entity's kind, else its data object's, through the scripts'
+    // map; 0 when neither is read.
+    static std::uint32_t ItemSlotMask(InstanceID entity, DID data);
     void FocusAndActivate(UIElement& panel) override;
 };
