@@ -19,6 +19,7 @@
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/elements31/mount/MountAppearancePicker.h"
