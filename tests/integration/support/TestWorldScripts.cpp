@@ -12,6 +12,7 @@
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,12 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+// The try-on command's name and its offer's title follow it. The native of the choice offer
+// notice (0x100000FB) and the native that copies a data object's value into a property value.
+constexpr std::uint32_t kTryOnNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kTryOnTitleString = kTryOnNames + 1;
+constexpr std::uint32_t kChoiceOfferNotice = 0x013E0007, kCopyObjectValue = 0x00340003;
+constexpr std::uint16_t kChoiceOfferArgumentSlots = 15 * 8;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -911,6 +918,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(kTryOnCommand);
+    as.AddString(TryOnDialogFrame::kTitleText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -948,6 +957,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kTryOnNames, kTryOnFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -995,6 +1005,33 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // "tryon": the walker offers the choice of outfits. Locals: 0 the offer's object, 1 its
+    // properties, 2 a choice bag, 3 the bags, 4 the offer's (no) records, 5 the title, 6 an empty
+    // text, 7 the (no) keyed texts. A native's first argument is the last one pushed.
+    const std::uint32_t tryOn = as.Here();
+    as.Enter(8, 3);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kOfferObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 0).CallNative(kCopyObjectCollection, kOneArgument).OpS(72, 1);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 3);
+    for (std::uint32_t bag : {TryOnDialogFrame::kCommonBag, TryOnDialogFrame::kCloakBag}) {
+        as.Op(14).Word(kPropertyValueType).OpS(72, 2);
+        as.OpS(67, 2).PushInt(static_cast<std::int32_t>(bag)).OpS(67, 0);
+        as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+        as.OpS(67, 2).OpS(67, 3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.Op(14).Word(kHandleArrayType).OpS(72, 4);
+    LiteralTextInto(as, kTryOnTitleString, 5);
+    as.Op(14).Word(kStringInfoType).OpS(72, 6);
+    as.Op(14).Word(kGroupMapType).OpS(72, 7);
+    // The keyed texts, the second and first texts, the kinds (none), the count, the third text,
+    // an object, the records, the bags, the properties, the title, the model and the offer's id.
+    as.OpS(67, 7).OpS(67, 6).OpS(67, 6).PushInt(0).PushInt(0).PushInt(2).OpS(67, 6).OpS(67, 6);
+    as.OpS(67, 4).OpS(67, 3).OpS(67, 1).OpS(67, 5);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kModelObject));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kChoiceOfferNotice, kChoiceOfferArgumentSlots).Op(10);
     as.Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
@@ -1614,9 +1651,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, tryOn},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
@@ -301,6 +303,60 @@ TEST_F(PreviewChoice, anOfferShowsTheModelDressedWithTheCommonItemsAndOnlyItsOwn
     EXPECT_TRUE(dialog->IsVisible()) << "another element's close request";
     dialog->OnCloseRequest(dialog->GetElementID());
     EXPECT_EQ(dialog->IsVisible(), !shown);
+}
+
+// An offer may name a property object (data type 69) for its model: the preview shows the
+// description that object names, and takes the model of the variant its own key selects among
+// the description's variants.
+TEST_F(PreviewChoice, anOfferOfAPropertyObjectShowsTheDescriptionItNamesWithTheViewsVariant)
+{
+    constexpr PropertyID kVariants = 0x2C7, kVariantKey = 0x3A5, kVariantModel = 0x365;
+    DefineProperty(ModelPreviewPanel::kLinkedDescription, PropertyType::UInt32);
+    DefineProperty(kVariants, PropertyType::Array);
+    DefineProperty(kVariantKey, PropertyType::Enum);
+    DefineProperty(kVariantModel, PropertyType::UInt32);
+    DefineProperty(0x10009403, PropertyType::Struct);
+    constexpr DID kDescription = 0x47000210, kOtherScene = 0x21000E61, kVariantScene = 0x21000E62;
+    previewtest::PutPreviewScene(*entities, kOtherScene);
+    previewtest::PutPreviewScene(*entities, kVariantScene);
+    PropertyValue variants(kVariants);
+    for (const auto& [key, scene] : {std::pair{4u, kOtherScene}, std::pair{5u, kVariantScene}}) {
+        PropertyValue variant(0x10009403), keyValue(kVariantKey), model(kVariantModel);
+        keyValue.SetEnum(key);
+        model.SetUInt(scene);
+        PropertyPayload* members = variant.MakePayloadUnique();
+        members->SetMember(kVariantKey, keyValue);
+        members->SetMember(kVariantModel, model);
+        variants.Append(variant);
+    }
+    auto* description = new EntityDesc(0, InvalidDID);
+    description->SetDID(kDescription);
+    PropertyCollection own;
+    own.Set(variants);
+    description->SetOwnProperties(own);
+    entities->PutObject(kDescription, *description);
+    description->Release();
+    // The property object's linked object (data type 50) names the description.
+    const DID object = DataTypeRegistry::GetBaseDID(ModelPreviewPanel::kPropertyObjectType) + 0x20;
+    PropertyCollection linked;
+    linked.SetUInt(ModelPreviewPanel::kLinkedDescription, kDescription);
+    entities->PutDataObject(DataTypeRegistry::GetBaseDID(50) + (object & 0x0FFFFFFFu) + 0x01000000u, linked);
+
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    ModelPreviewElement* preview = dialog->GetPreviewPanel()->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->SetEnumProperty(kVariantKey, 5);
+    PreviewChoiceDialog::Offer offer;
+    offer.id = 0x0300000000000001ull;
+    offer.dataId = object;
+    offer.bags = {Choice(0, {Item(1, 0x1)})};
+    dialog->OnOfferOpened(offer);
+    ASSERT_FALSE(scenes.descriptions.empty());
+    EXPECT_EQ(scenes.descriptions.front(), kDescription) << "the property object stands for its description";
+    DataID scene;
+    EXPECT_TRUE(preview->GetDataIDProperty(UIElement_Viewport::kScene, scene));
+    EXPECT_EQ(scene.did, kVariantScene) << "the variant of the view's key gives the model";
 }
 
 TEST_F(PreviewChoice, aKeyedTextPanelKeepsAMissingChildAsANullEntryAndEmptiesTextsTheMapLacks)

@@ -6,6 +6,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -13,6 +14,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -488,6 +490,27 @@ void ModelPreviewPanel::ResetOutfit()
     Reset();
     for (UIElement* preset : m_presets)
         if (preset != nullptr) preset->SetBoolProperty(kToggled, false);
+}
+
+bool ModelPreviewPanel::ShowModel(InstanceID entity, DID description, const PropertyCollection& values,
+                                  const PropertyValue* appearance)
+{
+    ModelPreviewElement* preview = LivePreview();
+    if (preview == nullptr) return false;
+    DID shown = description;
+    if (DataTypeRegistry::GetTypeOfDID(description) == kPropertyObjectType) {
+        DBObjectRef linked;
+        const auto* properties = GetLinkedDBObject(description, linked) ? dynamic_cast<DBProperties*>(linked.Get())
+                                                                        : nullptr;
+        std::uint32_t named = 0;
+        shown = properties != nullptr && properties->GetUInt(kLinkedDescription, named) ? DID(named) : InvalidDID;
+    }
+    PropertyCollection described;
+    if (shown != InvalidDID) CollectDescriptionProperties(shown, described);
+    PropertyValue variant;
+    SelectKeyedArrayEntry(preview, described, variant);
+    preview->ShowModel(entity, shown, appearance, values, nullptr, &variant, false);
+    return true;
 }
 
 bool ModelPreviewPanel::DressFromRecord(WorldEntity* entity, const PropertyValue& appearance, bool clearFirst)

@@ -80,6 +80,14 @@ public:
     bool ReapplySlot(std::uint32_t mask, std::uint32_t flags, float bagFloat = -1.0f);
     void ShowSlotValue(std::uint32_t mask, const PropertyValue& value);
     void ResetOutfit();
+    // Shows a model of a description in the preview, made with the given values: a property
+    // object's id (data type 69) stands for the description its linked object names (UInt 1151).
+    // The preview takes the variant record this view's key selects among the description's
+    // properties; false without a preview.
+    static constexpr std::uint32_t kPropertyObjectType = 69;
+    static constexpr PropertyID kLinkedDescription = 1151;
+    bool ShowModel(InstanceID entity, DID description, const PropertyCollection& values,
+                   const PropertyValue* appearance = nullptr);
     // An entity shown as itself, with the record of this view's key and a given appearance;
     // false without a preview or an entity.
     bool DressFromRecord(WorldEntity* entity, const PropertyValue& appearance, bool clearFirst);
