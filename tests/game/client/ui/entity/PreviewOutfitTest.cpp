@@ -17,6 +17,7 @@
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -440,13 +441,65 @@ TEST_F(PreviewOutfit, anEntryOfferedToTheBadgeGroupIsTriedOnItsPartnerAtItsSlot)
     EXPECT_EQ(partner->GetEntryCount(), 0u) << "the default services take nothing";
     ModelPreviewBadgeServices services;
     SetBadgeGroupServices(&services);
-    EXPECT_EQ(ModelPreviewBadgeServices::ItemSlotMask(kInvalidEntityInstanceID, data), 0x4u);
-    EXPECT_EQ(ModelPreviewBadgeServices::ItemSlotMask(kInvalidEntityInstanceID, InvalidDID), 0u);
+    EXPECT_EQ(ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, data), 0x4u);
+    EXPECT_EQ(ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, InvalidDID), 0u);
     panel->OfferEntry(kInvalidEntityInstanceID, data, PropertyValue(ModelPreviewPanel::kItemList));
     ASSERT_EQ(partner->GetEntryCount(), 1u) << "the offered entry is not tried on";
     EXPECT_EQ(partner->EntryOfMask(0x4), 0);
     EXPECT_TRUE(panel->IsVisible()) << "a taken entry shows the badge group";
     SetBadgeGroupServices(nullptr);
+}
+
+} // namespace preview_outfit_test
+
+namespace preview_outfit_test {
+
+// One item tried on for a holder that keeps a menu for the item's slot: an item whose flags
+// allow a choice (bit 8) leaves the menu open to it; any other has the menu cleared and
+// disabled. The menu's state child shows which. Either way the item is tried on at its slot.
+TEST_F(PreviewOutfit, oneItemTriedForAHolderKeepsItsSlotsMenuOpenOnlyForAnItemThatAllowsAChoice)
+{
+    using P = ModelPreviewPanel;
+    constexpr PropertyID kExamineBag = 0x100010EF;
+    DefineProperty(kExamineBag, PropertyType::Struct);
+    DefineProperty(P::kItemFlags, PropertyType::Enum);
+    DefineProperty(P::kDisabled, PropertyType::Bool);
+    DefineProperty(P::kMenuStateChild, PropertyType::Enum);
+    constexpr UIElementID kMenu = 0x951, kMenuChild = 0x952;
+    struct Case {
+        std::uint32_t flags;
+        bool disabled;
+        std::uint32_t state;
+    };
+    std::uint32_t n = 20;
+    for (const Case& c : {Case{0x100, false, P::kMenuOpenState}, Case{0x101, false, P::kMenuOpenState},
+                          Case{0x0, true, P::kMenuClosedState}, Case{0x80, true, P::kMenuClosedState}}) {
+        ModelPreviewPanel* panel = MakePanel();
+        ASSERT_NE(panel, nullptr);
+        ElementDesc ownerDesc = Desc(0x950 + n * 0x10, 14, 100, 100);
+        ElementDesc menuDesc = Desc(kMenu, MenuSetPanel::kMenuClass, 50, 20);
+        DescEnum(menuDesc, P::kMenuStateChild, kMenuChild);
+        ElementDesc child = Desc(kMenuChild, 14, 10, 10);
+        uitest::AddStates(child, {P::kMenuOpenState, P::kMenuClosedState});
+        menuDesc.AddChild(child);
+        ownerDesc.AddChild(menuDesc);
+        UIElement* owner = Build<UIElement>(ownerDesc, ui->World().Root());
+        ASSERT_NE(owner, nullptr);
+        MenuSetPanel menus;
+        menus.menuIdByKey[0x4] = kMenu;
+        ASSERT_NE(menus.FindMenu(*owner, 0x4), nullptr) << "the holder's menu is not built";
+        const DID data = DataOf(Item(n++, 0, 0x4));
+        PropertyCollection flags;
+        flags.SetEnum(P::kPrimaryMask, 0x4);
+        flags.SetEnum(P::kItemFlags, c.flags);
+        entities->PutDataObject(data, flags);
+        EXPECT_TRUE(panel->TryOneItem(kInvalidEntityInstanceID, data, PropertyValue(P::kItemList), 0, &menus, owner));
+        EXPECT_EQ(panel->EntryOfMask(0x4), 0) << "flags " << c.flags;
+        bool disabled = false;
+        owner->FindDescendant(kMenu)->GetBoolProperty(P::kDisabled, disabled);
+        EXPECT_EQ(disabled, c.disabled) << "flags " << c.flags;
+        EXPECT_EQ(owner->FindDescendant(kMenuChild)->GetState(), c.state) << "flags " << c.flags;
+    }
 }
 
 } // namespace preview_outfit_test

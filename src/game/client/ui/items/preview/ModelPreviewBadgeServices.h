@@ -15,8 +15,5 @@ public:
     // entry's property list) tried on; false for a partner that is no model preview panel.
     bool ApplyEntry(UIElement& partner, InstanceID entity, DID data, const PropertyValue& value,
                     bool fromNotice) override;
-    // An item's slot mask: its live entity's kind, else its data object's, through the scripts'
-    // map; 0 when neither is read.
-    static std::uint32_t ItemSlotMask(InstanceID entity, DID data);
     void FocusAndActivate(UIElement& panel) override;
 };

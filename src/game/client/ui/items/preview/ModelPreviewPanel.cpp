@@ -549,6 +549,52 @@ void ModelPreviewPanel::DressFromPlayer(const MenuSetPanel* menus, UIElement* me
     }
 }
 
+namespace {
+
+// An item's enumerated (or bit-field) property: its live entity's, else its data object's.
+bool ReadItemWord(InstanceID entity, DID data, PropertyID id, std::uint32_t& out)
+{
+    out = 0;
+    if (WorldEntity* live = GetLiveEntityByInstanceID(entity)) {
+        PropertyValue value;
+        if (EntityProperties::Inq(live, id, value) && (value.GetBitfield32(out) || ReadEnumeratedWord(value, out)))
+            return true;
+    }
+    if (data == InvalidDID) return false;
+    DBPropertiesRef object(data);
+    return object && object.InqEnum(id, out);
+}
+
+} // namespace
+
+std::uint32_t ModelPreviewPanel::ItemSlotMask(InstanceID entity, DID data)
+{
+    std::uint32_t kind = 0;
+    return ReadItemWord(entity, data, kPrimaryMask, kind) ? InvokeScript_0170_0091(static_cast<std::int32_t>(kind)) : 0;
+}
+
+bool ModelPreviewPanel::TryOneItem(InstanceID entity, DID data, const PropertyValue& list, std::uint32_t flags,
+                                   const MenuSetPanel* menus, UIElement* menuOwner)
+{
+    PropertyValue item;
+    BuildExamineValue(&item, entity, data, list, false);
+    const std::uint32_t mask = ItemSlotMask(entity, data);
+    float variant = -1.0f;
+    if (UIElement_Menu* menu = menus != nullptr && menuOwner != nullptr ? menus->FindMenu(*menuOwner, mask) : nullptr) {
+        std::uint32_t itemFlags = 0, childId = 0;
+        const bool choosable = ReadItemWord(entity, data, kItemFlags, itemFlags) && (itemFlags & kChoosableFlag) != 0;
+        UIElement* child = menu->GetEnumProperty(kMenuStateChild, childId) ? menu->FindDescendant(childId) : nullptr;
+        if (!choosable) {
+            menu->ClearSelection();
+            menu->SetBoolProperty(kDisabled, true);
+        }
+        if (child != nullptr) child->SetState(choosable ? kMenuOpenState : kMenuClosedState);
+        UIElement* chosen = menu->GetSelectedItem();
+        if (chosen == nullptr || !chosen->GetFloatProperty(kMenuVariantFloat, variant)) variant = -1.0f;
+    }
+    return TryOnItem(item, mask, flags, variant, false);
+}
+
 std::int64_t ModelPreviewPanel::EntryOfMask(std::uint32_t mask) const
 {
     auto it = m_keyBySlotMask.find(mask);

@@ -96,6 +96,17 @@ public:
     // with it. Without a local player nothing changes.
     static constexpr PropertyID kMenuVariantFloat = 0x10002471;
     void DressFromPlayer(const MenuSetPanel* menus = nullptr, UIElement* menuOwner = nullptr);
+    // An item's slot mask: its live entity's kind (0x10000D88), else its data object's, through
+    // the scripts' map; 0 when neither is read.
+    static std::uint32_t ItemSlotMask(InstanceID entity, DID data);
+    // One item tried on for a holding panel: its value built from the entity, else from its data
+    // id and the given list; the menu of its slot (when the holder keeps menus) stays open to
+    // choice only for an item whose flags (0x10000C7F) hold bit 8, and its chosen variant's float
+    // goes with the item. False when the item is not tried on.
+    static constexpr PropertyID kItemFlags = 0x10000C7F, kMenuStateChild = 0x4CC, kDisabled = 1311;
+    static constexpr std::uint32_t kChoosableFlag = 0x100, kMenuOpenState = 11, kMenuClosedState = 18;
+    bool TryOneItem(InstanceID entity, DID data, const PropertyValue& list, std::uint32_t flags,
+                    const MenuSetPanel* menus = nullptr, UIElement* menuOwner = nullptr);
     // The preview entity of an item bag: its description 0x10000421 with the properties of its
     // list 0x100012C5; null when the scene world makes none.
     UIEntityPort* CreatePreviewEntity(const PropertyValue& item) const;
