@@ -985,6 +985,44 @@ TEST_F(CharacterPages, theAccountsPropertiesShouldCheckTheRaceAndClassChoiceAgai
         EXPECT_NE(listener.first, 0x1D6u) << "the page still listens once gone";
 }
 
+// A refused choice marks its hint; while the game's store is offered the hint shows as a link
+// to the store, in place of the next button.
+TEST_F(CharacterPages, aRefusedChoiceShouldPointToTheStoreInsteadOfTheNextPageWhileTheStoreIsOffered)
+{
+    if (MasterProperty::Get()->FindDefinition(RaceClassSection::kStoreLinkProperty) == nullptr)
+        MasterProperty::Get()->AddDefinition(
+            proptest::MakeDefinition(RaceClassSection::kStoreLinkProperty, PropertyType::Enum));
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1};
+    kit.ports.allowed[23] = {1};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    UIElement* hint = kit.Find(RaceClassSection::kRefusalHint);
+    UIElement* next = kit.Find(CharacterScreen::kNextButton);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(next, nullptr);
+    struct Case {
+        bool mayCreate, store;
+        bool hintShown, marked, nextShown;
+    };
+    for (const Case& c : {Case{true, true, false, false, true}, Case{false, false, false, true, true},
+                          Case{false, true, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "may create " << c.mayCreate << ", store " << c.store);
+        hint->SetFlags1(UIElement::kF1SaveVisibility, false);
+        kit.ports.mayCreate = c.mayCreate;
+        kit.ports.storeOffered = c.store;
+        EXPECT_EQ(RaceClass().Validate(), c.mayCreate);
+        EXPECT_EQ(hint->IsVisible(), c.hintShown);
+        EXPECT_EQ((hint->GetFlags1() & UIElement::kF1SaveVisibility) != 0, c.marked);
+        EXPECT_EQ(next->IsVisible(), c.nextShown);
+        if (!c.hintShown) continue;
+        std::uint32_t link = 0;
+        EXPECT_TRUE(hint->GetEnumProperty(RaceClassSection::kStoreLinkProperty, link));
+        EXPECT_EQ(link, RaceClassSection::kStoreLinkValue);
+    }
+}
+
 // Classes are ordered by their sort values; the info buttons show only where the scripts
 // describe the race or the selected class.
 TEST_F(CharacterPages, classesShouldFollowTheirSortValuesAndInfoButtonsTheScriptsDescriptions)
