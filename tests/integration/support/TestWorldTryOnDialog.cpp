@@ -123,7 +123,9 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
                                    std::pair{ModelPreviewPanel::kLinkedDescription, PropertyType::UInt32},
                                    std::pair{PropertyID{F::kCommonBag}, PropertyType::Struct},
                                    std::pair{PropertyID{F::kCloakBag}, PropertyType::Struct},
-                                   std::pair{PropertyID{F::kItemBag}, PropertyType::Struct}})
+                                   std::pair{PropertyID{F::kItemBag}, PropertyType::Struct},
+                                   // The preview shows only what the dialog gives it.
+                                   std::pair{PropertyID{kPlayerPreviewNamingProperty}, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTryOnPicture, F::kColour, 32, dataVersion));
     // The offer's object: the player's description for the model, and the two choices.
