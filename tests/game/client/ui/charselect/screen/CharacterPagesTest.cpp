@@ -43,6 +43,17 @@ protected:
     CharacterSelectSection& Selection() { return *static_cast<CharacterSelectSection*>(screen->GetSection(0)); }
     RaceClassSection& RaceClass() { return *static_cast<RaceClassSection*>(screen->GetSection(1)); }
     CharacterNamingSection& Naming() { return *static_cast<CharacterNamingSection*>(screen->GetSection(2)); }
+    // The screen opened on the race and class page, with one race of one variant and one class
+    // it allows.
+    void OpenOnOneRaceAndClass()
+    {
+        kit.ports.races = {23};
+        kit.ports.variants[23] = {4096};
+        kit.ports.classes = {1};
+        kit.ports.allowed[23] = {1};
+        screen = kit.Open();
+        ASSERT_EQ(screen->GetCurrentSection(), 1);
+    }
 
     ScreenKit kit;
     std::unique_ptr<CharacterScreen> screen;
@@ -964,12 +975,7 @@ TEST_F(CharacterPages, theChosenRacesNameShouldShowAndNoLoadingMarkStayWithoutAM
 // whether the account's world lets the class be made.
 TEST_F(CharacterPages, theAccountsPropertiesShouldCheckTheRaceAndClassChoiceAgain)
 {
-    kit.ports.races = {23};
-    kit.ports.variants[23] = {4096};
-    kit.ports.classes = {1};
-    kit.ports.allowed[23] = {1};
-    screen = kit.Open();
-    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenOnOneRaceAndClass());
     std::vector<PropertyID> heard;
     for (const auto& [id, observer] : kit.ports.accountListeners)
         if (observer == static_cast<PropertyObserver*>(&RaceClass())) heard.push_back(id);
@@ -992,12 +998,7 @@ TEST_F(CharacterPages, aRefusedChoiceShouldPointToTheStoreInsteadOfTheNextPageWh
     if (MasterProperty::Get()->FindDefinition(RaceClassSection::kStoreLinkProperty) == nullptr)
         MasterProperty::Get()->AddDefinition(
             proptest::MakeDefinition(RaceClassSection::kStoreLinkProperty, PropertyType::Enum));
-    kit.ports.races = {23};
-    kit.ports.variants[23] = {4096};
-    kit.ports.classes = {1};
-    kit.ports.allowed[23] = {1};
-    screen = kit.Open();
-    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenOnOneRaceAndClass());
     UIElement* hint = kit.Find(RaceClassSection::kRefusalHint);
     UIElement* next = kit.Find(CharacterScreen::kNextButton);
     ASSERT_NE(hint, nullptr);
