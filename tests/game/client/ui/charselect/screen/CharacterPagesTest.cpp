@@ -9,6 +9,8 @@
 #include "CharacterScreenTestKit.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -1022,6 +1024,67 @@ TEST_F(CharacterPages, aRefusedChoiceShouldPointToTheStoreInsteadOfTheNextPageWh
         EXPECT_TRUE(hint->GetEnumProperty(RaceClassSection::kStoreLinkProperty, link));
         EXPECT_EQ(link, RaceClassSection::kStoreLinkValue);
     }
+}
+
+// While the store is offered, a class row of a class the race allows but the account's world
+// refuses shows its store link; the other rows keep it hidden.
+TEST_F(CharacterPages, aClassTheAccountsWorldRefusesShouldLinkItsRowToTheStore)
+{
+    using R = RaceClassSection;
+    for (const auto& [id, type] : {std::pair{R::kStoreLinkProperty, PropertyType::Enum},
+                                   std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                   std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                   std::pair{PropertyID{0x7D42}, PropertyType::Struct}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    // The page's class list, whose rows carry the store link.
+    constexpr DID kRowLayout = 0x22007D40;
+    constexpr UIElementID kRow = 0x7D41;
+    uitest::LayoutTable layouts;
+    ElementDesc row = uitest::MakeDesc(kRow, 14, 0, 0, 100, 20);
+    row.AddChild(uitest::MakeDesc(R::kClassStoreMark, 14, 0, 0, 10, 10));
+    layouts.Add(kRowLayout)->AddElement(row);
+    const auto page = kit.ports.layouts[{R::kLayoutKey, R::kRoot}];
+    kit.ports.layouts[{R::kLayoutKey, R::kRoot}] = [&, page](UIElement* parent) {
+        UIElement* root = page(parent);
+        ElementDesc list = uitest::MakeDesc(R::kClassList, UIElement_ListBox::kClassNumber, 0, 0, 100, 100);
+        PropertyValue templates(listprop::kTemplates), entry(0x7D42), layoutValue(listprop::kTemplateLayout),
+            keyValue(listprop::kTemplateId);
+        layoutValue.SetUInt(kRowLayout);
+        keyValue.SetEnum(kRow);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        fields->SetMember(listprop::kTemplateLayout, layoutValue);
+        fields->SetMember(listprop::kTemplateId, keyValue);
+        templates.Append(entry);
+        list.properties.Set(templates);
+        kit.world.World().Build(list, root);
+        return root;
+    };
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1, 2, 3};
+    kit.ports.allowed[23] = {1, 2};
+    kit.ports.storeOffered = true;
+    kit.ports.refusedClasses = {2, 3};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    auto* list = static_cast<UIElement_ListBox*>(kit.Find(R::kClassList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3) << "the class rows are not built";
+    const bool shown[] = {false, true, false}; // class 3 the race does not allow
+    for (std::int32_t i = 0; i < 3; ++i) {
+        UIElement* mark = list->GetItem(i)->FindDescendant(R::kClassStoreMark);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->IsVisible(), shown[i]) << "class row " << i;
+        std::uint32_t link = 0;
+        if (shown[i]) {
+            EXPECT_TRUE(mark->GetEnumProperty(R::kStoreLinkProperty, link) && link == R::kStoreLinkValue);
+        }
+    }
+    kit.ports.storeOffered = false;
+    RaceClass().RefreshClassAvailability();
+    EXPECT_FALSE(list->GetItem(1)->FindDescendant(R::kClassStoreMark)->IsVisible()) << "no store, no link";
 }
 
 // Classes are ordered by their sort values; the info buttons show only where the scripts

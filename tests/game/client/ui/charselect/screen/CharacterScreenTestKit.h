@@ -222,7 +222,11 @@ public:
     std::vector<std::uint32_t> GetClasses() override { return classes; }
     bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description) override;
     bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out) override;
-    bool MayCreate(const CharacterCreationRecord&) override { return mayCreate; }
+    bool MayCreate(const CharacterCreationRecord& record) override
+    {
+        return mayCreate && refusedClasses.count(record.classValue) == 0;
+    }
+    std::set<std::uint32_t> refusedClasses;
     bool StoreOffered() override { return storeOffered; }
     bool storeOffered = false;
     DID GetModelDescription(std::uint32_t, std::uint32_t) override { return modelDescription; }
