@@ -43,6 +43,7 @@
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
@@ -905,6 +906,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(messages);
     // A larger window: the panel grows with it, its right column and bottom rows follow the edges.
     AnchorChildrenToEdges(element);
+    // The try-on dialog keeps its place: the offer's scenario measures it there.
+    AddTryOnDialogData(layout, dataVersion);
+    element.AddChild(TryOnDialog());
     panel->AddElement(element);
     {
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());

@@ -12,6 +12,7 @@
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +428,12 @@ constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 constexpr std::uint32_t kGroundNames = kRewardItemNameString + 1;
 constexpr std::uint32_t kAskForGround = 0x0E5A0001;
 constexpr std::uint16_t kSixArguments = 6 * 8;
+// The try-on command's name and its offer's title follow it. The native of the choice offer
+// notice (0x100000FB) and the native that copies a data object's value into a property value.
+constexpr std::uint32_t kTryOnNames = kGroundNames + 1;
+constexpr std::uint32_t kTryOnTitleString = kTryOnNames + 1;
+constexpr std::uint32_t kChoiceOfferNotice = 0x013E0007, kCopyObjectValue = 0x00340003;
+constexpr std::uint16_t kChoiceOfferArgumentSlots = 15 * 8;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -670,7 +677,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // does not list.
 struct CreationFunctions {
     std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
-    std::uint32_t stage;
+    std::uint32_t stage, raceModel;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -775,6 +782,9 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-6);
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-8);
     as.PushInt(1).Op(17);
+    // (a race, a variant): every race's model on the creation pages is the player's description.
+    at.raceModel = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(world::kPlayerDescription)).Op(17);
     return at;
 }
 
@@ -920,6 +930,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
     as.AddString(kGroundCommand);
+    as.AddString(kTryOnCommand);
+    as.AddString(TryOnDialogFrame::kTitleText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -958,6 +970,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     RegisterCommand(as, kGroundNames, kGroundFunction);
+    RegisterCommand(as, kTryOnNames, kTryOnFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1012,6 +1025,33 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t ground = as.Here();
     as.Enter(0, 3).PushFloat(1.0f).PushFloat(kGroundTargetReach).PushFloat(0.0f).PushInt(0).PushInt(0).PushInt(1);
     as.CallNative(kAskForGround, kSixArguments).Op(10);
+    as.Op(19);
+    // "tryon": the walker offers the choice of outfits. Locals: 0 the offer's object, 1 its
+    // properties, 2 a choice bag, 3 the bags, 4 the offer's (no) records, 5 the title, 6 an empty
+    // text, 7 the (no) keyed texts. A native's first argument is the last one pushed.
+    const std::uint32_t tryOn = as.Here();
+    as.Enter(8, 3);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kOfferObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 0).CallNative(kCopyObjectCollection, kOneArgument).OpS(72, 1);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 3);
+    for (std::uint32_t bag : {TryOnDialogFrame::kCommonBag, TryOnDialogFrame::kCloakBag}) {
+        as.Op(14).Word(kPropertyValueType).OpS(72, 2);
+        as.OpS(67, 2).PushInt(static_cast<std::int32_t>(bag)).OpS(67, 0);
+        as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+        as.OpS(67, 2).OpS(67, 3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.Op(14).Word(kHandleArrayType).OpS(72, 4);
+    LiteralTextInto(as, kTryOnTitleString, 5);
+    as.Op(14).Word(kStringInfoType).OpS(72, 6);
+    as.Op(14).Word(kGroupMapType).OpS(72, 7);
+    // The keyed texts, the second and first texts, the kinds (none), the count, the third text,
+    // an object, the records, the bags, the properties, the title, the model and the offer's id.
+    as.OpS(67, 7).OpS(67, 6).OpS(67, 6).PushInt(0).PushInt(0).PushInt(2).OpS(67, 6).OpS(67, 6);
+    as.OpS(67, 4).OpS(67, 3).OpS(67, 1).OpS(67, 5);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kModelObject));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kChoiceOfferNotice, kChoiceOfferArgumentSlots).Op(10);
     as.Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
@@ -1641,9 +1681,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1815,8 +1855,9 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
-    // The stage of a listed character 0x19 and of the creation pages 0x1A.
+    // The stage of a listed character 0x19 and of the creation pages 0x1A; a race's model 0x16.
     std::vector<std::int16_t> creationExports(0x1B, -1);
+    creationExports[0x16] = 10;
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
@@ -1831,7 +1872,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
-                                    creation.options, creation.stage},
+                                    creation.options, creation.stage, creation.raceModel},
                                    creationExports});
     std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;

@@ -236,6 +236,11 @@ inline constexpr std::uint32_t kGroundFunction = (std::uint32_t{224} << 16) | 39
 inline constexpr char16_t kGroundCommand[] = u"ground";
 inline constexpr std::uint32_t kGroundMarkerKey = 0x10000042;
 inline constexpr float kGroundTargetReach = 40.0f;
+// "tryon": the walking character offers the player a choice of outfits (notice 0x100000FB through
+// its native 0x013E0007): the try-on dialog's offer, whose model names a property object and
+// whose object holds the choices.
+inline constexpr std::uint32_t kTryOnFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kTryOnCommand[] = u"tryon";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
