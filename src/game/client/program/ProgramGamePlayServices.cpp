@@ -586,3 +586,20 @@ std::uint32_t ProgramGamePlayServices::ScriptSetEntry()
 {
     return InvokeScript_0787_0001();
 }
+
+bool ProgramGamePlayServices::ListenToPlayerProperty(std::uint32_t property, PropertyObserver* observer)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && observer != nullptr && EntityProperties::AddListener(player, property, observer, true);
+}
+
+void ProgramGamePlayServices::StopListeningToPlayerProperty(std::uint32_t property, PropertyObserver* observer)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && observer != nullptr)
+        EntityProperties::RemoveListener(player, property, observer);
+}
+
+std::int32_t ProgramGamePlayServices::PlayerModeFromScript()
+{
+    return static_cast<std::int32_t>(InvokeScript_0AF4_000A());
+}

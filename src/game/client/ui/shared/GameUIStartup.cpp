@@ -2,6 +2,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/sound/SoundManager.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -26,8 +27,8 @@ bool StartGameUI(GameUIStartCounts* counts)
     const std::uint32_t tables = LoadGameUISharedTables();
     SetGameUIMode(1);
     TrackedEntityRegistry::Create();
-    // The sound manager has no per-owner category hook yet: TrackedSoundCategory stays for
-    // whoever asks it directly.
+    // The sounds of the entities the interface tracks play in the category of their own.
+    if (sound::SoundManager* sounds = sound::SoundManager::Get()) sounds->SetCategoryCallback(&TrackedSoundCategory);
     EntityNoticeFanout::Get().Attach();
     std::uint32_t options = 0;
     for (std::uint32_t i = 0; i < kGameUIOptionCount; ++i) {
@@ -49,6 +50,7 @@ bool StartGameUI(GameUIStartCounts* counts)
 bool StopGameUI()
 {
     ClearGameUISharedTables();
+    if (sound::SoundManager* sounds = sound::SoundManager::Get()) sounds->SetCategoryCallback(nullptr);
     TrackedEntityRegistry::Destroy();
     for (const GameUIOptionRow& row : kGameUIOptions)
         Console::UnregisterVariable(RefString(row.name));
