@@ -158,13 +158,22 @@ gmGamePlayUI::~gmGamePlayUI()
         m_observedRoot = nullptr;
     }
     if (m_watchingPlayerMode) m_services.StopListeningToPlayerProperty(kPlayerModeProperty, &m_playerModeWatch);
+    // Nothing more of this session reaches a root that is going.
+    m_services.StopAcceptingServerMessages();
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo, kUpdateThree, kUpdateFive})
             manager->RemoveUpdateRequest(this, kind);
     m_services.SetInGameInput(false);
     m_services.CloseAllUIDialogs();
+    // The message dialogs the queue may still hold go with the root.
+    for (const std::uint32_t request : std::vector<std::uint32_t>(m_dialogList))
+        m_services.CloseDialog(request);
     m_panels.CloseAllPanels();
     DetachAll();
+    // The flagged player's element set goes with the interface that added it.
+    if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && m_loginPlayer != nullptr &&
+                                                           m_services.HasLocalPlayer() && m_services.PlayerPassesKindTwo())
+        if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->RemoveSetEntry(entry);
     m_pinnedFrames.reset();
     m_statNotices.reset();
     m_statValues.reset();

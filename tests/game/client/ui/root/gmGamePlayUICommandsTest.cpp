@@ -41,6 +41,8 @@ public:
     }
     bool IsUIDialogShown() override { return dialogShown; }
     void CloseAllUIDialogs() override { ++closedAll; }
+    void CloseDialog(std::uint32_t request) override { closedOne.push_back(request); }
+    void StopAcceptingServerMessages() override { ++stops; }
     std::uint32_t ShowDescribedDialog(std::uint32_t description) override
     {
         described.push_back(description);
@@ -81,8 +83,8 @@ public:
     std::map<std::uint32_t, float> floats;
     std::vector<GamePlayDialogRequest> requests;
     std::uint32_t lastNumber = 0;
-    int closedAll = 0;
-    std::vector<std::uint32_t> described, matched;
+    int closedAll = 0, stops = 0;
+    std::vector<std::uint32_t> described, matched, closedOne;
     double now = 1000.0, lastInput = 1000.0;
     std::uint64_t target = 0;
 };
@@ -228,6 +230,22 @@ TEST_F(GamePlayCommands, eachOpenerKeepsItsNumberAndRefusesASecondDialog)
     EXPECT_TRUE(root->ShowNoticeDialog(nullptr, false)); // notices have no slot of their own
     EXPECT_EQ(root->GetDialogList().size(), 3u);
     EXPECT_FALSE(root->ShowMessageDialog(nullptr));
+}
+
+// The root going away closes every dialog, then each message dialog it listed, and stops its
+// session's messages once.
+TEST_F(GamePlayCommands, theRootGoingAwayClosesItsListedDialogsAndStopsTheSessionsMessages)
+{
+    root->ShowConfirmDialog(nullptr);
+    root->ShowMessageDialog(nullptr);
+    root->ShowNoticeDialog(nullptr, true);
+    const std::vector<std::uint32_t> listed = root->GetDialogList();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(services.stops, 0);
+    root.reset();
+    EXPECT_EQ(services.closedAll, 1);
+    EXPECT_EQ(services.closedOne, listed);
+    EXPECT_EQ(services.stops, 1);
 }
 
 TEST_F(GamePlayCommands, answersRouteByKindAndNumber)

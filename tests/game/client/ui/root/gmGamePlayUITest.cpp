@@ -133,6 +133,7 @@ public:
     {
         propertyListenersStopped.push_back({property, observer});
     }
+    std::uint32_t ScriptSetEntry() override { return setEntry; }
     std::int32_t PlayerModeFromScript() override
     {
         ++playerModeCalls;
@@ -174,6 +175,7 @@ public:
     const char16_t* storedName = nullptr;
     std::vector<std::pair<std::uint32_t, PropertyObserver*>> propertyListeners, propertyListenersStopped;
     std::int32_t playerModeAnswer = 0;
+    std::uint32_t setEntry = 0;
     int playerModeCalls = 0;
 };
 
@@ -739,4 +741,26 @@ TEST_F(GamePlayRoot, theRootTracksTheSlotCommandsAndHearsAClickThatRisesToTheMan
     services.scripts.clear();
     manager->SendMessageTo(named, 59, 0, 0);
     EXPECT_TRUE(services.scripts.empty()) << "the root stopped observing as it went";
+}
+
+// A flagged player's login gives the interface the element set the scripts name; the root takes it
+// back as it goes, and an unflagged player's root touches no set.
+TEST_F(GamePlayRoot, theFlaggedPlayersElementSetGoesWithTheRoot)
+{
+    uitest::UIWorld world;
+    services.hasPlayer = true;
+    services.localPlayer = FakeNoticeEntity(1);
+    services.setEntry = 0x55;
+    GetUIElementManager()->AddSetEntry(0x66);
+    for (bool flagged : {true, false}) {
+        services.kindTwo = flagged;
+        {
+            gmGamePlayUI root;
+            EXPECT_EQ(GetUIElementManager()->GetSetEntries(),
+                      flagged ? (std::vector<std::uint32_t>{0x66, 0x55}) : (std::vector<std::uint32_t>{0x66}))
+                << flagged;
+        }
+        EXPECT_EQ(GetUIElementManager()->GetSetEntries(), (std::vector<std::uint32_t>{0x66})) << flagged;
+    }
+    services.hasPlayer = false;
 }
