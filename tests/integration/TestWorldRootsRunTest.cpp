@@ -1,5 +1,6 @@
 // The in-game root's windows in the test world, played as a person plays them: the plug-in
-// window's options tab shows the panel a loaded plug-in offers. Each case checks the client's
+// window's options tab shows the panel a loaded plug-in offers, and the item slots' commands the
+// root hands to the slot under the pointer raise a slot's question. Each case checks the client's
 // log and its screenshots by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldServer.h"
@@ -178,5 +181,64 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
                 onOptions, area);
     EXPECT_LT(onInfo, area / 10) << "the options panel shows on the Info page";
     EXPECT_GE(onOptions, area / 2) << "the Options tab does not show the plug-in's panel";
+    EndCleanly();
+}
+
+// F2 opens bag 2 with its Red Apple; Control and a click on the apple's slot is the slot's question
+// command, which the in-game root sends to the slot under the pointer: the slot asks "Use this
+// item?" in the question box, and No closes it.
+TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBeforeTheItemIsUsed)
+{
+    using B = testworld::BagWindowFrame;
+    using Q = testworld::QuestionBoxFrame;
+    constexpr unsigned long kBag2Key = 0xFFBF; // F2
+    const testworld::BagItem& apple = testworld::kOtherBagItems[0];
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture before = Shot("question-before");
+    Press(kBag2Key);
+    char shown[96];
+    std::snprintf(shown, sizeof shown, "Bag panel: window 0x%08X shown (1 slots)",
+                  static_cast<unsigned>(B::kOtherWindows[0]));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    const int slotX = B::kX + B::kGridX + B::kSlotSize / 2;
+    const int slotY = B::kY + B::kHeight + 4 + B::kOtherGridY + B::kSlotSize / 2;
+    char asked[96];
+    std::snprintf(asked, sizeof asked, "asks about item 0x%016llX", static_cast<unsigned long long>(apple.id));
+    // The item may reach its slot a moment after the bag shows: click again until it asks.
+    bool question = false;
+    for (const auto end = std::chrono::steady_clock::now() + 20s; !question && std::chrono::steady_clock::now() < end;) {
+        ASSERT_TRUE(testsupport::ControlClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+        question = testsupport::WaitForText(LogPath(), asked, m_client, 3s);
+    }
+    ASSERT_TRUE(question) << "the slot under the pointer never asked\n" << Everything();
+    // The box and its text: the letters are the pixels of the text's line that are not the box's teal.
+    const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
+    const auto box = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    };
+    const auto letters = [&](const testsupport::Picture& shot) {
+        return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
+                                          Q::kColour);
+    };
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        open = Shot("question");
+        if (box(open) >= area / 3 && letters(open) > 20) break;
+    }
+    std::printf("Item question: %d box pixels before, %d asked, %d letter pixels\n", box(before), box(open),
+                letters(open));
+    EXPECT_LT(box(before), area / 10) << "the question box showed before the click";
+    EXPECT_GE(box(open), area / 3) << "the slot's question box does not show" << Everything();
+    EXPECT_GT(letters(open), 20) << "the question box shows no text";
+    Click(Q::kX + Q::kNoX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
+    int left = area;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; left >= area / 10 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        left = box(Shot("question-answered"));
+    }
+    EXPECT_LT(left, area / 10) << "No left the question box up";
     EndCleanly();
 }

@@ -1633,6 +1633,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 2).Op(14).Word(kStringObjectType).OpS(72, 0);
     as.OpS(67, 0).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
+    // (the item): every item asks before it is used.
+    const std::uint32_t itemAsksFirst = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -1735,7 +1738,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
-    package(kPluginsLoadedPackage, kPluginsLoadedFunction, pluginsLoaded);
+    {
+        std::vector<std::int16_t> exports(kItemAsksFirstFunction + 1, -1);
+        exports[kPluginsLoadedFunction] = 0;
+        exports[kItemAsksFirstFunction] = 1;
+        as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
+                                            {pluginsLoaded, itemAsksFirst}, exports});
+    }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);

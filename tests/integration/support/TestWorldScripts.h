@@ -348,6 +348,9 @@ inline constexpr char16_t kChannelLabelName[] = u"Say";
 // and an empty text.
 inline constexpr std::uint32_t kPluginLoadNoticePackage = 0x0C16, kPluginLoadNoticeFunction = 1;
 inline constexpr std::uint32_t kPluginsLoadedPackage = 0x0127, kPluginsLoadedFunction = 0x3E;
+// The same package tells an item slot whether the item asks before it is used (0x01270052: the
+// item): every item of the test world does, so a Ctrl-click on a slot raises its question.
+inline constexpr std::uint32_t kItemAsksFirstFunction = 0x52;
 inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
 } // namespace scripts
 
