@@ -28,7 +28,8 @@ bool StartGameUI(GameUIStartCounts* counts)
     SetGameUIMode(1);
     TrackedEntityRegistry::Create();
     // The sounds of the entities the interface tracks play in the category of their own.
-    if (sound::SoundManager* sounds = sound::SoundManager::Get()) sounds->SetCategoryCallback(&TrackedSoundCategory);
+    sound::SoundManager* sounds = sound::SoundManager::Get();
+    if (sounds != nullptr) sounds->SetCategoryCallback(&TrackedSoundCategory);
     EntityNoticeFanout::Get().Attach();
     std::uint32_t options = 0;
     for (std::uint32_t i = 0; i < kGameUIOptionCount; ++i) {
@@ -43,7 +44,7 @@ bool StartGameUI(GameUIStartCounts* counts)
                            entry->AsBoundVariable() != nullptr;
         options += bound ? 1 : 0;
     }
-    if (counts != nullptr) *counts = GameUIStartCounts{options, tables};
+    if (counts != nullptr) *counts = GameUIStartCounts{options, tables, sounds != nullptr};
     return true;
 }
 

@@ -83,9 +83,15 @@ TEST_F(Startup, startsTheRegistryTheFanOutAndTheThreeOptionsTrueAndMarkedThenSto
 // The start-up hands the sound manager the tracked entities' category; the shutdown takes it back.
 TEST_F(Startup, theSoundManagerAsksTheTrackedEntitiesCategoryFromStartUpToShutdown)
 {
+    GameUIStartCounts without;
+    StartGameUI(&without);
+    EXPECT_FALSE(without.soundCategories) << "no sound manager to ask";
+    StopGameUI();
     sound::SoundManager sounds;
     ASSERT_EQ(sound::SoundManager::Get(), &sounds);
-    StartGameUI();
+    GameUIStartCounts counts;
+    StartGameUI(&counts);
+    EXPECT_TRUE(counts.soundCategories);
     const sound::SoundCategoryCallback callback = sounds.GetCategoryCallback();
     ASSERT_NE(callback, nullptr);
     const InstanceID trackedId = 0x0300000000000011ull;
