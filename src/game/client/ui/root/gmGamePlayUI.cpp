@@ -48,7 +48,7 @@ void Log(const char* text)
 
 } // namespace
 
-gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUIServices()), m_panels(this)
+gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUIServices()), m_panels(this, &m_bagManager)
 {
     g_instance = this;
     m_services.StopFrontEndSound(2.0f);
@@ -169,6 +169,7 @@ gmGamePlayUI::~gmGamePlayUI()
     for (const std::uint32_t request : std::vector<std::uint32_t>(m_dialogList))
         m_services.CloseDialog(request);
     m_panels.CloseAllPanels();
+    m_bagManager.RemoveAll();
     DetachAll();
     // The flagged player's element set goes with the interface that added it.
     if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && m_loginPlayer != nullptr &&
@@ -216,6 +217,7 @@ void gmGamePlayUI::CreatePanels()
             m_panels.SetEscapeProbe(std::move(controller));
             break;
         }
+        if (row.role == GamePlayPanelRole::BagWindow) m_bagManager.AddBag(controller.get());
         m_panels.AddPanel(std::move(controller), row.command, row.closable, row.openableByKey, row.key);
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/BagManager.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -148,6 +149,7 @@ public:
     void RecvNotice_PlayScene(DID scene) { RecvNotice_10000079(static_cast<std::int32_t>(scene)); }
 
     GamePlayPanelRegistry& GetPanels() { return m_panels; }
+    BagManager& GetBagManager() { return m_bagManager; }
     GamePlayTheater* GetTheater() const { return m_theater.get(); }
     gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
     OverheadDisplayHandler* GetOverheadDisplay() const { return m_overhead.get(); }
@@ -224,6 +226,8 @@ private:
     // The element that had the focus when portal space began, given it back when it ends.
     UIElement* m_savedFocus = nullptr;
     UIElementID m_savedFocusId = 0;
+    // Declared before the registry, whose bag commands ask it.
+    BagManager m_bagManager;
     GamePlayPanelRegistry m_panels;
     bool m_nextPanel11 = false;
     bool m_nextPanel12 = false;
