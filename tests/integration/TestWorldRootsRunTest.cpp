@@ -10,14 +10,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -240,5 +245,45 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
         left = box(Shot("question-answered"));
     }
     EXPECT_LT(left, area / 10) << "No left the question box up";
+    EndCleanly();
+}
+
+// Key 1 is the quick-slot table's command of slot 0: the root's quick-slot key map reads the table
+// from the game data, and the key runs the scripts' quick-slot use with that slot, which tells the
+// server the slot it was given.
+TEST_F(TestWorldRootsScenario, keyOneShouldUseTheQuickSlotTheGameDataGivesIt)
+{
+    constexpr unsigned long kQuickSlotKey = 0x0031; // 1
+    std::mutex heardLock;
+    std::vector<std::pair<std::uint32_t, std::u16string>> heard;
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_30000038::kTypeId) return;
+        auto* message = new Msg_30000038();
+        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+        HRESULT status = E_FAIL;
+        message->SetPackedData(&status, slice, true, true);
+        if (SUCCEEDED(status)) {
+            const std::lock_guard<std::mutex> lock(heardLock);
+            heard.emplace_back(message->word, std::u16string(message->text.CStr()));
+        }
+        message->Release();
+    });
+    const auto used = [&] {
+        const std::lock_guard<std::mutex> lock(heardLock);
+        return std::count(heard.begin(), heard.end(),
+                          std::make_pair(static_cast<std::uint32_t>(testworld::kQuickSlot),
+                                         std::u16string(testworld::kQuickSlotUsedText)));
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("gmShortcutKeyMap: 1 quick-slot commands of 1 table entries")) << Everything();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(used(), 0) << "the quick slot was used before its key";
+    Press(kQuickSlotKey);
+    ASSERT_TRUE(WaitForLog("GamePlayUI: shortcut slot " + std::to_string(testworld::kQuickSlot) +
+                           " used (script 0x01790006, finished)"))
+        << "key 1 did not use its quick slot\n" << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + 10s; used() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(used(), 1) << "the scripts' quick-slot use did not tell the server its slot\n" << Everything();
     EndCleanly();
 }

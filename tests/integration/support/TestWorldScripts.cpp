@@ -1,5 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 
+#include "integration/support/TestWorldQuickSlots.h"
+
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
@@ -179,6 +181,8 @@ constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 // set's Shortcut records (value type 454), through the record's type and DataID setters and the
 // array's append.
 constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
+// Its function 6 uses a quick slot (the slot, -1): the server hears the slot with the line.
+constexpr std::uint32_t kQuickSlotUseFunction = 6;
 constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
@@ -416,6 +420,8 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+// The line a used quick slot says follows it.
+constexpr std::uint32_t kQuickSlotUsedString = kRewardItemNameString + 1;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -908,6 +914,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(kQuickSlotUsedText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1527,6 +1534,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.LoadReference(-2).CallNative(kColumnMapInsert, kThreeArguments).Op(10);
     as.PushInt(1).Op(17);
 
+    // (the slot, -1): the server hears the used slot and its line (a native's first argument is
+    // the last one pushed).
+    const std::uint32_t quickSlotUse = as.Here();
+    as.Enter(0, 2).Op(15).Word(kQuickSlotUsedString).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
+
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
     const std::uint32_t shortcutSet = as.Here();
@@ -1721,7 +1734,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kChatTypesFunction] = 1;
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
-    package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
+    {
+        std::vector<std::int16_t> exports(kQuickSlotUseFunction + 1, -1);
+        exports[kShortcutSetFunction] = 0;
+        exports[kQuickSlotUseFunction] = 1;
+        as.SetClass(kShortcutSetPackage, {static_cast<std::int16_t>(kShortcutSetPackage), {}, {},
+                                          {shortcutSet, quickSlotUse}, exports});
+    }
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {

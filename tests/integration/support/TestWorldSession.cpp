@@ -110,6 +110,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -601,6 +602,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
     {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
+    {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -648,7 +650,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
-                                               kAppearanceWindowAction, kBagActions[0], kItemAskAction};
+                                               kAppearanceWindowAction, kBagActions[0], kItemAskAction,
+                                               kQuickSlotAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -984,6 +987,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
+    AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);

@@ -140,9 +140,12 @@ void ProgramGamePlayServices::RunPlayerScript(std::uint32_t function, std::int64
 void ProgramGamePlayServices::RunScriptWith(std::uint32_t function, std::int64_t first, std::int64_t second)
 {
     if (function != 0x01790006) return;
-    InvokeScript_0179_0006(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: shortcut slot %d used (script 0x%08X)\n",
-                     static_cast<int>(first), function);
+    const RunStatus status = InvokeScript_0179_0006(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: shortcut slot %d used (script 0x%08X, %s)\n",
+                     static_cast<int>(first), function,
+                     status == RunStatus::Finished    ? "finished"
+                     : status == RunStatus::Suspended ? "waiting"
+                                                      : "failed");
 }
 
 void ProgramGamePlayServices::UnloadAllPlugins()
