@@ -23,6 +23,7 @@
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -74,6 +75,49 @@ protected:
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
+    }
+
+    // The text messages (client message 0x30000038) the game scripts send the server, with their
+    // word, from now on.
+    void HearScriptMessages()
+    {
+        m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+            if (typeId != Msg_30000038::kTypeId) return;
+            auto* message = new Msg_30000038();
+            const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+            HRESULT status = E_FAIL;
+            message->SetPackedData(&status, slice, true, true);
+            if (SUCCEEDED(status)) {
+                const std::lock_guard<std::mutex> lock(m_heardLock);
+                m_heard.emplace_back(message->word, std::u16string(message->text.CStr()));
+            }
+            message->Release();
+        });
+    }
+    long Heard(std::uint32_t word, const std::u16string& text)
+    {
+        const std::lock_guard<std::mutex> lock(m_heardLock);
+        return static_cast<long>(std::count(m_heard.begin(), m_heard.end(), std::make_pair(word, text)));
+    }
+    // What the server heard, for a failure's message.
+    std::string HeardList()
+    {
+        const std::lock_guard<std::mutex> lock(m_heardLock);
+        std::string out;
+        for (const auto& [word, text] : m_heard) {
+            out += (out.empty() ? "" : ", ") + std::to_string(word) + " \"";
+            for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+            out += "\"";
+        }
+        return out.empty() ? "nothing" : out;
+    }
+    // Waits until the server heard the message once.
+    bool WaitForHeard(std::uint32_t word, const std::u16string& text)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + 10s;
+             Heard(word, text) == 0 && std::chrono::steady_clock::now() < end && m_client.IsRunning();)
+            std::this_thread::sleep_for(50ms);
+        return Heard(word, text) != 0;
     }
 
     std::string Work() const { return m_home.Path("work"); }
@@ -144,6 +188,8 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    std::mutex m_heardLock;
+    std::vector<std::pair<std::uint32_t, std::u16string>> m_heard;
 };
 
 // P, the plug-in's row, then the Options tab: the page shows the control the plug-in's
@@ -254,25 +300,9 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
 TEST_F(TestWorldRootsScenario, keyOneShouldUseTheQuickSlotTheGameDataGivesIt)
 {
     constexpr unsigned long kQuickSlotKey = 0x0031; // 1
-    std::mutex heardLock;
-    std::vector<std::pair<std::uint32_t, std::u16string>> heard;
-    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
-        if (typeId != Msg_30000038::kTypeId) return;
-        auto* message = new Msg_30000038();
-        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
-        HRESULT status = E_FAIL;
-        message->SetPackedData(&status, slice, true, true);
-        if (SUCCEEDED(status)) {
-            const std::lock_guard<std::mutex> lock(heardLock);
-            heard.emplace_back(message->word, std::u16string(message->text.CStr()));
-        }
-        message->Release();
-    });
+    HearScriptMessages();
     const auto used = [&] {
-        const std::lock_guard<std::mutex> lock(heardLock);
-        return std::count(heard.begin(), heard.end(),
-                          std::make_pair(static_cast<std::uint32_t>(testworld::kQuickSlot),
-                                         std::u16string(testworld::kQuickSlotUsedText)));
+        return Heard(static_cast<std::uint32_t>(testworld::kQuickSlot), std::u16string(testworld::kQuickSlotUsedText));
     };
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("gmShortcutKeyMap: 1 quick-slot commands of 1 table entries")) << Everything();
@@ -282,8 +312,53 @@ TEST_F(TestWorldRootsScenario, keyOneShouldUseTheQuickSlotTheGameDataGivesIt)
     ASSERT_TRUE(WaitForLog("GamePlayUI: shortcut slot " + std::to_string(testworld::kQuickSlot) +
                            " used (script 0x01790006, finished)"))
         << "key 1 did not use its quick slot\n" << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + 10s; used() == 0 && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(50ms);
+    WaitForHeard(static_cast<std::uint32_t>(testworld::kQuickSlot), std::u16string(testworld::kQuickSlotUsedText));
     EXPECT_EQ(used(), 1) << "the scripts' quick-slot use did not tell the server its slot\n" << Everything();
+    EndCleanly();
+}
+
+// /confirm has the game ask the player a question: the in-game root opens it as its confirm
+// dialog in the question box, with the question's text, and the player's Yes reaches the player's
+// answer script, which tells the server the answer.
+TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachThePlayersScript)
+{
+    using Q = testworld::QuestionBoxFrame;
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    const std::u16string answered(testworld::scripts::kConfirmAnsweredText);
+    HearScriptMessages();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
+    const auto box = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    };
+    const auto letters = [&](const testsupport::Picture& shot) {
+        return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
+                                          Q::kColour);
+    };
+    const testsupport::Picture before = Shot("confirm-before");
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/confirm"));
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("Game play dialogs: a question dialog is request")) << Everything();
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        open = Shot("confirm");
+        if (box(open) >= area / 3 && letters(open) > 20) break;
+    }
+    std::printf("Confirm question: %d box pixels before, %d asked, %d letter pixels\n", box(before), box(open),
+                letters(open));
+    EXPECT_LT(box(before), area / 10) << "the question box showed before the command";
+    EXPECT_GE(box(open), area / 3) << "the question box does not show" << Everything();
+    EXPECT_GT(letters(open), 20) << "the question box shows no text";
+    EXPECT_EQ(Heard(1, answered), 0) << "the answer went before the player gave it";
+    Click(Q::kX + Q::kYesX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
+    EXPECT_TRUE(WaitForHeard(1, answered)) << "the player's yes did not reach the answer script (" << HeardList()
+                                           << ")\n"
+                                           << Everything();
+    EXPECT_EQ(Heard(0, answered), 0) << "the answer reached the script as a no";
     EndCleanly();
 }

@@ -422,6 +422,14 @@ constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 // The line a used quick slot says follows it.
 constexpr std::uint32_t kQuickSlotUsedString = kRewardItemNameString + 1;
+// The confirm command's name, its question and its answer's line follow it; the native that asks
+// the question, and the player's answer to it (function 6 of the targeting package: the player,
+// the answer).
+constexpr std::uint32_t kConfirmNames = kQuickSlotUsedString + 1;
+constexpr std::uint32_t kConfirmQuestionString = kConfirmNames + 1;
+constexpr std::uint32_t kConfirmAnsweredString = kConfirmQuestionString + 1;
+constexpr std::uint32_t kConfirmQuestionNative = 0x01670003;
+constexpr std::uint32_t kConfirmAnswerFunction = 6;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -915,6 +923,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
     as.AddString(kQuickSlotUsedText);
+    as.AddString(kConfirmCommand);
+    as.AddString(kConfirmQuestionText);
+    as.AddString(kConfirmAnsweredText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -952,6 +963,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kConfirmNames, kConfirmFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -999,6 +1011,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // "confirm": the game asks the player its question (local 0: the text).
+    const std::uint32_t confirm = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kConfirmQuestionString, 0);
+    as.OpS(67, 0).CallNative(kConfirmQuestionNative, kOneArgument).Op(10);
+    as.Op(19);
+    // (the player, the answer): the server hears the answer with its line (a native's first
+    // argument is the last one pushed).
+    const std::uint32_t confirmAnswer = as.Here();
+    as.Enter(0, 2).Op(15).Word(kConfirmAnsweredString).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
@@ -1624,9 +1647,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, confirm},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1846,8 +1869,9 @@ std::vector<std::uint8_t> ProgramImage()
     targetingExports[1] = 0;
     targetingExports[3] = 1;
     targetingExports[kDismissAlertFunction] = 2;
+    targetingExports[kConfirmAnswerFunction] = 3;
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
-                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert}, targetingExports});
+                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer}, targetingExports});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
