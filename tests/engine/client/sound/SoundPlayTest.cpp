@@ -33,12 +33,14 @@ protected:
         manager.Shutdown();
         Console::ResetForTesting();
     }
-    std::uint32_t Play(DID description, std::uint32_t playMode = 0, std::uint32_t category = 0)
+    std::uint32_t Play(DID description, std::uint32_t playMode = 0, std::uint32_t category = 0,
+                       SoundEmitter* emitter = nullptr)
     {
         SoundPlayRequest request;
         request.description = description;
         request.voice.playMode = playMode;
         request.voice.category = category;
+        request.voice.emitter = emitter;
         std::uint32_t handle = 0;
         return manager.PlaySound(request, handle) ? handle : 0xFFFFFFFFu;
     }
@@ -239,12 +241,8 @@ TEST_F(SoundPlayTest, StopEntitySoundsCountsPlayingVoicesAndStopsOnlyTheLoops)
     auto* mine = new SoundEmitter(42, false, false, Vec3{0, 0, 0});
     auto* other = new SoundEmitter(43, false, false, Vec3{0, 0, 0});
     const auto play = [&](DID description, SoundEmitter* emitter, std::uint32_t category) {
-        SoundPlayRequest request;
-        request.description = description;
-        request.voice.emitter = emitter;
-        request.voice.category = category;
-        std::uint32_t handle = 0;
-        EXPECT_TRUE(manager.PlaySound(request, handle));
+        const std::uint32_t handle = Play(description, 0, category, emitter);
+        EXPECT_NE(handle, 0xFFFFFFFFu);
         return handle;
     };
     const std::uint32_t shot = play(oneShot, mine, 8);
@@ -283,13 +281,7 @@ TEST_F(SoundPlayTest, TheCategoryCallbackPlacesAnEntitysSoundsInTheCategoryItAns
     auto* tracked = new SoundEmitter(42, false, false, Vec3{0, 0, 0});
     auto* other = new SoundEmitter(43, false, false, Vec3{0, 0, 0});
     const auto categoryOf = [&](SoundEmitter* emitter, std::uint32_t category) {
-        SoundPlayRequest request;
-        request.description = id;
-        request.voice.emitter = emitter;
-        request.voice.category = category;
-        std::uint32_t handle = 0;
-        EXPECT_TRUE(manager.PlaySound(request, handle));
-        const SoundVoice* voice = manager.GetVoice(handle);
+        const SoundVoice* voice = manager.GetVoice(Play(id, 0, category, emitter));
         return voice != nullptr ? voice->GetCategory() : 0u;
     };
     EXPECT_EQ(categoryOf(tracked, 8), 3u);
