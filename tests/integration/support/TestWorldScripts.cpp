@@ -1,5 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 
+#include "integration/support/TestWorldQuickSlots.h"
+
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
@@ -181,6 +183,8 @@ constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 // set's Shortcut records (value type 454), through the record's type and DataID setters and the
 // array's append.
 constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
+// Its function 6 uses a quick slot (the slot, -1): the server hears the slot with the line.
+constexpr std::uint32_t kQuickSlotUseFunction = 6;
 constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
@@ -434,6 +438,16 @@ constexpr std::uint32_t kTryOnNames = kGroundNames + 1;
 constexpr std::uint32_t kTryOnTitleString = kTryOnNames + 1;
 constexpr std::uint32_t kChoiceOfferNotice = 0x013E0007, kCopyObjectValue = 0x00340003;
 constexpr std::uint16_t kChoiceOfferArgumentSlots = 15 * 8;
+// The line a used quick slot says follows it.
+constexpr std::uint32_t kQuickSlotUsedString = kTryOnTitleString + 1;
+// The confirm command's name, its question and its answer's line follow it; the native that asks
+// the question, and the player's answer to it (function 6 of the targeting package: the player,
+// the answer).
+constexpr std::uint32_t kConfirmNames = kQuickSlotUsedString + 1;
+constexpr std::uint32_t kConfirmQuestionString = kConfirmNames + 1;
+constexpr std::uint32_t kConfirmAnsweredString = kConfirmQuestionString + 1;
+constexpr std::uint32_t kConfirmQuestionNative = 0x01670003;
+constexpr std::uint32_t kConfirmAnswerFunction = 6;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -932,6 +946,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kGroundCommand);
     as.AddString(kTryOnCommand);
     as.AddString(TryOnDialogFrame::kTitleText);
+    as.AddString(kQuickSlotUsedText);
+    as.AddString(kConfirmCommand);
+    as.AddString(kConfirmQuestionText);
+    as.AddString(kConfirmAnsweredText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -971,6 +989,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     RegisterCommand(as, kGroundNames, kGroundFunction);
     RegisterCommand(as, kTryOnNames, kTryOnFunction);
+    RegisterCommand(as, kConfirmNames, kConfirmFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1052,6 +1071,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kModelObject));
     as.PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.CallNative(kChoiceOfferNotice, kChoiceOfferArgumentSlots).Op(10);
+    as.Op(19);
+    // "confirm": the game asks the player its question (local 0: the text).
+    const std::uint32_t confirm = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kConfirmQuestionString, 0);
+    as.OpS(67, 0).CallNative(kConfirmQuestionNative, kOneArgument).Op(10);
+    as.Op(19);
+    // (the player, the answer): the server hears the answer with its line (a native's first
+    // argument is the last one pushed).
+    const std::uint32_t confirmAnswer = as.Here();
+    as.Enter(0, 2).Op(15).Word(kConfirmAnsweredString).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
@@ -1597,6 +1627,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.LoadReference(-2).CallNative(kColumnMapInsert, kThreeArguments).Op(10);
     as.PushInt(1).Op(17);
 
+    // (the slot, -1): the server hears the used slot and its line (a native's first argument is
+    // the last one pushed).
+    const std::uint32_t quickSlotUse = as.Here();
+    as.Enter(0, 2).Op(15).Word(kQuickSlotUsedString).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
+
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
     const std::uint32_t shortcutSet = as.Here();
@@ -1681,9 +1717,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1703,6 +1739,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 2).Op(14).Word(kStringObjectType).OpS(72, 0);
     as.OpS(67, 0).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
+    // (the item): every item asks before it is used.
+    const std::uint32_t itemAsksFirst = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -1789,7 +1828,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kChatTypesFunction] = 1;
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
-    package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
+    {
+        std::vector<std::int16_t> exports(kQuickSlotUseFunction + 1, -1);
+        exports[kShortcutSetFunction] = 0;
+        exports[kQuickSlotUseFunction] = 1;
+        as.SetClass(kShortcutSetPackage, {static_cast<std::int16_t>(kShortcutSetPackage), {}, {},
+                                          {shortcutSet, quickSlotUse}, exports});
+    }
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
@@ -1806,7 +1851,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
-    package(kPluginsLoadedPackage, kPluginsLoadedFunction, pluginsLoaded);
+    {
+        std::vector<std::int16_t> exports(kItemAsksFirstFunction + 1, -1);
+        exports[kPluginsLoadedFunction] = 0;
+        exports[kItemAsksFirstFunction] = 1;
+        as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
+                                            {pluginsLoaded, itemAsksFirst}, exports});
+    }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
@@ -1890,8 +1941,9 @@ std::vector<std::uint8_t> ProgramImage()
     targetingExports[1] = 0;
     targetingExports[3] = 1;
     targetingExports[kDismissAlertFunction] = 2;
+    targetingExports[kConfirmAnswerFunction] = 3;
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
-                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert}, targetingExports});
+                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer}, targetingExports});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

@@ -163,6 +163,8 @@ std::vector<TestWorldText> MakeTexts()
         // The storage window's count of its stored items: used of capacity, or none known yet.
         {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
         {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},
+        // An item slot's question before the item is used.
+        {kSlotStringsKey, 0x06D2B005, {u"Use this item?"}, {}},
         {kSlotStringsKey,
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},
