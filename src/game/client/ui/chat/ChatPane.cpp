@@ -103,6 +103,7 @@ UIElement* ChatPane::MakeLine(const chatui::ChatPaneLine& line)
     }
     // The line is as wide as the list; its text sets its height.
     if (m_list != nullptr) made->SetSize(m_list->GetWidth(), made->GetHeight());
+    StyleLine(*text, line);
     text->SetLiteralText(chatui::ToRefText(line.text));
     // A line of a channel with a style of its own shows in that style's colour; its links keep
     // theirs. (The colour goes on the line's characters, not into its text: a player's line
@@ -160,4 +161,9 @@ bool ChatPane::Page(Paging paging)
     m_list->SetScrollPosition(m_list->GetScrollX(), std::clamp(y, 0, bottom));
     m_list->Layout();
     return true;
+}
+
+void TellChatPane::StyleLine(UIElement_Text& text, const chatui::ChatPaneLine& line)
+{
+    if (line.own && m_ownLineStyle.GetPropertyID() != 0) text.SetProperty(m_ownLineStyle);
 }
