@@ -61,6 +61,13 @@ void ChatPane::Show(const chatui::ChatPaneLines* lines)
 bool ChatPane::Update()
 {
     if (m_source == nullptr || m_list == nullptr) return false;
+    // Counts that went back are other lines: shown again from the start.
+    if (m_source->AddedCount() < m_added || m_source->DroppedCount() < m_dropped) {
+        const chatui::ChatPaneLines* source = m_source;
+        m_source = nullptr;
+        Show(source);
+        return true;
+    }
     const std::uint64_t added = m_source->AddedCount() - m_added;
     if (added == 0 && m_source->DroppedCount() == m_dropped) return false;
     const bool wasAtNewest = AtNewest();
