@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class PropertyCollection;
 class UIElement_Text;
 class WorldEntity;
 
@@ -52,6 +53,8 @@ UIElement* FindElementNamedInRecordArray(UIElement* root, const PropertyValue& r
 // The entry of the entity's array 0x2C7 whose member 0x3A5 equals the element's key 0x3A5, into
 // out (bound to 0x628 and empty when none matches).
 void FindRecordByElementKey(UIElement* element, WorldEntity* entity, PropertyValue& out);
+// The same search in a collection's array 0x2C7 (a description's properties, say).
+void SelectKeyedArrayEntry(UIElement* element, const PropertyCollection& properties, PropertyValue& out);
 // The stored member of a record value, changeable in place: a record shared with other values is
 // copied first, so only this value changes. Null for other types or an absent member.
 PropertyValue* GetMutableSubProperty(PropertyValue& value, PropertyID member);
