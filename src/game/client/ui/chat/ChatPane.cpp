@@ -61,6 +61,13 @@ void ChatPane::Show(const chatui::ChatPaneLines* lines)
 bool ChatPane::Update()
 {
     if (m_source == nullptr || m_list == nullptr) return false;
+    // Counts that went back are other lines: shown again from the start.
+    if (m_source->AddedCount() < m_added || m_source->DroppedCount() < m_dropped) {
+        const chatui::ChatPaneLines* source = m_source;
+        m_source = nullptr;
+        Show(source);
+        return true;
+    }
     const std::uint64_t added = m_source->AddedCount() - m_added;
     if (added == 0 && m_source->DroppedCount() == m_dropped) return false;
     const bool wasAtNewest = AtNewest();
@@ -103,6 +110,7 @@ UIElement* ChatPane::MakeLine(const chatui::ChatPaneLine& line)
     }
     // The line is as wide as the list; its text sets its height.
     if (m_list != nullptr) made->SetSize(m_list->GetWidth(), made->GetHeight());
+    StyleLine(*text, line);
     text->SetLiteralText(chatui::ToRefText(line.text));
     // A line of a channel with a style of its own shows in that style's colour; its links keep
     // theirs. (The colour goes on the line's characters, not into its text: a player's line
@@ -160,4 +168,9 @@ bool ChatPane::Page(Paging paging)
     m_list->SetScrollPosition(m_list->GetScrollX(), std::clamp(y, 0, bottom));
     m_list->Layout();
     return true;
+}
+
+void TellChatPane::StyleLine(UIElement_Text& text, const chatui::ChatPaneLine& line)
+{
+    if (line.own && m_ownLineStyle.GetPropertyID() != 0) text.SetProperty(m_ownLineStyle);
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
 
 class UIElement_ListBox;
@@ -53,6 +54,10 @@ public:
     // The text part of the shown line at the index (0 the oldest); null past the end.
     UIElement_Text* LineText(std::size_t index) const;
 
+protected:
+    // The line's text before it takes its text (a tell pane styles the player's own lines).
+    virtual void StyleLine(UIElement_Text&, const chatui::ChatPaneLine&) {}
+
 private:
     UIElement* MakeLine(const chatui::ChatPaneLine& line);
     void DropOldestLine();
@@ -67,10 +72,20 @@ private:
     std::uint64_t m_dropped = 0;
 };
 
-// The pane of one tell conversation: the tell channel is all it shows by itself.
+// The pane of one tell conversation: the tell channel is all it shows by itself. The local
+// player's own lines (sent tells, statuses) take the conversation's own-line style: a property
+// value each such line's text is given before its text.
 class TellChatPane : public ChatPane {
 public:
     static constexpr std::uint32_t kClassId = 0x10000055;
     TellChatPane(LayoutDesc* layout, const ElementDesc& desc) : ChatPane(layout, desc) {}
     chatui::ChatChannelMask DefaultFilter() const override { return chatui::kTellChannel; }
+    void SetOwnLineStyle(const PropertyValue& style) { m_ownLineStyle = style; }
+    const PropertyValue& GetOwnLineStyle() const { return m_ownLineStyle; }
+
+protected:
+    void StyleLine(UIElement_Text& text, const chatui::ChatPaneLine& line) override;
+
+private:
+    PropertyValue m_ownLineStyle;
 };

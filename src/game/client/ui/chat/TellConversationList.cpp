@@ -35,6 +35,9 @@ void TellConversationEntry::UpdateChildren()
         if (made != nullptr) made->DestroyLater();
         return;
     }
+    PropertyValue style;
+    if (auto* tellPane = dynamic_cast<TellChatPane*>(m_pane); tellPane != nullptr && GetProperty(kOwnLineStyle, style))
+        tellPane->SetOwnLineStyle(style);
     KeepPane();
     if (m_conversation != nullptr) m_pane->Show(&m_conversation->pane);
 }

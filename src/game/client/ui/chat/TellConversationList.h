@@ -41,6 +41,8 @@ public:
     static constexpr PropertyID kHighlightElement = 0x10000D23, kLogIndicatorElement = 0x10001ACA;
 
     static constexpr PropertyID kPaneElement = 0x10000C2E;
+    // The style the conversation's pane gives the local player's own lines.
+    static constexpr PropertyID kOwnLineStyle = 1065;
 
     TellConversationEntry(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 

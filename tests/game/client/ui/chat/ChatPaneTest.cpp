@@ -42,6 +42,7 @@ protected:
             for (const auto& [id, type] : {std::pair{ChatPane::kLineLayoutElement, PropertyType::Int},
                                            std::pair{ChatPane::kMaxLinesProperty, PropertyType::Int},
                                            std::pair{TellConversationEntry::kPaneElement, PropertyType::Enum},
+                                           std::pair{TellConversationEntry::kOwnLineStyle, PropertyType::Bool},
                                            std::pair{ChatWindow::kPrimary, PropertyType::Bool},
                                            std::pair{ChatWindow::kPageContainer, PropertyType::Enum},
                                            std::pair{TellConversationList::kListElement, PropertyType::Enum},
@@ -253,13 +254,19 @@ TEST_F(ChatPaneElement, eachConversationHasItsOwnPaneAndTheSelectedOneStandsInTh
         PropertyValue paneElement(TellConversationEntry::kPaneElement);
         paneElement.SetEnum(kTellPane);
         entry.properties.Set(paneElement);
+        PropertyValue ownStyle(TellConversationEntry::kOwnLineStyle);
+        ownStyle.SetBool(true);
+        entry.properties.Set(ownStyle);
         return kit.World().Build(entry);
     });
     const auto entryAt = [&](std::int32_t i) { return dynamic_cast<TellConversationEntry*>(shown->GetList()->GetItem(i)); };
     ASSERT_EQ(shown->GetList()->GetItemCount(), 3);
     for (std::int32_t i = 0; i < 3; ++i) {
         ASSERT_NE(entryAt(i)->GetPane(), nullptr);
-        EXPECT_NE(dynamic_cast<TellChatPane*>(entryAt(i)->GetPane()), nullptr);
+        auto* tellPane = dynamic_cast<TellChatPane*>(entryAt(i)->GetPane());
+        ASSERT_NE(tellPane, nullptr);
+        EXPECT_EQ(tellPane->GetOwnLineStyle().GetPropertyID(), TellConversationEntry::kOwnLineStyle)
+            << "the entry's own-line style is its pane's";
     }
     const auto paneOf = [&](std::int32_t i) { return entryAt(i)->GetPane(); };
     // The general conversation, selected first, stands in the page; the partners' are kept.
@@ -356,6 +363,33 @@ TEST_F(ChatPaneElement, aTabBehindTheActiveOneShowsItsHighlightUntilChosenAndALo
     EXPECT_FALSE(mark(first, kLogIndicator));
     ASSERT_TRUE(window->ExecuteTabCommand(second, chatui::kTabStopLogCommand));
     EXPECT_FALSE(mark(second, kLogIndicator));
+}
+
+// A tell conversation's pane gives the local player's own lines its own-line style before their
+// text; the partner's lines keep the layout's.
+TEST_F(ChatPaneElement, aTellPaneStylesThePlayersOwnLinesOnly)
+{
+    constexpr PropertyID kStyle = TellConversationEntry::kOwnLineStyle;
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(kStyle) == nullptr) table->AddDefinition(proptest::MakeDefinition(kStyle, PropertyType::Bool));
+    auto* pane = dynamic_cast<TellChatPane*>(
+        kit.World().Build(PaneDesc(kPane, kPaneList, TellChatPane::kClassId, 0, 0, 200, 60)));
+    ASSERT_NE(pane, nullptr);
+    PropertyValue style(kStyle);
+    style.SetBool(true);
+    pane->SetOwnLineStyle(style);
+    chatui::ChatPaneLines lines;
+    lines.AddMessage(chatui::kTellChannel, u"Ada: hi");
+    lines.AddMessage(chatui::kTellChannel, u"Me: hello", true);
+    pane->Show(&lines);
+    ASSERT_EQ(pane->LineCount(), 2u);
+    const auto styled = [&](std::size_t i) {
+        PropertyValue value;
+        bool on = false;
+        return pane->LineText(i)->GetProperty(kStyle, value) && value.GetBool(on) && on;
+    };
+    EXPECT_FALSE(styled(0));
+    EXPECT_TRUE(styled(1));
 }
 
 // What became of a sent tell reaches the tells tab through the program's router: the addressee's
