@@ -391,3 +391,29 @@ TEST_F(TestWorldMapScenario, theAreaCommandShouldGiveTheRadarThePlayersArea)
     EXPECT_TRUE(WaitForLog(entered)) << Everything();
     EndCleanly();
 }
+
+// The radar points the player at the tracked record: its one point is the camp fire's place with
+// a negative radius, so the destination marker shows in the radar's corner while the player
+// stands within 80 units of the fire, although the radar's layout gives it no range at all.
+TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarkerNearTheCampFire)
+{
+    using R = testworld::RadarPlace;
+    EnterWorld();
+    char nearest[64];
+    std::snprintf(nearest, sizeof nearest, "Radar: nearest destinations: 0x%08X",
+                  static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
+    ASSERT_TRUE(WaitForLog(nearest)) << Everything();
+    const int side = R::kDestinationSide, area = side * side;
+    const int x = R::kX + R::kWidth - side - R::kDestinationInset, y = R::kY + R::kDestinationInset;
+    int shown = 0;
+    // A slow machine may draw the marker a few frames after the radar found the destination.
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture shot = Shot("destination");
+        ASSERT_FALSE(shot.bgr.empty());
+        shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
+        if (shown >= area / 2) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(shown, area / 2) << "the destination marker is not in the radar's corner";
+    EndCleanly();
+}

@@ -611,7 +611,16 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         area.AddChild(Sized(0x100001FA, kMapFogClass, RadarPlace::kWidth, RadarPlace::kHeight));
         radar.AddChild(area);
         radar.AddChild(OnePixel(0x10001DFC, 14));
-        radar.AddChild(OnePixel(0x10001E10, 14));
+        ElementDesc destination =
+            Sized(RadarPlace::kDestinationMarker, 14, RadarPlace::kDestinationSide, RadarPlace::kDestinationSide);
+        destination.x = RadarPlace::kWidth - RadarPlace::kDestinationSide - RadarPlace::kDestinationInset;
+        destination.y = RadarPlace::kDestinationInset;
+        // Drawn over the canvas, whose face fills the radar.
+        destination.orderKey = 1;
+        auto* destinationFace = new SetImageAction();
+        destinationFace->image = RadarPlace::kDestinationPicture;
+        destination.actions.push_back(destinationFace);
+        radar.AddChild(destination);
     }
     element.AddChild(radar);
     ElementDesc tracked = Sized(kTrackedIdElement, TrackedIdPlace::kClass, TrackedIdPlace::kWidth, TrackedIdPlace::kHeight);
@@ -1135,6 +1144,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kAlertCountPicture, AlertTrayPlace::kCountColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RadarPlace::kDestinationPicture,
+                                                                     RadarPlace::kDestinationColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
         layout.surfaceFiles.push_back(

@@ -150,6 +150,14 @@ struct RadarPlace {
     static constexpr float kTileScale = 0.5f;
     // The markers' element and its tooltip child, and the dot's picture.
     static constexpr std::uint32_t kMarker = 0x10000842, kMarkerTip = 0x10000843, kMarkerPicture = 0x41000EE1;
+    // The destination marker in the radar's top right corner, a square of its own colour: the
+    // player's tracked record (RecordTrackerPlace::kTrackedRecord, also on the player's tracked
+    // list) has one point, at the camp fire, with a negative radius, so the marker shows while
+    // the player stands within 80 units of the fire although the layout gives the radar no range.
+    static constexpr std::uint32_t kDestinationMarker = 0x10001E10, kDestinationPicture = 0x41000EE2;
+    static constexpr std::uint32_t kDestinationColour = 0xFFE040E0; // a bright magenta
+    static constexpr int kDestinationSide = 10, kDestinationInset = 4;
+    static constexpr float kDestinationRadius = -1.0f;
 };
 // A tracked-id indicator right of the radar: its kind (kKind, from the layout) makes it ask the
 // scripts for the player's tracked id and tracking flag. The data set has no such script, so the

@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldTexts.h"
 #include "support/script/ScriptAssembler.h"
@@ -358,6 +359,15 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// The records package's "a record's destination points" (function 0x7D: the record, the map of
+// position objects to radii), the native that gives an object's position (its instance id, the
+// position) and the insert of a map keyed by position objects (the map, the key, the value).
+constexpr std::uint32_t kDestinationPointsFunction = 0x7D;
+constexpr std::uint32_t kPositionOfObject = 0x00990007, kPositionMapInsert = 0x0CBD0001, kPositionType = 160;
+// The player's destination switches (both read with its class's values) and its tracked list,
+// whose entries name a record.
+constexpr PropertyID kDestinationsAllowed = 0x10002A3B, kDestinationsOn = 0x10002B8F;
+constexpr PropertyID kTrackedList = 0x10000291, kTrackedListEntry = 0x10000292, kTrackedListRecord = 0x100001AB;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -1521,6 +1531,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
     as.Op(19);
 
+    // (the record, the points' reference): every record's one point is the camp fire's place,
+    // with a negative radius (an area around it); true. Local 0: the position.
+    const std::uint32_t destinationPoints = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPositionType).OpS(72, 0);
+    as.OpS(67, 0).PushInt64(std::bit_cast<std::int64_t>(content::kCampfire));
+    as.CallNative(kPositionOfObject, kThreeArguments).Op(10);
+    as.PushInt(std::bit_cast<std::int32_t>(RadarPlace::kDestinationRadius)).OpS(67, 0).LoadReference(-3);
+    as.CallNative(kPositionMapInsert, kThreeArguments).Op(10);
+    as.PushInt(1).Op(17);
+
     // (the columns' reference): the scoreboard has one column, the score; true.
     const std::uint32_t scoreboardColumns = as.Here();
     as.Enter(0, 2).Op(14).Word(kColumnRecordType).PushInt(static_cast<std::int32_t>(ScoreboardFrame::kScoreColumn));
@@ -1647,11 +1667,12 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        std::vector<std::int16_t> exports(std::max(kQuestPageTextFunction, kDestinationPointsFunction) + 1, -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
-        as.SetClass(kRecordPackage,
-                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+        exports[kDestinationPointsFunction] = 2;
+        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                                     {playerRecords, questPageText, destinationPoints}, exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
@@ -1914,6 +1935,20 @@ PropertyValue PlayerItemCollection()
     return collection;
 }
 
+// The player's tracked list: the tracked record, as the record tracker also lists it.
+PropertyValue PlayerTrackedList()
+{
+    PropertyValue list(kTrackedList);
+    PropertyValue entry(kTrackedListEntry);
+    PropertyValue record(kTrackedListRecord);
+    EXPECT_TRUE(record.SetUInt(RecordTrackerPlace::kTrackedRecord));
+    PropertyPayload* payload = entry.MakePayloadUnique();
+    EXPECT_NE(payload, nullptr) << "no payload for the tracked list's entry";
+    if (payload != nullptr) payload->SetMember(kTrackedListRecord, record);
+    EXPECT_TRUE(list.Append(entry));
+    return list;
+}
+
 std::vector<std::uint8_t> ScriptObjectOf(DID did, std::int16_t scriptClass, std::uint32_t dataVersion)
 {
     const std::vector<std::uint8_t> state = scriptClass == kPlayerClass ? PlayerSavedState() : SavedState(scriptClass);
@@ -2024,6 +2059,11 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kAutoCreateTellOption, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
+                                  {kDestinationsAllowed, PropertyType::Bool},
+                                  {kDestinationsOn, PropertyType::Bool},
+                                  {kTrackedList, PropertyType::Array},
+                                  {kTrackedListEntry, PropertyType::Struct},
+                                  {kTrackedListRecord, PropertyType::UInt32},
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
                                   {collections::ItemCollectionPanel::kCollection, PropertyType::Array},
                                   {ItemCollectionData::kEntryStruct, PropertyType::Struct},
@@ -2043,6 +2083,10 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kAutoCreateTellOption, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
+            // The radar points the player at its tracked record.
+            properties.SetBool(kDestinationsAllowed, true);
+            properties.SetBool(kDestinationsOn, true);
+            properties.Set(PlayerTrackedList());
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);
             properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
