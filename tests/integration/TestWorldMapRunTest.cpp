@@ -183,7 +183,8 @@ protected:
 
 // The radar gives a dot to the objects its data marks and to no other: the walker and the camp
 // fire carry the radar's property, the boxes, the tree and the house do not. The dots show in
-// the radar's own colour inside its frame.
+// their own colour on the radar's face, the camp fire's near its centre (the walker's while it
+// walks within ten units of the player).
 TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOtherObject)
 {
     EnterWorld();
@@ -201,6 +202,19 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     ASSERT_FALSE(shot.bgr.empty());
     EXPECT_GE(MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour), R::kWidth * R::kHeight / 4)
         << "the radar's face is not where the layout puts it";
+    // The camp fire stands a few units from the player: its dot shows near the radar's centre,
+    // where the map frame that the landblock tiles calibrate places it.
+    const int dot = R::kMarkerSide, around = 24;
+    const int centreX = R::kX + R::kWidth / 2, centreY = R::kY + R::kHeight / 2;
+    int yellow = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture polled = Shot("radar-dot");
+        ASSERT_FALSE(polled.bgr.empty());
+        yellow = MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
+        if (yellow >= dot * dot / 3) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(yellow, dot * dot / 3) << "no dot near the radar's centre for the camp fire";
     EndCleanly();
 }
 

@@ -464,7 +464,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kOptionMaximum, PropertyType::Float},
                                    std::pair{kSliderPosition, PropertyType::Float},
                                    std::pair{kBankKind, PropertyType::Enum},
-                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool}})
+                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
+                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -597,14 +598,24 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     radar.x = RadarPlace::kX - GamePanelPlace::kX;
     radar.y = RadarPlace::kY - GamePanelPlace::kY;
     {
+        PropertyValue allowed(RadarPlace::kAllowedTypes);
+        allowed.SetBitfield64(RadarPlace::kDotTypes);
+        radar.properties.Set(allowed);
+    }
+    {
         // The canvas first (without it the radar binds nothing), then the map children.
         ElementDesc canvas = Sized(0x10001E14, 14, RadarPlace::kWidth, RadarPlace::kHeight);
         auto* face = new SetImageAction();
         face->image = kRadarPicture;
         canvas.actions.push_back(face);
         radar.AddChild(canvas);
-        for (UIElementID child : {0x100001F1u, 0x100001F2u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
+        for (UIElementID child : {0x100001F1u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
             radar.AddChild(OnePixel(child, 14));
+        // The tile grid holds three by three landblock tiles of the records' scale, so a tile
+        // calibrates the radar's map frame; it lies over the canvas, and the entity dots on it.
+        ElementDesc grid = Sized(0x100001F2, 14, RadarPlace::kTileGridSide, RadarPlace::kTileGridSide);
+        grid.orderKey = 1;
+        radar.AddChild(grid);
         ElementDesc area = OnePixel(0x100001F0, 14);
         area.AddChild(OnePixel(0x100010AC, 14));
         // The explored-area fog lies over the whole map.
