@@ -380,6 +380,39 @@ bool ReadPlayedIconSettings(std::uint32_t skill, PropertyValue& out)
     return true;
 }
 
+// A click on the selector's own slot opens the list while the slot is active, and while it is
+// inducting only when the induction is the player's own.
+TEST_F(SkillEntries, aClickOnAnInductingSlotOpensTheListOnlyForThePlayersOwnInduction)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7310, gmSkillSelector::kClassId, 0, 0, 64, 64);
+    desc.AddChild(uitest::MakeDesc(gmSkillSelector::kGroupButton, 9, 0, 0, 32, 32));
+    auto* selector = dynamic_cast<gmSkillSelector*>(world.Build(desc));
+    ASSERT_NE(selector, nullptr);
+    Slot* slot = MakeSlot(selector);
+    ASSERT_NE(slot, nullptr);
+    slot->SetElementID(gmSkillSelector::kSlot);
+    UIElement* popup = world.Build(uitest::MakeDesc(0x7311, 14, 0, 0, 100, 100));
+    auto* popupList = dynamic_cast<UIElement_ListBox*>(world.Build(uitest::MakeDesc(0x7312, 7, 0, 0, 100, 100), popup));
+    selector->AdoptPopup(popup, popupList);
+    selector->UpdateChildren();
+    ASSERT_EQ(selector->GetSlot(), slot);
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    UIMessage click;
+    click.type = 53;
+    click.target = slot->FindDescendant(Slot::kUseButton);
+    SkillInduction induction;
+    induction.length = 4.0;
+    induction.remaining = 2.0;
+    slot->ShowInduction(induction);
+    slot->SetSlotState(Slot::kStateInducting);
+    selector->HandleMessage(click);
+    EXPECT_FALSE(selector->IsPopupOpen()) << "the entity's own induction opened the list";
+    induction.ownedByPlayer = true;
+    slot->ShowInduction(induction);
+    selector->HandleMessage(click);
+    EXPECT_TRUE(selector->IsPopupOpen()) << "the player's induction did not open the list";
+}
+
 TEST_F(SkillEntries, theSkillsIconSettingsReachTheIconChildAndTheGroupsReachItsButton)
 {
     g_iconSettings.clear();
