@@ -160,7 +160,9 @@ struct RadarPlace {
     // list) has one point, at the camp fire, with a negative radius, so the marker shows while
     // the player stands within 80 units of the fire although the layout gives the radar no range.
     static constexpr std::uint32_t kDestinationMarker = 0x10001E10, kDestinationPicture = 0x41000EE2;
-    static constexpr std::uint32_t kDestinationColour = 0xFFE040E0; // a bright magenta
+    // A light green, apart from the tunic's magenta, the boxes' red and the markers' blue that the
+    // scenarios look for on the whole screen.
+    static constexpr std::uint32_t kDestinationColour = 0xFF80FF80;
     static constexpr int kDestinationSide = 10, kDestinationInset = 4;
     static constexpr float kDestinationRadius = -1.0f;
 };
