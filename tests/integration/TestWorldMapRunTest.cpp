@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -429,5 +430,70 @@ TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarke
         std::this_thread::sleep_for(500ms);
     }
     EXPECT_GE(shown, area / 2) << "the destination marker is not in the radar's corner";
+    EndCleanly();
+}
+
+// "/handover" opens the target item panel on the player's own character: its slot shows the
+// first candidate's icon and the step buttons go round both candidates; "Give" hands the shown
+// one over.
+TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCandidatesAndTakeTheShownOne)
+{
+    using F = testworld::TargetItemFrame;
+    using B = testworld::BagWindowFrame;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmTargetItemPanel::gmTargetItemPanel: window found")) << Everything();
+    // The candidates are items the server gives after entry; the bags have them once they show.
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    const auto shown = [](std::size_t index) {
+        char line[96];
+        std::snprintf(line, sizeof line, "gmTargetItemPanel: candidate %zu of %zu shown (0x%016llX)", index + 1,
+                      testworld::kTargetItemCandidateCount,
+                      static_cast<unsigned long long>(testworld::kTargetItemCandidates[index]->id));
+        return std::string(line);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/handover"));
+    ASSERT_TRUE(WaitForLog(shown(0))) << Everything();
+    // The icon's inner part (its edges blur in the screenshot's compression).
+    const int iconX = F::kX + F::kSlotX + B::kIconInset + 2, iconY = F::kY + F::kSlotY + B::kIconInset + 2;
+    const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
+    const auto icon = [&](const std::string& label, std::size_t index) {
+        int pixels = 0;
+        // The slot draws the item's icon a frame or two after it took the item.
+        for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            const testsupport::Picture shot = Shot(label);
+            EXPECT_FALSE(shot.bgr.empty());
+            if (shot.bgr.empty()) break;
+            pixels = MapPixelsNear(shot, iconX, iconY, iconSide, iconSide,
+                                   testworld::kTargetItemCandidates[index]->colour);
+            if (pixels >= iconArea * 3 / 4) break;
+            std::this_thread::sleep_for(500ms);
+        }
+        return pixels;
+    };
+    EXPECT_GE(icon("target-item", 0), iconArea * 3 / 4) << "the slot does not show the first candidate's icon";
+    const testsupport::Picture open = Shot("target-item-panel");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(MapPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 3)
+        << "the panel's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the panel has no title";
+
+    const int buttonY = F::kY + F::kButtonY + F::kButtonHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kNextX + F::kStepWidth / 2, buttonY));
+    ASSERT_TRUE(WaitForLog(shown(1))) << Everything();
+    EXPECT_GE(icon("target-item-next", 1), iconArea * 3 / 4) << "the slot does not show the second candidate's icon";
+    const std::size_t firstShown = Occurrences(shown(0));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kPrevX + F::kStepWidth / 2, buttonY));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         Occurrences(shown(0)) == firstShown && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GT(Occurrences(shown(0)), firstShown) << "the back button did not go round to the first candidate";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kActionX + F::kActionWidth / 2, buttonY));
+    char handed[96];
+    std::snprintf(handed, sizeof handed, "gmTargetItemPanel: 0x%016llX handed over to 0x%016llX",
+                  static_cast<unsigned long long>(testworld::kTargetItemCandidates[0]->id),
+                  static_cast<unsigned long long>(testworld::kFirstCharacter));
+    EXPECT_TRUE(WaitForLog(handed)) << Everything();
     EndCleanly();
 }

@@ -48,6 +48,7 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
+#include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
@@ -1495,7 +1496,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+                                                            {kTargetItemLayoutKey, kTargetItemLayout}});
 }
 
 } // namespace testworld

@@ -48,6 +48,7 @@
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -426,6 +427,11 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+// The hand-over command's name follows it; the target item panel's open notice and the 64-bit
+// list's append (a native's first argument is the last one pushed: the list, then the value).
+constexpr std::uint32_t kHandOverNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
+constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -918,6 +924,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(kHandOverCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -955,6 +962,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kHandOverNames, kHandOverFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1003,6 +1011,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "handover": the target item panel opens on the player's own character.
+    const std::uint32_t handOver = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTargetItemNotice, kTwoArguments);
+    as.Op(10).Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1400,6 +1412,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
     as.Bind(noEntity);
     as.PushInt64(0).Op(18);
+    // (self, the list's reference): the target item panel's candidates, appended to the caller's
+    // list of 64-bit ids.
+    const std::uint32_t targetItemCandidates = as.Here();
+    as.Enter(0, 3);
+    for (const BagItem* item : kTargetItemCandidates) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-3);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (the candidate, the target): every hand-over is taken.
+    const std::uint32_t handOverItem = as.Here();
+    as.Enter(0, 4).PushInt(1).Op(17);
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
@@ -1631,9 +1655,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, handOver},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1740,7 +1764,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
-    package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    {
+        std::vector<std::int16_t> exports(kHandOverItemFunction + 1, -1);
+        exports[kEntityOfKindFunction] = 0;
+        exports[kCandidatesFunction] = 1;
+        exports[kHandOverItemFunction] = 2;
+        as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
+                                     {entityOfKind, targetItemCandidates, handOverItem}, exports});
+    }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);

@@ -228,6 +228,11 @@ inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // shows how many wait there.
 inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
 inline constexpr char16_t kQueueAlertCommand[] = u"queue";
+// "handover" opens the target item panel on the player's own character (notice 0x100004E6 through
+// its native 0x08660020); the entity package (0x084A) gives the panel its candidates (function
+// 0xAD: kTargetItemCandidates) and takes the hand-over of one (0xAE answers yes).
+inline constexpr std::uint32_t kHandOverFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kHandOverCommand[] = u"handover";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
