@@ -5,6 +5,7 @@
 // takes by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -495,5 +497,38 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
                   static_cast<unsigned long long>(testworld::kTargetItemCandidates[0]->id),
                   static_cast<unsigned long long>(testworld::kFirstCharacter));
     EXPECT_TRUE(WaitForLog(handed)) << Everything();
+    EndCleanly();
+}
+
+// "/roll" has the server's game roll spin in the game-roll window; once the strip stopped, the
+// take button hands its choice to the roll choice script, which tells the server.
+TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScriptsOnceTheStripStopped)
+{
+    using R = testworld::RollWindowFrame;
+    std::atomic<int> chosen{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldRollRequest(typeId, packed)) m_server.Send(testworld::TestWorldRollNotice());
+        else if (testworld::IsTestWorldRollChoice(typeId, packed)) ++chosen;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/roll"));
+    ASSERT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture stopped = Shot("roll-stopped");
+    ASSERT_FALSE(stopped.bgr.empty());
+    EXPECT_FALSE(MapTextBands(stopped, R::kX + R::kTakeX, R::kY + R::kTakeY, R::kTakeWidth, R::kTakeHeight).empty())
+        << "the take button shows no text";
+    EXPECT_EQ(chosen.load(), 0) << "a choice reached the server before the button was pressed";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, R::kX + R::kTakeX + R::kTakeWidth / 2,
+                                           R::kY + R::kTakeY + R::kTakeHeight / 2));
+    char went[64];
+    std::snprintf(went, sizeof went, "Item roll: choice 0x%08X went to the scripts",
+                  static_cast<unsigned>(testworld::TradeRoleList::kRollChoice));
+    ASSERT_TRUE(WaitForLog(went)) << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
     EndCleanly();
 }

@@ -46,6 +46,7 @@
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTargetItem.h"
@@ -1225,6 +1226,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t roll = as.Here();
     as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the choice): the roll window's choice goes to the server (the word: the choice; the text:
+    // the roll command's name).
+    const std::uint32_t rollChoice = as.Here();
+    as.Enter(0, 1).Op(15).Word(kRollNames).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the player, the partner as two slots): the player's yes opens the trade with the walker,
     // the player now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
@@ -1764,6 +1769,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
+    package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
     {
         std::vector<std::int16_t> exports(kHandOverItemFunction + 1, -1);
         exports[kEntityOfKindFunction] = 0;
