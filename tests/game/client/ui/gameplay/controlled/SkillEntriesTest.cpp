@@ -568,6 +568,48 @@ TEST_F(SkillEntries, theControlledPanelBindsALiveEntityTheOperateCheckAllowsAndL
     EXPECT_FALSE(panel.IsShown());
 }
 
+// A close request goes to the entries first: a slot takes it (it cancels the player's own
+// induction by using the skill again), so the panel stays; a request for another panel's element
+// is not the panel's; a panel whose entries are gone hides.
+TEST_F(SkillEntries, aCloseRequestGoesToTheEntriesFirstAndHidesOnlyAPanelNoneTakes)
+{
+    NoRecordViews views;
+    PanelHost host(world);
+    host.SetState(true);
+    TreeServices services;
+    NoMarkers markers;
+    NoGround ground;
+    gmControlledEntityPanel panel(&host, services, markers, ground);
+    ASSERT_NE(panel.GetElement(), nullptr);
+    PropertyValue tree(kList);
+    tree.Append(Group({0x10}));
+    services.entries = tree;
+    scripts.operate = true;
+    panel.OnOperateStart(kEntity);
+    ASSERT_TRUE(panel.IsShown());
+    auto* list =
+        dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmControlledEntityPanel::kEntryList));
+    ASSERT_NE(list, nullptr);
+    auto* slot = dynamic_cast<Slot*>(list->GetItem(0));
+    ASSERT_NE(slot, nullptr);
+    SkillInduction induction;
+    induction.length = 4.0;
+    induction.remaining = 2.0;
+    induction.ownedByPlayer = true;
+    slot->ShowInduction(induction);
+    slot->SetSlotState(Slot::kStateInducting);
+    const int uses = scripts.uses;
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_TRUE(panel.IsShown()) << "the slot took the request";
+    EXPECT_EQ(scripts.uses, uses + 1) << "the player's induction was not cancelled";
+    ECM_Game06::SendNotice_1000004D(0x7E00, 0);
+    EXPECT_EQ(scripts.uses, uses + 1) << "another panel's request reached the entries";
+    panel.OnOperateEnd(kEntity);
+    panel.SetState(true);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(panel.IsShown()) << "nothing took the request, yet the panel stayed";
+}
+
 TEST_F(SkillEntries, thePlayersWatchSwitchStopsAndRestartsThePeriodicWatchOfTheBoundEntity)
 {
     constexpr PropertyID kWatchOff = 0x100050F9;
