@@ -17,6 +17,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
@@ -530,5 +531,39 @@ TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScr
          chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
+    EndCleanly();
+}
+
+// "/info" has the server open the entity info panel on the player's own character: its frame
+// shows with its title and the alignment line's text; its close button hides it.
+TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAlignmentLineAndItsCloseButtonHideIt)
+{
+    using F = testworld::EntityInfoFrame;
+    testworld::AnswerTestWorldRolls(m_server);
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("info-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/info"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityInfoPanel::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::kFirstCharacter));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("info");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the panel has no title";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kLineX, F::kY + F::kLineY, F::kLineWidth, F::kLineHeight).empty())
+        << "the alignment line shows no text";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("info-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button left the panel shown";
     EndCleanly();
 }

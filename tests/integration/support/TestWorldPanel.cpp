@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
@@ -1497,7 +1498,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
                                                             {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
-                                                            {kTargetItemLayoutKey, kTargetItemLayout}});
+                                                            {kTargetItemLayoutKey, kTargetItemLayout},
+                                                            {kEntityInfoLayoutKey, kEntityInfoLayout}});
 }
 
 } // namespace testworld

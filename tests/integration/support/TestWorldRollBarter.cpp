@@ -18,6 +18,7 @@
 #include "game/client/notice/EventMessage.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -204,6 +205,7 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     controlledIds[static_cast<std::size_t>(ControlledRole::LauncherMoved)] = C::kLauncherMoved;
     controlledIds[static_cast<std::size_t>(ControlledRole::LauncherShot)] = C::kLauncherShot;
     controlledIds[static_cast<std::size_t>(ControlledRole::MarkerDone)] = C::kMarkerDone;
+    controlledIds[static_cast<std::size_t>(ControlledRole::InfoOpen)] = C::kInfoOpen;
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillScripts), std::end(C::kSkillScripts));
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillFields), std::end(C::kSkillFields));
     PropertyValue controlledValues(kListValues);
@@ -288,33 +290,24 @@ NetMessage* TestWorldRollNotice()
 
 bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
 {
-    if (typeId != Msg_30000038::kTypeId) return false;
-    auto* message = new Msg_30000038();
-    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
-    HRESULT status = E_FAIL;
-    message->SetPackedData(&status, slice, true, true);
-    const bool asked = SUCCEEDED(status) && message->word == scripts::kRollRequestWord &&
-                       message->text == RefWString(scripts::kRollCommand);
-    message->Release();
-    return asked;
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kRollRequestWord &&
+           text == RefWString(scripts::kRollCommand);
 }
 
 bool IsTestWorldRollChoice(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
 {
-    if (typeId != Msg_30000038::kTypeId) return false;
-    auto* message = new Msg_30000038();
-    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
-    HRESULT status = E_FAIL;
-    message->SetPackedData(&status, slice, true, true);
-    const bool chosen = SUCCEEDED(status) && message->word == TradeRoleList::kRollChoice;
-    message->Release();
-    return chosen;
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == TradeRoleList::kRollChoice;
 }
 
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
 {
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         if (IsTestWorldRollRequest(typeId, packed)) server.Send(TestWorldRollNotice());
+        else if (IsTestWorldInfoRequest(typeId, packed)) server.Send(TestWorldInfoOpenNotice());
     });
 }
 

@@ -43,6 +43,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
@@ -431,6 +432,7 @@ constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 // The hand-over command's name follows it; the target item panel's open notice and the 64-bit
 // list's append (a native's first argument is the last one pushed: the list, then the value).
 constexpr std::uint32_t kHandOverNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kInfoNames = kHandOverNames + 1;
 constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
 constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -926,6 +928,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
     as.AddString(kHandOverCommand);
+    as.AddString(kInfoCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -964,6 +967,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     RegisterCommand(as, kHandOverNames, kHandOverFunction);
+    RegisterCommand(as, kInfoNames, kInfoFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1016,6 +1020,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t handOver = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTargetItemNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // "info" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t info = as.Here();
+    as.Enter(0, 3).Op(15).Word(kInfoNames).PushInt(static_cast<std::int32_t>(kInfoRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1660,9 +1668,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, handOver},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, handOver, info},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30, 31}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2155,6 +2163,23 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
     layout.generalFiles.push_back(content::ContentFile(kSegments, SegmentsObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({SegmentTable::kMappedKey, kSegments});
+}
+
+bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint32_t& word,
+                           RefWString& text)
+{
+    if (typeId != Msg_30000038::kTypeId) return false;
+    auto* message = new Msg_30000038();
+    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    HRESULT status = E_FAIL;
+    message->SetPackedData(&status, slice, true, true);
+    const bool read = SUCCEEDED(status);
+    if (read) {
+        word = message->word;
+        text = message->text;
+    }
+    message->Release();
+    return read;
 }
 
 } // namespace testworld
