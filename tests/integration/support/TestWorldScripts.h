@@ -10,7 +10,8 @@
 //   225, the walking character's;
 //   470, the targeting package: its members "select" (0x01D60001), which makes an object the
 //        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
-//        the world view's target keys run them on the player;
+//        the world view's target keys run them on the player; its 0x01D60006 takes the player's
+//        answer to the game's confirm question;
 //   and the overhead display's packages: every object with a script takes a plate (0x115),
 //   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
 //   plates fade out kOverheadFadeDiameter away (0x1C4).
@@ -230,14 +231,35 @@ inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // shows how many wait there.
 inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
 inline constexpr char16_t kQueueAlertCommand[] = u"queue";
+// "ground" has the scripts ask for a spot on the ground (notice 0x10000444 through its native
+// 0x0E5A0001): the world view's ground targeting begins with the marker the data map names
+// (the object map's key kGroundMarkerKey: the launcher's aim marker), which follows the pointer
+// over the ground within kGroundTargetReach of the player until a click confirms it.
+inline constexpr std::uint32_t kGroundFunction = (std::uint32_t{224} << 16) | 39;
+inline constexpr char16_t kGroundCommand[] = u"ground";
+inline constexpr std::uint32_t kGroundMarkerKey = 0x10000042;
+inline constexpr float kGroundTargetReach = 40.0f;
+// "tryon": the walking character offers the player a choice of outfits (notice 0x100000FB through
+// its native 0x013E0007): the try-on dialog's offer, whose model names a property object and
+// whose object holds the choices.
+inline constexpr std::uint32_t kTryOnFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kTryOnCommand[] = u"tryon";
+// "confirm" has the game ask the player a question (notice 0x100001CF through its native
+// 0x01670003), which the in-game root opens as its confirm dialog; the player's answer reaches
+// the player's answer script (0x01D60006), which tells the server the answer (1 yes, 0 no) with
+// kConfirmAnsweredText (client message 0x30000038).
+inline constexpr std::uint32_t kConfirmFunction = (std::uint32_t{224} << 16) | 42;
+inline constexpr char16_t kConfirmCommand[] = u"confirm";
+inline constexpr char16_t kConfirmQuestionText[] = u"Ring the bell";
+inline constexpr char16_t kConfirmAnsweredText[] = u"bell answered";
 // "handover" opens the target item panel on the player's own character (notice 0x100004E6 through
 // its native 0x08660020); the entity package (0x084A) gives the panel its candidates (function
 // 0xAD: kTargetItemCandidates) and takes the hand-over of one (0xAE answers yes).
-inline constexpr std::uint32_t kHandOverFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr std::uint32_t kHandOverFunction = (std::uint32_t{224} << 16) | 43;
 inline constexpr char16_t kHandOverCommand[] = u"handover";
 // "info" asks the server for the entity info panel (client message 0x30000038 with kInfoRequestWord
 // and the command's name); the server answers with the panel's opening notice.
-inline constexpr std::uint32_t kInfoFunction = (std::uint32_t{224} << 16) | 42;
+inline constexpr std::uint32_t kInfoFunction = (std::uint32_t{224} << 16) | 44;
 inline constexpr char16_t kInfoCommand[] = u"info";
 inline constexpr std::uint32_t kInfoRequestWord = 0x7E5103F5;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
@@ -360,6 +382,9 @@ inline constexpr char16_t kChannelLabelName[] = u"Say";
 // and an empty text.
 inline constexpr std::uint32_t kPluginLoadNoticePackage = 0x0C16, kPluginLoadNoticeFunction = 1;
 inline constexpr std::uint32_t kPluginsLoadedPackage = 0x0127, kPluginsLoadedFunction = 0x3E;
+// The same package tells an item slot whether the item asks before it is used (0x01270052: the
+// item): every item of the test world does, so a Ctrl-click on a slot raises its question.
+inline constexpr std::uint32_t kItemAsksFirstFunction = 0x52;
 inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
 } // namespace scripts
 
