@@ -49,6 +49,8 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
+#include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -466,7 +468,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kOptionMaximum, PropertyType::Float},
                                    std::pair{kSliderPosition, PropertyType::Float},
                                    std::pair{kBankKind, PropertyType::Enum},
-                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool}})
+                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
+                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -599,21 +602,40 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     radar.x = RadarPlace::kX - GamePanelPlace::kX;
     radar.y = RadarPlace::kY - GamePanelPlace::kY;
     {
+        PropertyValue allowed(RadarPlace::kAllowedTypes);
+        allowed.SetBitfield64(RadarPlace::kDotTypes);
+        radar.properties.Set(allowed);
+    }
+    {
         // The canvas first (without it the radar binds nothing), then the map children.
         ElementDesc canvas = Sized(0x10001E14, 14, RadarPlace::kWidth, RadarPlace::kHeight);
         auto* face = new SetImageAction();
         face->image = kRadarPicture;
         canvas.actions.push_back(face);
         radar.AddChild(canvas);
-        for (UIElementID child : {0x100001F1u, 0x100001F2u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
+        for (UIElementID child : {0x100001F1u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
             radar.AddChild(OnePixel(child, 14));
+        // The tile grid holds three by three landblock tiles of the records' scale, so a tile
+        // calibrates the radar's map frame; it lies over the canvas, and the entity dots on it.
+        ElementDesc grid = Sized(0x100001F2, 14, RadarPlace::kTileGridSide, RadarPlace::kTileGridSide);
+        grid.orderKey = 1;
+        radar.AddChild(grid);
         ElementDesc area = OnePixel(0x100001F0, 14);
         area.AddChild(OnePixel(0x100010AC, 14));
         // The explored-area fog lies over the whole map.
         area.AddChild(Sized(0x100001FA, kMapFogClass, RadarPlace::kWidth, RadarPlace::kHeight));
         radar.AddChild(area);
         radar.AddChild(OnePixel(0x10001DFC, 14));
-        radar.AddChild(OnePixel(0x10001E10, 14));
+        ElementDesc destination =
+            Sized(RadarPlace::kDestinationMarker, 14, RadarPlace::kDestinationSide, RadarPlace::kDestinationSide);
+        destination.x = RadarPlace::kWidth - RadarPlace::kDestinationSide - RadarPlace::kDestinationInset;
+        destination.y = RadarPlace::kDestinationInset;
+        // Drawn over the canvas, whose face fills the radar.
+        destination.orderKey = 1;
+        auto* destinationFace = new SetImageAction();
+        destinationFace->image = RadarPlace::kDestinationPicture;
+        destination.actions.push_back(destinationFace);
+        radar.AddChild(destination);
     }
     element.AddChild(radar);
     ElementDesc tracked = Sized(kTrackedIdElement, TrackedIdPlace::kClass, TrackedIdPlace::kWidth, TrackedIdPlace::kHeight);
@@ -1142,6 +1164,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kAlertCountPicture, AlertTrayPlace::kCountColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RadarPlace::kDestinationPicture,
+                                                                     RadarPlace::kDestinationColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
@@ -1480,7 +1504,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+                                                            {kTargetItemLayoutKey, kTargetItemLayout},
+                                                            {kEntityInfoLayoutKey, kEntityInfoLayout}});
 }
 
 } // namespace testworld

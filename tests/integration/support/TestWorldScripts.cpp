@@ -47,12 +47,16 @@
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/content/ContentFiles.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldTexts.h"
 #include "support/script/ScriptAssembler.h"
@@ -364,6 +368,15 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// The records package's "a record's destination points" (function 0x7D: the record, the map of
+// position objects to radii), the native that gives an object's position (its instance id, the
+// position) and the insert of a map keyed by position objects (the map, the key, the value).
+constexpr std::uint32_t kDestinationPointsFunction = 0x7D;
+constexpr std::uint32_t kPositionOfObject = 0x00990007, kPositionMapInsert = 0x0CBD0001, kPositionType = 160;
+// The player's destination switches (both read with its class's values) and its tracked list,
+// whose entries name a record.
+constexpr PropertyID kDestinationsAllowed = 0x10002A3B, kDestinationsOn = 0x10002B8F;
+constexpr PropertyID kTrackedList = 0x10000291, kTrackedListEntry = 0x10000292, kTrackedListRecord = 0x100001AB;
 // Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
 // the description's native that sets its further value (the description, the value).
 constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010,
@@ -448,6 +461,12 @@ constexpr std::uint32_t kConfirmQuestionString = kConfirmNames + 1;
 constexpr std::uint32_t kConfirmAnsweredString = kConfirmQuestionString + 1;
 constexpr std::uint32_t kConfirmQuestionNative = 0x01670003;
 constexpr std::uint32_t kConfirmAnswerFunction = 6;
+// The hand-over command's name follows the confirm command's answer; the target item panel's open notice and the 64-bit
+// list's append (a native's first argument is the last one pushed: the list, then the value).
+constexpr std::uint32_t kHandOverNames = kConfirmAnsweredString + 1;
+constexpr std::uint32_t kInfoNames = kHandOverNames + 1;
+constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
+constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -950,6 +969,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kConfirmCommand);
     as.AddString(kConfirmQuestionText);
     as.AddString(kConfirmAnsweredText);
+    as.AddString(kHandOverCommand);
+    as.AddString(kInfoCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -990,6 +1011,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kGroundNames, kGroundFunction);
     RegisterCommand(as, kTryOnNames, kTryOnFunction);
     RegisterCommand(as, kConfirmNames, kConfirmFunction);
+    RegisterCommand(as, kHandOverNames, kHandOverFunction);
+    RegisterCommand(as, kInfoNames, kInfoFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1083,6 +1106,14 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t confirmAnswer = as.Here();
     as.Enter(0, 2).Op(15).Word(kConfirmAnsweredString).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
+    // "handover": the target item panel opens on the player's own character.
+    const std::uint32_t handOver = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTargetItemNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // "info" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t info = as.Here();
+    as.Enter(0, 3).Op(15).Word(kInfoNames).PushInt(static_cast<std::int32_t>(kInfoRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1303,6 +1334,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t roll = as.Here();
     as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the choice): the roll window's choice goes to the server (the word: the choice; the text:
+    // the roll command's name).
+    const std::uint32_t rollChoice = as.Here();
+    as.Enter(0, 1).Op(15).Word(kRollNames).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the player, the partner as two slots): the player's yes opens the trade with the walker,
     // the player now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
@@ -1490,6 +1525,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
     as.Bind(noEntity);
     as.PushInt64(0).Op(18);
+    // (self, the list's reference): the target item panel's candidates, appended to the caller's
+    // list of 64-bit ids.
+    const std::uint32_t targetItemCandidates = as.Here();
+    as.Enter(0, 3);
+    for (const BagItem* item : kTargetItemCandidates) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-3);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (the candidate, the target): every hand-over is taken.
+    const std::uint32_t handOverItem = as.Here();
+    as.Enter(0, 4).PushInt(1).Op(17);
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
@@ -1621,6 +1668,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
     as.Op(19);
 
+    // (the record, the points' reference): every record's one point is the camp fire's place,
+    // with a negative radius (an area around it); true. Local 0: the position.
+    const std::uint32_t destinationPoints = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPositionType).OpS(72, 0);
+    as.OpS(67, 0).PushInt64(std::bit_cast<std::int64_t>(content::kCampfire));
+    as.CallNative(kPositionOfObject, kThreeArguments).Op(10);
+    as.PushInt(std::bit_cast<std::int32_t>(RadarPlace::kDestinationRadius)).OpS(67, 0).LoadReference(-3);
+    as.CallNative(kPositionMapInsert, kThreeArguments).Op(10);
+    as.PushInt(1).Op(17);
+
     // (the columns' reference): the scoreboard has one column, the score; true.
     const std::uint32_t scoreboardColumns = as.Here();
     as.Enter(0, 2).Op(14).Word(kColumnRecordType).PushInt(static_cast<std::int32_t>(ScoreboardFrame::kScoreColumn));
@@ -1717,9 +1774,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1756,12 +1813,14 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kRecordRewardsFunction + 1, -1);
+        std::vector<std::int16_t> exports(
+            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction}) + 1, -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
-        exports[kRecordRewardsFunction] = 2;
-        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText, recordRewards},
-                                     exports});
+        exports[kDestinationPointsFunction] = 2;
+        exports[kRecordRewardsFunction] = 3;
+        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                                     {playerRecords, questPageText, destinationPoints, recordRewards}, exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
@@ -1835,7 +1894,15 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kShortcutSetPackage, {static_cast<std::int16_t>(kShortcutSetPackage), {}, {},
                                           {shortcutSet, quickSlotUse}, exports});
     }
-    package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        std::vector<std::int16_t> exports(kHandOverItemFunction + 1, -1);
+        exports[kEntityOfKindFunction] = 0;
+        exports[kCandidatesFunction] = 1;
+        exports[kHandOverItemFunction] = 2;
+        as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
+                                     {entityOfKind, targetItemCandidates, handOverItem}, exports});
+    }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
@@ -2038,6 +2105,20 @@ PropertyValue PlayerItemCollection()
     return collection;
 }
 
+// The player's tracked list: the tracked record, as the record tracker also lists it.
+PropertyValue PlayerTrackedList()
+{
+    PropertyValue list(kTrackedList);
+    PropertyValue entry(kTrackedListEntry);
+    PropertyValue record(kTrackedListRecord);
+    EXPECT_TRUE(record.SetUInt(RecordTrackerPlace::kTrackedRecord));
+    PropertyPayload* payload = entry.MakePayloadUnique();
+    EXPECT_NE(payload, nullptr) << "no payload for the tracked list's entry";
+    if (payload != nullptr) payload->SetMember(kTrackedListRecord, record);
+    EXPECT_TRUE(list.Append(entry));
+    return list;
+}
+
 std::vector<std::uint8_t> ScriptObjectOf(DID did, std::int16_t scriptClass, std::uint32_t dataVersion)
 {
     const std::vector<std::uint8_t> state = scriptClass == kPlayerClass ? PlayerSavedState() : SavedState(scriptClass);
@@ -2149,6 +2230,11 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kAutoCreateTellOption, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
+                                  {kDestinationsAllowed, PropertyType::Bool},
+                                  {kDestinationsOn, PropertyType::Bool},
+                                  {kTrackedList, PropertyType::Array},
+                                  {kTrackedListEntry, PropertyType::Struct},
+                                  {kTrackedListRecord, PropertyType::UInt32},
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
                                   {collections::ItemCollectionPanel::kCollection, PropertyType::Array},
                                   {ItemCollectionData::kEntryStruct, PropertyType::Struct},
@@ -2168,6 +2254,10 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kAutoCreateTellOption, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
+            // The radar points the player at its tracked record.
+            properties.SetBool(kDestinationsAllowed, true);
+            properties.SetBool(kDestinationsOn, true);
+            properties.Set(PlayerTrackedList());
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);
             properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
@@ -2199,6 +2289,23 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
     layout.generalFiles.push_back(content::ContentFile(kSegments, SegmentsObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({SegmentTable::kMappedKey, kSegments});
+}
+
+bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint32_t& word,
+                           RefWString& text)
+{
+    if (typeId != Msg_30000038::kTypeId) return false;
+    auto* message = new Msg_30000038();
+    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    HRESULT status = E_FAIL;
+    message->SetPackedData(&status, slice, true, true);
+    const bool read = SUCCEEDED(status);
+    if (read) {
+        word = message->word;
+        text = message->text;
+    }
+    message->Release();
+    return read;
 }
 
 } // namespace testworld

@@ -38,7 +38,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/string/RefString.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 
 namespace testworld {
@@ -250,6 +252,16 @@ inline constexpr std::uint32_t kConfirmFunction = (std::uint32_t{224} << 16) | 4
 inline constexpr char16_t kConfirmCommand[] = u"confirm";
 inline constexpr char16_t kConfirmQuestionText[] = u"Ring the bell";
 inline constexpr char16_t kConfirmAnsweredText[] = u"bell answered";
+// "handover" opens the target item panel on the player's own character (notice 0x100004E6 through
+// its native 0x08660020); the entity package (0x084A) gives the panel its candidates (function
+// 0xAD: kTargetItemCandidates) and takes the hand-over of one (0xAE answers yes).
+inline constexpr std::uint32_t kHandOverFunction = (std::uint32_t{224} << 16) | 43;
+inline constexpr char16_t kHandOverCommand[] = u"handover";
+// "info" asks the server for the entity info panel (client message 0x30000038 with kInfoRequestWord
+// and the command's name); the server answers with the panel's opening notice.
+inline constexpr std::uint32_t kInfoFunction = (std::uint32_t{224} << 16) | 44;
+inline constexpr char16_t kInfoCommand[] = u"info";
+inline constexpr std::uint32_t kInfoRequestWord = 0x7E5103F5;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
@@ -379,5 +391,10 @@ inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
 void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+// The word and text of the client message the scripts' text native (0x0FE00002) sends (message
+// 0x30000038); false for another message or one that does not unpack.
+bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint32_t& word,
+                           RefWString& text);
 
 } // namespace testworld

@@ -97,6 +97,8 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
+#include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -991,6 +993,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
+    AddTestWorldTargetItem(layout, kDataVersion);
+    AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);
     MasterProperty::ResetGlobal();

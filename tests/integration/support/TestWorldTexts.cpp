@@ -7,6 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
@@ -192,6 +193,8 @@ std::vector<TestWorldText> MakeTexts()
                 return text.tableKey == option.tableKey && text.token == option.token;
             }))
             texts.push_back(option);
+    // The entity info panel's alignment line.
+    texts.push_back({EntityInfoFrame::kLineTable, EntityInfoFrame::kLineToken, {EntityInfoFrame::kLineText}, {}});
     return texts;
 }
 
