@@ -229,11 +229,24 @@ inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // shows how many wait there.
 inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
 inline constexpr char16_t kQueueAlertCommand[] = u"queue";
+// "ground" has the scripts ask for a spot on the ground (notice 0x10000444 through its native
+// 0x0E5A0001): the world view's ground targeting begins with the marker the data map names
+// (the object map's key kGroundMarkerKey: the launcher's aim marker), which follows the pointer
+// over the ground within kGroundTargetReach of the player until a click confirms it.
+inline constexpr std::uint32_t kGroundFunction = (std::uint32_t{224} << 16) | 39;
+inline constexpr char16_t kGroundCommand[] = u"ground";
+inline constexpr std::uint32_t kGroundMarkerKey = 0x10000042;
+inline constexpr float kGroundTargetReach = 40.0f;
+// "tryon": the walking character offers the player a choice of outfits (notice 0x100000FB through
+// its native 0x013E0007): the try-on dialog's offer, whose model names a property object and
+// whose object holds the choices.
+inline constexpr std::uint32_t kTryOnFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kTryOnCommand[] = u"tryon";
 // "confirm" has the game ask the player a question (notice 0x100001CF through its native
 // 0x01670003), which the in-game root opens as its confirm dialog; the player's answer reaches
 // the player's answer script (0x01D60006), which tells the server the answer (1 yes, 0 no) with
 // kConfirmAnsweredText (client message 0x30000038).
-inline constexpr std::uint32_t kConfirmFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr std::uint32_t kConfirmFunction = (std::uint32_t{224} << 16) | 42;
 inline constexpr char16_t kConfirmCommand[] = u"confirm";
 inline constexpr char16_t kConfirmQuestionText[] = u"Ring the bell";
 inline constexpr char16_t kConfirmAnsweredText[] = u"bell answered";

@@ -98,6 +98,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
@@ -971,6 +972,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldRollBarter(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
+    AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);
