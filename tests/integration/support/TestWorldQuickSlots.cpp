@@ -14,7 +14,7 @@ namespace {
 // The table's array, the type of its entries, and each entry's command and slot.
 constexpr PropertyID kEntries = 0x100010E4, kEntry = 0x10000FF3, kEntryCommand = 0x10000FF4, kEntrySlot = 0x10000C1D;
 
-PropertyValue Entry(std::uint32_t command, std::int32_t slot)
+PropertyValue QuickSlotEntry(std::uint32_t command, std::int32_t slot)
 {
     PropertyValue value(kEntry);
     PropertyPayload* payload = value.MakePayloadUnique();
@@ -40,7 +40,7 @@ void AddTestWorldQuickSlots(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                   {kEntryCommand, PropertyType::Enum},
                                   {kEntrySlot, PropertyType::Int}});
     PropertyValue entries(kEntries);
-    EXPECT_TRUE(entries.Append(Entry(kQuickSlotAction, kQuickSlot)));
+    EXPECT_TRUE(entries.Append(QuickSlotEntry(kQuickSlotAction, kQuickSlot)));
     PropertyCollection table;
     table.Set(entries);
     datfiletest::BuildFile file;
