@@ -1226,7 +1226,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Record collection: 1 counter rows, 1 bound to the player")) << Everything();
     // The in-game root made the offer window from its layout, hidden until an offer comes, and
     // the NPC offer panel, which heard that the player is ready.
-    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
+    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found, detail view found")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: built, root found, 8 lists, 8 tabs")) << Everything();
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
