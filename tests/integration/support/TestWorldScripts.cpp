@@ -173,6 +173,8 @@ constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
 // The offer notice (the offering object, the record, two words unused here), and the notice that
 // an NPC opens its offers.
 constexpr std::uint32_t kOfferNotice = 0x07890001, kNpcOffersNotice = 0x01300005;
+// The offer window fills its record through package 0x0786's function 2.
+constexpr std::uint32_t kOfferRecordPackage = 0x0786, kOfferRecordFunction = 2;
 constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
@@ -1017,6 +1019,22 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kNpcOffersNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // (the record's id, the record's reference): the offered record's name and description, as
+    // texts of a string table, its count and its cost; true. Local 0: a text.
+    const std::uint32_t offerRecord = as.Here();
+    as.Enter(1, 3);
+    constexpr std::uint32_t kSetTokenAndTable = 0x00C7000C, kSetRecordName = 0x078F0004, kSetRecordText = 0x078F0006;
+    constexpr std::uint32_t kSetRecordCount = 0x078F000A, kSetRecordCost = 0x078F000C;
+    for (const auto& [token, setter] : {std::pair{kOfferRecordNameToken, kSetRecordName},
+                                        std::pair{kOfferRecordTextToken, kSetRecordText}}) {
+        as.Op(14).Word(kStringInfoType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kOfferRecordTable)).PushInt(static_cast<std::int32_t>(token)).OpS(67, 0);
+        as.CallNative(kSetTokenAndTable, kThreeArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(setter, kTwoArguments);
+    }
+    as.PushInt(kOfferRecordCount).LoadReference(-3).CallNative(kSetRecordCount, kTwoArguments);
+    as.PushInt(kOfferRecordCost).LoadReference(-3).CallNative(kSetRecordCost, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "watch": the walking character joins the player's watch list under its name (a native's
     // first argument is the last one pushed: the player, the id, the name). Local 0: the name.
     const std::uint32_t watch = as.Here();
@@ -1693,6 +1711,7 @@ std::vector<std::uint8_t> ProgramImage()
                                        {skillIdle, skillUsable, skillUse, skillCooldown, skillInduction}, exports});
     }
     package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
+    package(kOfferRecordPackage, kOfferRecordFunction, offerRecord);
     {
         std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);
         exports[kBarterCategoriesFunction] = 0;

@@ -81,6 +81,11 @@ inline constexpr char16_t kWalletCommand[] = u"wallet";
 inline constexpr std::uint32_t kOfferFunction = (std::uint32_t{224} << 16) | 12;
 inline constexpr char16_t kOfferCommand[] = u"offer";
 inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
+// The offered record as the game scripts describe it (package 0x0786, function 2): its name and
+// description are texts of the slot strings' table (key 0x10000065), then its count and cost.
+inline constexpr std::uint32_t kOfferRecordTable = 0x10000065;
+inline constexpr std::uint32_t kOfferRecordNameToken = 0x0A0FE001, kOfferRecordTextToken = 0x0A0FE002;
+inline constexpr std::int32_t kOfferRecordCount = 3, kOfferRecordCost = 25;
 // "watch" puts the walking character, by name, on the player's entity watch list (notice
 // 0x100002F6 on the player); the watch list package (0x019D) gives the list's capacity (function
 // 0x69) and the player's watch switch (0x100024A4) is on.

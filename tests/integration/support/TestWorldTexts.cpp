@@ -152,6 +152,9 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},
         {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
+        // The offered record's name and description, as the test world's scripts give them.
+        {kSlotStringsKey, scripts::kOfferRecordNameToken, {u"Lantern"}, {}},
+        {kSlotStringsKey, scripts::kOfferRecordTextToken, {u"A lantern for the road"}, {}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
         {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
         // The storage window's count of its stored items: used of capacity, or none known yet.
