@@ -163,11 +163,12 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     const int area = O::kWidth * O::kHeight;
     const int shown = ReachPixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     EXPECT_GE(shown, area / 2) << "the offer window's frame does not show while the player is near";
-    // The record's name and description are drawn on the frame: their rows hold pixels of
+    // The record's name, description and cost are drawn on the frame: their rows hold pixels of
     // another colour than the frame's (the text's ink).
-    for (const auto& [top, height, what] : {std::tuple{8, 18, "name"}, std::tuple{30, 36, "description"}}) {
-        const int row = 240 * height;
-        const int ink = row - ReachPixelsNear(open, O::kX + 12, O::kY + top, 240, height, O::kColour);
+    for (const auto& [top, width, height, what] : {std::tuple{8, 240, 18, "name"}, std::tuple{30, 240, 36, "description"},
+                                                   std::tuple{92, 120, 18, "cost"}}) {
+        const int row = width * height;
+        const int ink = row - ReachPixelsNear(open, O::kX + 12, O::kY + top, width, height, O::kColour);
         std::printf("Offer window: %d ink pixels in the %s row\n", ink, what);
         EXPECT_GE(ink, 40) << "the offer window's " << what << " row shows no text";
     }
