@@ -3,6 +3,7 @@
 // only for the page's own request, and the grade filter.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "game/client/ui/items/store/ContainerItemPage.h"
@@ -14,6 +15,7 @@
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
 #include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace storepages_test {
 
@@ -260,6 +262,55 @@ TEST_F(StoreFixture, theGoodsTreeKeepsTheRowsOfTheChosenCategoryOnly)
     goods.ChooseCategory(2);
     EXPECT_TRUE(filteredOut(goods.GetRows()[0]));
     EXPECT_FALSE(filteredOut(goods.GetRows()[1]));
+}
+
+// Rows named by the test: the item slots of the store rows show data objects the test world
+// of this program does not hold.
+struct NamedStoreRow final : ItemSlotView {
+    bool HasItem() const override { return true; }
+    RefWString GetItemName() const override { return name; }
+    RefWString name;
+};
+std::map<const UIElement*, NamedStoreRow> g_namedStoreRows;
+ItemSlotView* NamedStoreRowOf(UIElement* row)
+{
+    const auto it = g_namedStoreRows.find(row);
+    return it != g_namedStoreRows.end() ? &it->second : nullptr;
+}
+
+TEST_F(StoreFixture, theItemSearchTextScrollsTheGoodsListToTheFirstRowWhoseItemMatches)
+{
+    store.reset();
+    host.withGoodsList = true;
+    scripts.goods.clear();
+    for (DID item = 0x70000101; item < 0x7000010D; ++item) {
+        scripts.goods.push_back(item);
+        scripts.facts[item] = storetest::Goods(5, 1, 1);
+    }
+    store = std::make_unique<S>(&host);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    auto* tree = dynamic_cast<UIElement_TreeView*>(goods.GetPage()->FindDescendant(G::kList));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(goods.GetRows().size(), 12u);
+    for (std::size_t i = 0; i < goods.GetRows().size(); ++i)
+        g_namedStoreRows[goods.GetRows()[i].element].name = RefWString(i == 4 || i == 7 ? u"Iron lantern" : u"Rope");
+    SetItemSlotViewFinder(&NamedStoreRowOf);
+    const auto search = [](const char16_t* text) {
+        StringInfo announced;
+        announced.SetLiteral(RefWString(text), false);
+        ECM_Game05::SendNotice_1000047F(&announced);
+    };
+    search(u"");
+    search(u"candle");
+    EXPECT_EQ(tree->GetScrollY(), 0) << "an empty text or one no row matches scrolls nowhere";
+    search(u"LANTERN");
+    const std::int32_t first = tree->GetScrollY();
+    EXPECT_GT(first, 0) << "the list scrolls to the first lantern";
+    search(u"rope");
+    EXPECT_EQ(tree->GetScrollY(), 0) << "the first row is a rope";
+    SetItemSlotViewFinder(&ItemSlotElement::FindItemSlotView);
+    g_namedStoreRows.clear();
 }
 
 TEST_F(StoreFixture, aGoodsListWhoseFirstRowCannotBeMadeStaysEmpty)

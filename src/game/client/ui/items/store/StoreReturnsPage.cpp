@@ -10,11 +10,11 @@
 #include "game/client/ui/items/store/StoreScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
 
 using namespace store_messages;
-
 
 } // namespace
 
@@ -217,4 +217,11 @@ void StoreReturnsPage::RecvNotice_100000F7(Entity*, std::int32_t)
 {
     ReadMoney();
     UpdateMarks();
+}
+
+void StoreReturnsPage::RecvNotice_1000047F(NoticeObject* text)
+{
+    // The raiser hands the search text as its StringInfo.
+    if (text != nullptr)
+        ScrollListToMatchingItem(dynamic_cast<UIElement_ListBox*>(m_list), static_cast<const StringInfo*>(text)->GetText(false));
 }
