@@ -13,6 +13,7 @@
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
+#include "game/client/ui/items/store/StoreReturnsPage.h"
 #include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
@@ -311,6 +312,121 @@ TEST_F(StoreFixture, theItemSearchTextScrollsTheGoodsListToTheFirstRowWhoseItemM
     EXPECT_EQ(tree->GetScrollY(), 0) << "the first row is a rope";
     SetItemSlotViewFinder(&ItemSlotElement::FindItemSlotView);
     g_namedStoreRows.clear();
+}
+
+using R = ::StoreReturnsPage;
+// The property of an element of the returns list.
+constexpr PropertyID kReturnEntry = 0x1000105B;
+
+PropertyValue IntMember(PropertyID id, std::int32_t value)
+{
+    PropertyValue member(id);
+    member.SetInt(value);
+    return member;
+}
+
+// A returns-list entry: its key (none for a negative key), item and price, and a description
+// whose item properties hold the quantity (no description for -1, none of the quantity for 0).
+PropertyValue ReturnEntry(std::int32_t key, InstanceID item, std::int32_t price, std::int32_t quantity = -1)
+{
+    PropertyValue entry(kReturnEntry);
+    PropertyPayload* bag = entry.MakePayloadUnique();
+    EXPECT_NE(bag, nullptr) << "the entry's property is a nested collection";
+    if (bag == nullptr) return entry;
+    if (key >= 0) bag->SetMember(R::kKey, IntMember(R::kKey, key));
+    PropertyValue id(R::kItem);
+    id.SetInstanceID(item);
+    bag->SetMember(R::kItem, id);
+    bag->SetMember(R::kPrice, IntMember(R::kPrice, price));
+    if (quantity >= 0) {
+        PropertyValue properties(R::kDescriptionList);
+        properties.Append(IntMember(0x10000E7C, 9));
+        if (quantity > 0) properties.Append(IntMember(R::kQuantity, quantity));
+        PropertyValue description(R::kDescription);
+        description.MakePayloadUnique()->SetMember(R::kDescriptionList, properties);
+        bag->SetMember(R::kDescription, description);
+    }
+    return entry;
+}
+
+class StoreReturnsFixture : public StoreFixture {
+protected:
+    StoreReturnsFixture()
+    {
+        if (MasterProperty* table = MasterProperty::Get()) {
+            const std::pair<PropertyID, PropertyType> properties[] = {
+                {R::kReturns, PropertyType::Array},   {R::kKey, PropertyType::Int},
+                {R::kItem, PropertyType::InstanceID}, {R::kPrice, PropertyType::Int},
+                {R::kDescription, PropertyType::Struct}, {R::kDescriptionList, PropertyType::Array},
+                {R::kQuantity, PropertyType::Int},    {0x10000E7C, PropertyType::Int},
+                {kReturnEntry, PropertyType::Struct}};
+            for (const auto& [id, type] : properties) table->AddDefinition(proptest::MakeDefinition(id, type));
+        }
+        store.reset();
+        host.withReturnsPage = true;
+        store = std::make_unique<S>(&host);
+    }
+    void SetReturns(std::initializer_list<PropertyValue> entries)
+    {
+        PropertyValue list(R::kReturns);
+        for (const PropertyValue& entry : entries) list.Append(entry);
+        EntityProperties::Set(player, list);
+    }
+    R& Returns() { return *store->GetReturns(); }
+};
+
+constexpr InstanceID kLamp = 0x0400000000000001ull, kRope = 0x0400000000000002ull, kTent = 0x0400000000000003ull;
+
+TEST_F(StoreReturnsFixture, anEntryWithoutItsKeyEndsTheListBeforeTheMarksAreRefreshed)
+{
+    SetReturns({ReturnEntry(1, kLamp, 50), ReturnEntry(-1, kRope, 5), ReturnEntry(3, kTent, 5)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 1u) << "the rows before the entry without its key stay";
+    EXPECT_EQ(Returns().GetRows()[0].item, kLamp);
+    EXPECT_FALSE(Returns().GetRows()[0].marked) << "the marks wait for a complete pass";
+}
+
+TEST_F(StoreReturnsFixture, theQuantityComesFromTheDescriptionsItemPropertiesElseOne)
+{
+    SetReturns({ReturnEntry(1, kLamp, 5, 4), ReturnEntry(2, kRope, 5, 0), ReturnEntry(3, kTent, 5)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 3u);
+    for (const auto& [row, quantity] : {std::pair{0, 4}, std::pair{1, 1}, std::pair{2, 1}}) {
+        const R::Row& shown = Returns().GetRows()[static_cast<std::size_t>(row)];
+        EXPECT_EQ(shown.quantity, quantity) << "row " << row;
+        EXPECT_EQ(shown.element->GetQuantity(), quantity) << "row " << row;
+        EXPECT_TRUE(shown.element->GetCooldownWatch()) << "row " << row << " watches its item";
+    }
+}
+
+TEST_F(StoreReturnsFixture, moneyEqualToThePriceLeavesTheRowUnmarkedAndTakingBackSendsTheEntrysKey)
+{
+    Money(50);
+    SetReturns({ReturnEntry(7, kLamp, 50), ReturnEntry(8, kRope, 51)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 2u);
+    EXPECT_FALSE(Returns().GetRows()[0].marked);
+    EXPECT_TRUE(Returns().GetRows()[1].marked);
+    EXPECT_FALSE(Returns().IsTakeBackEnabled()) << "no row is selected";
+    Returns().Select(1);
+    EXPECT_FALSE(Returns().IsTakeBackEnabled());
+    Returns().Select(0);
+    EXPECT_TRUE(Returns().IsTakeBackEnabled());
+    UIMessage click;
+    click.type = 53;
+    click.targetId = R::kTakeBack;
+    Returns().HandleMessage(click);
+    ASSERT_EQ(scripts.takenBack.size(), 1u);
+    EXPECT_EQ(scripts.takenBack[0], std::make_pair(kNpc, 7));
+}
+
+TEST_F(StoreReturnsFixture, aChangeOfThePlayersReturnsListRebuildsTheRows)
+{
+    SetReturns({ReturnEntry(1, kLamp, 5)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 1u);
+    SetReturns({ReturnEntry(1, kLamp, 5), ReturnEntry(2, kRope, 5)});
+    EXPECT_EQ(Returns().GetRows().size(), 2u) << "the page listens to the player's returns list";
 }
 
 TEST_F(StoreFixture, aGoodsListWhoseFirstRowCannotBeMadeStaysEmpty)

@@ -152,6 +152,7 @@ bool StoreGoodsPage::MakeRow(WorldEntity* player, DID item, Row& out)
         return false;
     }
     slot->SetDataId(item);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     out.element = slot;
     out.item = item;

@@ -134,6 +134,7 @@ bool StoreOwnItemsPage::MakeRow(InstanceID item, Row& out)
         return false;
     }
     slot->SetItemId(item);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     out.element = slot;
     out.item = item;

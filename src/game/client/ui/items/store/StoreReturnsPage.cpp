@@ -42,6 +42,7 @@ void StoreReturnsPage::Open(InstanceID npc)
     m_npc = npc;
     Fill();
     Attach();
+    if (auto* list = dynamic_cast<UIElement_ListBox*>(m_list)) list->ScrollToItem(0);
 }
 
 void StoreReturnsPage::Close()
@@ -90,7 +91,8 @@ bool StoreReturnsPage::MakeRow(const PropertyCollection& entry, Row& out)
     }
     std::int32_t quantity = 1;
     PropertyValue description;
-    if (entry.Get(kDescription, description))
+    if (entry.Get(kDescription, description)) {
+        slot->SetFromValue(description);
         if (PropertyCollection* described = description.GetSubCollection()) {
             PropertyValue list;
             std::uint32_t count = 0;
@@ -103,7 +105,9 @@ bool StoreReturnsPage::MakeRow(const PropertyCollection& entry, Row& out)
                     }
                 }
         }
+    }
     slot->SetQuantity(quantity);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     slot->SetIntProperty(kKey, key);
     slot->SetInstanceIDProperty(kItem, item);
