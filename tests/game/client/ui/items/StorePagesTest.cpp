@@ -1,6 +1,7 @@
-// The store window and its goods and own-items pages: the session's start, switch and end, the
-// acquisition modes, the marks and the action button at the price, the prompt's answer taken
-// only for the page's own request, and the grade filter.
+// The store window and its goods, own-items and returns pages: the session's start, switch and
+// end, the acquisition modes, the marks and the action button at the price, the prompt's answer
+// taken only for the page's own request, the grade filter, the item search text and the returns
+// list read from the player.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "StoreTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
