@@ -16,6 +16,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldOptions.h"
@@ -255,5 +256,51 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
             if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) ++lit;
         }
     EXPECT_GE(lit, 40) << "the who list's first row shows no name";
+    EndCleanly();
+}
+
+// "/countdown" has the scripts start the game panel's countdown bar where nothing stood: its amber
+// frame shows with the label's letters along its top and its orange meter under them, still
+// nearly full as it begins to drain.
+TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelAndItsMeterDraining)
+{
+    using C = testworld::CountdownBarPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const testsupport::Picture before = Shot("countdown-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/countdown"));
+    char started[80];
+    std::snprintf(started, sizeof started, "gmCountdownBar: 0x%08X runs %.1f s, draining, shown", C::kBar,
+                  static_cast<double>(C::kSeconds));
+    ASSERT_TRUE(WaitForLog(started)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture shown = Shot("countdown");
+    const int meterWidth = C::kWidth - 2 * C::kMeterX, meterArea = meterWidth * C::kMeterHeight;
+    const auto meter = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, C::kX + C::kMeterX, C::kY + C::kMeterY, meterWidth, C::kMeterHeight,
+                                C::kMeterColour);
+    };
+    const int labelWidth = C::kWidth - 2 * C::kLabelX, labelArea = labelWidth * C::kLabelHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, C::kX + C::kLabelX, C::kY + C::kLabelY, labelWidth, C::kLabelHeight,
+                                C::kFrameColour);
+    };
+    // The label's letters are the pixels of its line that are neither the frame's amber nor the
+    // world behind it (the line before the command).
+    int letters = 0;
+    for (int y = C::kY + C::kLabelY; y < C::kY + C::kLabelY + C::kLabelHeight; ++y)
+        for (int x = C::kX + C::kLabelX; x < C::kX + C::kLabelX + labelWidth; ++x)
+            if (SocialPixelsNear(shown, x, y, 1, 1, C::kFrameColour) == 0) {
+                const std::uint8_t* was = before.At(x, y);
+                const std::uint8_t* now = shown.At(x, y);
+                if (std::abs(was[0] - now[0]) + std::abs(was[1] - now[1]) + std::abs(was[2] - now[2]) > 60) ++letters;
+            }
+    std::printf("Countdown bar: %d meter and %d frame pixels before, %d and %d shown, %d label letter pixels\n",
+                meter(before), frame(before), meter(shown), frame(shown), letters);
+    EXPECT_LT(meter(before), meterArea / 10) << "the countdown bar's meter showed before the command";
+    EXPECT_LT(frame(before), labelArea / 10) << "the countdown bar showed before the command";
+    EXPECT_GE(meter(shown), meterArea * 2 / 3) << "the draining meter does not show nearly full";
+    EXPECT_GE(frame(shown), labelArea / 3) << "the countdown bar's frame does not show";
+    EXPECT_GE(letters, 30) << "the countdown bar's label draws nothing";
+    EXPECT_LT(letters, labelArea / 2) << "the frame does not show behind the label";
     EndCleanly();
 }

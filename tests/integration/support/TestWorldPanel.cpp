@@ -31,6 +31,7 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
@@ -900,6 +901,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     messages.x = MessageListPlace::kX - GamePanelPlace::kX;
     messages.y = MessageListPlace::kY - GamePanelPlace::kY;
     element.AddChild(messages);
+    // The countdown bar, hidden until the scripts start it.
+    element.AddChild(CountdownBarElement(layout, dataVersion));
     // A larger window: the panel grows with it, its right column and bottom rows follow the edges.
     AnchorChildrenToEdges(element);
     panel->AddElement(element);

@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -418,6 +419,12 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+// The countdown command's name and the bar's label follow the reward item's name; the native of
+// the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
+// drains, the label).
+constexpr std::uint32_t kCountdownNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kCountdownLabelString = kCountdownNames + 1;
+constexpr std::uint32_t kCountdownStartNotice = 0x01580001;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -910,6 +917,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(kCountdownCommand);
+    as.AddString(kCountdownLabel);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -947,6 +956,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kCountdownNames, kCountdownFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -995,6 +1005,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "countdown" starts the game panel's countdown bar draining under its label (local 0); its
+    // stamp is the start of the game's clock.
+    const std::uint32_t countdown = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kCountdownLabelString, 0);
+    as.OpS(67, 0).PushInt(1).PushFloat(CountdownBarPlace::kSeconds).PushDouble(0.0);
+    as.PushInt(static_cast<std::int32_t>(CountdownBarPlace::kBar)).CallNative(kCountdownStartNotice, kSixArgumentSlots);
+    as.Op(10).Op(19);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1629,9 +1647,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, countdown},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

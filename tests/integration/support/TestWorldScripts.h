@@ -233,6 +233,11 @@ inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // shows how many wait there.
 inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
 inline constexpr char16_t kQueueAlertCommand[] = u"queue";
+// "countdown" has the countdown bar's start notice (0x100001DC through its native 0x01580001)
+// name the game panel's bar: it shows, its label reads kCountdownLabel and its meter drains over
+// CountdownBarPlace::kSeconds.
+inline constexpr std::uint32_t kCountdownFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kCountdownCommand[] = u"countdown";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

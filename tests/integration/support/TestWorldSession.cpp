@@ -72,6 +72,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -213,6 +214,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // An item's slot code and the player's backpack size.
     table->AddDefinition(proptest::MakeDefinition(kItemSlotProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kBackpackSizeProperty, PropertyType::Int));
+    // Whether the player's countdown bars may show.
+    table->AddDefinition(proptest::MakeDefinition(CountdownBarPlace::kShowProperty, PropertyType::Bool));
     content::AddPlayerMotionDefinitions(*table);
     // The front end's character request record: the play mode it asks for and the character.
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestRecord, PropertyType::Struct));
@@ -1304,7 +1307,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);
     {
-        // The player's switch that its plug-ins may load, typed by the test world's master table.
+        // The player's switch that its plug-ins may load and the one that lets its countdown bars
+        // show, typed by the test world's master table.
         RegisterEntityRequestMessages();
         MasterProperty* table = BuildTestWorldMasterTable();
         MasterProperty::Install(table);
@@ -1314,6 +1318,9 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue previewed(kPropertyPreviewedEntity);
         previewed.SetInstanceID(player);
         server.SendOnEntry(new EntityPropertySetMessage(previewed), player, true);
+        PropertyValue countdowns(CountdownBarPlace::kShowProperty);
+        countdowns.SetBool(true);
+        server.SendOnEntry(new EntityPropertySetMessage(countdowns), player, true);
         MasterProperty::ResetGlobal();
         table->Release();
     }
