@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -302,5 +303,65 @@ TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelA
     EXPECT_GE(frame(shown), labelArea / 3) << "the countdown bar's frame does not show";
     EXPECT_GE(letters, 30) << "the countdown bar's label draws nothing";
     EXPECT_LT(letters, labelArea / 2) << "the frame does not show behind the label";
+    EndCleanly();
+}
+
+// "/tally" names the walking character as the player's tally partner: the item tally window opens
+// where nothing stood, titled with the walker's name, with a brown row for each of the scripts'
+// two entries (its value written on it) and its clear and confirm buttons at its lower right.
+TEST_F(TestWorldSocialScenario, theTallyCommandShouldOpenTheItemTallyWindowWithARowAnEntry)
+{
+    using T = testworld::TallyFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Item tally: built, window found")) << Everything();
+    const testsupport::Picture before = Shot("tally-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/tally"));
+    ASSERT_TRUE(WaitForLog("Item tally: open for 0x5000000000000040")) << Everything();
+    int total = 0;
+    for (const testworld::TallyEntry& entry : testworld::kTallyEntries) total += entry.value;
+    const testworld::TallyEntry& last = testworld::kTallyEntries[std::size(testworld::kTallyEntries) - 1];
+    char listed[96];
+    std::snprintf(listed, sizeof listed, "Item tally: entry 0x%08X worth %d, %zu entries, total %d", last.id,
+                  last.value, std::size(testworld::kTallyEntries), total);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("tally");
+    const int area = T::kWidth * T::kHeight;
+    const int frameBefore = SocialPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int frame = SocialPixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int listLeft = T::kX + T::kListX, listTop = T::kY + T::kListY;
+    const int oneRow = T::kListWidth * T::kRowHeight;
+    const int entries = static_cast<int>(std::size(testworld::kTallyEntries));
+    const auto rows = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, listLeft, listTop, T::kListWidth, T::kListHeight, T::kRowColour);
+    };
+    const auto button = [&](int x) {
+        return SocialPixelsNear(open, T::kX + x, T::kY + T::kButtonY, T::kButtonSize, T::kButtonSize, T::kButtonColour);
+    };
+    // The title's letters are the pixels of its line that are not the frame's teal; a row's value
+    // is drawn over its brown face.
+    const int titleWidth = T::kWidth - 2 * T::kTitleX - 24, titleArea = titleWidth * T::kTitleHeight;
+    const int title = titleArea - SocialPixelsNear(open, T::kX + T::kTitleX, T::kY + T::kTitleY, titleWidth,
+                                                   T::kTitleHeight, T::kColour);
+    const int firstRowFace = SocialPixelsNear(open, listLeft, listTop, T::kListWidth, T::kRowHeight, T::kRowColour);
+    std::printf("Item tally: %d frame and %d row pixels before, %d and %d open, buttons %d and %d, %d title pixels, "
+                "%d of the first row's face\n",
+                frameBefore, rows(before), frame, rows(open), button(T::kClearX), button(T::kConfirmX), title,
+                firstRowFace);
+    EXPECT_LT(frameBefore, area / 10) << "the tally window showed before the command";
+    EXPECT_LT(rows(before), oneRow / 4) << "rows showed before the command";
+    EXPECT_GE(frame, area / 4) << "the tally window's frame does not show";
+    EXPECT_GE(rows(open), entries * oneRow / 2) << "the entries' rows do not show";
+    EXPECT_LT(rows(open), (entries + 1) * oneRow) << "more rows show than there are entries";
+    EXPECT_GE(button(T::kClearX), T::kButtonSize * T::kButtonSize / 2) << "the clear button does not show";
+    EXPECT_GE(button(T::kConfirmX), T::kButtonSize * T::kButtonSize / 2) << "the confirm button does not show";
+    EXPECT_GE(title, 30) << "the title names no one";
+    EXPECT_LT(firstRowFace, oneRow - 10) << "the first row shows no value";
+    // The title and the rows' values come from the data set's string tables: none is missing.
+    const std::string log = Log();
+    const std::size_t opened = log.find("Item tally: open for ");
+    const std::size_t missing = log.find("String table: ", opened);
+    EXPECT_EQ(missing, std::string::npos) << "a text the window asks of the data set is missing: "
+                                          << log.substr(missing == std::string::npos ? 0 : missing, 200);
     EndCleanly();
 }

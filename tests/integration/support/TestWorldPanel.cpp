@@ -32,6 +32,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
@@ -1476,7 +1477,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+                                                            {kTallyLayoutKey, kTallyLayout}});
 }
 
 } // namespace testworld

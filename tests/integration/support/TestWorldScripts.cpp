@@ -2,6 +2,7 @@
 
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -425,6 +426,13 @@ constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 constexpr std::uint32_t kCountdownNames = kRewardItemNameString + 1;
 constexpr std::uint32_t kCountdownLabelString = kCountdownNames + 1;
 constexpr std::uint32_t kCountdownStartNotice = 0x01580001;
+// The tally command's name follows the countdown bar's label. The player's tally partner (an
+// instance id), the native of the tally's entry notice (0x1000004C on the player: the entry) and
+// the tally's factor (function 0x44 of the reward package).
+constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
+constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
+constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
+constexpr std::uint32_t kTallyFactorFunction = 0x44;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -919,6 +927,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(RecordDetailsPlace::kRewardItemName);
     as.AddString(kCountdownCommand);
     as.AddString(kCountdownLabel);
+    as.AddString(kTallyCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -957,6 +966,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     RegisterCommand(as, kCountdownNames, kCountdownFunction);
+    RegisterCommand(as, kTallyNames, kTallyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1013,6 +1023,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(1).PushFloat(CountdownBarPlace::kSeconds).PushDouble(0.0);
     as.PushInt(static_cast<std::int32_t>(CountdownBarPlace::kBar)).CallNative(kCountdownStartNotice, kSixArgumentSlots);
     as.Op(10).Op(19);
+    // "tally" names the walking character as the player's tally partner, which opens the item
+    // tally window, then adds the tally's entries on the player.
+    const std::uint32_t tally = as.Here();
+    as.Enter(0, 3);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(static_cast<std::int32_t>(kTallyPartnerProperty));
+    as.Op(69).CallNative(kSetInstanceProperty, kFourArguments);
+    for (const TallyEntry& entry : kTallyEntries)
+        as.PushInt(static_cast<std::int32_t>(entry.id)).Op(69).CallNative(kTallyEntryNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // The tally's factor: each entry counts its value.
+    const std::uint32_t tallyFactor = as.Here();
+    as.Enter(0, 0).PushFloat(1.0f).Op(17);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1647,9 +1669,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, countdown},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, countdown, tally},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30, 31}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1800,8 +1822,9 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
         rewards[kRewardSourceFunction] = 2;
-        as.SetClass(kRewardPackage,
-                    {static_cast<std::int16_t>(kRewardPackage), {}, {}, {rewardOptions, rewardValue, rewardSource}, rewards});
+        rewards[kTallyFactorFunction] = 3;
+        as.SetClass(kRewardPackage, {static_cast<std::int16_t>(kRewardPackage), {}, {},
+                                     {rewardOptions, rewardValue, rewardSource, tallyFactor}, rewards});
     }
     {
         std::vector<std::int16_t> counts(0xC, -1);
@@ -2052,6 +2075,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     // description, from which its body, looks and motion come.
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32},
                                   {kTargetProperty, PropertyType::InstanceID},
+                                  {kTallyPartnerProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
                                   {kSelectableProperty, PropertyType::Bool},

@@ -238,6 +238,11 @@ inline constexpr char16_t kQueueAlertCommand[] = u"queue";
 // CountdownBarPlace::kSeconds.
 inline constexpr std::uint32_t kCountdownFunction = (std::uint32_t{224} << 16) | 41;
 inline constexpr char16_t kCountdownCommand[] = u"countdown";
+// "tally" names the walking character as the player's tally partner (the player's 0x10000B18,
+// written by the scripts): the item tally window opens for it, titled with its name, and the
+// scripts add the entries of kTallyEntries (notice 0x1000004C through its native 0x01640006).
+inline constexpr std::uint32_t kTallyFunction = (std::uint32_t{224} << 16) | 42;
+inline constexpr char16_t kTallyCommand[] = u"tally";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -73,6 +73,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -969,6 +970,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldListingRows(layout, kDataVersion);
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
+    AddTestWorldTally(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);

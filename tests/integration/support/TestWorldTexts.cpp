@@ -181,6 +181,12 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000031, 0x0CFA21C2, {u"", u""}, {0x00052615}},
         // The alert tray's count button (table key 0x100000A8): the number of alerts waiting.
         {0x100000A8, 0x00DE4133, {u"", u""}, {0x539D}},
+        // The item tally window (table key 0x10000012): its title names the NPC, and the confirm
+        // button's hint while no slot is chosen.
+        {0x10000012, 0x00F29C05, {u"Tally: ", u""}, {0x74835}},
+        {0x10000012, 0x0917B4C3, {u"Choose the items to hand over"}, {}},
+        // A number alone (table key 0x10000093), as an item tally row shows its value.
+        {0x10000093, 0x0A4C8765, {u"", u""}, {0x005A6195}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.
