@@ -1,7 +1,7 @@
 // The social family's windows in the test world, played as a person plays them: the options
 // window's display and interface pages built with their rows, the record list window's rows, the who list's and
-// fellowship search's rows. Each case checks the client's log and
-// the window's pixels by structure. Without a display the cases skip.
+// fellowship search's rows, the countdown bar, the item tally window and the slot marker window. Each case checks
+// the client's log and the window's pixels by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,16 +12,19 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -363,5 +366,86 @@ TEST_F(TestWorldSocialScenario, theTallyCommandShouldOpenTheItemTallyWindowWithA
     const std::size_t missing = log.find("String table: ", opened);
     EXPECT_EQ(missing, std::string::npos) << "a text the window asks of the data set is missing: "
                                           << log.substr(missing == std::string::npos ? 0 : missing, 200);
+    EndCleanly();
+}
+
+// "/slots" has the scripts report the open slots and open the slot marker window on its second
+// slot. The window is one of the social window's handlers: once K opens the social window it shows
+// where nothing stood, its tab strip with a magenta marker over each of its three tabs (the player
+// may see the content, so no message stands in the strip's place), and the second tab's page under
+// the strip, not the first's.
+TEST_F(TestWorldSocialScenario, theSlotsCommandShouldOpenTheSlotMarkerWindowWithAMarkerOverEachOpenSlot)
+{
+    using S = testworld::SlotMarkerFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmSlotMarkerWindow: window made, 3 slot places")) << Everything();
+    const testsupport::Picture before = Shot("slots-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/slots"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmSlotMarkerWindow: opened on slot %d, tab strip shown, %d markers",
+                  S::kOpenedSlot, S::kTabs);
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    Press(kSocialWindowKey);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("slots");
+    const int area = S::kWidth * S::kHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    };
+    const int stripLeft = S::kX + S::kStripX, stripTop = S::kY + S::kStripY;
+    const int tabs = SocialPixelsNear(open, stripLeft, stripTop, S::kStripWidth, S::kTabHeight, S::kTabColour);
+    const int marker = S::kMarkerSize * S::kMarkerSize;
+    std::vector<int> markers;
+    for (int slot = 0; slot < S::kTabs; ++slot)
+        markers.push_back(SocialPixelsNear(open, stripLeft + slot * S::kTabStep - 1, stripTop - 1, S::kMarkerSize,
+                                           S::kMarkerSize, S::kMarkerColour));
+    const auto page = [&](int slot) {
+        return SocialPixelsNear(open, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
+                                S::kPageColours[slot]);
+    };
+    std::printf("Slot marker window: %d frame pixels before, %d open, %d tab pixels, markers %d %d %d, pages %d %d\n",
+                frame(before), frame(open), tabs, markers[0], markers[1], markers[2], page(0), page(S::kOpenedSlot));
+    EXPECT_LT(frame(before), area / 10) << "the slot marker window showed before the command";
+    EXPECT_GE(frame(open), area / 5) << "the slot marker window's frame does not show";
+    EXPECT_GE(tabs, S::kTabs * S::kTabWidth * S::kTabHeight / 3) << "the tab strip does not show";
+    for (int slot = 0; slot < S::kTabs; ++slot)
+        EXPECT_GE(markers[static_cast<std::size_t>(slot)], marker / 3) << "no marker over slot " << slot << "'s tab";
+    const int pageArea = S::kPageWidth * S::kPageHeight;
+    EXPECT_GE(page(S::kOpenedSlot), pageArea / 2) << "the opened slot's page does not show";
+    EXPECT_LT(page(0), pageArea / 10) << "the first tab's page stayed chosen";
+    EndCleanly();
+}
+
+// "/chest" opens the walking character's contents: the container window, named for the walker,
+// shows where it says it placed itself (over the walker, inside the screen), its gold frame and its
+// take-all button reading "Close", as the walker holds nothing.
+TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverTheWalkerWithItsName)
+{
+    using C = testworld::ContainerFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmContainerWindowHandler: window made")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/chest"));
+    const std::string opened = "gmContainerWindowHandler: open for 0x5000000000000040 (Walker) at (";
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    const std::string log = Log();
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(opened) + opened.size(), "%d, %d", &x, &y), 2);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + C::kWidth <= 1024 && y + C::kHeight <= 768) << x << ", " << y;
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("chest");
+    const int area = C::kWidth * C::kHeight;
+    const int frame = SocialPixelsNear(open, x, y, C::kWidth, C::kHeight, C::kColour);
+    const int buttonArea = C::kButtonWidth * C::kButtonHeight;
+    const int button =
+        SocialPixelsNear(open, x + C::kButtonX, y + C::kButtonY, C::kButtonWidth, C::kButtonHeight, C::kButtonColour);
+    // The button's letters: the pixels of the button that are not its brown.
+    const int buttonText = buttonArea - button;
+    std::printf("Container window at (%d, %d): %d frame pixels of %d, %d button and %d button letter pixels\n", x, y,
+                frame, area, button, buttonText);
+    EXPECT_GE(frame, area / 3) << "the container window's frame does not show where it says it is";
+    EXPECT_GE(button, buttonArea / 3) << "the take-all button does not show";
+    EXPECT_GE(buttonText, 20) << "the take-all button shows no text";
+    EXPECT_EQ(log.find("String table: ", log.find(opened)), std::string::npos) << "a text of the window is missing";
     EndCleanly();
 }

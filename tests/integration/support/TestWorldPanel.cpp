@@ -33,6 +33,8 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
@@ -1478,7 +1480,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
                                                             {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
-                                                            {kTallyLayoutKey, kTallyLayout}});
+                                                            {kTallyLayoutKey, kTallyLayout},
+                                                            {kSlotMarkerLayoutKey, kSlotMarkerLayout},
+                                                            {kContainerLayoutKey, kContainerLayout}});
 }
 
 } // namespace testworld

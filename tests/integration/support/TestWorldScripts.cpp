@@ -3,6 +3,8 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -433,6 +435,16 @@ constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
 constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
 constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
 constexpr std::uint32_t kTallyFactorFunction = 0x44;
+// The slots command's name follows the tally command's. The natives of the open slots' notice
+// (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
+// entity package's answer that the player may see the slots' content (function 0x53).
+constexpr std::uint32_t kSlotsNames = kTallyNames + 1;
+constexpr std::uint32_t kOpenSlotsNotice = 0x08660001, kSlotWindowNotice = 0x0866000E;
+constexpr std::uint32_t kPlayerSeesSlotsFunction = 0x53;
+// The chest command's name follows the slots command's; the native of the container window's
+// opening notice (0x1000014D: the object, the container kind).
+constexpr std::uint32_t kChestNames = kSlotsNames + 1;
+constexpr std::uint32_t kContainerOpenNotice = 0x014B0001;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -928,6 +940,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountdownCommand);
     as.AddString(kCountdownLabel);
     as.AddString(kTallyCommand);
+    as.AddString(kSlotsCommand);
+    as.AddString(kChestCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -967,6 +981,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     RegisterCommand(as, kCountdownNames, kCountdownFunction);
     RegisterCommand(as, kTallyNames, kTallyFunction);
+    RegisterCommand(as, kSlotsNames, kSlotsFunction);
+    RegisterCommand(as, kChestNames, kChestFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1032,6 +1048,20 @@ std::vector<std::uint8_t> ProgramImage()
     for (const TallyEntry& entry : kTallyEntries)
         as.PushInt(static_cast<std::int32_t>(entry.id)).Op(69).CallNative(kTallyEntryNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "slots" has the scripts report the open slots, then open the slot marker window on one.
+    const std::uint32_t slots = as.Here();
+    as.Enter(0, 3).CallNative(kOpenSlotsNotice, 0).Op(10);
+    as.PushInt(SlotMarkerFrame::kOpenedSlot).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kSlotWindowNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "chest" opens the walking character's contents in the container window.
+    const std::uint32_t chest = as.Here();
+    as.Enter(0, 3).PushInt(ContainerFrame::kKind).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kContainerOpenNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // (self): the player may see the slots' content.
+    const std::uint32_t playerSeesSlots = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     // The tally's factor: each entry counts its value.
     const std::uint32_t tallyFactor = as.Here();
     as.Enter(0, 0).PushFloat(1.0f).Op(17);
@@ -1669,9 +1699,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, countdown, tally},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, countdown, tally, slots, chest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30, 31}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30, 31, 32, 33}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1778,7 +1808,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
-    package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    {
+        std::vector<std::int16_t> exports(kPlayerSeesSlotsFunction + 1, -1);
+        exports[kEntityOfKindFunction] = 0;
+        exports[kPlayerSeesSlotsFunction] = 1;
+        as.SetClass(kEntityPackage,
+                    {static_cast<std::int16_t>(kEntityPackage), {}, {}, {entityOfKind, playerSeesSlots}, exports});
+    }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);

@@ -243,6 +243,16 @@ inline constexpr char16_t kCountdownCommand[] = u"countdown";
 // scripts add the entries of kTallyEntries (notice 0x1000004C through its native 0x01640006).
 inline constexpr std::uint32_t kTallyFunction = (std::uint32_t{224} << 16) | 42;
 inline constexpr char16_t kTallyCommand[] = u"tally";
+// "slots" has the scripts report the open slots (notice 0x10000286 through its native 0x08660001)
+// and open the slot marker window on SlotMarkerFrame::kOpenedSlot (notice 0x100002DE through its
+// native 0x0866000E): its tab strip shows that slot's tab chosen, a marker over each open slot.
+inline constexpr std::uint32_t kSlotsFunction = (std::uint32_t{224} << 16) | 43;
+inline constexpr char16_t kSlotsCommand[] = u"slots";
+// "chest" opens the walking character's contents (notice 0x1000014D through its native
+// 0x014B0001): the container window shows over it, named for it, its take-all button reading
+// "Close", as it holds nothing.
+inline constexpr std::uint32_t kChestFunction = (std::uint32_t{224} << 16) | 44;
+inline constexpr char16_t kChestCommand[] = u"chest";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
