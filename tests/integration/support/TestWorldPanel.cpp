@@ -33,7 +33,6 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
-#include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
@@ -1481,7 +1480,6 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
                                                             {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
                                                             {kTallyLayoutKey, kTallyLayout},
-                                                            {kSlotMarkerLayoutKey, kSlotMarkerLayout},
                                                             {kContainerLayoutKey, kContainerLayout}});
 }
 

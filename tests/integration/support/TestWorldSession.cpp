@@ -74,7 +74,6 @@
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
-#include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -973,7 +972,6 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
     AddTestWorldTally(layout, kDataVersion);
-    AddTestWorldSlotMarkers(layout, kDataVersion);
     AddTestWorldContainer(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);

@@ -7,7 +7,6 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "integration/support/TestWorldInterface.h"
@@ -43,7 +42,7 @@ void SlotPicture(ElementDesc& desc, DID picture)
 
 } // namespace
 
-void AddTestWorldSlotMarkers(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+void AddTestWorldSlotMarkers(LayoutDesc& desc, clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using F = SlotMarkerFrame;
     for (const auto& [id, type] :
@@ -55,8 +54,6 @@ void AddTestWorldSlotMarkers(clcachetest::ClientSetLayout& layout, std::uint32_t
           std::pair{PropertyID{tabprop::kPage}, PropertyType::Enum},
           std::pair{PropertyID{tabprop::kSelectedAtStart}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
-    desc->SetDID(kSlotMarkerLayout);
     ElementDesc window = Element(kSlotWindow, kSlotWindowType, F::kX, F::kY, F::kWidth, F::kHeight);
     SlotPicture(window, kSlotWindowPicture);
     PropertyValue table(kSlotTable);
@@ -100,18 +97,11 @@ void AddTestWorldSlotMarkers(clcachetest::ClientSetLayout& layout, std::uint32_t
     }
     window.AddChild(strip);
     window.AddChild(Element(kSlotMessage, kSlotTextType, F::kPageX, F::kPageY + F::kPageHeight + 6, F::kPageWidth, 18));
-    desc->AddElement(window);
+    desc.AddElement(window);
     ElementDesc marker = Element(kSlotMarker, kSlotPanelType, 0, 0, F::kMarkerSize, F::kMarkerSize);
     SlotPicture(marker, kSlotMarkerPicture);
-    desc->AddElement(marker);
+    desc.AddElement(marker);
 
-    datfiletest::BuildFile file;
-    file.id = kSlotMarkerLayout;
-    file.version = dataVersion;
-    file.bytes = dbtest::WriteObject(*desc, dataVersion);
-    desc->Release();
-    EXPECT_FALSE(file.bytes.empty());
-    layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSlotWindowPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSlotTabPicture, F::kTabColour, 32, dataVersion));
     layout.surfaceFiles.push_back(

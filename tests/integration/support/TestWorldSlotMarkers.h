@@ -1,18 +1,16 @@
-// The test world's slot marker window (made for the social window from layout key 0x1000009D): a
-// slate window with a tab strip of three tabs over their pages, one page a tab, and the marker
-// layout the window puts over each open slot's tab. The player's "slots" chat command has the
-// scripts report the slots open (notice 0x10000286) and open the window on slot kOpenedSlot
+// The test world's slot marker window (made for the social window from layout key 0x1000009D, the
+// vendor's layout, which holds it beside the vendor's windows): a slate window with a tab strip of three tabs over
+// their pages, one page a tab, and the marker layout the window puts over each open slot's tab. The player's "slots"
+// chat command has the scripts report the slots open (notice 0x10000286) and open the window on slot kOpenedSlot
 // (notice 0x100002DE); the scripts let the player see the content, so the tab strip shows.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace testworld {
-
-inline constexpr std::uint32_t kSlotMarkerLayoutKey = 0x1000009D;
-inline constexpr std::uint32_t kSlotMarkerLayout = 0x22000E10;
 
 struct SlotMarkerFrame {
     static constexpr int kX = 620, kY = 330, kWidth = 220, kHeight = 110;
@@ -32,7 +30,8 @@ struct SlotMarkerFrame {
     static constexpr std::int32_t kOpenedSlot = 1;
 };
 
-// Adds the layout and its pictures; call while the layout's master property table is installed.
-void AddTestWorldSlotMarkers(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// Adds the window and the marker to the layout of their key, and their pictures; call while the
+// layout's master property table is installed.
+void AddTestWorldSlotMarkers(LayoutDesc& desc, clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld
