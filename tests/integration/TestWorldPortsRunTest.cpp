@@ -149,3 +149,21 @@ TEST_F(TestWorldPorts, thePortsAtTheirStandInShouldBeExactlyTheAllowList)
     for (const std::string& name : joined)
         ADD_FAILURE() << name << " is joined: delete its line from the allow list";
 }
+
+// The application's title is a text of the data: the window is made with the test world's.
+TEST_F(TestWorldPorts, theWindowShouldTakeTheApplicationsTitleFromTheStringTable)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    testworld::QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = true;
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    EXPECT_TRUE(testsupport::WaitForText(LogPath(), "Initializing display with title 'Qorin test world'...", m_client,
+                                         kPortsStepLimit))
+        << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kPortsStepLimit), 0) << Everything();
+}

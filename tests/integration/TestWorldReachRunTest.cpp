@@ -243,36 +243,46 @@ MarkerSpot FindMarker(const testsupport::Picture& picture)
 // the pointer rests on the figure below the marker, the world view's pick names the walker, the
 // game scripts let it be hovered, and after the tooltip delay the game's tooltip manager shows
 // the walker's own tooltip (its teal panel with its name) at the pointer.
-// Disabled: the world renderer's pick under the pointer runs every frame but finds no object yet
-// (the scene pick is given no world database to cast through), so the walker is never picked.
-TEST_F(TestWorldReachScenario, DISABLED_restingThePointerOnTheWalkerShouldShowItsTooltip)
+TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
 {
     using T = testworld::WorldObjectTooltipPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
     ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
     const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
-    int pointerX = -1, pointerY = -1;
-    for (const auto end = std::chrono::steady_clock::now() + 20s;
-         Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+    // The marker's centre and top in the window now; false while it does not show.
+    const auto markerNow = [this](int& x, int& top) {
         testsupport::Picture now;
         now.width = m_window.width;
         now.height = m_window.height;
         if (!testsupport::ReadWindowPixels(m_display, m_window, now.bgr) ||
-            now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3) {
-            std::this_thread::sleep_for(200ms);
-            continue;
-        }
+            now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3)
+            return false;
         const MarkerSpot marker = FindMarker(now);
-        if (marker.count < 20) {
+        if (marker.count < 20) return false;
+        x = static_cast<int>(marker.sumX / marker.count);
+        top = static_cast<int>(marker.top);
+        return true;
+    };
+    // The walker crosses its own width in about a second, faster than a busy machine follows its
+    // marker: the pointer rests on its lane a little ahead of it, at the height of its body below
+    // the marker, and the walker walks into it (unless it turns first: then once more).
+    int pointerX = -1, pointerY = -1;
+    for (const auto end = std::chrono::steady_clock::now() + 40s;
+         Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+        int x0 = 0, top0 = 0, x1 = 0, top1 = 0;
+        if (!markerNow(x0, top0)) {
             std::this_thread::sleep_for(200ms);
             continue;
         }
-        // The marker floats over the figure's head: rest on the body below it.
-        pointerX = static_cast<int>(marker.sumX / marker.count);
-        pointerY = static_cast<int>(marker.top) + 60;
+        std::this_thread::sleep_for(300ms);
+        if (!markerNow(x1, top1) || x1 == x0) continue;
+        pointerX = x1 + (x1 > x0 ? 45 : -45);
+        pointerY = top1 + 60;
         ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY));
-        std::this_thread::sleep_for(700ms);
+        for (const auto passed = std::chrono::steady_clock::now() + 3s;
+             Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < passed;)
+            std::this_thread::sleep_for(100ms);
     }
     ASSERT_NE(Log().find(shown), std::string::npos) << "the walker's tooltip was never shown; last pointer at "
                                                      << pointerX << "," << pointerY << "\n"
@@ -288,5 +298,65 @@ TEST_F(TestWorldReachScenario, DISABLED_restingThePointerOnTheWalkerShouldShowIt
     std::printf("The walker's tooltip: %d teal pixels near the pointer at %d,%d (its panel is %d)\n", teal, pointerX,
                 pointerY, area);
     EXPECT_GE(teal, area / 2) << "the walker's tooltip does not show at the pointer";
+    EndCleanly();
+}
+
+namespace {
+
+// The ground marker's bright orange (the aim marker's pin, lit as the ground is) in a box of the
+// picture centred on a point.
+int GroundMarkerPixelsAround(const testsupport::Picture& picture, int x, int y, int half)
+{
+    int count = 0;
+    for (int row = std::max(y - half, 0); row < y + half && row < picture.height; ++row)
+        for (int column = std::max(x - half, 0); column < x + half && column < picture.width; ++column) {
+            const std::uint8_t* bgr = picture.At(column, row);
+            if (bgr[2] > 200 && bgr[1] > 90 && bgr[1] < 200 && bgr[0] < 70) ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// Ground targeting: "/ground" has the scripts ask for a spot on the ground, so the world view
+// makes the ground marker (the launcher's aim marker, which the data map names) and, with the
+// pointer over the ground ahead of the player, places it under the pointer, where its orange pin
+// shows; the left button confirms the spot (in reach and in sight: range state 0) and the marker
+// goes. A second click is a click on the ground again, as before the ask.
+TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUntilAClickConfirmsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Command("/ground"));
+    ASSERT_TRUE(WaitForLog("EntityMarkerWorld::CreateMarker: 0x70000441 as ")) << Everything();
+    const int x = m_window.width / 2 - m_window.width / 8, y = m_window.height * 5 / 8;
+    ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, x, y));
+    ASSERT_TRUE(WaitForLog("WorldView: the ground marker 0x")) << Everything();
+    // The marker follows within a frame or two (it is made at the player's feet, where it fills
+    // the view for a frame); a slow machine's frames come late. Far to the right of the pointer
+    // the world shows.
+    int shown = 0, far = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture picture = Shot("ground-marker");
+        shown = GroundMarkerPixelsAround(picture, x, y, 100);
+        far = GroundMarkerPixelsAround(picture, x + 420, y, 100);
+        if (shown >= 2000 && far < 200) break;
+    }
+    std::printf("The ground marker: %d orange pixels around the pointer at %d,%d, %d far to its right\n", shown, x,
+                y, far);
+    EXPECT_GE(shown, 2000) << "the marker does not stand under the pointer";
+    EXPECT_LT(far, 200) << "the marker's orange fills the view";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    ASSERT_TRUE(WaitForLog("is confirmed with range state 0x00000000")) << Everything();
+    ASSERT_TRUE(WaitForLog(" is hidden")) << Everything();
+    EXPECT_EQ(Log().find("WorldView: action 86 on the ground at ("), std::string::npos)
+        << "the confirming click was taken as a click on the ground";
+    int left = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        left = GroundMarkerPixelsAround(Shot("ground-confirmed"), x, y, 100);
+        if (left < 200) break;
+    }
+    EXPECT_LT(left, 200) << "the marker still shows after the confirmation";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    EXPECT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
     EndCleanly();
 }

@@ -611,9 +611,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // messages under the player's name, the entity watch list left of the appearance slider, the
     // pip counter under the record log list, and the bank repository panel under the rank tree;
     // the network status graph and the action key label at the panel's top are two more, and the
-    // record list panel under the graph with its record list two more again, and the countdown bar
-    // at the top one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 43 registered game class elements: 43 built, "
+    // record list panel under the graph with its record list two more again; the player's flag in
+    // the left column is one more; the try-on dialog, hidden until an offer comes, with its
+    // preview panel and preview three more; and the countdown bar at the top one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 47 registered game class elements: 47 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -46,12 +46,14 @@
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
@@ -797,6 +799,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
     recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
     element.AddChild(recordLog);
+    // The player's flag in the left column, which looks as the player's flag stands.
+    element.AddChild(PlayerFlagElement());
     ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
     progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
@@ -907,6 +911,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(CountdownBarElement(layout, dataVersion));
     // A larger window: the panel grows with it, its right column and bottom rows follow the edges.
     AnchorChildrenToEdges(element);
+    // The try-on dialog keeps its place: the offer's scenario measures it there.
+    AddTryOnDialogData(layout, dataVersion);
+    element.AddChild(TryOnDialog());
     panel->AddElement(element);
     {
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());

@@ -1,5 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 
+#include "integration/support/TestWorldQuickSlots.h"
+
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
@@ -16,6 +18,7 @@
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
@@ -185,6 +189,8 @@ constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 // set's Shortcut records (value type 454), through the record's type and DataID setters and the
 // array's append.
 constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
+// Its function 6 uses a quick slot (the slot, -1): the server hears the slot with the line.
+constexpr std::uint32_t kQuickSlotUseFunction = 6;
 constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
@@ -364,6 +370,10 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
+// the description's native that sets its further value (the description, the value).
+constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010,
+                        kSetRewardSecondAlternative = 0x0E0F000D;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -422,10 +432,32 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
-// The countdown command's name and the bar's label follow the reward item's name; the native of
+// The ground command's name follows the reward item's; the native that asks for a spot on the
+// ground (the asker's number, the valid and invalid marker scripts, the least and the greatest
+// reach, the marker's scale).
+constexpr std::uint32_t kGroundNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kAskForGround = 0x0E5A0001;
+constexpr std::uint16_t kSixArguments = 6 * 8;
+// The try-on command's name and its offer's title follow it. The native of the choice offer
+// notice (0x100000FB) and the native that copies a data object's value into a property value.
+constexpr std::uint32_t kTryOnNames = kGroundNames + 1;
+constexpr std::uint32_t kTryOnTitleString = kTryOnNames + 1;
+constexpr std::uint32_t kChoiceOfferNotice = 0x013E0007, kCopyObjectValue = 0x00340003;
+constexpr std::uint16_t kChoiceOfferArgumentSlots = 15 * 8;
+// The line a used quick slot says follows it.
+constexpr std::uint32_t kQuickSlotUsedString = kTryOnTitleString + 1;
+// The confirm command's name, its question and its answer's line follow it; the native that asks
+// the question, and the player's answer to it (function 6 of the targeting package: the player,
+// the answer).
+constexpr std::uint32_t kConfirmNames = kQuickSlotUsedString + 1;
+constexpr std::uint32_t kConfirmQuestionString = kConfirmNames + 1;
+constexpr std::uint32_t kConfirmAnsweredString = kConfirmQuestionString + 1;
+constexpr std::uint32_t kConfirmQuestionNative = 0x01670003;
+constexpr std::uint32_t kConfirmAnswerFunction = 6;
+// The countdown command's name and the bar's label follow the confirm command's answer line; the native of
 // the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
 // drains, the label).
-constexpr std::uint32_t kCountdownNames = kRewardItemNameString + 1;
+constexpr std::uint32_t kCountdownNames = kConfirmAnsweredString + 1;
 constexpr std::uint32_t kCountdownLabelString = kCountdownNames + 1;
 constexpr std::uint32_t kCountdownStartNotice = 0x01580001;
 // The tally command's name follows the countdown bar's label. The player's tally partner (an
@@ -688,7 +720,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // does not list.
 struct CreationFunctions {
     std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
-    std::uint32_t stage;
+    std::uint32_t stage, raceModel;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -793,6 +825,9 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-6);
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-8);
     as.PushInt(1).Op(17);
+    // (a race, a variant): every race's model on the creation pages is the player's description.
+    at.raceModel = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(world::kPlayerDescription)).Op(17);
     return at;
 }
 
@@ -937,6 +972,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(kGroundCommand);
+    as.AddString(kTryOnCommand);
+    as.AddString(TryOnDialogFrame::kTitleText);
+    as.AddString(kQuickSlotUsedText);
+    as.AddString(kConfirmCommand);
+    as.AddString(kConfirmQuestionText);
+    as.AddString(kConfirmAnsweredText);
     as.AddString(kCountdownCommand);
     as.AddString(kCountdownLabel);
     as.AddString(kTallyCommand);
@@ -979,6 +1021,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kGroundNames, kGroundFunction);
+    RegisterCommand(as, kTryOnNames, kTryOnFunction);
+    RegisterCommand(as, kConfirmNames, kConfirmFunction);
     RegisterCommand(as, kCountdownNames, kCountdownFunction);
     RegisterCommand(as, kTallyNames, kTallyFunction);
     RegisterCommand(as, kSlotsNames, kSlotsFunction);
@@ -1030,6 +1075,51 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // "ground" (self, the text, the words): a spot on the ground is asked for with the asker's
+    // number 1, the default marker scripts (0), no least reach, kGroundTargetReach and scale 1 (a
+    // native's first argument is the last one pushed).
+    const std::uint32_t ground = as.Here();
+    as.Enter(0, 3).PushFloat(1.0f).PushFloat(kGroundTargetReach).PushFloat(0.0f).PushInt(0).PushInt(0).PushInt(1);
+    as.CallNative(kAskForGround, kSixArguments).Op(10);
+    as.Op(19);
+    // "tryon": the walker offers the choice of outfits. Locals: 0 the offer's object, 1 its
+    // properties, 2 a choice bag, 3 the bags, 4 the offer's (no) records, 5 the title, 6 an empty
+    // text, 7 the (no) keyed texts. A native's first argument is the last one pushed.
+    const std::uint32_t tryOn = as.Here();
+    as.Enter(8, 3);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kOfferObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 0).CallNative(kCopyObjectCollection, kOneArgument).OpS(72, 1);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 3);
+    for (std::uint32_t bag : {TryOnDialogFrame::kCommonBag, TryOnDialogFrame::kCloakBag}) {
+        as.Op(14).Word(kPropertyValueType).OpS(72, 2);
+        as.OpS(67, 2).PushInt(static_cast<std::int32_t>(bag)).OpS(67, 0);
+        as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+        as.OpS(67, 2).OpS(67, 3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.Op(14).Word(kHandleArrayType).OpS(72, 4);
+    LiteralTextInto(as, kTryOnTitleString, 5);
+    as.Op(14).Word(kStringInfoType).OpS(72, 6);
+    as.Op(14).Word(kGroupMapType).OpS(72, 7);
+    // The keyed texts, the second and first texts, the kinds (none), the count, the third text,
+    // an object, the records, the bags, the properties, the title, the model and the offer's id.
+    as.OpS(67, 7).OpS(67, 6).OpS(67, 6).PushInt(0).PushInt(0).PushInt(2).OpS(67, 6).OpS(67, 6);
+    as.OpS(67, 4).OpS(67, 3).OpS(67, 1).OpS(67, 5);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kModelObject));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kChoiceOfferNotice, kChoiceOfferArgumentSlots).Op(10);
+    as.Op(19);
+    // "confirm": the game asks the player its question (local 0: the text).
+    const std::uint32_t confirm = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kConfirmQuestionString, 0);
+    as.OpS(67, 0).CallNative(kConfirmQuestionNative, kOneArgument).Op(10);
+    as.Op(19);
+    // (the player, the answer): the server hears the answer with its line (a native's first
+    // argument is the last one pushed).
+    const std::uint32_t confirmAnswer = as.Here();
+    as.Enter(0, 2).Op(15).Word(kConfirmAnsweredString).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
     // "countdown" starts the game panel's countdown bar draining under its label (local 0); its
     // stamp is the start of the game's clock.
@@ -1223,6 +1313,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
+    // (the record, the reward description's reference): every record's description gives the
+    // further value, RecordDetailsPlace::kFurtherValue, and the second alternative value,
+    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed:
+    // the description, the value).
+    const std::uint32_t recordRewards = as.Here();
+    as.Enter(0, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
+    as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+    as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
+    as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
+    as.Op(19);
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
@@ -1615,6 +1715,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.LoadReference(-2).CallNative(kColumnMapInsert, kThreeArguments).Op(10);
     as.PushInt(1).Op(17);
 
+    // (the slot, -1): the server hears the used slot and its line (a native's first argument is
+    // the last one pushed).
+    const std::uint32_t quickSlotUse = as.Here();
+    as.Enter(0, 2).Op(15).Word(kQuickSlotUsedString).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
+
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
     const std::uint32_t shortcutSet = as.Here();
@@ -1699,9 +1805,10 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, countdown, tally, slots, chest},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, countdown,
+                  tally, slots, chest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30, 31, 32, 33}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1721,6 +1828,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 2).Op(14).Word(kStringObjectType).OpS(72, 0);
     as.OpS(67, 0).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
+    // (the item): every item asks before it is used.
+    const std::uint32_t itemAsksFirst = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -1735,11 +1845,12 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        std::vector<std::int16_t> exports(kRecordRewardsFunction + 1, -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
-        as.SetClass(kRecordPackage,
-                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+        exports[kRecordRewardsFunction] = 2;
+        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText, recordRewards},
+                                     exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
@@ -1807,7 +1918,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kChatTypesFunction] = 1;
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
-    package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
+    {
+        std::vector<std::int16_t> exports(kQuickSlotUseFunction + 1, -1);
+        exports[kShortcutSetFunction] = 0;
+        exports[kQuickSlotUseFunction] = 1;
+        as.SetClass(kShortcutSetPackage, {static_cast<std::int16_t>(kShortcutSetPackage), {}, {},
+                                          {shortcutSet, quickSlotUse}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kPlayerSeesSlotsFunction + 1, -1);
         exports[kEntityOfKindFunction] = 0;
@@ -1830,7 +1947,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
-    package(kPluginsLoadedPackage, kPluginsLoadedFunction, pluginsLoaded);
+    {
+        std::vector<std::int16_t> exports(kItemAsksFirstFunction + 1, -1);
+        exports[kPluginsLoadedFunction] = 0;
+        exports[kItemAsksFirstFunction] = 1;
+        as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
+                                            {pluginsLoaded, itemAsksFirst}, exports});
+    }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
@@ -1880,8 +2003,9 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
-    // The stage of a listed character 0x19 and of the creation pages 0x1A.
+    // The stage of a listed character 0x19 and of the creation pages 0x1A; a race's model 0x16.
     std::vector<std::int16_t> creationExports(0x1B, -1);
+    creationExports[0x16] = 10;
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
@@ -1896,7 +2020,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
-                                    creation.options, creation.stage},
+                                    creation.options, creation.stage, creation.raceModel},
                                    creationExports});
     std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
@@ -1914,8 +2038,9 @@ std::vector<std::uint8_t> ProgramImage()
     targetingExports[1] = 0;
     targetingExports[3] = 1;
     targetingExports[kDismissAlertFunction] = 2;
+    targetingExports[kConfirmAnswerFunction] = 3;
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
-                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert}, targetingExports});
+                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer}, targetingExports});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
@@ -2106,6 +2231,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
 {
     layout.masterEntries.push_back({kProgramMapSelector, kProgramMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(kProgramMap, {{kProgramKey, kProgram}}));
+    layout.objectMapEntries.push_back({kGroundMarkerKey, kAimMarkerObject});
     layout.gameLogicFiles.push_back(content::ContentFile(kProgram, ProgramObject(), dataVersion));
     // The player is made from its script data object; its properties name the player's
     // description, from which its body, looks and motion come.

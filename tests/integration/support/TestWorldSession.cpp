@@ -101,6 +101,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
@@ -113,6 +114,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -606,12 +608,18 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
     {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
+    {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
 // into the chat input line.
 constexpr std::uint32_t kShiftKeyCode = 0x2A, kShiftMeta = 1u << 31;
 constexpr std::uint32_t kItemLinkAction = 0x10000160;
+// Left Control is the second meta key: Control and the left button on an item slot is the slot's
+// question before its item is used (the command goes, as a button does, to the slot under the
+// pointer).
+constexpr std::uint32_t kControlKeyCode = 0x1D, kControlMeta = 1u << 30;
+constexpr std::uint32_t kItemAskAction = 0x10000244;
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
 // element must hear while the player types are bound there: confirm and back in 5 (so Enter sends
@@ -648,7 +656,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
-                                               kAppearanceWindowAction, kBagActions[0]};
+                                               kAppearanceWindowAction, kBagActions[0], kItemAskAction,
+                                               kQuickSlotAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -673,6 +682,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
                      kActivationDown, 0);
     keys->AddMetaKey(MakeControlKey(keyboard, 0, kShiftKeyCode), 0, kShiftMeta);
     keys->AddBinding(kGameplayInputMap, kItemLinkAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, kShiftMeta,
+                     kActivationDown, 0);
+    keys->AddMetaKey(MakeControlKey(keyboard, 0, kControlKeyCode), 0, kControlMeta);
+    keys->AddBinding(kGameplayInputMap, kItemAskAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, kControlMeta,
                      kActivationDown, 0);
     for (const TextBinding& binding : kTextBindings)
         keys->AddBinding(binding.inputMap, binding.action, MakeControlKey(keyboard, 0, binding.code), 0, 0,
@@ -965,6 +977,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldRollBarter(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
+    AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);
@@ -983,6 +996,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
+    AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);

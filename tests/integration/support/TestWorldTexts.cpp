@@ -73,6 +73,10 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
         {0x1000003C, 0x03C94A64, {u"Collected"}, {}},
         {0x1000003C, 0x0DC00534, {u"Not collected"}, {}},
+        // A record's further reward value, in the record details.
+        {0x1000003C, 0x0C61A133, {u"Renown ", u""}, {0x0000539D}},
+        // A record's second alternative reward value, in the record details.
+        {0x1000003C, 0x0C5DD904, {u"Standing ", u""}, {0x00000590}},
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
@@ -152,6 +156,8 @@ std::vector<TestWorldText> MakeTexts()
         // The slot strings' table (key 0x10000065): the offer window's count line, the trade
         // request, the barter cost and the compact duration.
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
+        // The application's title, which the client's window takes.
+        {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},
         {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
         // The offered record's name and description, as the test world's scripts give them.
@@ -164,6 +170,8 @@ std::vector<TestWorldText> MakeTexts()
         // The storage window's count of its stored items: used of capacity, or none known yet.
         {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
         {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},
+        // An item slot's question before the item is used.
+        {kSlotStringsKey, 0x06D2B005, {u"Use this item?"}, {}},
         {kSlotStringsKey,
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},

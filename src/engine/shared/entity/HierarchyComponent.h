@@ -114,6 +114,9 @@ public:
     const ChildMap& GetChildren() const noexcept { return m_children; }
     // Every descendant, depth first (a child's own children before its next sibling).
     void CollectDescendants(std::vector<WorldEntity*>& out) const;
+    // The component's query without arguments, which the target cycling asks before it takes an
+    // entity: a hierarchy component of this class answers 0.
+    std::uint32_t Query() const noexcept { return 0; }
 
     void SerializeParentID(Archive& archive);
     void SerializeChildren(Archive& archive);

@@ -74,6 +74,8 @@
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ChatClient.h"
@@ -461,6 +463,16 @@ void ProgramClientServices::ShutdownDataFileCache()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are closed\n");
 }
 
+bool ProgramClientServices::ResolveAppTitle(RefWString& title)
+{
+    StringInfo text;
+    text.SetTokenAndTable(kAppTitleToken, kAppTitleTable);
+    RefWString resolved;
+    if (!text.Resolve(true, false) || !text.GetText(resolved, false) || resolved.IsEmpty()) return false;
+    title = resolved;
+    return true;
+}
+
 bool ProgramClientServices::LoadTextDataRoot()
 {
     if (m_cache == nullptr) return false;
@@ -474,9 +486,15 @@ bool ProgramClientServices::LoadTextDataRoot()
     return false;
 }
 
+void ProgramClientServices::SetUpTabooTable()
+{
+    GetTabooTableAdaptor();
+}
+
 void ProgramClientServices::ReleaseTextDataAndTaboo()
 {
     NetworkClientServices::ReleaseTextDataAndTaboo();
+    DestroyTabooTableAdaptor();
     if (!m_textDataLoaded) return;
     LanguageGrammar::Unload();
     m_textDataLoaded = false;

@@ -89,11 +89,17 @@ public:
     // notices.
     void SubscribeGameNotices() override;
 
+    // The application's title: token 0x3D83EB5 of string table 0x10000065.
+    static constexpr std::uint32_t kAppTitleTable = 0x10000065, kAppTitleToken = 0x3D83EB5;
+    bool ResolveAppTitle(RefWString& title) override;
+
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;
     void DataFileCacheFrameStep() override;
     void ShutdownDataFileCache() override;
     bool LoadTextDataRoot() override;
+    // The taboo-word table is made from the data at start-up and deleted with the text data.
+    void SetUpTabooTable() override;
     void ReleaseTextDataAndTaboo() override;
 
     // The world property source (attached, with its message recipient) and the session

@@ -37,8 +37,14 @@ private:
 
 class NearestHit final : public RaycastHandler {
 public:
-    void OnHit(const PhysicsQuery&, const RaycastHit& hit) override { nearest = std::min(nearest, hit.distance); }
+    void OnHit(const PhysicsQuery&, const RaycastHit& hit) override
+    {
+        for (InstanceID id : ignored)
+            if (id != kInvalidEntityInstanceID && hit.object.instanceID == id) return;
+        nearest = std::min(nearest, hit.distance);
+    }
     float nearest = 3.4028235e38f;
+    std::initializer_list<InstanceID> ignored;
 };
 
 bool Succeeded(std::uint32_t code)
@@ -141,7 +147,7 @@ bool ProgramPointerRaySource::GetFacing(WorldEntity* entity, Quaternion& out)
     return true;
 }
 
-bool IsLineClear(const Position& from, const Position& to)
+bool IsLineClear(const Position& from, const Position& to, std::initializer_list<InstanceID> ignored)
 {
     constexpr float kSlack = 0.25f;
     PhysicsQuery query;
@@ -149,6 +155,7 @@ bool IsLineClear(const Position& from, const Position& to)
     query.SetFromTo(from, to);
     if (!query.IsUsable()) return false;
     NearestHit hit;
+    hit.ignored = ignored;
     if (!Succeeded(Raycast(query, &hit))) return false;
     return hit.nearest >= from.VectorTo(to).Length() - kSlack;
 }

@@ -4,6 +4,9 @@
 // Main thread only.
 #pragma once
 
+#include <initializer_list>
+
+#include "engine/shared/entity/InstanceID.h"
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/shared/PointerPick.h"
 
@@ -25,8 +28,10 @@ public:
 
 // Whether nothing that blocks (static world objects and solid entity bodies) stands between the
 // two places: a ray cast from one to the other, its first hit no nearer than the end less a
-// quarter unit (the ground under a point on it is not a wall). False when the cast cannot run.
-bool IsLineClear(const Position& from, const Position& to);
+// quarter unit (the ground under a point on it is not a wall). The bodies of the objects named
+// in ignored (the one looking, a marker standing on the spot) are seen through. False when the
+// cast cannot run.
+bool IsLineClear(const Position& from, const Position& to, std::initializer_list<InstanceID> ignored = {});
 
 // The reach query's collision service: the ray is cast at once, every blocking hit (static world
 // objects and solid entity bodies) reported to the request; an asynchronous query is answered

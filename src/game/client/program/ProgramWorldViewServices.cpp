@@ -9,12 +9,14 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/program/ProgramTargetCycling.h"
 #include "game/client/program/ProgramWorldPicking.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/state/PromptCallbacks.h"
 #include "game/client/ui/root/gmWorldPickCallback.h"
 #include "game/client/ui/shared/PointerPick.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
@@ -236,7 +238,8 @@ bool ProgramWorldViewServices::LineTestFromPlayer(const Position& to)
     Position end = to;
     from.GetOffset().z += kEyeHeight;
     end.GetOffset().z += kAboveGround;
-    return IsLineClear(from, end);
+    // The player does not hide the spot from itself, nor does the marker standing on it.
+    return IsLineClear(from, end, {LocalPlayer(), m_groundMarker});
 }
 
 void ProgramWorldViewServices::ManagerTooltips::ShowHoverTooltip(InstanceID object, UIElement* owner)
@@ -293,23 +296,36 @@ InstanceID ProgramWorldViewServices::CreateMarker(std::uint32_t description)
 {
     Position player(InvalidPosition);
     if (GetPlayerPosition(player)) m_markers.SetPlace(player);
-    return m_markers.CreateMarker(description);
+    m_groundMarker = m_markers.CreateMarker(description);
+    return m_groundMarker;
 }
 
 void ProgramWorldViewServices::DestroyMarker(InstanceID marker)
 {
     m_markers.RemoveMarker(marker);
+    if (m_markerShown == marker) m_markerShown = kInvalidEntityInstanceID;
+    if (m_groundMarker == marker) m_groundMarker = kInvalidEntityInstanceID;
 }
 
 void ProgramWorldViewServices::PlaceMarker(InstanceID marker, const Position& at)
 {
     m_markers.SetPlace(at);
     m_markers.PlaceMarker(marker, at.GetOffset(), 0);
+    if (m_markerShown == marker) return;
+    m_markerShown = marker;
+    const Vec3& offset = at.GetOffset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldView: the ground marker 0x%016llX follows the pointer from (%.1f, %.1f, %.1f)\n",
+                     static_cast<unsigned long long>(marker), offset.x, offset.y, offset.z);
 }
 
 void ProgramWorldViewServices::HideMarker(InstanceID marker)
 {
     m_markers.TakeOutOfWorld(marker);
+    if (m_markerShown != marker) return;
+    m_markerShown = kInvalidEntityInstanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the ground marker 0x%016llX is hidden\n",
+                     static_cast<unsigned long long>(marker));
 }
 
 void ProgramWorldViewServices::RunMarkerScript(InstanceID marker, std::uint32_t script, float scale)
@@ -320,6 +336,39 @@ void ProgramWorldViewServices::RunMarkerScript(InstanceID marker, std::uint32_t 
 void ProgramWorldViewServices::StopMarkerScript(InstanceID marker, std::uint32_t script)
 {
     m_markers.StopEffect(marker, script);
+}
+
+bool ProgramWorldViewServices::QueryComponentNine(InstanceID id)
+{
+    const HierarchyComponent* hierarchy = GetHierarchyComponent(EntityOf(id));
+    return hierarchy != nullptr && hierarchy->Query() != 0;
+}
+
+void ProgramWorldViewServices::ConfirmGroundTarget(NoticeObject* callback, const Position& at,
+                                                   std::uint32_t rangeState)
+{
+    const Vec3& offset = at.GetOffset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldView: the ground spot (%.1f, %.1f, %.1f) is confirmed with range state 0x%08X\n", offset.x,
+                     offset.y, offset.z, rangeState);
+    if (callback == nullptr) return;
+    void* prompt = nullptr;
+    if (FAILED(static_cast<IUnknown*>(callback)->QueryInterface(PromptCallback::InterfaceId, &prompt)) ||
+        prompt == nullptr)
+        return;
+    auto* answer = static_cast<PromptCallback*>(prompt);
+    answer->Answer(at, static_cast<std::int32_t>(rangeState));
+    answer->Release();
+}
+
+void ProgramWorldViewServices::RetainCallback(NoticeObject* callback)
+{
+    if (callback != nullptr) static_cast<IUnknown*>(callback)->AddRef();
+}
+
+void ProgramWorldViewServices::ReleaseCallback(NoticeObject* callback)
+{
+    if (callback != nullptr) static_cast<IUnknown*>(callback)->Release();
 }
 
 TargetCycleList& ProgramWorldViewServices::Targets()

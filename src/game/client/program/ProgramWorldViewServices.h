@@ -5,9 +5,9 @@
 // over the nearby-target cycler and the ground-target marker as an entity of the entity service.
 // A click on the world where no object is picked finds the ground under the pointer, and the line
 // test from the player casts a ray; a hovered object's tooltip is the game tooltip manager's.
-// What has no owner yet keeps the stand-in's answers: the query of component 9 and the
-// ground-target callback, which notice 0x10000444 hands over untyped (its raisers pass
-// objects of two unrelated kinds), so nothing is called on it here.
+// The ground-target callback notice 0x10000444 hands over is a COM-like object: a prompt's
+// callback answers the confirmed spot (or the reason it cannot be used); the number object the
+// scripts' raiser hands over is no callback and is only kept and released.
 #pragma once
 
 #include <memory>
@@ -53,20 +53,29 @@ public:
     bool PickGround(Position& out) override;
     bool GetPlayerPosition(Position& out) override;
     // From the player's eyes (2 units above its position, as the reach query has a player's) to
-    // half a unit above the position, nothing blocks the line.
+    // half a unit above the position, nothing but the player and the ground marker is in the way.
     bool LineTestFromPlayer(const Position& to) override;
     // The interface's select action (the left button).
     static constexpr std::uint32_t kSelectAction = 86;
 
     // A select click with no object under the pointer: the ground point under it, logged and kept.
     void WorldClick(std::uint32_t action, InstanceID object) override;
-    // The marker is placed in the player's place and moved within it.
+    // The marker is placed in the player's place and moved within it; its first placement after
+    // it was made or hidden, and its hiding, are logged.
     InstanceID CreateMarker(std::uint32_t description) override;
     void DestroyMarker(InstanceID marker) override;
     void PlaceMarker(InstanceID marker, const Position& at) override;
     void HideMarker(InstanceID marker) override;
     void RunMarkerScript(InstanceID marker, std::uint32_t script, float scale) override;
     void StopMarkerScript(InstanceID marker, std::uint32_t script) override;
+    // The entity's hierarchy component's query (the one without arguments); false without one.
+    bool QueryComponentNine(InstanceID id) override;
+    // A prompt's callback answers with the spot and the range check's code: in range (0) the
+    // game scripts take the spot, out of range they tell the player why. A prompt's callback
+    // has no cancel of its own, so a cancel calls nothing.
+    void ConfirmGroundTarget(NoticeObject* callback, const Position& at, std::uint32_t rangeState) override;
+    void RetainCallback(NoticeObject* callback) override;
+    void ReleaseCallback(NoticeObject* callback) override;
     TargetCycleList& Targets() override;
     // While the pointer is over the world view, the world renderer picks the objects under it
     // every frame and the callback hears them (nearest first); without a world renderer nothing
@@ -104,4 +113,7 @@ private:
     PickForwarder m_picks;
     Position m_clickedGround;
     std::uint32_t m_groundClicks = 0;
+    // The ground marker made last, and the one now placed in the world (invalid while none is).
+    InstanceID m_groundMarker = kInvalidEntityInstanceID;
+    InstanceID m_markerShown = kInvalidEntityInstanceID;
 };

@@ -41,6 +41,7 @@
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
+#include "../../../engine/shared/stringtable/StringTableFixture.h"
 
 namespace {
 
@@ -426,4 +427,27 @@ TEST_F(ProgramServicesTest, whileTheProgramRunsEntitiesWithAModelAreMeasuredBetw
     m_services.reset();
     EXPECT_EQ(GetEntityModelMetrics(), nullptr);
     EXPECT_FALSE(ShapeFromEntity(walker, false, -1.0).position.IsLocationValid());
+}
+
+// The application's title comes from its token of the string table, and without the token the
+// caller keeps its own title.
+TEST(ProgramAppTitle, theTitleIsTheStringTablesTokenWhenItResolves)
+{
+    stringtable_test::FakeServices texts;
+    LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    ProgramClientServices services;
+    RefWString title(u"kept");
+    EXPECT_FALSE(services.ResolveAppTitle(title)) << "no table";
+    EXPECT_EQ(stringtable_test::W(title), u"kept");
+    texts.mapped[ProgramClientServices::kAppTitleTable] = 0x25000065;
+    StringTable& table = texts.Table(0x25000065);
+    EXPECT_FALSE(services.ResolveAppTitle(title)) << "no token";
+    table.AddEntry(ProgramClientServices::kAppTitleToken).pieces.Add(RefWString(u"Qorin of the test"));
+    ASSERT_TRUE(services.ResolveAppTitle(title));
+    EXPECT_EQ(stringtable_test::W(title), u"Qorin of the test");
+    SetStringTableServices(nullptr);
+    EXPECT_EQ(texts.held, 0);
 }

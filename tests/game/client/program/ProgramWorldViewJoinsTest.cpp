@@ -34,6 +34,9 @@
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/root/CameraModeControls.h"
 #include "game/client/ui/shared/PointerPick.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/state/PromptCallbacks.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace {
 
@@ -403,4 +406,35 @@ TEST(ProgramWorldViewTooltips, aHoveredObjectsTooltipComesFromTheGameTooltipMana
     ASSERT_EQ(manager.asked.size(), 1u) << "the hover asked no tooltip of the manager";
     EXPECT_EQ(manager.asked[0].first, 0x5000000000000007ull);
     EXPECT_EQ(manager.asked[0].second, view);
+}
+
+// The ground-target callbacks notice 0x10000444 hands over: a prompt's callback answers a
+// confirmed spot in range through the player's script and one out of range by telling the
+// player the reason; the scripts' number object is no callback, so a confirm calls nothing on
+// it. The world view's hold on either keeps it alive after the raiser let go.
+TEST(ProgramWorldViewGroundTarget, aPromptsCallbackAnswersTheConfirmedSpotAndANumberIsOnlyKept)
+{
+    ScriptCallRecorder recorder;
+    ProgramWorldViewServices services;
+    auto* prompt = new PromptCallback(4);
+    services.RetainCallback(static_cast<IUnknown*>(prompt));
+    EXPECT_EQ(prompt->Release(), 1u) << "the world view's reference keeps it";
+    services.ConfirmGroundTarget(static_cast<IUnknown*>(prompt), Position(), 0x100001DAu);
+    EXPECT_EQ(recorder.calledId, 0x010C0001u) << "out of range: the reason is reported";
+    ASSERT_EQ(recorder.pushed.size(), 1u);
+    EXPECT_EQ(recorder.pushed[0].AsInt(), 0x100001DA);
+    services.ReleaseCallback(static_cast<IUnknown*>(prompt));
+
+    auto* number = new NoticeNumberObject(7);
+    services.RetainCallback(static_cast<IUnknown*>(number));
+    EXPECT_EQ(number->GetRefCount(), 2u);
+    const std::uint32_t calls = recorder.calls;
+    services.ConfirmGroundTarget(static_cast<IUnknown*>(number), Position(), 0x100001DAu);
+    services.CancelGroundTarget(static_cast<IUnknown*>(number));
+    EXPECT_EQ(recorder.calls, calls) << "a number is no callback";
+    services.ReleaseCallback(static_cast<IUnknown*>(number));
+    EXPECT_EQ(number->GetRefCount(), 1u);
+    number->Release();
+    services.ConfirmGroundTarget(nullptr, Position(), 0);
+    EXPECT_EQ(recorder.calls, calls);
 }

@@ -6,6 +6,7 @@
 #include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/ScenePick.h"
 
 namespace sceneculling_detail {
 
@@ -54,12 +55,17 @@ bool StartSceneCulling()
         StopSceneCulling();
         return false;
     }
+    // This scene is the world scene: the pick under the pointer casts through its objects.
+    ScenePick::SetWorldDatabase(&g_cullingScene->spatialDatabase);
     return true;
 }
 
 void StopSceneCulling()
 {
-    if (g_cullingScene != nullptr) g_cullingScene->Release();
+    if (g_cullingScene != nullptr) {
+        ScenePick::SetWorldDatabase(nullptr);
+        g_cullingScene->Release();
+    }
     g_cullingScene = nullptr;
     if (g_cullingCamera != nullptr) g_cullingCamera->Release();
     g_cullingCamera = nullptr;

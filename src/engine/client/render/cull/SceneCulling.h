@@ -12,7 +12,8 @@ class CullCamera;
 class CullSystem;
 class Scene;
 
-// Starts the culling system (once; false when it cannot run) and the world cull camera.
+// Starts the culling system (once; false when it cannot run), the world cull camera and the
+// world scene, whose spatial database the scene pick casts through until the stop.
 bool StartSceneCulling();
 void StopSceneCulling();
 bool IsSceneCullingRunning();

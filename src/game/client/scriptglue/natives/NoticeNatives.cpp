@@ -42,6 +42,23 @@ constexpr NoticeNativeRow kHandWritten[] = {
 
 } // namespace game_notice_natives
 
+HRESULT NoticeNumberObject::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_Base) return E_NOINTERFACE;
+    *out = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t NoticeNumberObject::Release()
+{
+    const std::uint32_t left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
 bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t second, float x, float y, float z)
 {
     using namespace game_notice_natives;
@@ -51,7 +68,8 @@ bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t s
     }
     auto* object = new NoticeNumberObject(number);
     const bool heard = ECM_Game02::SendNotice_10000444(did, first != 0 ? first : kDefaultFirst,
-                                                       second != 0 ? second : kDefaultSecond, x, y, z, object);
+                                                       second != 0 ? second : kDefaultSecond, x, y, z,
+                                                       static_cast<IUnknown*>(object));
     object->Release();
     return heard;
 }

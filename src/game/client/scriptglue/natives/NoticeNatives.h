@@ -22,13 +22,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
-#include "core/object/RefCounted.h"
+#include "core/object/Interface.h"
 #include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/notice/NoticeArguments.h"
 #include "game/client/records/plain/ScriptEffectRecord.h"
@@ -157,13 +158,21 @@ std::span<const NoticeNativeRow> GameHandWrittenNoticeNativeRows();
 std::uint32_t RegisterGameNoticeNatives();
 
 // The reference-counted number that notice 0x10000444 hands its listeners as its last
-// argument; a listener that keeps it takes a reference.
-class NoticeNumberObject final : public SimpleRefCounted {
+// argument; a listener that keeps it takes a reference. Like every object the notice hands
+// over, it is a COM-like object, so a listener can ask what it is before it uses it (this one
+// answers the base id only: it is no callback).
+class NoticeNumberObject final : public IUnknown {
 public:
     explicit NoticeNumberObject(std::int32_t value) noexcept : m_value(value) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
+    std::uint32_t Release() override;
     std::int32_t GetValue() const noexcept { return m_value; }
+    std::uint32_t GetRefCount() const noexcept { return m_references.load(std::memory_order_relaxed); }
 
 private:
+    ~NoticeNumberObject() override = default;
+    std::atomic<std::uint32_t> m_references{1};
     std::int32_t m_value;
 };
 

@@ -63,11 +63,7 @@ protected:
     {
         ScenePick::Reset();
         ResetSceneTransformState();
-        Position viewer;
-        viewer.region = 1;
-        viewer.blockX = viewer.blockY = 10;
-        viewer.cell = CellOutside;
-        SetViewerPosition(viewer);
+        SetViewerPosition(SceneTestPlace());
         ScenePick::SetWorldDatabase(&db);
         filter = [](SceneObject& o) { return static_cast<SceneTestObject&>(o).meshFraction >= 0.0f ? 2u : 1u; };
         ScenePick::SetFilter(&filter);

@@ -7,16 +7,24 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/shared/position/Position.h"
 
+// The outdoor place test objects start in, where a test's viewer stands too.
+inline Position SceneTestPlace()
+{
+    Position place;
+    place.region = 1;
+    place.blockX = 10;
+    place.blockY = 10;
+    place.cell = CellOutside;
+    return place;
+}
+
 class SceneTestObject : public SceneObject {
 public:
     explicit SceneTestObject(std::uint32_t objectKind = KindEntity)
     {
         kind = objectKind;
         box = BoundingBox(Vec3{-1.0f, -1.0f, -1.0f}, Vec3{1.0f, 1.0f, 1.0f});
-        position.region = 1;
-        position.blockX = 10;
-        position.blockY = 10;
-        position.cell = CellOutside;
+        position = SceneTestPlace();
     }
     ~SceneTestObject() override
     {

@@ -489,7 +489,7 @@ public:
     {
         words = {did, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)};
         floats = {x, y, z};
-        auto* number = static_cast<NoticeNumberObject*>(object);
+        auto* number = static_cast<NoticeNumberObject*>(static_cast<IUnknown*>(object));
         value = number->GetValue();
         references = number->GetRefCount();
     }

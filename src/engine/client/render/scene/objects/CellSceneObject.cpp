@@ -191,7 +191,7 @@ bool CellSceneObject::PickMesh(const Ray& ray, float& fraction, std::uint32_t& p
     fraction = 1.0f;
     part = 0;
     SceneMeshPort* mesh = cell != nullptr ? cell->Geometry() : nullptr;
-    return mesh != nullptr && mesh->RayTest(ObjectSpaceSegment(drawMatrix, ray, kCellPickReach), fraction);
+    return mesh != nullptr && mesh->RayTest(MeshSpaceSegment(drawMatrix, ray, kCellPickReach), fraction);
 }
 
 void CellSceneObject::ProjectVertices(const BoundingBox& box, const Position& position, Buffer<float>& vertices)

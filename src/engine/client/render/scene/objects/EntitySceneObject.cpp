@@ -850,7 +850,7 @@ bool EntitySceneObject::PickMesh(const Ray& ray, float& fraction, std::uint32_t&
     fraction = 1.0f;
     part = 0;
     if (culledStamp == GetSceneCullStamps().visibility || !(alpha > 0.0002f) || model == nullptr) return false;
-    const Ray local = ObjectSpaceSegment(drawMatrix, ray, 3.402823466e+38f);
+    const Ray local = MeshSpaceSegment(drawMatrix, ray, 3.402823466e+38f);
     bool hit = false;
     const Buffer<EntityMeshSetPart>& parts = model->Parts();
     for (std::uint32_t i = 0; i < parts.Count(); ++i) {

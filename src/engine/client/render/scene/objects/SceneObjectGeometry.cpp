@@ -15,6 +15,13 @@ Ray ObjectSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maxi
     return local;
 }
 
+Ray MeshSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maximumLength)
+{
+    const Ray local = ObjectSpaceSegment(drawMatrix, segment, maximumLength);
+    return Ray(Vec3{local.origin.x, local.origin.z, local.origin.y},
+               Vec3{local.direction.x, local.direction.z, local.direction.y}, local.length);
+}
+
 OrientedBox MeshProjectionBox(const MeshProjection& projection, const BoundingBox& box)
 {
     const Vec3 min = box.min - projection.displacement;

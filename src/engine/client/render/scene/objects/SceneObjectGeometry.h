@@ -20,6 +20,9 @@ struct ShadowVolumeSource;
 
 // The segment from the inverse of the drawing matrix, at most maximumLength long.
 Ray ObjectSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maximumLength);
+// The same segment in the space of the object's mesh data, which keeps the device's axes (the
+// height second, as the drawing matrix reaches the device): a mesh's ray test takes this one.
+Ray MeshSpaceSegment(const Matrix4& drawMatrix, const Ray& segment, float maximumLength);
 
 struct MeshProjection {
     Vec3 displacement; // from the caller's block to the owner's

@@ -29,8 +29,9 @@ std::uint32_t SceneGatherFilter(SceneObject& object)
         (object.flags & SceneObject::FlagNeverDrawn) != 0)
         return 0;
     const ScenePickState& pick = ScenePick::State();
-    if (object.GetOwnerKey() == pick.excludedId ||
-        (object.root != nullptr && object.root->GetOwnerKey() == pick.excludedId))
+    // Excluded identifier 0 excludes nothing: objects whose owner gives no key have key 0.
+    if (pick.excludedId != 0 && (object.GetOwnerKey() == pick.excludedId ||
+                                 (object.root != nullptr && object.root->GetOwnerKey() == pick.excludedId)))
         return 0;
     if (view.lastHandledStamp != stamps.visibility) return 0;
     if (object.kind == SceneObject::KindEntity || object.kind == SceneObject::KindImposterGroup) {

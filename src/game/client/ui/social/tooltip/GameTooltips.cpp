@@ -303,7 +303,8 @@ void GameTooltips::PlaceTooltipInContainer(UIElement* tooltip)
     UIElement* parent = tooltip->GetParent();
     if (parent != nullptr && parent->GetElementID() != kParentlessId && parent != m_container) return;
     if (parent == m_container) return;
-    const IntRect& placed = tooltip->GetLayoutRect();
+    // A copy: the tooltip's own move to the container's corner below rewrites its rectangle.
+    const IntRect placed = tooltip->GetLayoutRect();
     m_container->SetSize(tooltip->GetWidth(), tooltip->GetHeight());
     tooltip->SetParent(m_container);
     tooltip->SetPosition(0, 0);

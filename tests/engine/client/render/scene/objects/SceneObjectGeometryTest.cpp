@@ -37,7 +37,9 @@ protected:
     void TearDown() override { GetSceneCullStamps() = SceneCullStamps{}; }
 };
 
-TEST_F(SceneObjectGeometry, aCellPicksItsMeshWithTheRayInCellSpaceCappedAtTenThousand)
+// Mesh data keep the device's axes (the height second), as the drawing matrix reaches the
+// device: a ray running down in the engine's axes runs down the mesh's second axis.
+TEST_F(SceneObjectGeometry, aCellPicksItsMeshWithTheRayInMeshSpaceCappedAtTenThousand)
 {
     FakeEnvironmentCell cell;
     std::unique_ptr<CellSceneObject> object(CellSceneObject::Create(&cell, 0));
@@ -50,8 +52,8 @@ TEST_F(SceneObjectGeometry, aCellPicksItsMeshWithTheRayInCellSpaceCappedAtTenTho
     EXPECT_EQ(fraction, 1.0f);
     EXPECT_EQ(part, 0u);
     ASSERT_EQ(cell.mesh.rays.size(), 1u);
-    EXPECT_TRUE(cell.mesh.rays[0].origin.ApproxEquals({0.0f, 0.0f, 5.0f}));
-    EXPECT_TRUE(cell.mesh.rays[0].direction.ApproxEquals({0.0f, 0.0f, -1.0f}));
+    EXPECT_TRUE(cell.mesh.rays[0].origin.ApproxEquals({0.0f, 5.0f, 0.0f}));
+    EXPECT_TRUE(cell.mesh.rays[0].direction.ApproxEquals({0.0f, -1.0f, 0.0f}));
     EXPECT_FLOAT_EQ(cell.mesh.rays[0].length, 10.0f);
 
     cell.mesh.hitFraction = 0.5f;
@@ -85,6 +87,29 @@ TEST_F(SceneObjectGeometry, anEntityPicksTheNearestOfItsPartsUnlessCulledOrInvis
     entity->culledStamp = GetSceneCullStamps().visibility;
     EXPECT_FALSE(entity->PickMesh(ray, fraction, part));
     EXPECT_EQ(far.rays.size(), 1u) << "a culled or invisible entity asks no mesh";
+}
+
+// A standing figure's mesh is as tall along its second axis as its description's box is along
+// the third: a ray at its chest, running north, reaches the mesh at that height on the second
+// axis and running along the third.
+TEST_F(SceneObjectGeometry, anEntityAsksItsMeshesWithTheRayInMeshSpace)
+{
+    FakeSceneMesh body(1);
+    body.hitFraction = 0.4f;
+    FakeRenderComponent component;
+    component.model.AddPart(&body);
+    std::unique_ptr<EntitySceneObject> entity(EntitySceneObject::Create(&component, 0));
+    ASSERT_NE(entity, nullptr);
+    entity->drawMatrix = Translation({100.0f, 111.0f, 10.0f});
+
+    float fraction = 0.0f;
+    std::uint32_t part = 9;
+    ASSERT_TRUE(entity->PickMesh(Ray({100.0f, 100.0f, 11.5f}, {0.0f, 1.0f, 0.0f}, 20.0f), fraction, part));
+    EXPECT_FLOAT_EQ(fraction, 0.4f);
+    ASSERT_EQ(body.rays.size(), 1u);
+    EXPECT_TRUE(body.rays[0].origin.ApproxEquals({0.0f, 1.5f, -11.0f}, 1e-4f));
+    EXPECT_TRUE(body.rays[0].direction.ApproxEquals({0.0f, 0.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(body.rays[0].length, 20.0f);
 }
 
 TEST_F(SceneObjectGeometry, cellProjectionTurnsTheBoxIntoCellSpaceAndItsVerticesBack)

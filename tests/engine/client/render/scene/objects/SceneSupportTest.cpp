@@ -158,6 +158,40 @@ TEST(SceneGatherFilter, takesTranslucentEntitiesOnlyWhenAskedTo)
     ScenePick::Reset();
 }
 
+// An entity whose owner gives it a key, as a render component does.
+class GatherKeyedEntity final : public SceneTestObject {
+public:
+    explicit GatherKeyedEntity(std::uint32_t ownerKey) : SceneTestObject(KindEntity), key(ownerKey) {}
+    std::uint32_t GetOwnerKey() const override { return key; }
+    std::uint32_t key;
+};
+
+// The world view picks with no object to leave out (identifier 0) while no player is drawn:
+// objects whose owners give no key (key 0) must still count, and a keyed object is left out
+// only by its own key or its root's.
+TEST(SceneGatherFilter, leavesOutOnlyTheExcludedKeyAndNothingForIdentifierZero)
+{
+    GetSceneCullStamps() = SceneCullStamps{};
+    GetSceneCullStamps().visibility = 4;
+    GetSceneCullStamps().drawFrame = 9;
+    SceneTestObject landscape(SceneObject::KindLandscape), unkeyed(SceneObject::KindEntity);
+    GatherKeyedEntity player(0x51), rider(0x52);
+    rider.root = &player;
+    for (SceneObject* object : {static_cast<SceneObject*>(&landscape), static_cast<SceneObject*>(&unkeyed),
+                                static_cast<SceneObject*>(&player), static_cast<SceneObject*>(&rider)})
+        object->views[0].lastHandledStamp = 4;
+    ScenePick::State().excludedId = 0;
+    EXPECT_EQ(SceneGatherFilter(landscape), 2u);
+    EXPECT_EQ(SceneGatherFilter(unkeyed), 2u);
+    EXPECT_EQ(SceneGatherFilter(player), 2u);
+    ScenePick::State().excludedId = 0x51;
+    EXPECT_EQ(SceneGatherFilter(landscape), 2u);
+    EXPECT_EQ(SceneGatherFilter(unkeyed), 2u);
+    EXPECT_EQ(SceneGatherFilter(player), 0u);
+    EXPECT_EQ(SceneGatherFilter(rider), 0u);
+    ScenePick::Reset();
+}
+
 TEST(SetFlagBits, setsAndClearsOnlyTheGivenBits)
 {
     EntityRenderDescription description;
