@@ -613,8 +613,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the network status graph and the action key label at the panel's top are two more, and the
     // record list panel under the graph with its record list two more again; the player's flag in
     // the left column is one more; the try-on dialog, hidden until an offer comes, with its
-    // preview panel and preview three more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 46 registered game class elements: 46 built, "
+    // preview panel and preview three more; and the countdown bar at the top one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 47 registered game class elements: 47 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -1228,7 +1228,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Record collection: 1 counter rows, 1 bound to the player")) << Everything();
     // The in-game root made the offer window from its layout, hidden until an offer comes, and
     // the NPC offer panel, which heard that the player is ready.
-    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
+    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found, detail view found")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: built, root found, 8 lists, 8 tabs")) << Everything();
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();

@@ -396,6 +396,7 @@ std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
     AddKeyNames(*table);
     AddSelectionPanelStrings(*table);
     AddTestWorldTextsOfKey(*table, kSlotStringsKey);
+    AddTestWorldTextsOfKey(*table, kRankStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

@@ -31,6 +31,9 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
@@ -926,6 +929,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     messages.x = MessageListPlace::kX - GamePanelPlace::kX;
     messages.y = MessageListPlace::kY - GamePanelPlace::kY;
     element.AddChild(messages);
+    // The countdown bar, hidden until the scripts start it.
+    element.AddChild(CountdownBarElement(layout, dataVersion));
     // A larger window: the panel grows with it, its right column and bottom rows follow the edges.
     AnchorChildrenToEdges(element);
     // The try-on dialog keeps its place: the offer's scenario measures it there.
@@ -1506,7 +1511,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
                                                             {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
                                                             {kTargetItemLayoutKey, kTargetItemLayout},
-                                                            {kEntityInfoLayoutKey, kEntityInfoLayout}});
+                                                            {kEntityInfoLayoutKey, kEntityInfoLayout},
+                                                            {kTallyLayoutKey, kTallyLayout},
+                                                            {kContainerLayoutKey, kContainerLayout}});
 }
 
 } // namespace testworld

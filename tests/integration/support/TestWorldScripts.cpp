@@ -3,6 +3,10 @@
 #include "integration/support/TestWorldQuickSlots.h"
 
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -181,6 +185,8 @@ constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
 // The offer notice (the offering object, the record, two words unused here), and the notice that
 // an NPC opens its offers.
 constexpr std::uint32_t kOfferNotice = 0x07890001, kNpcOffersNotice = 0x01300005;
+// The offer window fills its record through package 0x0786's function 2.
+constexpr std::uint32_t kOfferRecordPackage = 0x0786, kOfferRecordFunction = 2;
 constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
@@ -467,6 +473,29 @@ constexpr std::uint32_t kHandOverNames = kConfirmAnsweredString + 1;
 constexpr std::uint32_t kInfoNames = kHandOverNames + 1;
 constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
 constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
+// The countdown command's name and the bar's label follow the info command's name; the native of
+// the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
+// drains, the label).
+constexpr std::uint32_t kCountdownNames = kInfoNames + 1;
+constexpr std::uint32_t kCountdownLabelString = kCountdownNames + 1;
+constexpr std::uint32_t kCountdownStartNotice = 0x01580001;
+// The tally command's name follows the countdown bar's label. The player's tally partner (an
+// instance id), the native of the tally's entry notice (0x1000004C on the player: the entry) and
+// the tally's factor (function 0x44 of the reward package).
+constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
+constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
+constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
+constexpr std::uint32_t kTallyFactorFunction = 0x44;
+// The slots command's name follows the tally command's. The natives of the open slots' notice
+// (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
+// entity package's answer that the player may see the slots' content (function 0x53).
+constexpr std::uint32_t kSlotsNames = kTallyNames + 1;
+constexpr std::uint32_t kOpenSlotsNotice = 0x08660001, kSlotWindowNotice = 0x0866000E;
+constexpr std::uint32_t kPlayerSeesSlotsFunction = 0x53;
+// The chest command's name follows the slots command's; the native of the container window's
+// opening notice (0x1000014D: the object, the container kind).
+constexpr std::uint32_t kChestNames = kSlotsNames + 1;
+constexpr std::uint32_t kContainerOpenNotice = 0x014B0001;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -971,6 +1000,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kConfirmAnsweredText);
     as.AddString(kHandOverCommand);
     as.AddString(kInfoCommand);
+    as.AddString(kCountdownCommand);
+    as.AddString(kCountdownLabel);
+    as.AddString(kTallyCommand);
+    as.AddString(kSlotsCommand);
+    as.AddString(kChestCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1013,6 +1047,10 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kConfirmNames, kConfirmFunction);
     RegisterCommand(as, kHandOverNames, kHandOverFunction);
     RegisterCommand(as, kInfoNames, kInfoFunction);
+    RegisterCommand(as, kCountdownNames, kCountdownFunction);
+    RegisterCommand(as, kTallyNames, kTallyFunction);
+    RegisterCommand(as, kSlotsNames, kSlotsFunction);
+    RegisterCommand(as, kChestNames, kChestFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1114,6 +1152,40 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t info = as.Here();
     as.Enter(0, 3).Op(15).Word(kInfoNames).PushInt(static_cast<std::int32_t>(kInfoRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "countdown" starts the game panel's countdown bar draining under its label (local 0); its
+    // stamp is the start of the game's clock.
+    const std::uint32_t countdown = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kCountdownLabelString, 0);
+    as.OpS(67, 0).PushInt(1).PushFloat(CountdownBarPlace::kSeconds).PushDouble(0.0);
+    as.PushInt(static_cast<std::int32_t>(CountdownBarPlace::kBar)).CallNative(kCountdownStartNotice, kSixArgumentSlots);
+    as.Op(10).Op(19);
+    // "tally" names the walking character as the player's tally partner, which opens the item
+    // tally window, then adds the tally's entries on the player.
+    const std::uint32_t tally = as.Here();
+    as.Enter(0, 3);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(static_cast<std::int32_t>(kTallyPartnerProperty));
+    as.Op(69).CallNative(kSetInstanceProperty, kFourArguments);
+    for (const TallyEntry& entry : kTallyEntries)
+        as.PushInt(static_cast<std::int32_t>(entry.id)).Op(69).CallNative(kTallyEntryNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "slots" has the scripts report the open slots, then open the slot marker window on one.
+    const std::uint32_t slots = as.Here();
+    as.Enter(0, 3).CallNative(kOpenSlotsNotice, 0).Op(10);
+    as.PushInt(SlotMarkerFrame::kOpenedSlot).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kSlotWindowNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "chest" opens the walking character's contents in the container window.
+    const std::uint32_t chest = as.Here();
+    as.Enter(0, 3).PushInt(ContainerFrame::kKind).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kContainerOpenNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // (self): the player may see the slots' content.
+    const std::uint32_t playerSeesSlots = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // The tally's factor: each entry counts its value.
+    const std::uint32_t tallyFactor = as.Here();
+    as.Enter(0, 0).PushFloat(1.0f).Op(17);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1138,6 +1210,22 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kNpcOffersNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // (the record's id, the record's reference): the offered record's name and description, as
+    // texts of a string table, its count and its cost; true. Local 0: a text.
+    const std::uint32_t offerRecord = as.Here();
+    as.Enter(1, 3);
+    constexpr std::uint32_t kSetTokenAndTable = 0x00C7000C, kSetRecordName = 0x078F0004, kSetRecordText = 0x078F0006;
+    constexpr std::uint32_t kSetRecordCount = 0x078F000A, kSetRecordCost = 0x078F000C;
+    for (const auto& [token, setter] : {std::pair{kOfferRecordNameToken, kSetRecordName},
+                                        std::pair{kOfferRecordTextToken, kSetRecordText}}) {
+        as.Op(14).Word(kStringInfoType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kOfferRecordTable)).PushInt(static_cast<std::int32_t>(token)).OpS(67, 0);
+        as.CallNative(kSetTokenAndTable, kThreeArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(setter, kTwoArguments);
+    }
+    as.PushInt(kOfferRecordCount).LoadReference(-3).CallNative(kSetRecordCount, kTwoArguments);
+    as.PushInt(kOfferRecordCost).LoadReference(-3).CallNative(kSetRecordCost, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "watch": the walking character joins the player's watch list under its name (a native's
     // first argument is the last one pushed: the player, the id, the name). Local 0: the name.
     const std::uint32_t watch = as.Here();
@@ -1774,9 +1862,10 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
+                  countdown, tally, slots, chest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1862,6 +1951,7 @@ std::vector<std::uint8_t> ProgramImage()
                                        {skillIdle, skillUsable, skillUse, skillCooldown, skillInduction}, exports});
     }
     package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
+    package(kOfferRecordPackage, kOfferRecordFunction, offerRecord);
     {
         std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);
         exports[kBarterCategoriesFunction] = 0;
@@ -1896,12 +1986,13 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
     {
-        std::vector<std::int16_t> exports(kHandOverItemFunction + 1, -1);
+        std::vector<std::int16_t> exports(std::max(kHandOverItemFunction, kPlayerSeesSlotsFunction) + 1, -1);
         exports[kEntityOfKindFunction] = 0;
         exports[kCandidatesFunction] = 1;
         exports[kHandOverItemFunction] = 2;
+        exports[kPlayerSeesSlotsFunction] = 3;
         as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
-                                     {entityOfKind, targetItemCandidates, handOverItem}, exports});
+                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots}, exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
@@ -1952,8 +2043,9 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
         rewards[kRewardSourceFunction] = 2;
-        as.SetClass(kRewardPackage,
-                    {static_cast<std::int16_t>(kRewardPackage), {}, {}, {rewardOptions, rewardValue, rewardSource}, rewards});
+        rewards[kTallyFactorFunction] = 3;
+        as.SetClass(kRewardPackage, {static_cast<std::int16_t>(kRewardPackage), {}, {},
+                                     {rewardOptions, rewardValue, rewardSource, tallyFactor}, rewards});
     }
     {
         std::vector<std::int16_t> counts(0xC, -1);
@@ -2221,6 +2313,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     // description, from which its body, looks and motion come.
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32},
                                   {kTargetProperty, PropertyType::InstanceID},
+                                  {kTallyPartnerProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
                                   {kSelectableProperty, PropertyType::Bool},

@@ -84,6 +84,11 @@ inline constexpr char16_t kWalletCommand[] = u"wallet";
 inline constexpr std::uint32_t kOfferFunction = (std::uint32_t{224} << 16) | 12;
 inline constexpr char16_t kOfferCommand[] = u"offer";
 inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
+// The offered record as the game scripts describe it (package 0x0786, function 2): its name and
+// description are texts of the slot strings' table (key 0x10000065), then its count and cost.
+inline constexpr std::uint32_t kOfferRecordTable = 0x10000065;
+inline constexpr std::uint32_t kOfferRecordNameToken = 0x0A0FE001, kOfferRecordTextToken = 0x0A0FE002;
+inline constexpr std::int32_t kOfferRecordCount = 3, kOfferRecordCost = 25;
 // "watch" puts the walking character, by name, on the player's entity watch list (notice
 // 0x100002F6 on the player); the watch list package (0x019D) gives the list's capacity (function
 // 0x69) and the player's watch switch (0x100024A4) is on.
@@ -262,6 +267,26 @@ inline constexpr char16_t kHandOverCommand[] = u"handover";
 inline constexpr std::uint32_t kInfoFunction = (std::uint32_t{224} << 16) | 44;
 inline constexpr char16_t kInfoCommand[] = u"info";
 inline constexpr std::uint32_t kInfoRequestWord = 0x7E5103F5;
+// "countdown" has the countdown bar's start notice (0x100001DC through its native 0x01580001)
+// name the game panel's bar: it shows, its label reads kCountdownLabel and its meter drains over
+// CountdownBarPlace::kSeconds.
+inline constexpr std::uint32_t kCountdownFunction = (std::uint32_t{224} << 16) | 45;
+inline constexpr char16_t kCountdownCommand[] = u"countdown";
+// "tally" names the walking character as the player's tally partner (the player's 0x10000B18,
+// written by the scripts): the item tally window opens for it, titled with its name, and the
+// scripts add the entries of kTallyEntries (notice 0x1000004C through its native 0x01640006).
+inline constexpr std::uint32_t kTallyFunction = (std::uint32_t{224} << 16) | 46;
+inline constexpr char16_t kTallyCommand[] = u"tally";
+// "slots" has the scripts report the open slots (notice 0x10000286 through its native 0x08660001)
+// and open the slot marker window on SlotMarkerFrame::kOpenedSlot (notice 0x100002DE through its
+// native 0x0866000E): its tab strip shows that slot's tab chosen, a marker over each open slot.
+inline constexpr std::uint32_t kSlotsFunction = (std::uint32_t{224} << 16) | 47;
+inline constexpr char16_t kSlotsCommand[] = u"slots";
+// "chest" opens the walking character's contents (notice 0x1000014D through its native
+// 0x014B0001): the container window shows over it, named for it, its take-all button reading
+// "Close", as it holds nothing.
+inline constexpr std::uint32_t kChestFunction = (std::uint32_t{224} << 16) | 48;
+inline constexpr char16_t kChestCommand[] = u"chest";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -72,6 +72,9 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -217,6 +220,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // An item's slot code and the player's backpack size.
     table->AddDefinition(proptest::MakeDefinition(kItemSlotProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kBackpackSizeProperty, PropertyType::Int));
+    // Whether the player's countdown bars may show.
+    table->AddDefinition(proptest::MakeDefinition(CountdownBarPlace::kShowProperty, PropertyType::Bool));
     content::AddPlayerMotionDefinitions(*table);
     // The front end's character request record: the play mode it asks for and the character.
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestRecord, PropertyType::Struct));
@@ -981,6 +986,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldListingRows(layout, kDataVersion);
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
+    AddTestWorldTally(layout, kDataVersion);
+    AddTestWorldContainer(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
@@ -1322,7 +1329,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);
     {
-        // The player's switch that its plug-ins may load, typed by the test world's master table.
+        // The player's switch that its plug-ins may load and the one that lets its countdown bars
+        // show, typed by the test world's master table.
         RegisterEntityRequestMessages();
         MasterProperty* table = BuildTestWorldMasterTable();
         MasterProperty::Install(table);
@@ -1332,6 +1340,9 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue previewed(kPropertyPreviewedEntity);
         previewed.SetInstanceID(player);
         server.SendOnEntry(new EntityPropertySetMessage(previewed), player, true);
+        PropertyValue countdowns(CountdownBarPlace::kShowProperty);
+        countdowns.SetBool(true);
+        server.SendOnEntry(new EntityPropertySetMessage(countdowns), player, true);
         MasterProperty::ResetGlobal();
         table->Release();
     }

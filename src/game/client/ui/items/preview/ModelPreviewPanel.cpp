@@ -521,6 +521,7 @@ bool ModelPreviewPanel::DressFromRecord(WorldEntity* entity, const PropertyValue
     preview->DropPreview();
     PropertyValue record;
     FindRecordByElementKey(preview, entity, record);
+    m_shownData = InvalidDID;
     if (preview->ShowEntity(entity, &record)) m_shownEntity = entity->instanceID;
     preview->ApplyAppearance(appearance);
     Reset();
@@ -648,6 +649,7 @@ void ModelPreviewPanel::ShowEntityAppearance(WorldEntity* entity, bool reset)
     ModelPreviewElement* preview = LivePreview();
     if (preview == nullptr || entity == nullptr) return;
     if (reset) ResetOutfit();
+    m_shownData = InvalidDID;
     if (preview->ShowEntity(entity, nullptr, true)) m_shownEntity = entity->instanceID;
     SetHeading(m_heading);
 }
@@ -678,10 +680,26 @@ void ModelPreviewPanel::Refresh()
     }
 }
 
+void ModelPreviewPanel::ShowData(InstanceID source, DID description, const PropertyCollection& appearance,
+                                 const PropertyCollection& extra)
+{
+    m_shownEntity = kInvalidEntityInstanceID;
+    m_shownData = description;
+    if (ModelPreviewElement* preview = LivePreview()) preview->ShowModel(source, description, appearance, &extra);
+}
+
+void ModelPreviewPanel::Clear()
+{
+    m_shownEntity = kInvalidEntityInstanceID;
+    m_shownData = InvalidDID;
+    if (ModelPreviewElement* preview = LivePreview()) preview->DropPreview();
+}
+
 void ModelPreviewPanel::ShowSetAppearance(WorldEntity* player, const PropertyValue& items)
 {
     ModelPreviewElement* preview = LivePreview();
     if (preview == nullptr || player == nullptr) return;
+    m_shownData = InvalidDID;
     if (preview->ShowEntity(player, nullptr, true)) m_shownEntity = player->instanceID;
     std::vector<PropertyValue> list;
     std::uint32_t count = 0;

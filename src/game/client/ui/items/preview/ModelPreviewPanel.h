@@ -156,6 +156,11 @@ public:
     std::int32_t GetSetValue() const { return m_setValue; }
     void ShowSetItem(DID item, const PropertyValue& value) override;
     std::uint32_t SlotBitOf(const UIElement* slot) const override;
+    void ShowData(InstanceID source, DID description, const PropertyCollection& appearance,
+                  const PropertyCollection& extra) override;
+    void Clear() override;
+    // The description last shown by ShowData; the invalid id after Clear or while an entity shows.
+    DID GetShownData() const { return m_shownData; }
 
     void SetKindMask(std::uint32_t mask) { m_kindMask = mask; }
     bool MatchesKindMask(std::uint32_t value) const { return value != 0 && (value & ~m_kindMask) == 0; }
@@ -205,4 +210,5 @@ private:
     std::uint32_t m_slotWord = 0;
     std::int32_t m_setValue = 0;
     InstanceID m_shownEntity = kInvalidEntityInstanceID;
+    DID m_shownData = InvalidDID;
 };
