@@ -931,6 +931,10 @@ TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReady
     ASSERT_NE(started, std::string::npos) << log;
     EXPECT_NE(log.find(" data tables)", started), std::string::npos) << log.substr(started, 80);
     EXPECT_LT(started, created);
+    // The sound manager, made before it, asks it the category of a tracked entity's sounds.
+    EXPECT_NE(log.find("Game UI: the sound manager plays the tracked entities' sounds in their own category", started),
+              std::string::npos)
+        << log.substr(started, 200);
     const auto stopped = log.find("Game UI: stopped", started);
     ASSERT_NE(stopped, std::string::npos) << log;
     const auto tornDown = log.find("GameUIFlow: torn down", started);

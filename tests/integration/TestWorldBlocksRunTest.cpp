@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -439,8 +440,10 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
 
 // "/trial" has the player's record notice name the record the panel's details view shows: the
 // view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue) and its one item reward (the reward entry's
-// amber, the item's icon and the name the item scripts give it), where nothing showed before.
+// rewards header ("Rewards" over the header's blue), the second alternative value and the further
+// value of the record scripts' reward description ("Standing 5" over its orange-red, "Renown 12"
+// over its purple) and its one item reward (the reward entry's amber, the item's icon and the
+// name the item scripts give it), where nothing showed before.
 TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
 {
     using D = testworld::RecordDetailsPlace;
@@ -448,7 +451,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 3 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 5 entries", D::kRecord);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
     // A slow frame may draw the entries late: look again until the reward's line and its item's
     // name show.
@@ -457,7 +460,7 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
-        const int rewardTop = D::kY + 2 * D::kEntryHeight;
+        const int rewardTop = D::kY + 4 * D::kEntryHeight;
         const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
         const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
                                            D::kEntryHeight) >= 20;
@@ -470,7 +473,10 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
     const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
     const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
-    const int rewardTop = headerTop + D::kEntryHeight;
+    // The alternative value, then the further value, come before the record's own lists of item
+    // rewards.
+    const int alternativeTop = headerTop + D::kEntryHeight, furtherTop = alternativeTop + D::kEntryHeight;
+    const int rewardTop = furtherTop + D::kEntryHeight;
     const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
@@ -493,6 +499,24 @@ TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRe
     const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
     std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
     EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
+    // The further value's section between the header and the item reward, with its text.
+    const int further = BlocksPixelsNear(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
+    const int furtherText = BlocksNearWhite(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight);
+    const int furtherBefore = BlocksPixelsNear(before, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
+    std::printf("Record details: further value %d -> %d pixels (%d light)\n", furtherBefore, further, furtherText);
+    EXPECT_LT(furtherBefore, line / 10) << "the further value showed before the notice";
+    EXPECT_GE(further, line / 2) << "the reward description's further value is not drawn under the rewards header";
+    EXPECT_GE(furtherText, 20) << "the further value's section shows no text";
+    // The second alternative value's count entry right under the header, with its text.
+    const int alternative = BlocksPixelsNear(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
+    const int alternativeText = BlocksNearWhite(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight);
+    const int alternativeBefore =
+        BlocksPixelsNear(before, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
+    std::printf("Record details: alternative value %d -> %d pixels (%d light)\n", alternativeBefore, alternative,
+                alternativeText);
+    EXPECT_LT(alternativeBefore, line / 10) << "the alternative value showed before the notice";
+    EXPECT_GE(alternative, line / 2) << "the reward description's second alternative value is not drawn under the header";
+    EXPECT_GE(alternativeText, 20) << "the alternative value's count entry shows no text";
     EndCleanly();
 }
 
@@ -523,5 +547,45 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
     EXPECT_LT(entryBefore, line / 10) << "the log listed an entry before the notice";
     EXPECT_GE(entry, line / 2) << "the log lists no entry for the trial";
     EXPECT_GE(name, 20) << "the trial's entry shows no name";
+    EndCleanly();
+}
+
+// The player's flag in the panel's left column mirrors the player's bool: it keeps its off look
+// (brown) until the server sets the flag, takes its on look (cyan) once the server's property
+// message turns the flag on, and goes back to its off look when the server turns it off.
+TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
+{
+    using F = testworld::PlayerFlagPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int area = F::kWidth * F::kHeight;
+    const auto looks = [&](const testsupport::Picture& shot) {
+        return std::pair{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
+                         BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour)};
+    };
+    const auto [offBefore, onBefore] = looks(Shot("player-flag-before"));
+    std::printf("Player flag before: %d off, %d on pixels\n", offBefore, onBefore);
+    EXPECT_GE(offBefore, area / 2) << "the flag's text is not drawn in its off look in the left column";
+    EXPECT_LT(onBefore, area / 10) << "the flag showed on before the server set it";
+    // A slow frame may draw the new look late: look again until it shows.
+    const auto waitFor = [&](bool on, const char* label) {
+        std::pair<int, int> seen{0, 0};
+        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = looks(Shot(label));
+            if ((on ? seen.second : seen.first) >= area / 2) break;
+        }
+        return seen;
+    };
+    testworld::SendPlayerFlag(m_server, true);
+    const auto [offOn, onOn] = waitFor(true, "player-flag-on");
+    std::printf("Player flag on: %d off, %d on pixels\n", offOn, onOn);
+    EXPECT_GE(onOn, area / 2) << "the flag did not take its on look when the server turned the player's flag on";
+    EXPECT_LT(offOn, area / 10);
+    testworld::SendPlayerFlag(m_server, false);
+    const auto [offAgain, onAgain] = waitFor(false, "player-flag-off");
+    std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
+    EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
+    EXPECT_LT(onAgain, area / 10);
     EndCleanly();
 }

@@ -327,27 +327,59 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
 }
 
 // The send channel's label left of the input line names the channel a line goes to, by the chat
-// package's name for it and the chat windows' label text.
+// package's name for it and the chat windows' label text. The label takes its whole text's width
+// (the layout gives it less) and the input line starts after it: the label's glyphs reach past the
+// width the layout gave it, and the input line, empty, shows none of them.
 TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say)")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    Shot("channel-label");
-    // The window's own pixels: the label's few glyphs blur below near-white in the saved picture.
-    std::vector<std::uint8_t> bgr;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+    const std::string placed = "ChatWindow: the input row holds the label ";
+    ASSERT_TRUE(WaitForLog(placed)) << Everything();
+    int labelWidth = 0, inputAt = 0, inputWidth = 0;
+    {
+        const std::string log = Log();
+        ASSERT_EQ(std::sscanf(log.c_str() + log.find(placed) + placed.size(), "%d wide and the input line at %d, %d wide",
+                              &labelWidth, &inputAt, &inputWidth),
+                  3)
+            << log;
+    }
     using C = testworld::ChatWindowPlace;
-    int lit = 0, brightest = 0;
-    for (int y = C::kY + C::kInputY; y < C::kY + C::kInputY + C::kInputHeight && y < m_window.height; ++y)
-        for (int x = C::kX + 8; x < C::kX + 8 + C::kLabelWidth && x < m_window.width; ++x) {
-            const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3];
-            const int least = std::min({pixel[0], pixel[1], pixel[2]});
-            brightest = std::max(brightest, least);
-            if (least > kChatNearWhite) ++lit;
-        }
-    std::printf("The channel label: %d text pixels (the brightest %d)\n", lit, brightest);
-    EXPECT_GE(lit, 20) << "the label shows no text";
+    std::printf("The input row: the label %d wide, the input line at %d, %d wide\n", labelWidth, inputAt, inputWidth);
+    EXPECT_GT(labelWidth, C::kLabelWidth) << "the label's text fits the width the layout gave it: nothing shows";
+    EXPECT_EQ(inputAt, C::kRowEdgeWidth + labelWidth);
+    EXPECT_EQ(inputWidth, C::kWidth - 16 - 2 * C::kRowEdgeWidth - labelWidth);
+    // The window's own pixels: the label's few glyphs blur below near-white in the saved picture.
+    const int rowX = C::kX + 8, rowY = C::kY + C::kInputY;
+    const auto litColumns = [&](const std::vector<std::uint8_t>& bgr, int from, int to) {
+        std::vector<bool> lit(static_cast<std::size_t>(std::max(0, to - from)), false);
+        for (int y = rowY; y < rowY + C::kInputHeight && y < m_window.height; ++y)
+            for (int x = from; x < to && x < m_window.width; ++x) {
+                const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3];
+                if (std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite) lit[static_cast<std::size_t>(x - from)] = true;
+            }
+        return lit;
+    };
+    const int labelLeft = rowX + C::kRowEdgeWidth, labelRight = rowX + inputAt;
+    int label = 0, beyondLayout = 0, inInput = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        std::vector<std::uint8_t> bgr;
+        ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+        const std::vector<bool> columns = litColumns(bgr, labelLeft, labelRight);
+        label = static_cast<int>(std::count(columns.begin(), columns.end(), true));
+        beyondLayout = static_cast<int>(std::count(columns.begin() + std::min<std::size_t>(C::kLabelWidth, columns.size()),
+                                                   columns.end(), true));
+        const std::vector<bool> input = litColumns(bgr, labelRight, rowX + inputAt + inputWidth);
+        inInput = static_cast<int>(std::count(input.begin(), input.end(), true));
+        std::printf("The channel label: %d lit columns, %d past the layout's width; %d in the input line\n", label,
+                    beyondLayout, inInput);
+        if (label >= 8 && beyondLayout >= 4) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    Shot("channel-label");
+    EXPECT_GE(label, 8) << "the label shows no text";
+    EXPECT_GE(beyondLayout, 4) << "the label's text is cut at the width the layout gave it";
+    EXPECT_EQ(inInput, 0) << "the empty input line shows the label's text: it does not start after the label";
     EndCleanly();
 }
 
@@ -372,6 +404,41 @@ TEST_F(TestWorldChatScenario, withTimeStampsOnALineShowsTheTimeOfDayBeforeIt)
     EXPECT_EQ(time[5], ':') << time;
     EXPECT_NE(log.find("ChatWindow: pane line: Guide: Welcome to the test world"), std::string::npos)
         << "a line before the option keeps its text";
+    EndCleanly();
+}
+
+// The second tab (Trade) takes the test world's lines behind the first: its highlight shows at its
+// right end, the first tab's does not; chosen, its highlight goes.
+TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilChosen)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8;
+    const auto highlight = [&](const testsupport::Picture& shot, int tab) {
+        return NearColourIn(shot, tabLeft + tab * C::kTabWidth + C::TabMarkX(false), C::kY + C::kTabMarkY, C::kTabMarkWidth,
+                            C::kTabMarkHeight, C::kTabHighlightColour);
+    };
+    int second = 0, first = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture shot = Shot("tab-highlight");
+        first = highlight(shot, 0);
+        second = highlight(shot, 1);
+        std::printf("The tabs' highlights: %d pixels on the first, %d on the second\n", first, second);
+        if (second >= 15) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(second, 15) << "the tab behind the active one shows no highlight";
+    EXPECT_LT(first, 5) << "the active tab shows a highlight";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth + C::kTabWidth / 3,
+                                           C::kY + C::kStripHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        second = highlight(Shot("tab-chosen"), 1);
+        if (second < 5) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_LT(second, 5) << "the chosen tab still shows its highlight";
     EndCleanly();
 }
 

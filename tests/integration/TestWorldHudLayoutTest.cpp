@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -76,6 +77,7 @@ std::vector<HudRectangle> HudRectangles()
         Place<ActionKeyPlace>("action key label"),
         Place<RecordListPlace>("record list panel"),
         Place<BagBarPlace>("bag bar"),
+        Place<CountdownBarPlace>("countdown bar"),
     };
 }
 

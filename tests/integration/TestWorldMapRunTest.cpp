@@ -5,6 +5,7 @@
 // takes by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +17,15 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -183,7 +187,8 @@ protected:
 
 // The radar gives a dot to the objects its data marks and to no other: the walker and the camp
 // fire carry the radar's property, the boxes, the tree and the house do not. The dots show in
-// the radar's own colour inside its frame.
+// their own colour on the radar's face, the camp fire's near its centre (the walker's while it
+// walks within ten units of the player).
 TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOtherObject)
 {
     EnterWorld();
@@ -201,6 +206,19 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     ASSERT_FALSE(shot.bgr.empty());
     EXPECT_GE(MapPixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour), R::kWidth * R::kHeight / 4)
         << "the radar's face is not where the layout puts it";
+    // The camp fire stands a few units from the player: its dot shows near the radar's centre,
+    // where the map frame that the landblock tiles calibrate places it.
+    const int dot = R::kMarkerSide, around = 24;
+    const int centreX = R::kX + R::kWidth / 2, centreY = R::kY + R::kHeight / 2;
+    int yellow = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture polled = Shot("radar-dot");
+        ASSERT_FALSE(polled.bgr.empty());
+        yellow = MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
+        if (yellow >= dot * dot / 3) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(yellow, dot * dot / 3) << "no dot near the radar's centre for the camp fire";
     EndCleanly();
 }
 
@@ -389,5 +407,163 @@ TEST_F(TestWorldMapScenario, theAreaCommandShouldGiveTheRadarThePlayersArea)
     std::snprintf(entered, sizeof entered, "Radar: the player entered area 0x%08X",
                   static_cast<unsigned>(testworld::scripts::kTestWorldArea));
     EXPECT_TRUE(WaitForLog(entered)) << Everything();
+    EndCleanly();
+}
+
+// The radar points the player at the tracked record: its one point is the camp fire's place with
+// a negative radius, so the destination marker shows in the radar's corner while the player
+// stands within 80 units of the fire, although the radar's layout gives it no range at all.
+TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarkerNearTheCampFire)
+{
+    using R = testworld::RadarPlace;
+    EnterWorld();
+    char nearest[64];
+    std::snprintf(nearest, sizeof nearest, "Radar: nearest destinations: 0x%08X",
+                  static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
+    ASSERT_TRUE(WaitForLog(nearest)) << Everything();
+    const int side = R::kDestinationSide, area = side * side;
+    const int x = R::kX + R::kWidth - side - R::kDestinationInset, y = R::kY + R::kDestinationInset;
+    int shown = 0;
+    // A slow machine may draw the marker a few frames after the radar found the destination.
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture shot = Shot("destination");
+        ASSERT_FALSE(shot.bgr.empty());
+        shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
+        if (shown >= area / 2) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(shown, area / 2) << "the destination marker is not in the radar's corner";
+    EndCleanly();
+}
+
+// "/handover" opens the target item panel on the player's own character: its slot shows the
+// first candidate's icon and the step buttons go round both candidates; "Give" hands the shown
+// one over.
+TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCandidatesAndTakeTheShownOne)
+{
+    using F = testworld::TargetItemFrame;
+    using B = testworld::BagWindowFrame;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmTargetItemPanel::gmTargetItemPanel: window found")) << Everything();
+    // The candidates are items the server gives after entry; the bags have them once they show.
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    const auto shown = [](std::size_t index) {
+        char line[96];
+        std::snprintf(line, sizeof line, "gmTargetItemPanel: candidate %zu of %zu shown (0x%016llX)", index + 1,
+                      testworld::kTargetItemCandidateCount,
+                      static_cast<unsigned long long>(testworld::kTargetItemCandidates[index]->id));
+        return std::string(line);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/handover"));
+    ASSERT_TRUE(WaitForLog(shown(0))) << Everything();
+    // The icon's inner part (its edges blur in the screenshot's compression).
+    const int iconX = F::kX + F::kSlotX + B::kIconInset + 2, iconY = F::kY + F::kSlotY + B::kIconInset + 2;
+    const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
+    const auto icon = [&](const std::string& label, std::size_t index) {
+        int pixels = 0;
+        // The slot draws the item's icon a frame or two after it took the item.
+        for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            const testsupport::Picture shot = Shot(label);
+            EXPECT_FALSE(shot.bgr.empty());
+            if (shot.bgr.empty()) break;
+            pixels = MapPixelsNear(shot, iconX, iconY, iconSide, iconSide,
+                                   testworld::kTargetItemCandidates[index]->colour);
+            if (pixels >= iconArea * 3 / 4) break;
+            std::this_thread::sleep_for(500ms);
+        }
+        return pixels;
+    };
+    EXPECT_GE(icon("target-item", 0), iconArea * 3 / 4) << "the slot does not show the first candidate's icon";
+    const testsupport::Picture open = Shot("target-item-panel");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(MapPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 3)
+        << "the panel's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the panel has no title";
+
+    const int buttonY = F::kY + F::kButtonY + F::kButtonHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kNextX + F::kStepWidth / 2, buttonY));
+    ASSERT_TRUE(WaitForLog(shown(1))) << Everything();
+    EXPECT_GE(icon("target-item-next", 1), iconArea * 3 / 4) << "the slot does not show the second candidate's icon";
+    const std::size_t firstShown = Occurrences(shown(0));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kPrevX + F::kStepWidth / 2, buttonY));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         Occurrences(shown(0)) == firstShown && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GT(Occurrences(shown(0)), firstShown) << "the back button did not go round to the first candidate";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kActionX + F::kActionWidth / 2, buttonY));
+    char handed[96];
+    std::snprintf(handed, sizeof handed, "gmTargetItemPanel: 0x%016llX handed over to 0x%016llX",
+                  static_cast<unsigned long long>(testworld::kTargetItemCandidates[0]->id),
+                  static_cast<unsigned long long>(testworld::kFirstCharacter));
+    EXPECT_TRUE(WaitForLog(handed)) << Everything();
+    EndCleanly();
+}
+
+// "/roll" has the server's game roll spin in the game-roll window; once the strip stopped, the
+// take button hands its choice to the roll choice script, which tells the server.
+TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScriptsOnceTheStripStopped)
+{
+    using R = testworld::RollWindowFrame;
+    std::atomic<int> chosen{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldRollRequest(typeId, packed)) m_server.Send(testworld::TestWorldRollNotice());
+        else if (testworld::IsTestWorldRollChoice(typeId, packed)) ++chosen;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/roll"));
+    ASSERT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture stopped = Shot("roll-stopped");
+    ASSERT_FALSE(stopped.bgr.empty());
+    EXPECT_FALSE(MapTextBands(stopped, R::kX + R::kTakeX, R::kY + R::kTakeY, R::kTakeWidth, R::kTakeHeight).empty())
+        << "the take button shows no text";
+    EXPECT_EQ(chosen.load(), 0) << "a choice reached the server before the button was pressed";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, R::kX + R::kTakeX + R::kTakeWidth / 2,
+                                           R::kY + R::kTakeY + R::kTakeHeight / 2));
+    char went[64];
+    std::snprintf(went, sizeof went, "Item roll: choice 0x%08X went to the scripts",
+                  static_cast<unsigned>(testworld::TradeRoleList::kRollChoice));
+    ASSERT_TRUE(WaitForLog(went)) << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
+    EndCleanly();
+}
+
+// "/info" has the server open the entity info panel on the player's own character: its frame
+// shows with its title and the alignment line's text; its close button hides it.
+TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAlignmentLineAndItsCloseButtonHideIt)
+{
+    using F = testworld::EntityInfoFrame;
+    testworld::AnswerTestWorldRolls(m_server);
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("info-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/info"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityInfoPanel::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::kFirstCharacter));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("info");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the panel has no title";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kLineX, F::kY + F::kLineY, F::kLineWidth, F::kLineHeight).empty())
+        << "the alignment line shows no text";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("info-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button left the panel shown";
     EndCleanly();
 }

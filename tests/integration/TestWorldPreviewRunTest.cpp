@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -32,6 +33,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kPreviewStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kPreviewPrintKey = 0xFF61, kPreviewMountKey = 0x0072; // Print, R
+constexpr unsigned long kPreviewReturnKey = 0xFF0D;
 // The purple of the player's tunic, as the other previews of the player find it.
 constexpr int kPreviewTunicMinimum = 8;
 
@@ -195,6 +197,25 @@ protected:
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // Types a chat command into the chat window's input line and sends it.
+    void Command(const std::string& text)
+    {
+        Press(kPreviewReturnKey);
+        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kPreviewReturnKey);
+    }
+
+    // How often the log holds the text so far.
+    int LogCount(const std::string& text) const
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
 
     // The client's picture, taken with its screenshot key; empty when none came.
     testsupport::Picture Shot(const std::string& label)
@@ -548,5 +569,90 @@ TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacte
     const int viewArea = S::kViewWidth * S::kViewHeight;
     EXPECT_GE(PreviewPixelsNear(shot, viewX, viewY, S::kViewWidth, S::kViewHeight, P::kColour), viewArea / 2)
         << "the 3D view hides the panel";
+    EndCleanly();
+}
+
+// On the race and class page the first race's model stands on the stage, made from the
+// description the creation scripts give for the race. That description is not made to move, so
+// the page makes its model a moving one (creation type 7); its tunic shows in the screen's 3D view.
+TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMadeAsAMovingOne)
+{
+    using P = testworld::CharacterScreenPanel;
+    using S = testworld::CharacterStage;
+    ASSERT_NO_FATAL_FAILURE(HoldOnCharacterScreen("creation"));
+    ASSERT_TRUE(WaitForLog("Character screen: the race page's model (description 0x47000003, creation type 7) stands "
+                           "on the stage 0x21000E70"))
+        << Everything();
+    const int viewX = P::kX + S::kViewX, viewY = P::kY + S::kViewY;
+    testsupport::Picture shot;
+    int tunic = 0;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(300ms);
+        shot = WindowPicture();
+        tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
+        if (tunic >= kPreviewTunicMinimum || std::chrono::steady_clock::now() > until) break;
+    }
+    WritePreviewPpm("test-world-race-page-stage.ppm", shot);
+    std::printf("Race page stage: %d tunic pixels in the 3D view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the race's model does not stand on the stage";
+    EXPECT_EQ(PreviewTunicPixels(shot, P::kX, P::kY, S::kViewX, P::kHeight), 0)
+        << "the figure shows outside the 3D view";
+    EndCleanly();
+}
+
+// "/tryon": the walking character offers the player a choice of outfits. The try-on dialog opens
+// with the offer's title and, in its preview, the player's figure: the offer names a property
+// object for its model, which the preview panel follows to the player's description. A press on
+// the cloak's button dresses the preview for that choice again; the close button hides the
+// dialog and its preview.
+TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithThePlayerInItsPreviewAndItsChoices)
+{
+    using F = testworld::TryOnDialogFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture before = Shot("tryon-before");
+    const std::string shown = "ModelPreviewElement: element 0x10003F12 shows the model of entity 0x";
+    ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    EXPECT_TRUE(WaitForLog("(description 0x47000003)")) << "the property object does not stand for the player's description\n"
+                                                        << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture open = Shot("tryon-open");
+    const int frameArea = F::kWidth * F::kHeight - F::kPanelWidth * F::kPanelHeight;
+    EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the try-on dialog showed before the offer";
+    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+        << "the try-on dialog's frame does not show";
+    EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
+        << "the offer's title does not show";
+    const int viewX = F::kX + F::kPanelX, viewY = F::kY + F::kPanelY;
+    const int tunic = PreviewTunicPixels(open, viewX, viewY, F::kPanelWidth, F::kPanelHeight);
+    std::printf("Try-on dialog: %d tunic pixels in its preview\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicMinimum) << "the preview does not show the player's figure";
+    const int buttonX = F::kX + F::kButtonsX, buttonY = F::kY + F::kButtonsY;
+    for (int row = 0; row < 2; ++row)
+        EXPECT_GE(PreviewLitPixels(open, buttonX, buttonY + row * F::kButtonGap, F::kButtonWidth, F::kButtonHeight), 10)
+            << "choice button " << row << " shows no name";
+
+    const int beforeChoice = LogCount(shown);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX + F::kButtonWidth / 2,
+                                           buttonY + F::kButtonGap + F::kButtonHeight / 2));
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         LogCount(shown) <= beforeChoice && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GT(LogCount(shown), beforeChoice) << "the cloak's button does not dress the preview again";
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture chosen = Shot("tryon-cloak");
+    EXPECT_GE(PreviewTunicPixels(chosen, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
+        << "the preview lost the player's figure with the choice";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
+                                           F::kY + F::kCloseY + F::kCloseSide / 2));
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("tryon-closed");
+    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the try-on dialog stays after its close button";
+    EXPECT_LT(PreviewTunicPixels(closed, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
+        << "the preview stays after the dialog closed";
     EndCleanly();
 }

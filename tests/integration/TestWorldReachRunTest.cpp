@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -147,7 +149,10 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     using O = testworld::OfferWindowFrame;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Command("/offer"));
-    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
+    // The scripts describe the record: its cost reaches the window with its texts.
+    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040, cost " +
+                           std::to_string(testworld::scripts::kOfferRecordCost)))
+        << Everything();
     // Three checks of the watch while the player stands still.
     std::this_thread::sleep_for(6500ms);
     const std::string near = Log();
@@ -158,6 +163,15 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     const int area = O::kWidth * O::kHeight;
     const int shown = ReachPixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     EXPECT_GE(shown, area / 2) << "the offer window's frame does not show while the player is near";
+    // The record's name, description and cost are drawn on the frame: their rows hold pixels of
+    // another colour than the frame's (the text's ink).
+    for (const auto& [top, width, height, what] : {std::tuple{8, 240, 18, "name"}, std::tuple{30, 240, 36, "description"},
+                                                   std::tuple{92, 120, 18, "cost"}}) {
+        const int row = width * height;
+        const int ink = row - ReachPixelsNear(open, O::kX + 12, O::kY + top, width, height, O::kColour);
+        std::printf("Offer window: %d ink pixels in the %s row\n", ink, what);
+        EXPECT_GE(ink, 40) << "the offer window's " << what << " row shows no text";
+    }
     // Running back for six seconds takes the player out of the walker's reach. A loaded machine
     // draws few frames, and each frame's step of the game clock is bounded, so the player may need
     // to run longer in real time: run on in steps until the window closes.

@@ -1,5 +1,6 @@
 // The in-game root's windows in the test world, played as a person plays them: the plug-in
-// window's options tab shows the panel a loaded plug-in offers. Each case checks the client's
+// window's options tab shows the panel a loaded plug-in offers, and the item slots' commands the
+// root hands to the slot under the pointer raise a slot's question. Each case checks the client's
 // log and its screenshots by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -9,12 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -66,6 +75,49 @@ protected:
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
+    }
+
+    // The text messages (client message 0x30000038) the game scripts send the server, with their
+    // word, from now on.
+    void HearScriptMessages()
+    {
+        m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+            if (typeId != Msg_30000038::kTypeId) return;
+            auto* message = new Msg_30000038();
+            const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+            HRESULT status = E_FAIL;
+            message->SetPackedData(&status, slice, true, true);
+            if (SUCCEEDED(status)) {
+                const std::lock_guard<std::mutex> lock(m_heardLock);
+                m_heard.emplace_back(message->word, std::u16string(message->text.CStr()));
+            }
+            message->Release();
+        });
+    }
+    long Heard(std::uint32_t word, const std::u16string& text)
+    {
+        const std::lock_guard<std::mutex> lock(m_heardLock);
+        return static_cast<long>(std::count(m_heard.begin(), m_heard.end(), std::make_pair(word, text)));
+    }
+    // What the server heard, for a failure's message.
+    std::string HeardList()
+    {
+        const std::lock_guard<std::mutex> lock(m_heardLock);
+        std::string out;
+        for (const auto& [word, text] : m_heard) {
+            out += (out.empty() ? "" : ", ") + std::to_string(word) + " \"";
+            for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+            out += "\"";
+        }
+        return out.empty() ? "nothing" : out;
+    }
+    // Waits until the server heard the message once.
+    bool WaitForHeard(std::uint32_t word, const std::u16string& text)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + 10s;
+             Heard(word, text) == 0 && std::chrono::steady_clock::now() < end && m_client.IsRunning();)
+            std::this_thread::sleep_for(50ms);
+        return Heard(word, text) != 0;
     }
 
     std::string Work() const { return m_home.Path("work"); }
@@ -136,6 +188,8 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    std::mutex m_heardLock;
+    std::vector<std::pair<std::uint32_t, std::u16string>> m_heard;
 };
 
 // P, the plug-in's row, then the Options tab: the page shows the control the plug-in's
@@ -178,5 +232,133 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
                 onOptions, area);
     EXPECT_LT(onInfo, area / 10) << "the options panel shows on the Info page";
     EXPECT_GE(onOptions, area / 2) << "the Options tab does not show the plug-in's panel";
+    EndCleanly();
+}
+
+// F2 opens bag 2 with its Red Apple; Control and a click on the apple's slot is the slot's question
+// command, which the in-game root sends to the slot under the pointer: the slot asks "Use this
+// item?" in the question box, and No closes it.
+TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBeforeTheItemIsUsed)
+{
+    using B = testworld::BagWindowFrame;
+    using Q = testworld::QuestionBoxFrame;
+    constexpr unsigned long kBag2Key = 0xFFBF; // F2
+    const testworld::BagItem& apple = testworld::kOtherBagItems[0];
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture before = Shot("question-before");
+    Press(kBag2Key);
+    char shown[96];
+    std::snprintf(shown, sizeof shown, "Bag panel: window 0x%08X shown (1 slots)",
+                  static_cast<unsigned>(B::kOtherWindows[0]));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    const int slotX = B::kX + B::kGridX + B::kSlotSize / 2;
+    const int slotY = B::kY + B::kHeight + 4 + B::kOtherGridY + B::kSlotSize / 2;
+    char asked[96];
+    std::snprintf(asked, sizeof asked, "asks about item 0x%016llX", static_cast<unsigned long long>(apple.id));
+    // The item may reach its slot a moment after the bag shows: click again until it asks.
+    bool question = false;
+    for (const auto end = std::chrono::steady_clock::now() + 20s; !question && std::chrono::steady_clock::now() < end;) {
+        ASSERT_TRUE(testsupport::ControlClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+        question = testsupport::WaitForText(LogPath(), asked, m_client, 3s);
+    }
+    ASSERT_TRUE(question) << "the slot under the pointer never asked\n" << Everything();
+    // The box and its text: the letters are the pixels of the text's line that are not the box's teal.
+    const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
+    const auto box = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    };
+    const auto letters = [&](const testsupport::Picture& shot) {
+        return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
+                                          Q::kColour);
+    };
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        open = Shot("question");
+        if (box(open) >= area / 3 && letters(open) > 20) break;
+    }
+    std::printf("Item question: %d box pixels before, %d asked, %d letter pixels\n", box(before), box(open),
+                letters(open));
+    EXPECT_LT(box(before), area / 10) << "the question box showed before the click";
+    EXPECT_GE(box(open), area / 3) << "the slot's question box does not show" << Everything();
+    EXPECT_GT(letters(open), 20) << "the question box shows no text";
+    Click(Q::kX + Q::kNoX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
+    int left = area;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; left >= area / 10 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        left = box(Shot("question-answered"));
+    }
+    EXPECT_LT(left, area / 10) << "No left the question box up";
+    EndCleanly();
+}
+
+// Key 1 is the quick-slot table's command of slot 0: the root's quick-slot key map reads the table
+// from the game data, and the key runs the scripts' quick-slot use with that slot, which tells the
+// server the slot it was given.
+TEST_F(TestWorldRootsScenario, keyOneShouldUseTheQuickSlotTheGameDataGivesIt)
+{
+    constexpr unsigned long kQuickSlotKey = 0x0031; // 1
+    HearScriptMessages();
+    const auto used = [&] {
+        return Heard(static_cast<std::uint32_t>(testworld::kQuickSlot), std::u16string(testworld::kQuickSlotUsedText));
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("gmShortcutKeyMap: 1 quick-slot commands of 1 table entries")) << Everything();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(used(), 0) << "the quick slot was used before its key";
+    Press(kQuickSlotKey);
+    ASSERT_TRUE(WaitForLog("GamePlayUI: shortcut slot " + std::to_string(testworld::kQuickSlot) +
+                           " used (script 0x01790006, finished)"))
+        << "key 1 did not use its quick slot\n" << Everything();
+    WaitForHeard(static_cast<std::uint32_t>(testworld::kQuickSlot), std::u16string(testworld::kQuickSlotUsedText));
+    EXPECT_EQ(used(), 1) << "the scripts' quick-slot use did not tell the server its slot\n" << Everything();
+    EndCleanly();
+}
+
+// /confirm has the game ask the player a question: the in-game root opens it as its confirm
+// dialog in the question box, with the question's text, and the player's Yes reaches the player's
+// answer script, which tells the server the answer.
+TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachThePlayersScript)
+{
+    using Q = testworld::QuestionBoxFrame;
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    const std::u16string answered(testworld::scripts::kConfirmAnsweredText);
+    HearScriptMessages();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = Q::kWidth * Q::kHeight, textArea = Q::kTextWidth * Q::kTextHeight;
+    const auto box = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    };
+    const auto letters = [&](const testsupport::Picture& shot) {
+        return textArea - RootsPixelsNear(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight,
+                                          Q::kColour);
+    };
+    const testsupport::Picture before = Shot("confirm-before");
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/confirm"));
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("Game play dialogs: a question dialog is request")) << Everything();
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        open = Shot("confirm");
+        if (box(open) >= area / 3 && letters(open) > 20) break;
+    }
+    std::printf("Confirm question: %d box pixels before, %d asked, %d letter pixels\n", box(before), box(open),
+                letters(open));
+    EXPECT_LT(box(before), area / 10) << "the question box showed before the command";
+    EXPECT_GE(box(open), area / 3) << "the question box does not show" << Everything();
+    EXPECT_GT(letters(open), 20) << "the question box shows no text";
+    EXPECT_EQ(Heard(1, answered), 0) << "the answer went before the player gave it";
+    Click(Q::kX + Q::kYesX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
+    EXPECT_TRUE(WaitForHeard(1, answered)) << "the player's yes did not reach the answer script (" << HeardList()
+                                           << ")\n"
+                                           << Everything();
+    EXPECT_EQ(Heard(0, answered), 0) << "the answer reached the script as a no";
     EndCleanly();
 }

@@ -611,8 +611,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // messages under the player's name, the entity watch list left of the appearance slider, the
     // pip counter under the record log list, and the bank repository panel under the rank tree;
     // the network status graph and the action key label at the panel's top are two more, and the
-    // record list panel under the graph with its record list two more again.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 42 registered game class elements: 42 built, "
+    // record list panel under the graph with its record list two more again; the player's flag in
+    // the left column is one more; the try-on dialog, hidden until an offer comes, with its
+    // preview panel and preview three more; and the countdown bar at the top one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 47 registered game class elements: 47 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -1226,7 +1228,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Record collection: 1 counter rows, 1 bound to the player")) << Everything();
     // The in-game root made the offer window from its layout, hidden until an offer comes, and
     // the NPC offer panel, which heard that the player is ready.
-    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
+    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found, detail view found")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: built, root found, 8 lists, 8 tabs")) << Everything();
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
@@ -1249,7 +1251,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
     // The start-up list of the data set names the two roll notices by arbitrary ids; the root's
     // last controller, which Escape asks, is the item roll windows' manager, and hears both.
-    EXPECT_TRUE(WaitForLog("Trade role ids: 2 of 11 roles named")) << Everything();
+    EXPECT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
     EXPECT_TRUE(WaitForLog("Item rolls: manager ready, no game roll property, hearing both roll notices"))
         << Everything();
     // Its four candidates and the result make a strip of five rows that spins, then stops with

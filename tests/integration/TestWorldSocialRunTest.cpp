@@ -1,7 +1,7 @@
 // The social family's windows in the test world, played as a person plays them: the options
 // window's display and interface pages built with their rows, the record list window's rows, the who list's and
-// fellowship search's rows. Each case checks the client's log and
-// the window's pixels by structure. Without a display the cases skip.
+// fellowship search's rows, the countdown bar, the item tally window and the slot marker window. Each case checks
+// the client's log and the window's pixels by structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +12,20 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -255,5 +260,192 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
             if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) ++lit;
         }
     EXPECT_GE(lit, 40) << "the who list's first row shows no name";
+    EndCleanly();
+}
+
+// "/countdown" has the scripts start the game panel's countdown bar where nothing stood: its amber
+// frame shows with the label's letters along its top and its orange meter under them, still
+// nearly full as it begins to drain.
+TEST_F(TestWorldSocialScenario, theCountdownCommandShouldShowTheBarWithItsLabelAndItsMeterDraining)
+{
+    using C = testworld::CountdownBarPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const testsupport::Picture before = Shot("countdown-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/countdown"));
+    char started[80];
+    std::snprintf(started, sizeof started, "gmCountdownBar: 0x%08X runs %.1f s, draining, shown", C::kBar,
+                  static_cast<double>(C::kSeconds));
+    ASSERT_TRUE(WaitForLog(started)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture shown = Shot("countdown");
+    const int meterWidth = C::kWidth - 2 * C::kMeterX, meterArea = meterWidth * C::kMeterHeight;
+    const auto meter = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, C::kX + C::kMeterX, C::kY + C::kMeterY, meterWidth, C::kMeterHeight,
+                                C::kMeterColour);
+    };
+    const int labelWidth = C::kWidth - 2 * C::kLabelX, labelArea = labelWidth * C::kLabelHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, C::kX + C::kLabelX, C::kY + C::kLabelY, labelWidth, C::kLabelHeight,
+                                C::kFrameColour);
+    };
+    // The label's letters are the pixels of its line that are neither the frame's amber nor the
+    // world behind it (the line before the command).
+    int letters = 0;
+    for (int y = C::kY + C::kLabelY; y < C::kY + C::kLabelY + C::kLabelHeight; ++y)
+        for (int x = C::kX + C::kLabelX; x < C::kX + C::kLabelX + labelWidth; ++x)
+            if (SocialPixelsNear(shown, x, y, 1, 1, C::kFrameColour) == 0) {
+                const std::uint8_t* was = before.At(x, y);
+                const std::uint8_t* now = shown.At(x, y);
+                if (std::abs(was[0] - now[0]) + std::abs(was[1] - now[1]) + std::abs(was[2] - now[2]) > 60) ++letters;
+            }
+    std::printf("Countdown bar: %d meter and %d frame pixels before, %d and %d shown, %d label letter pixels\n",
+                meter(before), frame(before), meter(shown), frame(shown), letters);
+    EXPECT_LT(meter(before), meterArea / 10) << "the countdown bar's meter showed before the command";
+    EXPECT_LT(frame(before), labelArea / 10) << "the countdown bar showed before the command";
+    EXPECT_GE(meter(shown), meterArea * 2 / 3) << "the draining meter does not show nearly full";
+    EXPECT_GE(frame(shown), labelArea / 3) << "the countdown bar's frame does not show";
+    EXPECT_GE(letters, 30) << "the countdown bar's label draws nothing";
+    EXPECT_LT(letters, labelArea / 2) << "the frame does not show behind the label";
+    EndCleanly();
+}
+
+// "/tally" names the walking character as the player's tally partner: the item tally window opens
+// where nothing stood, titled with the walker's name, with a brown row for each of the scripts'
+// two entries (its value written on it) and its clear and confirm buttons at its lower right.
+TEST_F(TestWorldSocialScenario, theTallyCommandShouldOpenTheItemTallyWindowWithARowAnEntry)
+{
+    using T = testworld::TallyFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Item tally: built, window found")) << Everything();
+    const testsupport::Picture before = Shot("tally-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/tally"));
+    ASSERT_TRUE(WaitForLog("Item tally: open for 0x5000000000000040")) << Everything();
+    int total = 0;
+    for (const testworld::TallyEntry& entry : testworld::kTallyEntries) total += entry.value;
+    const testworld::TallyEntry& last = testworld::kTallyEntries[std::size(testworld::kTallyEntries) - 1];
+    char listed[96];
+    std::snprintf(listed, sizeof listed, "Item tally: entry 0x%08X worth %d, %zu entries, total %d", last.id,
+                  last.value, std::size(testworld::kTallyEntries), total);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("tally");
+    const int area = T::kWidth * T::kHeight;
+    const int frameBefore = SocialPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int frame = SocialPixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int listLeft = T::kX + T::kListX, listTop = T::kY + T::kListY;
+    const int oneRow = T::kListWidth * T::kRowHeight;
+    const int entries = static_cast<int>(std::size(testworld::kTallyEntries));
+    const auto rows = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, listLeft, listTop, T::kListWidth, T::kListHeight, T::kRowColour);
+    };
+    const auto button = [&](int x) {
+        return SocialPixelsNear(open, T::kX + x, T::kY + T::kButtonY, T::kButtonSize, T::kButtonSize, T::kButtonColour);
+    };
+    // The title's letters are the pixels of its line that are not the frame's teal; a row's value
+    // is drawn over its brown face.
+    const int titleWidth = T::kWidth - 2 * T::kTitleX - 24, titleArea = titleWidth * T::kTitleHeight;
+    const int title = titleArea - SocialPixelsNear(open, T::kX + T::kTitleX, T::kY + T::kTitleY, titleWidth,
+                                                   T::kTitleHeight, T::kColour);
+    const int firstRowFace = SocialPixelsNear(open, listLeft, listTop, T::kListWidth, T::kRowHeight, T::kRowColour);
+    std::printf("Item tally: %d frame and %d row pixels before, %d and %d open, buttons %d and %d, %d title pixels, "
+                "%d of the first row's face\n",
+                frameBefore, rows(before), frame, rows(open), button(T::kClearX), button(T::kConfirmX), title,
+                firstRowFace);
+    EXPECT_LT(frameBefore, area / 10) << "the tally window showed before the command";
+    EXPECT_LT(rows(before), oneRow / 4) << "rows showed before the command";
+    EXPECT_GE(frame, area / 4) << "the tally window's frame does not show";
+    EXPECT_GE(rows(open), entries * oneRow / 2) << "the entries' rows do not show";
+    EXPECT_LT(rows(open), (entries + 1) * oneRow) << "more rows show than there are entries";
+    EXPECT_GE(button(T::kClearX), T::kButtonSize * T::kButtonSize / 2) << "the clear button does not show";
+    EXPECT_GE(button(T::kConfirmX), T::kButtonSize * T::kButtonSize / 2) << "the confirm button does not show";
+    EXPECT_GE(title, 30) << "the title names no one";
+    EXPECT_LT(firstRowFace, oneRow - 10) << "the first row shows no value";
+    // The title and the rows' values come from the data set's string tables: none is missing.
+    const std::string log = Log();
+    const std::size_t opened = log.find("Item tally: open for ");
+    const std::size_t missing = log.find("String table: ", opened);
+    EXPECT_EQ(missing, std::string::npos) << "a text the window asks of the data set is missing: "
+                                          << log.substr(missing == std::string::npos ? 0 : missing, 200);
+    EndCleanly();
+}
+
+// "/slots" has the scripts report the open slots and open the slot marker window on its second
+// slot. The window is one of the social window's handlers: once K opens the social window it shows
+// where nothing stood, its tab strip with a magenta marker over each of its three tabs (the player
+// may see the content, so no message stands in the strip's place), and the second tab's page under
+// the strip, not the first's.
+TEST_F(TestWorldSocialScenario, theSlotsCommandShouldOpenTheSlotMarkerWindowWithAMarkerOverEachOpenSlot)
+{
+    using S = testworld::SlotMarkerFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmSlotMarkerWindow: window made, 3 slot places")) << Everything();
+    const testsupport::Picture before = Shot("slots-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/slots"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmSlotMarkerWindow: opened on slot %d, tab strip shown, %d markers",
+                  S::kOpenedSlot, S::kTabs);
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    Press(kSocialWindowKey);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("slots");
+    const int area = S::kWidth * S::kHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    };
+    const int stripLeft = S::kX + S::kStripX, stripTop = S::kY + S::kStripY;
+    const int tabs = SocialPixelsNear(open, stripLeft, stripTop, S::kStripWidth, S::kTabHeight, S::kTabColour);
+    const int marker = S::kMarkerSize * S::kMarkerSize;
+    std::vector<int> markers;
+    for (int slot = 0; slot < S::kTabs; ++slot)
+        markers.push_back(SocialPixelsNear(open, stripLeft + slot * S::kTabStep - 1, stripTop - 1, S::kMarkerSize,
+                                           S::kMarkerSize, S::kMarkerColour));
+    const auto page = [&](int slot) {
+        return SocialPixelsNear(open, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
+                                S::kPageColours[slot]);
+    };
+    std::printf("Slot marker window: %d frame pixels before, %d open, %d tab pixels, markers %d %d %d, pages %d %d\n",
+                frame(before), frame(open), tabs, markers[0], markers[1], markers[2], page(0), page(S::kOpenedSlot));
+    EXPECT_LT(frame(before), area / 10) << "the slot marker window showed before the command";
+    EXPECT_GE(frame(open), area / 5) << "the slot marker window's frame does not show";
+    EXPECT_GE(tabs, S::kTabs * S::kTabWidth * S::kTabHeight / 3) << "the tab strip does not show";
+    for (int slot = 0; slot < S::kTabs; ++slot)
+        EXPECT_GE(markers[static_cast<std::size_t>(slot)], marker / 3) << "no marker over slot " << slot << "'s tab";
+    const int pageArea = S::kPageWidth * S::kPageHeight;
+    EXPECT_GE(page(S::kOpenedSlot), pageArea / 2) << "the opened slot's page does not show";
+    EXPECT_LT(page(0), pageArea / 10) << "the first tab's page stayed chosen";
+    EndCleanly();
+}
+
+// "/chest" opens the walking character's contents: the container window, named for the walker,
+// shows where it says it placed itself (over the walker, inside the screen), its gold frame and its
+// take-all button reading "Close", as the walker holds nothing.
+TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverTheWalkerWithItsName)
+{
+    using C = testworld::ContainerFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmContainerWindowHandler: window made")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/chest"));
+    const std::string opened = "gmContainerWindowHandler: open for 0x5000000000000040 (Walker) at (";
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    const std::string log = Log();
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(opened) + opened.size(), "%d, %d", &x, &y), 2);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + C::kWidth <= 1024 && y + C::kHeight <= 768) << x << ", " << y;
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("chest");
+    const int area = C::kWidth * C::kHeight;
+    const int frame = SocialPixelsNear(open, x, y, C::kWidth, C::kHeight, C::kColour);
+    const int buttonArea = C::kButtonWidth * C::kButtonHeight;
+    const int button =
+        SocialPixelsNear(open, x + C::kButtonX, y + C::kButtonY, C::kButtonWidth, C::kButtonHeight, C::kButtonColour);
+    // The button's letters: the pixels of the button that are not its brown.
+    const int buttonText = buttonArea - button;
+    std::printf("Container window at (%d, %d): %d frame pixels of %d, %d button and %d button letter pixels\n", x, y,
+                frame, area, button, buttonText);
+    EXPECT_GE(frame, area / 3) << "the container window's frame does not show where it says it is";
+    EXPECT_GE(button, buttonArea / 3) << "the take-all button does not show";
+    EXPECT_GE(buttonText, 20) << "the take-all button shows no text";
+    EXPECT_EQ(log.find("String table: ", log.find(opened)), std::string::npos) << "a text of the window is missing";
     EndCleanly();
 }

@@ -75,10 +75,12 @@ void Flow::Tick()
     const double behind = std::ceil((now - m_nextStep) / 0.5);
     if (behind <= 64.0) {
         std::uint32_t steps = 0;
-        while (m_nextStep < now) {
+        while (m_nextStep < now && steps < 64) {
             m_nextStep += 0.5;
             ++steps;
         }
+        // Past 2^52 seconds half a second no longer moves the step time: it catches up instead.
+        if (m_nextStep < now) m_nextStep = now;
         AdvanceFlowWord(steps);
         return;
     }

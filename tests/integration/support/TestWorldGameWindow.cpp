@@ -403,7 +403,12 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     offerWindow.AddChild(Element(O::kName, kWindowTextType, 12, 8, 240, 18));
     offerWindow.AddChild(Element(O::kDescription, kWindowTextType, 12, 30, 276, 36));
     offerWindow.AddChild(Element(O::kCountLine, kWindowTextType, 12, 70, 200, 18));
-    offerWindow.AddChild(Element(O::kCost, 0x100001CC, 12, 92, 120, 18));
+    // The cost is paid in the wallet's first currency; its text child shows the amount.
+    ElementDesc offerCost = Element(O::kCost, 0x100001CC, 12, 92, 120, 18);
+    offerCost.properties.SetUInt(O::kCostCurrencyProperty, scripts::kWalletBalances[0].currency);
+    offerCost.AddChild(Element(O::kCostText, kWindowTextType, 0, 0, 120, 18));
+    offerWindow.AddChild(offerCost);
+    offerWindow.AddChild(Element(O::kDetail, O::kDetailClass, 216, 66, 72, 40));
     ElementDesc offerClose = Element(O::kClose, kWindowButtonType, O::kWidth - 28, 8, 20, 20);
     SetText(offerClose, u"X");
     offerWindow.AddChild(offerClose);

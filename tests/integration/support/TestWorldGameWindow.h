@@ -153,6 +153,10 @@ inline constexpr std::uint32_t kOfferWindowLayout = 0x22000290;
 struct OfferWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10001107, kClose = 0x1000110C, kDecline = 0x1000110E, kAccept = 0x1000110D;
     static constexpr std::uint32_t kName = 0x10001111, kDescription = 0x10001113, kCountLine = 0x10001112, kCost = 0x10001114;
+    // The detail element is a model view (game UI class 0x1000005E) of the offered record.
+    static constexpr std::uint32_t kDetail = 0x10001116, kDetailClass = 0x1000005E;
+    // The cost display's currency (a DataID property) and its text child.
+    static constexpr std::uint32_t kCostCurrencyProperty = 0x10004169, kCostText = 0x10002FD1;
     static constexpr int kX = 420, kY = 250, kWidth = 300, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xF0C07020; // an orange, mostly opaque
 };

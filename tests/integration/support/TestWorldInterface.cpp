@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/math/Color.h"
@@ -111,6 +112,22 @@ constexpr UIElementID kChatTabElement = 0x1000031A;
 constexpr PropertyID kWindowMovable = 1685;
 constexpr PropertyID kChatStripRowFlow = 441, kChatStripSelectOnPress = 1763, kChatStripColumns = 514;
 constexpr PropertyID kChatTabIndex = 0x100013CB, kChatTabIsTells = 0x10001630, kChatTabIsNotTells = 1607;
+// The children a tab names as its highlight and its log indicator.
+constexpr PropertyID kChatTabHighlight = 0x10000D23, kChatTabLogIndicator = 0x10001ACA;
+
+// The chat panes' values: the chat layout's element a line is made from, a line text's size
+// mode (its layout's width, its text's height), and a conversation entry's pane element.
+constexpr PropertyID kChatLineElement = 0x10000245, kTextAutoSize = 199, kConversationPane = 0x10000C2E;
+
+// A chat pane at its place: its list box, as large, holds a line a chat line.
+ElementDesc ChatPaneElement(UIElementID id, UIElementID list, std::uint32_t type, std::int32_t x, std::int32_t y,
+                            std::int32_t width, std::int32_t height)
+{
+    ElementDesc pane = Element(id, type, x, y, width, height);
+    pane.properties.SetInt(kChatLineElement, static_cast<std::int32_t>(ChatLinePlace::kLine));
+    pane.AddChild(Element(list, 7, 0, 0, width, height));
+    return pane;
+}
 
 ElementDesc ChatWindowDesc()
 {
@@ -133,20 +150,20 @@ ElementDesc ChatWindowDesc()
     strip.properties.SetBool(kChatStripSelectOnPress, true);
     window.AddChild(strip);
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
-    // The pane takes the pointer, so a click on a link in it reaches the link.
-    ElementDesc pane = Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4);
-    pane.properties.SetBool(PropertyID{1143}, true);
-    page.AddChild(pane);
+    page.AddChild(ChatPaneElement(C::kPane, C::kPaneList, ChatLinePlace::kPaneClass, 8, 4, C::kWidth - 16,
+                                  C::kPaneHeight - 4));
     window.AddChild(page);
-    // The send channel's label at the input line's left, in the input row.
+    // The input row: its edge, the send channel's label and the input line, which the window
+    // places after the label once the label names the channel.
     ElementDesc inputRow = Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
     window.properties.SetEnum(kChatChannelLabel, C::kChannelLabel);
-    inputRow.AddChild(Element(C::kChannelLabel, 16, 0, 0, C::kLabelWidth, C::kInputHeight));
-    window.AddChild(inputRow);
-    ElementDesc input = Element(C::kInput, 0x1000006C, 8 + C::kLabelWidth, C::kInputY, C::kWidth - 16 - C::kLabelWidth,
-                                C::kInputHeight);
+    inputRow.AddChild(Element(C::kInputRowEdge, 14, 0, 0, C::kRowEdgeWidth, C::kRowEdgeHeight));
+    inputRow.AddChild(Element(C::kChannelLabel, 16, C::kRowEdgeWidth, 0, C::kLabelWidth, C::kInputHeight));
+    ElementDesc input = Element(C::kInput, 0x1000006C, C::kRowEdgeWidth + C::kLabelWidth, 0,
+                                C::kWidth - 16 - 2 * C::kRowEdgeWidth - C::kLabelWidth, C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
-    window.AddChild(input);
+    inputRow.AddChild(input);
+    window.AddChild(inputRow);
     AnchorToNearestEdges(window);
     return window;
 }
@@ -184,9 +201,21 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     strip.properties.SetBool(kChatStripRowFlow, true);
     window.AddChild(strip);
     ElementDesc page = Element(R::kPage, 14, 0, C::kPageY, R::kWidth, R::kHeight - C::kPageY);
-    page.AddChild(Element(R::kPane, 16, 8, 4, R::kWidth - 16, R::kHeight - C::kPageY - 4));
+    page.AddChild(ChatPaneElement(R::kPane, R::kPaneList, ChatLinePlace::kPaneClass, 8, 4, R::kWidth - 16,
+                                  R::kHeight - C::kPageY - 4));
     window.AddChild(page);
     layout->AddElement(window);
+    // A chat line: a text as wide as the pane, as high as its text; it takes the pointer, so a
+    // click on a link in it reaches the link.
+    using L = ChatLinePlace;
+    ElementDesc line = Element(L::kLine, 16, 0, 0, C::kWidth - 16, L::kLineHeight);
+    line.properties.SetInt(kTextAutoSize, 1);
+    line.properties.SetBool(PropertyID{1143}, true);
+    layout->AddElement(line);
+    // A tell conversation's pane, in the tells tab's page.
+    using T = ChatTellsPlace;
+    layout->AddElement(ChatPaneElement(L::kTellPane, L::kTellPaneList, L::kTellPaneClass, 0, 0,
+                                       C::kWidth - T::kPageX - 8, C::kPaneHeight));
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -228,9 +257,20 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
 std::vector<std::uint8_t> ChatTabLayout(std::uint32_t dataVersion)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
-    layout->SetDID(ChatWindowPlace::kTabLayout);
-    layout->AddElement(Element(kChatTabElement, kChatTabClass, 0, 0, ChatWindowPlace::kTabWidth,
-                               ChatWindowPlace::kStripHeight));
+    using C = ChatWindowPlace;
+    layout->SetDID(C::kTabLayout);
+    ElementDesc tab = Element(kChatTabElement, kChatTabClass, 0, 0, C::kTabWidth, C::kStripHeight);
+    for (const auto& [property, id, image, log] :
+         {std::tuple{kChatTabHighlight, C::kTabHighlight, C::kTabHighlightPicture, false},
+          std::tuple{kChatTabLogIndicator, C::kTabLogIndicator, C::kTabLogPicture, true}}) {
+        tab.properties.SetEnum(property, id);
+        ElementDesc mark = Element(id, 14, C::TabMarkX(log), C::kTabMarkY, C::kTabMarkWidth, C::kTabMarkHeight);
+        auto* picture = new SetImageAction();
+        picture->image = image;
+        mark.actions.push_back(picture);
+        tab.AddChild(mark);
+    }
+    layout->AddElement(tab);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -259,14 +299,12 @@ std::vector<std::uint8_t> ChatTellsLayout(std::uint32_t dataVersion, std::uint32
         box.properties.SetEnum(kConversationEntryLayout, T::kEntryLayoutKey);
         box.properties.SetInt(kConversationCapacity, T::kCapacity);
         list.AddChild(box);
-        ElementDesc page = Element(T::kPage, 14, T::kPageX, 0, C::kWidth - T::kPageX - 8, C::kPaneHeight);
-        ElementDesc text = Element(T::kPageText, 16, 0, 4, C::kWidth - T::kPageX - 8, C::kPaneHeight - 4);
-        text.properties.SetBool(PropertyID{1143}, true);
-        page.AddChild(text);
-        list.AddChild(page);
+        // The selected conversation's pane stands in the page.
+        list.AddChild(Element(T::kPage, 14, T::kPageX, 4, C::kWidth - T::kPageX - 8, C::kPaneHeight - 4));
         layout->AddElement(list);
     } else {
         ElementDesc entry = Element(T::kEntry, 0x1000003A, 0, 0, T::kListWidth, T::kEntryHeight);
+        entry.properties.SetEnum(kConversationPane, ChatLinePlace::kTellPane);
         entry.AddChild(Element(0x1000032C, 9, 0, 0, T::kListWidth - T::kCloseWidth - 2, T::kEntryHeight));
         ElementDesc close = Element(0x1000032D, 9, T::kListWidth - T::kCloseWidth, 0, T::kCloseWidth, T::kEntryHeight);
         SetText(close, u"x");
@@ -358,6 +396,7 @@ std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
     AddKeyNames(*table);
     AddSelectionPanelStrings(*table);
     AddTestWorldTextsOfKey(*table, kSlotStringsKey);
+    AddTestWorldTextsOfKey(*table, kRankStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;
@@ -483,7 +522,11 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kChatStripSelectOnPress, PropertyType::Bool},
                                   {kChatTabIndex, PropertyType::Int},
                                   {kChatTabIsTells, PropertyType::Bool},
-                                  {kChatTabIsNotTells, PropertyType::Bool}});
+                                  {kChatTabIsNotTells, PropertyType::Bool},
+                                  {kChatLineElement, PropertyType::Int},
+                                  {kChatTabHighlight, PropertyType::Enum},
+                                  {kChatTabLogIndicator, PropertyType::Enum},
+                                  {kConversationPane, PropertyType::Enum}});
     // The number of tabs the strip shows beside each other (its columns).
     if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kChatStripColumns) == nullptr)
         AddMasterDefinitions(layout, {{kChatStripColumns, PropertyType::Int}});
@@ -499,7 +542,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                    std::pair{PropertyID{186}, PropertyType::StringInfo},
                                    std::pair{PropertyID{966}, PropertyType::Bool},
                                    std::pair{PropertyID{29}, PropertyType::Int},
-                                   std::pair{kWindowMovable, PropertyType::Bool}})
+                                   std::pair{kWindowMovable, PropertyType::Bool},
+                                   std::pair{kTextAutoSize, PropertyType::Int}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     PropertyCollection item;
@@ -526,6 +570,9 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     itemFile.bytes = proptest::WriteDBProperties(kItemData, item);
     layout.gameLogicFiles.push_back(std::move(itemFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemPicture, kItemPictureColour, 32, dataVersion));
+    for (const auto& [picture, colour] : {std::pair{ChatWindowPlace::kTabHighlightPicture, ChatWindowPlace::kTabHighlightColour},
+                                          std::pair{ChatWindowPlace::kTabLogPicture, ChatWindowPlace::kTabLogColour}})
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, 0xFF000000u | colour, 32, dataVersion));
     Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
     layout.looseFiles.emplace_back(InterfacePanel::kEmblemFile, EmblemPicture());
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));

@@ -45,9 +45,12 @@ struct InterfacePanel {
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
                                    kInput = 0x10000124, kStrip = 0x1000030B,
-                                   kInputRow = 0x10000125, kChannelLabel = 0x10000126;
-    // The send channel's label left of the input line.
-    static constexpr int kLabelWidth = 48;
+                                   kInputRow = 0x10000125, kChannelLabel = 0x10000312, kInputRowEdge = 0x10000311,
+                                   kPaneList = 0x10000127;
+    // The input row: an edge at its left (and its width kept free at the right), the send
+    // channel's label after it, laid out kLabelWidth wide and made as wide as its text by the
+    // window, and the input line in the rest of the row.
+    static constexpr int kLabelWidth = 32, kRowEdgeWidth = 4, kRowEdgeHeight = 12;
     static constexpr int kX = 16, kY = 672, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
     // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.
@@ -59,6 +62,22 @@ struct ChatWindowPlace {
     // A titled menu's title bar, above its rows.
     static constexpr int kMenuTitleHeight = 20;
     static constexpr int kTabWidth = 96;
+    // A tab's marks at its right end: its highlight (a tab behind the active one with lines the
+    // player has not seen) and its log indicator (the tab logs), each a block of one colour.
+    static constexpr std::uint32_t kTabHighlight = 0x10000337, kTabLogIndicator = 0x10000338;
+    static constexpr std::uint32_t kTabHighlightPicture = 0x41000A27, kTabLogPicture = 0x41000A28;
+    static constexpr std::uint32_t kTabHighlightColour = 0xFFA000, kTabLogColour = 0x00C0FF;
+    static constexpr int kTabMarkWidth = 6, kTabMarkHeight = 8, kTabMarkY = 4;
+    static constexpr int TabMarkX(bool log) { return kTabWidth - (log ? 2 : 1) * (kTabMarkWidth + 2); }
+};
+// The chat panes' lines: a pane's list box holds one line element a chat line, made from the chat
+// layout (the layout map's 0x10000007, which the manager's windows come from too); a tell
+// conversation's pane comes from there as well.
+struct ChatLinePlace {
+    static constexpr std::uint32_t kPaneClass = 0x10000013, kTellPaneClass = 0x10000055;
+    static constexpr std::uint32_t kLine = 0x10000334, kTellPane = 0x10000335, kTellPaneList = 0x10000336;
+    // A line's height before its text sets it.
+    static constexpr int kLineHeight = 12;
 };
 // The tells tab's page: the tab's own layout names the conversation list's layout, whose list
 // box (left) holds an entry a conversation, made from the entry layout (the partner's name on
@@ -69,7 +88,7 @@ struct ChatTellsPlace {
     static constexpr std::uint32_t kListLayoutKey = 0x10002A28, kListLayout = 0x22000A28;
     static constexpr std::uint32_t kEntryLayoutKey = 0x10002A29, kEntryLayout = 0x22000A29;
     static constexpr std::uint32_t kList = 0x10000329, kListBox = 0x10000345, kPage = 0x10000346,
-                                   kPageText = 0x10000347, kEntry = 0x1000032A;
+                                   kEntry = 0x1000032A;
     // Within the chat window's page.
     static constexpr int kListX = 8, kListWidth = 104, kPageX = 116;
     static constexpr int kEntryHeight = 18, kCloseWidth = 14;
@@ -94,7 +113,7 @@ struct StateColourPlace {
 // layout (layout key 0x10000007, its first window id): a strip and a pane without an input line. Its saved record has no window number, so it takes the first free id.
 struct RestoredChatWindowPlace {
     static constexpr std::uint32_t kLayoutKey = 0x10000007, kLayout = 0x22000014, kWindow = 0x1000031E,
-                                   kStrip = 0x10000330, kPage = 0x10000331, kPane = 0x10000332;
+                                   kStrip = 0x10000330, kPage = 0x10000331, kPane = 0x10000332, kPaneList = 0x10000333;
     static constexpr int kX = 808, kY = 480, kWidth = 200, kHeight = 64;
     // The window is movable, and the player's options profile (the scripts' saved UI layout)
     // holds its place: its left and top edges in the screen's -1..1 range (x to the right, y

@@ -142,7 +142,7 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     desc->AddElement(Element(MapNotePlace::kItem, kMapTextType, 0, 0, MapNotePlace::kPopupWidth - 4, 18));
     // The radar makes its markers from the same layout key as this window (0x10000041), so the
     // one layout that key maps to holds the marker too: the same element marks the map's notes.
-    ElementDesc marker = Element(RadarPlace::kMarker, kMapPanelType, 0, 0, 6, 6);
+    ElementDesc marker = Element(RadarPlace::kMarker, kMapPanelType, 0, 0, RadarPlace::kMarkerSide, RadarPlace::kMarkerSide);
     MapPicture(marker, RadarPlace::kMarkerPicture);
     marker.AddChild(Element(RadarPlace::kMarkerTip, kMapPanelType, 0, 0, 1, 1));
     desc->AddElement(marker);

@@ -43,7 +43,7 @@ constexpr std::uint32_t kMountPreviewClass = 0x10000038;
 constexpr DID kMountPreviewScene = 0x21000322;
 // The preview shows only what the panel gives it: the player property it would follow by default
 // is one the player never holds.
-constexpr PropertyID kMountViewScene = 977, kMountViewNamedProperty = 0x10000D15, kMountViewAmbient = 116,
+constexpr PropertyID kMountViewScene = 977, kMountViewNamedProperty = kPlayerPreviewNamingProperty, kMountViewAmbient = 116,
                      kMountViewMode = 515;
 constexpr std::uint32_t kMountViewUnheldProperty = 0x10000F96, kMountViewCanvas = 3;
 constexpr PropertyID kMountViewCameraRole = 762;

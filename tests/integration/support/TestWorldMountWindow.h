@@ -79,7 +79,9 @@ struct ToggleIndicatorPlace {
 
 void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // A model preview of the player in the mount window's preview scene, shown only as its panel
-// dresses it (the property it would follow by default is one the player never holds).
+// dresses it (the property it would follow by default is one the player never holds). A layout
+// written before the mount window's needs the definition of that naming property.
 ElementDesc TestWorldPlayerPreview(UIElementID id, int x, int y, int width, int height);
+inline constexpr std::uint32_t kPlayerPreviewNamingProperty = 0x10000D15;
 
 } // namespace testworld

@@ -31,6 +31,9 @@
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
@@ -43,12 +46,16 @@
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
+#include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
@@ -464,7 +471,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kOptionMaximum, PropertyType::Float},
                                    std::pair{kSliderPosition, PropertyType::Float},
                                    std::pair{kBankKind, PropertyType::Enum},
-                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool}})
+                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
+                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -597,21 +605,40 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     radar.x = RadarPlace::kX - GamePanelPlace::kX;
     radar.y = RadarPlace::kY - GamePanelPlace::kY;
     {
+        PropertyValue allowed(RadarPlace::kAllowedTypes);
+        allowed.SetBitfield64(RadarPlace::kDotTypes);
+        radar.properties.Set(allowed);
+    }
+    {
         // The canvas first (without it the radar binds nothing), then the map children.
         ElementDesc canvas = Sized(0x10001E14, 14, RadarPlace::kWidth, RadarPlace::kHeight);
         auto* face = new SetImageAction();
         face->image = kRadarPicture;
         canvas.actions.push_back(face);
         radar.AddChild(canvas);
-        for (UIElementID child : {0x100001F1u, 0x100001F2u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
+        for (UIElementID child : {0x100001F1u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
             radar.AddChild(OnePixel(child, 14));
+        // The tile grid holds three by three landblock tiles of the records' scale, so a tile
+        // calibrates the radar's map frame; it lies over the canvas, and the entity dots on it.
+        ElementDesc grid = Sized(0x100001F2, 14, RadarPlace::kTileGridSide, RadarPlace::kTileGridSide);
+        grid.orderKey = 1;
+        radar.AddChild(grid);
         ElementDesc area = OnePixel(0x100001F0, 14);
         area.AddChild(OnePixel(0x100010AC, 14));
         // The explored-area fog lies over the whole map.
         area.AddChild(Sized(0x100001FA, kMapFogClass, RadarPlace::kWidth, RadarPlace::kHeight));
         radar.AddChild(area);
         radar.AddChild(OnePixel(0x10001DFC, 14));
-        radar.AddChild(OnePixel(0x10001E10, 14));
+        ElementDesc destination =
+            Sized(RadarPlace::kDestinationMarker, 14, RadarPlace::kDestinationSide, RadarPlace::kDestinationSide);
+        destination.x = RadarPlace::kWidth - RadarPlace::kDestinationSide - RadarPlace::kDestinationInset;
+        destination.y = RadarPlace::kDestinationInset;
+        // Drawn over the canvas, whose face fills the radar.
+        destination.orderKey = 1;
+        auto* destinationFace = new SetImageAction();
+        destinationFace->image = RadarPlace::kDestinationPicture;
+        destination.actions.push_back(destinationFace);
+        radar.AddChild(destination);
     }
     element.AddChild(radar);
     ElementDesc tracked = Sized(kTrackedIdElement, TrackedIdPlace::kClass, TrackedIdPlace::kWidth, TrackedIdPlace::kHeight);
@@ -794,6 +821,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
     recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
     element.AddChild(recordLog);
+    // The player's flag in the left column, which looks as the player's flag stands.
+    element.AddChild(PlayerFlagElement());
     ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
     progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
@@ -900,8 +929,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     messages.x = MessageListPlace::kX - GamePanelPlace::kX;
     messages.y = MessageListPlace::kY - GamePanelPlace::kY;
     element.AddChild(messages);
+    // The countdown bar, hidden until the scripts start it.
+    element.AddChild(CountdownBarElement(layout, dataVersion));
     // A larger window: the panel grows with it, its right column and bottom rows follow the edges.
     AnchorChildrenToEdges(element);
+    // The try-on dialog keeps its place: the offer's scenario measures it there.
+    AddTryOnDialogData(layout, dataVersion);
+    element.AddChild(TryOnDialog());
     panel->AddElement(element);
     {
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -1135,6 +1169,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kAlertCountPicture, AlertTrayPlace::kCountColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RadarPlace::kDestinationPicture,
+                                                                     RadarPlace::kDestinationColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
@@ -1473,7 +1509,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+                                                            {kTargetItemLayoutKey, kTargetItemLayout},
+                                                            {kEntityInfoLayoutKey, kEntityInfoLayout},
+                                                            {kTallyLayoutKey, kTallyLayout},
+                                                            {kContainerLayoutKey, kContainerLayout}});
 }
 
 } // namespace testworld

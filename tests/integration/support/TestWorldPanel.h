@@ -148,8 +148,23 @@ struct RadarPlace {
     // image of kTileColour, kTileScale pixels per metre), so the radar reads kTileRecords records.
     static constexpr std::uint32_t kTileColour = 0xFF50A050, kTileRecords = 9;
     static constexpr float kTileScale = 0.5f;
+    static constexpr int kTileGridSide = 3 * 96; // three landblocks of 192 units at kTileScale
+    // The marker types the radar shows: the dots of the entities it tracks (both kinds of them).
+    static constexpr PropertyID kAllowedTypes = 0x10000240;
+    static constexpr std::uint64_t kDotTypes = (std::uint64_t{8} << 32) | 2;
     // The markers' element and its tooltip child, and the dot's picture.
     static constexpr std::uint32_t kMarker = 0x10000842, kMarkerTip = 0x10000843, kMarkerPicture = 0x41000EE1;
+    static constexpr int kMarkerSide = 6;
+    // The destination marker in the radar's top right corner, a square of its own colour: the
+    // player's tracked record (RecordTrackerPlace::kTrackedRecord, also on the player's tracked
+    // list) has one point, at the camp fire, with a negative radius, so the marker shows while
+    // the player stands within 80 units of the fire although the layout gives the radar no range.
+    static constexpr std::uint32_t kDestinationMarker = 0x10001E10, kDestinationPicture = 0x41000EE2;
+    // A light green, apart from the tunic's magenta, the boxes' red and the markers' blue that the
+    // scenarios look for on the whole screen.
+    static constexpr std::uint32_t kDestinationColour = 0xFF80FF80;
+    static constexpr int kDestinationSide = 10, kDestinationInset = 4;
+    static constexpr float kDestinationRadius = -1.0f;
 };
 // A tracked-id indicator right of the radar: its kind (kKind, from the layout) makes it ask the
 // scripts for the player's tracked id and tracking flag. The data set has no such script, so the

@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/component/reward/RewardEntries.h"
 #include "game/client/ui/component/reward/RewardEntryElement.h"
+#include "game/client/ui/elements/panels/SummaryPanelRows.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
@@ -23,7 +24,8 @@ namespace {
 
 constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
               kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343,
-              kRecordLogEntryPicture = 0x41000344;
+              kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345,
+              kRewardAlternativePicture = 0x41000348;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -71,6 +73,22 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
                           P::kEntryHeight));
     reward.AddChild(slot);
     entries->AddElement(reward);
+    // The further reward value: the summary rows' third count, a strip of its colour with the
+    // value's text.
+    ElementDesc further = Element(SummaryPanelRows::kCountC, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* furtherImage = new SetImageAction();
+    furtherImage->image = kRewardFurtherPicture;
+    further.actions.push_back(furtherImage);
+    further.AddChild(Element(SummaryPanelRows::kCountCText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(further);
+    // The second alternative value: the summary rows' second count, a strip of its colour with
+    // the value's text.
+    ElementDesc alternative = Element(SummaryPanelRows::kCountB, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* alternativeImage = new SetImageAction();
+    alternativeImage->image = kRewardAlternativePicture;
+    alternative.actions.push_back(alternativeImage);
+    alternative.AddChild(Element(SummaryPanelRows::kCountBText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(alternative);
     // The record log's entry: a strip of its colour, the record's name in its text child.
     ElementDesc logEntry = Element(RecordLogPanel::kOpenEntry, kRecordLogEntryClass, 0, 0, RecordLogPlace::kWidth,
                                    RecordLogPlace::kHeight);
@@ -93,6 +111,9 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordDetailsRewardIcon, P::kRewardIconColour, 16, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRecordLogEntryPicture, RecordLogPlace::kEntryColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRewardAlternativePicture, P::kAlternativeColour, 32, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)

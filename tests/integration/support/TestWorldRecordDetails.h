@@ -1,6 +1,7 @@
 // The test world's record details: the panel's record details view stands in the world's left
 // half with its entry list, and the layout its entries come from (layout key 0x1000003F) gives
-// the record's title line, its rewards header and its item rewards' entry. The view names its record in the layout (the
+// the record's title line, its rewards header, its item rewards' entry and the count entries of
+// the second alternative and the further reward value. The view names its record in the layout (the
 // test world's trial, a record whose data object gives its name); it lists nothing until the
 // player's record notice names that record, which "/trial" has the scripts raise.
 #pragma once
@@ -18,7 +19,7 @@ struct RecordDetailsPlace {
     static constexpr std::uint32_t kRecord = 0x70000F90, kRecordData = 0x79000F90;
     static constexpr char16_t kName[] = u"Trial of Embers";
     // The view and its entry list, within the panel, which fills the window from its corner.
-    static constexpr int kX = 230, kY = 300, kWidth = 180, kHeight = 60;
+    static constexpr int kX = 230, kY = 300, kWidth = 180, kHeight = 96;
     // Each entry is a strip of its own colour across the list.
     static constexpr int kEntryHeight = 18;
     static constexpr std::uint32_t kTitleColour = 0xFFB040C0;  // an opaque violet
@@ -32,6 +33,16 @@ struct RecordDetailsPlace {
     // The reward item's icon, drawn in the item slot at the entry's start.
     static constexpr std::uint32_t kRewardIconColour = 0xFF20C0B0; // an opaque teal
     static constexpr std::int32_t kRewardQuantity = 2;
+    // The record scripts' reward description gives a further value, which the view lists under
+    // the rewards header, before the record's item rewards, on the summary rows' third count entry
+    // ("Renown 12").
+    static constexpr std::int32_t kFurtherValue = 12;
+    static constexpr std::uint32_t kFurtherColour = 0xFF8030A0; // an opaque purple
+    // It gives the second of its two alternative values as well (the record scripts do not say
+    // the first applies), which the view lists right under the rewards header on the summary
+    // rows' second count entry ("Standing 5").
+    static constexpr std::int32_t kAlternativeValue = 5;
+    static constexpr std::uint32_t kAlternativeColour = 0xFFE05030; // an opaque orange-red
 };
 
 // The panel's record log below the details view: the trial is of its category and may be listed,

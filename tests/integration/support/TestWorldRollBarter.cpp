@@ -18,6 +18,7 @@
 #include "game/client/notice/EventMessage.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -37,7 +38,7 @@ constexpr PropertyID kRollPeriod = 0x100055D7, kRollPeriodFactor = 0x100055D5, k
 constexpr std::uint32_t kRollSlotClass = 0x10000081;
 constexpr std::uint32_t kRollTitle = 0x10000FD0, kBarterPanelTitle = 0x10000FD1;
 constexpr std::uint32_t kRollPlainType = 14, kRollTextType = 16, kRollButtonType = 9, kRollListType = 10;
-constexpr PropertyID kRollBarterPageSize = 0x100037C0;
+constexpr PropertyID kRollBarterPageSize = 0x100037C0, kRollChoiceData = 0x10005672;
 
 void RollPicture(ElementDesc& desc, DID picture)
 {
@@ -63,6 +64,8 @@ void AddRollWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     using Row = RollRowFrame;
     for (PropertyID id : {kRollPeriod, kRollPeriodFactor, kRollDuration})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Float}});
+    if (MasterProperty::Get()->FindDefinition(kRollChoiceData) == nullptr)
+        AddMasterDefinitions(layout, {{kRollChoiceData, PropertyType::UInt32}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kRollLayout);
     ElementDesc window = Element(F::kWindow, kRollPlainType, F::kLayoutX, F::kLayoutY, F::kWidth, F::kHeight);
@@ -70,9 +73,13 @@ void AddRollWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     window.properties.SetFloat(kRollPeriod, Row::kPeriod);
     window.properties.SetFloat(kRollPeriodFactor, Row::kPeriodFactor);
     window.properties.SetFloat(kRollDuration, Row::kDuration);
-    ElementDesc title = Element(kRollTitle, kRollTextType, 10, 8, 140, 18);
+    ElementDesc title = Element(kRollTitle, kRollTextType, 10, 8, F::kTakeX - 10, 18);
     SetText(title, u"Item roll");
     window.AddChild(title);
+    ElementDesc take = Element(F::kTake, kRollButtonType, F::kTakeX, F::kTakeY, F::kTakeWidth, F::kTakeHeight);
+    SetText(take, u"Take");
+    take.properties.SetUInt(kRollChoiceData, TradeRoleList::kRollChoice);
+    window.AddChild(take);
     ElementDesc close = Element(F::kClose, kRollButtonType, F::kWidth - 28, 8, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);
@@ -171,7 +178,10 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
         if (MasterProperty::Get()->FindDefinition(definition.first) == nullptr)
             AddMasterDefinitions(layout, {definition});
     PropertyValue values(kListValues);
-    for (std::uint32_t id : {TradeRoleList::kRollNotice, TradeRoleList::kGameRollNotice}) {
+    std::vector<std::uint32_t> tradeIds{TradeRoleList::kRollNotice, TradeRoleList::kGameRollNotice};
+    tradeIds.resize(kTradeNoticeRoleCount + kTradeScriptRoleCount, 0);
+    tradeIds[kTradeNoticeRoleCount + static_cast<std::size_t>(TradeScriptRole::RollChoice)] = TradeRoleList::kRollChoiceScript;
+    for (std::uint32_t id : tradeIds) {
         PropertyValue value(kListValue);
         value.SetUInt(id);
         EXPECT_TRUE(values.Append(value));
@@ -195,6 +205,7 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     controlledIds[static_cast<std::size_t>(ControlledRole::LauncherMoved)] = C::kLauncherMoved;
     controlledIds[static_cast<std::size_t>(ControlledRole::LauncherShot)] = C::kLauncherShot;
     controlledIds[static_cast<std::size_t>(ControlledRole::MarkerDone)] = C::kMarkerDone;
+    controlledIds[static_cast<std::size_t>(ControlledRole::InfoOpen)] = C::kInfoOpen;
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillScripts), std::end(C::kSkillScripts));
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillFields), std::end(C::kSkillFields));
     PropertyValue controlledValues(kListValues);
@@ -279,21 +290,24 @@ NetMessage* TestWorldRollNotice()
 
 bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
 {
-    if (typeId != Msg_30000038::kTypeId) return false;
-    auto* message = new Msg_30000038();
-    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
-    HRESULT status = E_FAIL;
-    message->SetPackedData(&status, slice, true, true);
-    const bool asked = SUCCEEDED(status) && message->word == scripts::kRollRequestWord &&
-                       message->text == RefWString(scripts::kRollCommand);
-    message->Release();
-    return asked;
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kRollRequestWord &&
+           text == RefWString(scripts::kRollCommand);
+}
+
+bool IsTestWorldRollChoice(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == TradeRoleList::kRollChoice;
 }
 
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
 {
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         if (IsTestWorldRollRequest(typeId, packed)) server.Send(TestWorldRollNotice());
+        else if (IsTestWorldInfoRequest(typeId, packed)) server.Send(TestWorldInfoOpenNotice());
     });
 }
 

@@ -1,5 +1,7 @@
 // The test world's item roll window (layout key 0x100000F7) and the root's barter panel (layout
-// key 0x100000F0). Z toggles the game-roll window: it shows empty, with its choice frame; "/barter"
+// key 0x100000F0). Z toggles the game-roll window: it shows empty, with its choice frame; once a
+// roll stopped, its take button hands the choice to the roll choice script, which tells the
+// server; "/barter"
 // asks for the barter panel by its element, as the store bar's button does. The root's item
 // search panel (key 0x100000F4) and store bar (key 0x100000EF) are made from layouts too, hidden.
 #pragma once
@@ -29,6 +31,10 @@ struct RollWindowFrame {
     static constexpr std::uint32_t kColour = 0xF0903020; // a dark rust red, mostly opaque
     static constexpr int kChooseX = 10, kChooseY = 34, kChooseWidth = 180, kChooseHeight = 60;
     static constexpr std::uint32_t kChooseColour = 0xFFE0C020; // an opaque yellow
+    // The first choice group's take button, in the title bar beside the close button: its data
+    // is the choice the window hands to the roll choice script.
+    static constexpr std::uint32_t kTake = 0x1000368C;
+    static constexpr int kTakeX = 120, kTakeY = 8, kTakeWidth = 50, kTakeHeight = 20;
 };
 
 // The strip's rows (made from the roll window's layout): the result's row and the others, each
@@ -72,6 +78,9 @@ struct StoreBarFrame {
 struct TradeRoleList {
     static constexpr std::uint32_t kKey = 0x3F0;
     static constexpr std::uint32_t kRollNotice = 0x7E5103F0, kGameRollNotice = 0x7E5103F1;
+    // The roll choice script (the last of the script roles; the barter's and the store's have
+    // none) and the choice the take button carries.
+    static constexpr std::uint32_t kRollChoiceScript = 0x0E7E0001, kRollChoice = 0x7E5103F4;
 };
 
 void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
@@ -80,6 +89,8 @@ void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t 
 std::vector<std::uint8_t> TestWorldRollBlock();
 // The roll command's request (client message 0x30000038 with the roll word and text).
 bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+// The roll choice script's report to the server: the same message with the choice as its word.
+bool IsTestWorldRollChoice(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 
 } // namespace testworld
 
@@ -93,8 +104,9 @@ namespace testworld {
 
 // The server's notice message (EventMessage) with the game roll; the server releases it.
 NetMessage* TestWorldRollNotice();
-// Has the server answer each roll request with the roll notice, as a game server would (the
-// test world's one client-message handler; set before the server starts).
+// Has the server answer each roll request with the roll notice and each info request with the
+// entity info panel's opening notice, as a game server would (the test world's one
+// client-message handler; set before the server starts).
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server);
 
 } // namespace testworld

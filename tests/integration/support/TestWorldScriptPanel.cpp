@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -368,14 +369,10 @@ void QueueTestWorldOperateStart(testsupport::TestWorldServer& server)
 void AnswerTestWorldSkillUses(testsupport::TestWorldServer& server)
 {
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
-        if (typeId != Msg_30000038::kTypeId) return;
-        auto* message = new Msg_30000038();
-        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
-        HRESULT status = E_FAIL;
-        message->SetPackedData(&status, slice, true, true);
-        const bool use = SUCCEEDED(status) && message->text == RefWString(kSkillUseText);
-        message->Release();
-        if (use) server.Send(WalkerNotice(ControlledRoleList::kSkillRefresh), kFirstCharacter);
+        std::uint32_t word = 0;
+        RefWString text;
+        if (ReadScriptTextMessage(typeId, packed, word, text) && text == RefWString(kSkillUseText))
+            server.Send(WalkerNotice(ControlledRoleList::kSkillRefresh), kFirstCharacter);
     });
 }
 

@@ -77,8 +77,8 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
 PropertyCollection TestWorldSkillRecord(std::size_t index);
 
 // The controlled entity panels' role list (the game UI's keyed list 0x3F8): arbitrary notice ids
-// for the operate start and end and the launcher's three notices (moved, shot, a retired marker
-// done), the other notice roles without an id; then the skill scripts of
+// for the operate start and end, the launcher's three notices (moved, shot, a retired marker
+// done) and the entity info panel's opening, the other notice roles without an id; then the skill scripts of
 // the test world's skill package (function n files the script of role n - 1: state, may use,
 // range, use, toggle off, cooldown, group cooldown, induction), of which range, toggle off and the
 // group cooldown are not filed; then the property ids of the skill records' fields.
@@ -87,6 +87,8 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kOperateStart = 0x7E0C0410, kOperateEnd = 0x7E0C0411;
     static constexpr std::uint32_t kSkillRefresh = 0x7E0C0463;
     static constexpr std::uint32_t kLauncherMoved = 0x7E0C0440, kLauncherShot = 0x7E0C0441, kMarkerDone = 0x7E0C0442;
+    // The entity info panel's opening notice (the server's answer to "/info").
+    static constexpr std::uint32_t kInfoOpen = 0x7E0C0420;
     static constexpr std::uint32_t kNoticeRoles = 20;
     static constexpr std::uint32_t kSkillPackage = 0x0EDE;
     static constexpr std::uint32_t kStateFunction = 1, kCanUseFunction = 2, kUseFunction = 4, kCooldownFunction = 6,
@@ -100,8 +102,8 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kSkillFields[10] = {0x7E0C0450, 0x7E0C0451, 0x7E0C0452, 0x7E0C0453, 0x7E0C0454,
                                                        0x7E0C0455, 0x7E0C0456, 0x7E0C0457, 0x7E0C0458, 0x7E0C0459};
     static constexpr std::uint32_t kWatchedProperty = 0x7E0C045A;
-    // The roles the list names: the six notices, five scripts and the ten fields.
-    static constexpr int kNamedNotices = 3 + 3;
+    // The roles the list names: the seven notices, five scripts and the ten fields.
+    static constexpr int kNamedNotices = 3 + 3 + 1;
     static constexpr int kNamed = kNamedNotices + 5 + 10;
     static constexpr int kNoticeDecoders = kNamedNotices;
 };

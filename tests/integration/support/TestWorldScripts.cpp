@@ -1,6 +1,12 @@
 #include "integration/support/TestWorldScripts.h"
 
+#include "integration/support/TestWorldQuickSlots.h"
+
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -12,6 +18,7 @@
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/TestWorldTryOnDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +51,16 @@
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/content/ContentFiles.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldTexts.h"
 #include "support/script/ScriptAssembler.h"
@@ -174,12 +185,16 @@ constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
 // The offer notice (the offering object, the record, two words unused here), and the notice that
 // an NPC opens its offers.
 constexpr std::uint32_t kOfferNotice = 0x07890001, kNpcOffersNotice = 0x01300005;
+// The offer window fills its record through package 0x0786's function 2.
+constexpr std::uint32_t kOfferRecordPackage = 0x0786, kOfferRecordFunction = 2;
 constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
 // set's Shortcut records (value type 454), through the record's type and DataID setters and the
 // array's append.
 constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
+// Its function 6 uses a quick slot (the slot, -1): the server hears the slot with the line.
+constexpr std::uint32_t kQuickSlotUseFunction = 6;
 constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
@@ -359,6 +374,19 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// The records package's "a record's destination points" (function 0x7D: the record, the map of
+// position objects to radii), the native that gives an object's position (its instance id, the
+// position) and the insert of a map keyed by position objects (the map, the key, the value).
+constexpr std::uint32_t kDestinationPointsFunction = 0x7D;
+constexpr std::uint32_t kPositionOfObject = 0x00990007, kPositionMapInsert = 0x0CBD0001, kPositionType = 160;
+// The player's destination switches (both read with its class's values) and its tracked list,
+// whose entries name a record.
+constexpr PropertyID kDestinationsAllowed = 0x10002A3B, kDestinationsOn = 0x10002B8F;
+constexpr PropertyID kTrackedList = 0x10000291, kTrackedListEntry = 0x10000292, kTrackedListRecord = 0x100001AB;
+// Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
+// the description's native that sets its further value (the description, the value).
+constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010,
+                        kSetRewardSecondAlternative = 0x0E0F000D;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -423,6 +451,51 @@ constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 constexpr std::uint32_t kGroundNames = kRewardItemNameString + 1;
 constexpr std::uint32_t kAskForGround = 0x0E5A0001;
 constexpr std::uint16_t kSixArguments = 6 * 8;
+// The try-on command's name and its offer's title follow it. The native of the choice offer
+// notice (0x100000FB) and the native that copies a data object's value into a property value.
+constexpr std::uint32_t kTryOnNames = kGroundNames + 1;
+constexpr std::uint32_t kTryOnTitleString = kTryOnNames + 1;
+constexpr std::uint32_t kChoiceOfferNotice = 0x013E0007, kCopyObjectValue = 0x00340003;
+constexpr std::uint16_t kChoiceOfferArgumentSlots = 15 * 8;
+// The line a used quick slot says follows it.
+constexpr std::uint32_t kQuickSlotUsedString = kTryOnTitleString + 1;
+// The confirm command's name, its question and its answer's line follow it; the native that asks
+// the question, and the player's answer to it (function 6 of the targeting package: the player,
+// the answer).
+constexpr std::uint32_t kConfirmNames = kQuickSlotUsedString + 1;
+constexpr std::uint32_t kConfirmQuestionString = kConfirmNames + 1;
+constexpr std::uint32_t kConfirmAnsweredString = kConfirmQuestionString + 1;
+constexpr std::uint32_t kConfirmQuestionNative = 0x01670003;
+constexpr std::uint32_t kConfirmAnswerFunction = 6;
+// The hand-over command's name follows the confirm command's answer; the target item panel's open notice and the 64-bit
+// list's append (a native's first argument is the last one pushed: the list, then the value).
+constexpr std::uint32_t kHandOverNames = kConfirmAnsweredString + 1;
+constexpr std::uint32_t kInfoNames = kHandOverNames + 1;
+constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
+constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
+// The countdown command's name and the bar's label follow the info command's name; the native of
+// the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
+// drains, the label).
+constexpr std::uint32_t kCountdownNames = kInfoNames + 1;
+constexpr std::uint32_t kCountdownLabelString = kCountdownNames + 1;
+constexpr std::uint32_t kCountdownStartNotice = 0x01580001;
+// The tally command's name follows the countdown bar's label. The player's tally partner (an
+// instance id), the native of the tally's entry notice (0x1000004C on the player: the entry) and
+// the tally's factor (function 0x44 of the reward package).
+constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
+constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
+constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
+constexpr std::uint32_t kTallyFactorFunction = 0x44;
+// The slots command's name follows the tally command's. The natives of the open slots' notice
+// (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
+// entity package's answer that the player may see the slots' content (function 0x53).
+constexpr std::uint32_t kSlotsNames = kTallyNames + 1;
+constexpr std::uint32_t kOpenSlotsNotice = 0x08660001, kSlotWindowNotice = 0x0866000E;
+constexpr std::uint32_t kPlayerSeesSlotsFunction = 0x53;
+// The chest command's name follows the slots command's; the native of the container window's
+// opening notice (0x1000014D: the object, the container kind).
+constexpr std::uint32_t kChestNames = kSlotsNames + 1;
+constexpr std::uint32_t kContainerOpenNotice = 0x014B0001;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -666,7 +739,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // does not list.
 struct CreationFunctions {
     std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
-    std::uint32_t stage;
+    std::uint32_t stage, raceModel;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -771,6 +844,9 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-6);
     as.PushInt(CharacterStage::kCameraRole).StoreReference(-8);
     as.PushInt(1).Op(17);
+    // (a race, a variant): every race's model on the creation pages is the player's description.
+    at.raceModel = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(world::kPlayerDescription)).Op(17);
     return at;
 }
 
@@ -916,6 +992,19 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
     as.AddString(kGroundCommand);
+    as.AddString(kTryOnCommand);
+    as.AddString(TryOnDialogFrame::kTitleText);
+    as.AddString(kQuickSlotUsedText);
+    as.AddString(kConfirmCommand);
+    as.AddString(kConfirmQuestionText);
+    as.AddString(kConfirmAnsweredText);
+    as.AddString(kHandOverCommand);
+    as.AddString(kInfoCommand);
+    as.AddString(kCountdownCommand);
+    as.AddString(kCountdownLabel);
+    as.AddString(kTallyCommand);
+    as.AddString(kSlotsCommand);
+    as.AddString(kChestCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -954,6 +1043,14 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
     RegisterCommand(as, kGroundNames, kGroundFunction);
+    RegisterCommand(as, kTryOnNames, kTryOnFunction);
+    RegisterCommand(as, kConfirmNames, kConfirmFunction);
+    RegisterCommand(as, kHandOverNames, kHandOverFunction);
+    RegisterCommand(as, kInfoNames, kInfoFunction);
+    RegisterCommand(as, kCountdownNames, kCountdownFunction);
+    RegisterCommand(as, kTallyNames, kTallyFunction);
+    RegisterCommand(as, kSlotsNames, kSlotsFunction);
+    RegisterCommand(as, kChestNames, kChestFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1009,6 +1106,86 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushFloat(1.0f).PushFloat(kGroundTargetReach).PushFloat(0.0f).PushInt(0).PushInt(0).PushInt(1);
     as.CallNative(kAskForGround, kSixArguments).Op(10);
     as.Op(19);
+    // "tryon": the walker offers the choice of outfits. Locals: 0 the offer's object, 1 its
+    // properties, 2 a choice bag, 3 the bags, 4 the offer's (no) records, 5 the title, 6 an empty
+    // text, 7 the (no) keyed texts. A native's first argument is the last one pushed.
+    const std::uint32_t tryOn = as.Here();
+    as.Enter(8, 3);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kOfferObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 0).CallNative(kCopyObjectCollection, kOneArgument).OpS(72, 1);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 3);
+    for (std::uint32_t bag : {TryOnDialogFrame::kCommonBag, TryOnDialogFrame::kCloakBag}) {
+        as.Op(14).Word(kPropertyValueType).OpS(72, 2);
+        as.OpS(67, 2).PushInt(static_cast<std::int32_t>(bag)).OpS(67, 0);
+        as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+        as.OpS(67, 2).OpS(67, 3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.Op(14).Word(kHandleArrayType).OpS(72, 4);
+    LiteralTextInto(as, kTryOnTitleString, 5);
+    as.Op(14).Word(kStringInfoType).OpS(72, 6);
+    as.Op(14).Word(kGroupMapType).OpS(72, 7);
+    // The keyed texts, the second and first texts, the kinds (none), the count, the third text,
+    // an object, the records, the bags, the properties, the title, the model and the offer's id.
+    as.OpS(67, 7).OpS(67, 6).OpS(67, 6).PushInt(0).PushInt(0).PushInt(2).OpS(67, 6).OpS(67, 6);
+    as.OpS(67, 4).OpS(67, 3).OpS(67, 1).OpS(67, 5);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kModelObject));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kChoiceOfferNotice, kChoiceOfferArgumentSlots).Op(10);
+    as.Op(19);
+    // "confirm": the game asks the player its question (local 0: the text).
+    const std::uint32_t confirm = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kConfirmQuestionString, 0);
+    as.OpS(67, 0).CallNative(kConfirmQuestionNative, kOneArgument).Op(10);
+    as.Op(19);
+    // (the player, the answer): the server hears the answer with its line (a native's first
+    // argument is the last one pushed).
+    const std::uint32_t confirmAnswer = as.Here();
+    as.Enter(0, 2).Op(15).Word(kConfirmAnsweredString).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
+    // "handover": the target item panel opens on the player's own character.
+    const std::uint32_t handOver = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTargetItemNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // "info" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t info = as.Here();
+    as.Enter(0, 3).Op(15).Word(kInfoNames).PushInt(static_cast<std::int32_t>(kInfoRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "countdown" starts the game panel's countdown bar draining under its label (local 0); its
+    // stamp is the start of the game's clock.
+    const std::uint32_t countdown = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kCountdownLabelString, 0);
+    as.OpS(67, 0).PushInt(1).PushFloat(CountdownBarPlace::kSeconds).PushDouble(0.0);
+    as.PushInt(static_cast<std::int32_t>(CountdownBarPlace::kBar)).CallNative(kCountdownStartNotice, kSixArgumentSlots);
+    as.Op(10).Op(19);
+    // "tally" names the walking character as the player's tally partner, which opens the item
+    // tally window, then adds the tally's entries on the player.
+    const std::uint32_t tally = as.Here();
+    as.Enter(0, 3);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(static_cast<std::int32_t>(kTallyPartnerProperty));
+    as.Op(69).CallNative(kSetInstanceProperty, kFourArguments);
+    for (const TallyEntry& entry : kTallyEntries)
+        as.PushInt(static_cast<std::int32_t>(entry.id)).Op(69).CallNative(kTallyEntryNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "slots" has the scripts report the open slots, then open the slot marker window on one.
+    const std::uint32_t slots = as.Here();
+    as.Enter(0, 3).CallNative(kOpenSlotsNotice, 0).Op(10);
+    as.PushInt(SlotMarkerFrame::kOpenedSlot).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kSlotWindowNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "chest" opens the walking character's contents in the container window.
+    const std::uint32_t chest = as.Here();
+    as.Enter(0, 3).PushInt(ContainerFrame::kKind).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kContainerOpenNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // (self): the player may see the slots' content.
+    const std::uint32_t playerSeesSlots = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // The tally's factor: each entry counts its value.
+    const std::uint32_t tallyFactor = as.Here();
+    as.Enter(0, 0).PushFloat(1.0f).Op(17);
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1033,6 +1210,22 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kNpcOffersNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // (the record's id, the record's reference): the offered record's name and description, as
+    // texts of a string table, its count and its cost; true. Local 0: a text.
+    const std::uint32_t offerRecord = as.Here();
+    as.Enter(1, 3);
+    constexpr std::uint32_t kSetTokenAndTable = 0x00C7000C, kSetRecordName = 0x078F0004, kSetRecordText = 0x078F0006;
+    constexpr std::uint32_t kSetRecordCount = 0x078F000A, kSetRecordCost = 0x078F000C;
+    for (const auto& [token, setter] : {std::pair{kOfferRecordNameToken, kSetRecordName},
+                                        std::pair{kOfferRecordTextToken, kSetRecordText}}) {
+        as.Op(14).Word(kStringInfoType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kOfferRecordTable)).PushInt(static_cast<std::int32_t>(token)).OpS(67, 0);
+        as.CallNative(kSetTokenAndTable, kThreeArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(setter, kTwoArguments);
+    }
+    as.PushInt(kOfferRecordCount).LoadReference(-3).CallNative(kSetRecordCount, kTwoArguments);
+    as.PushInt(kOfferRecordCost).LoadReference(-3).CallNative(kSetRecordCost, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "watch": the walking character joins the player's watch list under its name (a native's
     // first argument is the last one pushed: the player, the id, the name). Local 0: the name.
     const std::uint32_t watch = as.Here();
@@ -1151,6 +1344,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
+    // (the record, the reward description's reference): every record's description gives the
+    // further value, RecordDetailsPlace::kFurtherValue, and the second alternative value,
+    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed:
+    // the description, the value).
+    const std::uint32_t recordRewards = as.Here();
+    as.Enter(0, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
+    as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+    as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
+    as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
+    as.Op(19);
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
@@ -1219,6 +1422,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t roll = as.Here();
     as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the choice): the roll window's choice goes to the server (the word: the choice; the text:
+    // the roll command's name).
+    const std::uint32_t rollChoice = as.Here();
+    as.Enter(0, 1).Op(15).Word(kRollNames).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the player, the partner as two slots): the player's yes opens the trade with the walker,
     // the player now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
@@ -1406,6 +1613,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
     as.Bind(noEntity);
     as.PushInt64(0).Op(18);
+    // (self, the list's reference): the target item panel's candidates, appended to the caller's
+    // list of 64-bit ids.
+    const std::uint32_t targetItemCandidates = as.Here();
+    as.Enter(0, 3);
+    for (const BagItem* item : kTargetItemCandidates) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-3);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (the candidate, the target): every hand-over is taken.
+    const std::uint32_t handOverItem = as.Here();
+    as.Enter(0, 4).PushInt(1).Op(17);
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
@@ -1537,11 +1756,27 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
     as.Op(19);
 
+    // (the record, the points' reference): every record's one point is the camp fire's place,
+    // with a negative radius (an area around it); true. Local 0: the position.
+    const std::uint32_t destinationPoints = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPositionType).OpS(72, 0);
+    as.OpS(67, 0).PushInt64(std::bit_cast<std::int64_t>(content::kCampfire));
+    as.CallNative(kPositionOfObject, kThreeArguments).Op(10);
+    as.PushInt(std::bit_cast<std::int32_t>(RadarPlace::kDestinationRadius)).OpS(67, 0).LoadReference(-3);
+    as.CallNative(kPositionMapInsert, kThreeArguments).Op(10);
+    as.PushInt(1).Op(17);
+
     // (the columns' reference): the scoreboard has one column, the score; true.
     const std::uint32_t scoreboardColumns = as.Here();
     as.Enter(0, 2).Op(14).Word(kColumnRecordType).PushInt(static_cast<std::int32_t>(ScoreboardFrame::kScoreColumn));
     as.LoadReference(-2).CallNative(kColumnMapInsert, kThreeArguments).Op(10);
     as.PushInt(1).Op(17);
+
+    // (the slot, -1): the server hears the used slot and its line (a native's first argument is
+    // the last one pushed).
+    const std::uint32_t quickSlotUse = as.Here();
+    as.Enter(0, 2).Op(15).Word(kQuickSlotUsedString).OpS(67, -1).CallNative(kSendTextMessage, kTwoArguments);
+    as.Op(19);
 
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
@@ -1627,9 +1862,10 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
+                  countdown, tally, slots, chest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1649,6 +1885,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 2).Op(14).Word(kStringObjectType).OpS(72, 0);
     as.OpS(67, 0).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
+    // (the item): every item asks before it is used.
+    const std::uint32_t itemAsksFirst = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -1663,11 +1902,14 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        std::vector<std::int16_t> exports(
+            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction}) + 1, -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
-        as.SetClass(kRecordPackage,
-                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+        exports[kDestinationPointsFunction] = 2;
+        exports[kRecordRewardsFunction] = 3;
+        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                                     {playerRecords, questPageText, destinationPoints, recordRewards}, exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
@@ -1709,6 +1951,7 @@ std::vector<std::uint8_t> ProgramImage()
                                        {skillIdle, skillUsable, skillUse, skillCooldown, skillInduction}, exports});
     }
     package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
+    package(kOfferRecordPackage, kOfferRecordFunction, offerRecord);
     {
         std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);
         exports[kBarterCategoriesFunction] = 0;
@@ -1734,8 +1977,23 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kChatTypesFunction] = 1;
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
-    package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
-    package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    {
+        std::vector<std::int16_t> exports(kQuickSlotUseFunction + 1, -1);
+        exports[kShortcutSetFunction] = 0;
+        exports[kQuickSlotUseFunction] = 1;
+        as.SetClass(kShortcutSetPackage, {static_cast<std::int16_t>(kShortcutSetPackage), {}, {},
+                                          {shortcutSet, quickSlotUse}, exports});
+    }
+    package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        std::vector<std::int16_t> exports(std::max(kHandOverItemFunction, kPlayerSeesSlotsFunction) + 1, -1);
+        exports[kEntityOfKindFunction] = 0;
+        exports[kCandidatesFunction] = 1;
+        exports[kHandOverItemFunction] = 2;
+        exports[kPlayerSeesSlotsFunction] = 3;
+        as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
+                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots}, exports});
+    }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
@@ -1751,7 +2009,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
-    package(kPluginsLoadedPackage, kPluginsLoadedFunction, pluginsLoaded);
+    {
+        std::vector<std::int16_t> exports(kItemAsksFirstFunction + 1, -1);
+        exports[kPluginsLoadedFunction] = 0;
+        exports[kItemAsksFirstFunction] = 1;
+        as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
+                                            {pluginsLoaded, itemAsksFirst}, exports});
+    }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
@@ -1779,8 +2043,9 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
         rewards[kRewardSourceFunction] = 2;
-        as.SetClass(kRewardPackage,
-                    {static_cast<std::int16_t>(kRewardPackage), {}, {}, {rewardOptions, rewardValue, rewardSource}, rewards});
+        rewards[kTallyFactorFunction] = 3;
+        as.SetClass(kRewardPackage, {static_cast<std::int16_t>(kRewardPackage), {}, {},
+                                     {rewardOptions, rewardValue, rewardSource, tallyFactor}, rewards});
     }
     {
         std::vector<std::int16_t> counts(0xC, -1);
@@ -1800,8 +2065,9 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
-    // The stage of a listed character 0x19 and of the creation pages 0x1A.
+    // The stage of a listed character 0x19 and of the creation pages 0x1A; a race's model 0x16.
     std::vector<std::int16_t> creationExports(0x1B, -1);
+    creationExports[0x16] = 10;
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
@@ -1816,7 +2082,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
-                                    creation.options, creation.stage},
+                                    creation.options, creation.stage, creation.raceModel},
                                    creationExports});
     std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
@@ -1834,8 +2100,9 @@ std::vector<std::uint8_t> ProgramImage()
     targetingExports[1] = 0;
     targetingExports[3] = 1;
     targetingExports[kDismissAlertFunction] = 2;
+    targetingExports[kConfirmAnswerFunction] = 3;
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
-                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert}, targetingExports});
+                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer}, targetingExports});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
@@ -1928,6 +2195,20 @@ PropertyValue PlayerItemCollection()
         EXPECT_TRUE(collection.Append(entry));
     }
     return collection;
+}
+
+// The player's tracked list: the tracked record, as the record tracker also lists it.
+PropertyValue PlayerTrackedList()
+{
+    PropertyValue list(kTrackedList);
+    PropertyValue entry(kTrackedListEntry);
+    PropertyValue record(kTrackedListRecord);
+    EXPECT_TRUE(record.SetUInt(RecordTrackerPlace::kTrackedRecord));
+    PropertyPayload* payload = entry.MakePayloadUnique();
+    EXPECT_NE(payload, nullptr) << "no payload for the tracked list's entry";
+    if (payload != nullptr) payload->SetMember(kTrackedListRecord, record);
+    EXPECT_TRUE(list.Append(entry));
+    return list;
 }
 
 std::vector<std::uint8_t> ScriptObjectOf(DID did, std::int16_t scriptClass, std::uint32_t dataVersion)
@@ -2032,6 +2313,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     // description, from which its body, looks and motion come.
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32},
                                   {kTargetProperty, PropertyType::InstanceID},
+                                  {kTallyPartnerProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
                                   {kSelectableProperty, PropertyType::Bool},
@@ -2041,6 +2323,11 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kAutoCreateTellOption, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
+                                  {kDestinationsAllowed, PropertyType::Bool},
+                                  {kDestinationsOn, PropertyType::Bool},
+                                  {kTrackedList, PropertyType::Array},
+                                  {kTrackedListEntry, PropertyType::Struct},
+                                  {kTrackedListRecord, PropertyType::UInt32},
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
                                   {collections::ItemCollectionPanel::kCollection, PropertyType::Array},
                                   {ItemCollectionData::kEntryStruct, PropertyType::Struct},
@@ -2060,6 +2347,10 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kAutoCreateTellOption, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
+            // The radar points the player at its tracked record.
+            properties.SetBool(kDestinationsAllowed, true);
+            properties.SetBool(kDestinationsOn, true);
+            properties.Set(PlayerTrackedList());
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);
             properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
@@ -2091,6 +2382,23 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
     layout.generalFiles.push_back(content::ContentFile(kSegments, SegmentsObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({SegmentTable::kMappedKey, kSegments});
+}
+
+bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint32_t& word,
+                           RefWString& text)
+{
+    if (typeId != Msg_30000038::kTypeId) return false;
+    auto* message = new Msg_30000038();
+    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    HRESULT status = E_FAIL;
+    message->SetPackedData(&status, slice, true, true);
+    const bool read = SUCCEEDED(status);
+    if (read) {
+        word = message->word;
+        text = message->text;
+    }
+    message->Release();
+    return read;
 }
 
 } // namespace testworld

@@ -10,7 +10,8 @@
 //   225, the walking character's;
 //   470, the targeting package: its members "select" (0x01D60001), which makes an object the
 //        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
-//        the world view's target keys run them on the player;
+//        the world view's target keys run them on the player; its 0x01D60006 takes the player's
+//        answer to the game's confirm question;
 //   and the overhead display's packages: every object with a script takes a plate (0x115),
 //   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
 //   plates fade out kOverheadFadeDiameter away (0x1C4).
@@ -37,7 +38,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/string/RefString.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 
 namespace testworld {
@@ -81,6 +84,11 @@ inline constexpr char16_t kWalletCommand[] = u"wallet";
 inline constexpr std::uint32_t kOfferFunction = (std::uint32_t{224} << 16) | 12;
 inline constexpr char16_t kOfferCommand[] = u"offer";
 inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
+// The offered record as the game scripts describe it (package 0x0786, function 2): its name and
+// description are texts of the slot strings' table (key 0x10000065), then its count and cost.
+inline constexpr std::uint32_t kOfferRecordTable = 0x10000065;
+inline constexpr std::uint32_t kOfferRecordNameToken = 0x0A0FE001, kOfferRecordTextToken = 0x0A0FE002;
+inline constexpr std::int32_t kOfferRecordCount = 3, kOfferRecordCost = 25;
 // "watch" puts the walking character, by name, on the player's entity watch list (notice
 // 0x100002F6 on the player); the watch list package (0x019D) gives the list's capacity (function
 // 0x69) and the player's watch switch (0x100024A4) is on.
@@ -236,6 +244,49 @@ inline constexpr std::uint32_t kGroundFunction = (std::uint32_t{224} << 16) | 39
 inline constexpr char16_t kGroundCommand[] = u"ground";
 inline constexpr std::uint32_t kGroundMarkerKey = 0x10000042;
 inline constexpr float kGroundTargetReach = 40.0f;
+// "tryon": the walking character offers the player a choice of outfits (notice 0x100000FB through
+// its native 0x013E0007): the try-on dialog's offer, whose model names a property object and
+// whose object holds the choices.
+inline constexpr std::uint32_t kTryOnFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kTryOnCommand[] = u"tryon";
+// "confirm" has the game ask the player a question (notice 0x100001CF through its native
+// 0x01670003), which the in-game root opens as its confirm dialog; the player's answer reaches
+// the player's answer script (0x01D60006), which tells the server the answer (1 yes, 0 no) with
+// kConfirmAnsweredText (client message 0x30000038).
+inline constexpr std::uint32_t kConfirmFunction = (std::uint32_t{224} << 16) | 42;
+inline constexpr char16_t kConfirmCommand[] = u"confirm";
+inline constexpr char16_t kConfirmQuestionText[] = u"Ring the bell";
+inline constexpr char16_t kConfirmAnsweredText[] = u"bell answered";
+// "handover" opens the target item panel on the player's own character (notice 0x100004E6 through
+// its native 0x08660020); the entity package (0x084A) gives the panel its candidates (function
+// 0xAD: kTargetItemCandidates) and takes the hand-over of one (0xAE answers yes).
+inline constexpr std::uint32_t kHandOverFunction = (std::uint32_t{224} << 16) | 43;
+inline constexpr char16_t kHandOverCommand[] = u"handover";
+// "info" asks the server for the entity info panel (client message 0x30000038 with kInfoRequestWord
+// and the command's name); the server answers with the panel's opening notice.
+inline constexpr std::uint32_t kInfoFunction = (std::uint32_t{224} << 16) | 44;
+inline constexpr char16_t kInfoCommand[] = u"info";
+inline constexpr std::uint32_t kInfoRequestWord = 0x7E5103F5;
+// "countdown" has the countdown bar's start notice (0x100001DC through its native 0x01580001)
+// name the game panel's bar: it shows, its label reads kCountdownLabel and its meter drains over
+// CountdownBarPlace::kSeconds.
+inline constexpr std::uint32_t kCountdownFunction = (std::uint32_t{224} << 16) | 45;
+inline constexpr char16_t kCountdownCommand[] = u"countdown";
+// "tally" names the walking character as the player's tally partner (the player's 0x10000B18,
+// written by the scripts): the item tally window opens for it, titled with its name, and the
+// scripts add the entries of kTallyEntries (notice 0x1000004C through its native 0x01640006).
+inline constexpr std::uint32_t kTallyFunction = (std::uint32_t{224} << 16) | 46;
+inline constexpr char16_t kTallyCommand[] = u"tally";
+// "slots" has the scripts report the open slots (notice 0x10000286 through its native 0x08660001)
+// and open the slot marker window on SlotMarkerFrame::kOpenedSlot (notice 0x100002DE through its
+// native 0x0866000E): its tab strip shows that slot's tab chosen, a marker over each open slot.
+inline constexpr std::uint32_t kSlotsFunction = (std::uint32_t{224} << 16) | 47;
+inline constexpr char16_t kSlotsCommand[] = u"slots";
+// "chest" opens the walking character's contents (notice 0x1000014D through its native
+// 0x014B0001): the container window shows over it, named for it, its take-all button reading
+// "Close", as it holds nothing.
+inline constexpr std::uint32_t kChestFunction = (std::uint32_t{224} << 16) | 48;
+inline constexpr char16_t kChestCommand[] = u"chest";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
@@ -356,11 +407,19 @@ inline constexpr char16_t kChannelLabelName[] = u"Say";
 // and an empty text.
 inline constexpr std::uint32_t kPluginLoadNoticePackage = 0x0C16, kPluginLoadNoticeFunction = 1;
 inline constexpr std::uint32_t kPluginsLoadedPackage = 0x0127, kPluginsLoadedFunction = 0x3E;
+// The same package tells an item slot whether the item asks before it is used (0x01270052: the
+// item): every item of the test world does, so a Ctrl-click on a slot raises its question.
+inline constexpr std::uint32_t kItemAsksFirstFunction = 0x52;
 inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
 void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+// The word and text of the client message the scripts' text native (0x0FE00002) sends (message
+// 0x30000038); false for another message or one that does not unpack.
+bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint32_t& word,
+                           RefWString& text);
 
 } // namespace testworld

@@ -72,6 +72,9 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/TestWorldCountdownBar.h"
+#include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -97,7 +100,10 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
+#include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
@@ -110,6 +116,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -213,6 +220,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // An item's slot code and the player's backpack size.
     table->AddDefinition(proptest::MakeDefinition(kItemSlotProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kBackpackSizeProperty, PropertyType::Int));
+    // Whether the player's countdown bars may show.
+    table->AddDefinition(proptest::MakeDefinition(CountdownBarPlace::kShowProperty, PropertyType::Bool));
     content::AddPlayerMotionDefinitions(*table);
     // The front end's character request record: the play mode it asks for and the character.
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestRecord, PropertyType::Struct));
@@ -601,12 +610,18 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {ToggleIndicatorPlace::kAction, ToggleIndicatorPlace::kKeyCode}, // H: the toggle indicator
     {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
+    {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
 // into the chat input line.
 constexpr std::uint32_t kShiftKeyCode = 0x2A, kShiftMeta = 1u << 31;
 constexpr std::uint32_t kItemLinkAction = 0x10000160;
+// Left Control is the second meta key: Control and the left button on an item slot is the slot's
+// question before its item is used (the command goes, as a button does, to the slot under the
+// pointer).
+constexpr std::uint32_t kControlKeyCode = 0x1D, kControlMeta = 1u << 30;
+constexpr std::uint32_t kItemAskAction = 0x10000244;
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
 // element must hear while the player types are bound there: confirm and back in 5 (so Enter sends
@@ -643,7 +658,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
-                                               kAppearanceWindowAction, kBagActions[0]};
+                                               kAppearanceWindowAction, kBagActions[0], kItemAskAction,
+                                               kQuickSlotAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -668,6 +684,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
                      kActivationDown, 0);
     keys->AddMetaKey(MakeControlKey(keyboard, 0, kShiftKeyCode), 0, kShiftMeta);
     keys->AddBinding(kGameplayInputMap, kItemLinkAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, kShiftMeta,
+                     kActivationDown, 0);
+    keys->AddMetaKey(MakeControlKey(keyboard, 0, kControlKeyCode), 0, kControlMeta);
+    keys->AddBinding(kGameplayInputMap, kItemAskAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, kControlMeta,
                      kActivationDown, 0);
     for (const TextBinding& binding : kTextBindings)
         keys->AddBinding(binding.inputMap, binding.action, MakeControlKey(keyboard, 0, binding.code), 0, 0,
@@ -960,12 +979,15 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldRollBarter(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
+    AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);
     AddTestWorldListingRows(layout, kDataVersion);
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
+    AddTestWorldTally(layout, kDataVersion);
+    AddTestWorldContainer(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
@@ -976,7 +998,10 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
+    AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
+    AddTestWorldTargetItem(layout, kDataVersion);
+    AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -1304,7 +1329,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);
     {
-        // The player's switch that its plug-ins may load, typed by the test world's master table.
+        // The player's switch that its plug-ins may load and the one that lets its countdown bars
+        // show, typed by the test world's master table.
         RegisterEntityRequestMessages();
         MasterProperty* table = BuildTestWorldMasterTable();
         MasterProperty::Install(table);
@@ -1314,6 +1340,9 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue previewed(kPropertyPreviewedEntity);
         previewed.SetInstanceID(player);
         server.SendOnEntry(new EntityPropertySetMessage(previewed), player, true);
+        PropertyValue countdowns(CountdownBarPlace::kShowProperty);
+        countdowns.SetBool(true);
+        server.SendOnEntry(new EntityPropertySetMessage(countdowns), player, true);
         MasterProperty::ResetGlobal();
         table->Release();
     }

@@ -7,6 +7,8 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
@@ -16,10 +18,11 @@ namespace {
 
 // The first of the tables written here; each key of the list takes the next.
 constexpr DID kFirstTextTable = 0x25000200;
-// The keys whose tables other writers make: the interface's slot strings and the scripts' chat
-// strings and chat window texts.
-constexpr std::uint32_t kSlotStringsKey = 0x10000065;
-constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, scripts::kChatStringsKey, scripts::kChatTabStringsKey};
+// The keys whose tables other writers make: the interface's slot strings (which serve the rank
+// tree's key 0x10000012 too) and the scripts' chat strings and chat window texts.
+constexpr std::uint32_t kSlotStringsKey = 0x10000065, kRankStringsKey = 0x10000012;
+constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, kRankStringsKey, scripts::kChatStringsKey,
+                                               scripts::kChatTabStringsKey};
 
 std::uint32_t V(const char* name)
 {
@@ -71,6 +74,10 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
         {0x1000003C, 0x03C94A64, {u"Collected"}, {}},
         {0x1000003C, 0x0DC00534, {u"Not collected"}, {}},
+        // A record's further reward value, in the record details.
+        {0x1000003C, 0x0C61A133, {u"Renown ", u""}, {0x0000539D}},
+        // A record's second alternative reward value, in the record details.
+        {0x1000003C, 0x0C5DD904, {u"Standing ", u""}, {0x00000590}},
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
@@ -154,11 +161,18 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},
         {kSlotStringsKey, 0x02D42E6E, {u"Not now"}, {}},
+        // The offered record's name and description, as the test world's scripts give them.
+        {kSlotStringsKey, scripts::kOfferRecordNameToken, {u"Lantern"}, {}},
+        {kSlotStringsKey, scripts::kOfferRecordTextToken, {u"A lantern for the road"}, {}},
+        // A cost display's plain amount.
+        {kSlotStringsKey, 0x0DA0A705, {u"Cost: ", u""}, {V("AMOUNT")}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
         {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
         // The storage window's count of its stored items: used of capacity, or none known yet.
         {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
         {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},
+        // An item slot's question before the item is used.
+        {kSlotStringsKey, 0x06D2B005, {u"Use this item?"}, {}},
         {kSlotStringsKey,
          0x043E6324,
          {u"", u"", u"", u":", u":", u""},
@@ -178,6 +192,15 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000031, 0x0CFA21C2, {u"", u""}, {0x00052615}},
         // The alert tray's count button (table key 0x100000A8): the number of alerts waiting.
         {0x100000A8, 0x00DE4133, {u"", u""}, {0x539D}},
+        // The item tally window (table key 0x10000012, the slot strings' table here): its title
+        // names the NPC, and the confirm button's hint while no slot is chosen.
+        {kRankStringsKey, 0x00F29C05, {u"Tally: ", u""}, {0x74835}},
+        {kRankStringsKey, 0x0917B4C3, {u"Choose the items to hand over"}, {}},
+        // A number alone (table key 0x10000093), as an item tally row shows its value.
+        {0x10000093, 0x0A4C8765, {u"", u""}, {0x005A6195}},
+        // The container window's take-all button (the slot strings' table): items to take, none.
+        {kSlotStringsKey, 0x0A5A16DC, {kContainerTakeAllText}, {}},
+        {kSlotStringsKey, 0x02E15B29, {kContainerEmptyText}, {}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.
@@ -186,6 +209,8 @@ std::vector<TestWorldText> MakeTexts()
                 return text.tableKey == option.tableKey && text.token == option.token;
             }))
             texts.push_back(option);
+    // The entity info panel's alignment line.
+    texts.push_back({EntityInfoFrame::kLineTable, EntityInfoFrame::kLineToken, {EntityInfoFrame::kLineText}, {}});
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -67,6 +68,8 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         rewards.AddChild(Element(R::kCloseButton, kVendorButtonType, 0, 0, 0, 0));
         desc->AddElement(rewards);
     }
+    // The social window's slot marker window and its marker share the key.
+    AddTestWorldSlotMarkers(*desc, layout, dataVersion);
 
     datfiletest::BuildFile file;
     file.id = kVendorLayout;

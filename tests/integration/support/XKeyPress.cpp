@@ -290,6 +290,27 @@ bool ShiftClickInWindow(const std::string& display, unsigned long window, unsign
     return true;
 }
 
+bool ControlClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y)
+{
+    XConnection connection(display);
+    Display* d = connection.Get();
+    if (d == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    const unsigned int control = XKeysymToKeycode(d, XK_Control_L);
+    if (control == 0) return false;
+    FocusWindow(d, w);
+    SendMotion(d, w, 0, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SendKey(d, w, KeyPress, control);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(d, w, ButtonPress, button, ControlMask, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(d, w, ButtonRelease, button, ControlMask | ButtonMask(button), x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendKey(d, w, KeyRelease, control, ControlMask);
+    return true;
+}
+
 bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up)
 {
     XConnection connection(display);
@@ -436,6 +457,11 @@ bool ClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
 }
 
 bool ShiftClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
+{
+    return false;
+}
+
+bool ControlClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
 {
     return false;
 }

@@ -54,6 +54,8 @@ bool DragInWindow(const std::string& display, unsigned long window, unsigned int
 bool ClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y);
 // The same click with the left Shift key held down around it, as a player shift-clicks.
 bool ShiftClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y);
+// The same with the left Control key held.
+bool ControlClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y);
 // Moves the pointer to the point and leaves it there, no button pressed (a hover).
 bool MovePointerInWindow(const std::string& display, unsigned long window, int x, int y);
 // One step of the mouse wheel at the point (away from the player: up, towards: down).

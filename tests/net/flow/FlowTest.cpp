@@ -191,6 +191,22 @@ TEST_F(FlowFixture, aClockJumpingFarAheadShouldCountItsStepsAndKeepTicking)
     EXPECT_EQ(static_cast<std::uint16_t>(flow.GetFlowWord() - before), 3);
 }
 
+// At 1e16 s half a second is below the clock's resolution: a short step behind must not walk
+// forever.
+TEST_F(FlowFixture, aClockBeyondHalfSecondResolutionShouldStillTick)
+{
+    platform::SocketAddress peer;
+    peer.address = 0x0100007F;
+    flow.SetPeerAddress(peer);
+    Clock* netClock = manager.GetClock();
+    ASSERT_NE(netClock, nullptr);
+    netClock->SetTime(1e16, true);
+    flow.Tick();
+    clock.AdvanceMilliseconds(1300);
+    flow.Tick();
+    EXPECT_GE(flow.GetNextStepTime(), netClock->GetTime());
+}
+
 // An idle network thread sleeps while the flow has no work queued: headers that only ride along
 // with content do not count once packed, while a header to pack or a packet that may go does.
 TEST_F(FlowFixture, queuedWorkShouldCountWhatTheNextTickSendsButNotAPacketWaitingForContent)

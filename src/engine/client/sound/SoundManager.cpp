@@ -402,6 +402,9 @@ bool SoundManager::PlaySound(const SoundPlayRequest& in, std::uint32_t& handle)
         request.emitterHold = CountedRef<SoundEmitter>(request.voice.emitter);
     }
     if (request.handle == 0) request.handle = m_nextHandle++;
+    if (m_categoryCallback != nullptr && request.voice.emitter != nullptr)
+        if (const std::int32_t owned = m_categoryCallback(*request.voice.emitter); owned > 0)
+            request.voice.category = static_cast<std::uint32_t>(owned);
     if (request.voice.category == 0) request.voice.category = m_defaultCategory;
 
     SoundBuffer* cached = nullptr;

@@ -115,6 +115,10 @@ using SoundFocusQuery = bool (*)();
 // A game-layer veto: 0 allows the sound, anything else is the refusal reason.
 using SoundPlayFilter = std::uint32_t (*)(const SoundPlayRequest& request);
 
+// The game layer's category for a sound by the entity its emitter belongs to: a positive answer
+// is the category the sound plays in, 0 leaves the request's own.
+using SoundCategoryCallback = std::int32_t (*)(const SoundEmitter& source);
+
 // The sound-category enumeration (GetMappedDBObject 186, 7, 77): values and names in the
 // enumeration's order; false when it cannot be loaded.
 bool LoadSoundCategories(std::vector<std::uint32_t>& values, std::vector<RefString>& names);
@@ -177,6 +181,9 @@ public:
     bool IsSoloActive() const noexcept { return m_soloActive; }
     void SetHoldNewSounds(bool on) noexcept { m_holdNewSounds = on; }
     void SetPlayFilter(SoundPlayFilter filter) noexcept { m_playFilter = filter; }
+    // Null removes it.
+    void SetCategoryCallback(SoundCategoryCallback callback) noexcept { m_categoryCallback = callback; }
+    SoundCategoryCallback GetCategoryCallback() const noexcept { return m_categoryCallback; }
     // Null goes back to the database cache.
     void SetObjectSource(SoundObjectSource* source) noexcept
     {
@@ -301,6 +308,7 @@ private:
     SoundFocusQuery m_focusQuery = nullptr;
     std::unordered_map<std::uint32_t, SoundLoadRequest> m_loads;
     SoundPlayFilter m_playFilter = nullptr;
+    SoundCategoryCallback m_categoryCallback = nullptr;
     std::unordered_map<DID, SoundBuffer*> m_buffers;
     OrderedMap<Playing> m_playing;
     OrderedMap<SoundPlayRequest> m_pending;

@@ -112,37 +112,49 @@ bool ProgramGamePlayServices::HasElementManager()
     return GetUIElementManager() != nullptr;
 }
 
+namespace {
+
+// How a game script call the roots made ended, for the log.
+const char* ScriptRunText(RunStatus status)
+{
+    return status == RunStatus::Finished ? "finished" : status == RunStatus::Suspended ? "waiting" : "failed";
+}
+
+} // namespace
+
 void ProgramGamePlayServices::RunPlayerScript(std::uint32_t function, std::int64_t first, std::int64_t second)
 {
     const WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     const auto word = [](std::int64_t value) { return static_cast<std::int32_t>(value); };
+    RunStatus status = RunStatus::Failed;
     switch (function) {
-    case 0x01D60001: InvokeEntityScript_01D6_0001(player, static_cast<std::uint64_t>(first)); break;
-    case 0x01D60005: InvokeEntityScript_01D6_0005(player); break;
-    case 0x01D60006: InvokeEntityScript_01D6_0006(player, first != 0); break;
-    case 0x01D60049: InvokeEntityScript_01D6_0049(player); break;
-    case 0x01290001: InvokeEntityScript_0129_0001(player, first != 0, second != 0); break;
-    case 0x01290002: InvokeEntityScript_0129_0002(player); break;
-    case 0x01290003: InvokeEntityScript_0129_0003(player, first != 0); break;
-    case 0x017A0016: InvokeEntityScript_017A_0016(player, word(first)); break;
-    case 0x017A0018: InvokeEntityScript_017A_0018(player); break;
-    case 0x09A50001: InvokeEntityScript_09A5_0001(player); break;
-    case 0x07360015: InvokeEntityScript_0736_0015(player, static_cast<std::uint64_t>(first), word(second)); break;
+    case 0x01D60001: status = InvokeEntityScript_01D6_0001(player, static_cast<std::uint64_t>(first)); break;
+    case 0x01D60005: status = InvokeEntityScript_01D6_0005(player); break;
+    case 0x01D60006: status = InvokeEntityScript_01D6_0006(player, first != 0); break;
+    case 0x01D60049: status = InvokeEntityScript_01D6_0049(player); break;
+    case 0x01290001: status = InvokeEntityScript_0129_0001(player, first != 0, second != 0); break;
+    case 0x01290002: status = InvokeEntityScript_0129_0002(player); break;
+    case 0x01290003: status = InvokeEntityScript_0129_0003(player, first != 0); break;
+    case 0x017A0016: status = InvokeEntityScript_017A_0016(player, word(first)); break;
+    case 0x017A0018: status = InvokeEntityScript_017A_0018(player); break;
+    case 0x09A50001: status = InvokeEntityScript_09A5_0001(player); break;
+    case 0x07360015: status = InvokeEntityScript_0736_0015(player, static_cast<std::uint64_t>(first), word(second)); break;
     default:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "GamePlayUI: player script 0x%08X is not one the roots call\n", function);
         return;
     }
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: player script 0x%08X called\n", function);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: player script 0x%08X called (%s)\n", function,
+                     ScriptRunText(status));
 }
 
 void ProgramGamePlayServices::RunScriptWith(std::uint32_t function, std::int64_t first, std::int64_t second)
 {
     if (function != 0x01790006) return;
-    InvokeScript_0179_0006(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: shortcut slot %d used (script 0x%08X)\n",
-                     static_cast<int>(first), function);
+    const RunStatus status = InvokeScript_0179_0006(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GamePlayUI: shortcut slot %d used (script 0x%08X, %s)\n",
+                     static_cast<int>(first), function, ScriptRunText(status));
 }
 
 void ProgramGamePlayServices::UnloadAllPlugins()
@@ -585,4 +597,21 @@ std::u16string ProgramGamePlayServices::DefaultLayoutName()
 std::uint32_t ProgramGamePlayServices::ScriptSetEntry()
 {
     return InvokeScript_0787_0001();
+}
+
+bool ProgramGamePlayServices::ListenToPlayerProperty(std::uint32_t property, PropertyObserver* observer)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && observer != nullptr && EntityProperties::AddListener(player, property, observer, true);
+}
+
+void ProgramGamePlayServices::StopListeningToPlayerProperty(std::uint32_t property, PropertyObserver* observer)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && observer != nullptr)
+        EntityProperties::RemoveListener(player, property, observer);
+}
+
+std::int32_t ProgramGamePlayServices::PlayerModeFromScript()
+{
+    return static_cast<std::int32_t>(InvokeScript_0AF4_000A());
 }

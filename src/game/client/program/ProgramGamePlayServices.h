@@ -111,6 +111,10 @@ public:
     std::u16string DefaultLayoutName() override;
     // Script 0x07870001.
     std::uint32_t ScriptSetEntry() override;
+    bool ListenToPlayerProperty(std::uint32_t property, PropertyObserver* observer) override;
+    void StopListeningToPlayerProperty(std::uint32_t property, PropertyObserver* observer) override;
+    // Script 0x0AF4000A.
+    std::int32_t PlayerModeFromScript() override;
     // The local player's id carries any of the player flags 0, 2 and 3.
     bool PlayerPassesKindTwo() override;
     // The frame clock, as the world view reads it.

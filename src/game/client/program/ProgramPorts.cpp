@@ -63,6 +63,8 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/eventmsg/KeyedPropertyMessages.h"
 #include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/items/panels/EntityActionPanel.h"
+#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 
 namespace {
 
@@ -136,7 +138,8 @@ const ProgramPort kProgramPorts[] = {
     // Items, stores, previews.
     // Its default is the owner: the key check is answered by the UI's delivery of the code.
     {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), PortState::Real); }},
-    {"EntityActionPanelServices", &NotJoined},
+    // The name state is the name colouring's; the panel's entity exclusion has no rule.
+    {"EntityActionPanelServices", [] { return UnlessOwnDefault(GetEntityActionPanelServices(), P); }},
     {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
     {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
     {"StoreScripts", [] { return UnlessOwnDefault(StoreScripts::Get(), P); }},
@@ -169,7 +172,13 @@ const ProgramPort kProgramPorts[] = {
     {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), P); }},
     // Entity and character panels.
     {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
-    {"BadgeGroupServices", [] { return UnlessOwnDefault(GetBadgeGroupServices(), S); }},
+    // The program's services dress the partner, try entries on it and focus the group; the entry
+    // check and the badges' float keep their defaults.
+    {"BadgeGroupServices",
+     [] {
+         BadgeGroupServices& current = GetBadgeGroupServices();
+         return typeid(current) == typeid(ModelPreviewBadgeServices) ? P : UnlessOwnDefault(current, S);
+     }},
     {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), P); }},
     {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
     {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},

@@ -6,6 +6,7 @@
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/program/ProgramUIInputServices.h"
 #include "game/client/ui/items/preview/EntityPreviewModelServices.h"
+#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 #include <memory>
@@ -215,6 +216,7 @@ RecordRewardEntries g_recordRewardEntries;
 // The model previews follow the entity they are bound to through these. They stay installed to
 // the end of the process: a preview the tree still holds may ask them to stop watching.
 EntityPreviewModelServices g_previewModelServices;
+ModelPreviewBadgeServices g_badgeGroupServices;
 // The query elements put their questions to the game scripts through this while the game UI is up.
 ScriptGameUIQueryScripts g_queryScripts;
 // The vitals panels hear the plug-ins' switch of the built-in panels through this.
@@ -1438,6 +1440,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     LocalPlayerWatches::Set(&g_localPlayerWatches);
     SetRecordRewardBuilders(&g_recordRewardEntries);
     SetPreviewModelServices(&g_previewModelServices);
+    SetBadgeGroupServices(&g_badgeGroupServices);
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);
     g_queryScriptsInstalled = true;
@@ -1455,6 +1458,7 @@ void ProgramUserInterface::ReleaseFlow()
     LocalPlayerPhysics::Set(nullptr);
     LocalPlayerWatches::Set(nullptr);
     SetRecordRewardBuilders(nullptr);
+    SetBadgeGroupServices(nullptr);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ModelPreviewElement: %zu previews follow their entity, %zu changes heard\n",
                      g_previewModelServices.GetWatchCount(), g_previewModelServices.GetChangeCount());

@@ -17,6 +17,7 @@
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWindow.h"
+#include "game/client/ui/chat/ChatPane.h"
 #include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/component/FlaggedQueryElement.h"
 #include "game/client/ui/component/PixelRectElement.h"
@@ -363,26 +364,6 @@ public:
 template <class First, class Element> class GameUIInterfaceFirst : public First, public Element {
 public:
     GameUIInterfaceFirst(LayoutDesc* layout, const ElementDesc& desc) : Element(layout, desc) {}
-};
-
-// 0x10000013 and, over it, 0x10000055: a 64-bit field (all bits set, or 32) and a flag byte.
-class GameUIFieldElement : public UIElement_Type14 {
-public:
-    GameUIFieldElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
-    virtual std::uint64_t GetField() const { return m_field; }
-    virtual std::uint8_t GetFlagByte() const { return m_flag; }
-
-protected:
-    std::uint64_t m_field = ~std::uint64_t{0};
-    std::uint8_t m_flag = 0;
-};
-
-class GameUIFieldElement32 : public GameUIFieldElement {
-public:
-    GameUIFieldElement32(LayoutDesc* layout, const ElementDesc& desc) : GameUIFieldElement(layout, desc)
-    {
-        m_field = 32;
-    }
 };
 
 // 0x1000004B: owns one element (handed to DestroyLater when it has no parent as this one goes)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/console/Console.h"
 #include "engine/client/sound/OpenALDevice.h"
@@ -32,12 +33,14 @@ protected:
         manager.Shutdown();
         Console::ResetForTesting();
     }
-    std::uint32_t Play(DID description, std::uint32_t playMode = 0, std::uint32_t category = 0)
+    std::uint32_t Play(DID description, std::uint32_t playMode = 0, std::uint32_t category = 0,
+                       SoundEmitter* emitter = nullptr)
     {
         SoundPlayRequest request;
         request.description = description;
         request.voice.playMode = playMode;
         request.voice.category = category;
+        request.voice.emitter = emitter;
         std::uint32_t handle = 0;
         return manager.PlaySound(request, handle) ? handle : 0xFFFFFFFFu;
     }
@@ -238,12 +241,8 @@ TEST_F(SoundPlayTest, StopEntitySoundsCountsPlayingVoicesAndStopsOnlyTheLoops)
     auto* mine = new SoundEmitter(42, false, false, Vec3{0, 0, 0});
     auto* other = new SoundEmitter(43, false, false, Vec3{0, 0, 0});
     const auto play = [&](DID description, SoundEmitter* emitter, std::uint32_t category) {
-        SoundPlayRequest request;
-        request.description = description;
-        request.voice.emitter = emitter;
-        request.voice.category = category;
-        std::uint32_t handle = 0;
-        EXPECT_TRUE(manager.PlaySound(request, handle));
+        const std::uint32_t handle = Play(description, 0, category, emitter);
+        EXPECT_NE(handle, 0xFFFFFFFFu);
         return handle;
     };
     const std::uint32_t shot = play(oneShot, mine, 8);
@@ -265,6 +264,47 @@ TEST_F(SoundPlayTest, StopEntitySoundsCountsPlayingVoicesAndStopsOnlyTheLoops)
     mine->Release();
     other->Release();
     SoundEmitterWorld::Set(nullptr);
+}
+
+// The game layer may place an entity's sounds in a category of its own: a positive answer for the
+// emitter's entity is the voice's category, 0 keeps the request's, and a sound without an emitter
+// is never asked about.
+TEST_F(SoundPlayTest, TheCategoryCallbackPlacesAnEntitysSoundsInTheCategoryItAnswers)
+{
+    static std::vector<std::uint64_t> asked;
+    asked.clear();
+    manager.SetCategoryCallback([](const SoundEmitter& source) -> std::int32_t {
+        asked.push_back(source.GetInstanceID());
+        return source.GetInstanceID() == 42 ? 3 : 0;
+    });
+    const DID id = objects.Add(0);
+    auto* tracked = new SoundEmitter(42, false, false, Vec3{0, 0, 0});
+    auto* other = new SoundEmitter(43, false, false, Vec3{0, 0, 0});
+    const auto categoryOf = [&](SoundEmitter* emitter, std::uint32_t category) {
+        const SoundVoice* voice = manager.GetVoice(Play(id, 0, category, emitter));
+        return voice != nullptr ? voice->GetCategory() : 0u;
+    };
+    EXPECT_EQ(categoryOf(tracked, 8), 3u);
+    EXPECT_EQ(categoryOf(tracked, 0), 3u);
+    EXPECT_EQ(categoryOf(other, 0), 8u); // the default
+    EXPECT_EQ(categoryOf(nullptr, 0), 8u);
+    EXPECT_EQ(asked, (std::vector<std::uint64_t>{42, 42, 43}));
+    // The tracked entity's category is the one whose volume and rules decide: silenced, its
+    // one-shot is refused while the other entity's plays.
+    Device().GetCategory(3)->SetVolume(0.0f);
+    SoundPlayRequest silenced;
+    silenced.description = id;
+    silenced.voice.emitter = tracked;
+    silenced.voice.category = 8;
+    std::uint32_t handle = 0;
+    EXPECT_FALSE(manager.PlaySound(silenced, handle));
+    EXPECT_EQ(categoryOf(other, 8), 8u);
+    manager.SetCategoryCallback(nullptr);
+    EXPECT_EQ(manager.GetCategoryCallback(), nullptr);
+    EXPECT_EQ(categoryOf(tracked, 8), 8u);
+    manager.Shutdown();
+    tracked->Release();
+    other->Release();
 }
 
 // The calls every user may make go through the process's manager to its device.

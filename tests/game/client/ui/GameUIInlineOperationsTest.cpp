@@ -181,11 +181,11 @@ TEST_F(GameUIImplementations, theCompiledOperationsOfTheGroupsAnswerTheirDefault
     EXPECT_EQ(visible->IsShownNow(), 1u);
     visible->SetVisible(false);
     EXPECT_EQ(visible->IsShownNow(), 0u);
-    auto* field = Make<GameUIFieldElement>(0x10000013);
-    auto* field32 = Make<GameUIFieldElement>(0x10000055);
-    EXPECT_EQ(field->GetField(), ~std::uint64_t{0});
-    EXPECT_EQ(field32->GetField(), 32u);
-    EXPECT_EQ(field->GetFlagByte(), 0u);
+    // A chat pane shows every channel by itself, a tell conversation's pane the tell channel.
+    auto* pane = Make<ChatPane>(0x10000013);
+    auto* tellPane = Make<ChatPane>(0x10000055);
+    EXPECT_EQ(pane->GetFilter(), ~std::uint64_t{0});
+    EXPECT_EQ(tellPane->GetFilter(), 32u);
     auto* e157 = Make<UIElement>(0x10000157);
     EXPECT_EQ(e157->IsA(0x10000157), e157);
     EXPECT_EQ(e157->IsA(0x10000158), e157);

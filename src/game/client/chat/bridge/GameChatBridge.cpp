@@ -261,6 +261,11 @@ void GameChatBridge::OnStatus(std::uint32_t value, const GameChatTarget& target,
 {
     if (Player() == nullptr) return;
     if (value == kTextPlain && target.kind == GameChatTarget::Channel) Handle(20, {target.channel, outcome});
+    // What became of a line sent to a name: the chat windows' conversation with that name shows it.
+    if (target.kind == GameChatTarget::Named)
+        if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get())
+            router->DeliverTellStatus(
+                chatui::RoutedTellStatus{0, std::u16string(target.name.CStr(), target.name.Length()), outcome});
 }
 
 void GameChatBridge::OnOtherContent(const GameChatTarget& target, const RefWString& senderName, std::uint32_t type,

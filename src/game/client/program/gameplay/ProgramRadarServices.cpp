@@ -1,8 +1,11 @@
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/log/LogSystem.h"
 #include "core/serialize/ArchiveBlob.h"
@@ -157,6 +160,17 @@ public:
         NoticeValueList list;
         for (RadarDID id : ids) list.PushBack(reinterpret_cast<NoticeObject*>(static_cast<std::uintptr_t>(id)));
         ECM_Game15::SendNotice_10000307(list);
+        // The radar asks again every few seconds while the player moves: the log names a change.
+        if (ids == m_nearest) return;
+        m_nearest = ids;
+        std::string named;
+        for (RadarDID id : ids) {
+            char word[16];
+            std::snprintf(word, sizeof word, " 0x%08X", static_cast<unsigned>(id));
+            named += word;
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: nearest destinations:%s\n",
+                         named.empty() ? " none" : named.c_str());
     }
     // Property 648 of the entity, whose bits 0x4000002 keep it off the radar.
     std::uint64_t GetEntityFlags(std::uint64_t id) override
@@ -374,6 +388,7 @@ private:
     };
     std::uint32_t m_requests = 0;
     std::vector<PlayerObserver> m_observers;
+    std::vector<RadarDID> m_nearest;
 };
 
 ProgramRadarServices& Services()

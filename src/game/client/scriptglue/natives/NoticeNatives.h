@@ -32,6 +32,7 @@
 #include "core/object/Interface.h"
 #include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/notice/NoticeArguments.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/plain/ScriptEffectRecord.h"
 
 // How a notice native reads one argument.
@@ -45,7 +46,11 @@ enum class NoticeArgKind : std::uint8_t {
     ObjectOrNone, // one slot, a handle; null when it does not resolve
     Source,       // one slot, a handle that must name an entity's script object
     EffectRecord, // one slot, a handle that must name an effect record (value type 4063)
+    PropertyValueObject, // one slot, a handle that must name a property value (value type 39)
 };
+
+// The script value type of a property value.
+inline constexpr std::uint32_t kNoticePropertyValueType = 39;
 
 namespace notice_native_detail {
 
@@ -95,6 +100,14 @@ inline void* ResolveEffectRecordHandle(InterpCallContext* c, std::uint32_t slot)
     return ResolveArgumentHandleAs<ScriptEffectRecord>(c, slot, kScriptEffectRecordType);
 }
 template <> struct Arg<NoticeArgKind::EffectRecord> : HandleArg<NoticeObject*, &ResolveEffectRecordHandle, true> {
+};
+// Listeners of a property-value argument read their object as a PropertyValue: nothing else passes.
+inline void* ResolvePropertyValueHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<PropertyValue>(c, slot, kNoticePropertyValueType);
+}
+template <>
+struct Arg<NoticeArgKind::PropertyValueObject> : HandleArg<NoticeObject*, &ResolvePropertyValueHandle, true> {
 };
 
 // The first slot of every argument: slots count from 1 and a two-slot argument takes two.

@@ -1,27 +1,16 @@
 #include "game/client/ui/chat/ChatInputLine.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
-
-std::function<double()>& RepeatGuardClock()
-{
-    static std::function<double()> clock;
-    return clock;
-}
-
-double Now()
-{
-    if (RepeatGuardClock()) return RepeatGuardClock()();
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A walk through a link longer than this is cut short (the layout is re-run on the way).
 constexpr int kLongestRunWalk = 1024;
@@ -37,18 +26,18 @@ enum CaretCommand : std::uint32_t {
 
 } // namespace
 
-void ChatInputLine::SetClockForTesting(std::function<double()> clock) { RepeatGuardClock() = std::move(clock); }
-
 void ChatInputLine::OnTextCharacter(char16_t character)
 {
     if (ReadEntityBool(GetLocalPlayerEntity(), kRepeatGuard, false)) {
         const RefWString text = GetText();
         const std::uint32_t caret = std::min(GetCaret(), text.Length());
-        const auto verdict = m_guard.Type(character, Now(), std::u16string_view(text.CStr(), caret));
+        const auto verdict =
+            m_guard.Type(character, GetUITextHost().Now(), std::u16string_view(text.CStr(), caret));
         if (verdict.swallow) {
             if (UIInputRouter* router = GetUIInputRouter(); router != nullptr && router->GetFocusElement() == this)
                 router->SetKeyboardFocus(nullptr);
             if (verdict.deleteBefore != 0) DeleteRange(caret - verdict.deleteBefore, caret, false);
+            if (const DID sound = LookupKeyedDataId(kWarningSoundKey, 0); sound != InvalidDID) PlayUISound(sound);
             return;
         }
     }

@@ -3,12 +3,11 @@
 // selection that reaches into it takes all of it, and a deletion removes it with its closing
 // tag. A typed "<" is stored as the markup "<<>" for a literal "<" (so it never opens markup) and
 // announced as character 60; while the local player's bool 0x100031AC is set, a character typed
-// too often in a row within a second is swallowed, the run deleted, the focus dropped
-// (ChatRepeatGuard). Main thread only.
+// too often in a row within a second (by the game clock) is swallowed, the run deleted, the focus
+// dropped and the warning sound (the keyed data id 80) played (ChatRepeatGuard). Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/chat/ChatRepeatGuard.h"
@@ -17,6 +16,7 @@ class ChatInputLine : public UIElement_Text {
 public:
     static constexpr std::uint32_t kClassId = 0x1000006C;
     static constexpr PropertyID kRepeatGuard = 0x100031AC;
+    static constexpr std::uint32_t kWarningSoundKey = 80;
 
     ChatInputLine(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc) {}
     ~ChatInputLine() override = default;
@@ -29,9 +29,6 @@ public:
     bool MoveCaret(std::uint32_t code) override;
     bool HandleEditingAction(std::uint32_t action) override;
     bool DeleteForward() override;
-
-    // The clock of the repeat guard (seconds); tests set their own.
-    static void SetClockForTesting(std::function<double()> clock);
 
 private:
     // What the line holds at a text position: whether it belongs to a link, and whether it is a

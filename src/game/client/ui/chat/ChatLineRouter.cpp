@@ -73,6 +73,13 @@ int ChatLineRouter::AddLinkListener(LinkListener listener)
     return id;
 }
 
+int ChatLineRouter::AddTellStatusListener(TellStatusListener listener)
+{
+    const int id = m_nextId++;
+    m_statusListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
 bool ChatLineRouter::RequestLink(const RoutedLinkRequest& request)
 {
     const auto listeners = m_linkListeners;
@@ -86,6 +93,14 @@ void ChatLineRouter::RemoveListener(int id)
     std::erase_if(m_linkListeners, [id](const auto& entry) { return entry.first == id; });
     std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
     std::erase_if(m_tellListeners, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(m_statusListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void ChatLineRouter::DeliverTellStatus(const RoutedTellStatus& status)
+{
+    const auto listeners = m_statusListeners;
+    for (const auto& [id, listener] : listeners)
+        listener(status);
 }
 
 void ChatLineRouter::DeliverTell(const RoutedTell& tell)

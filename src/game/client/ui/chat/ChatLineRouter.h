@@ -33,6 +33,14 @@ struct RoutedTell {
     bool incoming = true;
 };
 
+// What became of a tell the player sent: its addressee and the chat service's status code (54:
+// the addressee is gone).
+struct RoutedTellStatus {
+    std::uint64_t partnerId = 0;
+    std::u16string partnerName;
+    std::int32_t status = 0;
+};
+
 // A request for a link in the chat input: the object's id, its description or item data id
 // and the name kind (0: the object's default).
 struct RoutedLinkRequest {
@@ -46,6 +54,7 @@ public:
     using LineListener = std::function<void(const RoutedChatLine&)>;
     using TellListener = std::function<void(const RoutedTell&)>;
     using LinkListener = std::function<bool(const RoutedLinkRequest&)>;
+    using TellStatusListener = std::function<void(const RoutedTellStatus&)>;
 
     virtual ~ChatLineRouter() = default;
 
@@ -59,13 +68,18 @@ public:
     int AddListener(LineListener listener);
     int AddTellListener(TellListener listener);
     int AddLinkListener(LinkListener listener);
+    int AddTellStatusListener(TellStatusListener listener);
     void RemoveListener(int id);
     // Hands a line (a tell) to every line (tell) listener.
     void Deliver(const RoutedChatLine& line);
     void DeliverTell(const RoutedTell& tell);
+    void DeliverTellStatus(const RoutedTellStatus& status);
     // Offers the request to the link listeners until one takes it; whether one did.
     bool RequestLink(const RoutedLinkRequest& request);
-    std::size_t ListenerCount() const { return m_listeners.size() + m_tellListeners.size() + m_linkListeners.size(); }
+    std::size_t ListenerCount() const
+    {
+        return m_listeners.size() + m_tellListeners.size() + m_linkListeners.size() + m_statusListeners.size();
+    }
 
     // --- The process's router ----------------------------------------------------------
     // Installs a router (replacing any); null removes it.
@@ -77,6 +91,7 @@ private:
     std::vector<std::pair<int, LineListener>> m_listeners;
     std::vector<std::pair<int, TellListener>> m_tellListeners;
     std::vector<std::pair<int, LinkListener>> m_linkListeners;
+    std::vector<std::pair<int, TellStatusListener>> m_statusListeners;
     int m_nextId = 1;
 };
 

@@ -11,7 +11,7 @@ bool ChatPaneLines::AcceptLine(ChatChannelMask channel, const std::u16string& te
     return true;
 }
 
-void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& text)
+void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& text, bool own)
 {
     const bool unfiltered = (channel & kUnfilteredLineBit) != 0;
     channel &= ~kUnfilteredLineBit;
@@ -23,7 +23,7 @@ void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& te
     if (!unfiltered && m_filters.tabooFilter && m_filters.channelFiltered && m_filters.channelFiltered(channel))
         shown = m_filters.tabooFilter(shown);
     if (m_filters.decorate) shown = m_filters.decorate(shown);
-    m_lines.push_back(ChatPaneLine{channel, std::move(shown)});
+    m_lines.push_back(ChatPaneLine{channel, std::move(shown), own});
     ++m_added;
 }
 

@@ -19,6 +19,8 @@ inline constexpr ChatChannelMask kAllChatChannels = ~ChatChannelMask{0};
 struct ChatPaneLine {
     ChatChannelMask channel = 0;
     std::u16string text;
+    // The local player's own line (a tell conversation's pane styles it apart).
+    bool own = false;
 };
 
 struct ChatPaneFilters {
@@ -41,8 +43,8 @@ public:
     bool Passes(ChatChannelMask channel) const { return (channel & m_filter) != 0; }
     // A line from the chat connection: shown when it passes the filter.
     bool AcceptLine(ChatChannelMask channel, const std::u16string& text);
-    // Appends one line whatever the filter.
-    void AddMessage(ChatChannelMask channel, const std::u16string& text);
+    // Appends one line whatever the filter (own: the local player's).
+    void AddMessage(ChatChannelMask channel, const std::u16string& text, bool own = false);
 
     const std::deque<ChatPaneLine>& Lines() const { return m_lines; }
     // How many lines were ever added and how many of them the limit dropped: an element that

@@ -43,6 +43,23 @@ void ChatTabStrip::ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make
     }
     m_items = std::move(shown);
     SetCurrentItem(ItemOfTab(tabs.Active()), false);
+    ShowMarks(tabs);
+}
+
+void ChatTabStrip::ShowMarks(const chatui::ChatTabSet& tabs)
+{
+    for (std::size_t i = 0; i < tabs.Count(); ++i) {
+        const chatui::ChatTabState* tab = tabs.TabAt(i);
+        UIElement* item = ItemOfTab(tab);
+        if (item == nullptr) continue;
+        const auto show = [item](PropertyID which, bool visible) {
+            std::uint32_t id = 0;
+            if (item->GetEnumProperty(which, id) && id != 0)
+                if (UIElement* child = item->FindDescendant(id)) child->SetVisible(visible);
+        };
+        show(kHighlightElement, tab->highlighted && tab != tabs.Active());
+        show(kLogIndicatorElement, tab->log != nullptr && tab->log->IsLogging());
+    }
 }
 
 int ChatTabStrip::HandleMessage(UIMessage& message)

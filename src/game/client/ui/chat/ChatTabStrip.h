@@ -2,8 +2,10 @@
 // a tab, in the order of the window's tabs. Each item carries its tab's index (0x100013CB),
 // whether it is the tells tab (0x10001630) and the opposite of that (1607), all rewritten after
 // every change (1607 makes a chat tab draggable; the first tab is not, so dragging it drags the
-// window); the active tab's item is the strip's current item. The window creates the items
-// (from its mapped tab layouts) and hears the strip's current-item changes. Main thread only.
+// window); the active tab's item is the strip's current item. An item's highlight (the child its
+// 0x10000D23 names) shows while its tab has lines the player has not seen, its log indicator (the
+// child its 0x10001ACA names) while its tab logs. The window creates the items (from its mapped
+// tab layouts) and hears the strip's current-item changes. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ public:
     static constexpr PropertyID kTabIndex = 0x100013CB;
     static constexpr PropertyID kIsTellsTab = 0x10001630;
     static constexpr PropertyID kIsNotTellsTab = 1607;
+    static constexpr PropertyID kHighlightElement = 0x10000D23, kLogIndicatorElement = 0x10001ACA;
     // The element that shows a tab not shown yet; none leaves the tab without an item.
     using TabMaker = std::function<UIElement*(const chatui::ChatTabState&)>;
 
@@ -39,6 +42,8 @@ public:
     // item shows its tab's name at its tab's place, and the active tab's item is current.
     void ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make);
     UIElement* ItemOfTab(const chatui::ChatTabState* tab) const;
+    // Each item's highlight and log indicator as its tab stands.
+    void ShowMarks(const chatui::ChatTabSet& tabs);
     // Shows the tabs that fit beside each other (the larger of the parent's width and the
     // strip's minimum width, 512 without one; the gap 2851 counts as hidden) in one row, and
     // takes their width, never below the minimum width. The number of tabs shown.

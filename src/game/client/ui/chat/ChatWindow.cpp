@@ -26,6 +26,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatPane.h"
 #include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
@@ -33,6 +34,7 @@
 #include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "shell/prefs/UserDataFolder.h"
 
@@ -52,13 +54,13 @@ std::u16string CommandWordText(std::uint32_t token)
     return ToWideText(info.GetText());
 }
 
-// The first text element at or below the element.
-UIElement_Text* FirstText(UIElement* element)
+// The first chat pane at or below the element.
+ChatPane* FirstPane(UIElement* element)
 {
     if (element == nullptr) return nullptr;
-    if (auto* text = AsTextElement(element)) return text;
+    if (auto* pane = dynamic_cast<ChatPane*>(element)) return pane;
     for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        if (UIElement_Text* found = FirstText(child)) return found;
+        if (ChatPane* found = FirstPane(child)) return found;
     return nullptr;
 }
 
@@ -119,6 +121,7 @@ ChatWindow::~ChatWindow()
     if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
         if (m_routerListener != 0) router->RemoveListener(m_routerListener);
         if (m_tellListener != 0) router->RemoveListener(m_tellListener);
+        if (m_statusListener != 0) router->RemoveListener(m_statusListener);
         if (m_linkListener != 0) router->RemoveListener(m_linkListener);
     }
 }
@@ -134,12 +137,16 @@ void ChatWindow::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     std::uint32_t id = 0;
     m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
-    if (m_ownPaneText == nullptr) m_ownPaneText = FirstText(m_pageContainer);
-    if (m_paneText == nullptr) m_paneText = m_ownPaneText;
+    // A page that holds a chat pane shows a line element a line; one with only a text shows
+    // the lines in that text.
+    if (m_ownPane == nullptr) m_ownPane = FirstPane(m_pageContainer);
+    if (m_ownPane == nullptr && m_ownPaneText == nullptr) m_ownPaneText = FirstTextAtOrBelow(m_pageContainer);
+    if (m_ownPane == nullptr && m_paneText == nullptr) m_paneText = m_ownPaneText;
+    ChatPane* const pane = CurrentPane();
     UIElement* strip = FindDescendant(kTabStripElement);
     m_tabStrip = strip != nullptr && strip->IsA(ChatTabStrip::kClassId) != nullptr ? dynamic_cast<ChatTabStrip*>(strip)
                                                                                     : nullptr;
-    m_tabStripText = m_tabStrip == nullptr ? FirstText(strip) : nullptr;
+    m_tabStripText = m_tabStrip == nullptr ? FirstTextAtOrBelow(strip) : nullptr;
     Tabs();
     id = 0;
     m_inputLine = GetEnumProperty(kInputLineElement, id) ? AsTextElement(FindChildElementOfType16(this, id))
@@ -160,7 +167,8 @@ void ChatWindow::UpdateChildren()
         if (!m_announced)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "ChatWindow: primary window built, %s input line, %s pane\n",
-                             m_inputLine != nullptr ? "with" : "without", m_paneText != nullptr ? "with" : "without");
+                             m_inputLine != nullptr ? "with" : "without",
+                             pane != nullptr || m_paneText != nullptr ? "with" : "without");
         m_announced = true;
     }
 }
@@ -172,6 +180,8 @@ void ChatWindow::ListenToRouter()
     m_routerListener =
         router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
     m_tellListener = router->AddTellListener([this](const chatui::RoutedTell& tell) { ShowTell(tell); });
+    m_statusListener =
+        router->AddTellStatusListener([this](const chatui::RoutedTellStatus& status) { ShowTellStatus(status); });
     // Only the primary window takes link requests (OnLinkRequest refuses them elsewhere).
     m_linkListener = router->AddLinkListener([this](const chatui::RoutedLinkRequest& request) {
         const bool taken = OnLinkRequest(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(),
@@ -200,6 +210,19 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
         ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
     else
         UpdatePane();
+}
+
+void ChatWindow::ShowTellStatus(const chatui::RoutedTellStatus& status)
+{
+    chatui::ChatTabSet& tabs = Tabs();
+    for (std::size_t i = 0; i < tabs.Count(); ++i) {
+        chatui::ChatTabState* tab = tabs.TabAt(i);
+        if (tab == nullptr || !tab->tells || tab->conversations == nullptr) continue;
+        tab->conversations->OnTellStatus(status.partnerId, status.partnerName, status.status);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tell status %d for %s, %zu conversations\n",
+                         status.status, chatui::ChatLogLineText(status.partnerName).c_str(), tab->conversations->Count());
+    }
+    RefreshPane();
 }
 
 bool ChatWindow::HasSpecialTab() const { return m_tabs != nullptr && m_tabs->HasTellsTab(); }
@@ -468,15 +491,25 @@ void ChatWindow::ShowActivePage()
         MakeConversationList(*active);
     const bool listShown = m_conversationList != nullptr && active == m_conversationListTab;
     UIElement_Text* wanted = m_ownPaneText;
+    ChatPane* wantedPane = m_ownPane;
     if (m_conversationList != nullptr) {
         m_conversationList->SetVisible(listShown);
         if (listShown) {
             if (m_conversationList->Refresh())
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the conversation list shows %d entries\n",
                                  m_conversationList->GetList() != nullptr ? m_conversationList->GetList()->GetItemCount() : 0);
-            if (UIElement_Text* text = FirstText(m_conversationList->GetPageContainer())) wanted = text;
+            // The selected conversation's own pane stands in the list's page; a page with only a
+            // text shows the conversation's lines in it.
+            if (ChatPane* pane = FirstPane(m_conversationList->GetPageContainer())) {
+                wantedPane = pane;
+                wanted = nullptr;
+            } else if (UIElement_Text* text = FirstTextAtOrBelow(m_conversationList->GetPageContainer())) {
+                wanted = text;
+                wantedPane = nullptr;
+            }
         }
     }
+    if (m_ownPane != nullptr) m_ownPane->SetVisible(wantedPane == m_ownPane);
     if (m_ownPaneText != nullptr) m_ownPaneText->SetVisible(wanted == m_ownPaneText);
     if (wanted != m_paneText) {
         m_paneText = wanted;
@@ -495,8 +528,32 @@ UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
 
 void ChatWindow::LayoutTabStrip()
 {
+    if (!IsPrimary() || m_inputRow == nullptr) return;
     // The primary window's strip shares its row's width with the input row below it.
-    if (m_tabStrip != nullptr && IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+    if (m_tabStrip != nullptr) m_tabStrip->FitTabs();
+    LayoutInputRow();
+}
+
+bool ChatWindow::LayoutInputRow()
+{
+    UIElement* edge = m_inputRow != nullptr ? m_inputRow->FindDescendant(kInputRowEdgeElement) : nullptr;
+    UIElement_Text* label = AsTextElement(FindChildElementOfType16(m_inputRow, kInputRowLabelElement));
+    if (edge == nullptr || label == nullptr || m_inputLine == nullptr) return false;
+    // The edge at the row's left, the label as wide as its text after it, and the input line in
+    // what is left (an edge's width kept free at the right too).
+    const std::int32_t rowWidth = m_inputRow->GetWidth(), rowHeight = m_inputRow->GetHeight();
+    const std::int32_t edgeWidth = edge->GetWidth(), labelWidth = label->GetWidth();
+    edge->SetPosition(0, (rowHeight - edge->GetHeight()) / 2);
+    label->SetPosition(edgeWidth, 0);
+    label->SetSize(labelWidth, rowHeight);
+    m_inputLine->SetPosition(edgeWidth + labelWidth, 0);
+    m_inputLine->SetSize(std::max(0, rowWidth - 2 * edgeWidth - labelWidth), rowHeight);
+    if (labelWidth != m_laidOutLabelWidth)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: the input row holds the label %d wide and the input line at %d, %d wide\n",
+                         labelWidth, edgeWidth + labelWidth, m_inputLine->GetWidth());
+    m_laidOutLabelWidth = labelWidth;
+    return true;
 }
 
 void ChatWindow::RefreshTabStrip()
@@ -1035,6 +1092,14 @@ bool ChatWindow::HandleCommand(std::uint32_t command)
     }
 }
 
+ChatPane* ChatWindow::CurrentPane() const
+{
+    // While the tells tab shows its list, the selected conversation's pane in the list's page.
+    if (m_conversationList != nullptr && m_conversationList->IsVisible())
+        return FirstPane(m_conversationList->GetPageContainer());
+    return m_ownPane;
+}
+
 const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
 {
     return PaneSource().Lines();
@@ -1042,6 +1107,16 @@ const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
 
 bool ChatWindow::PagePane(std::uint32_t command)
 {
+    if (ChatPane* pane = CurrentPane()) {
+        const ChatPane::Paging paging = command == kCommandPageUp     ? ChatPane::Paging::PageUp
+                                        : command == kCommandPageDown ? ChatPane::Paging::PageDown
+                                        : command == kCommandFirstLine ? ChatPane::Paging::First
+                                                                       : ChatPane::Paging::Newest;
+        if (!pane->Page(paging)) return false;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane paged (%u), %zu pixels above the newest\n",
+                         command, GetPaneScroll());
+        return true;
+    }
     if (m_paneText == nullptr || PaneLines().empty()) return false;
     // The view moves by the pane's height (less a line, so one line stays in sight), wrapped lines
     // and all: a listing longer than the pane reads page by page.
@@ -1068,6 +1143,7 @@ std::int32_t ChatWindow::PaneBottom() const
 
 std::size_t ChatWindow::GetPaneScroll() const
 {
+    if (const ChatPane* pane = CurrentPane()) return static_cast<std::size_t>(pane->ScrollAboveNewest());
     if (m_paneText == nullptr) return 0;
     return static_cast<std::size_t>(std::max(PaneBottom() - m_paneText->GetScrollY(), 0));
 }
@@ -1121,7 +1197,7 @@ UIElement_Text* ChatWindow::GetChannelLabelText() const
 {
     std::uint32_t id = 0;
     if (!GetEnumProperty(kChannelLabelElement, id) || id == 0) return nullptr;
-    return FirstText(const_cast<ChatWindow*>(this)->FindDescendant(id));
+    return FirstTextAtOrBelow(const_cast<ChatWindow*>(this)->FindDescendant(id));
 }
 
 FloatColour ChatWindow::ChannelColour(chatui::ChatChannelMask channel, std::optional<FloatColour>& own,
@@ -1164,6 +1240,9 @@ bool ChatWindow::RefreshChannelLabel()
     const FloatColour colour = ChannelColour(channel, m_labelOwnColour, *text);
     text->SetColour(colour, false);
     text->SetTextContent(label);
+    // The label takes its text's width, and the input line the rest of the row.
+    SizeToText(text, label);
+    LayoutTabStrip();
     if (m_inputLine != nullptr) {
         const FloatColour typed = ChannelColour(channel, m_inputOwnColour, *m_inputLine);
         Color now;
@@ -1299,6 +1378,8 @@ void ChatWindow::SendInput()
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
     Tabs().DeliverLine(channel, text);
+    // A tab behind the active one that took the line shows its highlight.
+    if (m_tabStrip != nullptr) m_tabStrip->ShowMarks(Tabs());
     if (!m_lines.AcceptLine(channel, text)) {
         // The active tab may have taken it all the same.
         UpdatePane();
@@ -1344,6 +1425,10 @@ void ChatWindow::FollowPane(bool wasAtBottom, std::int32_t keepAt)
 void ChatWindow::UpdatePane()
 {
     ShowActivePage();
+    if (ChatPane* pane = CurrentPane()) {
+        pane->Show(&PaneSource());
+        return;
+    }
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     const auto& lines = source.Lines();
@@ -1402,6 +1487,10 @@ void ChatWindow::AppendPaneLine(const chatui::ChatPaneLine& line)
 void ChatWindow::RefreshPane()
 {
     ShowActivePage();
+    if (ChatPane* pane = CurrentPane()) {
+        pane->Show(&PaneSource());
+        return;
+    }
     if (m_paneText == nullptr) return;
     const chatui::ChatPaneLines& source = PaneSource();
     // The same lines again keep the view where it stood; other lines (another tab) start at the

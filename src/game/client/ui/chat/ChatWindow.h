@@ -37,6 +37,7 @@
 #include "game/client/ui/chat/ChatSendState.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 
+class ChatPane;
 class ChatTabStrip;
 class PropertyCollection;
 class TellConversationList;
@@ -117,8 +118,14 @@ public:
     void FocusInput();
     // Closes the two list windows (the game notice 0x1000004D for each).
     void CloseListWindows();
-    // Fits the primary window's tab strip to the width it shares with the input row.
+    // Fits the primary window's tab strip to the width it shares with the input row, and lays
+    // the input row out.
     void LayoutTabStrip();
+    // The input row's edge (0x10000311) at its left, vertically centred; the send channel's
+    // label (the text 0x10000312) after it at the row's height; the input line after the label
+    // in the rest of the row less the edge's width. False when one of the three is missing.
+    static constexpr UIElementID kInputRowEdgeElement = 0x10000311, kInputRowLabelElement = 0x10000312;
+    bool LayoutInputRow();
     bool EscapeInput();
     // The channel label names the send channel (with a tell's partner); false when there is no
     // label, no player or no name for the channel.
@@ -167,6 +174,9 @@ public:
     // whose filter holds the tell channel.
     void ShowTell(const chatui::RoutedTell& tell);
     static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
+    // What became of a sent tell (from the router): the tells tab's conversation with its name
+    // shows the status (one whose addressee is gone closes).
+    void ShowTellStatus(const chatui::RoutedTellStatus& status);
     // While the tells tab is active the page container shows its conversation list, made from
     // the mapped layout the tab's element names (0x100013C9): its entries name the partners, and
     // the text in its own page container shows the selected conversation's lines.
@@ -213,6 +223,8 @@ public:
 
     UIElement_Text* GetInputLine() const { return m_inputLine; }
     UIElement_Text* GetPaneText() const { return m_paneText; }
+    // The chat pane the lines are shown in now (the window's own, or the selected conversation's).
+    ChatPane* GetPane() const { return CurrentPane(); }
     const chatui::ChatPaneLines& GetLines() const { return m_lines; }
     chatui::ChatTabSet* GetTabs() const { return m_tabs.get(); }
     UIElement_Text* GetTabStripText() const { return m_tabStripText; }
@@ -251,6 +263,7 @@ private:
     // The active tab's page in the page container: the conversation list for the tells tab, the
     // pane's text otherwise; the lines then go to the text that page shows.
     void ShowActivePage();
+    ChatPane* CurrentPane() const;
     void MakeConversationList(const chatui::ChatTabState& tab);
     void DropConversationList();
     chatui::ChatTabSet& Tabs();
@@ -264,7 +277,9 @@ private:
     UIElement* m_pageContainer = nullptr;
     UIElement* m_inputRow = nullptr;
     UIElement_Text* m_inputLine = nullptr;
-    // The text the lines are shown in now, and the window's own pane text.
+    // The window's own pane (CurrentPane the one the lines are shown in now); without a pane, the text they are
+    // shown in and the window's own text.
+    ChatPane* m_ownPane = nullptr;
     UIElement_Text* m_paneText = nullptr;
     UIElement_Text* m_ownPaneText = nullptr;
     TellConversationList* m_conversationList = nullptr;
@@ -279,6 +294,7 @@ private:
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
     int m_tellListener = 0;
+    int m_statusListener = 0;
     int m_linkListener = 0;
     // The player's tell-name list the tells tab's menu offers (no query fills it yet).
     std::vector<std::u16string> m_tellNames;
@@ -307,5 +323,6 @@ private:
     // What the channel label shows: the channel and the partner it named last.
     chatui::ChatChannelMask m_labelChannel = 0;
     std::u16string m_labelTarget;
+    std::int32_t m_laidOutLabelWidth = -1;
     std::optional<FloatColour> m_labelOwnColour, m_inputOwnColour;
 };

@@ -3,6 +3,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/chat/ChatPane.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversations.h"
@@ -19,22 +20,52 @@ UIElement_ListBox* ListBoxIn(UIElement* holder)
     return nullptr;
 }
 
-// The first text element at or below the element.
-UIElement_Text* TextAtOrBelow(UIElement* element)
-{
-    if (element == nullptr) return nullptr;
-    if (UIElement_Text* text = AsTextElement(element)) return text;
-    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        if (UIElement_Text* found = TextAtOrBelow(child)) return found;
-    return nullptr;
-}
-
 } // namespace
+
+void TellConversationEntry::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    if (m_pane != nullptr) return;
+    std::uint32_t element = 0;
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr || !GetEnumProperty(kPaneElement, element) || element == 0) return;
+    UIElement* made = manager->CreateElementFromMappedLayout(nullptr, ChatPane::kChatLayoutKey, element);
+    m_pane = dynamic_cast<ChatPane*>(made);
+    if (m_pane == nullptr) {
+        if (made != nullptr) made->DestroyLater();
+        return;
+    }
+    PropertyValue style;
+    if (auto* tellPane = dynamic_cast<TellChatPane*>(m_pane); tellPane != nullptr && GetProperty(kOwnLineStyle, style))
+        tellPane->SetOwnLineStyle(style);
+    KeepPane();
+    if (m_conversation != nullptr) m_pane->Show(&m_conversation->pane);
+}
 
 void TellConversationEntry::Bind(TellConversationList* list, chatui::TellConversation* conversation)
 {
     m_list = list;
     m_conversation = conversation;
+    if (m_pane == nullptr) return;
+    if (conversation == nullptr) KeepPane();
+    m_pane->Show(conversation != nullptr ? &conversation->pane : nullptr);
+}
+
+void TellConversationEntry::ShowPaneIn(UIElement* page)
+{
+    if (m_pane == nullptr || page == nullptr) return;
+    if (m_pane->GetParent() != page) m_pane->SetParent(page);
+    m_pane->SetPosition(0, 0);
+    m_pane->SetSize(page->GetWidth(), page->GetHeight());
+    m_pane->SetVisible(true);
+    m_pane->Update();
+}
+
+void TellConversationEntry::KeepPane()
+{
+    if (m_pane == nullptr) return;
+    m_pane->SetVisible(false);
+    if (m_pane->GetParent() != this) m_pane->SetParent(this);
 }
 
 int TellConversationEntry::HandleMessage(UIMessage& message)
@@ -105,6 +136,7 @@ void TellConversationList::ShowConversations()
     // Entries are made anew: a conversation may have gone, or come in between its neighbours.
     while (m_list->GetItemCount() > 0)
         if (UIElement* old = m_list->RemoveItemAt(m_list->GetItemCount() - 1)) {
+            // Its pane goes with it (back from the page container first).
             if (auto* entry = dynamic_cast<TellConversationEntry*>(old)) entry->Bind(nullptr, nullptr);
             old->DestroyLater();
         }
@@ -118,13 +150,30 @@ void TellConversationList::ShowConversations()
         if (entry != nullptr) entry->Bind(this, conversation);
         // The partner's name on the entry's select button (on the item itself when it is a text).
         UIElement* caption = entry != nullptr ? entry->FindDescendant(TellConversationEntry::kSelectButton) : nullptr;
-        if (UIElement_Text* text = TextAtOrBelow(caption != nullptr ? caption : item))
+        if (UIElement_Text* text = caption != nullptr ? FirstTextAtOrBelow(caption) : AsTextElement(item))
             text->SetLiteralText(chatui::ToRefText(conversation->partnerName));
         if (entry != nullptr) ShowMarks(*entry);
         item->SetSize(m_list->GetWidth(), item->GetHeight());
         m_list->AppendItem(item);
         if (conversation == m_conversations->Selected()) m_list->SetCurrentItem(item, false);
     }
+    ShowSelectedPane();
+}
+
+void TellConversationList::ShowSelectedPane()
+{
+    if (m_list == nullptr || m_conversations == nullptr) return;
+    const chatui::TellConversation* selected = m_conversations->Selected();
+    if (selected == nullptr) selected = m_conversations->ConversationAt(0);
+    TellConversationEntry* shown = nullptr;
+    for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
+        if (auto* entry = dynamic_cast<TellConversationEntry*>(m_list->GetItem(i))) {
+            if (entry->GetConversation() == selected && shown == nullptr)
+                shown = entry;
+            else
+                entry->KeepPane();
+        }
+    if (shown != nullptr) shown->ShowPaneIn(m_pageContainer);
 }
 
 void TellConversationList::ShowMarks(TellConversationEntry& entry) const
@@ -150,6 +199,7 @@ bool TellConversationList::SelectEntry(TellConversationEntry& entry)
         // The chosen entry's highlight goes.
         for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
             if (auto* item = dynamic_cast<TellConversationEntry*>(m_list->GetItem(i))) ShowMarks(*item);
+        ShowSelectedPane();
     }
     m_shown = Snapshot();
     if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get()) manager->FocusPrimaryInput();

@@ -7,8 +7,11 @@
 // button (0x1000032D), hidden for the general conversation, closes it (the first remaining one is
 // selected); its highlight (the child its 0x10000D23 names) shows while a conversation not
 // selected has new lines, its log indicator (the child its 0x10001ACA names) while the
-// conversation is logged. The page container (0x100007CB) holds the selected conversation's lines
-// (their text is the window's to fill). The conversations themselves (their lines, routing and
+// conversation is logged. Each entry has the conversation's own pane, a TellChatPane made from the
+// chat layout by the element its 0x10000C2E names, which shows the conversation's lines; the page
+// container (0x100007CB) shows the selected conversation's pane (an entry keeps the others hidden
+// below itself). Without such a pane, a text in the page container shows the selected
+// conversation's lines (the window's to fill). The conversations themselves (their lines, routing and
 // partners) live in the tab's TellConversations. Entries go through DestroyLater, so an entry may
 // close itself. Main thread only.
 #pragma once
@@ -27,6 +30,7 @@ class TellConversations;
 struct TellConversation;
 } // namespace chatui
 
+class ChatPane;
 class TellConversationList;
 
 class TellConversationEntry : public UIElement_Type14 {
@@ -36,15 +40,26 @@ public:
     static constexpr std::uint32_t kMsgChildPressed = 53;
     static constexpr PropertyID kHighlightElement = 0x10000D23, kLogIndicatorElement = 0x10001ACA;
 
+    static constexpr PropertyID kPaneElement = 0x10000C2E;
+    // The style the conversation's pane gives the local player's own lines.
+    static constexpr PropertyID kOwnLineStyle = 1065;
+
     TellConversationEntry(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 
+    void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
+    // The entry shows the conversation (its pane its lines); null for both unbinds it.
     void Bind(TellConversationList* list, chatui::TellConversation* conversation);
     chatui::TellConversation* GetConversation() const { return m_conversation; }
+    ChatPane* GetPane() const { return m_pane; }
+    // The pane shown in the page container, at its size; or kept hidden below the entry.
+    void ShowPaneIn(UIElement* page);
+    void KeepPane();
 
 private:
     TellConversationList* m_list = nullptr;
     chatui::TellConversation* m_conversation = nullptr;
+    ChatPane* m_pane = nullptr;
 };
 
 class TellConversationList : public UIElement_Type14 {
@@ -94,6 +109,8 @@ private:
     std::vector<ShownEntry> Snapshot() const;
     // The entry's close button, highlight and log indicator as its conversation stands.
     void ShowMarks(TellConversationEntry& entry) const;
+    // The selected conversation's pane in the page container; every other one in its entry.
+    void ShowSelectedPane();
 
     chatui::TellConversations* m_conversations = nullptr;
     EntryMaker m_make;

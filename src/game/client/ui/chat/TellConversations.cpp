@@ -169,9 +169,9 @@ void TellConversations::SetPartner(TellConversation& entry, const std::u16string
     entry.partnerId = partnerId;
 }
 
-void TellConversations::AddLine(TellConversation& entry, const std::u16string& line)
+void TellConversations::AddLine(TellConversation& entry, const std::u16string& line, bool own)
 {
-    entry.pane.AddMessage(kTellChannel, line);
+    entry.pane.AddMessage(kTellChannel, line, own);
     if (entry.IsLogging()) entry.log->WriteLogLine(line);
     if (&entry != m_selected) entry.highlighted = true;
 }
@@ -209,7 +209,7 @@ void TellConversations::RouteTell(std::uint64_t partnerId, const std::u16string&
     }
     const std::u16string line =
         m_texts.conversationLine ? m_texts.conversationLine(senderId, sender, text) : sender + u": " + text;
-    AddLine(*entry, line);
+    AddLine(*entry, line, !incoming);
 }
 
 void TellConversations::OnTellStatus(std::uint64_t partnerId, const std::u16string& name, std::int32_t status)
@@ -227,7 +227,7 @@ void TellConversations::OnTellStatus(std::uint64_t partnerId, const std::u16stri
     else
         entry = found != nullptr ? found : ConversationAt(0);
     if (entry == nullptr) return;
-    AddLine(*entry, m_texts.statusLine ? m_texts.statusLine(name, status) : name);
+    AddLine(*entry, m_texts.statusLine ? m_texts.statusLine(name, status) : name, true);
 }
 
 bool TellConversations::RemoveConversation(TellConversation* entry, bool selectFirst)

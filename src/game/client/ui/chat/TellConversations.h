@@ -84,7 +84,8 @@ public:
 private:
     void SetPartner(TellConversation& entry, const std::u16string& name, std::uint64_t partnerId);
     void ReportReplyTarget();
-    void AddLine(TellConversation& entry, const std::u16string& line);
+    // own: the local player's line (a sent tell, a status).
+    void AddLine(TellConversation& entry, const std::u16string& line, bool own);
 
     std::vector<std::unique_ptr<TellConversation>> m_items;
     std::unordered_map<std::uint64_t, TellConversation*> m_byPartner;

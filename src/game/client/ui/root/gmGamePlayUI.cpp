@@ -1,6 +1,7 @@
 #include "game/client/ui/root/gmGamePlayUI.h"
 
 #include <new>
+#include <utility>
 #include <string>
 
 #include "core/log/LogSystem.h"
@@ -47,7 +48,7 @@ void Log(const char* text)
 
 } // namespace
 
-gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUIServices()), m_panels(this)
+gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUIServices()), m_panels(this, &m_bagManager)
 {
     g_instance = this;
     m_services.StopFrontEndSound(2.0f);
@@ -121,6 +122,14 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
         OnLoginFinished(m_services.LocalPlayer());
     }
     m_services.SendPendingInstance();
+    // Every message that rises to the manager's root reaches this root too (a click whose element
+    // names a script among them).
+    if (manager != nullptr) {
+        m_observedRoot = manager->GetRootElement();
+        if (m_observedRoot != nullptr) m_observedRoot->AddObserver(this);
+        for (std::uint32_t command : kPointerCommands)
+            manager->AddPointerAction(command);
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "gmGamePlayUI: created; %u panel records, %u panel keys; portal space %s\n",
                      static_cast<unsigned>(m_panels.GetPanelCount()), static_cast<unsigned>(m_panels.GetKeyCount()),
@@ -143,13 +152,29 @@ void gmGamePlayUI::LogCharacterNames()
 gmGamePlayUI::~gmGamePlayUI()
 {
     m_services.UnloadAllPlugins();
+    if (m_observedRoot != nullptr) {
+        if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->GetRootElement() == m_observedRoot)
+            m_observedRoot->RemoveObserver(this);
+        m_observedRoot = nullptr;
+    }
+    if (m_watchingPlayerMode) m_services.StopListeningToPlayerProperty(kPlayerModeProperty, &m_playerModeWatch);
+    // Nothing more of this session reaches a root that is going.
+    m_services.StopAcceptingServerMessages();
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo, kUpdateThree, kUpdateFive})
             manager->RemoveUpdateRequest(this, kind);
     m_services.SetInGameInput(false);
     m_services.CloseAllUIDialogs();
+    // The message dialogs the queue may still hold go with the root.
+    for (const std::uint32_t request : std::vector<std::uint32_t>(m_dialogList))
+        m_services.CloseDialog(request);
     m_panels.CloseAllPanels();
+    m_bagManager.RemoveAll();
     DetachAll();
+    // The flagged player's element set goes with the interface that added it.
+    if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && m_loginPlayer != nullptr &&
+                                                           m_services.HasLocalPlayer() && m_services.PlayerPassesKindTwo())
+        if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->RemoveSetEntry(entry);
     m_pinnedFrames.reset();
     m_statNotices.reset();
     m_statValues.reset();
@@ -192,6 +217,7 @@ void gmGamePlayUI::CreatePanels()
             m_panels.SetEscapeProbe(std::move(controller));
             break;
         }
+        if (row.role == GamePlayPanelRole::BagWindow) m_bagManager.AddBag(controller.get());
         m_panels.AddPanel(std::move(controller), row.command, row.closable, row.openableByKey, row.key);
     }
 }
@@ -454,6 +480,8 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
             if (m_services.PlayerPassesKindTwo())
                 if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->AddSetEntry(entry);
         }
+        if (!m_watchingPlayerMode)
+            m_watchingPlayerMode = m_services.ListenToPlayerProperty(kPlayerModeProperty, &m_playerModeWatch);
         if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
         if (!m_statValues) {
             if (!m_statServices) m_statServices = std::make_unique<ScriptStatServices>();
@@ -628,9 +656,20 @@ void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
 void gmGamePlayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     StopListening(source);
+    // The player's listeners go with it; the next player's login listens again.
+    if (source == m_loginPlayer) m_watchingPlayerMode = false;
 }
 
-void gmGamePlayUI::RecvNotice_10000111(Entity*, std::uint64_t value, NoticeObject*)
+void gmGamePlayUI::RecvNotice_10000111(Entity*, std::uint64_t value, NoticeObject* text)
 {
-    m_messageQueue.push_back(value);
+    QueuedMessage message;
+    if (text != nullptr) message.text = *static_cast<const StringInfo*>(static_cast<void*>(text));
+    message.first = static_cast<std::uint32_t>(value);
+    message.second = static_cast<std::uint32_t>(value >> 32);
+    m_messageQueue.push_back(std::move(message));
+}
+
+void gmGamePlayUI::PlayerModeWatch::Heard(const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kPlayerModeProperty) m_root.m_playerMode = m_root.m_services.PlayerModeFromScript();
 }

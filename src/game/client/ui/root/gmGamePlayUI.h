@@ -12,8 +12,11 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/BagManager.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -146,6 +149,7 @@ public:
     void RecvNotice_PlayScene(DID scene) { RecvNotice_10000079(static_cast<std::int32_t>(scene)); }
 
     GamePlayPanelRegistry& GetPanels() { return m_panels; }
+    BagManager& GetBagManager() { return m_bagManager; }
     GamePlayTheater* GetTheater() const { return m_theater.get(); }
     gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
     OverheadDisplayHandler* GetOverheadDisplay() const { return m_overhead.get(); }
@@ -157,7 +161,21 @@ public:
     bool IsPlayingScene() const { return m_playingScene; }
     bool IsInitialScene() const { return m_initialScene; }
     bool IsCancelPending() const { return m_cancelPending; }
+    // A message the player's notice 0x10000111 brought while the world loaded: its text and the
+    // two words of its value (low, then high).
+    struct QueuedMessage {
+        StringInfo text;
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+    };
+    const std::vector<QueuedMessage>& GetMessageQueue() const { return m_messageQueue; }
     std::size_t GetQueuedMessageCount() const { return m_messageQueue.size(); }
+    // The player's mode the scripts give whenever the player's property 0x1000114B changes.
+    std::int32_t GetPlayerMode() const { return m_playerMode; }
+    static constexpr std::uint32_t kPlayerModeProperty = 0x1000114B;
+    // The element manager takes these commands, as it takes a button, to the element under the
+    // pointer (the item slots' fire, link and confirm commands among them).
+    static constexpr std::uint32_t kPointerCommands[4] = {0x100000BB, 0x100000BD, 0x10000160, 0x10000244};
     void SetHiddenByUser(bool hidden) { m_hiddenByUser = hidden; }
     // Set by the player's notice 0x10000213 of kind 3 or 5, cleared by kind 4.
     bool IsHiddenByte() const { return m_hiddenByte; }
@@ -208,6 +226,8 @@ private:
     // The element that had the focus when portal space began, given it back when it ends.
     UIElement* m_savedFocus = nullptr;
     UIElementID m_savedFocusId = 0;
+    // Declared before the registry, whose bag commands ask it.
+    BagManager m_bagManager;
     GamePlayPanelRegistry m_panels;
     bool m_nextPanel11 = false;
     bool m_nextPanel12 = false;
@@ -217,7 +237,24 @@ private:
     bool m_hiddenByUser = false;
     bool m_hiddenForced = false;
     bool m_hiddenByte = false;
-    std::vector<std::uint64_t> m_messageQueue;
+    std::vector<QueuedMessage> m_messageQueue;
+    // Hears the player's property 0x1000114B for the root.
+    class PlayerModeWatch final : public PropertyObserver {
+    public:
+        explicit PlayerModeWatch(gmGamePlayUI& root) : m_root(root) {}
+        void OnPropertyAdded(void*, const PropertyValue& value) override { Heard(value); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Heard(value); }
+        void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+    private:
+        void Heard(const PropertyValue& value);
+        gmGamePlayUI& m_root;
+    };
+    PlayerModeWatch m_playerModeWatch{*this};
+    bool m_watchingPlayerMode = false;
+    std::int32_t m_playerMode = 5;
+    // The element manager's root element, which this root observes.
+    UIElement* m_observedRoot = nullptr;
     std::uint32_t m_dialogs[kGamePlayDialogSlotCount] = {};
     std::vector<std::uint32_t> m_dialogList;
     double m_countdownEnd = 0.0;

@@ -14,6 +14,7 @@ constexpr std::uint32_t kShortcutCommandKind = 6;
 gmShortcutKeyMap::gmShortcutKeyMap(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     g_keyMap = this;
+    KeyRegistry::Install(this);
     LoadTable();
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kShortcutCommandKind);
 }
@@ -22,6 +23,7 @@ gmShortcutKeyMap::~gmShortcutKeyMap()
 {
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kShortcutCommandKind);
     if (g_keyMap == this) g_keyMap = nullptr;
+    KeyRegistry::Uninstall(this);
 }
 
 gmShortcutKeyMap* gmShortcutKeyMap::GetInstance()

@@ -9,6 +9,9 @@ void GameUIServices::SharedSetUp()
         m_started = true;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game UI: started (%u options, %u data tables)\n",
                          m_counts.options, m_counts.tables);
+        if (m_counts.soundCategories)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Game UI: the sound manager plays the tracked entities' sounds in their own category\n");
     }
     m_next.SharedSetUp();
 }

@@ -2,6 +2,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/sound/SoundManager.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -26,8 +27,9 @@ bool StartGameUI(GameUIStartCounts* counts)
     const std::uint32_t tables = LoadGameUISharedTables();
     SetGameUIMode(1);
     TrackedEntityRegistry::Create();
-    // The sound manager has no per-owner category hook yet: TrackedSoundCategory stays for
-    // whoever asks it directly.
+    // The sounds of the entities the interface tracks play in the category of their own.
+    sound::SoundManager* sounds = sound::SoundManager::Get();
+    if (sounds != nullptr) sounds->SetCategoryCallback(&TrackedSoundCategory);
     EntityNoticeFanout::Get().Attach();
     std::uint32_t options = 0;
     for (std::uint32_t i = 0; i < kGameUIOptionCount; ++i) {
@@ -42,13 +44,14 @@ bool StartGameUI(GameUIStartCounts* counts)
                            entry->AsBoundVariable() != nullptr;
         options += bound ? 1 : 0;
     }
-    if (counts != nullptr) *counts = GameUIStartCounts{options, tables};
+    if (counts != nullptr) *counts = GameUIStartCounts{options, tables, sounds != nullptr};
     return true;
 }
 
 bool StopGameUI()
 {
     ClearGameUISharedTables();
+    if (sound::SoundManager* sounds = sound::SoundManager::Get()) sounds->SetCategoryCallback(nullptr);
     TrackedEntityRegistry::Destroy();
     for (const GameUIOptionRow& row : kGameUIOptions)
         Console::UnregisterVariable(RefString(row.name));

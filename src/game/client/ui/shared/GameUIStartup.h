@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kGameUIOptionCount = sizeof(kGameUIOptions) / siz
 struct GameUIStartCounts {
     std::uint32_t options = 0; // options the console holds after their registration
     std::uint32_t tables = 0;  // shared data tables whose source was read
+    bool soundCategories = false; // the sound manager asks the tracked entities' category
 };
 
 // Both answer true; counts, when given, tells what the start-up got.

@@ -254,6 +254,22 @@ TEST_F(GameChatBridgeTest, privateLinesReachTheChatWindowsAsTellsReceivedOrSentB
     EXPECT_FALSE(tells[2].incoming);
 }
 
+// The chat service's answer to a line sent to a name reaches the chat windows as that tell's
+// status; a channel's answer does not.
+TEST_F(GameChatBridgeTest, theStatusOfALineSentToANameReachesTheChatWindowsAsATellStatus)
+{
+    auto owned = std::make_unique<NoSendRouter>();
+    std::vector<chatui::RoutedTellStatus> statuses;
+    owned->AddTellStatusListener([&](const chatui::RoutedTellStatus& status) { statuses.push_back(status); });
+    chatui::ChatLineRouter::Install(std::move(owned));
+    bridge.OnStatus(GameChatBridge::kTextPlain, GameChatTarget{GameChatTarget::Named, 0, RefWString(u"Dax")}, 54);
+    bridge.OnStatus(GameChatBridge::kTextPlain, GameChatTarget{GameChatTarget::Channel, 3, RefWString()}, 7);
+    chatui::ChatLineRouter::Release();
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].partnerName, u"Dax");
+    EXPECT_EQ(statuses[0].status, 54);
+}
+
 TEST_F(GameChatBridgeTest, membersArriveAsRecordsNamedByTheParticipantAndABadBlobIsLeftOut)
 {
     GameChatParticipant source;

@@ -263,8 +263,9 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
                 slots.push_back(Handle(h));
                 expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
-            } else if (k == "effectRecord") {
-                const ScriptHandle h = BindObject(nextHandle++, &payloads[p], kScriptEffectRecordType);
+            } else if (k == "effectRecord" || k == "propertyValueObject") {
+                const std::uint32_t type = k == "effectRecord" ? kScriptEffectRecordType : kNoticePropertyValueType;
+                const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
                 slots.push_back(Handle(h));
                 expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
             } else {
@@ -412,6 +413,32 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
         EXPECT_EQ(std::vector<std::uint32_t>{eventId}, probe.heard);
         EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&record)}), probe.args);
     }
+}
+
+// The stat value notice's listeners read its value as a property value: its native passes
+// nothing else on.
+TEST_F(NoticeNativeCall, theStatValueNoticeTakesOnlyAPropertyValue)
+{
+    constexpr std::uint32_t kNative = 0x0A510002, kEventId = 0x1000039C;
+    NoticeTestSources sources;
+    GameNoticeProbe probe;
+    ASSERT_TRUE(Listen(sources, probe, kEventId, entity));
+    const auto call = [&](ScriptHandle value) {
+        return Call(kNative, {Word(7), Word(3), Word(1), Word(1), Handle(value)});
+    };
+    const std::pair<const char*, ScriptHandle> refused[] = {
+        {"another value type", BindObject(1, &payloads[1], 300)},
+        {"no payload", BindObject(2, nullptr, kNoticePropertyValueType)},
+        {"no object", -1},
+    };
+    for (const auto& [what, handle] : refused) EXPECT_TRUE(Refused(call(handle))) << what;
+    EXPECT_TRUE(probe.heard.empty());
+    PropertyValue value;
+    const ScriptHandle held = BindObject(3, &value, kNoticePropertyValueType);
+    ASSERT_EQ(NativeStatus::Done, call(held));
+    ExpectBoolResult(true);
+    EXPECT_EQ(std::vector<std::uint32_t>{kEventId}, probe.heard);
+    EXPECT_EQ((std::vector<std::uint64_t>{7, 3, 1, 1, reinterpret_cast<std::uintptr_t>(&value)}), probe.args);
 }
 
 TEST_F(NoticeNativeCall, objectOrNonePassesNullForAnUnresolvedHandle)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/client/ui/uitext/TextTestSupport.h"
@@ -9,6 +10,11 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatInputLine.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/UISounds.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace chat_input_line_test {
@@ -165,3 +171,74 @@ TEST_F(ChatInputLineUnits, typedTextOverASelectionInsideALinkGoesBeforeTheLink)
     line->OnTextCharacter(u'q');
     EXPECT_EQ(Shown(), u"abqXYZc");
 }
+
+namespace chat_input_line_test {
+
+// Where the line's sounds go.
+class RecordingSounds final : public UISoundSink {
+public:
+    RecordingSounds() { SetUISoundSink(this); }
+    ~RecordingSounds() override { SetUISoundSink(nullptr); }
+    bool IsAvailable() const override { return true; }
+    std::uint32_t Play(const UISoundRequest& request) override
+    {
+        played.push_back(request.sound);
+        return 1;
+    }
+    std::vector<DID> played;
+};
+
+// The keyed data ids' table with the warning sound under its key.
+void KeyWarningSound(DID sound)
+{
+    MasterProperty* table = MasterProperty::Get();
+    for (const auto& [id, type] : {std::pair{PropertyID{0x10000F0A}, PropertyType::Array},
+                                   std::pair{PropertyID{0x100005E6}, PropertyType::Enum},
+                                   std::pair{PropertyID{0x10000F09}, PropertyType::Array},
+                                   std::pair{PropertyID{0x10000F0B}, PropertyType::UInt32},
+                                   std::pair{PropertyID{0x10000F0C}, PropertyType::Struct}})
+        if (table != nullptr && table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue key(0x100005E6), id(0x10000F0B), ids(0x10000F09), entry(0x10000F0C), lists(0x10000F0A);
+    key.SetEnum(ChatInputLine::kWarningSoundKey);
+    id.SetUInt(sound);
+    ids.Append(id);
+    entry.MakePayloadUnique()->SetMember(key.GetPropertyID(), key);
+    entry.MakePayloadUnique()->SetMember(ids.GetPropertyID(), ids);
+    lists.Append(entry);
+    PropertyCollection source;
+    source.Set(lists);
+    ReadKeyedDataIdLists(source, GetKeyedDataIdListTable());
+}
+
+// With the player's guard on, the twelfth of twelve quick equal letters is swallowed, the eleven
+// before it go and the warning sound plays; the same letters typed slowly all stay, silently.
+TEST_F(ChatInputLineUnits, theTwelfthQuickEqualLetterIsSwallowedWithTheWarningSound)
+{
+    gameuitest::GameUIEntityWorld entities;
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(ChatInputLine::kRepeatGuard) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(ChatInputLine::kRepeatGuard, PropertyType::Bool));
+    entities.SetLocalPlayer(entities.Make(0x50000001));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(GetLocalPlayerEntity(), ChatInputLine::kRepeatGuard, true));
+    constexpr DID kWarning = 0x0A000080;
+    KeyWarningSound(kWarning);
+    RecordingSounds sounds;
+    const auto typeRun = [&](double step) {
+        line->SetLiteralText(RefWString(u""));
+        for (int i = 0; i < 12; ++i) {
+            host.now += step;
+            line->OnTextCharacter(u'q');
+        }
+    };
+    typeRun(0.05);
+    EXPECT_EQ(Shown(), u"") << "the run went and the twelfth never came";
+    ASSERT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(sounds.played[0], kWarning);
+    host.now += 5.0;
+    typeRun(0.5);
+    EXPECT_EQ(Shown(), std::u16string(12, u'q'));
+    EXPECT_EQ(sounds.played.size(), 1u) << "slow letters play nothing";
+    ClearGameUISharedTables();
+    entities.SetLocalPlayer(nullptr);
+}
+
+} // namespace chat_input_line_test

@@ -25,6 +25,7 @@
 #include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
@@ -199,7 +200,7 @@ TEST_F(ChatWindowElement, aWindowGoneNoLongerListens)
     ChatWindow* window = BuildWindow(false);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetSendState().SendChannel(), 0u) << "only a primary window starts on a channel";
-    EXPECT_EQ(router->ListenerCount(), 3u) << "its lines, its tells and link requests";
+    EXPECT_EQ(router->ListenerCount(), 4u) << "its lines, its tells, their statuses and link requests";
     delete window;
     EXPECT_EQ(router->ListenerCount(), 0u);
     router->Deliver({0x10, u"nobody hears this"});
@@ -1324,6 +1325,72 @@ TEST_F(ChatWindowElement, aLineOfAStyledChannelShowsInItsColourAndTheOthersInThe
     EXPECT_EQ(colourOf(u"Cara") & 0xFFFFFFu, 0x00FF00u) << "the highest styled bit decides";
     EXPECT_EQ(colourOf(u"Dov"), plain) << "an unstyled line after them keeps the pane's colour";
     EXPECT_EQ(window->GetLines().Lines().back().text, u"Dov: <rgb=#000000>") << "the lines keep their own text";
+}
+
+// The input row: its edge at the left, vertically centred; the send channel's label, sized to its
+// whole text, after the edge at the row's height; the input line after the label in the rest of
+// the row less the edge's width. A row that changes size is laid out again; a row without its edge
+// is left as the layout placed it.
+TEST_F(ChatWindowElement, theInputRowPlacesTheInputLineAfterTheLabelSizedToItsText)
+{
+    constexpr UIElementID kEdge = ChatWindow::kInputRowEdgeElement, kLabel = ChatWindow::kInputRowLabelElement;
+    const auto build = [&](bool withEdge) {
+        ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
+        PropertyValue primary(ChatWindow::kPrimary);
+        primary.SetBool(true);
+        desc.properties.Set(primary);
+        PropertyValue input(ChatWindow::kInputLineElement);
+        input.SetEnum(kInput);
+        desc.properties.Set(input);
+        PropertyValue row(ChatWindow::kInputRowElement);
+        row.SetEnum(kInputRow);
+        desc.properties.Set(row);
+        ElementDesc rowDesc = uitest::MakeDesc(kInputRow, 14, 0, 180, 300, 20);
+        if (withEdge) rowDesc.AddChild(uitest::MakeDesc(kEdge, 14, 0, 0, 4, 12));
+        // Laid out too narrow for its text, and the input line where that width would leave it.
+        rowDesc.AddChild(uitest::MakeDesc(kLabel, 16, 4, 0, 10, 20));
+        rowDesc.AddChild(uitest::MakeDesc(kInput, 16, 14, 0, 282, 20));
+        desc.AddChild(rowDesc);
+        return dynamic_cast<ChatWindow*>(kit.World().Build(desc));
+    };
+    ChatWindow* window = build(true);
+    ASSERT_NE(window, nullptr);
+    UIElement* row = window->FindDescendant(kInputRow);
+    auto* label = AsTextElement(window->FindDescendant(kLabel));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(label, nullptr);
+    Font* font = texttest::MakeFixedFont();
+    label->SetFormatFont(0, font);
+    label->SetFormatFont(1, font);
+    StringInfo text;
+    text.SetLiteral(RefWString(u"(Say)"), true);
+    label->SetTextContent(text);
+    SizeToText(label, text);
+    EXPECT_EQ(label->GetWidth(), 5 * texttest::kGlyphWidth) << "the label is as wide as its whole text";
+    window->LayoutTabStrip();
+    const auto rect = [&](UIElementID id) { return window->FindDescendant(id)->GetRect(); };
+    EXPECT_EQ(rect(kEdge).left, 0);
+    EXPECT_EQ(rect(kEdge).top, 4) << "the edge stands in the row's middle";
+    EXPECT_EQ(rect(kLabel).left, 4);
+    EXPECT_EQ(rect(kLabel).top, 0);
+    EXPECT_EQ(label->GetHeight(), 20);
+    EXPECT_EQ(rect(kInput).left, 4 + 5 * texttest::kGlyphWidth);
+    EXPECT_EQ(window->GetInputLine()->GetWidth(), 300 - 2 * 4 - 5 * texttest::kGlyphWidth);
+    EXPECT_EQ(window->GetInputLine()->GetHeight(), 20);
+
+    // A wider row gives the input line the width it gained.
+    row->SetSize(340, 20);
+    UIMessage resized;
+    resized.type = uimsg::kSizeChanged;
+    resized.target = row;
+    window->HandleMessage(resized);
+    EXPECT_EQ(window->GetInputLine()->GetWidth(), 340 - 2 * 4 - 5 * texttest::kGlyphWidth);
+    font->Release();
+
+    ChatWindow* edgeless = build(false);
+    ASSERT_NE(edgeless, nullptr);
+    EXPECT_FALSE(edgeless->LayoutInputRow());
+    EXPECT_EQ(edgeless->FindDescendant(kInput)->GetRect().left, 14) << "a row without its edge keeps its layout";
 }
 
 } // namespace chat_window_test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
@@ -17,6 +18,7 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/items/panels/EntityActionPanel.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 #include "game/client/ui/items/panels/LinkedEntityList.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/items/panels/ScaledPanel.h"
@@ -358,14 +360,17 @@ protected:
         SetEntitySubViewPointer(nullptr);
         EntityUIWorld::TearDown();
     }
-    EntityActionPanel* Make()
+    // The name text knows the given visual states.
+    EntityActionPanel* Make(std::initializer_list<std::uint32_t> nameStates = {})
     {
         ElementDesc desc = Desc(0xE00, EntityActionPanel::kClassId, 200, 100);
         DescEnum(desc, EntityActionPanel::kNameChild, 0xE01);
         DescEnum(desc, EntityActionPanel::kFirstView, 0xE02);
         DescEnum(desc, EntityActionPanel::kSecondView, 0xE03);
         DescEnum(desc, EntityActionPanel::kBlockedTextChild, 0xE04);
-        desc.AddChild(Desc(0xE01, 16, 100, 10));
+        ElementDesc name = Desc(0xE01, 16, 100, 10);
+        if (nameStates.size() != 0) uitest::AddStates(name, nameStates);
+        desc.AddChild(name);
         desc.AddChild(Desc(0xE02, 14, 50, 50));
         desc.AddChild(Desc(0xE03, 14, 50, 50));
         ElementDesc blocked = Desc(EntityActionPanel::kBlockedBox, 14, 100, 20);
@@ -443,6 +448,23 @@ TEST_F(EntityAction, thePlayersSwitchShowsTheBoundPanelAndANewlyNamedTargetUnbin
     EXPECT_TRUE(panel->IsScriptRunning()) << "a live entity with all four kind bits";
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, EntityActionPanel::kShown, false));
     EXPECT_FALSE(panel->IsScriptRunning()) << "switching off stops the script it started";
+}
+
+// The name of a live entity with all four kind bits takes the state the game UI's name colouring
+// gives it; an entity not in the world leaves the name in state 0.
+TEST_F(EntityAction, theBoundEntitysNameTakesItsNameColourState)
+{
+    DefineProperty(294, PropertyType::Enum);
+    EntityActionPanel* panel = Make({0, namecolor::kDefault, namecolor::kPlayer, namecolor::kOther});
+    ASSERT_NE(panel, nullptr);
+    panel->Bind(kTargetId, EntityText(u"Walker"), 0xF);
+    EXPECT_EQ(panel->GetNameText()->GetState(), 0u) << "the entity is not in the world";
+    WorldEntity* target = entities->Make(kTargetId + 11);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(target, 294, 0xF));
+    panel->Bind(kTargetId + 11, EntityText(u"Walker"), 0xF);
+    const std::uint32_t colour = GetEntityNameColorCode(target);
+    EXPECT_NE(colour, 0u);
+    EXPECT_EQ(panel->GetNameText()->GetState(), colour);
 }
 
 } // namespace item_lists_test

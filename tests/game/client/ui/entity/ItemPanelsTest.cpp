@@ -19,6 +19,7 @@
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/elements31/mount/MountAppearancePicker.h"
@@ -102,6 +103,24 @@ TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwi
     panel->HandleMessage(press);
     // The player's scripts answer the request with the property.
     gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kShown, false);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+// The interface option of the panel's shown switch tells the panels with its notice; the panel
+// looks at the player's switches again whatever it showed before.
+TEST_F(DualSlotPanel, theInterfaceOptionsNoticeHasThePanelLookAtThePlayersSwitchesAgain)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kAllowed, true);
+    ASSERT_TRUE(panel->IsVisible());
+    panel->SetVisible(false);
+    ECM_Game15::SendNotice_10000238();
+    EXPECT_TRUE(panel->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kAllowed, false);
+    panel->SetVisible(true);
+    ECM_Game15::SendNotice_10000238();
     EXPECT_FALSE(panel->IsVisible());
 }
 
@@ -508,6 +527,23 @@ TEST_F(RecordCount, aRecordInThePlayersListShowsFoundWhateverTheCountAndTheScrip
     EXPECT_EQ(recorder.calls, 2u);
     EXPECT_FALSE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords));
     EXPECT_EQ(Shown(text->GetText()), u"") << "no record: no text";
+}
+
+// While a record is watched the game's notice 0x1000024F lets it go, as a window's clear does;
+// with no record watched the notice is not heard.
+TEST_F(RecordCount, theGamesNoticeLetsTheWatchedRecordGo)
+{
+    RecordCountText* text = Make();
+    ASSERT_NE(text, nullptr);
+    ScriptCallRecorder recorder;
+    text->SetRecord(0x79000061);
+    ASSERT_EQ(text->GetRecord(), 0x79000061u);
+    ECM_Game87::SendNotice_1000024F(1, 2);
+    EXPECT_EQ(text->GetRecord(), InvalidDID) << "the notice does not let the record go";
+    EXPECT_EQ(recorder.calledId, 0x07860010u);
+    const std::uint32_t calls = recorder.calls;
+    ECM_Game87::SendNotice_1000024F(1, 2);
+    EXPECT_EQ(recorder.calls, calls) << "a record let go is heard of again";
 }
 
 } // namespace item_panels_test

@@ -2,18 +2,23 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace preview_outfit_test {
@@ -301,6 +306,60 @@ TEST_F(PreviewChoice, anOfferShowsTheModelDressedWithTheCommonItemsAndOnlyItsOwn
     EXPECT_EQ(dialog->IsVisible(), !shown);
 }
 
+// An offer may name a property object (data type 69) for its model: the preview shows the
+// description that object names, and takes the model of the variant its own key selects among
+// the description's variants.
+TEST_F(PreviewChoice, anOfferOfAPropertyObjectShowsTheDescriptionItNamesWithTheViewsVariant)
+{
+    constexpr PropertyID kVariants = 0x2C7, kVariantKey = 0x3A5, kVariantModel = 0x365;
+    DefineProperty(ModelPreviewPanel::kLinkedDescription, PropertyType::UInt32);
+    DefineProperty(kVariants, PropertyType::Array);
+    DefineProperty(kVariantKey, PropertyType::Enum);
+    DefineProperty(kVariantModel, PropertyType::UInt32);
+    DefineProperty(0x10009403, PropertyType::Struct);
+    constexpr DID kDescription = 0x47000210, kOtherScene = 0x21000E61, kVariantScene = 0x21000E62;
+    previewtest::PutPreviewScene(*entities, kOtherScene);
+    previewtest::PutPreviewScene(*entities, kVariantScene);
+    PropertyValue variants(kVariants);
+    for (const auto& [key, scene] : {std::pair{4u, kOtherScene}, std::pair{5u, kVariantScene}}) {
+        PropertyValue variant(0x10009403), keyValue(kVariantKey), model(kVariantModel);
+        keyValue.SetEnum(key);
+        model.SetUInt(scene);
+        PropertyPayload* members = variant.MakePayloadUnique();
+        members->SetMember(kVariantKey, keyValue);
+        members->SetMember(kVariantModel, model);
+        variants.Append(variant);
+    }
+    auto* description = new EntityDesc(0, InvalidDID);
+    description->SetDID(kDescription);
+    PropertyCollection own;
+    own.Set(variants);
+    description->SetOwnProperties(own);
+    entities->PutObject(kDescription, *description);
+    description->Release();
+    // The property object's linked object (data type 50) names the description.
+    const DID object = DataTypeRegistry::GetBaseDID(ModelPreviewPanel::kPropertyObjectType) + 0x20;
+    PropertyCollection linked;
+    linked.SetUInt(ModelPreviewPanel::kLinkedDescription, kDescription);
+    entities->PutDataObject(DataTypeRegistry::GetBaseDID(50) + (object & 0x0FFFFFFFu) + 0x01000000u, linked);
+
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    ModelPreviewElement* preview = dialog->GetPreviewPanel()->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->SetEnumProperty(kVariantKey, 5);
+    PreviewChoiceDialog::Offer offer;
+    offer.id = 0x0300000000000001ull;
+    offer.dataId = object;
+    offer.bags = {Choice(0, {Item(1, 0x1)})};
+    dialog->OnOfferOpened(offer);
+    ASSERT_FALSE(scenes.descriptions.empty());
+    EXPECT_EQ(scenes.descriptions.front(), kDescription) << "the property object stands for its description";
+    DataID scene;
+    EXPECT_TRUE(preview->GetDataIDProperty(UIElement_Viewport::kScene, scene));
+    EXPECT_EQ(scene.did, kVariantScene) << "the variant of the view's key gives the model";
+}
+
 TEST_F(PreviewChoice, aKeyedTextPanelKeepsAMissingChildAsANullEntryAndEmptiesTextsTheMapLacks)
 {
     ElementDesc desc = Desc(0xA00, KeyedTextPanel::kClassId, 200, 100);
@@ -339,6 +398,108 @@ TEST_F(PreviewChoice, anOfferTextWithAValidIdLetsTheNoticePanelShowItsGatedChild
     EXPECT_EQ(notice->GetInstanceId(), 0x0300000000000007ull);
     notice->SetVisible(true);
     EXPECT_TRUE(gated->IsVisible());
+}
+
+// The badge group shows its partner, a model preview panel, dressed as the local player is
+// through the program's services: the player's list (here empty) replaces what the partner wore.
+// The badge group's own default leaves the partner as it was.
+TEST_F(PreviewOutfit, theBadgeGroupsProgramServicesDressItsPartnerFromThePlayer)
+{
+    ASSERT_NE(PlayerEnters(0x0300000000000A03ull), nullptr);
+    ElementDesc group = Desc(0x900, BadgeGroupPanel::kClassId, 300, 300);
+    group.AddChild(Desc(0x901, ModelPreviewPanel::kClassId, 200, 200));
+    auto* panel = Build<BadgeGroupPanel>(group, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    auto* partner = dynamic_cast<ModelPreviewPanel*>(panel->GetPartner());
+    ASSERT_NE(partner, nullptr);
+    ASSERT_TRUE(partner->TryOnItem(Item(1, 0, 0x1), 0, 0, -1.0f, false));
+    panel->ShowPartner();
+    EXPECT_EQ(partner->GetEntryCount(), 1u) << "the default services fill nothing";
+    ModelPreviewBadgeServices services;
+    SetBadgeGroupServices(&services);
+    panel->ShowPartner();
+    EXPECT_EQ(partner->GetEntryCount(), 0u) << "the partner is not dressed from the player";
+    EXPECT_TRUE(partner->IsVisible());
+    SetBadgeGroupServices(nullptr);
+}
+
+// An entry offered to the badge group is tried on its partner through the program's services:
+// a bag of the entry's data id and property list at the slot the data object names. The badge
+// group's own default takes nothing.
+TEST_F(PreviewOutfit, anEntryOfferedToTheBadgeGroupIsTriedOnItsPartnerAtItsSlot)
+{
+    constexpr PropertyID kExamineBag = 0x100010EF;
+    DefineProperty(kExamineBag, PropertyType::Struct);
+    ElementDesc group = Desc(0x900, BadgeGroupPanel::kClassId, 300, 300);
+    group.AddChild(Desc(0x901, ModelPreviewPanel::kClassId, 200, 200));
+    auto* panel = Build<BadgeGroupPanel>(group, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    auto* partner = dynamic_cast<ModelPreviewPanel*>(panel->GetPartner());
+    ASSERT_NE(partner, nullptr);
+    const DID data = DataOf(Item(2, 0, 0x4));
+    panel->OfferEntry(kInvalidEntityInstanceID, data, PropertyValue(ModelPreviewPanel::kItemList));
+    EXPECT_EQ(partner->GetEntryCount(), 0u) << "the default services take nothing";
+    ModelPreviewBadgeServices services;
+    SetBadgeGroupServices(&services);
+    EXPECT_EQ(ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, data), 0x4u);
+    EXPECT_EQ(ModelPreviewPanel::ItemSlotMask(kInvalidEntityInstanceID, InvalidDID), 0u);
+    panel->OfferEntry(kInvalidEntityInstanceID, data, PropertyValue(ModelPreviewPanel::kItemList));
+    ASSERT_EQ(partner->GetEntryCount(), 1u) << "the offered entry is not tried on";
+    EXPECT_EQ(partner->EntryOfMask(0x4), 0);
+    EXPECT_TRUE(panel->IsVisible()) << "a taken entry shows the badge group";
+    SetBadgeGroupServices(nullptr);
+}
+
+} // namespace preview_outfit_test
+
+namespace preview_outfit_test {
+
+// One item tried on for a holder that keeps a menu for the item's slot: an item whose flags
+// allow a choice (bit 8) leaves the menu open to it; any other has the menu cleared and
+// disabled. The menu's state child shows which. Either way the item is tried on at its slot.
+TEST_F(PreviewOutfit, oneItemTriedForAHolderKeepsItsSlotsMenuOpenOnlyForAnItemThatAllowsAChoice)
+{
+    using P = ModelPreviewPanel;
+    constexpr PropertyID kExamineBag = 0x100010EF;
+    DefineProperty(kExamineBag, PropertyType::Struct);
+    DefineProperty(P::kItemFlags, PropertyType::Enum);
+    DefineProperty(P::kDisabled, PropertyType::Bool);
+    DefineProperty(P::kMenuStateChild, PropertyType::Enum);
+    constexpr UIElementID kMenu = 0x951, kMenuChild = 0x952;
+    struct Case {
+        std::uint32_t flags;
+        bool disabled;
+        std::uint32_t state;
+    };
+    std::uint32_t n = 20;
+    for (const Case& c : {Case{0x100, false, P::kMenuOpenState}, Case{0x101, false, P::kMenuOpenState},
+                          Case{0x0, true, P::kMenuClosedState}, Case{0x80, true, P::kMenuClosedState}}) {
+        ModelPreviewPanel* panel = MakePanel();
+        ASSERT_NE(panel, nullptr);
+        ElementDesc ownerDesc = Desc(0x950 + n * 0x10, 14, 100, 100);
+        ElementDesc menuDesc = Desc(kMenu, MenuSetPanel::kMenuClass, 50, 20);
+        DescEnum(menuDesc, P::kMenuStateChild, kMenuChild);
+        ElementDesc child = Desc(kMenuChild, 14, 10, 10);
+        uitest::AddStates(child, {P::kMenuOpenState, P::kMenuClosedState});
+        menuDesc.AddChild(child);
+        ownerDesc.AddChild(menuDesc);
+        UIElement* owner = Build<UIElement>(ownerDesc, ui->World().Root());
+        ASSERT_NE(owner, nullptr);
+        MenuSetPanel menus;
+        menus.menuIdByKey[0x4] = kMenu;
+        ASSERT_NE(menus.FindMenu(*owner, 0x4), nullptr) << "the holder's menu is not built";
+        const DID data = DataOf(Item(n++, 0, 0x4));
+        PropertyCollection flags;
+        flags.SetEnum(P::kPrimaryMask, 0x4);
+        flags.SetEnum(P::kItemFlags, c.flags);
+        entities->PutDataObject(data, flags);
+        EXPECT_TRUE(panel->TryOneItem(kInvalidEntityInstanceID, data, PropertyValue(P::kItemList), 0, &menus, owner));
+        EXPECT_EQ(panel->EntryOfMask(0x4), 0) << "flags " << c.flags;
+        bool disabled = false;
+        owner->FindDescendant(kMenu)->GetBoolProperty(P::kDisabled, disabled);
+        EXPECT_EQ(disabled, c.disabled) << "flags " << c.flags;
+        EXPECT_EQ(owner->FindDescendant(kMenuChild)->GetState(), c.state) << "flags " << c.flags;
+    }
 }
 
 } // namespace preview_outfit_test

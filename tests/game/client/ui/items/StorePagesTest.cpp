@@ -1,19 +1,24 @@
-// The store window and its goods and own-items pages: the session's start, switch and end, the
-// acquisition modes, the marks and the action button at the price, the prompt's answer taken
-// only for the page's own request, and the grade filter.
+// The store window and its goods, own-items and returns pages: the session's start, switch and
+// end, the acquisition modes, the marks and the action button at the price, the prompt's answer
+// taken only for the page's own request, the grade filter, the item search text and the returns
+// list read from the player.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "game/client/ui/items/store/ContainerItemPage.h"
 #include "StoreTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
+#include "game/client/ui/items/store/StoreReturnsPage.h"
 #include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace storepages_test {
 
@@ -260,6 +265,170 @@ TEST_F(StoreFixture, theGoodsTreeKeepsTheRowsOfTheChosenCategoryOnly)
     goods.ChooseCategory(2);
     EXPECT_TRUE(filteredOut(goods.GetRows()[0]));
     EXPECT_FALSE(filteredOut(goods.GetRows()[1]));
+}
+
+// Rows named by the test: the item slots of the store rows show data objects the test world
+// of this program does not hold.
+struct NamedStoreRow final : ItemSlotView {
+    bool HasItem() const override { return true; }
+    RefWString GetItemName() const override { return name; }
+    RefWString name;
+};
+std::map<const UIElement*, NamedStoreRow> g_namedStoreRows;
+ItemSlotView* NamedStoreRowOf(UIElement* row)
+{
+    const auto it = g_namedStoreRows.find(row);
+    return it != g_namedStoreRows.end() ? &it->second : nullptr;
+}
+
+TEST_F(StoreFixture, theItemSearchTextScrollsTheGoodsListToTheFirstRowWhoseItemMatches)
+{
+    store.reset();
+    host.withGoodsList = true;
+    scripts.goods.clear();
+    for (DID item = 0x70000101; item < 0x7000010D; ++item) {
+        scripts.goods.push_back(item);
+        scripts.facts[item] = storetest::Goods(5, 1, 1);
+    }
+    store = std::make_unique<S>(&host);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    auto* tree = dynamic_cast<UIElement_TreeView*>(goods.GetPage()->FindDescendant(G::kList));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(goods.GetRows().size(), 12u);
+    for (std::size_t i = 0; i < goods.GetRows().size(); ++i)
+        g_namedStoreRows[goods.GetRows()[i].element].name = RefWString(i == 4 || i == 7 ? u"Iron lantern" : u"Rope");
+    SetItemSlotViewFinder(&NamedStoreRowOf);
+    const auto search = [](const char16_t* text) {
+        StringInfo announced;
+        announced.SetLiteral(RefWString(text), false);
+        ECM_Game05::SendNotice_1000047F(&announced);
+    };
+    search(u"");
+    search(u"candle");
+    EXPECT_EQ(tree->GetScrollY(), 0) << "an empty text or one no row matches scrolls nowhere";
+    search(u"LANTERN");
+    const std::int32_t first = tree->GetScrollY();
+    EXPECT_GT(first, 0) << "the list scrolls to the first lantern";
+    search(u"rope");
+    EXPECT_EQ(tree->GetScrollY(), 0) << "the first row is a rope";
+    SetItemSlotViewFinder(&ItemSlotElement::FindItemSlotView);
+    g_namedStoreRows.clear();
+}
+
+using R = ::StoreReturnsPage;
+// The property of an element of the returns list.
+constexpr PropertyID kReturnEntry = 0x1000105B;
+
+PropertyValue IntMember(PropertyID id, std::int32_t value)
+{
+    PropertyValue member(id);
+    member.SetInt(value);
+    return member;
+}
+
+// A returns-list entry: its key (none for a negative key), item and price, and a description
+// whose item properties hold the quantity (no description for -1, none of the quantity for 0).
+PropertyValue ReturnEntry(std::int32_t key, InstanceID item, std::int32_t price, std::int32_t quantity = -1)
+{
+    PropertyValue entry(kReturnEntry);
+    PropertyPayload* bag = entry.MakePayloadUnique();
+    EXPECT_NE(bag, nullptr) << "the entry's property is a nested collection";
+    if (bag == nullptr) return entry;
+    if (key >= 0) bag->SetMember(R::kKey, IntMember(R::kKey, key));
+    PropertyValue id(R::kItem);
+    id.SetInstanceID(item);
+    bag->SetMember(R::kItem, id);
+    bag->SetMember(R::kPrice, IntMember(R::kPrice, price));
+    if (quantity >= 0) {
+        PropertyValue properties(R::kDescriptionList);
+        properties.Append(IntMember(0x10000E7C, 9));
+        if (quantity > 0) properties.Append(IntMember(R::kQuantity, quantity));
+        PropertyValue description(R::kDescription);
+        description.MakePayloadUnique()->SetMember(R::kDescriptionList, properties);
+        bag->SetMember(R::kDescription, description);
+    }
+    return entry;
+}
+
+class StoreReturnsFixture : public StoreFixture {
+protected:
+    StoreReturnsFixture()
+    {
+        if (MasterProperty* table = MasterProperty::Get()) {
+            const std::pair<PropertyID, PropertyType> properties[] = {
+                {R::kReturns, PropertyType::Array},   {R::kKey, PropertyType::Int},
+                {R::kItem, PropertyType::InstanceID}, {R::kPrice, PropertyType::Int},
+                {R::kDescription, PropertyType::Struct}, {R::kDescriptionList, PropertyType::Array},
+                {R::kQuantity, PropertyType::Int},    {0x10000E7C, PropertyType::Int},
+                {kReturnEntry, PropertyType::Struct}};
+            for (const auto& [id, type] : properties) table->AddDefinition(proptest::MakeDefinition(id, type));
+        }
+        store.reset();
+        host.withReturnsPage = true;
+        store = std::make_unique<S>(&host);
+    }
+    void SetReturns(std::initializer_list<PropertyValue> entries)
+    {
+        PropertyValue list(R::kReturns);
+        for (const PropertyValue& entry : entries) list.Append(entry);
+        EntityProperties::Set(player, list);
+    }
+    R& Returns() { return *store->GetReturns(); }
+};
+
+constexpr InstanceID kLamp = 0x0400000000000001ull, kRope = 0x0400000000000002ull, kTent = 0x0400000000000003ull;
+
+TEST_F(StoreReturnsFixture, anEntryWithoutItsKeyEndsTheListBeforeTheMarksAreRefreshed)
+{
+    SetReturns({ReturnEntry(1, kLamp, 50), ReturnEntry(-1, kRope, 5), ReturnEntry(3, kTent, 5)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 1u) << "the rows before the entry without its key stay";
+    EXPECT_EQ(Returns().GetRows()[0].item, kLamp);
+    EXPECT_FALSE(Returns().GetRows()[0].marked) << "the marks wait for a complete pass";
+}
+
+TEST_F(StoreReturnsFixture, theQuantityComesFromTheDescriptionsItemPropertiesElseOne)
+{
+    SetReturns({ReturnEntry(1, kLamp, 5, 4), ReturnEntry(2, kRope, 5, 0), ReturnEntry(3, kTent, 5)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 3u);
+    for (const auto& [row, quantity] : {std::pair{0, 4}, std::pair{1, 1}, std::pair{2, 1}}) {
+        const R::Row& shown = Returns().GetRows()[static_cast<std::size_t>(row)];
+        EXPECT_EQ(shown.quantity, quantity) << "row " << row;
+        EXPECT_EQ(shown.element->GetQuantity(), quantity) << "row " << row;
+        EXPECT_TRUE(shown.element->GetCooldownWatch()) << "row " << row << " watches its item";
+    }
+}
+
+TEST_F(StoreReturnsFixture, moneyEqualToThePriceLeavesTheRowUnmarkedAndTakingBackSendsTheEntrysKey)
+{
+    Money(50);
+    SetReturns({ReturnEntry(7, kLamp, 50), ReturnEntry(8, kRope, 51)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 2u);
+    EXPECT_FALSE(Returns().GetRows()[0].marked);
+    EXPECT_TRUE(Returns().GetRows()[1].marked);
+    EXPECT_FALSE(Returns().IsTakeBackEnabled()) << "no row is selected";
+    Returns().Select(1);
+    EXPECT_FALSE(Returns().IsTakeBackEnabled());
+    Returns().Select(0);
+    EXPECT_TRUE(Returns().IsTakeBackEnabled());
+    UIMessage click;
+    click.type = 53;
+    click.targetId = R::kTakeBack;
+    Returns().HandleMessage(click);
+    ASSERT_EQ(scripts.takenBack.size(), 1u);
+    EXPECT_EQ(scripts.takenBack[0], std::make_pair(kNpc, 7));
+}
+
+TEST_F(StoreReturnsFixture, aChangeOfThePlayersReturnsListRebuildsTheRows)
+{
+    SetReturns({ReturnEntry(1, kLamp, 5)});
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ASSERT_EQ(Returns().GetRows().size(), 1u);
+    SetReturns({ReturnEntry(1, kLamp, 5), ReturnEntry(2, kRope, 5)});
+    EXPECT_EQ(Returns().GetRows().size(), 2u) << "the page listens to the player's returns list";
 }
 
 TEST_F(StoreFixture, aGoodsListWhoseFirstRowCannotBeMadeStaysEmpty)

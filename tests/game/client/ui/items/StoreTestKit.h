@@ -75,6 +75,14 @@ public:
                 goods.AddChild(frame);
             }
             root.AddChild(goods);
+            if (withReturnsPage) {
+                ElementDesc returns = uitest::MakeDesc(0x10000BBC, 14, 0, 0, 400, 300);
+                ElementDesc frame = uitest::MakeDesc(0x10000BA7, 14, 0, 30, 400, 200);
+                frame.AddChild(uitest::MakeDesc(0x10000BCA, 10, 0, 0, 400, 200));
+                returns.AddChild(frame);
+                returns.AddChild(uitest::MakeDesc(0x10000BA8, 9, 0, 0, 60, 20));
+                root.AddChild(returns);
+            }
             for (UIElementID tab : {S::kTabGoods, S::kTabReturns, S::kTabOwnItems, S::kTabContainer})
                 root.AddChild(uitest::MakeDesc(tab, 14, 0, 0, 40, 20));
             return m_world.Build(root);
@@ -89,6 +97,8 @@ public:
 
     // The goods page gets its tree list (the rows then live in it).
     bool withGoodsList = false;
+    // The returns page, with its list and its take-back button.
+    bool withReturnsPage = false;
 
 private:
     uitest::UIWorld& m_world;
@@ -138,6 +148,7 @@ struct FakeStoreScripts final : StoreScripts {
         bought.push_back({npc, item, quantity});
     }
     void BuyToLimit(WorldEntity*, InstanceID npc, DID item) override { bought.push_back({npc, item, 0}); }
+    void TakeBack(WorldEntity*, InstanceID npc, std::int32_t key) override { takenBack.push_back({npc, key}); }
     bool ReasonText(std::uint32_t, StringInfo&) override { return false; }
     std::uint32_t Wallet(WorldEntity*) override { return wallet; }
     bool OwnItems(WorldEntity*, std::vector<InstanceID>& out) override
@@ -188,6 +199,7 @@ struct FakeStoreScripts final : StoreScripts {
     std::map<InstanceID, std::uint32_t> grades;
     std::map<InstanceID, bool> excluded;
     std::vector<std::vector<InstanceID>> handedIn;
+    std::vector<std::pair<InstanceID, std::int32_t>> takenBack;
     bool failRows = false;
 
 private:

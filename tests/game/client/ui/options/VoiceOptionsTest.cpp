@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -57,6 +59,8 @@ TEST_F(VoiceOptions, withoutDevicesTheListShowsNoneAndIsDisabled)
 {
     gmVoiceDeviceDropDown capture(&owner, 1);
     ASSERT_EQ(capture.GetItems().size(), 1u) << "the single None entry";
+    EXPECT_EQ(std::u16string(capture.GetItems()[0].text.GetText(false).GetView()), u"None")
+        << "without a word of the string table the entry reads None";
     EXPECT_EQ(capture.GetDefault(), -1);
     EXPECT_TRUE(capture.HasNoDevice());
     EXPECT_FALSE(capture.IsShownEnabled());

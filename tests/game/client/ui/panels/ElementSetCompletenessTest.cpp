@@ -53,9 +53,54 @@ protected:
         all.insert(kConstructorRows.begin(), kConstructorRows.end());
         return all;
     }
+    // How a class's construction treats the login: left to its own operations, waited for both
+    // before login and in the world, or waited for only before login while it binds the player in
+    // the world.
+    enum class Login { kOwn, kWaits, kBinds };
+    struct ConstructionRow {
+        std::uint32_t id;
+        Login login;
+        std::set<std::uint32_t> heard; // global notices heard from construction on
+        bool hidden;                   // starts hidden
+    };
+    // Builds each class before login and in the world and checks what its construction heard and
+    // whether it started hidden.
+    void CheckConstruction(const ConstructionRow* rows, std::size_t count, std::uint64_t playerId)
+    {
+        WorldEntity* player = entities.Make(playerId);
+        for (const ConstructionRow* row = rows; row != rows + count; ++row) {
+            SCOPED_TRACE(::testing::Message() << std::hex << row->id);
+            entities.SetLocalPlayer(nullptr);
+            UIElement* early = ui.World().Build(uitest::MakeDesc(m_next++, row->id, 0, 0, 8, 8));
+            ASSERT_NE(early, nullptr);
+            if (row->hidden) {
+                EXPECT_FALSE(early->IsVisible()) << "built hidden";
+            }
+            const gameuitest::GameUICreateTwiceReport report =
+                gameuitest::CreateRegisteredClassTwice(ui.World(), entities, player, row->id);
+            ASSERT_TRUE(report.beforeLogin.built);
+            ASSERT_TRUE(report.inWorld.built);
+            for (std::uint32_t id : row->heard) {
+                EXPECT_EQ(report.beforeLogin.global.count(id), 1u) << "before login, notice " << std::hex << id;
+                EXPECT_EQ(report.inWorld.global.count(id), 1u) << "in the world, notice " << std::hex << id;
+            }
+            if (row->login != Login::kOwn) {
+                EXPECT_EQ(report.beforeLogin.global.count(0xF), 1u) << "waits for the login before it";
+                EXPECT_EQ(report.inWorld.global.count(0xF), row->login == Login::kWaits ? 1u : 0u) << "in the world";
+            }
+            if (UIElement* made = ui.World().Root()->FindDescendant(0x7F02)) {
+                made->SetParent(nullptr);
+                delete made;
+            }
+        }
+    }
+
     CompletenessGlobalSource global;
     gameuitest::GameUIElementWorld ui;
     gameuitest::GameUIEntityWorld entities;
+
+private:
+    UIElementID m_next = 0x6E00;
 };
 
 } // namespace element_set_completeness_test
@@ -146,4 +191,84 @@ TEST_F(ElementSetCompleteness, theRowsOfTheseDisplaysSubscribeAndHideAsTheirFami
         made->SetParent(nullptr);
         delete made;
     }
+}
+
+// The construction of the game panels built on element class 14 (a class whose construction
+// leaves the login to its own operations is not checked for it).
+TEST_F(ElementSetCompleteness, thePanelsOnClass14HearBindAndHideAsTheirConstructionSays)
+{
+    using L = Login;
+    const ConstructionRow rows[] = {
+        {0x100001E2, L::kWaits, {}, true},
+        {0x1000000D, L::kOwn, {}, false},
+        {0x1000018C, L::kOwn, {}, false},
+        {0x10000057, L::kOwn, {}, false},
+        {0x1000000E, L::kWaits, {}, false},
+        {0x10000072, L::kBinds, {}, true},
+        {0x100000AA, L::kBinds, {}, true},
+        {0x10000019, L::kWaits, {}, false},
+        {0x10000113, L::kBinds, {}, false},
+        {0x100000FB, L::kWaits, {}, false},
+        {0x100000F6, L::kWaits, {}, false},
+        {0x100000F3, L::kWaits, {}, false},
+        {0x100000ED, L::kWaits, {0x15}, false},
+        {0x1000014F, L::kOwn, {}, false},
+        {0x10000166, L::kWaits, {0x100001B9, 0x10000184, 0x100000AF, 0x100003C2}, false},
+        {0x100001A0, L::kWaits, {}, false},
+        {0x10000043, L::kWaits, {}, false},
+        {0x100001D8, L::kOwn, {}, false},
+        // Its own construction hears the login notice in every case.
+        {0x10000042, L::kOwn, {}, false},
+        {0x1000007B, L::kBinds, {}, false},
+        {0x10000052, L::kBinds, {0x15}, true},
+        {0x1000002E, L::kBinds, {}, true},
+        {0x1000006D, L::kWaits, {}, true},
+        {0x100000F7, L::kWaits, {0x15}, false},
+        {0x1000001F, L::kWaits, {}, false},
+        {0x10000036, L::kWaits, {}, false},
+        {0x100000DF, L::kBinds, {}, false},
+        {0x1000016C, L::kWaits, {}, false},
+        // The interface option that shows or hides it.
+        {0x100000D3, L::kWaits, {0x10000238}, false},
+        {0x100001A2, L::kOwn, {}, false},
+        {0x1000008F, L::kBinds, {}, false},
+        {0x100001DD, L::kOwn, {}, false},
+        // The two pointer panels bind through their shared base; the notices of their third family
+        // have no reaction to hear.
+        {0x10000023, L::kOwn, {}, false},
+        {0x1000018B, L::kOwn, {}, false},
+        {0x100000E8, L::kOwn, {0x10000248}, false},
+    };
+    EXPECT_EQ(std::size(rows), 35u);
+    CheckConstruction(rows, std::size(rows), 0x0200000000000A03ull);
+}
+
+// The construction of the game texts and sortable lists.
+TEST_F(ElementSetCompleteness, theTextsAndSortableListsHearBindAndHideAsTheirConstructionSays)
+{
+    using L = Login;
+    const ConstructionRow rows[] = {
+        {0x100000B3, L::kBinds, {}, false},
+        {0x100001A9, L::kOwn, {}, false},
+        {0x10000029, L::kWaits, {}, false},
+        // The announcement text: display allowed on leaving portal space, blocked by the game.
+        {0x10000068, L::kWaits, {0x100000B0, 0x10000123}, true},
+        // The notice record list hears its player's notices, which have no ids here, once the
+        // player is there.
+        {0x10000069, L::kOwn, {}, false},
+        {0x1000000B, L::kWaits, {}, false},
+        {0x1000009C, L::kOwn, {}, false},
+        {0x100000D9, L::kWaits, {}, false},
+        {0x100001CE, L::kOwn, {}, false},
+        {0x100000A6, L::kWaits, {}, false},
+        {0x100001B5, L::kWaits, {}, false},
+        {0x100001DA, L::kBinds, {0x100001B5, 0x10000452, 0x10000453}, false},
+        {0x1000007E, L::kWaits, {}, false},
+        {0x100001AA, L::kBinds, {}, false},
+        {0x100000AD, L::kWaits, {}, false},
+        {0x100000D6, L::kOwn, {}, false},
+        {0x100000AC, L::kWaits, {}, false},
+        {0x100000B4, L::kOwn, {}, false},
+    };
+    CheckConstruction(rows, std::size(rows), 0x0200000000000A04ull);
 }

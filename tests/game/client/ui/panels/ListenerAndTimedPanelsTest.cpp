@@ -409,13 +409,31 @@ TEST_F(Announcements, inReplaceModeOnlyTheLatestBlockedTextShowsWhenDisplayIsAll
     text->SetQueueMode(false);
     for (const char16_t* t : {u"A", u"B", u"C"}) text->Post(Literal(t));
     EXPECT_EQ(text->GetPendingCount(), 1u);
-    ECM_Game15::SendNotice_10000088();
+    ECM_Game15::SendNotice_10000123(0, 0, 0);
     EXPECT_FALSE(text->IsVisible()) << "blocked texts stay pending";
     ECM_Game02::SendNotice_100000B0();
     EXPECT_EQ(Shown(), u"C");
     text->Post(Literal(u"D"));
     EXPECT_EQ(Shown(), u"D") << "a new post replaces the text on show";
     EXPECT_EQ(text->GetState(), AnnouncementTextElement::kShowState);
+}
+
+// Once display is allowed, the block notice keeps a later post pending until display is allowed
+// again; an interface option's notice blocks nothing.
+TEST_F(Announcements, theBlockNoticeKeepsALaterPostPendingUntilDisplayIsAllowedAgain)
+{
+    ASSERT_NE(text, nullptr);
+    ECM_Game02::SendNotice_100000B0();
+    ECM_Game15::SendNotice_10000088();
+    text->Post(Literal(u"shown"));
+    EXPECT_EQ(Shown(), u"shown");
+    DisplayEnds();
+    ECM_Game15::SendNotice_10000123(0, 0, 0);
+    text->Post(Literal(u"later"));
+    EXPECT_EQ(text->GetPendingCount(), 1u);
+    EXPECT_FALSE(text->IsVisible());
+    ECM_Game02::SendNotice_100000B0();
+    EXPECT_EQ(Shown(), u"later");
 }
 
 TEST_F(Announcements, thePlayersSwitchDropsPostsUntilItIsRemoved)

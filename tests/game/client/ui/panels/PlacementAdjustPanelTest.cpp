@@ -9,6 +9,10 @@
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -281,4 +285,43 @@ TEST_F(PlacementFixture, theConfirmationRunsOnlyOnYesForItsOwnRequest)
     panel->OpenConfirmation();
     panel->OnConfirmationReply(panel->GetDialogRequest(), true);
     EXPECT_EQ(services.confirmed, std::vector<std::uint32_t>{kSlotKind});
+}
+
+// The slot kind's name and the info ids' texts are the two text children's content (given as
+// their tooltips they showed empty lines): the name from its table, the info text the first id's
+// text with the second's appended by the joining token, or the one the table has.
+TEST_F(PlacementFixture, theNameAndInfoTextsAreTheTextChildrensContentAndTheInfoJoinsBothIds)
+{
+    constexpr DID kNames = 0x230000D1, kInfos = 0x230000D2;
+    dbtest::DIDMapContent mappers;
+    mappers.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
+                     {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
+                     {PlacementAdjustPanel::kNameTable, kNames},
+                     {PlacementAdjustPanel::kInfoTable, kInfos}};
+    entities.PutStored(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, mappers));
+    entities.PutStored(kNames, dbtest::WriteEnumMapper(kNames, {InvalidDID, {{kSlotKind, "hearth"}}, {{kSlotKind, u"Hearth"}}}));
+    entities.PutStored(kInfos, dbtest::WriteEnumMapper(kInfos, {InvalidDID, {{2, "a"}, {3, "b"}}, {{2, u"Warm"}, {3, u"Bright"}}}));
+    FlushIdleObjects(DIDMap::kDataType);
+    auto* name = dynamic_cast<UIElement_Text*>(ui.World().Build(uitest::MakeDesc(PlacementAdjustPanel::kNameText, 16, 0, 0, 80, 10), panel));
+    auto* info = dynamic_cast<UIElement_Text*>(ui.World().Build(uitest::MakeDesc(PlacementAdjustPanel::kInfoText, 16, 0, 10, 80, 10), panel));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(info, nullptr);
+    panel->UpdateChildren();
+    PlacementBeginRecord record;
+    record.slotKind = kSlotKind;
+    record.nameId = 2;
+    record.infoId = 9; // not in the table: the first text alone
+    panel->Begin(record);
+    EXPECT_EQ(std::u16string(name->GetText().GetView()), u"Hearth");
+    EXPECT_EQ(std::u16string(info->GetText().GetView()), u"Warm");
+
+    const StringInfo joined = PlacementAdjustPanel::InfoText(2, 3);
+    EXPECT_EQ(joined.GetToken(), PlacementAdjustPanel::kJoinToken);
+    EXPECT_NE(joined.FindVariable(PlacementAdjustPanel::kJoinedSoFar), nullptr);
+    EXPECT_NE(joined.FindVariable(PlacementAdjustPanel::kJoinedNext), nullptr);
+    EXPECT_EQ(PlacementAdjustPanel::InfoText(8, 9).GetToken(), 0u) << "neither id in the table: no text";
+
+    panel->Commit();
+    EXPECT_TRUE(name->GetText().GetView().empty()) << "the commit clears the name";
+    EXPECT_TRUE(info->GetText().GetView().empty());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -66,6 +67,8 @@ struct LogRecord {
     bool listable = true;
     bool repeatable = false;
 };
+
+class NotingRewardBuilders;
 
 // Programmed answers for the record scripts; the entries come from the test world's classes.
 class FakeRecordServices final : public RecordScriptServices {
@@ -165,9 +168,13 @@ public:
     void PressAction(DID record) override { pressed.push_back(record); }
     bool Rewards(DID, RecordRewardSummary& out) override
     {
+        out = rewards;
         out.requiredCount = requiredCount;
         return true;
     }
+    bool FirstAlternativeApplies(DID) override { return firstAlternative; }
+    UIElement* MakeAlternativeEntry(bool first, std::int32_t value) override;
+    UIElement* MakeFurtherEntry(std::uint32_t value) override;
     PropertyID WatchedPropertyFor(std::uint32_t kind) override { return kind == 3 ? watched : 0; }
     UIElement* MakeEntry(std::uint32_t id) override
     {
@@ -198,6 +205,10 @@ public:
     bool stepsAnswer = true;
     std::uint32_t state = 0;
     std::uint32_t requiredCount = 0;
+    RecordRewardSummary rewards;
+    bool firstAlternative = false;
+    // Where the count entries are noted, with the reward builders' entries.
+    NotingRewardBuilders* countEntries = nullptr;
     DID rewardItem = InvalidDID;
     PropertyID watched = 0;
     int loads = 0;
@@ -224,15 +235,42 @@ public:
                                               bool flag) override
     {
         requests.push_back({data, layoutKey, layoutEntry, flag});
+        built.push_back(layoutEntry);
         if (data == empty) return {};
         return {m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr)};
     }
+    UIElement* BuildRelatedRecord(DID record) override { return Note(kRelated, record); }
+    // What each built entry was, in order: a layout entry, or one of these with its value (the
+    // record services note the count entries here too).
+    static constexpr std::uint32_t kRelated = 1, kFirstAlternative = 2, kSecondAlternative = 3, kFurther = 4;
     std::vector<Request> requests;
+    std::vector<std::uint32_t> built;
+    std::vector<std::uint32_t> values;
     DID empty = InvalidDID;
+
+    UIElement* Note(std::uint32_t kind, std::uint32_t value)
+    {
+        built.push_back(kind);
+        values.push_back(value);
+        return m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr);
+    }
 
 private:
     uitest::UIWorld& m_ui;
 };
+
+UIElement* FakeRecordServices::MakeAlternativeEntry(bool first, std::int32_t value)
+{
+    using B = NotingRewardBuilders;
+    return countEntries != nullptr ? countEntries->Note(first ? B::kFirstAlternative : B::kSecondAlternative,
+                                                        static_cast<std::uint32_t>(value))
+                                   : nullptr;
+}
+
+UIElement* FakeRecordServices::MakeFurtherEntry(std::uint32_t value)
+{
+    return countEntries != nullptr ? countEntries->Note(NotingRewardBuilders::kFurther, value) : nullptr;
+}
 
 // An icon entry of an entry element's icon list: key, then the icon sub-properties given.
 PropertyValue IconEntry(std::uint32_t key, std::initializer_list<std::pair<PropertyID, DID>> icons)
@@ -581,6 +619,69 @@ TEST_F(RecordDetailsFixture, theRewardEntriesFollowTheCounterTheItemFirstThenBot
     Select(*view, kShownRecord);
     EXPECT_EQ(builders.requests.size(), 2u);
     EXPECT_EQ(view->GetEntryList()->GetItemCount(), 2) << "the title and the rewards header";
+}
+
+// The reward description's parts come in their order: the related record, the counter, the one
+// alternative value the record's script picks (a count entry of the summary rows), the item, the
+// fixed entry of the first flag, the further value (the third count entry), then the two lists; a
+// part the description leaves empty is skipped.
+TEST_F(RecordDetailsFixture, theRewardDescriptionsPartsFollowInTheirOrderAndTheScriptPicksOneAlternative)
+{
+    using B = NotingRewardBuilders;
+    constexpr DID kRelatedRecord = 0x78000033, kItem = 0x70000044;
+    NotingRewardBuilders builders(ui.World());
+    services.countEntries = &builders;
+    RecordDetailsView* view = View(0x7422);
+    ASSERT_NE(view, nullptr);
+    services.requiredCount = 3;
+    services.rewardItem = kItem;
+    services.rewards.relatedRecord = kRelatedRecord;
+    services.rewards.firstAlternative = 40;
+    services.rewards.secondAlternative = 50;
+    services.rewards.fixedEntry = true;
+    services.rewards.furtherValue = 7;
+    struct Case {
+        bool first;
+        std::uint32_t firstValue, secondValue;
+        std::uint32_t expectedKind, expectedValue;
+    };
+    for (const Case& c : {Case{true, 40, 50, B::kFirstAlternative, 40}, Case{false, 40, 50, B::kSecondAlternative, 50},
+                          Case{true, 0, 50, 0, 0}}) {
+        builders.built.clear();
+        builders.values.clear();
+        services.made.clear();
+        services.firstAlternative = c.first;
+        services.rewards.firstAlternative = c.firstValue;
+        services.rewards.secondAlternative = c.secondValue;
+        Select(*view, kShownRecord);
+        std::vector<std::uint32_t> kinds{B::kRelated};
+        std::vector<std::uint32_t> values{kRelatedRecord};
+        if (c.expectedKind != 0) {
+            kinds.push_back(c.expectedKind);
+            values.push_back(c.expectedValue);
+        }
+        kinds.insert(kinds.end(), {RecordDetailsView::kItemEntry, B::kFurther, RecordDetailsView::kItemRewardsEntry,
+                                   RecordDetailsView::kItemRewardsEntry});
+        values.push_back(7);
+        EXPECT_EQ(builders.built, kinds) << c.first << " " << c.firstValue;
+        EXPECT_EQ(builders.values, values);
+        EXPECT_EQ(services.made, (std::vector<std::uint32_t>{RecordDetailsView::kTitleEntry, RecordDetailsView::kRewardsHeader,
+                                                             RecordDetailsView::kCounterEntry,
+                                                             RecordDetailsView::kFixedRewardEntry}));
+        // Title, header, related record, counter, [alternative], item, fixed entry, further value, two lists.
+        const std::int32_t count = c.expectedKind != 0 ? 10 : 9;
+        ASSERT_EQ(view->GetEntryList()->GetItemCount(), count);
+        EXPECT_NE(dynamic_cast<RecordProgressCounter*>(view->GetEntryList()->GetItem(3)), nullptr)
+            << "the counter follows the related record";
+    }
+    // An empty description: no related record, no alternative, no fixed entry, no further value.
+    services.rewards = {};
+    builders.built.clear();
+    services.made.clear();
+    Select(*view, kShownRecord);
+    EXPECT_EQ(builders.built, (std::vector<std::uint32_t>{RecordDetailsView::kItemEntry, RecordDetailsView::kItemRewardsEntry,
+                                                          RecordDetailsView::kItemRewardsEntry}));
+    EXPECT_EQ(std::count(services.made.begin(), services.made.end(), RecordDetailsView::kFixedRewardEntry), 0);
 }
 
 TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeShowsTheRecordAgain)

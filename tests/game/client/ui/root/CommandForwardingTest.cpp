@@ -87,6 +87,21 @@ TEST_F(CommandForwarding, theTableSkipsElementsWithoutCommandOrSlotAndLaterOnesW
     EXPECT_EQ(map.GetCommandForSlot(5), 0u);
 }
 
+// The key map is the key registry while it lives: the registry maps a command to the slot the
+// table gives it, and a map that goes takes itself out.
+TEST_F(CommandForwarding, theKeyMapAnswersAsTheKeyRegistryWhileItLives)
+{
+    {
+        gmShortcutKeyMap map(&host);
+        ASSERT_EQ(KeyRegistry::Get(), &map);
+        std::int32_t index = 0;
+        EXPECT_TRUE(KeyRegistry::Get()->FindShortcutIndex(101, index));
+        EXPECT_EQ(index, 13);
+        EXPECT_FALSE(KeyRegistry::Get()->FindShortcutIndex(103, index));
+    }
+    EXPECT_EQ(KeyRegistry::Get(), nullptr);
+}
+
 TEST_F(CommandForwarding, slotsBelowTwentyFourShiftByTwelveUnderThePlayersTwoProperties)
 {
     gmShortcutKeyMap map(&host);

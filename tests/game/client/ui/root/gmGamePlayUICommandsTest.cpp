@@ -8,6 +8,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/InventoryUIManager.h"
 #include "game/client/ui/OpenWindowsQuery.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
@@ -41,6 +42,8 @@ public:
     }
     bool IsUIDialogShown() override { return dialogShown; }
     void CloseAllUIDialogs() override { ++closedAll; }
+    void CloseDialog(std::uint32_t request) override { closedOne.push_back(request); }
+    void StopAcceptingServerMessages() override { ++stops; }
     std::uint32_t ShowDescribedDialog(std::uint32_t description) override
     {
         described.push_back(description);
@@ -57,9 +60,15 @@ public:
         return true;
     }
     std::uint64_t PlayerTarget() override { return target; }
-    // Row 7 is the owner of the game windows: it stays shown and answers for its windows.
+    // Row 7 is the owner of the game windows: it stays shown and answers for its windows. The bag
+    // windows are inventory bags holding a slot each unless a test empties one.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override
     {
+        if (row.role == GamePlayPanelRole::BagWindow) {
+            auto bag = std::make_unique<Bag>(host);
+            bags.push_back(bag.get());
+            return bag;
+        }
         if (row.order != 7) return GamePlayUIServices::CreatePanel(row, host);
         auto owner = std::make_unique<WindowOwner>(host);
         windowOwner = owner.get();
@@ -72,6 +81,26 @@ public:
         bool windowOpen = false;
     };
     WindowOwner* windowOwner = nullptr;
+    class Bag final : public UIMessageHandler, public InventoryBag {
+    public:
+        explicit Bag(UIMessageHandlerBase* host) : UIMessageHandler(host) { UIMessageHandler::SetState(false); }
+        std::uint32_t SlotCount() const override { return slots; }
+        std::uint32_t PageSize() const override { return slots; }
+        bool IsVisible() const override { return GetShownByte(); }
+        void SetVisible(bool visible) override { SetState(visible); }
+        void SetChildState(std::int32_t) override {}
+        void ShowAsOwnWindow(bool) override {}
+        std::uint32_t BagId() const override { return 0; }
+        std::uint32_t ElementId() const override { return 0; }
+        void AppendNewSlots(const std::vector<std::uint32_t>&) override {}
+        std::vector<InventorySlot*> RemoveSlots(const std::vector<std::uint32_t>&) override { return {}; }
+        void AppendSlots(const std::vector<InventorySlot*>&) override {}
+        std::vector<InventorySlot*> ListSlots() const override { return {}; }
+        std::vector<std::uint32_t> SlotNumbers() const override { return {}; }
+        void SetSlotNumbers(const std::vector<std::uint32_t>&) override {}
+        std::uint32_t slots = 1;
+    };
+    std::vector<Bag*> bags;
 
     bool player = true, dialogShown = false;
     std::vector<std::pair<std::uint32_t, std::int64_t>> scripts, playerScripts;
@@ -81,8 +110,8 @@ public:
     std::map<std::uint32_t, float> floats;
     std::vector<GamePlayDialogRequest> requests;
     std::uint32_t lastNumber = 0;
-    int closedAll = 0;
-    std::vector<std::uint32_t> described, matched;
+    int closedAll = 0, stops = 0;
+    std::vector<std::uint32_t> described, matched, closedOne;
     double now = 1000.0, lastInput = 1000.0;
     std::uint64_t target = 0;
 };
@@ -216,6 +245,39 @@ TEST_F(GamePlayCommands, escapeClosesEveryOpenWindowAndOnlyThenOpensTheGameMenu)
     EXPECT_TRUE(menu.opened.empty());
 }
 
+// A bag that holds none of the inventory's slots does not exist for the character: neither its
+// own command nor the all-bags command opens it, while the others open and close together; a
+// locked bag manager holds every bag command back.
+TEST_F(GamePlayCommands, aBagWithoutSlotsStaysShutAndLockedBagsHoldTheirCommandsBack)
+{
+    constexpr std::uint32_t kBagCommands[6] = {0x10000016, 0x1000001E, 0x10000025, 0x1000002D, 0x10000039, 0x1000022F};
+    constexpr std::uint32_t kAllBags = 0x10000094;
+    ASSERT_EQ(services.bags.size(), 6u);
+    EXPECT_EQ(root->GetBagManager().GetBagCount(), 6u);
+    services.bags[2]->slots = 0;
+    root->Update(6, kBagCommands[2]);
+    EXPECT_FALSE(services.bags[2]->GetShownByte()) << "a bag the character lacks opened";
+    root->Update(6, kBagCommands[1]);
+    EXPECT_TRUE(services.bags[1]->GetShownByte());
+
+    root->Update(6, kAllBags);
+    for (std::size_t bag = 0; bag < 6; ++bag)
+        EXPECT_EQ(services.bags[bag]->GetShownByte(), bag != 2) << "bag " << bag + 1 << " after the first toggle";
+    root->Update(6, kAllBags);
+    for (std::size_t bag = 0; bag < 6; ++bag)
+        EXPECT_FALSE(services.bags[bag]->GetShownByte()) << "bag " << bag + 1 << " after the second toggle";
+
+    services.bags[2]->slots = 4;
+    root->GetBagManager().SetLocked(true);
+    root->Update(6, kBagCommands[2]);
+    root->Update(6, kAllBags);
+    for (std::size_t bag = 0; bag < 6; ++bag)
+        EXPECT_FALSE(services.bags[bag]->GetShownByte()) << "bag " << bag + 1 << " opened while the bags were locked";
+    root->GetBagManager().SetLocked(false);
+    root->Update(6, kBagCommands[2]);
+    EXPECT_TRUE(services.bags[2]->GetShownByte()) << "the bag that got its slots";
+}
+
 TEST_F(GamePlayCommands, eachOpenerKeepsItsNumberAndRefusesASecondDialog)
 {
     EXPECT_TRUE(root->ShowConfirmDialog(nullptr));
@@ -228,6 +290,22 @@ TEST_F(GamePlayCommands, eachOpenerKeepsItsNumberAndRefusesASecondDialog)
     EXPECT_TRUE(root->ShowNoticeDialog(nullptr, false)); // notices have no slot of their own
     EXPECT_EQ(root->GetDialogList().size(), 3u);
     EXPECT_FALSE(root->ShowMessageDialog(nullptr));
+}
+
+// The root going away closes every dialog, then each message dialog it listed, and stops its
+// session's messages once.
+TEST_F(GamePlayCommands, theRootGoingAwayClosesItsListedDialogsAndStopsTheSessionsMessages)
+{
+    root->ShowConfirmDialog(nullptr);
+    root->ShowMessageDialog(nullptr);
+    root->ShowNoticeDialog(nullptr, true);
+    const std::vector<std::uint32_t> listed = root->GetDialogList();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(services.stops, 0);
+    root.reset();
+    EXPECT_EQ(services.closedAll, 1);
+    EXPECT_EQ(services.closedOne, listed);
+    EXPECT_EQ(services.stops, 1);
 }
 
 TEST_F(GamePlayCommands, answersRouteByKindAndNumber)

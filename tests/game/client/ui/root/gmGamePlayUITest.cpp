@@ -123,6 +123,22 @@ public:
     }
     void ApplyOfferedRecord() override { ++recordsApplied; }
     Entity* LocalPlayer() override { return localPlayer; }
+    bool ListenToPlayerProperty(std::uint32_t property, PropertyObserver* observer) override
+    {
+        if (!hasPlayer) return false;
+        propertyListeners.push_back({property, observer});
+        return true;
+    }
+    void StopListeningToPlayerProperty(std::uint32_t property, PropertyObserver* observer) override
+    {
+        propertyListenersStopped.push_back({property, observer});
+    }
+    std::uint32_t ScriptSetEntry() override { return setEntry; }
+    std::int32_t PlayerModeFromScript() override
+    {
+        ++playerModeCalls;
+        return playerModeAnswer;
+    }
     bool StoredLayoutName(std::u16string& name) override
     {
         if (storedName == nullptr) return false;
@@ -157,6 +173,10 @@ public:
     std::map<std::uint32_t, bool> playerBools;
     Entity* localPlayer = nullptr;
     const char16_t* storedName = nullptr;
+    std::vector<std::pair<std::uint32_t, PropertyObserver*>> propertyListeners, propertyListenersStopped;
+    std::int32_t playerModeAnswer = 0;
+    std::uint32_t setEntry = 0;
+    int playerModeCalls = 0;
 };
 
 class GamePlayRoot : public ::testing::Test {
@@ -600,5 +620,147 @@ TEST_F(GamePlayRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenTh
     services.recordTaken = true;
     root->Update(3, 0);
     EXPECT_EQ(services.recordsApplied, 1);
+    services.hasPlayer = false;
+}
+
+// What the player's notice 0x10000111 brings while the world loads waits in the root's queue with
+// its text and both words of its value; the next portal space starts the queue afresh, and out of
+// portal space the notice is not heard.
+TEST_F(GamePlayRoot, theMessageQueueKeepsEachMessagesTextAndBothWordsOfItsValueWhileTheWorldLoads)
+{
+    services.hasPlayer = true;
+    Entity* player = FakeNoticeEntity(1);
+    services.localPlayer = player;
+    auto root = MakeSettledRoot();
+    ECM_Session::SendNotice_LoginFinished();
+    root->RecvNotice_10000123(0x33000002, 1, 0);
+    ASSERT_TRUE(root->IsInPortalSpace());
+    StringInfo first, second;
+    first.SetTokenAndTable(0x0B87AC37, 0x10000069);
+    second.SetTokenAndTable(0x07475327, 0x10000065);
+    ECM_Game32::SendNoticeToSource_10000111(player, 0x0000000200000008ull, &first);
+    ECM_Game32::SendNoticeToSource_10000111(player, 8, &second);
+    ECM_Game32::SendNoticeToSource_10000111(player, 3, nullptr);
+    const auto& queue = root->GetMessageQueue();
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].text, first);
+    EXPECT_EQ(queue[0].first, 8u);
+    EXPECT_EQ(queue[0].second, 2u);
+    EXPECT_EQ(queue[1].text.GetToken(), 0x07475327u);
+    EXPECT_EQ(queue[1].second, 0u);
+    EXPECT_EQ(queue[2].text, StringInfo()) << "a notice without a text queues an empty one";
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    ECM_Game15::SendNotice_100000F3();
+    ASSERT_FALSE(root->IsInPortalSpace());
+    ECM_Game32::SendNoticeToSource_10000111(player, 8, &first);
+    EXPECT_EQ(root->GetQueuedMessageCount(), 3u) << "heard only in portal space";
+    root->RecvNotice_10000123(0x33000003, 2, 0);
+    EXPECT_EQ(root->GetQueuedMessageCount(), 0u);
+    services.hasPlayer = false;
+}
+
+// The player's mode is the scripts' answer whenever the player's property 0x1000114B changes; the
+// root listens from the login until it goes, and a new player's login listens again.
+TEST_F(GamePlayRoot, thePlayersModeFollowsTheScriptsAnswerWhenItsPropertyChanges)
+{
+    proptest::PropertyTestWorld properties;
+    for (PropertyID id : {gmGamePlayUI::kPlayerModeProperty, PropertyID{0x10004CAA}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+    Entity* player = FakeNoticeEntity(1);
+    services.localPlayer = player;
+    {
+        auto root = MakeSettledRoot();
+        EXPECT_EQ(root->GetPlayerMode(), 5);
+        EXPECT_TRUE(services.propertyListeners.empty()) << "no login yet";
+        services.hasPlayer = true;
+        ECM_Session::SendNotice_LoginFinished();
+        ASSERT_EQ(services.propertyListeners.size(), 1u);
+        EXPECT_EQ(services.propertyListeners[0].first, gmGamePlayUI::kPlayerModeProperty);
+        PropertyObserver* observer = services.propertyListeners[0].second;
+        ASSERT_NE(observer, nullptr);
+        services.playerModeAnswer = 3;
+        PropertyValue size(gmGamePlayUI::kPlayerModeProperty);
+        size.SetInt(40);
+        observer->OnPropertyChanged(nullptr, size, size);
+        EXPECT_EQ(root->GetPlayerMode(), 3);
+        services.playerModeAnswer = 9;
+        PropertyValue other(0x10004CAA);
+        other.SetInt(1);
+        observer->OnPropertyChanged(nullptr, other, other);
+        EXPECT_EQ(root->GetPlayerMode(), 3) << "another property asks nothing";
+        observer->OnPropertyAdded(nullptr, size);
+        EXPECT_EQ(root->GetPlayerMode(), 9);
+        EXPECT_EQ(services.playerModeCalls, 2);
+        // The player goes; the next login listens again.
+        ECM_Physics::SendNoticeToSource_0000001F(player, 0);
+        ECM_Session::SendNotice_LoginFinished();
+        EXPECT_EQ(services.propertyListeners.size(), 1u) << "the login of the same player was taken";
+    }
+    ASSERT_EQ(services.propertyListenersStopped.size(), 0u) << "the player had gone";
+    services.propertyListeners.clear();
+    {
+        auto root = MakeSettledRoot(); // made with the player there: its login is taken
+        ASSERT_EQ(services.propertyListeners.size(), 1u);
+    }
+    ASSERT_EQ(services.propertyListenersStopped.size(), 1u);
+    EXPECT_EQ(services.propertyListenersStopped[0], services.propertyListeners[0]);
+    services.hasPlayer = false;
+}
+
+// The root takes the item slots' commands to the element under the pointer and hears every
+// message that rises to the manager's root: a click on any element that names a script runs it.
+TEST_F(GamePlayRoot, theRootTracksTheSlotCommandsAndHearsAClickThatRisesToTheManagersRoot)
+{
+    proptest::PropertyTestWorld properties;
+    uitest::UIWorld world;
+    UIElementManager* manager = GetUIElementManager();
+    ASSERT_NE(manager, nullptr);
+    constexpr PropertyID kClickScript = 0x100005EF;
+    if (MasterProperty::Get()->FindDefinition(kClickScript) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kClickScript, PropertyType::Int));
+    UIElement* named = world.Build(uitest::MakeDesc(0x7F01, 14, 0, 0, 10, 10));
+    UIElement* plain = world.Build(uitest::MakeDesc(0x7F02, 14, 0, 0, 10, 10));
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(plain, nullptr);
+    PropertyValue script(kClickScript);
+    script.SetInt(241);
+    ASSERT_TRUE(named->SetProperty(script));
+    for (std::uint32_t command : gmGamePlayUI::kPointerCommands)
+        EXPECT_FALSE(manager->IsPointerAction(command)) << std::hex << command;
+    {
+        auto root = MakeSettledRoot();
+        for (std::uint32_t command : gmGamePlayUI::kPointerCommands)
+            EXPECT_TRUE(manager->IsPointerAction(command)) << std::hex << command;
+        services.scripts.clear();
+        manager->SendMessageTo(plain, 59, 0, 0);
+        EXPECT_TRUE(services.scripts.empty());
+        manager->SendMessageTo(named, 59, 0, 0);
+        EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{gmGamePlayUI::kScriptElementClick}));
+    }
+    services.scripts.clear();
+    manager->SendMessageTo(named, 59, 0, 0);
+    EXPECT_TRUE(services.scripts.empty()) << "the root stopped observing as it went";
+}
+
+// A flagged player's login gives the interface the element set the scripts name; the root takes it
+// back as it goes, and an unflagged player's root touches no set.
+TEST_F(GamePlayRoot, theFlaggedPlayersElementSetGoesWithTheRoot)
+{
+    uitest::UIWorld world;
+    services.hasPlayer = true;
+    services.localPlayer = FakeNoticeEntity(1);
+    services.setEntry = 0x55;
+    GetUIElementManager()->AddSetEntry(0x66);
+    for (bool flagged : {true, false}) {
+        services.kindTwo = flagged;
+        {
+            gmGamePlayUI root;
+            EXPECT_EQ(GetUIElementManager()->GetSetEntries(),
+                      flagged ? (std::vector<std::uint32_t>{0x66, 0x55}) : (std::vector<std::uint32_t>{0x66}))
+                << flagged;
+        }
+        EXPECT_EQ(GetUIElementManager()->GetSetEntries(), (std::vector<std::uint32_t>{0x66})) << flagged;
+    }
     services.hasPlayer = false;
 }

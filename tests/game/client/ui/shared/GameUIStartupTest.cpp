@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/console/Console.h"
+#include "engine/client/sound/SoundEmitter.h"
+#include "engine/client/sound/SoundManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/shared/GameUIServices.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -76,6 +78,36 @@ TEST_F(Startup, startsTheRegistryTheFanOutAndTheThreeOptionsTrueAndMarkedThenSto
     StartGameUI();
     EXPECT_FALSE(IsRadarMovementSmoothingOn());
     EXPECT_TRUE(IsPVMPPerformanceOverrideOn());
+}
+
+// The start-up hands the sound manager the tracked entities' category; the shutdown takes it back.
+TEST_F(Startup, theSoundManagerAsksTheTrackedEntitiesCategoryFromStartUpToShutdown)
+{
+    GameUIStartCounts without;
+    StartGameUI(&without);
+    EXPECT_FALSE(without.soundCategories) << "no sound manager to ask";
+    StopGameUI();
+    sound::SoundManager sounds;
+    ASSERT_EQ(sound::SoundManager::Get(), &sounds);
+    GameUIStartCounts counts;
+    StartGameUI(&counts);
+    EXPECT_TRUE(counts.soundCategories);
+    const sound::SoundCategoryCallback callback = sounds.GetCategoryCallback();
+    ASSERT_NE(callback, nullptr);
+    const InstanceID trackedId = 0x0300000000000011ull;
+    TrackedEntityRegistry::Get()->Track(trackedId, true);
+    auto* tracked = new sound::SoundEmitter(trackedId, false, false, Vec3{0, 0, 0});
+    auto* other = new sound::SoundEmitter(trackedId + 1, false, false, Vec3{0, 0, 0});
+    auto* nobody = new sound::SoundEmitter(kInvalidEntityInstanceID, false, false, Vec3{0, 0, 0});
+    EXPECT_EQ(callback(*tracked), 5);
+    EXPECT_EQ(callback(*other), 0);
+    EXPECT_EQ(callback(*nobody), 0);
+    TrackedEntityRegistry::Get()->Track(trackedId, false);
+    EXPECT_EQ(callback(*tracked), 0);
+    EXPECT_TRUE(StopGameUI());
+    EXPECT_EQ(sounds.GetCategoryCallback(), nullptr);
+    for (sound::SoundEmitter* emitter : {tracked, other, nobody})
+        emitter->Release();
 }
 
 TEST_F(Startup, aValueFromThePreferencesFileBeforeTheStartUpWinsOverTheDefault)

@@ -10,6 +10,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 
+class PropertyCollection;
 class PropertyValue;
 class UIElement;
 class WorldEntity;
@@ -30,6 +31,11 @@ public:
     virtual void ShowSetAppearance(WorldEntity* /*player*/, const PropertyValue& /*items*/) {}
     virtual void SetSetValue(std::int32_t) {}
     virtual void ShowSetItem(DID, const PropertyValue&) {}
+    // A data object's model rather than an entity's: the source whose worn and look properties
+    // it takes (none for the invalid id), the object's description and two collections of
+    // appearance data.
+    virtual void ShowData(InstanceID, DID, const PropertyCollection&, const PropertyCollection&) {}
+    virtual void Clear() {}
     // The slot bit of a slot element of the view; 0 when it has none.
     virtual std::uint32_t SlotBitOf(const UIElement*) const { return 0; }
 };

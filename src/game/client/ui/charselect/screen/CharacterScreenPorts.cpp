@@ -39,6 +39,7 @@
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -614,6 +615,11 @@ void CharacterScreenPorts::RunClassChangeScript(InstanceID model)
 bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord& record)
 {
     return InvokeScript_08EC_0006(static_cast<std::int32_t>(record.classValue), GetConnectText());
+}
+
+bool CharacterScreenPorts::StoreOffered()
+{
+    return StoreAvailable();
 }
 
 bool CharacterScreenPorts::GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out)

@@ -175,6 +175,8 @@ public:
     virtual void RunClassChangeScript(InstanceID model);
     // Whether the account's world lets the record's class be made.
     virtual bool MayCreate(const CharacterCreationRecord& record);
+    // Whether the game's store is offered, so that a refused choice may point to it.
+    virtual bool StoreOffered();
     // The presets a source offers, a preset's name and description.
     virtual bool GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out);
     virtual bool GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description);

@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "core/container/Buffer.h"
 #include "core/file/DebugTrace.h"
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -207,8 +208,17 @@ void RaceClassSection::RefreshClassAvailability()
     for (std::size_t i = 0; i < m_classes.size(); ++i) {
         ClassEntry& entry = m_classes[i];
         entry.allowed = std::find(allowed.begin(), allowed.end(), entry.classValue) != allowed.end();
-        if (m_classList != nullptr)
-            SetChildElementVisible(m_classList->GetItem(static_cast<std::int32_t>(i)), kClassRefusedMark, !entry.allowed);
+        UIElement* row = m_classList != nullptr ? m_classList->GetItem(static_cast<std::int32_t>(i)) : nullptr;
+        SetChildElementVisible(row, kClassRefusedMark, !entry.allowed);
+        if (UIElement* mark = FindChildElement(row, kClassStoreMark)) {
+            mark->SetVisible(false);
+            CharacterCreationRecord asked = record;
+            asked.classValue = entry.classValue;
+            if (entry.allowed && m_screen.Ports().StoreOffered() && !m_screen.Ports().MayCreate(asked)) {
+                mark->SetEnumProperty(kStoreLinkProperty, kStoreLinkValue);
+                mark->SetVisible(true);
+            }
+        }
         if (!entry.allowed) continue;
         if (firstAllowed < 0) firstAllowed = static_cast<std::int32_t>(i);
         if (entry.classValue == record.classValue) select = static_cast<std::int32_t>(i);
@@ -295,6 +305,17 @@ bool RaceClassSection::Validate()
     m_screen.SetNextButtonVisible(true);
     SetChildElementDisabled(m_screen.GetRootElement(), CharacterScreen::kNextButton, !allowed);
     m_screen.SetNextButtonText(RaceTableToken(allowed ? kAllowedToken : kRefusedToken));
+    if (UIElement* hint = FindChildElement(m_rootElement, kRefusalHint)) {
+        hint->SetVisible(false);
+        if (!allowed) hint->SetFlags1(UIElement::kF1SaveVisibility, true);
+        // A refused choice points to the store instead of the next page.
+        if (!allowed && m_screen.Ports().StoreOffered()) {
+            hint->SetEnumProperty(kStoreLinkProperty, kStoreLinkValue);
+            SetElementText(hint, RaceTableToken(kRefusedToken));
+            hint->SetVisible(true);
+            m_screen.SetNextButtonVisible(false);
+        }
+    }
     return allowed;
 }
 
@@ -384,6 +405,11 @@ void RaceClassSection::OnModelCreated(WorldEntity* entity)
     if (entity == nullptr) return;
     m_screen.AddStageEntity(entity->instanceID, kStageMarker);
     m_screen.SetFocusEntity(entity->instanceID);
+    if (m_screen.IsOnStage(entity->instanceID))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen: the race page's model (description 0x%08X, creation type %d) stands on the "
+                         "stage 0x%08X\n",
+                         entity->GetDataID(), entity->creationType, m_screen.GetStage());
     Validate();
     // A class chosen while the model was on its way is shown on it now.
     if (m_classPending) {

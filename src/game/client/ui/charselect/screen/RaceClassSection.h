@@ -55,6 +55,11 @@ public:
     static constexpr std::uint32_t kRaceInfoToken = 0x054FBFF4, kClassInfoToken = 0x099C8F94;
     static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
     static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
+    // The hint a refused choice shows, and a class row's mark of a class the account's world
+    // refuses: each a link to the game's store (its link value 90) while the store is offered.
+    static constexpr UIElementID kRefusalHint = 0x1000251A, kClassStoreMark = 0x100023CF;
+    static constexpr PropertyID kStoreLinkProperty = 0x10003892;
+    static constexpr std::uint32_t kStoreLinkValue = 90;
     // The model's creation values: the screen's model flag, its creation kind, its highlight, its
     // class; and the creation type a stage model needs (a dynamic mobile one).
     static constexpr PropertyID kStageModelFlag = 826, kCreationKindProperty = 0x10000C2F, kClassProperty = 0x10001089;

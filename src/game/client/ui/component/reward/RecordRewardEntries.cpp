@@ -1,6 +1,8 @@
 #include "game/client/ui/component/reward/RecordRewardEntries.h"
 
 #include "game/client/ui/component/reward/RewardEntries.h"
+#include "game/client/ui/component/reward/RewardList.h"
+#include "game/client/ui/component/reward/RewardListServices.h"
 
 std::vector<UIElement*> RecordRewardEntries::BuildDataElements(DID data, std::uint32_t layoutKey,
                                                                std::uint32_t layoutEntry, bool flag)
@@ -12,4 +14,14 @@ std::vector<UIElement*> RecordRewardEntries::BuildDataElements(DID data, std::ui
     };
     RewardEntries::AddAll(data, layoutKey, layoutEntry, flag, collect, &built);
     return built;
+}
+
+RewardListServices& RecordRewardEntries::Services()
+{
+    return m_services != nullptr ? *m_services : static_cast<RewardListServices&>(ScriptRewardListServices::Program());
+}
+
+UIElement* RecordRewardEntries::BuildRelatedRecord(DID record)
+{
+    return record != InvalidDID ? RewardList::MakeRecordSection(Services(), record) : nullptr;
 }

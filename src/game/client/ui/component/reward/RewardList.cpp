@@ -99,12 +99,7 @@ bool RewardList::AddRewardSections(DID record)
         if (Append(made)) any = true;
         return made;
     };
-    if (rewards.word1 != 0) {
-        UIElement* made = section(kRecordSection);
-        if (auto* view = made != nullptr ? dynamic_cast<RecordViewElement*>(made->IsA(RecordViewElement::kClassId)) : nullptr)
-            view->SetRecordId(rewards.word1);
-        add(made);
-    }
+    if (rewards.word1 != 0) add(MakeRecordSection(services, rewards.word1));
     if (rewards.word2 != 0) {
         UIElement* made = section(kObjectSection);
         if (made != nullptr && made->IsA(kSetObjectClass) != nullptr) services.SetSectionObject(made, rewards.word2);
@@ -151,22 +146,38 @@ bool RewardList::AddRewardSections(DID record)
             picture->SetImageWithMode(image, RewardEntries::kImageDrawMode);
         add(made);
     }
-    if (static_cast<std::int32_t>(rewards.word11) > 0) {
-        UIElement* made = section(kValueFSection);
-        SetRewardTexts(made, 0x100036EE, RewardTokenWithNumber(0x0C61A133, 0x0000539D, rewards.word11),
-                       RewardTokenWithNumber(0x0D051020, 0x0000539D, rewards.word11));
-        add(made);
-    }
-    if (rewards.word9 != 0 && services.ValueDApplies(record)) {
-        UIElement* made = section(kValueDSection);
-        SetRewardTexts(made, 0x100034B5, RewardTokenWithNumber(0x00910003, 0x00000513, rewards.word9), RewardToken(0x0C6634D0));
-        add(made);
-    } else if (rewards.word10 != 0) {
-        UIElement* made = section(kValueESection);
-        SetRewardTexts(made, 0x1000267E, RewardTokenWithNumber(0x0C5DD904, 0x00000590, rewards.word10), RewardToken(0x089D3D10));
-        add(made);
-    }
+    if (static_cast<std::int32_t>(rewards.word11) > 0) add(MakeValueFSection(services, rewards.word11));
+    if (rewards.word9 != 0 && services.ValueDApplies(record))
+        add(MakeAlternativeSection(services, true, rewards.word9));
+    else if (rewards.word10 != 0)
+        add(MakeAlternativeSection(services, false, rewards.word10));
     return any;
+}
+
+UIElement* RewardList::MakeRecordSection(RewardListServices& services, DID record)
+{
+    UIElement* made = services.CreateSection(kSections, kRecordSection);
+    if (auto* view = made != nullptr ? dynamic_cast<RecordViewElement*>(made->IsA(RecordViewElement::kClassId)) : nullptr)
+        view->SetRecordId(record);
+    return made;
+}
+
+UIElement* RewardList::MakeAlternativeSection(RewardListServices& services, bool first, std::uint32_t value)
+{
+    UIElement* made = services.CreateSection(kSections, first ? kValueDSection : kValueESection);
+    if (first)
+        SetRewardTexts(made, 0x100034B5, RewardTokenWithNumber(0x00910003, 0x00000513, value), RewardToken(0x0C6634D0));
+    else
+        SetRewardTexts(made, 0x1000267E, RewardTokenWithNumber(0x0C5DD904, 0x00000590, value), RewardToken(0x089D3D10));
+    return made;
+}
+
+UIElement* RewardList::MakeValueFSection(RewardListServices& services, std::uint32_t value)
+{
+    UIElement* made = services.CreateSection(kSections, kValueFSection);
+    SetRewardTexts(made, 0x100036EE, RewardTokenWithNumber(0x0C61A133, 0x0000539D, value),
+                   RewardTokenWithNumber(0x0D051020, 0x0000539D, value));
+    return made;
 }
 
 bool RewardList::AddItemSection(DID, DID item)

@@ -34,6 +34,9 @@ public:
     bool AddItemSection(DID record, DID item);
     bool AddGrantSection(DID record, DID item);
     static void AppendEntry(UIElement* entry, void* list);
+    // The record section, which the record details also list for a reward's related record;
+    // null when the layout does not make it.
+    static UIElement* MakeRecordSection(RewardListServices& services, DID record);
     void SetLocked(bool on);
     bool HasEntries() const { return m_hasEntries; }
     UIElement_ListBox* GetList() const { return m_list; }
@@ -41,6 +44,9 @@ public:
     void SetServicesForTest(RewardListServices* services) { m_services = services; }
 
 private:
+    // Value D's section when first, else value E's; value F's.
+    static UIElement* MakeAlternativeSection(RewardListServices& services, bool first, std::uint32_t value);
+    static UIElement* MakeValueFSection(RewardListServices& services, std::uint32_t value);
     RewardListServices& Services();
     // Sized to the width, its height kept, and appended; false without the section.
     bool Append(UIElement* section);

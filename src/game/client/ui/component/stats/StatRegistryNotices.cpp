@@ -49,7 +49,16 @@ void StatRegistryNotices::RecvNotice_1000039D(NoticeRecord* owners)
     m_registry.OnBatchNotice(ToPendingMap(*reinterpret_cast<const OwnerProperties*>(owners)));
 }
 
-void StatRegistryNotices::RecvNotice_1000039C(std::int32_t, std::int32_t, std::int32_t, bool, NoticeObject*)
+void StatRegistryNotices::RecvNotice_1000039C(std::int32_t owner, std::int32_t stat, std::int32_t subKey, bool kind0,
+                                              NoticeObject* value)
 {
-    ++m_unreadValues;
+    // The game's native passes only a property value; a notice without one carries no number.
+    if (value == nullptr) {
+        ++m_unreadValues;
+        return;
+    }
+    ++m_values;
+    m_registry.OnValueNotice(static_cast<std::uint32_t>(owner), static_cast<std::uint32_t>(stat),
+                             static_cast<std::uint32_t>(subKey), kind0,
+                             NumberOf(*reinterpret_cast<const PropertyValue*>(value)));
 }

@@ -1,8 +1,8 @@
 // The registry's ear for the stat notices: batch notice 0x1000039D (a map of owners to their
 // property collections) becomes the registry's pending batch, worked off in slices by PumpPending.
 // Only the registry that is current listens; a second one stays deaf. Single-value notice
-// 0x1000039C is heard too, but its value object is a script handle whose record type is not
-// readable here yet, so it is counted and left; StatValueRegistry::OnValueNotice takes it once it is.
+// 0x1000039C (owner, stat, sub-key, kind-0 flag, the value as a property value) goes to
+// StatValueRegistry::OnValueNotice; one without a value is counted and left.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,12 @@ public:
     bool IsListening() const { return m_listening; }
     std::uint32_t GetBatchCount() const { return m_batches; }
     std::uint32_t GetUnreadValueCount() const { return m_unreadValues; }
+    std::uint32_t GetValueCount() const { return m_values; }
 
 private:
     StatValueRegistry& m_registry;
     bool m_listening = false;
     std::uint32_t m_batches = 0;
     std::uint32_t m_unreadValues = 0;
+    std::uint32_t m_values = 0;
 };

@@ -68,6 +68,15 @@ UIElement_Text* AsTextElement(UIElement* element)
     return seen != nullptr ? dynamic_cast<UIElement_Text*>(seen) : nullptr;
 }
 
+UIElement_Text* FirstTextAtOrBelow(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (UIElement_Text* text = AsTextElement(element)) return text;
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement_Text* found = FirstTextAtOrBelow(child)) return found;
+    return nullptr;
+}
+
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber)
 {
     if (element == nullptr) return nullptr;
@@ -113,16 +122,14 @@ UIElement* FindElementNamedInRecordArray(UIElement* root, const PropertyValue& r
     return FindElementNamedByValue(root, entry);
 }
 
-void FindRecordByElementKey(UIElement* element, WorldEntity* entity, PropertyValue& out)
+namespace {
+
+// The first record of the list (an array) whose key 0x3A5 equals the element's non-zero key.
+void SelectKeyedRecord(UIElement* element, const PropertyValue& list, PropertyValue& out)
 {
-    out = PropertyValue(kRecordOutProperty);
-    std::uint32_t key = 0;
-    if (element == nullptr || entity == nullptr || !element->GetEnumProperty(kRecordKeyProperty, key) || key == 0)
-        return;
-    PropertyValue list;
-    std::uint32_t count = 0;
-    if (!EntityProperties::Inq(entity, kRecordListProperty, list) || list.GetType() != PropertyType::Array ||
-        !list.GetArraySize(count))
+    std::uint32_t key = 0, count = 0;
+    if (element == nullptr || !element->GetEnumProperty(kRecordKeyProperty, key) || key == 0 ||
+        list.GetType() != PropertyType::Array || !list.GetArraySize(count))
         return;
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue entry, keyValue;
@@ -133,6 +140,23 @@ void FindRecordByElementKey(UIElement* element, WorldEntity* entity, PropertyVal
             return;
         }
     }
+}
+
+} // namespace
+
+void FindRecordByElementKey(UIElement* element, WorldEntity* entity, PropertyValue& out)
+{
+    out = PropertyValue(kRecordOutProperty);
+    PropertyValue list;
+    if (element != nullptr && entity != nullptr && EntityProperties::Inq(entity, kRecordListProperty, list))
+        SelectKeyedRecord(element, list, out);
+}
+
+void SelectKeyedArrayEntry(UIElement* element, const PropertyCollection& properties, PropertyValue& out)
+{
+    out = PropertyValue(kRecordOutProperty);
+    PropertyValue list;
+    if (element != nullptr && properties.Get(kRecordListProperty, list)) SelectKeyedRecord(element, list, out);
 }
 
 PropertyValue* GetMutableSubProperty(PropertyValue& value, PropertyID member)

@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class PropertyCollection;
 class UIElement_Text;
 class WorldEntity;
 
@@ -29,6 +30,9 @@ UIElement* FindFixedChildOfType9(UIElement* root);
 // UIElement_Text (IsA is each class's own answer, so one may claim the class without being it),
 // else null.
 UIElement_Text* AsTextElement(UIElement* element);
+// The element itself as a text element, else the first at or below its children (depth first, in
+// child order); null when there is none.
+UIElement_Text* FirstTextAtOrBelow(UIElement* element);
 
 // From the parent up (never the element itself), the first ancestor of the class.
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber);
@@ -49,6 +53,8 @@ UIElement* FindElementNamedInRecordArray(UIElement* root, const PropertyValue& r
 // The entry of the entity's array 0x2C7 whose member 0x3A5 equals the element's key 0x3A5, into
 // out (bound to 0x628 and empty when none matches).
 void FindRecordByElementKey(UIElement* element, WorldEntity* entity, PropertyValue& out);
+// The same search in a collection's array 0x2C7 (a description's properties, say).
+void SelectKeyedArrayEntry(UIElement* element, const PropertyCollection& properties, PropertyValue& out);
 // The stored member of a record value, changeable in place: a record shared with other values is
 // copied first, so only this value changes. Null for other types or an absent member.
 PropertyValue* GetMutableSubProperty(PropertyValue& value, PropertyID member);

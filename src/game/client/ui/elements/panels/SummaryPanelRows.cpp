@@ -14,9 +14,10 @@ struct CountTooltip {
     bool sharedSetter; // C sets its tooltip through the shared setter
 };
 
-constexpr CountTooltip kTooltipA{0x100034A6, 0x100034A8, 0x910003, 0xC6634D0, 0x513, true, false};
-constexpr CountTooltip kTooltipB{0x100023E1, 0x100023E2, 0xC5DD904, 0x89D3D10, 0x590, true, false};
-constexpr CountTooltip kTooltipC{0x100036EF, 0x100036F0, 0xC61A133, 0xD051020, 0x539D, false, true};
+using R = SummaryPanelRows;
+constexpr CountTooltip kTooltipA{R::kCountA, R::kCountAText, 0x910003, 0xC6634D0, 0x513, true, false};
+constexpr CountTooltip kTooltipB{R::kCountB, R::kCountBText, 0xC5DD904, 0x89D3D10, 0x590, true, false};
+constexpr CountTooltip kTooltipC{R::kCountC, R::kCountCText, 0xC61A133, 0xD051020, 0x539D, false, true};
 
 StringInfo CountText(std::uint32_t token, std::uint32_t variable, std::int64_t count, bool isSigned)
 {

@@ -18,6 +18,10 @@ struct SummaryPanelRows {
     static constexpr std::uint32_t kHighlightedRow = 0x10000020, kPlainRow = 0x10000027;
     static constexpr std::uint32_t kRowHighlight = 0x10000023, kRowText = 0x10000022, kRowImage = 0x10000021;
     static constexpr std::uint32_t kImageDrawMode = 4;
+    // The three count tooltips' elements and their text children.
+    static constexpr std::uint32_t kCountA = 0x100034A6, kCountAText = 0x100034A8;
+    static constexpr std::uint32_t kCountB = 0x100023E1, kCountBText = 0x100023E2;
+    static constexpr std::uint32_t kCountC = 0x100036EF, kCountCText = 0x100036F0;
 };
 
 namespace SummaryPanel {

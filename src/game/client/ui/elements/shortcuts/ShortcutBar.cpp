@@ -15,6 +15,8 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/panels/RegisteredName.h"
+#include "game/client/ui/shared/text/KeyRegistry.h"
 
 namespace {
 
@@ -756,6 +758,15 @@ void ShortcutBar::OnSlotKeyChanged(std::uint32_t key)
 
 void ShortcutBar::OnKeyBindingChanged(std::uint32_t action)
 {
+    // The entry whose shortcut index the action uses shows its key again.
+    std::int32_t index = 0;
+    const KeyRegistry* keys = KeyRegistry::Get();
+    if (keys != nullptr && m_list != nullptr && keys->FindShortcutIndex(action, index)) {
+        const std::int64_t i = std::int64_t{index} - m_pageOffset;
+        if (i >= 0 && i < kPageSize && i < m_list->GetItemCount())
+            if (UIElement* item = m_list->GetItem(static_cast<std::int32_t>(i)))
+                SetRegisteredName(item, static_cast<std::uint32_t>(index));
+    }
     if (action != m_barAction) return;
     const bool had = m_hasKeyBinding;
     m_hasKeyBinding = HasKeyBinding();

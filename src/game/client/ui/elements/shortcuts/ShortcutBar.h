@@ -145,7 +145,9 @@ public:
     void OnEntryRebind(std::int32_t entryIndex) override;
     void OnSlotKeyRemoved(std::uint32_t key) override;
     void OnSlotKeyChanged(std::uint32_t key) override;
-    // The key binding of an input action changed.
+    // The key binding of an input action changed: the entry of the shortcut index the key
+    // registry maps it to shows the name the name registry keeps for that index, and the bar's
+    // own action tests its binding again.
     void OnKeyBindingChanged(std::uint32_t action);
 
     // The whole page again from the set.

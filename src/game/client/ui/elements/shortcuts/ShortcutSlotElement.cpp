@@ -126,6 +126,7 @@ ShortcutSlotElement::ShortcutSlotElement(LayoutDesc* layout, const ElementDesc& 
 ShortcutSlotElement::~ShortcutSlotElement()
 {
     if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
+    if (WorldEntity* target = GetEntityByInstanceID(m_listenedTarget)) EntityProperties::RemoveAllListeners(target, this);
 }
 
 bool ShortcutSlotElement::DescribeProperties(PropertyCollection& out)
@@ -647,11 +648,12 @@ void ShortcutSlotElement::SubscribeToPlayer()
     Entity* source = AsNoticeEntity(player);
     m_player = player->instanceID;
     ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_100004C5, this);
-    if (IsActive() && m_rangeIndicator != nullptr && HasRange()) {
-        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000105, this);
-        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
-    }
     const bool active = IsActive();
+    if (active && m_rangeIndicator != nullptr && HasRange())
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000105, this);
+    // The target's changes reach an active slot with or without a range to check: its data may
+    // follow the target's properties.
+    if (active) ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
     if (active && !DataBool(kNoGlobalRefresh)) ECM_Game65::Subscribe(ECM_Game65::kId_10000306, this);
     // An action with a state may change it as effects come and go on the player.
     if (active && m_state != 0) {
@@ -703,13 +705,47 @@ void ShortcutSlotElement::SubscribeToPlayer()
         if (m_data.Get(kNamedPlayerProperty, named) && named.GetEnum(namedId) && namedId != 0)
             EntityProperties::AddListener(player, namedId, this, false);
     }
+    if (active && m_data.Contains(kListedPlayerProperty)) {
+        PropertyValue named;
+        std::uint32_t namedId = 0;
+        if (m_data.Get(kListedPlayerProperty, named) && named.GetEnum(namedId) && namedId != 0)
+            EntityProperties::AddListener(player, namedId, this, false);
+        for (PropertyID listId : kListedPlayerProperties) {
+            PropertyValue list;
+            std::uint32_t count = 0;
+            if (!m_data.Get(listId, list) || list.GetType() != PropertyType::Array || !list.GetArraySize(count)) continue;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                PropertyValue entry;
+                std::uint32_t id = 0;
+                if (list.GetArrayElement(i, entry) && entry.GetEnum(id) && id != 0)
+                    EntityProperties::AddListener(player, id, this, false);
+            }
+        }
+    }
     EntityProperties::AddListener(player, kResolvingProperty, this, false);
     for (PropertyID id : m_watchedProperties) EntityProperties::AddListener(player, id, this, false);
+}
+
+bool ShortcutSlotElement::ListenToTarget(InstanceID target)
+{
+    if (WorldEntity* old = GetEntityByInstanceID(m_listenedTarget)) {
+        // The player may be its own target: its own listeners stay.
+        if (m_listenedTarget != m_player) EntityProperties::RemoveAllListeners(old, this);
+    }
+    m_listenedTarget = kInvalidEntityInstanceID;
+    WorldEntity* entity = target != m_player ? GetEntityByInstanceID(target) : nullptr;
+    if (entity == nullptr || !m_valid) return false;
+    bool any = false;
+    if (DataBool(kFollowsTargetState)) any = EntityProperties::AddListener(entity, kTargetState, this, false) || any;
+    if (DataBool(kFollowsTargetValue)) any = EntityProperties::AddListener(entity, kTargetValue, this, false) || any;
+    if (any) m_listenedTarget = target;
+    return any || DataBool(kTargetRefreshA);
 }
 
 void ShortcutSlotElement::DropPlayerSubscriptions()
 {
     Listener::DetachAll();
+    ListenToTarget(kInvalidEntityInstanceID);
     if (WorldEntity* player = GetEntityByInstanceID(m_player)) {
         EntityProperties::RemoveAllListeners(player, this);
         ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
@@ -728,8 +764,12 @@ void ShortcutSlotElement::RecvNotice_10000113(Entity*, std::uint64_t target)
 {
     if (!IsActive()) return;
     m_target = target;
+    const bool subscribed = ListenToTarget(target);
     if (m_rangeIndicator != nullptr && HasRange()) CheckRange(target, 0.0f);
-    UpdateBlocked();
+    if (subscribed)
+        Refresh();
+    else
+        UpdateBlocked();
 }
 
 void ShortcutSlotElement::RecvNotice_10000180(Entity*, NoticeObject*)

@@ -77,6 +77,12 @@ public:
                                 kAsksRange = 0x10005E78, kNoGlobalRefresh = 0x10001913, kPairB1 = 0x10004E51,
                                 kPairB2 = 0x10002A84, kPairC1 = 0x10001CB3, kPairC2 = 0x10003BB1,
                                 kTargetRefreshA = 0x1000407C, kTargetRefreshB = 0x10001BFF;
+    // The data's player property to follow, with its two lists of more (enum values), and the
+    // target properties it follows.
+    static constexpr PropertyID kListedPlayerProperty = 0x10004B9F;
+    static constexpr PropertyID kListedPlayerProperties[] = {0x100009DB, 0x10000E4A};
+    static constexpr PropertyID kFollowsTargetState = 0x10001BFC, kTargetState = 0x10000BC4,
+                                kFollowsTargetValue = 0x10001BF9, kTargetValue = 0x10000EC9;
     static constexpr std::uint32_t kReadyBit = KeyedTextBindings::kComplete, kPendingBit = KeyedTextBindings::kPending;
     static constexpr double kRangeRefreshSeconds = 5.0;
 
@@ -201,6 +207,8 @@ public:
 
 private:
     bool DataBool(PropertyID id) const;
+    // Moves the target-property listeners to the target; true when it listens to any.
+    bool ListenToTarget(InstanceID target);
     std::uint32_t OwnActionProperty() const;
     void FireNotice();
     void SubscribeToPlayer();
@@ -256,4 +264,6 @@ private:
     std::unordered_set<PropertyID> m_watchedProperties;
     InstanceID m_player = kInvalidEntityInstanceID;
     InstanceID m_target = kInvalidEntityInstanceID;
+    // The target whose properties the slot listens to; invalid when none.
+    InstanceID m_listenedTarget = kInvalidEntityInstanceID;
 };

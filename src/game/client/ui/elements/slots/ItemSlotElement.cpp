@@ -66,11 +66,13 @@ constexpr PropertyID kPropQuantity = 0x10000E7B, kPropHolder = 0x1000056D, kProp
                      kPropChargeCurrent = 0x10001D60, kPropChargeMaximum = 0x10001D99, kPropChargeRecharge = 0x100027CE,
                      kPropPlayerTarget = 0x10001218, kPropPlayerWatchA = 0x10001011, kPropPlayerWatchB = 0x100015BB;
 constexpr PropertyID kRequirementProps[] = {0x10000ABC, 0x10000481};
+// The stats the item depends on: a list of (stat, amount) entries, and one stat of its own.
+constexpr PropertyID kPropStatList = 0x10001770, kPropStatKey = 0x1000065A, kPropStatAmount = 0x10001775;
 constexpr PropertyID kEffectArrays[] = {0x10000E6E, 0x10001429};
 constexpr PropertyID kPropEffectData = 0x1000047F, kPropEffectWatch = 0x10001211, kPropUsabilityA = 0x10002850,
                      kPropUsabilityB = 0x10001058, kPropTimed = 0x10002A8E, kPropTimedValue = 0x10002A8F,
                      kPropEquipShown = 0x100028A2, kPropValueText = 0x10003AE2, kPropCountValue = 0x10003CD6;
-constexpr PropertyID kPropContainerEntry = 0x10000AC1;
+constexpr PropertyID kPropContainerEntry = 0x10000AC1, kPropDataUsability = 0x100028FF;
 constexpr UIElementID kEquipChildA = 0x10001B6A, kEquipChildB = 0x10001B6B, kEquipStateChild = 0x10001BB5,
                       kCountTextChild = 0x1000285E;
 constexpr std::uint32_t kCountToken = 0x7480C44, kCountVariable = 0x5242A9;
@@ -356,6 +358,8 @@ void ItemSlotElement::ReadTraits(WorldEntity* entity, DID did)
     m_cooldownData = read(kPropCooldownData, value) ? ReadDid(value) : InvalidDID;
     for (PropertyID id : kRequirementProps)
         if (read(id, value) && ReadDid(value) != InvalidDID) m_requirementSet.InsertKey(ReadDid(value));
+    ReadStatMap(read(kPropStatList, value) ? &value : nullptr);
+    if (read(kPropStatKey, value) && ReadDid(value) != InvalidDID) SetStat(ReadDid(value), 0xFFFFFFFFu);
     m_statData = read(kPropStatData, value) ? ReadDid(value) : InvalidDID;
     m_requirementClass = 0;
     if (read(kPropRequirementClass, value)) value.GetEnum(m_requirementClass);
@@ -376,6 +380,44 @@ void ItemSlotElement::ReadTraits(WorldEntity* entity, DID did)
             if (members != nullptr && members->Get(kPropEffectData, effect) && ReadDid(effect) != InvalidDID)
                 m_effectSet.InsertKey(ReadDid(effect));
         }
+    }
+}
+
+bool ItemSlotElement::FindStat(std::uint32_t stat, std::uint32_t& amount) const
+{
+    const auto* node = m_statMap.FindNode(stat);
+    if (node == nullptr) return false;
+    amount = node->value;
+    return true;
+}
+
+void ItemSlotElement::SetStat(std::uint32_t key, std::uint32_t amount)
+{
+    if (auto* node = m_statMap.FindNode(key)) {
+        node->value = amount;
+        return;
+    }
+    if (auto* node = new (std::nothrow) HashMapNode<std::uint32_t, std::uint32_t>(key, amount))
+        m_statMap.InsertNodeFixed(node);
+}
+
+void ItemSlotElement::ReadStatMap(const PropertyValue* list)
+{
+    m_statMap.Clear();
+    std::uint32_t count = 0;
+    if (list == nullptr || list->GetType() != PropertyType::Array || !list->GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry, key, amount;
+        const PropertyCollection* members =
+            list->GetArrayElement(i, entry) && entry.GetType() == PropertyType::Struct ? entry.GetSubCollection() : nullptr;
+        if (members == nullptr || !members->Get(kPropStatKey, key)) continue;
+        std::uint32_t stat = 0, value = 0;
+        if (!key.GetUInt(stat) && !key.GetEnum(stat)) continue;
+        if (members->Get(kPropStatAmount, amount) && !amount.GetUInt(value)) {
+            std::int32_t signedValue = 0;
+            if (amount.GetInt(signedValue)) value = static_cast<std::uint32_t>(signedValue);
+        }
+        SetStat(stat, value);
     }
 }
 
@@ -523,12 +565,19 @@ void ItemSlotElement::SubscribeToItem(WorldEntity* entity)
         ECM_Game04::Subscribe(ECM_Game04::kId_10000021, this);
         UpdateChargeBar();
     }
+    // An item whose usability hangs on the player's data hears the data notices.
+    if (HasItemProperty(kPropDataUsability)) {
+        ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
+        ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+    }
 }
 
 void ItemSlotElement::UnsubscribeFromItem(WorldEntity* entity)
 {
     ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
     ECM_Game05::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Game05::kId_100000A0, this);
+    ECM_Game02::Unsubscribe(ECM_Game02::kId_1000009A, this);
+    ECM_Game02::Unsubscribe(ECM_Game02::kId_10000148, this);
     EntityProperties::RemoveAllListeners(entity, this);
 }
 
@@ -1295,7 +1344,7 @@ void ItemSlotElement::RecvNotice_1000047F(NoticeObject*)
 
 void ItemSlotElement::RecvNotice_1000009A(std::int32_t did)
 {
-    if (did != 0 && HasItemProperty(0x100028FF)) RefreshUsability();
+    if (did != 0 && HasItemProperty(kPropDataUsability)) RefreshUsability();
 }
 
 void ItemSlotElement::RecvNotice_10000149(NoticeObject*)
@@ -1305,7 +1354,7 @@ void ItemSlotElement::RecvNotice_10000149(NoticeObject*)
 
 void ItemSlotElement::RecvNotice_10000148(std::int32_t did)
 {
-    if (did != 0 && HasItemProperty(0x100028FF)) RefreshUsability();
+    if (did != 0 && HasItemProperty(kPropDataUsability)) RefreshUsability();
 }
 
 void ItemSlotElement::RecvNotice_10000180(Entity*, NoticeObject*)

@@ -90,6 +90,9 @@ public:
     ItemSlotElement(LayoutDesc* layout, const ElementDesc& desc);
     ~ItemSlotElement() override;
 
+    // The amount the item lists for a stat; false when it lists none.
+    bool FindStat(std::uint32_t stat, std::uint32_t& amount) const;
+
     // --- Element operations -----------------------------------------------------------------
     int HandleMessage(UIMessage& message) override;
     void UpdateChildren() override;
@@ -245,6 +248,9 @@ protected:
 
 private:
     void ReadTraits(WorldEntity* entity, DID did);
+    // Refills the stat map from the item's stat list (empty without one).
+    void ReadStatMap(const PropertyValue* list);
+    void SetStat(std::uint32_t key, std::uint32_t amount);
     void ClearTraits();
     void DropChargeBar();
     void SubscribeToPlayer();

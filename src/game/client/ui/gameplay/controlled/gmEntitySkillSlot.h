@@ -91,6 +91,8 @@ public:
     bool IsOverlayShown() const { return m_overlayShown; }
     float GetOverlayFraction() const { return m_overlayFraction; }
     bool IsLocked() const { return m_locked; }
+    // Whether the slot shows an induction the player started (not one the entity runs alone).
+    bool IsOwnInductionRunning() const { return m_inductionOwned && m_slotState == kStateInducting; }
     float GetMaxRange() const { return m_maxRange; }
     // The induction bar's fraction and remaining time as last shown.
     float GetInductionFraction() const { return m_inductionFraction; }

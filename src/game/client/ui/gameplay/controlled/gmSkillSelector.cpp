@@ -206,7 +206,9 @@ int gmSkillSelector::HandleMessage(UIMessage& message)
             SetPopupOpen(true);
         } else if (m_slot != nullptr && target != nullptr && Inside(target, m_slot)) {
             const std::uint32_t state = m_slot->GetSlotState();
-            if (state == 1 || state == 3 || state == 4) SetPopupOpen(true);
+            // An inducting slot opens the list only while the induction is the player's own.
+            if (state == 1 || state == 3 || state == 4 || (state == 2 && m_slot->IsOwnInductionRunning()))
+                SetPopupOpen(true);
         }
     } else if (message.type == gmEntitySkillSlot::kStateChanged && target != nullptr && m_popupList != nullptr &&
                Inside(target, m_popupList)) {

@@ -186,6 +186,10 @@ void gmSlotMarkerWindow::RecvNotice_100002DE(std::uint64_t, std::int32_t slot)
     if (auto* tabs = strip != nullptr ? static_cast<UIElement_TabControl*>(strip->IsA(UIElement_TabControl::kClassNumber)) : nullptr)
         tabs->SelectTabByButton(button);
     SetState(true);
+    const bool stripShown = strip != nullptr && strip->IsVisible();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmSlotMarkerWindow: opened on slot %d, %s, %u markers\n",
+                     static_cast<int>(slot), stripShown ? "tab strip shown" : "message shown",
+                     static_cast<unsigned>(m_markers.size()));
 }
 
 void gmSlotMarkerWindow::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)

@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/messages/gmCountdownBar.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
@@ -115,6 +116,9 @@ void gmCountdownBar::RecvNotice_100001DC(std::int32_t elementId, double stamp, f
     SetState(kRunningState);
     if (const StringInfo* text = AsText(label)) SetElementText(GetLabel(), *text);
     Start(stamp, duration);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmCountdownBar: 0x%08X runs %.1f s, %s, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<double>(duration),
+                     m_reversed != 0 ? "draining" : "filling", IsVisible() ? "shown" : "hidden");
 }
 
 void gmCountdownBar::RecvNotice_10000104(std::int32_t elementId, double stamp, float duration)

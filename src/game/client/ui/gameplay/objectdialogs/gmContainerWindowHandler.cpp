@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/log/LogSystem.h"
+#include "core/string/RefString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -131,9 +132,10 @@ void gmContainerWindowHandler::Open(InstanceID objectId, std::int32_t kind)
     if (sound != InvalidDID) ports.PlaySound(sound);
     if (UIElement* state = m_window != nullptr ? m_window->FindDescendant(kLook) : nullptr) state->SetState(look);
     SetState(true);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmContainerWindowHandler: open for 0x%016llX at (%d, %d)\n",
-                     static_cast<unsigned long long>(objectId), m_window != nullptr ? m_window->GetScreenX() : 0,
-                     m_window != nullptr ? m_window->GetScreenY() : 0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmContainerWindowHandler: open for 0x%016llX (%s) at (%d, %d)\n",
+                     static_cast<unsigned long long>(objectId), RefString::FromWide(name.GetText(), 65001).CStr(),
+                     m_window != nullptr ? m_window->GetScreenX() : 0, m_window != nullptr ? m_window->GetScreenY() : 0);
 }
 
 void gmContainerWindowHandler::PlaceWindow(InstanceID object)

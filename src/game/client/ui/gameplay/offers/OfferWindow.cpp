@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
@@ -84,6 +85,7 @@ OfferWindow::OfferWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
         m_countLine = find(kCountLine, 16);
         m_cost = dynamic_cast<CurrencyCostElement*>(find(kCost, CurrencyCostElement::kClassId));
         m_itemView = dynamic_cast<RecordCountText*>(m_window->FindDescendant(kItemView));
+        m_detail = dynamic_cast<AppearanceModelView*>(find(kDetail, kDetailClass));
     }
     SetState(false);
     ECM_Game87::Subscribe(ECM_Game87::kId_1000024D, this);
@@ -94,8 +96,9 @@ OfferWindow::OfferWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
     UpdateAcceptButton();
     // A player already there is a login finished before the window was made.
     if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer window: built, %s, cost display %s\n",
-                     m_window != nullptr ? "window found" : "no window", m_cost != nullptr ? "found" : "missing");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer window: built, %s, cost display %s, detail view %s\n",
+                     m_window != nullptr ? "window found" : "no window", m_cost != nullptr ? "found" : "missing",
+                     m_detail != nullptr ? "found" : "missing");
 }
 
 OfferWindow::~OfferWindow()
@@ -166,7 +169,16 @@ void OfferWindow::RefreshTexts()
     count.SetIntVariable(kCountVariable, static_cast<std::int64_t>(Count()));
     SetElementText(m_countLine, count);
     if (m_cost != nullptr) m_cost->SetAmount(Cost());
+    RefreshDetails();
     UpdateAcceptButton();
+}
+
+void OfferWindow::RefreshDetails()
+{
+    if (m_detail == nullptr) return;
+    m_detail->Clear();
+    const PropertyCollection details = OfferWindowScripts::Get().Details(m_recordId);
+    m_detail->ShowData(kInvalidEntityInstanceID, DetailValue(), details, PropertyCollection{});
 }
 
 void OfferWindow::UpdateAcceptButton()

@@ -17,6 +17,7 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/state/TriggerClient.h"
 
+class AppearanceModelView;
 class CurrencyCostElement;
 
 // The game scripts behind the window; the default calls them by id, tests install their own.
@@ -51,7 +52,8 @@ public:
     static constexpr std::uint32_t kLayoutKey = 0x10000081;
     static constexpr UIElementID kWindow = 0x10001107, kClose = 0x1000110C, kDecline = 0x1000110E, kAccept = 0x1000110D;
     static constexpr UIElementID kName = 0x10001111, kDescription = 0x10001113, kCountLine = 0x10001112;
-    static constexpr UIElementID kCost = 0x10001114, kItemView = 0x10001115;
+    static constexpr UIElementID kCost = 0x10001114, kItemView = 0x10001115, kDetail = 0x10001116;
+    static constexpr std::uint32_t kDetailClass = 0x1000005E;
     static constexpr PropertyID kWatchedProperty = 0x10003DCA, kAccepted = 0x5A5;
     static constexpr std::uint32_t kTextTable = 0x10000065, kCountToken = 0x01249765, kCountTextVariable = 0x046A6862;
     static constexpr std::uint32_t kCountVariable = 0x0050AA9C, kShortToken = 0x0C8DB139, kObjectionToken = 0x02D42E6E;
@@ -76,6 +78,9 @@ public:
     void Open(InstanceID entity, std::uint32_t recordId);
     void Close();
     void RefreshTexts();
+    // The detail element shows the record's model: the scripts' appearance data for the record
+    // and the record's further value as the object described.
+    void RefreshDetails();
     void UpdateAcceptButton();
     void Accept();
     void AcceptNow();
@@ -94,6 +99,7 @@ private:
     // The record's words: the count, the cost and the value only the detail element takes.
     std::uint32_t Count() const { return m_record.word1; }
     std::uint32_t Cost() const { return m_record.word2; }
+    std::uint32_t DetailValue() const { return m_record.word3; }
 
     UIElement* m_window = nullptr;
     UIElement* m_accept = nullptr;
@@ -102,6 +108,7 @@ private:
     UIElement* m_countLine = nullptr;
     CurrencyCostElement* m_cost = nullptr;
     RecordCountText* m_itemView = nullptr;
+    AppearanceModelView* m_detail = nullptr;
     InstanceID m_offerEntity = kInvalidEntityInstanceID;
     ScriptRecord1935 m_record;
     std::uint32_t m_recordId = 0;

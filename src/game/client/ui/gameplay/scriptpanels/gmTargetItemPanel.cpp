@@ -115,6 +115,9 @@ void gmTargetItemPanel::Show()
     SetChildState(kNextButton, steps);
     SetChildState(kPrevButton, steps);
     UpdateAction();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmTargetItemPanel: candidate %zu of %zu shown (0x%016llX)\n",
+                     candidate == kInvalidEntityInstanceID ? std::size_t{0} : m_index + 1, m_candidates.size(),
+                     static_cast<unsigned long long>(candidate));
 }
 
 void gmTargetItemPanel::FillDetails(UIElement_ListBox& list, const PropertyValue& rows)
@@ -173,6 +176,8 @@ void gmTargetItemPanel::Act()
     if (!ScriptPanelScripts::Get().ActOnTarget(candidate, GetTarget())) return;
     m_actionDisabled = true;
     SetElementDisabled(GetElement()->FindDescendant(kActionButton), true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmTargetItemPanel: 0x%016llX handed over to 0x%016llX\n",
+                     static_cast<unsigned long long>(candidate), static_cast<unsigned long long>(GetTarget()));
 }
 
 int gmTargetItemPanel::HandleMessage(UIMessage& message)

@@ -13,7 +13,6 @@
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
@@ -223,8 +222,7 @@ void PreviewChoiceDialog::Choose(std::uint32_t key)
 {
     if (m_previewPanel == nullptr || m_offerId == kInvalidEntityInstanceID || m_offerDataId == InvalidDID) return;
     m_previewPanel->ResetOutfit();
-    if (ModelPreviewElement* preview = m_previewPanel->GetPreview())
-        preview->ShowModel(m_offerId, m_offerDataId, m_offerProperties);
+    m_previewPanel->ShowModel(m_offerId, m_offerDataId, m_offerProperties);
     std::vector<PropertyValue> items;
     CollectChoiceItems(key, items);
     m_previewPanel->DressFromList(items, static_cast<std::int32_t>(key), true);

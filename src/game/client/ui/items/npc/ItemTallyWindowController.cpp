@@ -252,6 +252,9 @@ void ItemTallyWindowController::AddEntry(DID entry)
     SetElementNumberText(row, Scale(scripts.TallyFactor(), value));
     m_entries.push_back({entry, value, row});
     UpdateTotal();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item tally: entry 0x%08X worth %u, %u entries, total %u\n",
+                     static_cast<unsigned>(entry), static_cast<unsigned>(value),
+                     static_cast<unsigned>(m_entries.size()), static_cast<unsigned>(m_total));
 }
 
 void ItemTallyWindowController::RemoveEntry(DID entry)

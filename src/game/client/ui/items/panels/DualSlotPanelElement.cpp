@@ -14,6 +14,7 @@
 DualSlotPanelElement::DualSlotPanelElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000238, this);
 }
 
 DualSlotPanelElement::~DualSlotPanelElement()

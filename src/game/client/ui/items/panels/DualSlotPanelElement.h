@@ -2,7 +2,8 @@
 // in an item slot or, for records of the special kind (both bits of 0x81 in their 0x126), in a
 // shortcut view; a bar empties over a countdown the game hands it. It shows only while the
 // player's 0x10000C6E and 0x100016DA (class default true) are both set; its close button asks for
-// 0x100016DA to be cleared. Main thread only.
+// 0x100016DA to be cleared, and the interface option of 0x100016DA has it look again. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,11 @@ class ItemSlotElement;
 class ShortcutSlotElement;
 class WorldEntity;
 
-class DualSlotPanelElement : public UIElement_Type14, public ECM_Session, public ECM_Physics, public PropertyObserver {
+class DualSlotPanelElement : public UIElement_Type14,
+                             public ECM_Session,
+                             public ECM_Game15,
+                             public ECM_Physics,
+                             public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x100000D3;
     static constexpr UIElementID kView = 0x10001057, kItemSlot = 0x100010A7, kBar = 0x10001056, kClose = 0x10001058;
@@ -33,6 +38,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The interface option that shows or hides the panel changed.
+    void RecvNotice_10000238() override { UpdateVisibility(); }
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnPlayerProperty(value); }
     void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerProperty(value); }

@@ -14,6 +14,7 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
 
@@ -33,9 +34,19 @@ UIElement* NamedChild(UIElement* panel, PropertyID id)
 
 } // namespace
 
+std::uint32_t EntityActionPanelServices::NameState(WorldEntity* entity)
+{
+    return GetEntityNameColorCode(entity);
+}
+
 void SetEntityActionPanelServices(EntityActionPanelServices* services)
 {
     g_actionServices = services != nullptr ? services : &g_defaultActionServices;
+}
+
+EntityActionPanelServices& GetEntityActionPanelServices()
+{
+    return *g_actionServices;
 }
 
 EntityActionPanel::EntityActionPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)

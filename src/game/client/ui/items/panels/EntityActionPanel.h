@@ -17,16 +17,18 @@
 class UIElement_Text;
 class WorldEntity;
 
-// What the panel asks of the game UI's entity services, which have no owner yet: the visual
-// state of an entity's name (0: none), and whether the game UI keeps an entity out of panels.
+// What the panel asks of the game UI's entity services: the visual state of an entity's name
+// (by default its name colour code, the state the game UI's name colouring gives it), and
+// whether the game UI keeps an entity out of panels (by default none is kept out).
 class EntityActionPanelServices {
 public:
     virtual ~EntityActionPanelServices() = default;
-    virtual std::uint32_t NameState(WorldEntity*) { return 0; }
+    virtual std::uint32_t NameState(WorldEntity* entity);
     virtual bool IsExcluded(WorldEntity*) { return false; }
 };
 // Null restores the defaults.
 void SetEntityActionPanelServices(EntityActionPanelServices* services);
+EntityActionPanelServices& GetEntityActionPanelServices();
 
 class EntityActionPanel : public UIElement_Type14, public ECM_Physics, public ECM_Game15, public ECM_Session,
                           public ECM_Game02, public PropertyObserver {

@@ -11,6 +11,7 @@
 
 RecordCountText::~RecordCountText()
 {
+    DetachAll();
     if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
 }
 
@@ -25,11 +26,13 @@ void RecordCountText::SetRecord(DID record)
     if (m_record != InvalidDID) {
         if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
         m_player = kInvalidEntityInstanceID;
+        DetachAll();
         InvokeScript_0786_0010(static_cast<std::int32_t>(m_record));
     }
     m_record = record;
     m_found = false;
     if (m_record != InvalidDID) {
+        ECM_Game87::Subscribe(ECM_Game87::kId_1000024F, this);
         if (WorldEntity* player = GetLocalPlayerEntity()) {
             m_player = player->instanceID;
             EntityProperties::AddListener(player, kPlayerRecords, this, true);

@@ -1,7 +1,8 @@
 // RecordCountText (0x100000E1): a text about one watched record: whether the local player's record
 // list (0x100017E0) holds it, else how many of it there are, else that there are none. Watching a
 // record announces it to the game scripts (0x0786000F) and letting it go tells them so
-// (0x07860010). Main thread only.
+// (0x07860010). While it watches a record it hears the game's notice 0x1000024F, which lets the
+// record go as the same operation called from other windows does. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,11 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_Text;
 
-class RecordCountText : public UIElement_Type14, public PropertyObserver {
+class RecordCountText : public UIElement_Type14, public PropertyObserver, public ECM_Game87 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000E1;
     static constexpr UIElementID kTextChild = 0x10001130;
@@ -34,6 +36,7 @@ public:
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void RecvNotice_1000024F(std::int32_t, std::int32_t) override { ClearRecord(); }
 
     DID GetRecord() const { return m_record; }
     bool IsFound() const { return m_found; }

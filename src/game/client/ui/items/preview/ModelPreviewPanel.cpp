@@ -6,6 +6,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -13,6 +14,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -61,18 +63,38 @@ WorldEntity* EntityOf(UIEntityPort* port)
     return preview != nullptr ? preview->GetEntity() : nullptr;
 }
 
-// The model part an entity hangs on: its own 0x100027E7, else the scripts' part for the mask.
-std::uint32_t EntityModelPart(WorldEntity* entity, std::uint32_t mask)
+} // namespace
+
+std::uint32_t ModelPreviewPanel::FindModelPart(WorldEntity* entity, std::uint32_t mask)
 {
+    if (entity == nullptr) return 0;
     PropertyValue part;
     std::uint32_t value = 0;
-    if (entity != nullptr && EntityProperties::Inq(entity, ModelPreviewElement::kAttachKind, part) &&
-        ReadEnumeratedWord(part, value))
+    if (EntityProperties::Inq(entity, ModelPreviewElement::kAttachKind, part) && ReadEnumeratedWord(part, value))
         return value;
     return InvokeScript_0170_0120(static_cast<std::int32_t>(mask));
 }
 
-} // namespace
+std::uint32_t ModelPreviewPanel::GetPairedPartMask(std::uint32_t part) const
+{
+    auto it = m_specialParts.find(part);
+    return it == m_specialParts.end() ? 0 : it->second;
+}
+
+bool ModelPreviewPanel::FindPairedHeldItem(std::uint32_t part, std::uint32_t& mask, WorldEntity*& entity) const
+{
+    // A part the scripts pair with itself would make an item its own partner.
+    const std::uint32_t paired = part != 0 ? InvokeScript_0170_0103(static_cast<std::int32_t>(part)) : 0;
+    if (paired == 0 || paired == part) return false;
+    auto held = m_maskByPart.find(paired);
+    if (held == m_maskByPart.end() || !HeldMask(held->second) || FindSlot(held->second) == nullptr) return false;
+    auto key = m_keyBySlotMask.find(held->second);
+    auto attached = key != m_keyBySlotMask.end() ? m_attachmentByKey.find(key->second) : m_attachmentByKey.end();
+    if (attached == m_attachmentByKey.end()) return false;
+    mask = held->second;
+    entity = EntityOf(attached->second);
+    return entity != nullptr;
+}
 
 ModelPreviewPanel::~ModelPreviewPanel()
 {
@@ -287,6 +309,7 @@ void ModelPreviewPanel::ClearOutfit()
     m_entryValues.clear();
     m_keyBySlotMask.clear();
     m_maskByPart.clear();
+    m_specialParts.clear();
     m_keysBySlotBit.clear();
     for (auto& [key, entity] : m_attachmentByKey) ReleaseEntity(entity);
     m_attachmentByKey.clear();
@@ -308,7 +331,17 @@ void ModelPreviewPanel::ShowSlotValue(std::uint32_t mask, const PropertyValue& v
 void ModelPreviewPanel::Wear(std::uint32_t key, std::uint32_t mask, UIEntityPort* entity, bool dress)
 {
     WorldEntity* world = EntityOf(entity);
-    if (const std::uint32_t part = EntityModelPart(world, mask); part != 0 && entity != nullptr) m_maskByPart[part] = mask;
+    if (const std::uint32_t part = FindModelPart(world, mask); part != 0) {
+        m_maskByPart[part] = mask;
+        // The item's part takes the place of another's held item (the other hand of a
+        // two-handed weapon, say): that item is tested against the model while this one is on.
+        std::uint32_t heldMask = 0;
+        WorldEntity* held = nullptr;
+        if (FindPairedHeldItem(part, heldMask, held)) {
+            m_specialParts[InvokeScript_0170_0103(static_cast<std::int32_t>(part))] = heldMask;
+            if (m_preview != nullptr) m_preview->TestAgainst(held);
+        }
+    }
     if (m_preview != nullptr && world != nullptr) {
         if (HeldMask(mask))
             m_preview->AttachItem(world, static_cast<std::int32_t>(mask));
@@ -409,11 +442,27 @@ bool ModelPreviewPanel::RemoveEntry(std::uint32_t key)
         entity = it->second;
         m_attachmentByKey.erase(it);
     }
+    std::uint32_t part = 0;
     if (WorldEntity* world = EntityOf(entity); world != nullptr && m_preview != nullptr) {
-        if (!HeldMask(mask) && !MatchesKindMask(mask)) m_preview->NotifyScriptB(world);
-        m_maskByPart.erase(EntityModelPart(world, mask));
+        part = FindModelPart(world, mask);
+        if (HeldMask(mask)) {
+            // A held item that another item's part had displaced was tested then already.
+            if (m_specialParts.find(part) == m_specialParts.end()) m_preview->TestAgainst(world);
+        } else if (!MatchesKindMask(mask)) {
+            m_preview->NotifyScriptB(world);
+        }
+        m_maskByPart.erase(part);
+        // The part has no item any more: a later item of it starts undisplaced.
+        m_specialParts.erase(part);
     }
     ReleaseEntity(entity);
+    // The held item this one displaced is held again, and is no longer displaced.
+    std::uint32_t heldMask = 0;
+    WorldEntity* held = nullptr;
+    if (part != 0 && FindPairedHeldItem(part, heldMask, held)) {
+        m_specialParts.erase(InvokeScript_0170_0103(static_cast<std::int32_t>(part)));
+        m_preview->AttachItem(held, static_cast<std::int32_t>(heldMask));
+    }
     return true;
 }
 
@@ -443,6 +492,27 @@ void ModelPreviewPanel::ResetOutfit()
         if (preset != nullptr) preset->SetBoolProperty(kToggled, false);
 }
 
+bool ModelPreviewPanel::ShowModel(InstanceID entity, DID description, const PropertyCollection& values,
+                                  const PropertyValue* appearance)
+{
+    ModelPreviewElement* preview = LivePreview();
+    if (preview == nullptr) return false;
+    DID shown = description;
+    if (DataTypeRegistry::GetTypeOfDID(description) == kPropertyObjectType) {
+        DBObjectRef linked;
+        const auto* properties = GetLinkedDBObject(description, linked) ? dynamic_cast<DBProperties*>(linked.Get())
+                                                                        : nullptr;
+        std::uint32_t named = 0;
+        shown = properties != nullptr && properties->GetUInt(kLinkedDescription, named) ? DID(named) : InvalidDID;
+    }
+    PropertyCollection described;
+    if (shown != InvalidDID) CollectDescriptionProperties(shown, described);
+    PropertyValue variant;
+    SelectKeyedArrayEntry(preview, described, variant);
+    preview->ShowModel(entity, shown, appearance, values, nullptr, &variant, false);
+    return true;
+}
+
 bool ModelPreviewPanel::DressFromRecord(WorldEntity* entity, const PropertyValue& appearance, bool clearFirst)
 {
     ModelPreviewElement* preview = LivePreview();
@@ -451,6 +521,7 @@ bool ModelPreviewPanel::DressFromRecord(WorldEntity* entity, const PropertyValue
     preview->DropPreview();
     PropertyValue record;
     FindRecordByElementKey(preview, entity, record);
+    m_shownData = InvalidDID;
     if (preview->ShowEntity(entity, &record)) m_shownEntity = entity->instanceID;
     preview->ApplyAppearance(appearance);
     Reset();
@@ -477,6 +548,52 @@ void ModelPreviewPanel::DressFromPlayer(const MenuSetPanel* menus, UIElement* me
         if (chosen == nullptr || !chosen->GetFloatProperty(kMenuVariantFloat, variant)) variant = -1.0f;
         if (variant >= 0.0f) ReapplySlot(key, 0, variant);
     }
+}
+
+namespace {
+
+// An item's enumerated (or bit-field) property: its live entity's, else its data object's.
+bool ReadItemWord(InstanceID entity, DID data, PropertyID id, std::uint32_t& out)
+{
+    out = 0;
+    if (WorldEntity* live = GetLiveEntityByInstanceID(entity)) {
+        PropertyValue value;
+        if (EntityProperties::Inq(live, id, value) && (value.GetBitfield32(out) || ReadEnumeratedWord(value, out)))
+            return true;
+    }
+    if (data == InvalidDID) return false;
+    DBPropertiesRef object(data);
+    return object && object.InqEnum(id, out);
+}
+
+} // namespace
+
+std::uint32_t ModelPreviewPanel::ItemSlotMask(InstanceID entity, DID data)
+{
+    std::uint32_t kind = 0;
+    return ReadItemWord(entity, data, kPrimaryMask, kind) ? InvokeScript_0170_0091(static_cast<std::int32_t>(kind)) : 0;
+}
+
+bool ModelPreviewPanel::TryOneItem(InstanceID entity, DID data, const PropertyValue& list, std::uint32_t flags,
+                                   const MenuSetPanel* menus, UIElement* menuOwner)
+{
+    PropertyValue item;
+    BuildExamineValue(&item, entity, data, list, false);
+    const std::uint32_t mask = ItemSlotMask(entity, data);
+    float variant = -1.0f;
+    if (UIElement_Menu* menu = menus != nullptr && menuOwner != nullptr ? menus->FindMenu(*menuOwner, mask) : nullptr) {
+        std::uint32_t itemFlags = 0, childId = 0;
+        const bool choosable = ReadItemWord(entity, data, kItemFlags, itemFlags) && (itemFlags & kChoosableFlag) != 0;
+        UIElement* child = menu->GetEnumProperty(kMenuStateChild, childId) ? menu->FindDescendant(childId) : nullptr;
+        if (!choosable) {
+            menu->ClearSelection();
+            menu->SetBoolProperty(kDisabled, true);
+        }
+        if (child != nullptr) child->SetState(choosable ? kMenuOpenState : kMenuClosedState);
+        UIElement* chosen = menu->GetSelectedItem();
+        if (chosen == nullptr || !chosen->GetFloatProperty(kMenuVariantFloat, variant)) variant = -1.0f;
+    }
+    return TryOnItem(item, mask, flags, variant, false);
 }
 
 std::int64_t ModelPreviewPanel::EntryOfMask(std::uint32_t mask) const
@@ -532,6 +649,7 @@ void ModelPreviewPanel::ShowEntityAppearance(WorldEntity* entity, bool reset)
     ModelPreviewElement* preview = LivePreview();
     if (preview == nullptr || entity == nullptr) return;
     if (reset) ResetOutfit();
+    m_shownData = InvalidDID;
     if (preview->ShowEntity(entity, nullptr, true)) m_shownEntity = entity->instanceID;
     SetHeading(m_heading);
 }
@@ -562,10 +680,26 @@ void ModelPreviewPanel::Refresh()
     }
 }
 
+void ModelPreviewPanel::ShowData(InstanceID source, DID description, const PropertyCollection& appearance,
+                                 const PropertyCollection& extra)
+{
+    m_shownEntity = kInvalidEntityInstanceID;
+    m_shownData = description;
+    if (ModelPreviewElement* preview = LivePreview()) preview->ShowModel(source, description, appearance, &extra);
+}
+
+void ModelPreviewPanel::Clear()
+{
+    m_shownEntity = kInvalidEntityInstanceID;
+    m_shownData = InvalidDID;
+    if (ModelPreviewElement* preview = LivePreview()) preview->DropPreview();
+}
+
 void ModelPreviewPanel::ShowSetAppearance(WorldEntity* player, const PropertyValue& items)
 {
     ModelPreviewElement* preview = LivePreview();
     if (preview == nullptr || player == nullptr) return;
+    m_shownData = InvalidDID;
     if (preview->ShowEntity(player, nullptr, true)) m_shownEntity = player->instanceID;
     std::vector<PropertyValue> list;
     std::uint32_t count = 0;

@@ -8,7 +8,9 @@
 // equipment slot bits and is worn by the model as a preview entity of its own. Trying an item
 // on replaces every entry that holds one of its bits; dressing from a list starts from an empty
 // outfit and lets an earlier item of the list keep a shared secondary bit. Bits inside 0x70000
-// are held rather than worn. Main thread only.
+// are held rather than worn; a held item whose part the scripts pair with another item's part
+// (a second hand's, say) is tested against the model while that item is on, and held again
+// when it comes off. Main thread only.
 #pragma once
 
 #include <array>
@@ -78,6 +80,14 @@ public:
     bool ReapplySlot(std::uint32_t mask, std::uint32_t flags, float bagFloat = -1.0f);
     void ShowSlotValue(std::uint32_t mask, const PropertyValue& value);
     void ResetOutfit();
+    // Shows a model of a description in the preview, made with the given values: a property
+    // object's id (data type 69) stands for the description its linked object names (UInt 1151).
+    // The preview takes the variant record this view's key selects among the description's
+    // properties; false without a preview.
+    static constexpr std::uint32_t kPropertyObjectType = 69;
+    static constexpr PropertyID kLinkedDescription = 1151;
+    bool ShowModel(InstanceID entity, DID description, const PropertyCollection& values,
+                   const PropertyValue* appearance = nullptr);
     // An entity shown as itself, with the record of this view's key and a given appearance;
     // false without a preview or an entity.
     bool DressFromRecord(WorldEntity* entity, const PropertyValue& appearance, bool clearFirst);
@@ -86,6 +96,17 @@ public:
     // with it. Without a local player nothing changes.
     static constexpr PropertyID kMenuVariantFloat = 0x10002471;
     void DressFromPlayer(const MenuSetPanel* menus = nullptr, UIElement* menuOwner = nullptr);
+    // An item's slot mask: its live entity's kind (0x10000D88), else its data object's, through
+    // the scripts' map; 0 when neither is read.
+    static std::uint32_t ItemSlotMask(InstanceID entity, DID data);
+    // One item tried on for a holding panel: its value built from the entity, else from its data
+    // id and the given list; the menu of its slot (when the holder keeps menus) stays open to
+    // choice only for an item whose flags (0x10000C7F) hold bit 8, and its chosen variant's float
+    // goes with the item. False when the item is not tried on.
+    static constexpr PropertyID kItemFlags = 0x10000C7F, kMenuStateChild = 0x4CC, kDisabled = 1311;
+    static constexpr std::uint32_t kChoosableFlag = 0x100, kMenuOpenState = 11, kMenuClosedState = 18;
+    bool TryOneItem(InstanceID entity, DID data, const PropertyValue& list, std::uint32_t flags,
+                    const MenuSetPanel* menus = nullptr, UIElement* menuOwner = nullptr);
     // The preview entity of an item bag: its description 0x10000421 with the properties of its
     // list 0x100012C5; null when the scene world makes none.
     UIEntityPort* CreatePreviewEntity(const PropertyValue& item) const;
@@ -100,6 +121,12 @@ public:
     void OnEntityNotice(WorldEntity* entity, std::int32_t object);
     void OnEntityNoticeB(WorldEntity* entity);
     void CopyPlayerProperties();
+    // The model part an item entity hangs on: its own 0x100027E7, else the part the scripts name
+    // for the mask; 0 without an entity.
+    static std::uint32_t FindModelPart(WorldEntity* entity, std::uint32_t mask);
+    // The held item a part was paired with (the part the scripts name for another item's part):
+    // its slot mask, 0 when the part never was.
+    std::uint32_t GetPairedPartMask(std::uint32_t part) const;
     // The entry that holds a primary mask or a slot bit; -1 for none.
     std::int64_t EntryOfMask(std::uint32_t mask) const;
     std::int64_t EntryOfBit(std::uint32_t bit) const;
@@ -129,6 +156,11 @@ public:
     std::int32_t GetSetValue() const { return m_setValue; }
     void ShowSetItem(DID item, const PropertyValue& value) override;
     std::uint32_t SlotBitOf(const UIElement* slot) const override;
+    void ShowData(InstanceID source, DID description, const PropertyCollection& appearance,
+                  const PropertyCollection& extra) override;
+    void Clear() override;
+    // The description last shown by ShowData; the invalid id after Clear or while an entity shows.
+    DID GetShownData() const { return m_shownData; }
 
     void SetKindMask(std::uint32_t mask) { m_kindMask = mask; }
     bool MatchesKindMask(std::uint32_t value) const { return value != 0 && (value & ~m_kindMask) == 0; }
@@ -143,6 +175,9 @@ private:
     ModelPreviewElement* LivePreview() const;
     static bool HeldMask(std::uint32_t mask) { return mask != 0 && (mask & ~kHeldGroup) == 0; }
     void Wear(std::uint32_t key, std::uint32_t mask, UIEntityPort* entity, bool dress);
+    // The held item of the part the scripts pair with a part, when it is in the outfit and has a
+    // slot here: its mask and preview entity; false otherwise.
+    bool FindPairedHeldItem(std::uint32_t part, std::uint32_t& mask, WorldEntity*& entity) const;
     void ReleaseEntity(UIEntityPort* entity) const;
 
     ModelPreviewElement* m_preview = nullptr;
@@ -168,10 +203,12 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> m_keysBySlotBit;
     std::unordered_map<std::uint32_t, UIEntityPort*> m_attachmentByKey;
     std::unordered_map<std::uint32_t, std::uint32_t> m_maskByPart;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_specialParts;
     bool m_keepSecondary = true;
     bool m_inspecting = false;
     AppearanceItemFilter m_itemFilter = nullptr;
     std::uint32_t m_slotWord = 0;
     std::int32_t m_setValue = 0;
     InstanceID m_shownEntity = kInvalidEntityInstanceID;
+    DID m_shownData = InvalidDID;
 };

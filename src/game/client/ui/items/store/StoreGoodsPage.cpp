@@ -16,6 +16,7 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -151,6 +152,7 @@ bool StoreGoodsPage::MakeRow(WorldEntity* player, DID item, Row& out)
         return false;
     }
     slot->SetDataId(item);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     out.element = slot;
     out.item = item;
@@ -637,4 +639,8 @@ void StoreGoodsPage::RecvNotice_10000335(std::uint32_t request, std::int32_t ite
         StoreScripts::Get().Buy(player, m_npc, static_cast<DID>(item), quantity);
 }
 
-void StoreGoodsPage::RecvNotice_1000047F(NoticeObject*) {}
+void StoreGoodsPage::RecvNotice_1000047F(NoticeObject* text)
+{
+    // The raiser hands the search text as its StringInfo.
+    if (text != nullptr) ScrollListToMatchingItem(m_list, static_cast<const StringInfo*>(text)->GetText(false));
+}

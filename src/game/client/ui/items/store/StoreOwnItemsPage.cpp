@@ -13,6 +13,7 @@
 #include "game/client/ui/items/store/StoreScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ bool StoreOwnItemsPage::MakeRow(InstanceID item, Row& out)
         return false;
     }
     slot->SetItemId(item);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     out.element = slot;
     out.item = item;
@@ -331,4 +333,11 @@ int StoreOwnItemsPage::HandleMessage(UIMessage& message)
         if (auto* list = dynamic_cast<UIElement_ListBox*>(m_list)) Select(rowIndexOf(list->GetCurrentItem()));
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+void StoreOwnItemsPage::RecvNotice_1000047F(NoticeObject* text)
+{
+    // The raiser hands the search text as its StringInfo.
+    if (text != nullptr)
+        ScrollListToMatchingItem(dynamic_cast<UIElement_ListBox*>(m_list), static_cast<const StringInfo*>(text)->GetText(false));
 }

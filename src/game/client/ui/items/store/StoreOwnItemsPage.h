@@ -63,7 +63,7 @@ public:
     void RecvNotice_100000E6(std::uint64_t id, std::uint32_t, std::uint32_t) override { RefreshItem(id); }
     void RecvNotice_10000003(std::uint64_t, bool) override;
     void RecvNotice_100001FC() override;
-    void RecvNotice_1000047F(NoticeObject*) override {}
+    void RecvNotice_1000047F(NoticeObject* text) override;
 
     void AddItem(InstanceID item);
     void RemoveItem(InstanceID item);

@@ -10,11 +10,11 @@
 #include "game/client/ui/items/store/StoreScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
 
 using namespace store_messages;
-
 
 } // namespace
 
@@ -42,6 +42,7 @@ void StoreReturnsPage::Open(InstanceID npc)
     m_npc = npc;
     Fill();
     Attach();
+    if (auto* list = dynamic_cast<UIElement_ListBox*>(m_list)) list->ScrollToItem(0);
 }
 
 void StoreReturnsPage::Close()
@@ -90,7 +91,8 @@ bool StoreReturnsPage::MakeRow(const PropertyCollection& entry, Row& out)
     }
     std::int32_t quantity = 1;
     PropertyValue description;
-    if (entry.Get(kDescription, description))
+    if (entry.Get(kDescription, description)) {
+        slot->SetFromValue(description);
         if (PropertyCollection* described = description.GetSubCollection()) {
             PropertyValue list;
             std::uint32_t count = 0;
@@ -103,7 +105,9 @@ bool StoreReturnsPage::MakeRow(const PropertyCollection& entry, Row& out)
                     }
                 }
         }
+    }
     slot->SetQuantity(quantity);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     slot->SetIntProperty(kKey, key);
     slot->SetInstanceIDProperty(kItem, item);
@@ -217,4 +221,11 @@ void StoreReturnsPage::RecvNotice_100000F7(Entity*, std::int32_t)
 {
     ReadMoney();
     UpdateMarks();
+}
+
+void StoreReturnsPage::RecvNotice_1000047F(NoticeObject* text)
+{
+    // The raiser hands the search text as its StringInfo.
+    if (text != nullptr)
+        ScrollListToMatchingItem(dynamic_cast<UIElement_ListBox*>(m_list), static_cast<const StringInfo*>(text)->GetText(false));
 }

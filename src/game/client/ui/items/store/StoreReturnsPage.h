@@ -50,7 +50,7 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity*, std::uint32_t) override;
     void RecvNotice_100000F7(Entity*, std::int32_t) override;
-    void RecvNotice_1000047F(NoticeObject*) override {}
+    void RecvNotice_1000047F(NoticeObject* text) override;
     void OnPropertyAdded(void*, const PropertyValue&) override { Rebuild(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { Rebuild(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { Rebuild(); }

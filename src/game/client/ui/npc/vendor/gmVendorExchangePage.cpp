@@ -139,19 +139,24 @@ void gmVendorExchangePage::UpdateRows()
         UIElement* plus = row.element->FindDescendant(kPlus);
         UIElement* minus = row.element->FindDescendant(kMinus);
         UIElement* mark = row.element->FindDescendant(kRowMark);
+        UIElement* slot = row.element->FindDescendant(kRowSlot);
         if (row.stock > 0) {
             row.element->SetState(kEnabled);
+            if (slot != nullptr) slot->SetState(kEnabled);
             if (mark != nullptr) mark->SetState(row.count > 0 ? kOn : kEnabled);
             if (minus != nullptr) minus->SetState(row.count > 0 ? kEnabled : kDisabled);
             if (plus != nullptr) plus->SetState(m_selected < m_required && row.count < row.stock ? kEnabled : kDisabled);
         } else {
             row.element->SetState(kDisabled);
+            if (slot != nullptr) slot->SetState(kDisabled);
             if (mark != nullptr) mark->SetState(kEnabled);
             if (minus != nullptr) minus->SetState(kDisabled);
             if (plus != nullptr) plus->SetState(kDisabled);
         }
         SetElementNumberText(row.element->FindDescendant(kCountText), row.count);
-        SetElementNumberText(row.element->FindDescendant(kStockText), row.stock);
+        StringInfo stock = Text(kStockToken);
+        stock.SetIntVariable(kStockVariable, static_cast<std::int32_t>(row.stock));
+        SetElementText(row.element->FindDescendant(kStockText), stock);
     }
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr PropertyID kRowIndex = 0x10002654, kRowLayoutKey = 0x10003DA4, kRowLayoutId = 0x10003DA3,
                                 kDialogAnswer = 1445;
     static constexpr std::uint32_t kRowLayoutFallbackKey = 0x100000B4;
+    // A row's stock text: the held count in the game texts' table.
+    static constexpr std::uint32_t kStockToken = 0x05A1D944, kStockVariable = 0x484A34;
 
     struct Row {
         UIElement* element = nullptr;

@@ -24,9 +24,10 @@ bool gmVoiceDeviceDropDown::BindToPreferenceNames(const RefString& name, const s
     OptionsServices& services = OptionsServices::Get();
     std::vector<RefWString> entries;
     if (services.IsNoVoiceDeviceOffered()) {
+        // The entry is "None" until the string table gives its own word for it.
         StringInfo none;
         none.SetTokenAndTable(kNoneToken, kOptionsTable);
-        entries.push_back(none.GetText(false));
+        entries.push_back(none.Resolve(true, false) ? none.GetText(false) : RefWString(u"None"));
     }
     std::vector<OptionVoiceDevice> devices;
     std::int32_t defaultIndex = -1, selectedIndex = -1;

@@ -48,7 +48,9 @@ void ItemRollScripts::Choose(DID choice)
     if (const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::RollChoice]; script != 0) {
         ScriptStub stub(script);
         stub.PushWord(choice);
-        stub.Run();
+        const bool ran = stub.Run() == RunStatus::Finished;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item roll: choice 0x%08X %s\n", choice,
+                         ran ? "went to the scripts" : "was refused by its script");
         return;
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item roll: choice 0x%08X has no script to go to\n", choice);

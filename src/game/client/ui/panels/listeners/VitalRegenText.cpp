@@ -2,13 +2,13 @@
 
 #include <bit>
 
-#include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/state/EntityPointCache.h"
+#include "game/client/ui/elements/base/GameUIModuleValues.h"
 
 namespace {
 
@@ -51,14 +51,12 @@ PropertyID VitalRegenText::GetComparedProperty(std::uint32_t mode)
 
 std::uint32_t VitalRegenText::CombatRegenVariable()
 {
-    static const std::uint32_t hash = NameHash("COMBATREGEN");
-    return hash;
+    return GetGameUIIdHashes().combatRegenId;
 }
 
 std::uint32_t VitalRegenText::NonCombatRegenVariable()
 {
-    static const std::uint32_t hash = NameHash("NONCOMBATREGEN");
-    return hash;
+    return GetGameUIIdHashes().nonCombatRegenId;
 }
 
 VitalRegenText::VitalRegenText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc)

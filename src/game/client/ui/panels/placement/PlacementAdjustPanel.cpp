@@ -380,22 +380,38 @@ void PlacementAdjustPanel::OnRequestDone(std::uint32_t kind)
     if (kind == m_slotKind) m_busy = false;
 }
 
+StringInfo PlacementAdjustPanel::InfoText(std::uint32_t nameId, std::uint32_t infoId)
+{
+    // The info table holds one text a value: the texts of the two ids, the second appended to the
+    // first by the joining token.
+    StringInfo joined;
+    bool any = false;
+    for (const std::uint32_t id : {nameId, infoId}) {
+        StringInfo next;
+        if (!EnumMapper::LookupStringInfo(kInfoTable, id, next)) continue;
+        if (!any) {
+            joined = next;
+            any = true;
+            continue;
+        }
+        StringInfo combined;
+        combined.SetTokenAndTable(kJoinToken, kTextTable);
+        combined.SetVariableStringInfo(kJoinedSoFar, joined);
+        combined.SetVariableStringInfo(kJoinedNext, next);
+        joined = combined;
+    }
+    return joined;
+}
+
 void PlacementAdjustPanel::RefreshTexts()
 {
+    // Both are text elements: their content is the text, not their tooltip.
     if (m_nameText != nullptr) {
         StringInfo name;
-        if (EnumMapper::LookupStringInfo(kNameTable, m_slotKind, name))
-            m_nameText->SetText(name);
-        else
-            m_nameText->ClearText();
+        if (!EnumMapper::LookupStringInfo(kNameTable, m_slotKind, name)) name = StringInfo();
+        SetElementText(m_nameText, name);
     }
-    if (m_infoText != nullptr) {
-        StringInfo info;
-        if (EnumMapper::LookupStringInfo(0x10000092, m_nameId, info))
-            m_infoText->SetText(info);
-        else
-            m_infoText->ClearText();
-    }
+    if (m_infoText != nullptr) SetElementText(m_infoText, InfoText(m_nameId, m_infoId));
 }
 
 void PlacementAdjustPanel::Refresh()
@@ -599,8 +615,8 @@ void PlacementAdjustPanel::Commit()
     m_placementId = kInvalidEntityInstanceID;
     m_anchorId = kInvalidEntityInstanceID;
     if (m_itemSlot != nullptr) static_cast<ItemSlotElement*>(m_itemSlot)->ClearSlot();
-    if (m_nameText != nullptr) m_nameText->ClearText();
-    if (m_infoText != nullptr) m_infoText->ClearText();
+    if (m_nameText != nullptr) SetElementText(m_nameText, StringInfo());
+    if (m_infoText != nullptr) SetElementText(m_infoText, StringInfo());
     m_slotKind = 0;
     m_placedEntity = kInvalidEntityInstanceID;
     m_dialogOwner = nullptr;

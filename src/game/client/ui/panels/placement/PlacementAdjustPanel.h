@@ -17,6 +17,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 // The game scripts and the world entities behind the panel. The default calls the game's scripts
@@ -97,6 +98,10 @@ public:
     static constexpr PropertyID kSliderSteps = 587, kSliderPosition = 672, kSliderFraction = 1760;
     static constexpr StateID kUsable = 11, kUnusable = 18;
     static constexpr std::uint32_t kNameTable = 0x10000091, kTextTable = 0x10000071, kConfirmToken = 0x07F4DF57;
+    static constexpr std::uint32_t kInfoTable = 0x10000092, kJoinToken = 0x0202E22E, kJoinedSoFar = 0x0114BD11,
+                                   kJoinedNext = 0x0114BD12;
+    // The info text of the two ids; empty when the table has neither.
+    static StringInfo InfoText(std::uint32_t nameId, std::uint32_t infoId);
     static constexpr std::uint32_t kQuestionKind = 2;
     static constexpr std::uint32_t kCleared = 50, kSliderMoved = 52, kActivated = 53;
     // Offsets that moved by no more than this are not sent.

@@ -10,7 +10,7 @@ AnnouncementTextElement::AnnouncementTextElement(LayoutDesc* layout, const Eleme
     : UIElement_Text(layout, desc)
 {
     ECM_Game02::Subscribe(ECM_Game02::kId_100000B0, this);
-    ECM_Game15::Subscribe(ECM_Game15::kId_10000088, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetVisible(false);
 }
@@ -78,7 +78,7 @@ void AnnouncementTextElement::RecvNotice_100000B0()
     ShowNext();
 }
 
-void AnnouncementTextElement::RecvNotice_10000088()
+void AnnouncementTextElement::RecvNotice_10000123(std::int32_t, std::int32_t, std::int32_t)
 {
     m_displayAllowed = false;
 }

@@ -43,7 +43,7 @@ public:
 
     // Display allowed (leaving portal space) and blocked.
     void RecvNotice_100000B0() override;
-    void RecvNotice_10000088() override;
+    void RecvNotice_10000123(std::int32_t, std::int32_t, std::int32_t) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t argument) override;
 

@@ -12,6 +12,8 @@
 SlotAssignmentTracker::SlotAssignmentTracker(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     RefillFreeSlots();
+    // Nothing is watched yet.
+    SetVisible(false);
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) {
         m_player = player;
         SubscribeToPlayerPresence(*this, player);

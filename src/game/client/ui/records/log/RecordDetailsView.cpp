@@ -189,31 +189,48 @@ void RecordDetailsView::AddRewards(DID record, const PropertyCollection& propert
 {
     if (UIElement* header = MakeMappedEntry(kRewardsHeader)) m_entryList->AppendItem(header);
     RecordScriptServices& services = GetRecordScriptServices();
+    RecordRewardBuilders& builders = GetRecordRewardBuilders();
+    auto appendOne = [this](UIElement* entry) {
+        if (entry != nullptr && !m_entryList->AppendItem(entry)) entry->DestroyLater();
+    };
+    auto append = [&appendOne](const std::vector<UIElement*>& entries) {
+        for (UIElement* entry : entries) appendOne(entry);
+    };
     RecordRewardSummary rewards;
-    if (services.Rewards(record, rewards) && rewards.requiredCount != 0) {
-        UIElement* entry = MakeMappedEntry(kCounterEntry);
-        auto* counter = dynamic_cast<RecordProgressCounter*>(
-            entry != nullptr ? entry->IsA(RecordProgressCounter::kClassId) : nullptr);
-        if (counter != nullptr) {
-            counter->SetRequiredCount(rewards.requiredCount);
-            counter->Refresh();
-            m_entryList->AppendItem(counter);
-        } else if (entry != nullptr) {
-            entry->DestroyLater();
+    const bool described = services.Rewards(record, rewards);
+    if (described) {
+        if (rewards.relatedRecord != InvalidDID && rewards.relatedRecord != 0)
+            appendOne(builders.BuildRelatedRecord(rewards.relatedRecord));
+        if (rewards.requiredCount != 0) AddCounter(rewards.requiredCount);
+        if (rewards.firstAlternative != 0 || rewards.secondAlternative != 0) {
+            const bool first = services.FirstAlternativeApplies(record);
+            const std::uint32_t value = first ? rewards.firstAlternative : rewards.secondAlternative;
+            if (value != 0) appendOne(services.MakeAlternativeEntry(first, static_cast<std::int32_t>(value)));
         }
     }
-    RecordRewardBuilders& builders = GetRecordRewardBuilders();
-    auto append = [this](const std::vector<UIElement*>& entries) {
-        for (UIElement* entry : entries)
-            if (!m_entryList->AppendItem(entry)) entry->DestroyLater();
-    };
-    // The record's item, flagged once the record is complete, then its two lists of item rewards.
+    // The record's item, flagged once the record is complete.
     PropertyValue itemValue;
     std::uint32_t item = InvalidDID;
     if (properties.Get(kRewardItem, itemValue) && itemValue.GetUInt(item) && item != InvalidDID)
         append(builders.BuildDataElements(item, kLayoutKey, kItemEntry, services.State(record) == kStateComplete));
+    if (described && rewards.fixedEntry) appendOne(MakeMappedEntry(kFixedRewardEntry));
+    if (described && rewards.furtherValue != 0) appendOne(services.MakeFurtherEntry(rewards.furtherValue));
     append(builders.BuildDataElements(record, kLayoutKey, kItemRewardsEntry, true));
     append(builders.BuildDataElements(record, kLayoutKey, kItemRewardsEntry, false));
+}
+
+void RecordDetailsView::AddCounter(std::uint32_t requiredCount)
+{
+    UIElement* entry = MakeMappedEntry(kCounterEntry);
+    auto* counter =
+        dynamic_cast<RecordProgressCounter*>(entry != nullptr ? entry->IsA(RecordProgressCounter::kClassId) : nullptr);
+    if (counter == nullptr) {
+        if (entry != nullptr) entry->DestroyLater();
+        return;
+    }
+    counter->SetRequiredCount(requiredCount);
+    counter->Refresh();
+    if (!m_entryList->AppendItem(counter)) counter->DestroyLater();
 }
 
 void RecordDetailsView::Watch(PropertyID id)

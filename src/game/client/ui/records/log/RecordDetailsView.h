@@ -35,6 +35,8 @@ public:
     // The record's reward item and the entries its rewards are built from (layout kLayoutKey).
     static constexpr PropertyID kRewardItem = 0x10000821;
     static constexpr UIElementID kItemEntry = 0x10001067, kItemRewardsEntry = 0x10003B47;
+    // Shown when the reward description's first flag is set.
+    static constexpr UIElementID kFixedRewardEntry = 0x1000338A;
     static constexpr std::uint32_t kStateComplete = 0x30000000;
 
     RecordDetailsView(LayoutDesc* layout, const ElementDesc& desc);
@@ -75,6 +77,7 @@ private:
     void AddTitle(DID record, const PropertyCollection& properties);
     void AddSteps(DID record, const PropertyCollection& properties);
     void AddRewards(DID record, const PropertyCollection& properties);
+    void AddCounter(std::uint32_t requiredCount);
     void Watch(PropertyID id);
     void RefreshRepeatMarker();
     void ShowAgainFor(const PropertyValue& value);

@@ -12,6 +12,11 @@ std::vector<UIElement*> RecordRewardBuilders::BuildDataElements(DID, std::uint32
     return {};
 }
 
+UIElement* RecordRewardBuilders::BuildRelatedRecord(DID)
+{
+    return nullptr;
+}
+
 RecordRewardBuilders& GetRecordRewardBuilders()
 {
     return g_recordRewardBuilders != nullptr ? *g_recordRewardBuilders : g_defaultRecordRewardBuilders;

@@ -19,6 +19,8 @@ public:
     // mapped layout; the flag picks which of each pair of lists is read. None for invalid data.
     virtual std::vector<UIElement*> BuildDataElements(DID data, std::uint32_t layoutKey, std::uint32_t layoutEntry,
                                                       bool flag);
+    // The entry that names the related record; null when none is made.
+    virtual UIElement* BuildRelatedRecord(DID record);
 };
 
 // The installed builders; null restores the default, which builds nothing.

@@ -67,7 +67,26 @@ bool RecordScriptServices::Rewards(DID record, RecordRewardSummary& out)
     if (InvokeScript_011F_00C1(ScriptArgument(record), reward) != RunStatus::Finished) return false;
     out.relatedRecord = reward.word1;
     out.requiredCount = reward.word2;
+    out.fixedEntry = reward.word6 != 0;
+    out.firstAlternative = reward.word9;
+    out.secondAlternative = reward.word10;
+    out.furtherValue = reward.word11;
     return true;
+}
+
+bool RecordScriptServices::FirstAlternativeApplies(DID record)
+{
+    return InvokeScript_011F_00EF(ScriptArgument(record));
+}
+
+UIElement* RecordScriptServices::MakeAlternativeEntry(bool first, std::int32_t value)
+{
+    return first ? SummaryPanel::MakeCountTooltipA(value) : SummaryPanel::MakeCountTooltipB(value);
+}
+
+UIElement* RecordScriptServices::MakeFurtherEntry(std::uint32_t value)
+{
+    return SummaryPanel::MakeCountTooltipC(value);
 }
 
 PropertyID RecordScriptServices::WatchedPropertyFor(std::uint32_t)

@@ -20,9 +20,15 @@ struct RecordSteps {
     std::vector<std::uint32_t> states;
 };
 
+// What a record's details take from its reward description: the related record, the count the
+// progress counter asks for, the two alternative values (the first is shown when the record's
+// script says so), whether the fixed entry shows, and the further value.
 struct RecordRewardSummary {
     DID relatedRecord = InvalidDID;
     std::uint32_t requiredCount = 0;
+    std::uint32_t firstAlternative = 0, secondAlternative = 0;
+    bool fixedEntry = false;
+    std::uint32_t furtherValue = 0;
 };
 
 class UIElement;
@@ -64,6 +70,12 @@ public:
     // The record's state word for the local player (0, 0x10000000 or 0x30000000).
     virtual std::uint32_t State(DID record);
     virtual bool Rewards(DID record, RecordRewardSummary& out);
+    // Whether the first of the reward description's alternative values applies to the record.
+    virtual bool FirstAlternativeApplies(DID record);
+    // The entries of the mapped layout that show the first or the second alternative value and the
+    // further value, each with its count and tooltip; null when one cannot be made.
+    virtual UIElement* MakeAlternativeEntry(bool first, std::int32_t value);
+    virtual UIElement* MakeFurtherEntry(std::uint32_t value);
     // The local-player property that describes progress of this kind; 0 for none.
     virtual PropertyID WatchedPropertyFor(std::uint32_t progressKind);
     // An entry of the record views' mapped layout (key 0x1000003F); null when it cannot be made.

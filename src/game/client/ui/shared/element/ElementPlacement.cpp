@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/InterpArithmetic.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 
 namespace {
@@ -238,4 +239,11 @@ void RebaseHotSpot(UIElement* from, UIElement* to, HotSpot& hotSpot)
         hotSpot.x = to->GetWidth() / 2;
         hotSpot.y = to->GetHeight() / 2;
     }
+}
+
+void SizeToText(UIElement_Text* element, const StringInfo& text)
+{
+    if (element == nullptr) return;
+    std::int32_t width = 0, height = 0;
+    if (element->MeasureText(text, width, height, 0)) element->SetSize(width, height);
 }

@@ -11,6 +11,7 @@
 class UIElement;
 class UIElement_ListBox;
 class UIElement_Text;
+class StringInfo;
 
 struct PopupAnchor {
     std::int32_t gapX = 0;
@@ -49,3 +50,6 @@ void FitListItemsToWidth(UIElement_ListBox* list);
 // The list takes the size of its laid-out items, then lays them out again at that size.
 void SizeListToContent(UIElement_ListBox* list);
 void RebaseHotSpot(UIElement* from, UIElement* to, HotSpot& hotSpot);
+// The text element takes the size its text needs laid out on one screen's width (its margins
+// included), so that no part of a short label is cut; nothing for a null element.
+void SizeToText(UIElement_Text* element, const StringInfo& text);

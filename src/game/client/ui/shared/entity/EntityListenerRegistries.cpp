@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -171,6 +172,11 @@ std::int32_t TrackedSoundCategory(InstanceID owner)
 {
     if (g_registry == nullptr || owner == kInvalidEntityInstanceID) return 0;
     return g_registry->Contains(owner) ? 5 : 0;
+}
+
+std::int32_t TrackedSoundCategory(const sound::SoundEmitter& source)
+{
+    return TrackedSoundCategory(static_cast<InstanceID>(source.GetInstanceID()));
 }
 
 // ---------------------------------------------------------------- EntityNoticeFanout

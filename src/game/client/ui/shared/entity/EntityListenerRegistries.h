@@ -19,6 +19,10 @@
 #include "engine/shared/entity/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 
+namespace sound {
+class SoundEmitter;
+}
+
 class PropertyObserver;
 class WorldEntity;
 class WorldEntityFactory;
@@ -90,6 +94,8 @@ void TrackEntityBatch(const std::vector<WorldEntity*>* entities, bool add);
 
 // The sound category of a sound owned by the entity: 5 while the registry tracks it, else 0.
 std::int32_t TrackedSoundCategory(InstanceID owner);
+// The same for the entity a sound's emitter belongs to: the sound manager's category callback.
+std::int32_t TrackedSoundCategory(const sound::SoundEmitter& source);
 
 // A client of the fan-out.
 class EntityNoticeClient {

@@ -1,6 +1,7 @@
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
 #include "core/string/text/TextUtil.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -89,6 +90,22 @@ void SelectFirstMatchingItem(UIElement_Text* list, const RefWString* filter)
         const RefWString name = slot->GetItemName();
         if (!TextMatchesFilter(filter, &name)) continue;
         list->SetScrollPosition(0, row->GetLayoutRect().top, true);
+        return;
+    }
+}
+
+void ScrollListToMatchingItem(UIElement_ListBox* list, const RefWString& text)
+{
+    if (list == nullptr || text.IsEmpty() || g_slotFinder == nullptr) return;
+    if (auto* tree = dynamic_cast<UIElement_TreeView*>(list)) tree->Resort();
+    list->MarkLayoutNeeded();
+    list->Layout();
+    for (std::int32_t i = 0; i < list->GetShownCount(); ++i) {
+        ItemSlotView* slot = g_slotFinder(list->GetShownItem(i));
+        if (slot == nullptr || !slot->HasItem()) continue;
+        const RefWString name = slot->GetItemName();
+        if (!TextMatchesFilter(&text, &name)) continue;
+        list->ScrollToItem(i);
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include "core/string/RefString.h"
 
 class UIElement;
+class UIElement_ListBox;
 class UIElement_Text;
 
 // The form both sides are compared in: diacritics stripped, then lower-cased.
@@ -45,3 +46,8 @@ ItemSlotView* FindItemSlotViewOf(UIElement* row);
 // Scrolls the list to the first non-empty item slot whose name matches; an empty filter does
 // nothing at all.
 void SelectFirstMatchingItem(UIElement_Text* list, const RefWString* filter);
+
+// Scrolls a list box to its first shown non-empty item slot whose item name matches the search
+// text, after the list has filtered and laid out its rows again (its filter may read the same
+// text); an empty text does nothing at all.
+void ScrollListToMatchingItem(UIElement_ListBox* list, const RefWString& text);

@@ -9,6 +9,8 @@
 #include "CharacterScreenTestKit.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -43,6 +45,17 @@ protected:
     CharacterSelectSection& Selection() { return *static_cast<CharacterSelectSection*>(screen->GetSection(0)); }
     RaceClassSection& RaceClass() { return *static_cast<RaceClassSection*>(screen->GetSection(1)); }
     CharacterNamingSection& Naming() { return *static_cast<CharacterNamingSection*>(screen->GetSection(2)); }
+    // The screen opened on the race and class page, with one race of one variant and one class
+    // it allows.
+    void OpenOnOneRaceAndClass()
+    {
+        kit.ports.races = {23};
+        kit.ports.variants[23] = {4096};
+        kit.ports.classes = {1};
+        kit.ports.allowed[23] = {1};
+        screen = kit.Open();
+        ASSERT_EQ(screen->GetCurrentSection(), 1);
+    }
 
     ScreenKit kit;
     std::unique_ptr<CharacterScreen> screen;
@@ -964,12 +977,7 @@ TEST_F(CharacterPages, theChosenRacesNameShouldShowAndNoLoadingMarkStayWithoutAM
 // whether the account's world lets the class be made.
 TEST_F(CharacterPages, theAccountsPropertiesShouldCheckTheRaceAndClassChoiceAgain)
 {
-    kit.ports.races = {23};
-    kit.ports.variants[23] = {4096};
-    kit.ports.classes = {1};
-    kit.ports.allowed[23] = {1};
-    screen = kit.Open();
-    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenOnOneRaceAndClass());
     std::vector<PropertyID> heard;
     for (const auto& [id, observer] : kit.ports.accountListeners)
         if (observer == static_cast<PropertyObserver*>(&RaceClass())) heard.push_back(id);
@@ -983,6 +991,100 @@ TEST_F(CharacterPages, theAccountsPropertiesShouldCheckTheRaceAndClassChoiceAgai
     screen.reset();
     for (const auto& listener : kit.ports.accountListeners)
         EXPECT_NE(listener.first, 0x1D6u) << "the page still listens once gone";
+}
+
+// A refused choice marks its hint; while the game's store is offered the hint shows as a link
+// to the store, in place of the next button.
+TEST_F(CharacterPages, aRefusedChoiceShouldPointToTheStoreInsteadOfTheNextPageWhileTheStoreIsOffered)
+{
+    if (MasterProperty::Get()->FindDefinition(RaceClassSection::kStoreLinkProperty) == nullptr)
+        MasterProperty::Get()->AddDefinition(
+            proptest::MakeDefinition(RaceClassSection::kStoreLinkProperty, PropertyType::Enum));
+    ASSERT_NO_FATAL_FAILURE(OpenOnOneRaceAndClass());
+    UIElement* hint = kit.Find(RaceClassSection::kRefusalHint);
+    UIElement* next = kit.Find(CharacterScreen::kNextButton);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(next, nullptr);
+    struct Case {
+        bool mayCreate, store;
+        bool hintShown, marked, nextShown;
+    };
+    for (const Case& c : {Case{true, true, false, false, true}, Case{false, false, false, true, true},
+                          Case{false, true, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "may create " << c.mayCreate << ", store " << c.store);
+        hint->SetFlags1(UIElement::kF1SaveVisibility, false);
+        kit.ports.mayCreate = c.mayCreate;
+        kit.ports.storeOffered = c.store;
+        EXPECT_EQ(RaceClass().Validate(), c.mayCreate);
+        EXPECT_EQ(hint->IsVisible(), c.hintShown);
+        EXPECT_EQ((hint->GetFlags1() & UIElement::kF1SaveVisibility) != 0, c.marked);
+        EXPECT_EQ(next->IsVisible(), c.nextShown);
+        if (!c.hintShown) continue;
+        std::uint32_t link = 0;
+        EXPECT_TRUE(hint->GetEnumProperty(RaceClassSection::kStoreLinkProperty, link));
+        EXPECT_EQ(link, RaceClassSection::kStoreLinkValue);
+    }
+}
+
+// While the store is offered, a class row of a class the race allows but the account's world
+// refuses shows its store link; the other rows keep it hidden.
+TEST_F(CharacterPages, aClassTheAccountsWorldRefusesShouldLinkItsRowToTheStore)
+{
+    using R = RaceClassSection;
+    for (const auto& [id, type] : {std::pair{R::kStoreLinkProperty, PropertyType::Enum},
+                                   std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                   std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                   std::pair{PropertyID{0x7D42}, PropertyType::Struct}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    // The page's class list, whose rows carry the store link.
+    constexpr DID kRowLayout = 0x22007D40;
+    constexpr UIElementID kRow = 0x7D41;
+    uitest::LayoutTable layouts;
+    ElementDesc row = uitest::MakeDesc(kRow, 14, 0, 0, 100, 20);
+    row.AddChild(uitest::MakeDesc(R::kClassStoreMark, 14, 0, 0, 10, 10));
+    layouts.Add(kRowLayout)->AddElement(row);
+    const auto page = kit.ports.layouts[{R::kLayoutKey, R::kRoot}];
+    kit.ports.layouts[{R::kLayoutKey, R::kRoot}] = [&, page](UIElement* parent) {
+        UIElement* root = page(parent);
+        ElementDesc list = uitest::MakeDesc(R::kClassList, UIElement_ListBox::kClassNumber, 0, 0, 100, 100);
+        PropertyValue templates(listprop::kTemplates), entry(0x7D42), layoutValue(listprop::kTemplateLayout),
+            keyValue(listprop::kTemplateId);
+        layoutValue.SetUInt(kRowLayout);
+        keyValue.SetEnum(kRow);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        fields->SetMember(listprop::kTemplateLayout, layoutValue);
+        fields->SetMember(listprop::kTemplateId, keyValue);
+        templates.Append(entry);
+        list.properties.Set(templates);
+        kit.world.World().Build(list, root);
+        return root;
+    };
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1, 2, 3};
+    kit.ports.allowed[23] = {1, 2};
+    kit.ports.storeOffered = true;
+    kit.ports.refusedClasses = {2, 3};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    auto* list = static_cast<UIElement_ListBox*>(kit.Find(R::kClassList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3) << "the class rows are not built";
+    const bool shown[] = {false, true, false}; // class 3 the race does not allow
+    for (std::int32_t i = 0; i < 3; ++i) {
+        UIElement* mark = list->GetItem(i)->FindDescendant(R::kClassStoreMark);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->IsVisible(), shown[i]) << "class row " << i;
+        std::uint32_t link = 0;
+        if (shown[i]) {
+            EXPECT_TRUE(mark->GetEnumProperty(R::kStoreLinkProperty, link) && link == R::kStoreLinkValue);
+        }
+    }
+    kit.ports.storeOffered = false;
+    RaceClass().RefreshClassAvailability();
+    EXPECT_FALSE(list->GetItem(1)->FindDescendant(R::kClassStoreMark)->IsVisible()) << "no store, no link";
 }
 
 // Classes are ordered by their sort values; the info buttons show only where the scripts

@@ -279,6 +279,7 @@ ScreenKit::ScreenKit()
         world.Plain(RaceClassSection::kClassInfoButton, 0, 0, 20, 20, root);
         world.Text(RaceClassSection::kRaceNameText, u"", root);
         world.Plain(RaceClassSection::kFirstLoadingMark, 0, 0, 20, 20, root);
+        world.Text(RaceClassSection::kRefusalHint, u"", root);
         return root;
     };
     ports.layouts[{CharacterNamingSection::kLayoutKey, CharacterNamingSection::kRoot}] = [this](UIElement* parent) {

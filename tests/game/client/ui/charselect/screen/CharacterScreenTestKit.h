@@ -222,7 +222,13 @@ public:
     std::vector<std::uint32_t> GetClasses() override { return classes; }
     bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description) override;
     bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out) override;
-    bool MayCreate(const CharacterCreationRecord&) override { return mayCreate; }
+    bool MayCreate(const CharacterCreationRecord& record) override
+    {
+        return mayCreate && refusedClasses.count(record.classValue) == 0;
+    }
+    std::set<std::uint32_t> refusedClasses;
+    bool StoreOffered() override { return storeOffered; }
+    bool storeOffered = false;
     DID GetModelDescription(std::uint32_t, std::uint32_t) override { return modelDescription; }
     // The creation pages stand on the selection's stage once the race has a model.
     bool GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stageId, std::uint32_t& nearMarker,

@@ -268,6 +268,20 @@ TEST_F(RewardListTest, theRecordDetailsBuildersMakeTheEntriesOfTheListsTheFlagPi
     }
 }
 
+// A record's details list its reward's related record on the reward list's own record section;
+// the invalid record gives none.
+TEST_F(RewardListTest, theRecordDetailsRelatedRecordIsTheRewardListsRecordSection)
+{
+    RecordRewardEntries builders;
+    builders.SetServicesForTest(&doubles);
+    EXPECT_EQ(builders.BuildRelatedRecord(InvalidDID), nullptr);
+    EXPECT_TRUE(doubles.sections.empty());
+    UIElement* made = builders.BuildRelatedRecord(kRecord);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetElementID(), RewardList::kRecordSection);
+    EXPECT_EQ(doubles.sections, (std::vector<std::uint32_t>{RewardList::kRecordSection}));
+}
+
 TEST_F(RewardListTest, aGrantWithoutANonNegativeAmountIsSkippedUnlessAskedFor)
 {
     for (const bool flag : {false, true}) {

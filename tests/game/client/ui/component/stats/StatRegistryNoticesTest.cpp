@@ -68,4 +68,27 @@ TEST_F(StatRegistryNoticesTest, theBatchNoticeBecomesTheCurrentRegistrysPendingB
     EXPECT_EQ(notices.GetUnreadValueCount(), 1u);
 }
 
+// The single value notice sets the number of its key: the flag picks kind 0 or 1, the value's
+// type goes over with it, and a notice without a value changes nothing.
+TEST_F(StatRegistryNoticesTest, theValueNoticeSetsTheNumberOfItsKey)
+{
+    UpdateRecorder services;
+    StatValueRegistry registry(services);
+    StatRegistryNotices notices(registry);
+    PropertyValue twelve = Value(kIntStat, &PropertyValue::SetInt, 12);
+    PropertyValue half = Value(kFloatStat, &PropertyValue::SetFloat, 0.5f);
+    ASSERT_TRUE(ECM_Game89::SendNotice_1000039C(7, 3, 1, true, reinterpret_cast<NoticeObject*>(&twelve)));
+    ASSERT_TRUE(ECM_Game89::SendNotice_1000039C(7, 3, 1, false, reinterpret_cast<NoticeObject*>(&half)));
+    EXPECT_EQ(notices.GetValueCount(), 2u);
+    const StatNumber* kind0 = registry.GetValue(StatKey{7, 3, 0, 1});
+    ASSERT_EQ(kind0->type, StatNumber::kInt);
+    EXPECT_EQ(kind0->number.i, 12);
+    const StatNumber* kind1 = registry.GetValue(StatKey{7, 3, 1, 1});
+    ASSERT_EQ(kind1->type, StatNumber::kFloat);
+    EXPECT_FLOAT_EQ(kind1->number.f, 0.5f);
+    ASSERT_TRUE(ECM_Game89::SendNotice_1000039C(7, 3, 1, true, nullptr));
+    EXPECT_EQ(notices.GetUnreadValueCount(), 1u);
+    EXPECT_EQ(registry.GetValue(StatKey{7, 3, 0, 1})->number.i, 12) << "a notice without a value changed the number";
+}
+
 } // namespace statviews_test

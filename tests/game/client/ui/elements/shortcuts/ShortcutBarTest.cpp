@@ -12,7 +12,10 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/shortcuts/ConditionalShortcutBar.h"
+#include "game/client/ui/elements/panels/RegisteredName.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
+#include "game/client/ui/shared/text/KeyRegistry.h"
+#include "game/client/ui/shared/text/NameRegistry.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcutbar_test {
@@ -180,6 +183,19 @@ protected:
     ShortcutBarServices previous{};
     WorldEntity* player = nullptr;
     int sources = 0;
+};
+
+// The quick-slot keys' registry of the test: one action, mapped to the index it is given.
+class OneKeyRegistry final : public KeyRegistry {
+public:
+    bool FindShortcutIndex(std::uint32_t action, std::int32_t& index) const override
+    {
+        if (action != kAction) return false;
+        index = mapped;
+        return true;
+    }
+    static constexpr std::uint32_t kAction = 0x10000A51;
+    std::int32_t mapped = 0;
 };
 
 } // namespace shortcutbar_test
@@ -458,4 +474,52 @@ TEST_F(ShortcutBars, theSetsGlobalChangeNoticesReachTheBar)
     EXPECT_EQ(bar->GetDragNesting(), 0u);
     ECM_Game82::SendNotice_10000167(false, 18, nullptr);
     EXPECT_EQ(EntryData(*bar, 6), g_bar.set[18].dataId) << "a notice without its shortcut changes nothing";
+}
+
+// A key-binding change of an action the key registry maps to a shortcut index on the page puts
+// the name the name registry keeps for that index on its entry's key label; an index off the
+// page, an action the registry does not map, or no registry labels nothing.
+TEST_F(ShortcutBars, aKeyBindingChangeRelabelsTheEntryOfTheShortcutIndexItsActionUses)
+{
+    FillSet(24);
+    ShortcutBar* bar = Build(12);
+    ASSERT_EQ(bar->GetList()->GetItemCount(), 12);
+    std::vector<UIElement_Text*> labels;
+    for (std::int32_t i = 0; i < 12; ++i) {
+        labels.push_back(ui.Text(kRegisteredNameChild, u"", bar->GetList()->GetItem(i)));
+        ASSERT_NE(labels.back(), nullptr);
+    }
+    NameRegistry names;
+    names.SetName(14, RefWString(u"Alt+3"));
+    names.SetName(4, RefWString(u"5"));
+    NameRegistry::Install(&names);
+    OneKeyRegistry keys;
+    const auto labelled = [&] {
+        std::vector<RefWString> out;
+        for (UIElement_Text* label : labels) out.push_back(label->GetText());
+        return out;
+    };
+    const std::vector<RefWString> blank(12);
+    keys.mapped = 14;
+    ECM_Game15::SendNotice_10000093(OneKeyRegistry::kAction);
+    EXPECT_EQ(labelled(), blank) << "without a key registry no entry is labelled";
+    KeyRegistry::Install(&keys);
+    ECM_Game15::SendNotice_10000093(OneKeyRegistry::kAction + 1);
+    EXPECT_EQ(labelled(), blank) << "an action the registry does not map labels nothing";
+    for (std::int32_t offPage : {4, 24, -1}) {
+        keys.mapped = offPage;
+        ECM_Game15::SendNotice_10000093(OneKeyRegistry::kAction);
+        EXPECT_EQ(labelled(), blank) << "index " << offPage << " lies off the page";
+    }
+    keys.mapped = 14;
+    ECM_Game15::SendNotice_10000093(OneKeyRegistry::kAction);
+    std::vector<RefWString> expected = blank;
+    expected[2] = RefWString(u"Alt+3");
+    EXPECT_EQ(labelled(), expected);
+    names.RemoveName(14);
+    labels[2]->SetLiteralText(RefWString(u"old"));
+    ECM_Game15::SendNotice_10000093(OneKeyRegistry::kAction);
+    EXPECT_EQ(labelled(), blank) << "a name the registry no longer keeps empties the label";
+    KeyRegistry::Install(nullptr);
+    NameRegistry::Install(nullptr);
 }

@@ -4,7 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -400,6 +403,60 @@ TEST_F(ShortcutSlotElements, thePlayersFollowedPropertiesRefreshTheSlotAndItsDat
         {kUnfollowed, 0, "a property nothing names"},
     };
     for (const auto& c : cases) EXPECT_EQ(refreshes(c.id), c.refreshes) << c.what;
+}
+
+// An action's data may name one more player property and list others (enum values in two
+// lists): a change of each refreshes an active slot. A data that follows its target's state
+// listens to the new target's state property, and leaves the old target's when it changes.
+TEST_F(ShortcutSlotElements, theDatasListedPlayerPropertiesAndTheTargetsStateRefreshTheSlot)
+{
+    constexpr PropertyID kNamed = 0x10007721, kFirstListed = 0x10007722, kSecondListed = 0x10007723,
+                         kUnlisted = 0x10007724, kListEntry = 0x10007725;
+    using S = ShortcutSlotElement;
+    NoticeTestSources sources; // the player's target notice reaches the slot through its source
+    for (const auto& [id, type] :
+         {std::pair{kNamed, PropertyType::Int}, std::pair{kFirstListed, PropertyType::Int},
+          std::pair{kSecondListed, PropertyType::Int}, std::pair{kUnlisted, PropertyType::Int},
+          std::pair{kListEntry, PropertyType::Enum}, std::pair{S::kListedPlayerProperty, PropertyType::Enum},
+          std::pair{S::kListedPlayerProperties[0], PropertyType::Array}, std::pair{S::kListedPlayerProperties[1], PropertyType::Array},
+          std::pair{S::kFollowsTargetState, PropertyType::Bool}, std::pair{S::kTargetState, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyCollection& data = g_slot.actions[kOtherAction];
+    data.SetUInt(S::kEventData, 0x7C000001);
+    data.SetEnum(S::kListedPlayerProperty, kNamed);
+    for (const auto& [list, listed] : {std::pair{S::kListedPlayerProperties[0], kFirstListed},
+                                       std::pair{S::kListedPlayerProperties[1], kSecondListed}}) {
+        PropertyValue value(list);
+        PropertyValue entry(kListEntry);
+        entry.SetEnum(listed);
+        value.Append(entry);
+        data.Set(value);
+    }
+    data.SetBool(S::kFollowsTargetState, true);
+    ShortcutSlotElement* slot = Build();
+    ASSERT_NE(slot, nullptr);
+    slot->ApplyProperty(FullRecord());
+    slot->SetDataIDProperty(S::kActionProperty, DataID{kOtherAction});
+    slot->SetActionId(kOtherAction);
+    std::int32_t value = 0;
+    auto refreshes = [&](WorldEntity* entity, PropertyID id) {
+        const int before = g_slot.useChecks;
+        EXPECT_TRUE(EntityProperties::Set(entity, proptest::IntValue(id, ++value)));
+        return g_slot.useChecks - before;
+    };
+    EXPECT_EQ(refreshes(player, kNamed), 1) << "the property the data names";
+    EXPECT_EQ(refreshes(player, kFirstListed), 1) << "a property of the first list";
+    EXPECT_EQ(refreshes(player, kSecondListed), 1) << "a property of the second list";
+    EXPECT_EQ(refreshes(player, kUnlisted), 0) << "a property nothing lists";
+
+    WorldEntity* first = entities.Make(0x50000201);
+    WorldEntity* second = entities.Make(0x50000202);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), first->instanceID);
+    EXPECT_EQ(refreshes(first, S::kTargetState), 1) << "the target's state";
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), second->instanceID);
+    EXPECT_EQ(refreshes(first, S::kTargetState), 0) << "the old target is no longer heard";
+    EXPECT_EQ(refreshes(second, S::kTargetState), 1);
 }
 
 // The player's notice about an object refreshes an active slot whose data follows its target's

@@ -8,11 +8,14 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
@@ -637,4 +640,99 @@ TEST_F(ItemSlots, aDataObjectsContainerComesFromItsValueArrayAndAnEmptySlotHasNo
     bag.GetSubCollection()->Set(list);
     slot->SetFromValue(bag);
     EXPECT_EQ(slot->GetContainerId(), 0x0400000000000005ull);
+}
+
+// An item's stat list (and a stat of its own) fills the slot's stat map, and a slot with stats
+// listens to the player's stat notices: each refreshes its usability. Without stats it does not.
+TEST_F(ItemSlots, anItemsStatListFillsTheStatMapAndThePlayersStatNoticeRefreshesTheSlot)
+{
+    constexpr PropertyID kStatList = 0x10001770, kStatKey = 0x1000065A, kStatAmount = 0x10001775, kStatEntry = 0x7F300001;
+    NoticeTestSources sources; // the player's notices reach the slots through its own source
+    for (const auto& [id, type] : {std::pair{kStatList, PropertyType::Array}, std::pair{kStatKey, PropertyType::UInt32},
+                                   std::pair{kStatAmount, PropertyType::Int}, std::pair{kStatEntry, PropertyType::Struct}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    const DID withStats = DataTypeRegistry::GetBaseDID(50) + 0x32;
+    PropertyCollection item;
+    item.SetUInt(kLayer4000, 0x06000004);
+    PropertyValue list(kStatList);
+    for (const auto& [stat, amount] : {std::pair{0x45000001u, 3}, std::pair{0x45000002u, -2}}) {
+        PropertyValue entry(kStatEntry);
+        entry.MakePayloadUnique();
+        PropertyValue key(kStatKey);
+        key.SetUInt(stat);
+        entry.GetSubCollection()->Set(key);
+        entry.GetSubCollection()->Set(proptest::IntValue(kStatAmount, amount));
+        list.Append(entry);
+    }
+    item.Set(list);
+    item.SetUInt(kStatKey, 0x45000003);
+    entities.PutDataObject(withStats, item);
+
+    const auto dataScriptCalls = [this] {
+        return std::count(scripts.called.begin(), scripts.called.end(), 0x01270005u);
+    };
+    struct Case {
+        DID data;
+        bool refreshes;
+    };
+    for (const Case& c : {Case{withStats, true}, Case{dataObject, false}}) {
+        ItemSlotElement* slot = Build(SlotDesc());
+        ASSERT_NE(slot, nullptr);
+        slot->SetDataId(c.data);
+        if (c.refreshes) {
+            std::uint32_t amount = 0;
+            EXPECT_TRUE(slot->FindStat(0x45000001, amount));
+            EXPECT_EQ(amount, 3u);
+            EXPECT_TRUE(slot->FindStat(0x45000002, amount));
+            EXPECT_EQ(static_cast<std::int32_t>(amount), -2);
+            EXPECT_TRUE(slot->FindStat(0x45000003, amount)) << "the item's own stat";
+            EXPECT_EQ(amount, 0xFFFFFFFFu);
+        } else {
+            std::uint32_t amount = 0;
+            EXPECT_FALSE(slot->FindStat(0x45000001, amount));
+        }
+        const auto before = dataScriptCalls();
+        GameInfoBlock stat;
+        stat.dataId1 = 0x45000001;
+        ECM_Game14::SendNoticeToSource_100001EF(AsNoticeEntity(player), &stat);
+        EXPECT_EQ(dataScriptCalls() > before, c.refreshes) << std::hex << c.data;
+        slot->ClearSlot();
+        std::uint32_t amount = 0;
+        EXPECT_FALSE(slot->FindStat(0x45000001, amount)) << "an emptied slot keeps no stats";
+    }
+}
+
+// An item whose usability hangs on the player's data hears the two global data notices while the
+// slot shows it, and refreshes on a valid one; another item does not hear them.
+TEST_F(ItemSlots, anItemWithDataUsabilityHearsTheDataNoticesWhileShown)
+{
+    constexpr PropertyID kDataUsability = 0x100028FF;
+    if (MasterProperty::Get()->FindDefinition(kDataUsability) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kDataUsability, PropertyType::Bool));
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    const auto useChecks = [this] { return std::count(scripts.called.begin(), scripts.called.end(), 0x01270004u); };
+    for (const bool hangs : {true, false}) {
+        WorldEntity* item = entities.Make(hangs ? 0x0300000000000051ull : 0x0300000000000052ull);
+        if (hangs) {
+            PropertyValue flag(kDataUsability);
+            flag.SetBool(true);
+            ASSERT_TRUE(EntityProperties::Set(item, flag));
+        }
+        ItemSlotElement* slot = Build(SlotDesc());
+        ASSERT_NE(slot, nullptr);
+        slot->SetItemId(item->instanceID);
+        const std::set<std::uint32_t> global = gameuitest::SubscriptionsOf(slot).global;
+        EXPECT_EQ(global.count(0x1000009A), hangs ? 1u : 0u);
+        EXPECT_EQ(global.count(0x10000148), hangs ? 1u : 0u);
+        const auto before = useChecks();
+        ECM_Game02::SendNotice_1000009A(0x45000001);
+        EXPECT_EQ(useChecks() > before, hangs) << hangs;
+        slot->SetItemId(kInvalidEntityInstanceID);
+        EXPECT_EQ(gameuitest::SubscriptionsOf(slot).global.count(0x1000009A), 0u) << "an emptied slot stops hearing them";
+        slot->DestroyLater();
+    }
 }

@@ -380,6 +380,39 @@ bool ReadPlayedIconSettings(std::uint32_t skill, PropertyValue& out)
     return true;
 }
 
+// A click on the selector's own slot opens the list while the slot is active, and while it is
+// inducting only when the induction is the player's own.
+TEST_F(SkillEntries, aClickOnAnInductingSlotOpensTheListOnlyForThePlayersOwnInduction)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7310, gmSkillSelector::kClassId, 0, 0, 64, 64);
+    desc.AddChild(uitest::MakeDesc(gmSkillSelector::kGroupButton, 9, 0, 0, 32, 32));
+    auto* selector = dynamic_cast<gmSkillSelector*>(world.Build(desc));
+    ASSERT_NE(selector, nullptr);
+    Slot* slot = MakeSlot(selector);
+    ASSERT_NE(slot, nullptr);
+    slot->SetElementID(gmSkillSelector::kSlot);
+    UIElement* popup = world.Build(uitest::MakeDesc(0x7311, 14, 0, 0, 100, 100));
+    auto* popupList = dynamic_cast<UIElement_ListBox*>(world.Build(uitest::MakeDesc(0x7312, 7, 0, 0, 100, 100), popup));
+    selector->AdoptPopup(popup, popupList);
+    selector->UpdateChildren();
+    ASSERT_EQ(selector->GetSlot(), slot);
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    UIMessage click;
+    click.type = 53;
+    click.target = slot->FindDescendant(Slot::kUseButton);
+    SkillInduction induction;
+    induction.length = 4.0;
+    induction.remaining = 2.0;
+    slot->ShowInduction(induction);
+    slot->SetSlotState(Slot::kStateInducting);
+    selector->HandleMessage(click);
+    EXPECT_FALSE(selector->IsPopupOpen()) << "the entity's own induction opened the list";
+    induction.ownedByPlayer = true;
+    slot->ShowInduction(induction);
+    selector->HandleMessage(click);
+    EXPECT_TRUE(selector->IsPopupOpen()) << "the player's induction did not open the list";
+}
+
 TEST_F(SkillEntries, theSkillsIconSettingsReachTheIconChildAndTheGroupsReachItsButton)
 {
     g_iconSettings.clear();
@@ -533,6 +566,48 @@ TEST_F(SkillEntries, theControlledPanelBindsALiveEntityTheOperateCheckAllowsAndL
     EXPECT_EQ(panel.GetEntryCount(), 0u);
     EXPECT_FALSE(panel.AreVitalsShown());
     EXPECT_FALSE(panel.IsShown());
+}
+
+// A close request goes to the entries first: a slot takes it (it cancels the player's own
+// induction by using the skill again), so the panel stays; a request for another panel's element
+// is not the panel's; a panel whose entries are gone hides.
+TEST_F(SkillEntries, aCloseRequestGoesToTheEntriesFirstAndHidesOnlyAPanelNoneTakes)
+{
+    NoRecordViews views;
+    PanelHost host(world);
+    host.SetState(true);
+    TreeServices services;
+    NoMarkers markers;
+    NoGround ground;
+    gmControlledEntityPanel panel(&host, services, markers, ground);
+    ASSERT_NE(panel.GetElement(), nullptr);
+    PropertyValue tree(kList);
+    tree.Append(Group({0x10}));
+    services.entries = tree;
+    scripts.operate = true;
+    panel.OnOperateStart(kEntity);
+    ASSERT_TRUE(panel.IsShown());
+    auto* list =
+        dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmControlledEntityPanel::kEntryList));
+    ASSERT_NE(list, nullptr);
+    auto* slot = dynamic_cast<Slot*>(list->GetItem(0));
+    ASSERT_NE(slot, nullptr);
+    SkillInduction induction;
+    induction.length = 4.0;
+    induction.remaining = 2.0;
+    induction.ownedByPlayer = true;
+    slot->ShowInduction(induction);
+    slot->SetSlotState(Slot::kStateInducting);
+    const int uses = scripts.uses;
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_TRUE(panel.IsShown()) << "the slot took the request";
+    EXPECT_EQ(scripts.uses, uses + 1) << "the player's induction was not cancelled";
+    ECM_Game06::SendNotice_1000004D(0x7E00, 0);
+    EXPECT_EQ(scripts.uses, uses + 1) << "another panel's request reached the entries";
+    panel.OnOperateEnd(kEntity);
+    panel.SetState(true);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(panel.IsShown()) << "nothing took the request, yet the panel stayed";
 }
 
 TEST_F(SkillEntries, thePlayersWatchSwitchStopsAndRestartsThePeriodicWatchOfTheBoundEntity)

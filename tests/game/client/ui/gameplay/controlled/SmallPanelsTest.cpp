@@ -10,6 +10,7 @@
 #include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/elements/panels/ListHostPanel.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
@@ -203,6 +204,25 @@ TEST_F(SmallGameplayPanels, theInfoPanelOpensAndClosesOnTheNoticesOfTheRoleTable
         EXPECT_EQ(info.GetEntity(), kInvalidEntityInstanceID);
     }
     SetControlledRoleIds(ControlledRoleIds{});
+}
+
+// The alignment line shows its text unless the local player's alignment code is 1.
+TEST_F(SmallGameplayPanels, theInfoPanelsAlignmentLineFollowsThePlayersAlignmentCode)
+{
+    constexpr PropertyID kAlignmentCode = 0x1000069B;
+    Define({{kAlignmentCode, PropertyType::Enum}});
+    root.windows[gmEntityInfoPanel::kLayoutKey] = {gmEntityInfoPanel::kRoot, {{gmEntityInfoPanel::kAlignment, 16}}};
+    WorldEntity* player = MakePlayer();
+    const auto lineShows = [&] {
+        gmEntityInfoPanel info(&root);
+        auto* line = dynamic_cast<UIElement_Text*>(info.GetRoot()->FindDescendant(gmEntityInfoPanel::kAlignment));
+        EXPECT_NE(line, nullptr);
+        return line != nullptr && (line->GetPendingCount() != 0 || !line->GetText().IsEmpty());
+    };
+    for (const auto& [code, shows] : {std::pair{0u, true}, std::pair{1u, false}, std::pair{2u, true}}) {
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, kAlignmentCode, code));
+        EXPECT_EQ(lineShows(), shows) << "alignment code " << code;
+    }
 }
 
 bool g_allowed = false;

@@ -13,6 +13,7 @@
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "support/gameui/GameUITestKit.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace offerwindow_test {
@@ -29,6 +30,7 @@ public:
         for (UIElementID button : {W::kClose, W::kDecline, W::kAccept}) root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 60, 20));
         for (UIElementID text : {W::kName, W::kDescription, W::kCountLine}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
         root.AddChild(uitest::MakeDesc(W::kItemView, RecordCountText::kClassId, 0, 0, 40, 40));
+        root.AddChild(uitest::MakeDesc(W::kDetail, W::kDetailClass, 0, 0, 80, 80));
         return m_world.Build(root);
     }
     int DestroyElement(UIElement*& slot) override
@@ -48,9 +50,14 @@ struct FakeScripts final : OfferWindowScripts {
     {
         record.recordID = recordId;
         record.word2 = cost;
+        record.word3 = recordId + 0x100;
         return true;
     }
-    PropertyCollection Details(std::uint32_t) override { return {}; }
+    PropertyCollection Details(std::uint32_t recordId) override
+    {
+        detailsAsked.push_back(recordId);
+        return {};
+    }
     std::uint32_t Objection(InstanceID, std::uint32_t) override { return 0; }
     bool ReasonText(std::uint32_t, StringInfo&) override { return false; }
     bool WantsConfirmation() override { return confirm; }
@@ -61,6 +68,7 @@ struct FakeScripts final : OfferWindowScripts {
     bool confirm = false;
     std::uint32_t dialogs = 0;
     std::vector<std::pair<InstanceID, std::uint32_t>> accepted;
+    std::vector<std::uint32_t> detailsAsked;
 };
 
 class OfferWindowFixture : public ::testing::Test {
@@ -162,6 +170,19 @@ TEST_F(OfferWindowFixture, anOpenOfferWatchesItsObjectAndShowsItsRecordUntilItCl
     EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
     EXPECT_EQ(view->GetRecord(), InvalidDID);
     if (ownScheduler) TriggerScheduler::Destroy();
+}
+
+TEST_F(OfferWindowFixture, theDetailViewShowsTheRecordsFurtherValueWithTheScriptsDataForEachOffer)
+{
+    auto* detail = dynamic_cast<ModelPreviewPanel*>(ui.World().Root()->FindDescendant(W::kDetail));
+    ASSERT_NE(detail, nullptr) << "the layout's detail element is a model view";
+    EXPECT_EQ(detail->GetShownData(), InvalidDID);
+    ECM_Game87::SendNotice_1000024D(kVendor, 0x2A000001, 0, false);
+    EXPECT_EQ(scripts.detailsAsked, (std::vector<std::uint32_t>{0x2A000001u}));
+    EXPECT_EQ(detail->GetShownData(), 0x2A000101u);
+    ECM_Game87::SendNotice_1000024D(kOther, 0x2A000002, 0, false);
+    EXPECT_EQ(scripts.detailsAsked.back(), 0x2A000002u);
+    EXPECT_EQ(detail->GetShownData(), 0x2A000102u) << "a second offer shows its own record's model";
 }
 
 } // namespace offerwindow_test

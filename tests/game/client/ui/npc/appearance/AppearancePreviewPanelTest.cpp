@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
@@ -29,6 +30,7 @@ public:
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 400, 300);
         for (UIElementID button : {A::kTurnPlus, A::kTurnMinus, A::kCloseA, A::kCloseB, A::kConfirm})
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
+        root.AddChild(uitest::MakeDesc(A::kModelView, ModelPreviewElement::kClassId, 40, 40, 200, 200));
         return m_world.Build(root);
     }
     int DestroyElement(UIElement*& slot) override
@@ -162,6 +164,30 @@ TEST_F(AppearancePreview, theTurnButtonsTurnByAStepAndReopeningFacesForward)
     EXPECT_FLOAT_EQ(panel->GetAngle(), 22.5f);
     panel->Open(kNpc);
     EXPECT_FLOAT_EQ(panel->GetAngle(), 0.0f);
+}
+
+TEST_F(AppearancePreview, draggingOverTheModelTurnsItHalfADegreeAPixelAgainstThePointer)
+{
+    panel->Open(kNpc);
+    UIElement* view = panel->GetRoot()->FindDescendant(A::kModelView);
+    ASSERT_NE(view, nullptr);
+    const auto drag = [this, view](std::uint32_t type, std::int32_t x) {
+        UIMessage message;
+        message.type = type;
+        message.target = view;
+        message.localX = x;
+        message.localY = 10;
+        panel->HandleMessage(message);
+    };
+    drag(37, 20);
+    drag(37, 30);
+    EXPECT_FLOAT_EQ(panel->GetAngle(), -5.0f) << "ten pixels to the right";
+    drag(37, 10);
+    EXPECT_FLOAT_EQ(panel->GetAngle(), 5.0f) << "the turn is measured from where the drag began";
+    drag(14, 10);
+    drag(37, 50);
+    drag(37, 40);
+    EXPECT_FLOAT_EQ(panel->GetAngle(), 10.0f) << "a new drag starts from the angle the last one left";
 }
 
 } // namespace appearance_preview_test

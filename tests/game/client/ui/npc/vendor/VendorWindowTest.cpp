@@ -3,6 +3,8 @@
 #include "VendorTestKit.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/stringtable/StringTable.h"
+#include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/npc/vendor/gmVendorBrowsePage.h"
 #include "game/client/ui/npc/vendor/gmVendorExchangePage.h"
@@ -168,6 +170,52 @@ TEST_F(ExchangePage, plusStopsAtTheStockAndTheRequiredCountMinusAtZero)
     Click(*page, Find(page->GetPageElement(), gmVendorExchangePage::kExchangeButton));
     ASSERT_EQ(scripts.exchanges.size(), 1u);
     EXPECT_EQ(scripts.exchanges[0].second, (VendorCounts{{0x91, 2}, {0x92, 1}}));
+}
+
+// The game texts' table with the exchange rows' stock text, "N held", while installed.
+class ExchangeStockStrings final : public StringTableServices {
+public:
+    static constexpr std::uint32_t kTableDid = 0x23000074;
+    ExchangeStockStrings() : m_previous(GetStringTableServices())
+    {
+        StringTableEntry& entry = m_table.AddEntry(gmVendorExchangePage::kStockToken);
+        entry.pieces.PushBack(RefWString(u""));
+        entry.pieces.PushBack(RefWString(u" held"));
+        entry.variableHashes.PushBack(gmVendorExchangePage::kStockVariable);
+        SetStringTableServices(this);
+    }
+    ~ExchangeStockStrings() override { SetStringTableServices(m_previous); }
+    StringTable* AcquireStringTable(std::uint32_t did) override { return did == kTableDid ? &m_table : nullptr; }
+    void ReleaseStringTable(StringTable*) override {}
+    std::uint32_t LookupMappedDID(std::uint32_t key, std::uint32_t) override
+    {
+        return key == vendorrows::kTextTable ? kTableDid : kInvalidDID;
+    }
+    std::uint32_t GetTypeOfDID(std::uint32_t) override { return kStringTableDataType; }
+    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
+    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
+
+private:
+    StringTableServices* m_previous;
+    StringTable m_table;
+};
+
+// A row's stock shows as the game's stock text, and its item slot takes the row's state: usable
+// with stock, disabled without.
+TEST_F(ExchangePage, aRowShowsItsStockTextAndItsSlotFollowsTheStock)
+{
+    ExchangeStockStrings strings;
+    Open(2, {{0x91, 4}, {0x92, 0}});
+    ASSERT_EQ(page->GetRows().size(), 2u);
+    using E = gmVendorExchangePage;
+    auto* stock = dynamic_cast<UIElement_Text*>(Find(page->GetRows()[0].element, E::kStockText));
+    ASSERT_NE(stock, nullptr);
+    // (The count's own rendering needs the number formats this fixture lacks.)
+    EXPECT_NE(std::u16string(stock->GetText().GetView()).find(u"held"), std::u16string::npos)
+        << "the stock shows as a bare number, not as the stock text";
+    EXPECT_EQ(Find(page->GetRows()[0].element, E::kRowSlot)->GetState(), gmVendorPage::kEnabled);
+    EXPECT_EQ(Find(page->GetRows()[1].element, E::kRowSlot)->GetState(), gmVendorPage::kDisabled);
 }
 
 TEST_F(ExchangePage, theRowButtonsFindTheirRowAndExchangeWaitsForTheRequiredCount)

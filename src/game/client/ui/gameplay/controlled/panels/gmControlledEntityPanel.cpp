@@ -393,6 +393,15 @@ void gmControlledEntityPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
     SetState(false);
 }
 
+void gmControlledEntityPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
+{
+    const UIElement* element = GetElement();
+    if (element == nullptr) return;
+    const auto id = static_cast<UIElementID>(elementId);
+    if (id != 0 && id != element->GetElementID()) return;
+    OnCloseRequest();
+}
+
 bool gmControlledEntityPanel::OnCloseRequest()
 {
     if (m_entryList != nullptr)

@@ -84,6 +84,9 @@ public:
     void OnOperateEnd(InstanceID id);
     // The operate start and end notices.
     void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
+    // The close request (the panel's element or every panel): the entries take it first, so a
+    // close cancels the player's own induction or closes a group's list before it hides the panel.
+    void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
     bool OnCloseRequest();
 
     InstanceID GetEntity() const { return m_entity; }

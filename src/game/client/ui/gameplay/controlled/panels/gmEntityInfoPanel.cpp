@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/records/panels/EntityBoundPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 gmEntityInfoPanel::gmEntityInfoPanel(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityInfoPanel", kLayoutKey, kRoot, 0)
@@ -28,7 +29,7 @@ void gmEntityInfoPanel::SetAlignmentLine()
 {
     UIElement* line = Child(kAlignment);
     if (line == nullptr) return;
-    const std::int32_t code = alignmentCode != nullptr ? alignmentCode() : 0;
+    const std::int64_t code = alignmentCode != nullptr ? alignmentCode() : GetEntityAlignmentCode(GetLocalPlayerEntity());
     StringInfo text;
     if (code != 1) text.SetTokenAndTable(kAlignmentToken, kAlignmentTable);
     SetElementText(line, text);

@@ -25,7 +25,7 @@ public:
     void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
     void CloseInfo() { Close("closing notice"); }
     InstanceID GetEntity() const { return m_entity; }
-    // The player's alignment code (tests replace it).
+    // The player's alignment code (tests may replace it; null reads the local player's).
     std::int32_t (*alignmentCode)() = nullptr;
 
 protected:

@@ -1,0 +1,30 @@
+// The test world's player flag: a text of the panel's left column whose look follows the local
+// player's bool 0x1000112D, one colour while the flag is off (or not yet known) and another while
+// it is on. The server sets the flag when a scenario asks it to.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testsupport {
+class TestWorldServer;
+}
+
+namespace testworld {
+
+struct PlayerFlagPlace {
+    static constexpr int kX = 16, kY = 400, kWidth = 40, kHeight = 18;
+    static constexpr std::uint32_t kOffColour = 0xFF806040; // an opaque brown
+    static constexpr std::uint32_t kOnColour = 0xFF40E0E0;  // an opaque cyan
+};
+
+// The flag's text, placed within the panel that fills the window from its corner.
+ElementDesc PlayerFlagElement();
+// Its pictures and the flag's definition.
+void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The server sets the player's flag now.
+void SendPlayerFlag(testsupport::TestWorldServer& server, bool on);
+
+} // namespace testworld

@@ -1,0 +1,43 @@
+// The test world's try-on dialog: a preview choice dialog on the game panel, hidden until the
+// "tryon" chat command has the walking character offer the player a choice of outfits. The offer
+// names a property object for its model, which stands for the player's description; the offer's
+// object (that property object's linked data object) holds the two choice bags: the common one
+// (key 0) and a cloak (key 1). The dialog shows the offer's title, the player's figure in its
+// preview and a button a choice; a press on the cloak's button dresses the preview for it, the
+// close button hides the dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testworld {
+
+struct TryOnDialogFrame {
+    static constexpr std::uint32_t kDialog = 0x10003F10, kPanel = 0x10003F11, kPreview = 0x10003F12;
+    static constexpr std::uint32_t kCommonButton = 0x10003F13, kCloakButton = 0x10003F14;
+    // The ids the dialog's class gives its title, close button and button row.
+    static constexpr std::uint32_t kTitle = 0x100000A9, kClose = 0x100000A8, kButtons = 0x10001486;
+    static constexpr int kX = 600, kY = 140, kWidth = 300, kHeight = 200;
+    static constexpr std::uint32_t kColour = 0xF02060A0; // a steel blue, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
+    static constexpr int kCloseX = 272, kCloseY = 8, kCloseSide = 20;
+    static constexpr int kPanelX = 12, kPanelY = 34, kPanelWidth = 120, kPanelHeight = 156;
+    static constexpr int kButtonsX = 150, kButtonsY = 40, kButtonWidth = 120, kButtonHeight = 24, kButtonGap = 34;
+    // The offer: its model's property object, whose linked data object is the offer's object and
+    // names the player's description; the choice keys of its bags.
+    static constexpr std::uint32_t kModelObject = 0x70000F30, kOfferObject = 0x79000F30;
+    static constexpr std::uint32_t kCommonChoice = 0, kCloakChoice = 1;
+    // The offer object's properties that hold the bags, and the property of an item bag.
+    static constexpr std::uint32_t kCommonBag = 0x10009501, kCloakBag = 0x10009502, kItemBag = 0x10009503;
+    static constexpr char16_t kTitleText[] = u"Festival garb";
+};
+
+// The dialog, placed on the game panel (whose origin is the screen's).
+ElementDesc TryOnDialog();
+// The master definitions its layout and offer use, its picture and the offer's object; call
+// before the game panel's layout is written.
+void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
