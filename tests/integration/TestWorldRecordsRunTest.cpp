@@ -1,0 +1,179 @@
+// The alert trays' cue, played as a person plays it: a new alert's button asks the game UI's
+// element effects for the alert flash as it shows, and the count button asks again when an alert
+// starts waiting in the social windows' tray. Each case checks the client's log and the tray's
+// pixels by structure. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRecordsStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kRecordsReturnKey = 0xFF0D, kRecordsPrintKey = 0xFF61;
+
+int RecordsPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            count += std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldRecordsScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1280, 1024, kRecordsStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kRecordsStepLimit); }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+    bool WaitForAnother(const std::string& text, std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            if (Occurrences(text) > before) return true;
+        return false;
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRecordsStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kRecordsReturnKey);
+        ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kRecordsReturnKey);
+    }
+
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kRecordsPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-records-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kRecordsStepLimit), 0) << Everything();
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// "/alert" raises an alert: its button shows in the gameplay tray and asks for the alert flash as
+// it comes; "/queue" has an alert wait in the social windows' tray, and the gameplay tray's count
+// button asks for the flash again as its count changes.
+TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsTheyShow)
+{
+    using A = testworld::AlertTrayPlace;
+    const std::string flash = "ElementEffectManager: effect 6 started on element";
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
+    const std::size_t atStart = Occurrences(flash);
+    ASSERT_NO_FATAL_FAILURE(Say("/alert"));
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert 1 raised; 1 shown")) << Everything();
+    ASSERT_TRUE(WaitForAnother(flash, atStart)) << "the new alert's button asked for no flash\n" << Everything();
+    const int iconArea = A::kIconSize * A::kIconSize;
+    int shown = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        shown = RecordsPixelsNear(Shot("alert-flashed"), A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+        if (shown >= iconArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Alert tray: %d icon pixels of the flashed button\n", shown);
+    EXPECT_GE(shown, iconArea / 2) << "the flashed alert's button does not show";
+    const std::size_t afterAlert = Occurrences(flash);
+    ASSERT_NO_FATAL_FAILURE(Say("/queue"));
+    EXPECT_TRUE(WaitForAnother(flash, afterAlert)) << "the count button asked for no flash\n" << Everything();
+    EndCleanly();
+}
