@@ -1,7 +1,8 @@
-// The alert trays' cue, played as a person plays it: a new alert's button asks the game UI's
-// element effects for the alert flash as it shows, and the count button asks again when an alert
-// starts waiting in the social windows' tray. Each case checks the client's log and the tray's
-// pixels by structure. Without a display the cases skip.
+// The alert trays' cue and the records' rewards, played as a person plays them: a new alert's
+// button asks the game UI's element effects for the alert flash as it shows, and the count button
+// asks again when an alert starts waiting in the social windows' tray; the trial's reward list
+// shows its standing gain and loss. Each case checks the client's log and the pixels by
+// structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -37,6 +39,17 @@ int RecordsPixelsNear(const testsupport::Picture& shot, int left, int top, int w
         for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
             const std::uint8_t* pixel = shot.At(x, y);
             count += std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
+        }
+    return count;
+}
+
+int RecordsNearWhite(const testsupport::Picture& shot, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            count += std::min({pixel[0], pixel[1], pixel[2]}) > 190 ? 1 : 0;
         }
     return count;
 }
@@ -175,5 +188,39 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
     const std::size_t afterAlert = Occurrences(flash);
     ASSERT_NO_FATAL_FAILURE(Say("/queue"));
     EXPECT_TRUE(WaitForAnother(flash, afterAlert)) << "the count button asked for no flash\n" << Everything();
+    EndCleanly();
+}
+
+// The panel's record rewards list shows the trial's standing rewards as the world is entered: the
+// reward list's two choice sections are reputation labels, the gain's (its state's lavender)
+// above the loss's (rust), each naming the faction in light text.
+TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAboveItsLossNamingTheFaction)
+{
+    using R = testworld::RecordRewardsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    char shown[80];
+    std::snprintf(shown, sizeof shown, "RecordDetailsList: record 0x%08X shown in 1 sections", testworld::RecordDetailsPlace::kRecord);
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    const int line = R::kWidth * R::kEntryHeight;
+    const int gainTop = R::kY, lossTop = R::kY + R::kEntryHeight;
+    int gain = 0, loss = 0, swapped = 0;
+    testsupport::Picture shot;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        shot = Shot("record-rewards");
+        gain = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kGainColour);
+        loss = RecordsPixelsNear(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight, R::kLossColour);
+        if ((gain >= line / 2 && loss >= line / 2) || std::chrono::steady_clock::now() > until) break;
+    }
+    swapped = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kLossColour);
+    const int gainText = RecordsNearWhite(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight);
+    const int lossText = RecordsNearWhite(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight);
+    std::printf("Record rewards: gain label %d pixels (%d light), loss label %d (%d light)\n", gain, gainText, loss,
+                lossText);
+    EXPECT_GE(gain, line / 2) << "the gain's label is not drawn in its state";
+    EXPECT_GE(loss, line / 2) << "the loss's label is not drawn below the gain's";
+    EXPECT_LT(swapped, line / 10) << "the loss came first";
+    EXPECT_GE(gainText, 20) << "the gain's label names no faction";
+    EXPECT_GE(lossText, 20) << "the loss's label names no faction";
     EndCleanly();
 }

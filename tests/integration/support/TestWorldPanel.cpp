@@ -22,6 +22,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -784,6 +785,19 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
     element.AddChild(details);
+    // The trial's rewards alone, in a record details list below the view.
+    {
+        using R = RecordRewardsPlace;
+        ElementDesc rewards = Sized(R::kElement, RecordDetailsList::kClassId, R::kWidth, R::kHeight);
+        rewards.x = R::kX - GamePanelPlace::kX;
+        rewards.y = R::kY - GamePanelPlace::kY;
+        for (PropertyID id : {RecordDetailsList::kShowHeader, RecordDetailsList::kShowSecondText})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+        rewards.properties.SetBool(RecordDetailsList::kShowHeader, false);
+        rewards.properties.SetBool(RecordDetailsList::kShowSecondText, false);
+        rewards.properties.SetUInt(RecordViewIds::kRecord, RecordDetailsPlace::kRecord);
+        element.AddChild(rewards);
+    }
     // The record log lists the trial under the details view once the player's record notices
     // name it.
     ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
@@ -1470,6 +1484,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSelectionPanelLayoutKey, kSelectionPanelLayout},
                                                             {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
                                                             {kRecordEntriesLayoutKey, kRecordEntriesLayout},
+                                                            {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
+                                                            {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},

@@ -416,6 +416,12 @@ constexpr std::uint32_t kAreaNames = kRecordNames + 1;
 constexpr std::uint32_t kQueueAlertNames = kAreaNames + 1;
 // The record details' reward item's name follows it.
 constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
+// The faction the trial's standing rewards name follows it; the record package's rewards
+// function (0x011F00C1) fills a record's reward description.
+constexpr std::uint32_t kReputationFactionString = kRewardItemNameString + 1;
+constexpr std::uint32_t kRecordRewardsFunction = 0xC1;
+constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
+                        kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -908,6 +914,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAreaCommand);
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
+    as.AddString(RecordRewardsPlace::kFaction);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1135,6 +1142,24 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
+    // (the record, the reward description's reference): the trial gains standing with the
+    // faction and loses some with it too (a native's first argument is the last one pushed: the
+    // description, the value); any other record has no rewards. Local 0: the faction's name.
+    const std::uint32_t recordRewards = as.Here();
+    {
+        as.Enter(1, 3);
+        const testsupport::ScriptAssembler::Label none = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, none, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        LiteralTextInto(as, kReputationFactionString, 0);
+        as.PushInt(RecordRewardsPlace::kGain).LoadReference(-3).CallNative(kSetRewardGain, kTwoArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardGainName, kTwoArguments);
+        as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
+        as.Bind(none);
+        as.Op(19);
+    }
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
@@ -1647,11 +1672,12 @@ std::vector<std::uint8_t> ProgramImage()
                     {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        std::vector<std::int16_t> exports(kRecordRewardsFunction + 1, -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
-        as.SetClass(kRecordPackage,
-                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+        exports[kRecordRewardsFunction] = 2;
+        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                                     {playerRecords, questPageText, recordRewards}, exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);

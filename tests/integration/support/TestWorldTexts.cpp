@@ -71,6 +71,11 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
         {0x1000003C, 0x03C94A64, {u"Collected"}, {}},
         {0x1000003C, 0x0DC00534, {u"Not collected"}, {}},
+        // A reward list's standing labels: the faction gained or lost with, the amount in the tooltip.
+        {0x1000003C, 0x04528D0E, {u"Gain: ", u""}, {0x0A588E7E}},
+        {0x1000003C, 0x0C6FF55E, {u"Loss: ", u""}, {0x0A588E7E}},
+        {0x1000003C, 0x09E92310, {u"+", u" standing with ", u""}, {0x000056A0, 0x0A588E7E}},
+        {0x1000003C, 0x06B14B20, {u"-", u" standing with ", u""}, {0x000056A0, 0x0A588E7E}},
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},

@@ -343,6 +343,10 @@ TEST_F(RewardListElementTest, sectionsFollowTheRewardDescriptionInOrderAndTheSep
     EXPECT_EQ(doubles.choices[1], std::make_pair(1u, false));
     EXPECT_EQ(list->GetList()->GetItemCount(), 10);
     EXPECT_EQ(list->GetList()->GetItem(0)->GetWidth(), 180) << "sections take the list's width";
+    // Made off the screen, the list has drawn nothing yet: it still takes its sections' extent.
+    EXPECT_EQ(list->GetList()->GetHeight(), 10 * 10) << "the list is sized to its ten sections";
+    EXPECT_EQ(list->GetHeight(), 10 * 10);
+    EXPECT_EQ(list->GetList()->GetItem(1)->GetLayoutRect().top, 10) << "the second section below the first";
     EXPECT_FALSE(list->HasEntries());
 
     doubles.sections.clear();
