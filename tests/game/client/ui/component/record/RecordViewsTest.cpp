@@ -149,6 +149,20 @@ TEST_F(RecordViewsTest, theViewKindDecidesTheEntriesAndTheOrderOfTheSecondText)
     }
 }
 
+// Fitting comes before the list is first drawn: the list takes the height of its sections.
+TEST_F(RecordViewsTest, aFittedListTakesTheHeightOfItsSectionsBeforeItIsDrawn)
+{
+    RecordDetailsList* list = BuildDetails(3);
+    ASSERT_NE(list, nullptr);
+    list->Show(kRecord);
+    ASSERT_GT(list->GetItemCount(), 1);
+    std::int32_t sections = 0;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) sections += list->GetItem(i)->GetHeight();
+    list->FitHeight();
+    EXPECT_EQ(list->GetHeight(), sections);
+    EXPECT_EQ(list->GetItem(1)->GetLayoutRect().top, list->GetItem(0)->GetHeight()) << "the second section below the first";
+}
+
 TEST_F(RecordViewsTest, aRecordBelowLevelOneShowsTheLevelLessTitleInBothViews)
 {
     for (const std::int32_t level : {0, 7}) {

@@ -400,6 +400,12 @@ TEST_F(RewardListElementTest, theTextListShowsTheOwnTextUnderAHeadingOrTheDescri
     EXPECT_TRUE(slot->IsVisible());
     EXPECT_NE(slot->GetDataId(), InvalidDID);
     EXPECT_EQ(text->GetList()->GetItem(2)->GetWidth(), 150);
+    // Made off the screen, the list takes its lines' extent all the same.
+    std::int32_t lines = 0;
+    for (std::int32_t i = 0; i < text->GetList()->GetItemCount(); ++i) lines += text->GetList()->GetItem(i)->GetHeight();
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(text->GetList()->GetHeight(), lines) << "the list is sized to its lines";
+    EXPECT_EQ(text->GetHeight(), lines);
 }
 
 }  // namespace reward_list_test
