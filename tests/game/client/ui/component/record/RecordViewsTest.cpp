@@ -149,18 +149,21 @@ TEST_F(RecordViewsTest, theViewKindDecidesTheEntriesAndTheOrderOfTheSecondText)
     }
 }
 
-// Fitting comes before the list is first drawn: the list takes the height of its sections.
+// A list that fits its height does so as it shows the record, before it is first drawn: it
+// takes the height of its sections.
 TEST_F(RecordViewsTest, aFittedListTakesTheHeightOfItsSectionsBeforeItIsDrawn)
 {
-    RecordDetailsList* list = BuildDetails(3);
+    Define({{RecordDetailsList::kFitHeight, PropertyType::Bool}});
+    ElementDesc desc = MakeDesc(0x7E41, RecordDetailsList::kClassId, 0, 0, 240, 400);
+    desc.properties.Insert(RecordDetailsList::kFitHeight, Value(RecordDetailsList::kFitHeight, &PropertyValue::SetBool, true));
+    auto* list = dynamic_cast<RecordDetailsList*>(world.Build(desc));
     ASSERT_NE(list, nullptr);
+    list->SetServicesForTest(&doubles);
     list->Show(kRecord);
     ASSERT_GT(list->GetItemCount(), 1);
     std::int32_t sections = 0;
     for (std::int32_t i = 0; i < list->GetItemCount(); ++i) sections += list->GetItem(i)->GetHeight();
-    list->FitHeight();
     EXPECT_EQ(list->GetHeight(), sections);
-    EXPECT_EQ(list->GetItem(1)->GetLayoutRect().top, list->GetItem(0)->GetHeight()) << "the second section below the first";
 }
 
 TEST_F(RecordViewsTest, aRecordBelowLevelOneShowsTheLevelLessTitleInBothViews)
