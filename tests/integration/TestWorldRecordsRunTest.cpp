@@ -193,7 +193,7 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
 
 // The panel's record rewards list shows the trial's standing rewards as the world is entered: the
 // reward list's two choice sections are reputation labels, the gain's (its state's lavender)
-// above the loss's (rust), each naming the faction in light text.
+// above the loss's (blue), each naming the faction in light text.
 TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAboveItsLossNamingTheFaction)
 {
     using R = testworld::RecordRewardsPlace;

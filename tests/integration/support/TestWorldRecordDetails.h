@@ -55,7 +55,7 @@ struct RecordRewardsPlace {
     static constexpr std::int32_t kGain = 25, kLoss = 10;
     static constexpr char16_t kFaction[] = u"Embers";
     static constexpr std::uint32_t kGainColour = 0xFF8060E0; // an opaque lavender
-    static constexpr std::uint32_t kLossColour = 0xFFC05020; // an opaque rust
+    static constexpr std::uint32_t kLossColour = 0xFF3050C0; // an opaque blue
     // The layout tables the record details list and the reward list make their sections from.
     static constexpr std::uint32_t kSectionsLayoutKey = 0x10000054, kSectionsLayout = 0x22000345;
     static constexpr std::uint32_t kRewardSectionsLayoutKey = 0x100000D0, kRewardSectionsLayout = 0x22000346;

@@ -399,7 +399,7 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     if (list != nullptr) list->ClearItems();
     std::size_t listed = 0;
     for (const StringInfo& name : services.RewardNames(facts.detail)) {
-        UIElement* item = list != nullptr ? list->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+        UIElement* item = list != nullptr ? list->CreateItemFromTemplate(kRewardTemplate, nullptr) : nullptr;
         if (item == nullptr) continue;
         ShowLocatedText(item, name);
         ++listed;
