@@ -10,6 +10,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldVitals.h"
@@ -76,6 +77,7 @@ std::vector<HudRectangle> HudRectangles()
         Place<ActionKeyPlace>("action key label"),
         Place<RecordListPlace>("record list panel"),
         Place<BagBarPlace>("bag bar"),
+        Place<PinnedFramesPlace>("pinned frames"),
     };
 }
 

@@ -1,7 +1,8 @@
 // The alert trays' cue and the records' rewards, played as a person plays them: a new alert's
 // button asks the game UI's element effects for the alert flash as it shows, and the count button
 // asks again when an alert starts waiting in the social windows' tray; the trial's reward list
-// shows its standing gain and loss. Each case checks the client's log and the pixels by
+// shows its standing gain and loss; the pinned frames come back from the player's saved pins and
+// the entity panel's pin button toggles them. Each case checks the client's log and the pixels by
 // structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -222,5 +224,60 @@ TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAbo
     EXPECT_LT(swapped, line / 10) << "the loss came first";
     EXPECT_GE(gainText, 20) << "the gain's label names no faction";
     EXPECT_GE(lossText, 20) << "the loss's label names no faction";
+    EndCleanly();
+}
+
+// The player's saved pin of an earlier session comes back when the game asks for the pins again
+// ("/entity" raises the restore notice): a frame of the entity slot, in its colour, labelled with
+// its slot. The entity panel's pin button then unpins it, and a second press pins it again.
+TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButtonShouldToggleIt)
+{
+    using P = testworld::PinnedFramesPlace;
+    using B = testworld::PinButtonPlace;
+    using E = testworld::EntityPanelPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int frameArea = P::kWidth * P::kFrameHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
+    };
+    const int before = frame(Shot("pins-before"));
+    EXPECT_LT(before, frameArea / 10) << "a frame shows before the pins are restored";
+
+    const std::string pinned = "PinnedFrameList: a frame of kind 2 pinned (1 pinned)";
+    const std::string unpinned = "PinnedFrameList: a frame unpinned (0 pinned)";
+    ASSERT_NO_FATAL_FAILURE(Say("/entity"));
+    ASSERT_TRUE(WaitForLog(pinned)) << Everything();
+    // The frame's strip and its label are drawn once the frame has been laid out.
+    testsupport::Picture restoredShot;
+    int restored = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(300ms);
+        restoredShot = Shot("pins-restored");
+        restored = frame(restoredShot);
+        if (restored >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    const int label = RecordsNearWhite(restoredShot, P::kX, P::kY, P::kWidth, P::kFrameHeight);
+    EXPECT_GE(restored, frameArea / 2) << "the restored pin's frame does not show";
+    EXPECT_GE(label, 20) << "the frame's slot label is not drawn";
+
+    const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+    ASSERT_TRUE(WaitForLog(unpinned)) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const int gone = frame(Shot("pins-unpinned"));
+    EXPECT_LT(gone, frameArea / 10) << "the unpinned frame still shows";
+
+    const std::size_t pins = Occurrences(pinned);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+    ASSERT_TRUE(WaitForAnother(pinned, pins)) << Everything();
+    int again = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(300ms);
+        again = frame(Shot("pins-again"));
+        if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
+                restored, label, gone, again);
+    EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
     EndCleanly();
 }

@@ -50,6 +50,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
@@ -900,6 +901,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             frame.actions.push_back(image);
             entityPanel.AddChild(frame);
         }
+        // Last, so it lies above the frames.
+        entityPanel.AddChild(PinButton());
         element.AddChild(entityPanel);
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kEntityFramePicture, E::kEntityColour, 32, dataVersion));
         layout.surfaceFiles.push_back(
@@ -1489,7 +1492,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout}});
+                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+                                                            {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout}});
 }
 
 } // namespace testworld

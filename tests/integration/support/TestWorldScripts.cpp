@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -195,7 +196,7 @@ constexpr std::int32_t kRecordStartedKind = 0x10000000;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
-constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24;
+constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24, kEntitySlotsReadyFunction = 0x85;
 constexpr std::uint32_t kEntityKindNotice = 0x08660001;
 // The region notice (the instance map id, then the instance's record), which the map window
 // hears: the player enters the world in the test world's instance.
@@ -1415,6 +1416,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
     as.Bind(noEntity);
     as.PushInt64(0).Op(18);
+    // (): the player's entity slots are known; true.
+    const std::uint32_t entitySlotsReady = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
@@ -1745,7 +1749,12 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
     }
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
-    package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    {
+        std::vector<std::int16_t> exports(kEntitySlotsReadyFunction + 1, -1);
+        exports[kEntityOfKindFunction] = 0;
+        exports[kEntitySlotsReadyFunction] = 1;
+        as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {}, {entityOfKind, entitySlotsReady}, exports});
+    }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
@@ -2074,6 +2083,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
             properties.Set(PlayerItemCollection());
             properties.SetUInt(collections::CollectionPanel::kActiveEntry, ItemCollectionData::kActiveEntry);
+            AddSavedPins(properties);
         }
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);

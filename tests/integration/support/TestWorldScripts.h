@@ -17,7 +17,8 @@
 //   the alert tray's: every alert may be shown (0x0BEA0001);
 //   the shortcut set's (0x01790003): every set holds kShortcutSetSize records, the first a skill
 //        shortcut (type kShortcutSetFirstType) of the test world's action, the others empty;
-//   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024);
+//   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
+//        and the player's entity slots are known (0x084A0085);
 //   the records package's (0x011F0006): the player's records are the tracked record;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so

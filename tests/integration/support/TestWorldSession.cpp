@@ -98,6 +98,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
@@ -960,6 +961,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldRollBarter(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
+    AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);

@@ -124,6 +124,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000066, 0x04408CC4, {u"Leave"}, {}},
         {0x10000066, 0x008C5B9E, {u"Leave and pass the lead"}, {}},
         {0x10000066, 0x088FD3CC, {u"", u""}, {V("LEVEL")}},
+        // An entity slot frame's label: the slot's number from one.
+        {0x10000074, 0x0DBF22E4, {u"Slot ", u""}, {0x053A16A2}},
         // The storage window's item menu and its question before destroying an item.
         {0x1000006E, 0x0CE25705, {u"Stored item"}, {}},
         {0x1000006E, 0x0A3A0BB7, {u"Withdraw"}, {}},
