@@ -2,7 +2,8 @@
 // button asks the game UI's element effects for the alert flash as it shows, and the count button
 // asks again when an alert starts waiting in the social windows' tray; the trial's reward list
 // shows its standing gain and loss; the pinned frames come back from the player's saved pins and
-// the entity panel's pin button toggles them. Each case checks the client's log and the pixels by
+// the entity panel's pin button toggles them; the developer window's world event list sorts its
+// rows by their text. Each case checks the client's log and the pixels by
 // structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPinnedFrames.h"
@@ -194,8 +197,8 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
 }
 
 // The panel's record rewards list shows the trial's standing rewards as the world is entered: the
-// reward list's two choice sections are reputation labels, the gain's (its state's lavender)
-// above the loss's (blue), each naming the faction in light text.
+// reward list's two choice sections are reputation labels, the gain's (its state's pale pink)
+// above the loss's (grey teal), each naming the faction in light text.
 TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAboveItsLossNamingTheFaction)
 {
     using R = testworld::RecordRewardsPlace;
@@ -279,5 +282,39 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
                 restored, label, gone, again);
     EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
+    EndCleanly();
+}
+
+// F12 opens the developer window with its world event panel; "/worldevents" sends the world's
+// events in the order 3, 1 (also inactive), then the extra 2, and the panel lists a row for each
+// sorted by its text: the inactive one first (its text, "0x45000001 (Inactive)", is in the log).
+TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTheirText)
+{
+    using W = testworld::WorldEventPanelPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/worldevents"));
+    ASSERT_TRUE(WaitForLog("WorldEventPanel: 3 world events (2 listed, 1 inactive, 1 extra), 3 shown")) << Everything();
+    const std::string log = Log();
+    const std::size_t listed = log.find("WorldEventPanel: 3 world events");
+    std::printf("%s\n", log.substr(listed, log.find('\n', listed) - listed).c_str());
+    EXPECT_NE(log.find("3 shown, the first \"0x45000001 (Inactive)\""), std::string::npos)
+        << "the inactive event is not the first row";
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("world-events");
+    const testworld::HudRect panel =
+        testworld::HudRectOnScreen({W::kX, W::kY, W::kWidth, W::kHeight}, shot.width, shot.height);
+    int strips[W::kRows], texts[W::kRows];
+    for (int row = 0; row < W::kRows; ++row) {
+        const int top = panel.y + W::kFilterHeight + row * W::kRowHeight;
+        strips[row] = RecordsPixelsNear(shot, panel.x, top, W::kWidth, W::kRowHeight, W::kRowColour);
+        texts[row] = RecordsNearWhite(shot, panel.x, top, W::kWidth, W::kRowHeight);
+        std::printf("World event row %d: %d strip pixels, %d light\n", row, strips[row], texts[row]);
+    }
+    for (int row = 0; row < W::kRows; ++row) {
+        EXPECT_GE(strips[row], W::kWidth * W::kRowHeight / 3) << "row " << row << " is not drawn";
+        EXPECT_GE(texts[row], 20) << "row " << row << " shows no text";
+    }
     EndCleanly();
 }

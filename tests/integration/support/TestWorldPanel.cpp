@@ -1493,7 +1493,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
                                                             {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
-                                                            {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout}});
+                                                            {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
+                                                            {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout}});
 }
 
 } // namespace testworld

@@ -23,18 +23,7 @@ constexpr DID kFramePicture = 0x410029A0, kPinButtonPicture = 0x410029A1;
 constexpr PropertyID kLayoutEntry = 0x7F1029B1, kEntryElement = 0x1000299C, kEntryLayout = 0x100029A1;
 // Every pin the entity panel asks for is of this kind.
 constexpr std::uint32_t kEntityPinKind = 2;
-constexpr std::uint32_t kEntitySlotClass = 0x10000157, kTextType = 16;
-
-void AddLayoutFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, DID id, std::uint32_t dataVersion)
-{
-    datfiletest::BuildFile file;
-    file.id = id;
-    file.version = dataVersion;
-    file.bytes = dbtest::WriteObject(*desc, dataVersion);
-    desc->Release();
-    EXPECT_FALSE(file.bytes.empty());
-    layout.localFiles.push_back(std::move(file));
-}
+constexpr std::uint32_t kEntitySlotClass = 0x10000157, kLabelTextType = 16;
 
 PropertyValue LayoutTable()
 {
@@ -75,7 +64,7 @@ void AddTestWorldPinnedFrames(clcachetest::ClientSetLayout& layout, std::uint32_
     list.properties.Insert(PinnedFrameServices::kLayoutTable, LayoutTable());
     list.AddChild(Element(P::kList, 7, 0, 0, P::kWidth, P::kHeight));
     root->AddElement(list);
-    AddLayoutFile(layout, root, P::kLayout, dataVersion);
+    AddLayoutDescFile(layout, root, dataVersion);
 
     // A frame: a strip of its colour with its slot label over it.
     auto* frames = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -84,9 +73,9 @@ void AddTestWorldPinnedFrames(clcachetest::ClientSetLayout& layout, std::uint32_
     auto* image = new SetImageAction();
     image->image = kFramePicture;
     frame.actions.push_back(image);
-    frame.AddChild(Element(EntitySlotElement::kSlotLabel, kTextType, 4, 0, P::kWidth - 4, P::kFrameHeight));
+    frame.AddChild(Element(EntitySlotElement::kSlotLabel, kLabelTextType, 4, 0, P::kWidth - 4, P::kFrameHeight));
     frames->AddElement(frame);
-    AddLayoutFile(layout, frames, P::kFrameLayout, dataVersion);
+    AddLayoutDescFile(layout, frames, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kFramePicture, P::kFrameColour, 32, dataVersion));
     layout.surfaceFiles.push_back(

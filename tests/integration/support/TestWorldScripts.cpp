@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
@@ -421,6 +422,10 @@ constexpr std::uint32_t kRewardItemNameString = kQueueAlertNames + 1;
 // function (0x011F00C1) fills a record's reward description.
 constexpr std::uint32_t kReputationFactionString = kRewardItemNameString + 1;
 constexpr std::uint32_t kRecordRewardsFunction = 0xC1;
+// The world events command's name follows the faction; the native of the world event list notice
+// (0x10000232: the listed, inactive and extra events, three word arrays).
+constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
+constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -916,6 +921,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kQueueAlertCommand);
     as.AddString(RecordDetailsPlace::kRewardItemName);
     as.AddString(RecordRewardsPlace::kFaction);
+    as.AddString(kWorldEventsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -953,6 +959,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordNames, kRecordFunction);
     RegisterCommand(as, kAreaNames, kAreaFunction);
     RegisterCommand(as, kQueueAlertNames, kQueueAlertFunction);
+    RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1001,6 +1008,22 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kCountedAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "worldevents" (self, the text, the words) sends the world event list: locals 0 to 2 the
+    // listed, inactive and extra events.
+    const std::uint32_t worldEvents = as.Here();
+    {
+        using W = WorldEventPanelPlace;
+        as.Enter(3, 3);
+        const std::vector<std::vector<std::uint32_t>> lists = {
+            {std::begin(W::kEvents), std::end(W::kEvents)}, {W::kInactiveEvent}, {W::kExtraEvent}};
+        for (std::int16_t list = 0; list < 3; ++list) {
+            as.Op(14).Word(17).OpS(72, list);
+            for (std::uint32_t event : lists[static_cast<std::size_t>(list)])
+                as.PushInt(static_cast<std::int32_t>(event)).OpS(67, list).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        }
+        as.OpS(67, 2).OpS(67, 1).OpS(67, 0).CallNative(kWorldEventListNotice, kThreeArguments).Op(10);
+        as.Op(19);
+    }
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1640,9 +1663,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert},
+                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, worldEvents},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, 29, 30}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

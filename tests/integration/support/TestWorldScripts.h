@@ -229,6 +229,10 @@ inline constexpr std::uint32_t kTestWorldArea = 0x78000E1A;
 // shows how many wait there.
 inline constexpr std::uint32_t kQueueAlertFunction = (std::uint32_t{224} << 16) | 40;
 inline constexpr char16_t kQueueAlertCommand[] = u"queue";
+// "worldevents" sends the world event list (notice 0x10000232) that the developer window's world
+// event panel (F12) lists: WorldEventPanelPlace's events.
+inline constexpr std::uint32_t kWorldEventsFunction = (std::uint32_t{224} << 16) | 41;
+inline constexpr char16_t kWorldEventsCommand[] = u"worldevents";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
