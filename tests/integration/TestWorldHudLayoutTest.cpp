@@ -10,6 +10,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -80,6 +81,7 @@ std::vector<HudRectangle> HudRectangles()
         Place<BagBarPlace>("bag bar"),
         Place<PinnedFramesPlace>("pinned frames"),
         Place<RecordRewardsPlace>("record rewards list"),
+        Place<LocatedEntriesPlace>("located entry list"),
     };
 }
 

@@ -3,7 +3,7 @@
 // asks again when an alert starts waiting in the social windows' tray; the trial's reward list
 // shows its standing gain and loss; the pinned frames come back from the player's saved pins and
 // the entity panel's pin button toggles them; the developer window's world event list sorts its
-// rows by their text. Each case checks the client's log and the pixels by
+// rows by their text; the located entry list counts its entries and shows a pressed one. Each case checks the client's log and the pixels by
 // structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -316,5 +317,44 @@ TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTh
         EXPECT_GE(strips[row], W::kWidth * W::kRowHeight / 3) << "row " << row << " is not drawn";
         EXPECT_GE(texts[row], 20) << "row " << row << " shows no text";
     }
+    EndCleanly();
+}
+
+// The first screen's located entry list fills as the world is entered: its two entries by name,
+// the count ("0 of 2 found"), the caption asking for a choice and the status; a press on the
+// second entry shows its name as the caption and that it is not found yet.
+TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShowAPressedOne)
+{
+    using L = testworld::LocatedEntriesPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: 2 entries, 0 found")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const auto rowText = [](const testsupport::Picture& shot, int row) {
+        return RecordsNearWhite(shot, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight);
+    };
+    const testsupport::Picture listed = Shot("located-entries");
+    for (int row = 0; row < 2; ++row) {
+        const int strip = RecordsPixelsNear(listed, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight, L::kOpenColour);
+        std::printf("Located entry %d: %d strip pixels, %d light\n", row, strip, rowText(listed, row));
+        EXPECT_GE(strip, L::kWidth * L::kRowHeight / 3) << "entry " << row << " is not drawn as not found";
+        EXPECT_GE(rowText(listed, row), 20) << "entry " << row << " shows no name";
+    }
+    const int count = rowText(listed, L::kCountRow), caption = rowText(listed, L::kCaptionRow),
+              status = rowText(listed, L::kStatusRow);
+    EXPECT_GE(count, 20) << "the count shows no text";
+    EXPECT_GE(caption, 20) << "the caption shows no text";
+    EXPECT_GE(status, 20) << "the status shows no text";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2,
+                                           L::kY + L::kRowHeight + L::kRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: entry 0x7A003E02 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture pressed = Shot("located-pressed");
+    const int pressedCaption = rowText(pressed, L::kCaptionRow), pressedStatus = rowText(pressed, L::kStatusRow);
+    std::printf("Located entries: count %d light; caption %d then %d; status %d then %d\n", count, caption,
+                pressedCaption, status, pressedStatus);
+    EXPECT_GE(pressedCaption, 20) << "the pressed entry's caption shows no text";
+    EXPECT_NE(pressedCaption, caption) << "the caption did not change to the pressed entry's name";
+    EXPECT_NE(pressedStatus, status) << "the status did not change to the pressed entry's";
     EndCleanly();
 }

@@ -50,6 +50,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
@@ -798,6 +799,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         rewards.properties.SetBool(RecordDetailsList::kShowSecondText, false);
         rewards.properties.SetUInt(RecordViewIds::kRecord, RecordDetailsPlace::kRecord);
         element.AddChild(rewards);
+    }
+    {
+        ElementDesc located = LocatedEntriesElement(layout);
+        located.x -= GamePanelPlace::kX;
+        located.y -= GamePanelPlace::kY;
+        element.AddChild(located);
     }
     // The record log lists the trial under the details view once the player's record notices
     // name it.

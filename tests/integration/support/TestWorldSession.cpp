@@ -98,6 +98,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldMail.h"
@@ -962,6 +963,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
+    AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);

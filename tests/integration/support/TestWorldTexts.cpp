@@ -154,6 +154,12 @@ std::vector<TestWorldText> MakeTexts()
         // The command collection's count of owned entries.
         {0x100000B5, 0x090F6C5C, {u"", u" of ", u""}, {0x48A2, 0x59485C}},
         {0x100000B5, 0x0CAC3204, {u"Commands"}, {}},
+        // The located entry list's count, its status texts and its caption before a choice.
+        {0x100000B5, 0x06CB322C, {u"", u" of ", u" found"}, {0x48A2, 0x59485C}},
+        {0x100000B5, 0x0B92AF0C, {u"No place chosen"}, {}},
+        {0x100000B5, 0x0AEE636C, {u"Not found yet"}, {}},
+        {0x100000B5, 0x0E6C1DAC, {u"Found"}, {}},
+        {0x1000003E, 0x06FA0F9C, {u"Choose a place"}, {}},
         // The slot strings' table (key 0x10000065): the offer window's count line, the trade
         // request, the barter cost and the compact duration.
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
