@@ -13,8 +13,9 @@ namespace testworld {
 
 struct LocatedEntriesPlace {
     static constexpr std::uint32_t kElement = 0x7F100430;
-    // In the left column, below the plug-in quick slot, away from where the world's objects walk.
-    static constexpr int kX = 16, kY = 410, kWidth = 150, kRowHeight = 18, kRows = 5, kHeight = kRows * kRowHeight;
+    // In the left column above the chat window, away from where the world's objects walk and the
+    // windows open.
+    static constexpr int kX = 16, kY = 570, kWidth = 150, kRowHeight = 18, kRows = 5, kHeight = kRows * kRowHeight;
     // The rows from the top: the two entries, the count, the caption and the status.
     static constexpr int kCountRow = 2, kCaptionRow = 3, kStatusRow = 4;
     static constexpr std::uint32_t kEntryButtons[2] = {0x7F100431, 0x7F100432};
