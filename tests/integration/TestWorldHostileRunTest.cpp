@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -41,6 +42,7 @@ constexpr bool kHostileRunSanitized = false;
 // load, leaving one second of frames in eleven.
 constexpr int kHostileRunSeconds = kHostileRunSanitized ? 24 : 11;
 constexpr auto kHostileRunLimit = std::chrono::milliseconds(180s);
+constexpr std::size_t kJudgedSeconds = 8;
 constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;
 constexpr double kHeadlessMedianFloor = kHostileRunSanitized ? 9.0 : 12.0;
 constexpr char kHostilePluginName[] = "Hostile";
@@ -105,6 +107,9 @@ protected:
         if (fromTheNextSecond && !rates.empty()) rates.erase(rates.begin());
         // The last second may be the one the client ends in.
         if (!rates.empty()) rates.pop_back();
+        // The seconds a short run gives: a longer sanitizer run reaches the test world's later
+        // scene work, which slows every client alike.
+        if (rates.size() > kJudgedSeconds) rates.resize(kJudgedSeconds);
         ASSERT_GE(rates.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
         EXPECT_GE(*std::min_element(rates.begin(), rates.end()), kHeadlessFloor)
             << "frame rates after \"" << after << "\": " << DescribeRates(rates);

@@ -1686,13 +1686,36 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     QueueTestWorldLauncherNotices(m_server);
+    // A loaded machine binds late, when the walker has already walked on, and may see the shot
+    // before the moved notice's pins: the timeline waits after the operate start until the bind's
+    // pins stand, before the shot until the moved pins stand, and before the reload until every
+    // pin is done, so each notice meets the walker where the server put it.
+    m_server.HoldForCue(kOperateStartAfter + std::chrono::milliseconds(1));
+    m_server.HoldForCue(LauncherNoticeTimes::kShot);
+    m_server.HoldForCue(LauncherNoticeTimes::kReload);
     m_server.Start();
     ASSERT_TRUE(StartClient());
+    const auto waitFor = [&](const auto& ready) {
+        const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+        while (!ready() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return ready();
+    };
+    const auto roundsSeen = [&](std::size_t count) {
+        return [this, count] { return AimRounds(testsupport::ReadWholeFile(LogPath())).size() >= count; };
+    };
     // Bind, moved, reload.
-    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
-    while (AimRounds(testsupport::ReadWholeFile(LogPath())).size() < 3 && std::chrono::steady_clock::now() < deadline &&
-           m_client.IsRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitFor(roundsSeen(1))) << "no pins for the bind" << Everything();
+    m_server.Cue();
+    ASSERT_TRUE(waitFor(roundsSeen(2))) << "no pins for the moved notice" << Everything();
+    m_server.Cue();
+    ASSERT_TRUE(waitFor([this] {
+        return testsupport::ReadWholeFile(LogPath()).find("ProjectileAimMarkers: retired marker " +
+                                                          std::to_string(LauncherAimValues::kProjectiles - 1) + " done") !=
+               std::string::npos;
+    })) << "the pins were not done" << Everything();
+    m_server.Cue();
+    waitFor(roundsSeen(3));
     const std::string log = testsupport::ReadWholeFile(LogPath());
     const std::vector<AimRound> rounds = AimRounds(log);
     ASSERT_GE(rounds.size(), 3u) << "rounds for the bind, the moved notice and the reload" << Everything();

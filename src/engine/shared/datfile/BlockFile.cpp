@@ -811,18 +811,34 @@ PDISKERR ExtentBlockFile::LoadRanges()
     ArchiveHeader& h = *m_header;
     if (h.freeHeadSize != 0 || h.freeHead != 0) {
         if (!IsValidBlock(h.freeHeadSize, h.freeHead) || h.freeHeadSize < 16) return PDISKERR_READ;
-        std::vector<std::uint8_t> list(h.freeHeadSize - kLinkSize);
-        PDISKERR code = m_file.Read(list.data(), static_cast<std::uint32_t>(list.size()), std::uint64_t{h.freeHead} + kLinkSize);
-        if (code != 0) return code;
+        // The list's block may be most of a new archive (the whole free space at its creation),
+        // and a damaged header may claim gigabytes: the entries are read a piece at a time, up
+        // to the one that ends the list.
+        constexpr std::uint32_t kListPiece = 64 * 1024;
+        const std::uint32_t listBytes = h.freeHeadSize - kLinkSize;
+        std::vector<std::uint8_t> list(std::min(listBytes, kListPiece));
         const std::uint32_t oldCount = h.freeCount;
         const std::uint32_t oldBytes = h.freeBytes;
-        h.freeCount = 0;
-        h.freeBytes = 0;
         const std::uint64_t listStart = h.freeHead;
         const std::uint64_t listEnd = listStart + h.freeHeadSize;
-        for (std::size_t at = 0; at + 8 <= list.size(); at += 8) {
-            const std::uint32_t size = Get32(&list[at]);
-            const std::uint32_t offset = Get32(&list[at + 4]);
+        h.freeCount = 0;
+        h.freeBytes = 0;
+        std::uint32_t pieceStart = 0, pieceLength = 0;
+        for (std::uint32_t at = 0; std::uint64_t{at} + 8 <= listBytes; at += 8) {
+            if (at + 8 > pieceStart + pieceLength) {
+                pieceStart = at;
+                pieceLength = std::min(listBytes - at, kListPiece);
+                const PDISKERR code = m_file.Read(list.data(), pieceLength, listStart + kLinkSize + at);
+                if (code != 0) {
+                    m_byOffset.clear();
+                    m_bySize.clear();
+                    h.freeCount = oldCount;
+                    h.freeBytes = oldBytes;
+                    return code;
+                }
+            }
+            const std::uint32_t size = Get32(&list[at - pieceStart]);
+            const std::uint32_t offset = Get32(&list[at - pieceStart + 4]);
             if (size == 0) break;
             const std::uint64_t end = std::uint64_t{offset} + size;
             bool bad = offset < kFirstBlockOffset || end > h.endOffset || (end > listStart && offset < listEnd);

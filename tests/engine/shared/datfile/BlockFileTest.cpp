@@ -1,6 +1,7 @@
 #include "engine/shared/datfile/BlockFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "RawArchive.h"
 #include "support/TempHome.h"
@@ -130,4 +131,51 @@ TEST_F(BlockFileTest, extentListsShouldCarryTheirTableInTheFirstExtent)
     EXPECT_EQ(rawdat::Get32(flushed, pointer.offset + pointer.size - 8), extents[1].size);
     EXPECT_EQ(rawdat::Get32(flushed, pointer.offset + pointer.size - 4), extents[1].offset);
     (void)image;
+}
+
+// A free list longer than one read piece (more than 8,192 ranges) comes back whole, and a header
+// that claims a free list far larger than the file is refused without reading it all.
+TEST_F(BlockFileTest, aLongFreeListShouldComeBackWholeAndAClaimedHugeOneShouldBeRefused)
+{
+    constexpr int kBlocks = 2 * 8400;
+    {
+        auto file = Create(112, 1024, 0);
+        const std::uint8_t byte = 5;
+        std::vector<BlockPointer> blocks(kBlocks);
+        for (BlockPointer& block : blocks) ASSERT_EQ(file->AllocateAndWrite(&byte, 1, block, 1), 0);
+        for (int i = 0; i < kBlocks; i += 2) ASSERT_EQ(file->Free(blocks[static_cast<std::size_t>(i)]), 0);
+        ASSERT_EQ(file->Close(), 0);
+    }
+    std::vector<BlockPointer> ranges;
+    std::uint64_t total = 0;
+    {
+        ArchiveHeader reopened;
+        std::unique_ptr<BlockFile> file;
+        ASSERT_EQ(OpenBlockFile(&reopened, path, path, 0, file), 0);
+        ASSERT_EQ(file->ListFree(ranges, total), 0);
+        EXPECT_GE(ranges.size(), static_cast<std::size_t>(kBlocks / 2)) << "ranges lost after the first read piece";
+        EXPECT_EQ(file->CheckFreeSpace(), 0);
+        ASSERT_EQ(file->Close(), 0);
+    }
+    // The same file with its free list's size raised to almost 4 GB: the list is read up to the
+    // entry that ends it or refused, never taken into memory whole.
+    rawdat::Bytes image = rawdat::ReadFileBytes(path);
+    ASSERT_GT(image.size(), kArchiveHeaderOffset + kArchiveHeaderSize);
+    ArchiveHeader loaded;
+    loaded.Load(image.data() + kArchiveHeaderOffset);
+    ASSERT_NE(loaded.freeHead, 0u);
+    loaded.endOffset = 0xFFFFFFF0u;
+    loaded.freeHeadSize = 0xFFFFFFF0u - loaded.freeHead;
+    loaded.Store(image.data() + kArchiveHeaderOffset);
+    rawdat::WriteFileBytes(path, image);
+    ArchiveHeader damaged;
+    std::unique_ptr<BlockFile> file;
+    if (OpenBlockFile(&damaged, path, path, 0, file) == 0) {
+        std::vector<BlockPointer> after;
+        file->ListFree(after, total); // refused or read to its end
+        file->Close();
+    }
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 1536L * 1024) << "the claimed free list was taken into memory whole (KiB at peak)";
 }
