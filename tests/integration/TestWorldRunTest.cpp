@@ -612,7 +612,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // pip counter under the record log list, and the bank repository panel under the rank tree;
     // the network status graph and the action key label at the panel's top are two more, and the
     // record list panel under the graph with its record list two more again; the record rewards
-    // list under the vitals is one more, and the located entry list in the left column another.
+    // list under the vitals is one more, and the located entry list under the pinned frames another.
     EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 44 registered game class elements: 44 built, "
                        "0 stand-ins"),
               std::string::npos)

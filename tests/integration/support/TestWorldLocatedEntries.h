@@ -13,14 +13,14 @@ namespace testworld {
 
 struct LocatedEntriesPlace {
     static constexpr std::uint32_t kElement = 0x7F100430;
-    // In the left column above the chat window, away from where the world's objects walk and the
-    // windows open.
-    static constexpr int kX = 16, kY = 570, kWidth = 150, kRowHeight = 18, kRows = 5, kHeight = kRows * kRowHeight;
+    // In the upper half (the landscape below is compared with a reference) under the pinned frames,
+    // right of where the walker walks and clear of the windows.
+    static constexpr int kX = 600, kY = 160, kWidth = 150, kRowHeight = 18, kRows = 5, kHeight = kRows * kRowHeight;
     // The rows from the top: the two entries, the count, the caption and the status.
     static constexpr int kCountRow = 2, kCaptionRow = 3, kStatusRow = 4;
     static constexpr std::uint32_t kEntryButtons[2] = {0x7F100431, 0x7F100432};
     static constexpr const char16_t* kEntryNames[2] = {u"Ember Cairn", u"Frost Cairn"};
-    static constexpr std::uint32_t kOpenColour = 0xFF608060; // an opaque grey green: an entry not found
+    static constexpr std::uint32_t kOpenColour = 0xFF707098; // an opaque slate (not the grass's green): an entry not found
     static constexpr std::uint32_t kTextColour = 0xFF505050; // the texts' dark grey strips
 };
 
