@@ -11,6 +11,9 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldLocatedEntries.h"
+#include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldVitals.h"
@@ -78,6 +81,9 @@ std::vector<HudRectangle> HudRectangles()
         Place<RecordListPlace>("record list panel"),
         Place<BagBarPlace>("bag bar"),
         Place<CountdownBarPlace>("countdown bar"),
+        Place<PinnedFramesPlace>("pinned frames"),
+        Place<RecordRewardsPlace>("record rewards list"),
+        Place<LocatedEntriesPlace>("located entry list"),
     };
 }
 

@@ -3,15 +3,44 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/developer/WorldEventPanel.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
 
 namespace testworld {
 
 namespace {
 
-constexpr std::uint32_t kPlainPanelType = 14;
+constexpr std::uint32_t kPlainPanelType = 14, kRowTextType = 16, kListType = 7;
+constexpr DID kWorldEventRowPicture = 0x410000D1;
+
+// The world event panel at its place in the window: the filter line over the list.
+ElementDesc WorldEventPanelElement(int parentX, int parentY)
+{
+    using W = WorldEventPanelPlace;
+    ElementDesc panel = Element(0x100010D1, W::kClass, W::kX - parentX, W::kY - parentY, W::kWidth, W::kHeight);
+    panel.AddChild(Element(WorldEventPanel::kFilterInput, kRowTextType, 0, 0, W::kWidth, W::kFilterHeight));
+    panel.AddChild(Element(WorldEventPanel::kList, kListType, 0, W::kFilterHeight, W::kWidth, W::kRows * W::kRowHeight));
+    return panel;
+}
+
+// A row: a strip of its colour with its text.
+void AddWorldEventRowLayout(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using W = WorldEventPanelPlace;
+    auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    rows->SetDID(W::kRowLayout);
+    ElementDesc row = Element(WorldEventPanel::kRow, kRowTextType, 0, 0, W::kWidth, W::kRowHeight);
+    auto* image = new SetImageAction();
+    image->image = kWorldEventRowPicture;
+    row.actions.push_back(image);
+    rows->AddElement(row);
+    AddLayoutDescFile(layout, rows, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kWorldEventRowPicture, W::kRowColour, 32, dataVersion));
+}
 
 } // namespace
 
@@ -21,17 +50,13 @@ void AddTestWorldDeveloperPanel(clcachetest::ClientSetLayout& layout, std::uint3
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kDeveloperPanelLayout);
     ElementDesc window = Element(F::kWindow, kPlainPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    window.AddChild(WorldEventPanelElement(F::kX, F::kY));
     window.AddChild(FrameRateElement(F::kX, F::kY));
     // Above the countdown at the bottom right, whatever the window's size.
     AnchorToNearestEdges(window);
     desc->AddElement(window);
-    datfiletest::BuildFile file;
-    file.id = kDeveloperPanelLayout;
-    file.version = dataVersion;
-    file.bytes = dbtest::WriteObject(*desc, dataVersion);
-    desc->Release();
-    EXPECT_FALSE(file.bytes.empty());
-    layout.localFiles.push_back(std::move(file));
+    AddLayoutDescFile(layout, desc, dataVersion);
+    AddWorldEventRowLayout(layout, dataVersion);
 }
 
 } // namespace testworld

@@ -473,6 +473,17 @@ ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int
     return desc;
 }
 
+void AddLayoutDescFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
+    file.id = desc->GetDID();
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+}
+
 void SetText(ElementDesc& desc, const char16_t* text)
 {
     StringInfo info;

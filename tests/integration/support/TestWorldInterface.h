@@ -131,6 +131,8 @@ inline constexpr const char16_t* kSecondChatTabName = u"Trade";
 ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height);
 void SetText(ElementDesc& desc, const char16_t* text);
+// Writes the layout as a local file of its own id, and releases it.
+void AddLayoutDescFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, std::uint32_t dataVersion);
 
 // Replaces the start-up data set's first screen layout and grammar by the test world's and
 // adds the font, its glyph page and the panel's picture. Call it with the test world's master

@@ -22,6 +22,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -56,6 +57,8 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldLocatedEntries.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
@@ -811,6 +814,25 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
     element.AddChild(details);
+    // The trial's rewards alone, in a record details list below the view.
+    {
+        using R = RecordRewardsPlace;
+        ElementDesc rewards = Sized(R::kElement, RecordDetailsList::kClassId, R::kWidth, R::kHeight);
+        rewards.x = R::kX - GamePanelPlace::kX;
+        rewards.y = R::kY - GamePanelPlace::kY;
+        for (PropertyID id : {RecordDetailsList::kShowHeader, RecordDetailsList::kShowSecondText})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+        rewards.properties.SetBool(RecordDetailsList::kShowHeader, false);
+        rewards.properties.SetBool(RecordDetailsList::kShowSecondText, false);
+        rewards.properties.SetUInt(RecordViewIds::kRecord, RecordDetailsPlace::kRecord);
+        element.AddChild(rewards);
+    }
+    {
+        ElementDesc located = LocatedEntriesElement(layout);
+        located.x -= GamePanelPlace::kX;
+        located.y -= GamePanelPlace::kY;
+        element.AddChild(located);
+    }
     // The record log lists the trial under the details view once the player's record notices
     // name it.
     ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
@@ -915,6 +937,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             frame.actions.push_back(image);
             entityPanel.AddChild(frame);
         }
+        // Last, so it lies above the frames.
+        entityPanel.AddChild(PinButton());
         element.AddChild(entityPanel);
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kEntityFramePicture, E::kEntityColour, 32, dataVersion));
         layout.surfaceFiles.push_back(
@@ -1506,6 +1530,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSelectionPanelLayoutKey, kSelectionPanelLayout},
                                                             {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
                                                             {kRecordEntriesLayoutKey, kRecordEntriesLayout},
+                                                            {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
+                                                            {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
                                                             {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
                                                             {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
                                                             {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
@@ -1513,7 +1539,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTargetItemLayoutKey, kTargetItemLayout},
                                                             {kEntityInfoLayoutKey, kEntityInfoLayout},
                                                             {kTallyLayoutKey, kTallyLayout},
-                                                            {kContainerLayoutKey, kContainerLayout}});
+                                                            {kContainerLayoutKey, kContainerLayout},
+                                                            {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
+                                                            {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout}});
 }
 
 } // namespace testworld

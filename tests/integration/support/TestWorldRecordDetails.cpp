@@ -8,7 +8,10 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/component/reward/RewardEntries.h"
+#include "game/client/ui/component/reward/RewardList.h"
+#include "game/client/ui/gameplay/messages/ReputationLabel.h"
 #include "game/client/ui/component/reward/RewardEntryElement.h"
 #include "game/client/ui/elements/panels/SummaryPanelRows.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -25,7 +28,8 @@ namespace {
 constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPicture = 0x41000341,
               kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343,
               kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345,
-              kRewardAlternativePicture = 0x41000348;
+              kRewardAlternativePicture = 0x41000348, kGainLabelPicture = 0x41000349,
+              kLossLabelPicture = 0x4100034A;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -47,6 +51,50 @@ ElementDesc RecordDetailsLine(UIElementID id, DID picture)
     image->image = picture;
     line.actions.push_back(image);
     return line;
+}
+
+void AddRecordDetailsLayoutFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, DID id, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
+    file.id = id;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+}
+
+// The rewards list's two layout tables: the record details list's reward list section (a reward
+// list over its inner list), and the reward list's choice section (a label strip with its text).
+void AddRecordRewardsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using R = RecordRewardsPlace;
+    auto* sections = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    sections->SetDID(R::kSectionsLayout);
+    ElementDesc rewards = Element(RecordDetailsList::kRewardListEntry, RewardList::kClassId, 0, 0, R::kWidth, R::kHeight);
+    rewards.AddChild(Element(RewardList::kList, 7, 0, 0, R::kWidth, R::kHeight));
+    sections->AddElement(rewards);
+    AddRecordDetailsLayoutFile(layout, sections, R::kSectionsLayout, dataVersion);
+
+    auto* choices = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    choices->SetDID(R::kRewardSectionsLayout);
+    // The strip takes the picture of its state, the gain's or the loss's; without a state it
+    // draws nothing.
+    ElementDesc label = Element(RewardList::kChoiceSection, 14, 0, 0, R::kWidth, R::kEntryHeight);
+    for (const auto& [state, picture] : {std::pair{reputationlabel::kGainState, kGainLabelPicture},
+                                         std::pair{reputationlabel::kLossState, kLossLabelPicture}}) {
+        StateDesc look;
+        look.stateId = state;
+        auto* image = new SetImageAction();
+        image->image = picture;
+        look.actions.push_back(image);
+        label.AddState(look);
+    }
+    label.AddChild(Element(reputationlabel::kText, kRecordDetailsTextType, 4, 0, R::kWidth - 4, R::kEntryHeight));
+    choices->AddElement(label);
+    AddRecordDetailsLayoutFile(layout, choices, R::kRewardSectionsLayout, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGainLabelPicture, R::kGainColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLossLabelPicture, R::kLossColour, 32, dataVersion));
 }
 
 } // namespace
@@ -160,6 +208,7 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     itemFile.version = dataVersion;
     itemFile.bytes = proptest::WriteDBProperties(P::kRewardItem, item);
     layout.gameLogicFiles.push_back(std::move(itemFile));
+    AddRecordRewardsLayouts(layout, dataVersion);
 }
 
 } // namespace testworld

@@ -55,6 +55,24 @@ struct RecordLogPlace {
     static constexpr std::uint32_t kEntryColour = 0xFF30A070; // an opaque green-teal
 };
 
+// The panel's record rewards list at the top, under the vitals' bars, away from the world's
+// middle where the ground is clicked and markers are looked for: a record details list of
+// the trial that shows its rewards alone. The record scripts (0x011F00C1) give the trial a gain
+// and a loss of standing with one faction, so the list's reward list holds its two choice
+// sections, each a reputation label naming the faction in the colour of its state (the gain
+// first).
+struct RecordRewardsPlace {
+    static constexpr std::uint32_t kElement = 0x7F100410;
+    static constexpr int kX = 437, kY = 72, kWidth = 180, kEntryHeight = 18, kHeight = 2 * kEntryHeight;
+    static constexpr std::int32_t kGain = 25, kLoss = 10;
+    static constexpr char16_t kFaction[] = u"Embers";
+    static constexpr std::uint32_t kGainColour = 0xFFE0A0B0; // an opaque pale pink
+    static constexpr std::uint32_t kLossColour = 0xFF40A0A0; // an opaque grey teal
+    // The layout tables the record details list and the reward list make their sections from.
+    static constexpr std::uint32_t kSectionsLayoutKey = 0x10000054, kSectionsLayout = 0x22000345;
+    static constexpr std::uint32_t kRewardSectionsLayoutKey = 0x100000D0, kRewardSectionsLayout = 0x22000346;
+};
+
 // The entry layout with its pictures and the record's data object.
 void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

@@ -7,6 +7,8 @@
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
@@ -211,7 +213,7 @@ constexpr std::int32_t kRecordStartedKind = 0x10000000;
 
 // The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
 // native that the player's entity of a kind changed.
-constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24;
+constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24, kEntitySlotsReadyFunction = 0x85;
 constexpr std::uint32_t kEntityKindNotice = 0x08660001;
 // The region notice (the instance map id, then the instance's record), which the map window
 // hears: the player enters the world in the test world's instance.
@@ -496,6 +498,15 @@ constexpr std::uint32_t kPlayerSeesSlotsFunction = 0x53;
 // opening notice (0x1000014D: the object, the container kind).
 constexpr std::uint32_t kChestNames = kSlotsNames + 1;
 constexpr std::uint32_t kContainerOpenNotice = 0x014B0001;
+// The faction the trial's standing rewards name follows it; the record package's rewards
+// function (0x011F00C1) fills a record's reward description.
+constexpr std::uint32_t kReputationFactionString = kChestNames + 1;
+// The world events command's name follows the faction; the native of the world event list notice
+// (0x10000232: the listed, inactive and extra events, three word arrays).
+constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
+constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
+constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
+                        kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -1005,6 +1016,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTallyCommand);
     as.AddString(kSlotsCommand);
     as.AddString(kChestCommand);
+    as.AddString(RecordRewardsPlace::kFaction);
+    as.AddString(kWorldEventsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1051,6 +1064,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kTallyNames, kTallyFunction);
     RegisterCommand(as, kSlotsNames, kSlotsFunction);
     RegisterCommand(as, kChestNames, kChestFunction);
+    RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1186,6 +1200,22 @@ std::vector<std::uint8_t> ProgramImage()
     // The tally's factor: each entry counts its value.
     const std::uint32_t tallyFactor = as.Here();
     as.Enter(0, 0).PushFloat(1.0f).Op(17);
+    // "worldevents" (self, the text, the words) sends the world event list: locals 0 to 2 the
+    // listed, inactive and extra events.
+    const std::uint32_t worldEvents = as.Here();
+    {
+        using W = WorldEventPanelPlace;
+        as.Enter(3, 3);
+        const std::vector<std::vector<std::uint32_t>> lists = {
+            {std::begin(W::kEvents), std::end(W::kEvents)}, {W::kInactiveEvent}, {W::kExtraEvent}};
+        for (std::int16_t list = 0; list < 3; ++list) {
+            as.Op(14).Word(17).OpS(72, list);
+            for (std::uint32_t event : lists[static_cast<std::size_t>(list)])
+                as.PushInt(static_cast<std::int32_t>(event)).OpS(67, list).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+        }
+        as.OpS(67, 2).OpS(67, 1).OpS(67, 0).CallNative(kWorldEventListNotice, kThreeArguments).Op(10);
+        as.Op(19);
+    }
     // (alert id): the social windows' tray counts the counted alert, and no other.
     const std::uint32_t alertCounted = as.Here();
     {
@@ -1346,14 +1376,27 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(1).Op(17);
     // (the record, the reward description's reference): every record's description gives the
     // further value, RecordDetailsPlace::kFurtherValue, and the second alternative value,
-    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed:
-    // the description, the value).
+    // RecordDetailsPlace::kAlternativeValue; the trial also gains standing with the faction and
+    // loses some with it too (a native's first argument is the last one pushed: the description,
+    // the value). Local 0: the faction's name.
     const std::uint32_t recordRewards = as.Here();
-    as.Enter(0, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
-    as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
-    as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
-    as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
-    as.Op(19);
+    {
+        as.Enter(1, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
+        as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+        as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
+        as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
+        const testsupport::ScriptAssembler::Label none = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, none, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        LiteralTextInto(as, kReputationFactionString, 0);
+        as.PushInt(RecordRewardsPlace::kGain).LoadReference(-3).CallNative(kSetRewardGain, kTwoArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardGainName, kTwoArguments);
+        as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
+        as.Bind(none);
+        as.Op(19);
+    }
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
@@ -1625,6 +1668,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (the candidate, the target): every hand-over is taken.
     const std::uint32_t handOverItem = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
+    // (): the player's entity slots are known; true.
+    const std::uint32_t entitySlotsReady = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
@@ -1863,9 +1909,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest},
+                  countdown, tally, slots, chest, worldEvents},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -1986,13 +2032,16 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
     {
-        std::vector<std::int16_t> exports(std::max(kHandOverItemFunction, kPlayerSeesSlotsFunction) + 1, -1);
+        std::vector<std::int16_t> exports(
+            std::max({kHandOverItemFunction, kPlayerSeesSlotsFunction, kEntitySlotsReadyFunction}) + 1, -1);
         exports[kEntityOfKindFunction] = 0;
         exports[kCandidatesFunction] = 1;
         exports[kHandOverItemFunction] = 2;
         exports[kPlayerSeesSlotsFunction] = 3;
+        exports[kEntitySlotsReadyFunction] = 4;
         as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
-                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots}, exports});
+                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady},
+                                     exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     {
@@ -2356,6 +2405,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
             properties.Set(PlayerItemCollection());
             properties.SetUInt(collections::CollectionPanel::kActiveEntry, ItemCollectionData::kActiveEntry);
+            AddSavedPins(properties);
         }
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);

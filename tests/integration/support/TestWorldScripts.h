@@ -18,7 +18,8 @@
 //   the alert tray's: every alert may be shown (0x0BEA0001);
 //   the shortcut set's (0x01790003): every set holds kShortcutSetSize records, the first a skill
 //        shortcut (type kShortcutSetFirstType) of the test world's action, the others empty;
-//   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024);
+//   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
+//        and the player's entity slots are known (0x084A0085);
 //   the records package's (0x011F0006): the player's records are the tracked record;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
@@ -287,6 +288,10 @@ inline constexpr char16_t kSlotsCommand[] = u"slots";
 // "Close", as it holds nothing.
 inline constexpr std::uint32_t kChestFunction = (std::uint32_t{224} << 16) | 48;
 inline constexpr char16_t kChestCommand[] = u"chest";
+// "worldevents" sends the world event list (notice 0x10000232) that the developer window's world
+// event panel (F12) lists: WorldEventPanelPlace's events.
+inline constexpr std::uint32_t kWorldEventsFunction = (std::uint32_t{224} << 16) | 49;
+inline constexpr char16_t kWorldEventsCommand[] = u"worldevents";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

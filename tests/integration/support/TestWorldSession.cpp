@@ -104,6 +104,8 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldLocatedEntries.h"
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
@@ -980,6 +982,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPlayerFlag(layout, kDataVersion);
+    AddTestWorldPinnedFrames(layout, kDataVersion);
+    AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);

@@ -33,7 +33,8 @@ struct StatWindowFrame {
     static constexpr std::uint32_t kLineColour = 0xFF308080;  // an opaque dark teal
     // The two stat lines' value cells show the player's properties kMight and kAgility (the
     // player's script data object gives them kMightValue and kAgilityValue) in the font.
-    static constexpr std::uint32_t kMight = 0x10000F65, kAgility = 0x10000F66;
+    // (Ids of the test world's own: 0x10000F66 is the located entries' detail object.)
+    static constexpr std::uint32_t kMight = 0x10000F65, kAgility = 0x7F100F66;
     static constexpr std::int32_t kMightValue = 12, kAgilityValue = 7;
     static constexpr int kValueX = 140, kValueWidth = 56;
 };

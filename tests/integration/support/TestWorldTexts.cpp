@@ -78,6 +78,11 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0C61A133, {u"Renown ", u""}, {0x0000539D}},
         // A record's second alternative reward value, in the record details.
         {0x1000003C, 0x0C5DD904, {u"Standing ", u""}, {0x00000590}},
+        // A reward list's standing labels: the faction gained or lost with, the amount in the tooltip.
+        {0x1000003C, 0x04528D0E, {u"Gain: ", u""}, {0x0A588E7E}},
+        {0x1000003C, 0x0C6FF55E, {u"Loss: ", u""}, {0x0A588E7E}},
+        {0x1000003C, 0x09E92310, {u"+", u" standing with ", u""}, {0x000056A0, 0x0A588E7E}},
+        {0x1000003C, 0x06B14B20, {u"-", u" standing with ", u""}, {0x000056A0, 0x0A588E7E}},
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
@@ -126,6 +131,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000066, 0x04408CC4, {u"Leave"}, {}},
         {0x10000066, 0x008C5B9E, {u"Leave and pass the lead"}, {}},
         {0x10000066, 0x088FD3CC, {u"", u""}, {V("LEVEL")}},
+        // An entity slot frame's label: the slot's number from one.
+        {0x10000074, 0x0DBF22E4, {u"Slot ", u""}, {0x053A16A2}},
         // The storage window's item menu and its question before destroying an item.
         {0x1000006E, 0x0CE25705, {u"Stored item"}, {}},
         {0x1000006E, 0x0A3A0BB7, {u"Withdraw"}, {}},
@@ -154,6 +161,12 @@ std::vector<TestWorldText> MakeTexts()
         // The command collection's count of owned entries.
         {0x100000B5, 0x090F6C5C, {u"", u" of ", u""}, {0x48A2, 0x59485C}},
         {0x100000B5, 0x0CAC3204, {u"Commands"}, {}},
+        // The located entry list's count, its status texts and its caption before a choice.
+        {0x100000B5, 0x06CB322C, {u"", u" of ", u" found"}, {0x48A2, 0x59485C}},
+        {0x100000B5, 0x0B92AF0C, {u"No place chosen"}, {}},
+        {0x100000B5, 0x0AEE636C, {u"Not found yet"}, {}},
+        {0x100000B5, 0x0E6C1DAC, {u"Found"}, {}},
+        {0x1000003E, 0x06FA0F9C, {u"Choose a place"}, {}},
         // The slot strings' table (key 0x10000065): the offer window's count line, the trade
         // request, the barter cost and the compact duration.
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},

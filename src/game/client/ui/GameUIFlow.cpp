@@ -18,6 +18,7 @@
 #include "game/client/ui/GameUIFlowServices.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/element/ElementEffectManager.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -55,6 +56,7 @@ GameUIFlow::GameUIFlow()
     if (Client* client = Client::Get()) client->AddCacheListener(m_application);
     UIElementManager* manager = GetUIElementManager();
     m_registeredClasses = RegisterGameUIFactories(manager);
+    ElementEffectManager::Create();
     RegisterGameUISharedTables();
     for (const GameUIScreenRow& row : kGameUIScreens)
         services.RegisterScreen(row.owner, row.screen);
@@ -97,6 +99,7 @@ GameUIFlow::~GameUIFlow()
     DetachAll();
     // The record catalogue lives as long as the game UI and leaves the notices with it.
     RecordCatalogue::Destroy();
+    ElementEffectManager::Destroy();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: torn down\n");
 }
 

@@ -14,6 +14,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
+#include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/element/ElementEffectManager.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -61,6 +64,46 @@ TEST(ProgramAlertServices, theBindingsScriptNumbersReachTheirGameScripts)
     EXPECT_FALSE(services.ScriptAmountText(12, text, keep));
     EXPECT_FALSE(keep) << "an amount the script cannot say makes the alert say nothing";
     EXPECT_EQ(recorder.calledId, 0x017A0006u);
+}
+
+// The new-alert cue starts the alert flash on the button's element and plays the keyed table's
+// new-alert sound, once per cue on one entry; without the game UI's effects nothing happens, no
+// sound either; the element's going takes its entry with it.
+TEST(ProgramAlertServices, theFlashStartsTheAlertEffectAndItsSoundOnlyWhileTheEffectsExist)
+{
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::RecordingSoundSink sounds;
+    constexpr DID kSound = 0x0A000078;
+    GetKeyedSoundTable().Set(ProgramAlertServices::kNewAlertSoundKey, kSound);
+    ProgramAlertServices services;
+    auto* element = new AlertButtonElement(nullptr, uitest::MakeDesc(0x7E02, 14, 0, 0, 40, 40));
+    AlertButton button(64, nullptr, PropertyCollection());
+    button.SetElement(element);
+
+    ElementEffectManager::Destroy();
+    services.Flash(button);
+    EXPECT_TRUE(sounds.requests.empty()) << "no effects, no sound";
+
+    ElementEffectManager* effects = ElementEffectManager::Create();
+    services.Flash(button);
+    services.Flash(button);
+    const ElementEffectEntry* entry = effects->FindEntry(element);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(effects->GetEntryCount(), 1u) << "the second cue reuses the entry";
+    EXPECT_EQ(entry->GetEffect(), ElementEffectManager::kAlertFlash);
+    EXPECT_EQ(entry->GetStartCount(), 2u);
+    ASSERT_EQ(sounds.requests.size(), 2u);
+    EXPECT_EQ(sounds.requests[0].sound, kSound);
+
+    AlertButton bare(65, nullptr, PropertyCollection());
+    services.Flash(bare);
+    EXPECT_EQ(effects->GetEntryCount(), 1u) << "a button without its element asks for nothing";
+
+    delete element;
+    EXPECT_EQ(effects->FindEntry(element), nullptr) << "the element's entry outlived it";
+    EXPECT_EQ(button.Element(), nullptr);
+    ElementEffectManager::Destroy();
+    GetKeyedSoundTable().Clear();
 }
 
 constexpr PropertyID kAlertAction = 0x10004F73, kAlertStates = 0x100042E5, kAlertState = 0x1000423C,

@@ -19,6 +19,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/shared/element/ElementEffectManager.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/text/GameUIText.h"
@@ -259,6 +261,18 @@ bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32
     for (PropertyID id : kButtonProperties)
         if (const PropertyValue* value = made->FindPropertyValue(id)) properties.Set(id, *value);
     return true;
+}
+
+void ProgramAlertServices::Flash(AlertButton& button)
+{
+    // Without the game UI's effects there is no cue at all, not even its sound.
+    ElementEffectManager* effects = ElementEffectManager::Get();
+    UIElement* element = button.Element();
+    if (effects == nullptr || element == nullptr) return;
+    ElementEffectEntry* entry = effects->FindEntry(element);
+    if (entry == nullptr) entry = effects->AddElement(element);
+    entry->StartEffect(ElementEffectManager::kAlertFlash);
+    PlayKeyedUISound(kNewAlertSoundKey);
 }
 
 void ProgramAlertServices::DestroyButtonElement(AlertButton& button)

@@ -45,6 +45,9 @@ public:
     bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& properties,
                              UIElement*& made) override;
     void DestroyButtonElement(AlertButton& button) override;
+    // The keyed sound table's new-alert sound.
+    static constexpr std::uint64_t kNewAlertSoundKey = 120;
+    void Flash(AlertButton& button) override;
     StringInfo AlertIdText(std::int32_t alertId) override;
     bool SetLabel(AlertButton& button, const StringInfo& text) override;
     // The image goes to the icon element 0x10003604 (draw mode 4), when the button has one.

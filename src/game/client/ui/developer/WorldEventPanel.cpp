@@ -1,8 +1,10 @@
 #include "game/client/ui/developer/WorldEventPanel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -99,6 +101,13 @@ void WorldEventPanel::Rebuild(const std::vector<std::uint32_t>& listed, const st
     for (std::uint32_t id : extra) AddRow(id, false);
     RestoreSelection();
     Filter();
+    std::string first;
+    if (m_list->GetItemCount() > 0)
+        if (UIElement_Text* label = devtext::AsText(m_list->GetItem(0)))
+            for (char16_t c : devtext::Wide(label->GetText())) first += c < 0x80 ? static_cast<char>(c) : '?';
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldEventPanel: %zu world events (%zu listed, %zu inactive, %zu extra), %d shown, the first \"%s\"\n",
+                     m_made.size(), listed.size(), inactive.size(), extra.size(), m_list->GetItemCount(), first.c_str());
 }
 
 void WorldEventPanel::AddRow(std::uint32_t id, bool inactive)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -294,6 +295,8 @@ void LocatedEntryListPanel::Populate()
         }
     }
     UpdateCount();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LocatedEntryListPanel: %zu entries, %u found\n", m_entries.size(),
+                     m_doneCount);
     if (m_selected != 0) {
         ShowEntryDetails(m_selected);
     } else {
@@ -351,6 +354,7 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     DataID entry;
     LocatedEntryFacts facts;
     if (!button->GetDataIDProperty(kButtonEntry, entry) || !services.OpenEntry(entry.did, facts)) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LocatedEntryListPanel: entry 0x%08X shown\n", facts.key);
     if (UIElement* map = Child(kMapButton)) map->SetVisible(true);
     StringInfo caption;
     button->GetStringInfoProperty(kCaptionText, caption);
@@ -399,7 +403,7 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     if (list != nullptr) list->ClearItems();
     std::size_t listed = 0;
     for (const StringInfo& name : services.RewardNames(facts.detail)) {
-        UIElement* item = list != nullptr ? list->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+        UIElement* item = list != nullptr ? list->CreateItemFromTemplate(kRewardTemplate, nullptr) : nullptr;
         if (item == nullptr) continue;
         ShowLocatedText(item, name);
         ++listed;

@@ -75,6 +75,8 @@ public:
                                  kPlaceB = 0x10003EF0, kPlaceMark = 0x10003F0D, kMapButton = 0x10003EF4,
                                  kActionButton = 0x10003EE2, kStatus = 0x10004081, kRewards = 0x10003F15,
                                  kRewardHeading = 0x10003F1A;
+    // The reward list's template of a reward's line.
+    static constexpr std::uint32_t kRewardTemplate = 0x10003F0F;
     static constexpr PropertyID kButtonEntry = 0x100063C6, kCaptionText = 1537, kChecked = 1066,
                                 kPlayerBusy = 0x10000C6E, kPlayerWatched = 0x100007AB;
     static constexpr StateID kDoneState = 11, kOpenState = 18;

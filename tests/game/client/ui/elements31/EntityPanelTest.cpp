@@ -559,4 +559,40 @@ TEST_F(EntityPanelTest, theSlotBarShowsTheEntitysSlotsFilledUpToItsCount)
     }
 }
 
+// A press on a button that asks for the kind's window tells the game (notice 0x10000303) with the
+// panel's kind and the enumerated mode the pinned frame list finds the frame's layout by.
+class OpenKindListener final : public ECM_Game19 {
+public:
+    OpenKindListener() { ECM_Game19::Subscribe(ECM_Game19::kId_10000303, this); }
+    ~OpenKindListener() override { DetachAll(); }
+    void RecvNotice_10000303(PropertyCollection* description) override
+    {
+        ++heard;
+        if (description != nullptr) {
+            description->GetInt(0x100029A7, kind);
+            description->GetEnum(0x1000299E, mode);
+        }
+    }
+    int heard = 0;
+    std::int32_t kind = 0;
+    std::uint32_t mode = 0;
+};
+
+TEST_F(EntityPanelTest, anOpenKindButtonTellsTheGameTheKindAndTheEnumeratedMode)
+{
+    Define({{0x100029A7, PropertyType::Int}, {0x1000299E, PropertyType::Enum}});
+    EntityPanel* panel = Build(3);
+    ASSERT_NE(panel, nullptr);
+    OpenKindListener listener;
+    UIElement* button = world.Build(MakeDesc(0x10003EFE, 9, 0, 0, 10, 10));
+    ASSERT_NE(button, nullptr);
+    UIMessage click;
+    click.type = uimsg::kSelect;
+    click.target = button;
+    panel->HandleMessage(click);
+    ASSERT_EQ(listener.heard, 1);
+    EXPECT_EQ(listener.kind, 3);
+    EXPECT_EQ(listener.mode, 2u) << "the mode is not an enumeration the pinned frames can read";
+}
+
 } // namespace elements31_test

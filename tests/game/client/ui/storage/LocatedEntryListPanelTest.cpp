@@ -10,6 +10,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "support/gameui/GameUITestKit.h"
@@ -44,7 +45,9 @@ public:
     void ShowOnMap(const RefWString&) override { ++maps; }
     void PlaceAction(const RefWString&, bool) override { ++actions; }
     WorldEntity* LocalPlayer() override { return player; }
+    std::vector<StringInfo> RewardNames(DID) override { return rewards; }
     std::vector<DID> done{kKeyA};
+    std::vector<StringInfo> rewards;
     bool busy = false;
     int maps = 0, actions = 0;
     WorldEntity* player = nullptr;
@@ -75,6 +78,7 @@ struct LocatedFixture {
             desc.AddChild(uitest::MakeDesc(id, 16, 0, 130, 100, 12));
         for (UIElementID id : {P::kPlaceMark, P::kMapButton, P::kActionButton, P::kRewardHeading})
             desc.AddChild(uitest::MakeDesc(id, 9, 0, 150, 20, 12));
+        desc.AddChild(RewardListDesc());
         UIElement* built = ui.World().Build(desc);
         panel = built != nullptr ? dynamic_cast<LocatedEntryListPanel*>(built) : nullptr;
         if (panel == nullptr) return;
@@ -85,6 +89,36 @@ struct LocatedFixture {
         panel->FindDescendant(kButtonB)->SetStringInfoProperty(P::kCaptionText, caption);
     }
     ~LocatedFixture() { SetLocatedEntryServices(previous); }
+    // The reward list with two line templates: another first, then the reward line's (a text).
+    ElementDesc RewardListDesc()
+    {
+        const std::pair<PropertyID, PropertyType> definitions[] = {{listprop::kTemplates, PropertyType::Array},
+                                                                   {listprop::kTemplateLayout, PropertyType::UInt32},
+                                                                   {listprop::kTemplateId, PropertyType::Enum},
+                                                                   {kTemplateEntry, PropertyType::Struct}};
+        for (const auto& [id, type] : definitions)
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        layouts.Add(kOtherLineLayout)->AddElement(uitest::MakeDesc(kOtherLine, 14, 0, 0, 100, 12));
+        layouts.Add(kRewardLineLayout)->AddElement(uitest::MakeDesc(P::kRewardTemplate, 16, 0, 0, 100, 12));
+        ElementDesc list = uitest::MakeDesc(P::kRewards, 7, 0, 170, 200, 30);
+        PropertyValue templates(listprop::kTemplates);
+        for (const auto& [layoutId, element] : {std::pair{kOtherLineLayout, kOtherLine},
+                                                std::pair{kRewardLineLayout, UIElementID{P::kRewardTemplate}}}) {
+            PropertyValue entry(kTemplateEntry), layout(listprop::kTemplateLayout), id(listprop::kTemplateId);
+            layout.SetUInt(layoutId);
+            id.SetEnum(element);
+            entry.MakePayloadUnique()->SetMember(listprop::kTemplateLayout, layout);
+            entry.MakePayloadUnique()->SetMember(listprop::kTemplateId, id);
+            templates.Append(entry);
+        }
+        list.properties.Insert(listprop::kTemplates, templates);
+        return list;
+    }
+    static constexpr PropertyID kTemplateEntry = 0x7F1004A0;
+    static constexpr DID kOtherLineLayout = 0x21D00001, kRewardLineLayout = 0x21D00002;
+    static constexpr UIElementID kOtherLine = 0x7D600;
+    uitest::LayoutTable layouts;
     // Shown again now that the buttons name their entries.
     void Show()
     {
@@ -292,6 +326,32 @@ public:
     void RecvNotice_100004F9() override { ++heard; }
     int heard = 0;
 };
+
+// The details list each reward's name on a line made from the list's reward line template, not
+// from whichever template comes first, and show their heading only then.
+TEST(LocatedEntryListPanel, theDetailsListTheRewardsOnTheirOwnTemplatesLines)
+{
+    LocatedFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.Show();
+    f.panel->ShowEntryDetails(kButtonA);
+    auto* list = dynamic_cast<UIElement_ListBox*>(f.panel->FindDescendant(P::kRewards));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_FALSE(f.panel->FindDescendant(P::kRewardHeading)->IsVisible()) << "no rewards, no heading";
+
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Ember Shard"), false);
+    f.services.rewards = {name};
+    f.panel->ShowEntryDetails(kButtonB);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    UIElement* line = list->GetItem(0);
+    EXPECT_EQ(line->GetElementID(), P::kRewardTemplate) << "the line of the reward template";
+    auto* text = dynamic_cast<UIElement_Text*>(line->IsA(UIElement_Text::kClassNumber));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text->GetText().GetView()), u"Ember Shard");
+    EXPECT_TRUE(f.panel->FindDescendant(P::kRewardHeading)->IsVisible());
+}
 
 TEST(LocatedEntryListPanel, showingAnEntrysDetailsTellsTheGameOnce)
 {

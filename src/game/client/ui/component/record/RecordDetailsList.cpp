@@ -1,5 +1,6 @@
 #include "game/client/ui/component/record/RecordDetailsList.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -143,6 +144,8 @@ void RecordDetailsList::Show(DID record)
     }
     if (Setting(kShowRewards, true)) AddRewards(record);
     if (Setting(kFitHeight, false)) FitHeight();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordDetailsList: record 0x%08X shown in %u sections\n", record,
+                     GetItemCount());
     if (record != m_lastRecord) {
         if (GetItemCount() > 0) ScrollToItem(0);
         m_lastRecord = record;
@@ -274,6 +277,7 @@ void RecordDetailsList::AddRewards(DID record)
 
 void RecordDetailsList::FitHeight()
 {
-    UpdateLayout();
+    // The sections take their places as the list draws; fitting comes before that.
+    Layout();
     SetSize(GetContentWidth(), GetContentHeight());
 }

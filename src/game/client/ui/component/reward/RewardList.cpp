@@ -83,7 +83,8 @@ void RewardList::Fill(DID record, const PropertyCollection* properties, std::int
     const bool c = AddGrantSection(record, item);
     m_hasEntries = c;
     if (a || b || c) Append(Services().CreateSection(kSections, kSeparator));
-    m_list->UpdateLayout();
+    // A list made off the screen has laid out nothing yet: its extent is that of its sections.
+    m_list->Layout();
     m_list->SetSize(m_width, m_list->GetContentHeight());
     SetSize(m_width, m_list->GetContentHeight());
 }

@@ -51,7 +51,8 @@ void TextList::Fill(DID record, std::uint64_t index, std::int32_t width, bool ow
         if (Services().Description(record, description)) AddLine(description, width);
         AddItemLines(record, width);
     }
-    m_list->UpdateLayout();
+    // A list made off the screen has laid out nothing yet: its extent is that of its lines.
+    m_list->Layout();
     m_list->SetSize(width, m_list->GetContentHeight());
     SetSize(width, m_list->GetContentHeight());
 }

@@ -74,7 +74,9 @@ void SendOpenKindNotice(std::int32_t kind)
 {
     PropertyCollection values;
     values.SetInt(kOpenKindKind, kind);
-    values.SetInt(kOpenKindMode, 2);
+    // The mode is an enumeration: as an int the value was refused, and the pinned frame list,
+    // which finds a frame's layout by it, added nothing.
+    values.SetEnum(kOpenKindMode, 2);
     ECM_Game19::SendNotice_10000303(&values);
 }
 

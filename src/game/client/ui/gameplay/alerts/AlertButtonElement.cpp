@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
+#include "game/client/ui/shared/element/ElementEffectManager.h"
 
 AlertButtonElement::AlertButtonElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
@@ -12,6 +13,7 @@ AlertButtonElement::AlertButtonElement(LayoutDesc* layout, const ElementDesc& de
 AlertButtonElement::~AlertButtonElement()
 {
     if (m_button != nullptr) m_button->ElementGone();
+    if (ElementEffectManager* effects = ElementEffectManager::Get()) effects->RemoveElement(this);
 }
 
 int AlertButtonElement::HandleMessage(UIMessage& message)

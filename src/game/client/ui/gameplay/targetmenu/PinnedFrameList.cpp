@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
+
 namespace {
 
 PinnedFrameServices g_pinStandIn;
@@ -78,6 +80,8 @@ void PinnedFrameList::TogglePin(const PropertyCollection& description)
         if (frame->Matches(description)) {
             UnsavePin(description);
             s.RemoveItemAt(i);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PinnedFrameList: a frame unpinned (%zu pinned)\n",
+                             s.ItemCount());
             return;
         }
     }
@@ -88,10 +92,14 @@ void PinnedFrameList::TogglePin(const PropertyCollection& description)
         return;
     const std::size_t added = s.ItemCount() - 1;
     PinnedFrame* frame = s.ItemAt(added);
-    if (frame != nullptr && frame->Accept(description))
+    if (frame != nullptr && frame->Accept(description)) {
         SavePin(description);
-    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PinnedFrameList: a frame of kind %u pinned (%zu pinned)\n",
+                         kind, s.ItemCount());
+    } else {
         s.RemoveItemAt(added);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PinnedFrameList: the frame of kind %u refused its pin\n", kind);
+    }
 }
 
 PropertyValue PinnedFrameList::PinValue(const PropertyCollection& description)

@@ -149,6 +149,23 @@ TEST_F(RecordViewsTest, theViewKindDecidesTheEntriesAndTheOrderOfTheSecondText)
     }
 }
 
+// A list that fits its height does so as it shows the record, before it is first drawn: it
+// takes the height of its sections.
+TEST_F(RecordViewsTest, aFittedListTakesTheHeightOfItsSectionsBeforeItIsDrawn)
+{
+    Define({{RecordDetailsList::kFitHeight, PropertyType::Bool}});
+    ElementDesc desc = MakeDesc(0x7E41, RecordDetailsList::kClassId, 0, 0, 240, 400);
+    desc.properties.Insert(RecordDetailsList::kFitHeight, Value(RecordDetailsList::kFitHeight, &PropertyValue::SetBool, true));
+    auto* list = dynamic_cast<RecordDetailsList*>(world.Build(desc));
+    ASSERT_NE(list, nullptr);
+    list->SetServicesForTest(&doubles);
+    list->Show(kRecord);
+    ASSERT_GT(list->GetItemCount(), 1);
+    std::int32_t sections = 0;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) sections += list->GetItem(i)->GetHeight();
+    EXPECT_EQ(list->GetHeight(), sections);
+}
+
 TEST_F(RecordViewsTest, aRecordBelowLevelOneShowsTheLevelLessTitleInBothViews)
 {
     for (const std::int32_t level : {0, 7}) {

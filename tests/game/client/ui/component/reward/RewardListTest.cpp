@@ -357,6 +357,10 @@ TEST_F(RewardListElementTest, sectionsFollowTheRewardDescriptionInOrderAndTheSep
     EXPECT_EQ(doubles.choices[1], std::make_pair(1u, false));
     EXPECT_EQ(list->GetList()->GetItemCount(), 10);
     EXPECT_EQ(list->GetList()->GetItem(0)->GetWidth(), 180) << "sections take the list's width";
+    // Made off the screen, the list has drawn nothing yet: it still takes its sections' extent.
+    EXPECT_EQ(list->GetList()->GetHeight(), 10 * 10) << "the list is sized to its ten sections";
+    EXPECT_EQ(list->GetHeight(), 10 * 10);
+    EXPECT_EQ(list->GetList()->GetItem(1)->GetLayoutRect().top, 10) << "the second section below the first";
     EXPECT_FALSE(list->HasEntries());
 
     doubles.sections.clear();
@@ -410,6 +414,12 @@ TEST_F(RewardListElementTest, theTextListShowsTheOwnTextUnderAHeadingOrTheDescri
     EXPECT_TRUE(slot->IsVisible());
     EXPECT_NE(slot->GetDataId(), InvalidDID);
     EXPECT_EQ(text->GetList()->GetItem(2)->GetWidth(), 150);
+    // Made off the screen, the list takes its lines' extent all the same.
+    std::int32_t lines = 0;
+    for (std::int32_t i = 0; i < text->GetList()->GetItemCount(); ++i) lines += text->GetList()->GetItem(i)->GetHeight();
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(text->GetList()->GetHeight(), lines) << "the list is sized to its lines";
+    EXPECT_EQ(text->GetHeight(), lines);
 }
 
 }  // namespace reward_list_test

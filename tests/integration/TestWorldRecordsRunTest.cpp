@@ -1,0 +1,360 @@
+// The alert trays' cue and the records' rewards, played as a person plays them: a new alert's
+// button asks the game UI's element effects for the alert flash as it shows, and the count button
+// asks again when an alert starts waiting in the social windows' tray; the trial's reward list
+// shows its standing gain and loss; the pinned frames come back from the player's saved pins and
+// the entity panel's pin button toggles them; the developer window's world event list sorts its
+// rows by their text; the located entry list counts its entries and shows a pressed one. Each case checks the client's log and the pixels by
+// structure. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldDeveloperPanel.h"
+#include "integration/support/TestWorldHudAnchors.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldLocatedEntries.h"
+#include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/TestWorldRecordDetails.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRecordsStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kRecordsReturnKey = 0xFF0D, kRecordsPrintKey = 0xFF61;
+
+int RecordsPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            count += std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40;
+        }
+    return count;
+}
+
+int RecordsNearWhite(const testsupport::Picture& shot, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            count += std::min({pixel[0], pixel[1], pixel[2]}) > 190 ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldRecordsScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1280, 1024, kRecordsStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kRecordsStepLimit); }
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+    bool WaitForAnother(const std::string& text, std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            if (Occurrences(text) > before) return true;
+        return false;
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        ASSERT_TRUE(m_chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+        testworld::QueueTestWorldChat(m_chat);
+        m_chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRecordsStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kRecordsReturnKey);
+        ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kRecordsReturnKey);
+    }
+
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kRecordsPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-records-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kRecordsStepLimit), 0) << Everything();
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// "/alert" raises an alert: its button shows in the gameplay tray and asks for the alert flash as
+// it comes; "/queue" has an alert wait in the social windows' tray, and the gameplay tray's count
+// button asks for the flash again as its count changes.
+TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsTheyShow)
+{
+    using A = testworld::AlertTrayPlace;
+    const std::string flash = "ElementEffectManager: effect 6 started on element";
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
+    const std::size_t atStart = Occurrences(flash);
+    ASSERT_NO_FATAL_FAILURE(Say("/alert"));
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert 1 raised; 1 shown")) << Everything();
+    ASSERT_TRUE(WaitForAnother(flash, atStart)) << "the new alert's button asked for no flash\n" << Everything();
+    const int iconArea = A::kIconSize * A::kIconSize;
+    int shown = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        shown = RecordsPixelsNear(Shot("alert-flashed"), A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+        if (shown >= iconArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Alert tray: %d icon pixels of the flashed button\n", shown);
+    EXPECT_GE(shown, iconArea / 2) << "the flashed alert's button does not show";
+    const std::size_t afterAlert = Occurrences(flash);
+    ASSERT_NO_FATAL_FAILURE(Say("/queue"));
+    EXPECT_TRUE(WaitForAnother(flash, afterAlert)) << "the count button asked for no flash\n" << Everything();
+    EndCleanly();
+}
+
+// The panel's record rewards list shows the trial's standing rewards as the world is entered: the
+// reward list's two choice sections are reputation labels, the gain's (its state's pale pink)
+// above the loss's (grey teal), each naming the faction in light text.
+TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAboveItsLossNamingTheFaction)
+{
+    using R = testworld::RecordRewardsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    char shown[80];
+    std::snprintf(shown, sizeof shown, "RecordDetailsList: record 0x%08X shown in 1 sections", testworld::RecordDetailsPlace::kRecord);
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    const int line = R::kWidth * R::kEntryHeight;
+    const int gainTop = R::kY, lossTop = R::kY + R::kEntryHeight;
+    int gain = 0, loss = 0, swapped = 0;
+    testsupport::Picture shot;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        shot = Shot("record-rewards");
+        gain = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kGainColour);
+        loss = RecordsPixelsNear(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight, R::kLossColour);
+        if ((gain >= line / 2 && loss >= line / 2) || std::chrono::steady_clock::now() > until) break;
+    }
+    swapped = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kLossColour);
+    const int gainText = RecordsNearWhite(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight);
+    const int lossText = RecordsNearWhite(shot, R::kX, lossTop, R::kWidth, R::kEntryHeight);
+    std::printf("Record rewards: gain label %d pixels (%d light), loss label %d (%d light)\n", gain, gainText, loss,
+                lossText);
+    EXPECT_GE(gain, line / 2) << "the gain's label is not drawn in its state";
+    EXPECT_GE(loss, line / 2) << "the loss's label is not drawn below the gain's";
+    EXPECT_LT(swapped, line / 10) << "the loss came first";
+    EXPECT_GE(gainText, 20) << "the gain's label names no faction";
+    EXPECT_GE(lossText, 20) << "the loss's label names no faction";
+    EndCleanly();
+}
+
+// The player's saved pin of an earlier session comes back when the game asks for the pins again
+// ("/entity" raises the restore notice): a frame of the entity slot, in its colour, labelled with
+// its slot. The entity panel's pin button then unpins it, and a second press pins it again.
+TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButtonShouldToggleIt)
+{
+    using P = testworld::PinnedFramesPlace;
+    using B = testworld::PinButtonPlace;
+    using E = testworld::EntityPanelPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int frameArea = P::kWidth * P::kFrameHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
+    };
+    const int before = frame(Shot("pins-before"));
+    EXPECT_LT(before, frameArea / 10) << "a frame shows before the pins are restored";
+
+    const std::string pinned = "PinnedFrameList: a frame of kind 2 pinned (1 pinned)";
+    const std::string unpinned = "PinnedFrameList: a frame unpinned (0 pinned)";
+    ASSERT_NO_FATAL_FAILURE(Say("/entity"));
+    ASSERT_TRUE(WaitForLog(pinned)) << Everything();
+    // The frame's strip and its label are drawn once the frame has been laid out.
+    testsupport::Picture restoredShot;
+    int restored = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(300ms);
+        restoredShot = Shot("pins-restored");
+        restored = frame(restoredShot);
+        if (restored >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    const int label = RecordsNearWhite(restoredShot, P::kX, P::kY, P::kWidth, P::kFrameHeight);
+    EXPECT_GE(restored, frameArea / 2) << "the restored pin's frame does not show";
+    EXPECT_GE(label, 20) << "the frame's slot label is not drawn";
+
+    const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+    ASSERT_TRUE(WaitForLog(unpinned)) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const int gone = frame(Shot("pins-unpinned"));
+    EXPECT_LT(gone, frameArea / 10) << "the unpinned frame still shows";
+
+    const std::size_t pins = Occurrences(pinned);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+    ASSERT_TRUE(WaitForAnother(pinned, pins)) << Everything();
+    int again = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(300ms);
+        again = frame(Shot("pins-again"));
+        if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
+                restored, label, gone, again);
+    EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
+    EndCleanly();
+}
+
+// F12 opens the developer window with its world event panel; "/worldevents" sends the world's
+// events in the order 3, 1 (also inactive), then the extra 2, and the panel lists a row for each
+// sorted by its text: the inactive one first (its text, "0x45000001 (Inactive)", is in the log).
+TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTheirText)
+{
+    using W = testworld::WorldEventPanelPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/worldevents"));
+    ASSERT_TRUE(WaitForLog("WorldEventPanel: 3 world events (2 listed, 1 inactive, 1 extra), 3 shown")) << Everything();
+    const std::string log = Log();
+    const std::size_t listed = log.find("WorldEventPanel: 3 world events");
+    std::printf("%s\n", log.substr(listed, log.find('\n', listed) - listed).c_str());
+    EXPECT_NE(log.find("3 shown, the first \"0x45000001 (Inactive)\""), std::string::npos)
+        << "the inactive event is not the first row";
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("world-events");
+    const testworld::HudRect panel =
+        testworld::HudRectOnScreen({W::kX, W::kY, W::kWidth, W::kHeight}, shot.width, shot.height);
+    int strips[W::kRows], texts[W::kRows];
+    for (int row = 0; row < W::kRows; ++row) {
+        const int top = panel.y + W::kFilterHeight + row * W::kRowHeight;
+        strips[row] = RecordsPixelsNear(shot, panel.x, top, W::kWidth, W::kRowHeight, W::kRowColour);
+        texts[row] = RecordsNearWhite(shot, panel.x, top, W::kWidth, W::kRowHeight);
+        std::printf("World event row %d: %d strip pixels, %d light\n", row, strips[row], texts[row]);
+    }
+    for (int row = 0; row < W::kRows; ++row) {
+        EXPECT_GE(strips[row], W::kWidth * W::kRowHeight / 3) << "row " << row << " is not drawn";
+        EXPECT_GE(texts[row], 20) << "row " << row << " shows no text";
+    }
+    EndCleanly();
+}
+
+// The first screen's located entry list fills as the world is entered: its two entries by name,
+// the count ("0 of 2 found"), the caption asking for a choice and the status; a press on the
+// second entry shows its name as the caption and that it is not found yet.
+TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShowAPressedOne)
+{
+    using L = testworld::LocatedEntriesPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: 2 entries, 0 found")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const auto rowText = [](const testsupport::Picture& shot, int row) {
+        return RecordsNearWhite(shot, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight);
+    };
+    const testsupport::Picture listed = Shot("located-entries");
+    for (int row = 0; row < 2; ++row) {
+        const int strip = RecordsPixelsNear(listed, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight, L::kOpenColour);
+        std::printf("Located entry %d: %d strip pixels, %d light\n", row, strip, rowText(listed, row));
+        EXPECT_GE(strip, L::kWidth * L::kRowHeight / 3) << "entry " << row << " is not drawn as not found";
+        EXPECT_GE(rowText(listed, row), 20) << "entry " << row << " shows no name";
+    }
+    const int count = rowText(listed, L::kCountRow), caption = rowText(listed, L::kCaptionRow),
+              status = rowText(listed, L::kStatusRow);
+    EXPECT_GE(count, 20) << "the count shows no text";
+    EXPECT_GE(caption, 20) << "the caption shows no text";
+    EXPECT_GE(status, 20) << "the status shows no text";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2,
+                                           L::kY + L::kRowHeight + L::kRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: entry 0x7A003E02 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture pressed = Shot("located-pressed");
+    const int pressedCaption = rowText(pressed, L::kCaptionRow), pressedStatus = rowText(pressed, L::kStatusRow);
+    std::printf("Located entries: count %d light; caption %d then %d; status %d then %d\n", count, caption,
+                pressedCaption, status, pressedStatus);
+    EXPECT_GE(pressedCaption, 20) << "the pressed entry's caption shows no text";
+    EXPECT_NE(pressedCaption, caption) << "the caption did not change to the pressed entry's name";
+    EXPECT_NE(pressedStatus, status) << "the status did not change to the pressed entry's";
+    EndCleanly();
+}
