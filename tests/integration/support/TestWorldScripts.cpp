@@ -1374,17 +1374,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
-    // (the record, the reward description's reference): every record's description gives the
-    // further value, RecordDetailsPlace::kFurtherValue, and the second alternative value,
-    // RecordDetailsPlace::kAlternativeValue; the trial also gains standing with the faction and
-    // loses some with it too (a native's first argument is the last one pushed: the description,
-    // the value). Local 0: the faction's name.
+    // (the record, the reward description's reference): the trial gains standing with the faction
+    // and loses some with it too; every record's description gives the further value,
+    // RecordDetailsPlace::kFurtherValue, and the second alternative value,
+    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed: the
+    // description, the value). Local 0: the faction's name.
     const std::uint32_t recordRewards = as.Here();
     {
-        as.Enter(1, 3).PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
-        as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
-        as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
-        as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
+        as.Enter(1, 3);
         const testsupport::ScriptAssembler::Label none = as.NewLabel(), trial = as.NewLabel();
         as.OpS(67, -1);
         as.Switch32(87, none, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
@@ -1395,6 +1392,10 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
         as.Bind(none);
+        as.PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
+        as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+        as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
+        as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
         as.Op(19);
     }
     // (the item): both counts of the stack item.
