@@ -340,7 +340,6 @@ constexpr HudCommand kHudCommands[] = {
     {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
     {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
     {"/handover"},
-    {"/info"},
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
