@@ -39,8 +39,9 @@ constexpr bool kHostileRunSanitized = false;
 #endif
 // Long enough for the log-on, the plug-ins' load, the chat lines and a few seconds of frames
 // after them. A sanitizer build on two busy cores took up to nine seconds to reach the plug-ins'
-// load, leaving one second of frames in eleven.
-constexpr int kHostileRunSeconds = kHostileRunSanitized ? 24 : 11;
+// load, leaving one second of frames in eleven, and six sanitized programs at once left the
+// twenty thousand windows' plug-in short of its end in 24.
+constexpr int kHostileRunSeconds = kHostileRunSanitized ? 36 : 11;
 constexpr auto kHostileRunLimit = std::chrono::milliseconds(180s);
 constexpr std::size_t kJudgedSeconds = 8;
 constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;

@@ -187,6 +187,12 @@ namespace {
 
 class CullCellLinks : public CullSystemFixture {
 protected:
+    // The switches are process-wide: a test elsewhere in the program may have left culling on.
+    void SetUp() override
+    {
+        CullSystemFixture::SetUp();
+        GetSceneCullSwitches() = SceneCullSwitches{};
+    }
     void TearDown() override
     {
         GetSceneCullSwitches() = SceneCullSwitches{};

@@ -98,6 +98,8 @@ bool ModelPreviewPanel::FindPairedHeldItem(std::uint32_t part, std::uint32_t& ma
 
 ModelPreviewPanel::~ModelPreviewPanel()
 {
+    // The slots are elements of the panel's tree, which its manager may already have destroyed.
+    m_slotsByKey.clear();
     ClearOutfit();
     if (ModelPreviewElement* preview = LivePreview()) preview->DropPreview();
 }
