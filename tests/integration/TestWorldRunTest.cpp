@@ -304,6 +304,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         const std::string text = testsupport::ReadWholeFile(scriptLogPath);
         return text.find(kTestPluginItemAddedLine) != std::string::npos && text.find(chatLine) != std::string::npos &&
                text.find(kTestPluginBackpackSizeLine) != std::string::npos &&
+               text.find(kTestPluginDropRefusedLine) != std::string::npos &&
                text.find(kTestPluginEffectAddedLine) != std::string::npos;
     };
     while (!heard() && std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
