@@ -495,7 +495,11 @@ bool ElementDesc::OverrideFrom(const ElementDesc& other)
     }
 
     const DescRect after = Rect();
-    if (before.right - before.left != after.right - after.left || before.bottom - before.top != after.bottom - after.top) {
+    // Coordinates come from data: the sizes are measured in 64 bits, as a difference of two
+    // 32-bit values may not fit in one.
+    const auto width = [](const DescRect& r) { return std::int64_t{r.right} - r.left; };
+    const auto height = [](const DescRect& r) { return std::int64_t{r.bottom} - r.top; };
+    if (width(before) != width(after) || height(before) != height(after)) {
         for (auto it = children.Begin(); it != children.End(); ++it) {
             if (other.children.FindNode(it.GetNode()->key) != nullptr) continue;
             ElementDesc* child = it.GetNode()->value;
