@@ -124,8 +124,9 @@ void UIElement_Menu::Initialize()
     }
     UIElement_Button::Initialize();
     if (m_popup != nullptr && m_list != nullptr) {
-        m_extraWidth = m_popup->GetWidth() - m_list->GetWidth();
-        m_extraHeight = m_popup->GetHeight() - m_list->GetHeight();
+        // Sizes come from layout data: their differences saturate rather than wrap.
+        m_extraWidth = SaturateToInt32(std::int64_t{m_popup->GetWidth()} - m_list->GetWidth());
+        m_extraHeight = SaturateToInt32(std::int64_t{m_popup->GetHeight()} - m_list->GetHeight());
     }
 }
 
@@ -288,8 +289,8 @@ void UIElement_Menu::FitPopup()
     const bool fitWidth = desc.leftAnchor == kContentSizedAnchor && desc.rightAnchor == kContentSizedAnchor;
     const bool fitHeight = desc.topAnchor == kContentSizedAnchor && desc.bottomAnchor == kContentSizedAnchor;
     std::int32_t width = m_popup->GetWidth(), height = m_popup->GetHeight();
-    if (fitWidth) width = m_list->GetContentWidth() + m_extraWidth;
-    if (fitHeight) height = m_list->GetContentHeight() + m_extraHeight;
+    if (fitWidth) width = SaturateToInt32(std::int64_t{m_list->GetContentWidth()} + m_extraWidth);
+    if (fitHeight) height = SaturateToInt32(std::int64_t{m_list->GetContentHeight()} + m_extraHeight);
     m_popup->SetSize(width, height);
     KeepOnScreen(m_popup->GetScreenX(), m_popup->GetScreenY());
 }
