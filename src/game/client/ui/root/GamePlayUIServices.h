@@ -143,8 +143,8 @@ public:
     // A listener of one of the local player's properties, told at once; false without a player.
     virtual bool ListenToPlayerProperty(std::uint32_t, PropertyObserver*) { return false; }
     virtual void StopListeningToPlayerProperty(std::uint32_t, PropertyObserver*) {}
-    // The player's mode as the game scripts give it (script 0x0AF4000A); the stand-in's is the
-    // mode a root starts with.
+    // The player's mode as the game scripts give it (script 0x0AF4000A); without a game to ask,
+    // the mode a root starts with.
     virtual std::int32_t PlayerModeFromScript() { return 5; }
 
     // The input manager's last input, on the game clock; world float properties.
