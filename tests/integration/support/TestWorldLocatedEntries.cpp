@@ -24,7 +24,7 @@ constexpr DID kOpenEntryPicture = 0x41003E26, kLocatedTextPicture = 0x41003E27;
 constexpr DID kEntryObjects[2] = {0x79003E01, 0x79003E02}, kDetailObjects[2] = {0x79003E11, 0x79003E12};
 constexpr DID kEntryKeys[2] = {0x7A003E01, 0x7A003E02};
 constexpr PropertyID kEntryDetail = 0x10000F66, kDetailKey = 0x10001502;
-constexpr std::uint32_t kButtonType = 9, kLocatedTextType = 16, kGridType = 14;
+constexpr std::uint32_t kEntryButtonType = 9, kLocatedTextType = 16, kGridType = 14;
 
 ElementDesc Strip(UIElementID id, std::uint32_t type, int row, DID picture)
 {
@@ -48,7 +48,7 @@ ElementDesc LocatedEntriesElement(clcachetest::ClientSetLayout& layout)
     ElementDesc panel = Element(P::kElement, Panel::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
     ElementDesc grid = Element(Panel::kGrid, kGridType, 0, 0, P::kWidth, 2 * P::kRowHeight);
     for (int i = 0; i < 2; ++i) {
-        ElementDesc button = Strip(P::kEntryButtons[i], kButtonType, i, kOpenEntryPicture);
+        ElementDesc button = Strip(P::kEntryButtons[i], kEntryButtonType, i, kOpenEntryPicture);
         EXPECT_TRUE(button.properties.SetUInt(Panel::kButtonEntry, kEntryObjects[i]));
         StringInfo caption;
         caption.SetLiteral(RefWString(P::kEntryNames[i]), true);

@@ -18,7 +18,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kFramePicture = 0x410029A0, kPinButtonPicture = 0x410029A1;
+constexpr DID kPinnedFramePicture = 0x410029A0, kPinButtonPicture = 0x410029A1;
 // The layout table's entries: a pin kind, the frame's element and its layout.
 constexpr PropertyID kLayoutEntry = 0x7F1029B1, kEntryElement = 0x1000299C, kEntryLayout = 0x100029A1;
 // Every pin the entity panel asks for is of this kind.
@@ -71,13 +71,13 @@ void AddTestWorldPinnedFrames(clcachetest::ClientSetLayout& layout, std::uint32_
     frames->SetDID(P::kFrameLayout);
     ElementDesc frame = Element(P::kFrame, kEntitySlotClass, 0, 0, P::kWidth, P::kFrameHeight);
     auto* image = new SetImageAction();
-    image->image = kFramePicture;
+    image->image = kPinnedFramePicture;
     frame.actions.push_back(image);
     frame.AddChild(Element(EntitySlotElement::kSlotLabel, kLabelTextType, 4, 0, P::kWidth - 4, P::kFrameHeight));
     frames->AddElement(frame);
     AddLayoutDescFile(layout, frames, dataVersion);
 
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kFramePicture, P::kFrameColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPinnedFramePicture, P::kFrameColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPinButtonPicture, PinButtonPlace::kColour, 32, dataVersion));
 }
