@@ -54,6 +54,7 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/savedobjects/SavedObjects.h"
 #include "fuzz/uilayoutrefs/UiLayoutRefs.h"
 #include "engine/shared/entitywait/EntityWaitHandler.h"
 #include "engine/shared/position/UISaveLocations.h"
@@ -3445,6 +3446,26 @@ void WritePFileValues()
     }
 }
 
+// One new object of every class the client lets saved state create through each interface,
+// written as that interface's holder (two of them, as a saved state holds several).
+void WriteSavedObjects()
+{
+    physicstest::PhysicsTestWorld world;
+    savedobjects::RegisterSavedObjectClasses();
+    for (std::size_t i = 0; i < std::size(savedobjects::kInterfaces); ++i) {
+        const auto& family = savedobjects::kInterfaces[i];
+        for (const GUID& classId : SerializableClassRegistry::ClassesFor(family.interfaceId)) {
+            const Bytes one = family.writeNew(classId);
+            if (one.empty()) continue;
+            Bytes two = one;
+            two.insert(two.end(), one.begin(), one.end());
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%08X", family.name, classId.Data1);
+            Save("savedobjects", name, WithByte(static_cast<std::uint8_t>(i), two));
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3506,5 +3527,6 @@ int main(int argc, char** argv)
     WriteEntityRequest();
     WriteTextNatives();
     WriteLandscapeObjects();
+    WriteSavedObjects();
     return 0;
 }
