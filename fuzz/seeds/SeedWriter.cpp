@@ -55,6 +55,7 @@
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/savedobjects/SavedObjects.h"
+#include "fuzz/scriptdesc/ScriptDescTypes.h"
 #include "fuzz/uilayoutrefs/UiLayoutRefs.h"
 #include "engine/shared/entitywait/EntityWaitHandler.h"
 #include "engine/shared/position/UISaveLocations.h"
@@ -2095,6 +2096,16 @@ void WriteScriptDescriptions()
     const char keyframeText[] = "Time [ 0.5 ]\nPoints [ item [ 1 2 3 ] item [ x ] ]\n";
     Save("scriptdesc", "particle-keyframe-text",
          WithByte(1, WithByte(0xF2, Bytes(keyframeText, keyframeText + sizeof keyframeText - 1))));
+    // Every other type the target can create by its number, as a new node writes itself.
+    scriptdesc_types::RegisterDescTypes();
+    for (std::uint32_t type = 0; type < 0xF0; ++type) {
+        ScriptNodeDefinition* created = nullptr;
+        if (!CreateScriptNode(type, created) || created == nullptr) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "type-%02X", type);
+        both(name, *created);
+        delete created;
+    }
 }
 
 // --- script state -------------------------------------------------------------------------
