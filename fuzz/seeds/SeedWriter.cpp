@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -2096,16 +2097,26 @@ void WriteScriptDescriptions()
     const char keyframeText[] = "Time [ 0.5 ]\nPoints [ item [ 1 2 3 ] item [ x ] ]\n";
     Save("scriptdesc", "particle-keyframe-text",
          WithByte(1, WithByte(0xF2, Bytes(keyframeText, keyframeText + sizeof keyframeText - 1))));
-    // Every other type the target can create by its number, as a new node writes itself.
+    // Every other type the target can create by its number, as a new node writes itself, and
+    // the dictionary of their fields' names: a new node's text leaves its fields out, and the
+    // names let the fuzzer write them.
     scriptdesc_types::RegisterDescTypes();
+    std::set<std::string> fieldNames;
     for (std::uint32_t type = 0; type < 0xF0; ++type) {
         ScriptNodeDefinition* created = nullptr;
         if (!CreateScriptNode(type, created) || created == nullptr) continue;
         char name[32];
         std::snprintf(name, sizeof name, "type-%02X", type);
         both(name, *created);
+        if (const ReflectedClass* description = created->GetClassDescription())
+            for (std::uint32_t i = 0; i < description->GetFieldCount(); ++i)
+                if (const ReflectedField* field = description->GetField(i); field && !field->GetName().IsEmpty())
+                    fieldNames.insert(field->GetName().CStr());
         delete created;
     }
+    std::string dictionary = "# Field names of the script node types (written by fuzz_seed_writer).\n";
+    for (const std::string& field : fieldNames) dictionary += "\"" + field + "\"\n";
+    fuzzsupport::WriteWholeFile(g_root + "/scriptdesc/scriptdesc.dict", Bytes(dictionary.begin(), dictionary.end()));
 }
 
 // --- script state -------------------------------------------------------------------------
