@@ -56,6 +56,16 @@
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/savedobjects/SavedObjects.h"
+#include "core/math/Heading.h"
+#include "core/serialize/VersionList.h"
+#include "engine/shared/gametime/DampedValues.h"
+#include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/geometry/OrientedBox.h"
+#include "engine/shared/geometry/ScaledTransform.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
+#include "net/message/NetMessage.h"
 #include "fuzz/scriptdesc/ScriptDescTypes.h"
 #include "fuzz/uilayoutrefs/UiLayoutRefs.h"
 #include "engine/shared/entitywait/EntityWaitHandler.h"
@@ -3468,6 +3478,51 @@ void WritePFileValues()
     }
 }
 
+// The small stored values, each as a new one writes itself, in the target's order.
+void WriteArchivedValues()
+{
+    const auto shifted = [] {
+        DampedFloat value;
+        value.value = 0.5f;
+        MemoryArchive out;
+        out.InitForWrite();
+        value.SerializeShifted(nullptr, out);
+        return Written(out);
+    };
+    const std::pair<const char*, Bytes> values[] = {
+        {"version-list", WritePlain<VersionList, &VersionList::Serialize>()},
+        {"version-header", WritePlain<VersionList, &VersionList::Serialize>()},
+        {"heading-byte", WritePlain<Heading, &Heading::SerializeAsByte>()},
+        {"damped-float-shifted", shifted()},
+        {"waveform-vector3", WritePlain<WaveformVector3, &WaveformVector3::Serialize>()},
+        {"oriented-box", WritePlain<OrientedBox, &OrientedBox::Serialize>()},
+        {"scaled-transform", WritePlain<ScaledTransform, &ScaledTransform::Serialize>()},
+        {"cell-sphere", WritePlain<CellSphere, &CellSphere::Serialize>()},
+        {"message-address", WritePlain<MessageAddress, &MessageAddress::Serialize>()},
+        {"record-379", WritePlain<ScriptRecord379, &ScriptRecord379::Serialize>()},
+        {"record-1935", WritePlain<ScriptRecord1935, &ScriptRecord1935::Serialize>()},
+        {"record-1942", WritePlain<ScriptRecord1942, &ScriptRecord1942::Serialize>()},
+        {"timed-id-entry", WritePlain<TimedIdEntry, &TimedIdEntry::Serialize>()},
+        {"record-3911", WritePlain<ScriptRecord3911, &ScriptRecord3911::Serialize>()},
+        {"word-triple", WritePlain<WordTriple, &WordTriple::Serialize>()},
+        {"record-3710", WritePlain<GameRecord3710, &GameRecord3710::Serialize>()},
+        {"description-choice", WritePlain<DescriptionChoice, &DescriptionChoice::Serialize>()},
+        {"description-choice-list", WritePlain<DescriptionChoiceList, &DescriptionChoiceList::Serialize>()},
+        {"record-3346", WritePlain<GameRecord3346, &GameRecord3346::Serialize>()},
+        {"property-data-entry", WritePlain<PropertyDataEntry, &PropertyDataEntry::Serialize>()},
+        {"coloured-text", WritePlain<ColoredTextRecord, &ColoredTextRecord::Serialize>()},
+        {"named-id", WritePlain<NamedIdRecord, &NamedIdRecord::Serialize>()},
+        {"dual-text", WritePlain<DualTextRecord, &DualTextRecord::Serialize>()},
+        {"id-flag", WritePlain<IdFlagRecord, &IdFlagRecord::Serialize>()},
+        {"target-reference", WritePlain<TargetReference, &TargetReference::Serialize>()},
+        {"timed-progress", WritePlain<TimedProgress, &TimedProgress::Serialize>()},
+        {"sound-description", WriteCounted<sound::SoundDescription>()},
+        {"third-person-camera", WritePlain<gmThirdPersonCameraController, &gmThirdPersonCameraController::Serialize>()},
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        Save("archivedvalues", values[i].first, WithByte(static_cast<std::uint8_t>(i), values[i].second));
+}
+
 // One new object of every class the client lets saved state create through each interface,
 // written as that interface's holder (two of them, as a saved state holds several).
 void WriteSavedObjects()
@@ -3550,5 +3605,6 @@ int main(int argc, char** argv)
     WriteTextNatives();
     WriteLandscapeObjects();
     WriteSavedObjects();
+    WriteArchivedValues();
     return 0;
 }
