@@ -55,6 +55,7 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/savedobjects/SavedObjects.h"
 #include "core/math/Heading.h"
 #include "core/serialize/VersionList.h"
@@ -3478,6 +3479,18 @@ void WritePFileValues()
     }
 }
 
+// One call of each engine native the enginenatives target calls: the receiver of the row's own
+// class, the first argument one of the objects, the others zero.
+void WriteEngineNativeCalls()
+{
+    const std::size_t rows = enginenatives::Rows().size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        Bytes seed{0x01, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+        seed.resize(seed.size() + 6 * 4, 0);
+        Save("enginenatives", "row-" + std::to_string(row), seed);
+    }
+}
+
 // The small stored values, each as a new one writes itself, in the target's order.
 void WriteArchivedValues()
 {
@@ -3606,5 +3619,6 @@ int main(int argc, char** argv)
     WriteLandscapeObjects();
     WriteSavedObjects();
     WriteArchivedValues();
+    WriteEngineNativeCalls();
     return 0;
 }
