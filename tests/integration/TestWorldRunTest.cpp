@@ -354,7 +354,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
     const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
     EXPECT_NE(scriptLog.find(kTestPluginLine), std::string::npos) << scriptLog;
-    // Its lines go to the player (the chat window) and to that log, never to the user's terminal.
+    // Its lines go to the player (its output window, and the player's text callback) and to that
+    // log, never to the user's terminal.
     const std::string terminal = testsupport::ReadWholeFile(OutputPath());
     EXPECT_EQ(terminal.find(kTestPluginLine), std::string::npos) << terminal;
     EXPECT_EQ(terminal.find(kTestPluginPlayerLine), std::string::npos) << terminal;
