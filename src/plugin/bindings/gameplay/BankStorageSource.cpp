@@ -17,8 +17,8 @@
 namespace {
 
 struct BankStorageGlobals {
-    BankStorageSource vault;
-    BankStorageSource shared;
+    BankStorageSource vault{BankStorageSource::kVaultKind};
+    BankStorageSource shared{BankStorageSource::kSharedStorageKind};
     RefString names[3] = {RefString("IsAvailableChanged"), RefString("CountChanged"), RefString("CapacityChanged")};
 };
 
@@ -301,6 +301,12 @@ void BankStorageSource::RecvNotice_100003BD(NoticeObject* container, std::int32_
 
 void BankStorageSource::RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container)
 {
+    // The storage the player opens names this source's kind and the container it is opened in:
+    // from then on the container's notices are this source's, whether or not the game layer
+    // answered for the container at the session's start.
+    const EntityTarget* target = ReadStorageNoticeContainer(container);
+    if (target == nullptr || target->GetKind() != m_kind) return;
+    if (target->GetId() != kInvalidEntityInstanceID && target->GetId() != m_container.id) m_container = {nullptr, target->GetId()};
     if (IsWatchedContainer(container)) SetOwner(owner, m_container);
 }
 

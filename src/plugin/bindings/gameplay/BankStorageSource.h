@@ -85,6 +85,8 @@ class BankStorageSource final : public ECM_Session,
                                 public ECM_Game15 {
 public:
     static constexpr std::uint32_t kContainerKind = 2;
+    // The storage kinds the storage notices' targets name: the vault and the shared storage.
+    static constexpr std::uint32_t kVaultKind = 1, kSharedStorageKind = 2;
 
     explicit BankStorageSource(std::uint32_t kind = kContainerKind) : m_kind(kind) {}
     ~BankStorageSource() override;
@@ -106,7 +108,8 @@ public:
                          std::uint32_t capacity);
     void OnItemAdded(const GameStorageContainer& container, std::uint32_t capacity, const GameStorageItemRecord& item);
     // 0x100003B9 {container, capacity}, 0x100003BD {container, capacity, -, item}, 0x100003C5
-    // {opened through, container}, 0x100001A0 {out of range}.
+    // {opened through, container: a container of this source's kind becomes the watched one},
+    // 0x100001A0 {out of range}.
     void RecvNotice_100003B9(NoticeObject* container, std::int32_t capacity) override;
     void RecvNotice_100003BD(NoticeObject* container, std::int32_t capacity, std::int32_t, std::uint64_t item) override;
     void RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container) override;
