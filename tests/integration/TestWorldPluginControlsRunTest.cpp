@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 constexpr auto kPluginControlsStepLimit = std::chrono::milliseconds(30s);
 constexpr auto kPluginControlsShotLimit = std::chrono::milliseconds(15s);
 constexpr unsigned long kPluginControlsPrintKey = 0xFF61;
+constexpr unsigned long kPluginControlsReturnKey = 0xFF0D;
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int PluginControlsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -247,4 +248,20 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
     for (const char* line : {testworld::kTestPluginLine, testworld::kTestPluginTrainedSkillsLine,
                              testworld::kTestPluginEnumerationsPrefix, "Chat 1 : "})
         EXPECT_EQ(terminal.find(line), std::string::npos) << line << "\n" << terminal;
+}
+
+// "/bank" has the player open the account storage: the storage notices fill the plug-in's shared
+// storage, whose "ItemsRefreshed" handler reads its two items of ten, open, the first a stack of
+// three as the storage's record says; the line reaches Script.log and the plug-in's output window.
+TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsSharedStorage)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    ASSERT_TRUE(WaitForLog(focused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/bank"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    const std::string line = std::string(testworld::kTestPluginSharedStoragePrefix) + "2 of 10, available true, first of 3";
+    EXPECT_TRUE(WaitForScript(line)) << line << "\n" << Everything();
+    EndCleanly();
 }

@@ -166,6 +166,11 @@ inline constexpr char kTestPluginDisplayPrefix[] = "display ";
 inline constexpr char kTestPluginEnumerationPrefix[] = "enumeration ";
 inline constexpr char kTestPluginEnumerationsPrefix[] = "enumerations read: ";
 
+// What the plug-in's shared storage handler ("ItemsRefreshed") writes, and shows in its output
+// window, when the player opens the account storage ("/bank"): the count and capacity the storage
+// notices give, whether it is open and its first item's quantity.
+inline constexpr char kTestPluginSharedStoragePrefix[] = "shared storage ";
+
 // A 4 x 4 picture of one "DXT1" block in the DDS file form.
 std::string TestWorldPackedPicture();
 
@@ -453,6 +458,13 @@ struct TestWorldPlugin {
         "        end",
         "    end",
         "    HelloShow('" + std::string(kTestPluginEnumerationsPrefix) + "' .. tables .. ' with ' .. total .. ' members')",
+        "end",
+        // The account's shared storage, as the player opens it (kTestPluginSharedStoragePrefix).
+        "HelloShared = Morvane.Gameplay.LocalPlayer.GetInstance():GetSharedStorage()",
+        "HelloShared.ItemsRefreshed = function(sender)",
+        "    local first = sender:GetItem(1)",
+        "    HelloShow('" + std::string(kTestPluginSharedStoragePrefix) + "' .. sender:GetCount() .. ' of ' .. sender:GetCapacity() ..",
+        "        ', available ' .. tostring(sender:IsAvailable()) .. ', first of ' .. (first and first:GetQuantity() or 'none'))",
         "end",
         "do",
         "    local width, height = Morvane.UI.Display.GetSize()",

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -100,7 +101,10 @@ public:
     // Session notice 0xF.
     void RecvNotice_LoginFinished() override { OnSessionNotice(); }
     void OnSessionNotice();
-    // The two storage notices this source keeps its records by.
+    // Subscribes the global storage notices (once until they are dropped).
+    void ListenForStorageNotices();
+    // The two storage notices this source keeps its records by (contents of a container of its
+    // kind that it does not watch yet wait for that container's opening).
     void RecvNotice_100003C6(NoticeObject* container, NoticeObjectList* contents, std::uint32_t, std::uint32_t capacity,
                              NoticeObject* last) override;
     void RecvNotice_100003BC(NoticeObject* container, std::int32_t, std::int32_t capacity, NoticeObject* item) override;
@@ -151,6 +155,14 @@ public:
     bool IsWatchingLocalPlayer() const noexcept { return m_playerSource != nullptr; }
 
 private:
+    // A contents notice for a container of this kind that is not watched yet.
+    struct PendingContents {
+        InstanceID container = kInvalidEntityInstanceID;
+        std::uint32_t capacity = 0;
+        std::vector<GameStorageItemRecord> records;
+        std::optional<GameStorageChestNames> chestNames;
+    };
+    void ApplyContents(const PendingContents& contents);
     // Whether the notice's container is the one this source watches.
     bool IsWatchedContainer(NoticeObject* container) const;
     void StoreCapacity(std::uint32_t capacity);
@@ -170,6 +182,7 @@ private:
     BankStorageRangeWatch m_rangeWatch;
     GameStorageChestNames m_chestNames;
     IdStringTable m_ownerNames;
+    std::optional<PendingContents> m_pending;
 };
 
 // Both sources and the storage event names ("IsAvailableChanged", "CountChanged",
@@ -177,6 +190,9 @@ private:
 // registered with them are not touched).
 void RegisterBankStorageSources();
 void UnregisterBankStorageSources();
+// Has both sources hear the global storage notices from now on and take every session's start
+// (the vault's, then the shared storage's), once.
+void ListenForBankStorageSessions();
 // Null outside the registration.
 BankStorageSource* GetVaultSource();
 BankStorageSource* GetSharedStorageSource();

@@ -440,8 +440,13 @@ TEST_F(BankStorageTest, theStorageThePlayerOpensIsWatchedByTheSourceOfItsKind)
     const EntityTarget sharedStorage{BankStorageSource::kSharedStorageKind, 0x0D00000000000007ull};
     ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(sharedStorage), AsStorageNoticeContents(SlotRecords({1})), 0, 5,
                                     nullptr);
-    EXPECT_TRUE(shared->GetRecords().empty()) << "contents of a storage nobody opened";
+    // Contents of a storage nobody opened wait for its opening.
+    EXPECT_TRUE(shared->GetRecords().empty());
     constexpr InstanceID kPlayer = 0x0300000000000601;
+    NewState();
+    EXPECT_EQ(Run("s = G.LocalPlayer.GetInstance():GetSharedStorage() log = {}\n"
+                  "s.ItemsRefreshed = function(sender) log[#log + 1] = sender:GetCount() .. ' of ' .. sender:GetCapacity() end"),
+              "");
     ECM_Game25::SendNotice_100003C5(kPlayer, AsStorageNoticeObject(sharedStorage));
     EXPECT_EQ(shared->GetContainer().id, sharedStorage.GetId());
     EXPECT_TRUE(shared->IsAvailable());
@@ -451,8 +456,6 @@ TEST_F(BankStorageTest, theStorageThePlayerOpensIsWatchedByTheSourceOfItsKind)
     EXPECT_EQ(shared->GetRecords().size(), 2u);
     EXPECT_EQ(shared->GetCapacity(), 10u);
     EXPECT_TRUE(vault->GetRecords().empty());
-    NewState();
-    EXPECT_EQ(Run("local s = G.LocalPlayer.GetInstance():GetSharedStorage()\n"
-                  "return s:GetCount() .. ' ' .. s:GetCapacity() .. ' ' .. tostring(s:IsAvailable())"),
-              "2 10 true");
+    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. s:GetCount() .. ' ' .. s:GetCapacity() .. ' ' .. tostring(s:IsAvailable())"),
+              "1 of 5, 2 of 10 / 2 10 true");
 }
