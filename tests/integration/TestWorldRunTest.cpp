@@ -414,8 +414,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(scriptLog.find(chatLine, chatHeard + 1), std::string::npos) << scriptLog;
     EXPECT_NE(log.find("Plug-in chat: line 1 to 1 states"), std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
-    // The plug-in's window, the window of its tree view, the window of its quick slot and its form.
-    const auto windows = log.find("Plug-in windows: 4 shown");
+    // The plug-in's window, the window of its tree view, the window of its quick slot, its form
+    // and its output window.
+    const auto windows = log.find("Plug-in windows: 5 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
     // The server hears once that plug-ins are in use (message 341), and at the end the plug-in
