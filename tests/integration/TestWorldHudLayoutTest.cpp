@@ -84,6 +84,8 @@ std::vector<HudRectangle> HudRectangles()
         Place<PinnedFramesPlace>("pinned frames"),
         Place<RecordRewardsPlace>("record rewards list"),
         Place<LocatedEntriesPlace>("located entry list"),
+        {"plug-in output window", TestPluginOutputPlace::kX, TestPluginOutputPlace::kY, TestPluginOutputPlace::kWidth,
+         TestPluginOutputPlace::kHeight, false},
     };
 }
 

@@ -23,6 +23,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -212,13 +213,24 @@ TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCl
 
 namespace {
 
-// How many pixels differ strongly (a channel by more than 60) between two pictures of one size.
+// Whether the pixel lies in the test plug-in's output window, which shows what the plug-in hears
+// (the chat and the storage the commands open) and so changes with the commands but is none of
+// their windows.
+bool HudInPluginOutput(int x, int y)
+{
+    using O = testworld::TestPluginOutputPlace;
+    return x >= O::kX && x < O::kX + O::kWidth && y >= O::kY && y < O::kY + O::kHeight;
+}
+
+// How many pixels differ strongly (a channel by more than 60) between two pictures of one size,
+// the plug-in's output window left out.
 int HudChangedPixels(const testsupport::Picture& before, const testsupport::Picture& after)
 {
     if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
     int changed = 0;
     for (int y = 0; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
+            if (HudInPluginOutput(x, y)) continue;
             const std::uint8_t* a = before.At(x, y);
             const std::uint8_t* b = after.At(x, y);
             if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
@@ -241,7 +253,9 @@ int HudStillChangedPixels(const testsupport::Picture& before, const testsupport:
     int still = 0;
     for (int y = 0; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x)
-            if (differs(before.At(x, y), shown.At(x, y)) && differs(before.At(x, y), closed.At(x, y))) ++still;
+            if (!HudInPluginOutput(x, y) && differs(before.At(x, y), shown.At(x, y)) &&
+                differs(before.At(x, y), closed.At(x, y)))
+                ++still;
     return still;
 }
 
@@ -350,12 +364,14 @@ int HudSkyRows(const testsupport::Picture& picture)
     return picture.height / 5;
 }
 
+// (The plug-in's output window is left out, as above.)
 int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after)
 {
     if (before.width != after.width || before.height != after.height || before.bgr.empty()) return 0;
     int changed = 0;
     for (int y = HudSkyRows(before); y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
+            if (HudInPluginOutput(x, y)) continue;
             const std::uint8_t* a = before.At(x, y);
             const std::uint8_t* b = after.At(x, y);
             if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;

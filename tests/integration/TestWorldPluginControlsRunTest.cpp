@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldServer.h"
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 constexpr auto kPluginControlsStepLimit = std::chrono::milliseconds(30s);
 constexpr auto kPluginControlsShotLimit = std::chrono::milliseconds(15s);
 constexpr unsigned long kPluginControlsPrintKey = 0xFF61;
+constexpr unsigned long kPluginControlsReturnKey = 0xFF0D;
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int PluginControlsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -201,5 +203,65 @@ TEST_F(TestWorldPluginControls, clicksAndTypingShouldReachTheFormsCheckBoxAndTex
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "lamp"));
     EXPECT_TRUE(WaitForScript(std::string(testworld::kTestPluginTextPrefix) + "lamp")) << Everything();
+    EndCleanly();
+}
+
+// The plug-in's output window shows inside the screen in its Navy with the lines the plug-in
+// wrote drawn in white over it: the trained skills it read, the enumerations it counted and the
+// chat error it heard, which Script.log holds too; none of them reach the user's terminal.
+TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTerminalNone)
+{
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForScript(testworld::kTestPluginTrainedSkillsLine)) << Everything();
+    ASSERT_TRUE(WaitForScript(testworld::kTestPluginEnumerationsPrefix)) << Everything();
+    // A message the server has the client display reaches the plug-in's chat handler as a chat
+    // error (type 1, no sender, no message), which it shows in the window too.
+    auto* shown = new Evt_DisplayStringInfo();
+    shown->param = 7;
+    shown->text.SetLiteral(RefWString(u"The gates are closed."), false);
+    m_server.Send(shown);
+    const std::string chatError = "Chat 1 : ";
+    ASSERT_TRUE(WaitForScript(chatError)) << Everything();
+    const int area = O::kWidth * O::kHeight;
+    const auto deadline = std::chrono::steady_clock::now() + kPluginControlsShotLimit;
+    testsupport::Picture shot = Shot("output");
+    while (PluginControlsPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) < area / 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(300ms);
+        shot = Shot("output");
+    }
+    ASSERT_GE(shot.width, O::kX + O::kWidth);
+    ASSERT_GE(shot.height, O::kY + O::kHeight);
+    const int window = PluginControlsPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
+    const int text = PluginControlsPixelsNear(shot, O::kX + O::kLabelX, O::kY + O::kLabelY, O::kLabelWidth,
+                                              O::kLabelHeight, O::kTextColour);
+    // Below the window the world shows, not the window's colour.
+    const int below = PluginControlsPixelsNear(shot, O::kX, O::kY + O::kHeight + 4, O::kWidth, 12, O::kWindowColour);
+    std::printf("Plug-in output: window %d, text %d, below %d pixels (of %d)\n", window, text, below, area);
+    EXPECT_GE(window, area / 2) << "the output window is not drawn";
+    EXPECT_GE(text, 40) << "the output window shows no text";
+    EXPECT_LT(text, area / 2) << "the output window's label is not text over the window";
+    EXPECT_LT(below, O::kWidth * 12 / 10) << "the window's colour shows below it";
+    EndCleanly();
+    const std::string terminal = testsupport::ReadWholeFile(OutputPath());
+    for (const char* line : {testworld::kTestPluginLine, testworld::kTestPluginTrainedSkillsLine,
+                             testworld::kTestPluginEnumerationsPrefix, "Chat 1 : "})
+        EXPECT_EQ(terminal.find(line), std::string::npos) << line << "\n" << terminal;
+}
+
+// "/bank" has the player open the account storage: the storage notices fill the plug-in's shared
+// storage, whose "ItemsRefreshed" handler reads its two items of ten, open, the first a stack of
+// three as the storage's record says; the line reaches Script.log and the plug-in's output window.
+TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsSharedStorage)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    ASSERT_TRUE(WaitForLog(focused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/bank"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    const std::string line = std::string(testworld::kTestPluginSharedStoragePrefix) + "2 of 10, available true, first of 3";
+    EXPECT_TRUE(WaitForScript(line)) << line << "\n" << Everything();
     EndCleanly();
 }

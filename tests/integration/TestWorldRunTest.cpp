@@ -354,7 +354,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
     const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
     EXPECT_NE(scriptLog.find(kTestPluginLine), std::string::npos) << scriptLog;
-    // Its lines go to the player (the chat window) and to that log, never to the user's terminal.
+    // Its lines go to the player (its output window, and the player's text callback) and to that
+    // log, never to the user's terminal.
     const std::string terminal = testsupport::ReadWholeFile(OutputPath());
     EXPECT_EQ(terminal.find(kTestPluginLine), std::string::npos) << terminal;
     EXPECT_EQ(terminal.find(kTestPluginPlayerLine), std::string::npos) << terminal;
@@ -413,8 +414,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(scriptLog.find(chatLine, chatHeard + 1), std::string::npos) << scriptLog;
     EXPECT_NE(log.find("Plug-in chat: line 1 to 1 states"), std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
-    // The plug-in's window, the window of its tree view, the window of its quick slot and its form.
-    const auto windows = log.find("Plug-in windows: 4 shown");
+    // The plug-in's window, the window of its tree view, the window of its quick slot, its form
+    // and its output window.
+    const auto windows = log.find("Plug-in windows: 5 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
     // The server hears once that plug-ins are in use (message 341), and at the end the plug-in

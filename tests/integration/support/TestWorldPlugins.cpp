@@ -40,9 +40,31 @@ std::string TestWorldPackedPicture()
 
 std::string TestWorldPluginMain(const TestWorldPlugin& plugin)
 {
-    std::string text = "-- The test world's plug-in: it greets the shell when it loads.\n";
+    using O = TestPluginOutputPlace;
+    const auto number = [](int value) { return std::to_string(value); };
+    std::string text = "-- The test world's plug-in: it greets the shell when it loads, and shows what it\n"
+                       "-- writes in an output window of its own.\n";
     text += "plugin.Load = function(sender, args)\n";
-    text += "    Morvane.Shell.WriteLine(\"" + std::string(kTestPluginLine) + "\")\n";
+    text += "    import 'Morvane.UI'\n";
+    text += "    HelloOutputWindow = Morvane.UI.Window()\n";
+    text += "    HelloOutputWindow:SetPosition(" + number(O::kX) + ", " + number(O::kY) + ")\n";
+    text += "    HelloOutputWindow:SetSize(" + number(O::kWidth) + ", " + number(O::kHeight) + ")\n";
+    text += "    HelloOutputWindow:SetBackColor(Morvane.UI.Color.Navy)\n";
+    text += "    HelloOutputWindow:SetVisible(true)\n";
+    text += "    HelloOutputLabel = Morvane.UI.Label()\n";
+    text += "    HelloOutputLabel:SetParent(HelloOutputWindow)\n";
+    text += "    HelloOutputLabel:SetPosition(" + number(O::kLabelX) + ", " + number(O::kLabelY) + ")\n";
+    text += "    HelloOutputLabel:SetSize(" + number(O::kLabelWidth) + ", " + number(O::kLabelHeight) + ")\n";
+    text += "    HelloOutputLabel:SetForeColor(Morvane.UI.Color.White)\n";
+    text += "    HelloOutputLabel:SetMultiline(true)\n";
+    text += "    HelloOutputLines = {}\n";
+    text += "    HelloShow = function(line)\n";
+    text += "        Morvane.Shell.WriteLine(line)\n";
+    text += "        HelloOutputLines[#HelloOutputLines + 1] = line\n";
+    text += "        if #HelloOutputLines > " + number(O::kLines) + " then table.remove(HelloOutputLines, 1) end\n";
+    text += "        HelloOutputLabel:SetText(table.concat(HelloOutputLines, '\\n'))\n";
+    text += "    end\n";
+    text += "    HelloShow(\"" + std::string(kTestPluginLine) + "\")\n";
     for (const std::string& line : plugin.loadLines) text += "    " + line + "\n";
     text += "end\n";
     for (const std::string& line : plugin.mainLines) text += line + "\n";

@@ -108,6 +108,19 @@ inline constexpr char kTestPluginEffectsLine[] = "effects 0, dispellable categor
 // What that handler writes when the game puts its effect on the player (kPlayerEffectName).
 inline constexpr char kTestPluginEffectAddedLine[] = "EffectAdded Steadfast";
 
+// The plug-in's output window in the left column below its quick slot: Navy (0, 0, 128) with a
+// white multi-line label (places within it) that shows the last kLines lines the plug-in wrote
+// through its HelloShow function (a long line wraps over several rows), which also writes each
+// to the shell (so to Script.log). The
+// greeting, the trained skills, the enumerations read and every chat line heard go there.
+struct TestPluginOutputPlace {
+    static constexpr int kX = 16, kY = 404, kWidth = 300, kHeight = 200;
+    static constexpr std::uint32_t kWindowColour = 0x000080;
+    static constexpr int kLabelX = 4, kLabelY = 4, kLabelWidth = 292, kLabelHeight = 192;
+    static constexpr std::uint32_t kTextColour = 0xFFFFFF;
+    static constexpr int kLines = 4;
+};
+
 // What the Load handler writes of the class attributes' stance and gambit enumerations: each with
 // its rows in the order of their values.
 inline constexpr char kTestPluginAttributeEnumsLine[] =
@@ -152,6 +165,11 @@ inline constexpr char kTestPluginDisplayPrefix[] = "display ";
 // members sorted by name; then kTestPluginEnumerationsPrefix with the counts on the shell.
 inline constexpr char kTestPluginEnumerationPrefix[] = "enumeration ";
 inline constexpr char kTestPluginEnumerationsPrefix[] = "enumerations read: ";
+
+// What the plug-in's shared storage handler ("ItemsRefreshed") writes, and shows in its output
+// window, when the player opens the account storage ("/bank"): the count and capacity the storage
+// notices give, whether it is open and its first item's quantity.
+inline constexpr char kTestPluginSharedStoragePrefix[] = "shared storage ";
 
 // A 4 x 4 picture of one "DXT1" block in the DDS file form.
 std::string TestWorldPackedPicture();
@@ -269,7 +287,7 @@ struct TestWorldPlugin {
         "Morvane.Shell.WriteLine('quickslot shortcut ' .. shown:GetType() .. ' ' .. shown:GetData() .. ', ' .. slotChanges ..",
         "    ' change; equipment slot ' .. HelloEquipmentSlot:GetEquipmentSlot())",
         "Morvane.Chat.Received = function(sender, args)",
-        "    Morvane.Shell.WriteLine('Chat ' .. args.ChatType .. ' ' .. (args.Sender or '') .. ': ' .. (args.Message or ''))",
+        "    HelloShow('Chat ' .. args.ChatType .. ' ' .. (args.Sender or '') .. ': ' .. (args.Message or ''))",
         "end",
         "import 'Morvane.UI'",
         "local updates = 0",
@@ -378,7 +396,7 @@ struct TestWorldPlugin {
         "        local skill = skills:GetItem(i)",
         "        parts[i] = i .. ' usable ' .. tostring(skill:IsUsable()) .. ' cooldown ' .. string.format('%.1f', skill:GetCooldown())",
         "    end",
-        "    Morvane.Shell.WriteLine('trained skills ' .. skills:GetCount() .. ': ' .. table.concat(parts, '; '))",
+        "    HelloShow('trained skills ' .. skills:GetCount() .. ': ' .. table.concat(parts, '; '))",
         "end",
         // The form window (TestPluginFormPlace): a text box and a check box that tell their changes,
         // and the display's size (kTestPluginDisplayPrefix).
@@ -439,7 +457,14 @@ struct TestWorldPlugin {
         "            end",
         "        end",
         "    end",
-        "    Morvane.Shell.WriteLine('" + std::string(kTestPluginEnumerationsPrefix) + "' .. tables .. ' with ' .. total .. ' members')",
+        "    HelloShow('" + std::string(kTestPluginEnumerationsPrefix) + "' .. tables .. ' with ' .. total .. ' members')",
+        "end",
+        // The account's shared storage, as the player opens it (kTestPluginSharedStoragePrefix).
+        "HelloShared = Morvane.Gameplay.LocalPlayer.GetInstance():GetSharedStorage()",
+        "HelloShared.ItemsRefreshed = function(sender)",
+        "    local first = sender:GetItem(1)",
+        "    HelloShow('" + std::string(kTestPluginSharedStoragePrefix) + "' .. sender:GetCount() .. ' of ' .. sender:GetCapacity() ..",
+        "        ', available ' .. tostring(sender:IsAvailable()) .. ', first of ' .. (first and first:GetQuantity() or 'none'))",
         "end",
         "do",
         "    local width, height = Morvane.UI.Display.GetSize()",

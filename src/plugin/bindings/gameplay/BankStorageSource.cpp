@@ -10,15 +10,30 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/storage/BankItemSlot.h"
 #include "game/client/ui/shared/entity/PlayerNameLists.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 
 namespace {
 
+// Both sources take a session's start in one step, the vault first.
+struct BankStorageSessionListener final : ECM_Session {
+    BankStorageSessionListener(BankStorageSource& vault, BankStorageSource& shared) : vault(vault), shared(shared) {}
+    void RecvNotice_LoginFinished() override
+    {
+        vault.OnSessionNotice();
+        shared.OnSessionNotice();
+    }
+    BankStorageSource& vault;
+    BankStorageSource& shared;
+};
+
 struct BankStorageGlobals {
-    BankStorageSource vault;
-    BankStorageSource shared;
+    BankStorageSource vault{BankStorageSource::kVaultKind};
+    BankStorageSource shared{BankStorageSource::kSharedStorageKind};
+    BankStorageSessionListener session{vault, shared};
+    bool sessionSubscribed = false;
     RefString names[3] = {RefString("IsAvailableChanged"), RefString("CountChanged"), RefString("CapacityChanged")};
 };
 
@@ -74,17 +89,22 @@ RefWString BankStorageSource::GetItemOwnerName(InstanceID item) const
     return name != nullptr ? RefWString::FromNarrow(*name, 0) : RefWString();
 }
 
+void BankStorageSource::ListenForStorageNotices()
+{
+    if (m_globalSubscribed) return;
+    for (std::uint32_t id : kGlobalStorageNotices) ECM_Game25::Subscribe(id, this);
+    ECM_Game24::Subscribe(ECM_Game24::kId_1000044D, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
+    m_globalSubscribed = true;
+}
+
 void BankStorageSource::OnSessionNotice()
 {
+    m_pending.reset();
     GameStorageContainer container;
     GetGamePluginQueries().QueryStorageContainer(m_kind, container);
     m_container = container;
-    if (!m_globalSubscribed) {
-        for (std::uint32_t id : kGlobalStorageNotices) ECM_Game25::Subscribe(id, this);
-        ECM_Game24::Subscribe(ECM_Game24::kId_1000044D, this);
-        ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
-        m_globalSubscribed = true;
-    }
+    ListenForStorageNotices();
     DropPlayerSubscriptions();
     if (WorldEntity* player = GetLocalPlayerEntity()) {
         Entity* source = NoticeEntityOf(player);
@@ -142,7 +162,7 @@ bool BankStorageSource::IsWatchedContainer(NoticeObject* container) const
 GameStorageItemRecord ReadStorageItemRecord(const ItemSlotRecord& record)
 {
     GameStorageItemRecord out;
-    out.id = record.owner;
+    out.id = StoredItemId(record);
     PropertyValue value;
     std::uint32_t definition = 0;
     if (record.properties.Get(kStorageItemDefinition, value) && value.GetUInt(definition)) out.definition = definition;
@@ -161,17 +181,31 @@ GameStorageChestNames ReadStorageChestNames(const EnumNameOverrides& names)
 void BankStorageSource::RecvNotice_100003C6(NoticeObject* container, NoticeObjectList* contents, std::uint32_t,
                                             std::uint32_t capacity, NoticeObject* last)
 {
-    if (!IsWatchedContainer(container)) return;
-    std::vector<GameStorageItemRecord> records;
+    const EntityTarget* target = ReadStorageNoticeContainer(container);
+    if (target == nullptr) return;
+    const bool watched = IsWatchedContainer(container);
+    // The contents of a storage of this kind that is being opened can be raised while its opening
+    // is still being heard by listeners this source comes after: they are kept until it is heard.
+    if (!watched && (target->GetKind() != m_kind || target->GetId() == kInvalidEntityInstanceID)) return;
+    PendingContents received;
+    received.container = target->GetId();
+    received.capacity = capacity;
     if (const List<ItemSlotRecord>* list = ReadStorageNoticeContents(contents))
-        for (const ItemSlotRecord& record : *list) records.push_back(ReadStorageItemRecord(record));
-    const GameStorageContainer box = m_container;
-    OnContentsReset(box, records, capacity);
+        for (const ItemSlotRecord& record : *list) received.records.push_back(ReadStorageItemRecord(record));
     // Passed on: the chest names travel with the contents.
-    if (const EnumNameOverrides* names = ReadStorageNoticeNames(last)) {
-        const GameStorageChestNames chestNames = ReadStorageChestNames(*names);
-        SetChestNames(box, &chestNames);
+    if (const EnumNameOverrides* names = ReadStorageNoticeNames(last)) received.chestNames = ReadStorageChestNames(*names);
+    if (!watched) {
+        m_pending = std::move(received);
+        return;
     }
+    ApplyContents(received);
+}
+
+void BankStorageSource::ApplyContents(const PendingContents& contents)
+{
+    const GameStorageContainer box = m_container;
+    OnContentsReset(box, contents.records, contents.capacity);
+    if (contents.chestNames) SetChestNames(box, &*contents.chestNames);
 }
 
 namespace {
@@ -301,7 +335,19 @@ void BankStorageSource::RecvNotice_100003BD(NoticeObject* container, std::int32_
 
 void BankStorageSource::RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container)
 {
-    if (IsWatchedContainer(container)) SetOwner(owner, m_container);
+    // The storage the player opens names this source's kind and the container it is opened in:
+    // from then on the container's notices are this source's, whether or not the game layer
+    // answered for the container at the session's start.
+    const EntityTarget* target = ReadStorageNoticeContainer(container);
+    if (target == nullptr || target->GetKind() != m_kind) return;
+    if (target->GetId() != kInvalidEntityInstanceID && target->GetId() != m_container.id) m_container = {nullptr, target->GetId()};
+    if (!IsWatchedContainer(container)) return;
+    SetOwner(owner, m_container);
+    if (m_pending && m_pending->container == m_container.id) {
+        const PendingContents pending = std::move(*m_pending);
+        m_pending.reset();
+        ApplyContents(pending);
+    }
 }
 
 void RegisterBankStorageSources()
@@ -311,7 +357,21 @@ void RegisterBankStorageSources()
 
 void UnregisterBankStorageSources()
 {
+    if (Globals() != nullptr && Globals()->sessionSubscribed)
+        ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, &Globals()->session);
     Globals().reset();
+}
+
+void ListenForBankStorageSessions()
+{
+    if (Globals() == nullptr || Globals()->sessionSubscribed) return;
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, &Globals()->session);
+    Globals()->sessionSubscribed = true;
+    // The storage notices are heard from the start: a storage window of the first screens, built
+    // before the session starts, opens a storage and has its contents raised while the opening
+    // notice is still being heard, and the sources must have heard that opening by then.
+    Globals()->vault.ListenForStorageNotices();
+    Globals()->shared.ListenForStorageNotices();
 }
 
 BankStorageSource* GetVaultSource()

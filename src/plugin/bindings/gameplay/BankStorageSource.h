@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +86,8 @@ class BankStorageSource final : public ECM_Session,
                                 public ECM_Game15 {
 public:
     static constexpr std::uint32_t kContainerKind = 2;
+    // The storage kinds the storage notices' targets name: the vault and the shared storage.
+    static constexpr std::uint32_t kVaultKind = 1, kSharedStorageKind = 2;
 
     explicit BankStorageSource(std::uint32_t kind = kContainerKind) : m_kind(kind) {}
     ~BankStorageSource() override;
@@ -98,7 +101,10 @@ public:
     // Session notice 0xF.
     void RecvNotice_LoginFinished() override { OnSessionNotice(); }
     void OnSessionNotice();
-    // The two storage notices this source keeps its records by.
+    // Subscribes the global storage notices (once until they are dropped).
+    void ListenForStorageNotices();
+    // The two storage notices this source keeps its records by (contents of a container of its
+    // kind that it does not watch yet wait for that container's opening).
     void RecvNotice_100003C6(NoticeObject* container, NoticeObjectList* contents, std::uint32_t, std::uint32_t capacity,
                              NoticeObject* last) override;
     void RecvNotice_100003BC(NoticeObject* container, std::int32_t, std::int32_t capacity, NoticeObject* item) override;
@@ -106,7 +112,8 @@ public:
                          std::uint32_t capacity);
     void OnItemAdded(const GameStorageContainer& container, std::uint32_t capacity, const GameStorageItemRecord& item);
     // 0x100003B9 {container, capacity}, 0x100003BD {container, capacity, -, item}, 0x100003C5
-    // {opened through, container}, 0x100001A0 {out of range}.
+    // {opened through, container: a container of this source's kind becomes the watched one},
+    // 0x100001A0 {out of range}.
     void RecvNotice_100003B9(NoticeObject* container, std::int32_t capacity) override;
     void RecvNotice_100003BD(NoticeObject* container, std::int32_t capacity, std::int32_t, std::uint64_t item) override;
     void RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container) override;
@@ -148,6 +155,14 @@ public:
     bool IsWatchingLocalPlayer() const noexcept { return m_playerSource != nullptr; }
 
 private:
+    // A contents notice for a container of this kind that is not watched yet.
+    struct PendingContents {
+        InstanceID container = kInvalidEntityInstanceID;
+        std::uint32_t capacity = 0;
+        std::vector<GameStorageItemRecord> records;
+        std::optional<GameStorageChestNames> chestNames;
+    };
+    void ApplyContents(const PendingContents& contents);
     // Whether the notice's container is the one this source watches.
     bool IsWatchedContainer(NoticeObject* container) const;
     void StoreCapacity(std::uint32_t capacity);
@@ -167,6 +182,7 @@ private:
     BankStorageRangeWatch m_rangeWatch;
     GameStorageChestNames m_chestNames;
     IdStringTable m_ownerNames;
+    std::optional<PendingContents> m_pending;
 };
 
 // Both sources and the storage event names ("IsAvailableChanged", "CountChanged",
@@ -174,6 +190,9 @@ private:
 // registered with them are not touched).
 void RegisterBankStorageSources();
 void UnregisterBankStorageSources();
+// Has both sources hear the global storage notices from now on and take every session's start
+// (the vault's, then the shared storage's), once.
+void ListenForBankStorageSessions();
 // Null outside the registration.
 BankStorageSource* GetVaultSource();
 BankStorageSource* GetSharedStorageSource();

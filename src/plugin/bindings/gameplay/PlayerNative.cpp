@@ -133,6 +133,12 @@ void PlayerNative::FirePartyChanged() const
     FireEvent(kEvent);
 }
 
+void PlayerNative::FireRaidChanged() const
+{
+    static const RefString kEvent("RaidChanged");
+    FireEvent(kEvent);
+}
+
 void PlayerNative::FirePetChanged() const
 {
     static const RefString kEvent("PetChanged");

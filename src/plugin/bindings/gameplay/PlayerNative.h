@@ -43,6 +43,8 @@ public:
     void OnVoiceActivity(const RefWString& name, bool active);
 
     void FirePartyChanged() const;
+    // The raid word's change (the word itself is kept by the party member).
+    void FireRaidChanged() const;
     void FirePetChanged() const;
     void FireReadyStateChanged() const;
     void FireIsLinkDeadChanged() const;

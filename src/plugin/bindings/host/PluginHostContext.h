@@ -22,8 +22,8 @@ public:
     virtual std::uint32_t GetCalendarTime() const = 0;
     // Requests (or drops) the UI element manager's update kind 7 for the observer.
     virtual void SetPeriodicUpdate(UIElementObserver* observer, bool on) = 0;
-    // A line of plug-in output: shown to the player when there is one, always written to
-    // "Script.log".
+    // A line a plug-in writes to the shell: shown to the player as plug-in output (not as an
+    // error text) and written to "Script.log", both only while there is a player.
     virtual void WriteMessage(const RefString& text) = 0;
 
     static void Install(PluginHostContext* context) noexcept;

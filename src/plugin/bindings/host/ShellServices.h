@@ -3,8 +3,9 @@
 // under names with Shell.AddCommand; the chat command registry then runs it. The native
 // (LuaShellCommand) lives with its script object: when that is collected its names leave the
 // registry. The registry holds a separate command object (ShellCommandEntry) that forwards to
-// the native while it lives and does nothing afterwards. Shell.WriteLine is plug-in output (the
-// player sees it when there is one; "Script.log" records it always). Main thread only.
+// the native while it lives and does nothing afterwards. Shell.WriteLine is plug-in output: the
+// player sees it, as plug-in output rather than an error text, and "Script.log" records it, both
+// only while there is a player. Main thread only.
 #pragma once
 
 #include <cstdint>

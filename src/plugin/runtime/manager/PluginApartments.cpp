@@ -364,7 +364,7 @@ void PluginManager::WriteMessage(const RefString& text)
     if (player == nullptr) return;
     RefWString wide;
     RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
-    m_host->ShowPlayerText(player, wide);
+    m_host->ShowPlayerText(player, wide, kPluginOutputTextKind);
     LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
 }
 

@@ -89,8 +89,7 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
     SetPluginHost(m_host.get());
     chatui::SetChatScriptTap(&DeliverChatToPlugins);
     // The account storages' sources re-read their containers at every session start.
-    for (BankStorageSource* source : {GetVaultSource(), GetSharedStorageSource()})
-        if (source != nullptr) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, source);
+    ListenForBankStorageSessions();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
                      manager->GetPluginFolder().CStr(), manager->GetPackageCount());
     // The vocation and profession numbers scripts see are the game data's lists of their DataIDs.

@@ -155,11 +155,11 @@ public:
         world->Release();
     }
     void SendPluginsInUse(bool inUse) override { SendMsg_0155(inUse); }
-    void ShowPlayerText(WorldEntity* player, const RefWString& text) override
+    void ShowPlayerText(WorldEntity* player, const RefWString& text, std::uint64_t kind) override
     {
         StringInfo line;
         line.SetLiteral(text, false);
-        InvokeEntityTextCallback(player, line, 1);
+        InvokeEntityTextCallback(player, line, kind);
     }
     void ShowPlayerNotice(WorldEntity* player, const StringInfo& notice) override
     {
@@ -348,7 +348,7 @@ void PluginManager::ReportScriptError(const ScriptErrorInfo& info)
     if (WorldEntity* player = m_host->LocalPlayer()) {
         RefWString wide;
         RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
-        m_host->ShowPlayerText(player, wide);
+        m_host->ShowPlayerText(player, wide, kPluginErrorTextKind);
     }
     LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
     // The client's own log too, where the rest of the session's story is.

@@ -68,6 +68,11 @@ struct PluginOptionsEntry {
     std::vector<RefWString> characters;
 };
 
+// The text callback's kinds the plug-in layer shows: what a plug-in writes with Shell.WriteLine,
+// and the errors of its scripts (the kind of error texts).
+inline constexpr std::uint64_t kPluginOutputTextKind = 8;
+inline constexpr std::uint64_t kPluginErrorTextKind = 1;
+
 class PluginManagerHost {
 public:
     virtual ~PluginManagerHost() = default;
@@ -88,8 +93,9 @@ public:
     virtual void WatchRestrictionMask(PropertyObserver*, bool) {}
     // Message 341 to the server: whether plug-ins are in use.
     virtual void SendPluginsInUse(bool) {}
-    // Shows a line of plug-in output to the player (the entity's text callback).
-    virtual void ShowPlayerText(WorldEntity*, const RefWString&) {}
+    // Shows a text to the player through the entity's text callback, of the kind given:
+    // kPluginOutputTextKind for a plug-in's own lines, kPluginErrorTextKind for its failures.
+    virtual void ShowPlayerText(WorldEntity*, const RefWString&, std::uint64_t) {}
     // Shows one of the host's notices to the player.
     virtual void ShowPlayerNotice(WorldEntity*, const StringInfo&) {}
 };

@@ -113,7 +113,7 @@ TEST_F(BankStorageTest, eachSessionNoticeResolvesTheContainerAgainAndRebuildsThe
     ECM_Session::SendNotice_LoginFinished();
     EXPECT_EQ(vault->GetContainer(), otherBox);
     EXPECT_EQ(vault->GetItemCount(), 0u);
-    EXPECT_EQ(game.kinds, (std::vector<std::uint32_t>{BankStorageSource::kContainerKind, BankStorageSource::kContainerKind}));
+    EXPECT_EQ(game.kinds, (std::vector<std::uint32_t>{BankStorageSource::kVaultKind, BankStorageSource::kVaultKind}));
     // The event names live with the sources.
     EXPECT_EQ(GetBankStorageEventName(BankStorageEvent::CapacityChanged), RefString("CapacityChanged"));
     UnregisterBankStorageSources();
@@ -216,10 +216,11 @@ TEST_F(BankStorageTest, aVaultClosesOnlyWhenTheObjectItWasOpenedThroughLeavesRan
                   "vault.IsAvailableChanged = function() n = n + 1 end return tostring(vault:IsAvailable())"),
               "false");
     constexpr InstanceID kVaultKeeper = 0x0300000000000501, kOtherPanelsTarget = 0x0300000000000502;
-    // Opened through another container: not this storage.
-    ECM_Game25::SendNotice_100003C5(kVaultKeeper, AsStorageNoticeObject(otherTarget));
-    EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "0 false");
+    // The shared storage opened: not this storage.
     ECM_Game25::SendNotice_100003C5(kVaultKeeper, AsStorageNoticeObject(vaultTarget));
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "0 false");
+    const EntityTarget opened{BankStorageSource::kVaultKind, vaultBox.id};
+    ECM_Game25::SendNotice_100003C5(kVaultKeeper, AsStorageNoticeObject(opened));
     EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "1 true");
     EXPECT_EQ(vault->GetOwner(), kVaultKeeper);
     // Another panel's target leaving range leaves the vault open.
@@ -421,4 +422,40 @@ TEST_F(BankStorageTest, storageNoticesAreReadAsTheGameScriptsRaiseThem)
     // A reset without a list empties the storage.
     ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(vaultTarget), nullptr, 0, 12, nullptr);
     EXPECT_TRUE(source.GetRecords().empty());
+}
+
+// The game layer need not answer for the containers: the storage the player opens names its kind
+// and its container, which becomes the watched one of that kind's source, so its contents reach
+// the shared storage's script object; the vault, of the other kind, stays closed and empty.
+TEST_F(BankStorageTest, theStorageThePlayerOpensIsWatchedByTheSourceOfItsKind)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    BankStorageSource* shared = GetSharedStorageSource();
+    ASSERT_NE(vault, nullptr);
+    ASSERT_NE(shared, nullptr);
+    // No container from the game layer.
+    vault->OnSessionNotice();
+    shared->OnSessionNotice();
+    const EntityTarget sharedStorage{BankStorageSource::kSharedStorageKind, 0x0D00000000000007ull};
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(sharedStorage), AsStorageNoticeContents(SlotRecords({1})), 0, 5,
+                                    nullptr);
+    // Contents of a storage nobody opened wait for its opening.
+    EXPECT_TRUE(shared->GetRecords().empty());
+    constexpr InstanceID kPlayer = 0x0300000000000601;
+    NewState();
+    EXPECT_EQ(Run("s = G.LocalPlayer.GetInstance():GetSharedStorage() log = {}\n"
+                  "s.ItemsRefreshed = function(sender) log[#log + 1] = sender:GetCount() .. ' of ' .. sender:GetCapacity() end"),
+              "");
+    ECM_Game25::SendNotice_100003C5(kPlayer, AsStorageNoticeObject(sharedStorage));
+    EXPECT_EQ(shared->GetContainer().id, sharedStorage.GetId());
+    EXPECT_TRUE(shared->IsAvailable());
+    EXPECT_FALSE(vault->IsAvailable());
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(sharedStorage), AsStorageNoticeContents(SlotRecords({0x0D90, 0x0D91})),
+                                    2, 10, nullptr);
+    EXPECT_EQ(shared->GetRecords().size(), 2u);
+    EXPECT_EQ(shared->GetCapacity(), 10u);
+    EXPECT_TRUE(vault->GetRecords().empty());
+    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. s:GetCount() .. ' ' .. s:GetCapacity() .. ' ' .. tostring(s:IsAvailable())"),
+              "1 of 5, 2 of 10 / 2 10 true");
 }

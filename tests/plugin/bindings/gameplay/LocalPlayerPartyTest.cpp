@@ -175,6 +175,22 @@ TEST_F(PartyTest, theReadyStateFollowsOtherMembersNoticesAndItsReset)
     EXPECT_EQ(Run("return m:GetReadyState() .. ' ' .. n"), "0 2");
 }
 
+// A member starts without a raid, and its raid change reaches the script's "RaidChanged" handler
+// like the other change events of a player.
+TEST_F(PartyTest, aMembersRaidChangeReachesItsRaidChangedHandler)
+{
+    NewState();
+    EXPECT_EQ(Run("m = G.LocalPlayer.GetInstance():GetParty():GetMember(2) n = 0\n"
+                  "m.RaidChanged = function(sender) if sender == m then n = n + 1 end end"),
+              "");
+    auto* member = static_cast<PartyMemberNative*>(
+        GetNativeObjectOf(current->GetGlobals().Index(LuaValue("m")).GetRef(), plugin_class_keys::kPartyMember));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->GetRaid(), 0u);
+    member->FireRaidChanged();
+    EXPECT_EQ(Run("return n"), "1");
+}
+
 TEST_F(PartyTest, aMemberRecordNoticeUpdatesTheNameAndTheLevelOnRealChanges)
 {
     NewState();

@@ -53,9 +53,10 @@ public:
     RefWString ManagerCommandNames() override { return RefWString(); }
     void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
     void SendPluginsInUse(bool inUse) override { reports.push_back(inUse); }
-    void ShowPlayerText(WorldEntity*, const RefWString& text) override
+    void ShowPlayerText(WorldEntity*, const RefWString& text, std::uint64_t kind) override
     {
         shown.push_back(RefString::FromWide(text, 65001).CStr());
+        shownKinds.push_back(kind);
     }
     void ShowPlayerNotice(WorldEntity*, const StringInfo& notice) override
     {
@@ -75,6 +76,7 @@ public:
     std::vector<UIElementObserver*> observers;
     std::vector<bool> reports;
     std::vector<std::string> shown;
+    std::vector<std::uint64_t> shownKinds;
     std::vector<std::uint32_t> notices;
     StringInfo lastNotice;
 };

@@ -152,6 +152,8 @@ TEST_F(PluginLoading, plugInOutputReachesThePlayerAndScriptLogOnlyWhileThereIsAP
     m_world.player = FakePlayer();
     ASSERT_TRUE(Run(Default(), "Morvane.Shell.WriteLine('seen')"));
     EXPECT_EQ(m_world.shown, (std::vector<std::string>{"seen"}));
+    // As the plug-in's own line, not as an error text.
+    EXPECT_EQ(m_world.shownKinds, (std::vector<std::uint64_t>{kPluginOutputTextKind}));
     EXPECT_NE(ReadText(Prefs("Script.log")).find("seen"), std::string::npos);
 }
 
@@ -167,6 +169,7 @@ TEST_F(PluginLoading, aScriptErrorAndAStoppedLoopShouldBeShownAndLoggedWithThePl
     Load(u"Breaker");
     ASSERT_TRUE(Load(u"Looper"));
     ASSERT_EQ(m_world.shown.size(), 1u);
+    EXPECT_EQ(m_world.shownKinds, (std::vector<std::uint64_t>{kPluginErrorTextKind}));
     EXPECT_EQ(m_world.shown[0].rfind("Plug-in Breaker: ", 0), 0u) << m_world.shown[0];
     EXPECT_NE(m_world.shown[0].find("boom"), std::string::npos) << m_world.shown[0];
     // Later, outside any load: the state's plug-ins.

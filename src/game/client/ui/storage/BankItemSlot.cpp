@@ -23,18 +23,24 @@ BankDisplayNameLookup SetBankDisplayNameLookup(BankDisplayNameLookup lookup)
     return old;
 }
 
+InstanceID StoredItemId(const ItemSlotRecord& record)
+{
+    if (record.owner != kInvalidEntityInstanceID) return record.owner;
+    // The game scripts cannot set a record's own id: the items they list carry it in the record's
+    // first id property instead.
+    PropertyValue v;
+    std::uint64_t id = 0;
+    if (record.properties.Get(ItemSlotRecord::kFirstId, v) && v.GetInstanceID(id)) return id;
+    return kInvalidEntityInstanceID;
+}
+
 void ReadBankItemRecord(const ItemSlotRecord& record, BankItemFacts& out)
 {
-    out.item = record.owner;
+    out.item = StoredItemId(record);
     PropertyValue v;
     std::uint32_t word = 0;
     std::int32_t number = 0;
     std::uint64_t id = 0;
-    // The game scripts cannot set a record's own id: the items they list carry it in the record's
-    // first id property instead.
-    if (out.item == kInvalidEntityInstanceID && record.properties.Get(ItemSlotRecord::kFirstId, v) &&
-        v.GetInstanceID(id))
-        out.item = id;
     if (record.properties.Get(bank_record::kData, v) && v.GetUInt(word)) out.data = word;
     if (record.properties.Get(bank_record::kNameSource, v) && v.GetUInt(word)) out.nameSource = word;
     if (record.properties.Get(bank_record::kQuantity, v) && v.GetInt(number)) out.quantity = number;

@@ -30,6 +30,9 @@ struct BankItemFacts {
 // Reads the record: the item is the record's object, the rest its typed properties (below); the
 // sort key is the two words the scripts keep with the item.
 void ReadBankItemRecord(const ItemSlotRecord& record, BankItemFacts& out);
+// The stored item a record names: its object, or, as the game scripts cannot set a record's own
+// object, the record's first id property; the invalid id when it has neither.
+InstanceID StoredItemId(const ItemSlotRecord& record);
 
 namespace bank_record {
 inline constexpr PropertyID kData = 0x10001CBF, kQuantity = 0x10002D93, kGroup = 0x10003AB7, kCategory = 0x10000A01,
