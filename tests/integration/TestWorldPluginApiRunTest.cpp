@@ -288,6 +288,33 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
     Finish();
 }
 
+namespace {
+
+// The server changes one property of the test world's character (a bool, an integer, a
+// bitfield or an enumeration).
+void SendPluginPlayerProperty(testsupport::TestWorldServer& server, PropertyID property, PropertyType type, std::int32_t value)
+{
+    // The value is typed by a table of its own while the message is made and packed.
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(property, type));
+    MasterProperty::Install(types);
+    auto* message = new Msg_0092();
+    message->value = PropertyValue(property);
+    if (type == PropertyType::Bool)
+        message->value.SetBool(value != 0);
+    else if (type == PropertyType::Int)
+        message->value.SetInt(value);
+    else if (type == PropertyType::Bitfield32)
+        message->value.SetBitfield32(static_cast<std::uint32_t>(value));
+    else
+        message->value.SetEnum(static_cast<std::uint32_t>(value));
+    server.Send(message, testworld::kFirstCharacter);
+    MasterProperty::ResetGlobal();
+    types->Release();
+}
+
+} // namespace
+
 // What the server changes of the player reaches the plug-in as the local player's change
 // events, through the property notices of the player's entity, and the getters read the new
 // values (a mount only once the player rides one). The values are sent only once the plug-in has written what it read while loading (the
@@ -329,23 +356,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldHearWhatTheServerChangesOfThePlayer)
     ASSERT_TRUE(WaitForScript({loaded})) << Everything();
     std::vector<std::string> lines;
     for (const Change& change : changes) {
-        // The value is typed by a table of its own while the message is made and packed.
-        auto* types = new MasterProperty(InvalidDID);
-        types->AddDefinition(proptest::MakeDefinition(change.property, change.type));
-        MasterProperty::Install(types);
-        auto* message = new Msg_0092();
-        message->value = PropertyValue(change.property);
-        if (change.type == PropertyType::Bool)
-            message->value.SetBool(change.value != 0);
-        else if (change.type == PropertyType::Int)
-            message->value.SetInt(change.value);
-        else if (change.type == PropertyType::Bitfield32)
-            message->value.SetBitfield32(static_cast<std::uint32_t>(change.value));
-        else
-            message->value.SetEnum(static_cast<std::uint32_t>(change.value));
-        m_server.Send(message, testworld::kFirstCharacter);
-        MasterProperty::ResetGlobal();
-        types->Release();
+        SendPluginPlayerProperty(m_server, change.property, change.type, change.value);
         lines.emplace_back(change.line);
     }
     EXPECT_TRUE(WaitForScript(lines)) << Everything();
@@ -390,4 +401,38 @@ TEST_F(TestWorldPluginApi, theGamesScriptsShouldHearThePluginsLoadNoticeAndTheLo
     EXPECT_EQ(count(testworld::scripts::kPluginLoadNoticeWord, name), 1) << Everything();
     EXPECT_EQ(count(1, u""), 1) << Everything();
     EXPECT_EQ(count(0, u""), 0) << Everything();
+}
+
+// A combat mount the plug-in keeps after the player dismounts has lost its entity: its fury is
+// then the master table's default for the property the game's scripts name for fury, where the
+// mounted player's entity, which holds no fury, read 0.
+TEST_F(TestWorldPluginApi, aKeptCombatMountShouldReadTheFuryDefaultOnceThePlayerDismounts)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string loaded = "fury watch ready";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "HelloFuryWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "local G, write = Morvane.Gameplay, Morvane.Shell.WriteLine",
+        "HelloFuryWatch.MountChanged = function(sender, args)",
+        "    local mount = sender:GetMount()",
+        "    if mount ~= nil then",
+        "        HelloKeptMount = mount",
+        "        write('mounted: combat ' .. tostring(mount:IsA(G.CombatMount)) .. ', fury ' .. mount:GetFury())",
+        "    elseif HelloKeptMount ~= nil then",
+        "        write('dismounted: fury ' .. HelloKeptMount:GetFury())",
+        "    end",
+        "end",
+        "write('" + loaded + "')",
+    };
+    Start(plugin, false);
+    ASSERT_TRUE(WaitForScript({loaded})) << Everything();
+    // A combat mount's kind, then the riding state "mounted", then on foot again.
+    SendPluginPlayerProperty(m_server, testworld::kPluginMountKindProperty, PropertyType::Bitfield32, 0x08);
+    SendPluginPlayerProperty(m_server, testworld::kPluginRidingStateProperty, PropertyType::Enum, 5);
+    ASSERT_TRUE(WaitForScript({"mounted: combat true, fury 0"})) << Everything();
+    SendPluginPlayerProperty(m_server, testworld::kPluginRidingStateProperty, PropertyType::Enum, 0);
+    const std::string dismounted = "dismounted: fury " + std::to_string(testworld::scripts::kFuryDefault);
+    EXPECT_TRUE(WaitForScript({dismounted})) << Everything();
+    Finish();
 }

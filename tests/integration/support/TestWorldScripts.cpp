@@ -1763,6 +1763,20 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the warden's gambit limit.
     const std::uint32_t maxGambits = as.Here();
     as.Enter(0, 0).PushInt(kMaxGambitCount).Op(17);
+    // (kind, the property's reference, the name's reference): the fury kind's property, true;
+    // false for any other kind, whose property stays unnamed.
+    const std::uint32_t classResource = as.Here();
+    {
+        as.Enter(0, 5).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label fury = as.NewLabel();
+        as.Switch32(87, other, {{kFuryResourceKind, fury}});
+        as.Bind(fury);
+        as.PushInt(static_cast<std::int32_t>(kFuryProperty)).StoreReference(-3);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
 
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
@@ -2057,6 +2071,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kBankPackage, kBankContentsFunction, bankContents);
     package(kPursePackage, kPurseFunction, purse);
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
+    package(kClassResourcePackage, kClassResourceFunction, classResource);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);
     {

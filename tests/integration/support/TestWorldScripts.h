@@ -127,6 +127,12 @@ inline constexpr std::int32_t kPlayerPurse = 123456789;
 // The gambit package (0x08E0): function 1 answers a warden's gambit limit, kMaxGambitCount.
 inline constexpr std::uint32_t kGambitPackage = 0x08E0, kMaxGambitFunction = 1;
 inline constexpr std::int32_t kMaxGambitCount = 5;
+// The class-resource package (0x011B): function 1 names the property that holds a resource
+// kind. The test world knows kind 6 only, a combat mount's fury, held in kFuryProperty, which the
+// master table types as an integer that starts at kFuryDefault.
+inline constexpr std::uint32_t kClassResourcePackage = 0x011B, kClassResourceFunction = 1;
+inline constexpr std::int32_t kFuryResourceKind = 6, kFuryDefault = 40;
+inline constexpr std::uint32_t kFuryProperty = 0x1000A6F1;
 // The action package (0x017A) as the plug-ins' skill lists ask it: the player has trained the
 // three kTrainedSkills (function 0x12F for the character's skills, list kind 1), each
 // an active skill (function 8 answers kind 1). Function 0x152 finds the first and third usable,

@@ -204,6 +204,10 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginMountKindProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kPluginRidingStateProperty, PropertyType::Enum));
+    // A combat mount's fury, which a mount without its entity reads as the table's default.
+    PropertyDefinition* fury = proptest::MakeDefinition(scripts::kFuryProperty, PropertyType::Int);
+    fury->SetDefault(static_cast<PayloadWord>(static_cast<std::uint32_t>(scripts::kFuryDefault)));
+    table->AddDefinition(fury);
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kPlateEntityProperty, PropertyType::InstanceID));

@@ -193,12 +193,12 @@ bool PartyNative::IsAssistTarget(PlayerNative* player) const
     return false;
 }
 
-void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player, bool make) const
+void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player) const
 {
     const LuaRef args = NewEventArgs();
     if (args.IsEmpty()) return;
     LuaRef object;
-    if (player != nullptr) object = make ? ScriptObjectOf(GetScriptState(), player) : player->GetScriptObject();
+    if (player != nullptr) object = ScriptObjectOf(GetScriptState(), player);
     args.Index(LuaValue("Player")).SetRef(object);
     FireScriptEvent(name, GetWeakSelf(), args);
 }
@@ -215,7 +215,7 @@ void PartyNative::OnMemberAdded(InstanceID party, const GameplayPartyMemberRecor
     if (entry.object == nullptr && !entry.localMarker) return;
     m_members.push_back(entry);
     static const RefString kEvent("MemberAdded");
-    FireWithPlayer(kEvent, Resolve(entry), true);
+    FireWithPlayer(kEvent, Resolve(entry));
 }
 
 void PartyNative::OnMemberRemoved(InstanceID member)
@@ -230,7 +230,7 @@ void PartyNative::OnMemberRemoved(InstanceID member)
     Entry entry = m_members[static_cast<std::size_t>(index)];
     m_members.erase(m_members.begin() + index);
     static const RefString kRemoved("MemberRemoved"), kLeader("LeaderChanged");
-    FireWithPlayer(kRemoved, entry.localMarker ? Resolve(entry) : entry.object, false);
+    FireWithPlayer(kRemoved, entry.localMarker ? Resolve(entry) : entry.object);
     if (entry.object != nullptr) {
         if (entry.object->GetClassKey() == plugin_class_keys::kPartyMember) entry.object->Unbind();
         ReleaseHeld(entry.object);
@@ -269,7 +269,7 @@ void PartyNative::OnAssistTargetAdded(InstanceID member)
     m_assistTargets.push_back(member);
     static const RefString kEvent("AssistTargetAdded");
     Entry& entry = m_members[static_cast<std::size_t>(index)];
-    FireWithPlayer(kEvent, entry.localMarker ? Resolve(entry) : entry.object, false);
+    FireWithPlayer(kEvent, entry.localMarker ? Resolve(entry) : entry.object);
 }
 
 void PartyNative::OnAssistTargetRemoved(InstanceID member)
@@ -281,7 +281,7 @@ void PartyNative::OnAssistTargetRemoved(InstanceID member)
         m_assistTargets.erase(it);
         static const RefString kEvent("AssistTargetRemoved");
         Entry& entry = m_members[static_cast<std::size_t>(index)];
-        FireWithPlayer(kEvent, entry.localMarker ? Resolve(entry) : entry.object, false);
+        FireWithPlayer(kEvent, entry.localMarker ? Resolve(entry) : entry.object);
         return;
     }
 }

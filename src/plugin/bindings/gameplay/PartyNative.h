@@ -76,8 +76,9 @@ private:
     static InstanceID EntryID(const Entry& entry);
     bool IsListedAssistTarget(InstanceID member) const;
     std::int32_t FindMember(InstanceID id) const;
-    // make: a member without a script object gets one (a new member); else it is passed as nil.
-    void FireWithPlayer(const RefString& name, PlayerNative* player, bool make) const;
+    // A member without a script object in the party's state gets one first, so a handler always
+    // sees the member itself (nil only when there is no member object).
+    void FireWithPlayer(const RefString& name, PlayerNative* player) const;
     void SubscribeParty();
     void UnsubscribeParty();
 

@@ -281,6 +281,27 @@ TEST_F(PartyTest, aMembersChangedEntryThatMakesItAnAssistTargetAddsIt)
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "Other me Other / 2");
 }
 
+// A member no script has asked for, or whose script object was collected, still reaches the
+// party's member events as itself: each event gives it a script object first.
+TEST_F(PartyTest, aMemberEventGivesTheMemberAScriptObjectWhenItHasNone)
+{
+    queries.assistTargets = {kThirdID, kOtherID};
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty() log = {}\n"
+                  "local function heard(s, a) log[#log + 1] = a.Player ~= nil and a.Player:GetName() or 'nil' end\n"
+                  "p.AssistTargetAdded, p.AssistTargetRemoved, p.MemberRemoved = heard, heard, heard\n"
+                  "local held = p:GetMember(2) held = nil collectgarbage() collectgarbage()\n"
+                  "return p:GetAssistTargetCount()"),
+              "2");
+    GameplayPartyMemberRecord record = PartyMemberRecord(kThirdID, u"Third", 9);
+    // Third was never handed to a script; Other was, and its object has been collected.
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kThirdID, &record);
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kOtherID);
+    ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
+    EXPECT_EQ(Run("return table.concat(log, ' ')"), "Third Third Other Other");
+}
+
 TEST_F(PartyTest, argumentsOfTheWrongKindReadAsNothingAndAWrongSelfRaises)
 {
     NewState();
