@@ -21,6 +21,7 @@
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -146,6 +147,55 @@ protected:
         std::error_code ignored;
         std::filesystem::copy_file(LogPath(), "test-world-social-" + name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // One of the NPC windows: the command opens it (its log line), its frame shows in its colour
+    // where nothing stood, its buttons show along its bottom edge, its title shows letters when
+    // it has one, none of its texts is missing from the string tables, and a click on the button
+    // that closes it (counted from the left) takes it away. Returns the open window's picture.
+    testsupport::Picture PlayNpcWindow(const std::string& command, const std::string& opened, std::uint32_t colour,
+                                       int buttons, bool titled, int closing, const std::string& label)
+    {
+        using F = testworld::NpcPromptFrame;
+        const testsupport::Picture before = Shot(label + "-before");
+        EXPECT_NO_FATAL_FAILURE(Say(command));
+        EXPECT_TRUE(WaitForLog(opened)) << Everything();
+        std::this_thread::sleep_for(1s);
+        const testsupport::Picture open = Shot(label);
+        const int area = F::kWidth * F::kHeight;
+        const int frameBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int frame = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int buttonArea = F::kButtonSize * F::kButtonSize;
+        const auto button = [&](const testsupport::Picture& shot, int index) {
+            return SocialPixelsNear(shot, F::kX + F::kFirstButtonX + index * F::kButtonStep, F::kY + F::kButtonY,
+                                    F::kButtonSize, F::kButtonSize, F::kButtonColour);
+        };
+        const int titleWidth = F::kWidth - 2 * F::kTitleX, titleArea = titleWidth * F::kTitleHeight;
+        const int title = titleArea - SocialPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, titleWidth,
+                                                       F::kTitleHeight, colour);
+        std::printf("%s: %d frame pixels before, %d open of %d, %d title letter pixels\n", label.c_str(), frameBefore,
+                    frame, area, title);
+        EXPECT_LT(frameBefore, area / 10) << label << " showed before " << command;
+        EXPECT_GE(frame, area / 3) << label << "'s frame does not show";
+        for (int i = 0; i < buttons; ++i)
+            EXPECT_GE(button(open, i), buttonArea / 2) << label << "'s button " << i << " does not show";
+        if (titled) {
+            EXPECT_GE(title, 30) << label << "'s title shows nothing";
+        }
+        const std::string log = Log();
+        const std::size_t at = log.find(opened);
+        const std::size_t missing = log.find("String table: ", at == std::string::npos ? 0 : at);
+        EXPECT_EQ(missing, std::string::npos) << "a text " << label << " asks of the data set is missing: "
+                                              << log.substr(missing == std::string::npos ? 0 : missing, 200);
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+                                               F::kX + F::kFirstButtonX + closing * F::kButtonStep + F::kButtonSize / 2,
+                                               F::kY + F::kButtonY + F::kButtonSize / 2));
+        std::this_thread::sleep_for(1s);
+        const testsupport::Picture closed = Shot(label + "-closed");
+        const int frameClosed = SocialPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        std::printf("%s: %d frame pixels after the click on button %d\n", label.c_str(), frameClosed, closing);
+        EXPECT_LT(frameClosed, area / 10) << "a click on " << label << "'s button " << closing << " left it open";
+        return open;
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -447,5 +497,64 @@ TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverT
     EXPECT_GE(button, buttonArea / 3) << "the take-all button does not show";
     EXPECT_GE(buttonText, 20) << "the take-all button shows no text";
     EXPECT_EQ(log.find("String table: ", log.find(opened)), std::string::npos) << "a text of the window is missing";
+    EndCleanly();
+}
+
+// "/choose" opens the entity choice window for the walking character: its violet frame with its two
+// choices and its close button; a click on the close button closes it.
+TEST_F(TestWorldSocialScenario, theChooseCommandShouldOpenTheEntityChoiceWindowAndItsCloseButtonShouldCloseIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Entity choice: built, window found")) << Everything();
+    PlayNpcWindow("/choose", "Entity choice: open for 0x5000000000000040", testworld::kEntityChoiceColour, 3, false, 2,
+                  "entity-choice");
+    EndCleanly();
+}
+
+// "/prompt" has the walking character open its prompt window: olive, titled with the walker's
+// name, its accept, decline and close buttons; the decline button closes it.
+TEST_F(TestWorldSocialScenario, thePromptCommandShouldOpenTheNpcPromptTitledWithTheWalkersName)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("NPC prompt: built, window found")) << Everything();
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "NPC prompt: open for 0x5000000000000040 with 0x%08X, titled",
+                  testworld::scripts::kPromptData);
+    PlayNpcWindow("/prompt", opened, testworld::kNpcPromptColour, 3, true, 1, "npc-prompt");
+    EndCleanly();
+}
+
+// "/request" has the walking character ask the player: the request dialog opens, rust, titled "A
+// request from Walker", with its accept, decline and close buttons; the decline button closes it.
+TEST_F(TestWorldSocialScenario, theRequestCommandShouldOpenTheRequestDialogTitledWithTheRequester)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmRequestDialogHandler: window made")) << Everything();
+    PlayNpcWindow("/request", "gmRequestDialogHandler: shown for 0x5000000000000040", testworld::kRequestDialogColour,
+                  3, true, 1, "request");
+    EndCleanly();
+}
+
+// "/offerlist" has the scripts offer the player two entries through the list offer notice on the
+// player (a list of player list entries): the offer list dialog opens, navy, with its title over
+// a sky-blue row for each entry, each row showing its quantity and name; the accept button
+// answers the offer and closes it.
+TEST_F(TestWorldSocialScenario, theOfferListCommandShouldOpenTheOfferListDialogWithARowAnEntry)
+{
+    using F = testworld::NpcPromptFrame;
+    using O = testworld::OfferListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmOfferListDialogHandler: window made")) << Everything();
+    const int entries = static_cast<int>(std::size(testworld::scripts::kOfferListEntries));
+    const testsupport::Picture open =
+        PlayNpcWindow("/offerlist", "gmOfferListDialogHandler: a list offer of " + std::to_string(entries) + " entries",
+                      testworld::kOfferListColour, 3, true, 0, "offer-list");
+    const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY, oneRow = O::kListWidth * O::kRowHeight;
+    const int rows = SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, O::kRowColour);
+    const int firstRow = SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, O::kRowColour);
+    std::printf("Offer list: %d row pixels, %d of the first row's face\n", rows, firstRow);
+    EXPECT_GE(rows, entries * oneRow / 2) << "the entries' rows do not show";
+    EXPECT_LT(rows, (entries + 1) * oneRow) << "more rows show than there are entries";
+    EXPECT_LT(firstRow, oneRow - 20) << "the first row shows neither its quantity nor its name";
     EndCleanly();
 }

@@ -1,5 +1,6 @@
 #include "integration/support/TestWorldWorldView.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -1569,7 +1570,10 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTallyLayoutKey, kTallyLayout},
         {kContainerLayoutKey, kContainerLayout},
         {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
-        {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout}};
+        {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
+        {kNpcPromptLayoutKey, kNpcPromptLayout},
+        {kRequestDialogLayoutKey, kRequestDialogLayout},
+        {kOfferListDialogLayoutKey, kOfferListDialogLayout}};
 }
 
 } // namespace testworld

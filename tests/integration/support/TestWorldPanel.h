@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/PropertyType.h"
 
 class ElementDesc;
 class StringTableObject;

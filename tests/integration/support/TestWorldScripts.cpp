@@ -505,6 +505,19 @@ constexpr std::uint32_t kReputationFactionString = kChestNames + 1;
 // (0x10000232: the listed, inactive and extra events, three word arrays).
 constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
 constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
+// The commands of the NPC windows follow the world events command, then the offer list's texts
+// and its entries' names. The natives of the entity choice window's opening notice (0x10000396:
+// the entity), the NPC prompt's (0x1000011A: the NPC, the data id), the request dialog's
+// (0x1000029C: the requester, the value), the list offer's (0x10000289 on the player: the
+// title, the text, the extra text, the entries) and a player list entry's quantity (its first word).
+constexpr std::uint32_t kChooseNames = kWorldEventsNames + 1, kPromptNames = kChooseNames + 1,
+                        kRequestNames = kPromptNames + 1, kOfferListNames = kRequestNames + 1;
+constexpr std::uint32_t kOfferListTitleString = kOfferListNames + 1, kOfferListTextString = kOfferListTitleString + 1,
+                        kOfferListExtraString = kOfferListTextString + 1,
+                        kFirstOfferEntryString = kOfferListExtraString + 1;
+constexpr std::uint32_t kEntityChoiceNotice = 0x0A460001, kNpcPromptNotice = 0x013A0006,
+                        kRequestNotice = 0x08720004, kListOfferNotice = 0x013F0015, kSetListingWord1 = 0x01B30005;
+constexpr std::uint16_t kFiveArguments = 5 * 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1018,6 +1031,15 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChestCommand);
     as.AddString(RecordRewardsPlace::kFaction);
     as.AddString(kWorldEventsCommand);
+    as.AddString(kChooseCommand);
+    as.AddString(kPromptCommand);
+    as.AddString(kRequestCommand);
+    as.AddString(kOfferListCommand);
+    as.AddString(kOfferListTitle);
+    as.AddString(kOfferListText);
+    as.AddString(kOfferListExtra);
+    for (const OfferListEntry& entry : kOfferListEntries)
+        as.AddString(entry.name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1065,6 +1087,10 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSlotsNames, kSlotsFunction);
     RegisterCommand(as, kChestNames, kChestFunction);
     RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
+    RegisterCommand(as, kChooseNames, kChooseFunction);
+    RegisterCommand(as, kPromptNames, kPromptFunction);
+    RegisterCommand(as, kRequestNames, kRequestFunction);
+    RegisterCommand(as, kOfferListNames, kOfferListFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1200,6 +1226,43 @@ std::vector<std::uint8_t> ProgramImage()
     // The tally's factor: each entry counts its value.
     const std::uint32_t tallyFactor = as.Here();
     as.Enter(0, 0).PushFloat(1.0f).Op(17);
+    // "choose" opens the entity choice window for the walking character.
+    const std::uint32_t choose = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kEntityChoiceNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "prompt" has the walking character open its prompt window for the prompt's data id.
+    const std::uint32_t prompt = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kPromptData)).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kNpcPromptNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "request" has the walking character ask the player.
+    const std::uint32_t request = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kRequestValue)).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kRequestNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "offerlist" offers the player the entries: locals 0 the list, 1 an entry, 2 its name, 3 to
+    // 5 the title, the text and the extra text.
+    const std::uint32_t offerList = as.Here();
+    {
+        as.Enter(6, 3);
+        as.Op(14).Word(kHandleListType).OpS(72, 0);
+        std::uint32_t name = kFirstOfferEntryString;
+        for (const OfferListEntry& entry : kOfferListEntries) {
+            as.Op(14).Word(kPlayerListingType).OpS(72, 1);
+            as.PushInt64(static_cast<std::int64_t>(entry.offer)).OpS(67, 1).CallNative(kSetListingPlayer, kThreeArguments);
+            LiteralTextInto(as, name++, 2);
+            as.OpS(67, 2).OpS(67, 1).CallNative(kSetListingName, kTwoArguments);
+            as.PushInt(static_cast<std::int32_t>(entry.quantity)).OpS(67, 1).CallNative(kSetListingWord1, kTwoArguments);
+            as.OpS(67, 1).OpS(67, 0).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+        }
+        LiteralTextInto(as, kOfferListTitleString, 3);
+        LiteralTextInto(as, kOfferListTextString, 4);
+        LiteralTextInto(as, kOfferListExtraString, 5);
+        // (A native's first argument is the last one pushed: the player, then the texts, then the list.)
+        as.OpS(67, 0).OpS(67, 5).OpS(67, 4).OpS(67, 3).Op(69).CallNative(kListOfferNotice, kFiveArguments).Op(10);
+        as.Op(19);
+    }
     // "worldevents" (self, the text, the words) sends the world event list: locals 0 to 2 the
     // listed, inactive and extra events.
     const std::uint32_t worldEvents = as.Here();
@@ -1910,9 +1973,10 @@ std::vector<std::uint8_t> ProgramImage()
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents},
+                  countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                  41, 42, 43}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -292,6 +292,35 @@ inline constexpr char16_t kChestCommand[] = u"chest";
 // event panel (F12) lists: WorldEventPanelPlace's events.
 inline constexpr std::uint32_t kWorldEventsFunction = (std::uint32_t{224} << 16) | 49;
 inline constexpr char16_t kWorldEventsCommand[] = u"worldevents";
+// "choose" opens the entity choice window for the walking character (notice 0x10000396 through
+// its native 0x0A460001): its two choice buttons and its close button show.
+inline constexpr std::uint32_t kChooseFunction = (std::uint32_t{224} << 16) | 50;
+inline constexpr char16_t kChooseCommand[] = u"choose";
+// "prompt" has the walking character open its prompt window for kPromptData (notice 0x1000011A
+// through its native 0x013A0006): the window is titled with the walker's name.
+inline constexpr std::uint32_t kPromptFunction = (std::uint32_t{224} << 16) | 51;
+inline constexpr char16_t kPromptCommand[] = u"prompt";
+inline constexpr std::uint32_t kPromptData = 0x7000E210;
+// "request" has the walking character ask the player (notice 0x1000029C through its native
+// 0x08720004, with kRequestValue): the request dialog opens titled with the walker's name.
+inline constexpr std::uint32_t kRequestFunction = (std::uint32_t{224} << 16) | 52;
+inline constexpr char16_t kRequestCommand[] = u"request";
+inline constexpr std::uint32_t kRequestValue = 0x7000E211;
+// "offerlist" makes the game offer the player the entries of kOfferListEntries (notice 0x10000289
+// on the player through its native 0x013F0015, a list of player list entries): the offer list
+// dialog opens with its title, its text, its extra text and a row for each entry.
+inline constexpr std::uint32_t kOfferListFunction = (std::uint32_t{224} << 16) | 53;
+inline constexpr char16_t kOfferListCommand[] = u"offerlist";
+inline constexpr char16_t kOfferListTitle[] = u"A ferry gift";
+inline constexpr char16_t kOfferListText[] = u"Take these along";
+inline constexpr char16_t kOfferListExtra[] = u"Yours to keep";
+struct OfferListEntry {
+    std::uint64_t offer; // the offer's id, the same in every entry
+    const char16_t* name;
+    std::uint32_t quantity;
+};
+inline constexpr OfferListEntry kOfferListEntries[] = {
+    {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

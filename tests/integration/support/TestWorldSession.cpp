@@ -74,6 +74,7 @@
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -991,6 +992,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
     AddTestWorldTally(layout, kDataVersion);
+    AddTestWorldNpcPrompts(layout, kDataVersion);
     AddTestWorldContainer(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);

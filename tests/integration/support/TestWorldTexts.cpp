@@ -211,6 +211,10 @@ std::vector<TestWorldText> MakeTexts()
         {kRankStringsKey, 0x0917B4C3, {u"Choose the items to hand over"}, {}},
         // A number alone (table key 0x10000093), as an item tally row shows its value.
         {0x10000093, 0x0A4C8765, {u"", u""}, {0x005A6195}},
+        // The request dialog's title (table key 0x10000078) names the requester; an offer list
+        // row's quantity (the slot strings' table).
+        {0x10000078, 0x09056435, {u"A request from ", u""}, {0x00005343}},
+        {kSlotStringsKey, 0x038B9CDC, {u"x", u""}, {0x0050AA9C}},
         // The container window's take-all button (the slot strings' table): items to take, none.
         {kSlotStringsKey, 0x0A5A16DC, {kContainerTakeAllText}, {}},
         {kSlotStringsKey, 0x02E15B29, {kContainerEmptyText}, {}},

@@ -1,0 +1,122 @@
+#include "integration/support/TestWorldNpcPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1, kRequestPicture = 0x410004C2,
+              kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5;
+constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
+
+// The entity choice window: its close button and its two choices, and the button a script may show.
+constexpr UIElementID kChoiceWindow = 0x100020B1, kChoiceClose = 0x10002039, kChoiceFirst = 0x100026B5,
+                      kChoiceSecond = 0x100026B6, kChoiceOptional = 0x100020C4;
+// The NPC prompt: its title and body, its close, decline and accept buttons.
+constexpr UIElementID kPromptWindow = 0x10000BDA, kPromptTitle = 0x10000BDF, kPromptBody = 0x10000BE0,
+                      kPromptClose = 0x10000BDD, kPromptDecline = 0x10000BE1, kPromptAccept = 0x10000BE2;
+// The request dialog: its title and body, its close, decline and accept buttons.
+constexpr UIElementID kRequestWindow = 0x10001776, kRequestTitle = 0x1000177B, kRequestBody = 0x1000177C,
+                      kRequestClose = 0x10001779, kRequestDecline = 0x1000177D, kRequestAccept = 0x1000177E;
+// The offer list dialog: its title, text and extra text, its list, its accept and two decline
+// buttons; an entry's row with its picture, quantity, name and text.
+constexpr UIElementID kOfferWindow = 0x1000168B, kOfferTitle = 0x100016A4, kOfferText = 0x100016A5,
+                      kOfferExtra = 0x10002EA7, kOfferList = 0x10001695, kOfferAccept = 0x100016A6,
+                      kOfferDeclineA = 0x1000168E, kOfferDeclineB = 0x100016A7;
+constexpr UIElementID kOfferRow = 0x10001696, kOfferRowPicture = 0x10001697, kOfferRowQuantity = 0x10001698,
+                      kOfferRowName = 0x10001699, kOfferRowText = 0x1000169A;
+
+void PromptPicture(ElementDesc& desc, DID picture)
+{
+    auto* image = new SetImageAction();
+    image->image = picture;
+    desc.actions.push_back(image);
+}
+
+// A window of the shared frame in its colour's picture, its buttons along its bottom edge from the left.
+ElementDesc PromptWindow(UIElementID id, DID picture, std::initializer_list<UIElementID> buttons)
+{
+    using F = NpcPromptFrame;
+    ElementDesc window = Element(id, kPromptPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    PromptPicture(window, picture);
+    int x = F::kFirstButtonX;
+    for (UIElementID button : buttons) {
+        ElementDesc face = Element(button, kPromptButtonType, x, F::kButtonY, F::kButtonSize, F::kButtonSize);
+        PromptPicture(face, kPromptButtonPicture);
+        window.AddChild(face);
+        x += F::kButtonStep;
+    }
+    return window;
+}
+
+ElementDesc PromptText(UIElementID id, int y)
+{
+    using F = NpcPromptFrame;
+    return Element(id, kPromptTextType, F::kTitleX, y, F::kWidth - 2 * F::kTitleX, F::kTitleHeight);
+}
+
+void AddPromptLayout(clcachetest::ClientSetLayout& layout, DID did, std::initializer_list<ElementDesc> elements,
+                     std::uint32_t dataVersion)
+{
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(did);
+    for (const ElementDesc& element : elements) desc->AddElement(element);
+    AddLayoutDescFile(layout, desc, dataVersion);
+}
+
+} // namespace
+
+ElementDesc EntityChoiceWindowElement()
+{
+    // The button a script may show stands last; the controller hides it until a script allows it.
+    return PromptWindow(kChoiceWindow, kEntityChoicePicture, {kChoiceFirst, kChoiceSecond, kChoiceClose, kChoiceOptional});
+}
+
+void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = NpcPromptFrame;
+    using O = OfferListFrame;
+    ElementDesc prompt = PromptWindow(kPromptWindow, kNpcPromptPicture, {kPromptAccept, kPromptDecline, kPromptClose});
+    prompt.AddChild(PromptText(kPromptTitle, F::kTitleY));
+    prompt.AddChild(PromptText(kPromptBody, F::kTitleY + 2 * F::kTitleHeight));
+    AddPromptLayout(layout, kNpcPromptLayout, {prompt}, dataVersion);
+
+    ElementDesc request =
+        PromptWindow(kRequestWindow, kRequestPicture, {kRequestAccept, kRequestDecline, kRequestClose});
+    request.AddChild(PromptText(kRequestTitle, F::kTitleY));
+    request.AddChild(PromptText(kRequestBody, F::kTitleY + 2 * F::kTitleHeight));
+    AddPromptLayout(layout, kRequestDialogLayout, {request}, dataVersion);
+
+    ElementDesc offer = PromptWindow(kOfferWindow, kOfferListPicture, {kOfferAccept, kOfferDeclineA, kOfferDeclineB});
+    offer.AddChild(PromptText(kOfferTitle, F::kTitleY));
+    offer.AddChild(PromptText(kOfferText, F::kTitleY + F::kTitleHeight + 2));
+    offer.AddChild(PromptText(kOfferExtra, F::kTitleY + 2 * F::kTitleHeight + 4));
+    offer.AddChild(Element(kOfferList, kPromptListType, O::kListX, O::kListY, O::kListWidth, O::kListHeight));
+    // A row: the entry's quantity, then its name, over the row's face; its picture and the
+    // scripts' text take no room.
+    ElementDesc row = Element(kOfferRow, kPromptPanelType, 0, 0, O::kListWidth, O::kRowHeight);
+    PromptPicture(row, kOfferRowFace);
+    row.AddChild(Element(kOfferRowPicture, kPromptPanelType, 0, 0, 0, 0));
+    row.AddChild(Element(kOfferRowQuantity, kPromptTextType, 4, 2, O::kQuantityWidth, O::kRowHeight - 4));
+    row.AddChild(Element(kOfferRowName, kPromptTextType, 4 + O::kQuantityWidth, 2,
+                         O::kListWidth - 8 - O::kQuantityWidth, O::kRowHeight - 4));
+    row.AddChild(Element(kOfferRowText, kPromptTextType, 0, 0, 0, 0));
+    AddPromptLayout(layout, kOfferListDialogLayout, {offer, row}, dataVersion);
+
+    for (const auto& [picture, colour] :
+         {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
+          std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
+          std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour}})
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
+}
+
+} // namespace testworld

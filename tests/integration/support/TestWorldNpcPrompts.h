@@ -1,0 +1,52 @@
+// The test world's windows in which an NPC or the game asks the player something, each made by
+// the in-game root from its layout key and opened by a chat command of the player's scripts:
+// - the entity choice window ("choose"; layout key 0x100000C3, which it shares with the item
+//   collection's rows): a violet window with its two choice buttons and its close button;
+// - the NPC prompt window ("prompt"; key 0x1000005A): an olive window titled with the NPC's name,
+//   with its accept, decline and close buttons;
+// - the request dialog ("request"; key 0x100000A6): a rust window titled with the requester's
+//   name, with its accept, decline and close buttons;
+// - the offer list dialog ("offerlist"; key 0x100000A0): a navy window with its title, text and
+//   extra text over its list, a sky-blue row for each offered entry (its quantity and its name),
+//   and its accept and decline buttons.
+// Every window stands in the middle of the screen; only one is opened at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+class ElementDesc;
+
+namespace testworld {
+
+inline constexpr std::uint32_t kNpcPromptLayoutKey = 0x1000005A, kNpcPromptLayout = 0x22000E40;
+inline constexpr std::uint32_t kRequestDialogLayoutKey = 0x100000A6, kRequestDialogLayout = 0x22000E41;
+inline constexpr std::uint32_t kOfferListDialogLayoutKey = 0x100000A0, kOfferListDialogLayout = 0x22000E42;
+
+// The place and colours every one of these windows shares: its frame, its title line, and its
+// buttons (dark squares on its bottom edge, from the left).
+struct NpcPromptFrame {
+    static constexpr int kX = 392, kY = 250, kWidth = 240, kHeight = 180;
+    static constexpr int kTitleX = 8, kTitleY = 4, kTitleHeight = 18;
+    static constexpr int kButtonY = 148, kButtonSize = 24, kFirstButtonX = 12, kButtonStep = 34;
+    static constexpr std::uint32_t kButtonColour = 0xFF101820; // a near black
+};
+inline constexpr std::uint32_t kEntityChoiceColour = 0xFF7040A8; // a violet
+inline constexpr std::uint32_t kNpcPromptColour = 0xFF788028;    // an olive
+inline constexpr std::uint32_t kRequestDialogColour = 0xFFA04A20; // a rust
+inline constexpr std::uint32_t kOfferListColour = 0xFF203478;    // a navy
+// The offer list dialog's list (within the window) and its rows.
+struct OfferListFrame {
+    static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;
+    static constexpr std::uint32_t kRowColour = 0xFF58A8E0; // a sky blue
+    static constexpr int kQuantityWidth = 40;
+};
+
+// The entity choice window, for the layout it shares.
+ElementDesc EntityChoiceWindowElement();
+// Adds the layouts of the other three windows and every window's pictures; call while the
+// layout's master property table is installed.
+void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
