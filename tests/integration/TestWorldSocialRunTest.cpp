@@ -558,3 +558,27 @@ TEST_F(TestWorldSocialScenario, theOfferListCommandShouldOpenTheOfferListDialogW
     EXPECT_LT(firstRow, oneRow - 20) << "the first row shows neither its quantity nor its name";
     EndCleanly();
 }
+
+// "/characters" has the game ask the player to pick one of two characters (notice 0x10000145 with
+// a list of named id records): the character choice window opens, teal green, with its title over
+// a sand row for each character, each row showing its name; the decline button closes it.
+TEST_F(TestWorldSocialScenario, theCharactersCommandShouldOpenTheCharacterChoiceWithARowACharacter)
+{
+    using F = testworld::NpcPromptFrame;
+    using O = testworld::OfferListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const int characters = static_cast<int>(std::size(testworld::scripts::kCharacterChoices));
+    const testsupport::Picture open = PlayNpcWindow(
+        "/characters", "gmCharacterChoiceHandler: " + std::to_string(characters) + " characters to choose from",
+        testworld::kCharacterChoiceColour, 2, true, 1, "character-choice");
+    const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY, oneRow = O::kListWidth * O::kRowHeight;
+    const int rows =
+        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kCharacterRowColour);
+    const int firstRow =
+        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, testworld::kCharacterRowColour);
+    std::printf("Character choice: %d row pixels, %d of the first row's face\n", rows, firstRow);
+    EXPECT_GE(rows, characters * oneRow / 2) << "the characters' rows do not show";
+    EXPECT_LT(rows, (characters + 1) * oneRow) << "more rows show than there are characters";
+    EXPECT_LT(firstRow, oneRow - 20) << "the first row shows no name";
+    EndCleanly();
+}

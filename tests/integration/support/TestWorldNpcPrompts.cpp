@@ -5,9 +5,15 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -15,7 +21,8 @@ namespace testworld {
 namespace {
 
 constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1, kRequestPicture = 0x410004C2,
-              kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5;
+              kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5,
+              kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7;
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
@@ -34,6 +41,14 @@ constexpr UIElementID kOfferWindow = 0x1000168B, kOfferTitle = 0x100016A4, kOffe
                       kOfferDeclineA = 0x1000168E, kOfferDeclineB = 0x100016A7;
 constexpr UIElementID kOfferRow = 0x10001696, kOfferRowPicture = 0x10001697, kOfferRowQuantity = 0x10001698,
                       kOfferRowName = 0x10001699, kOfferRowText = 0x1000169A;
+// The character choice window: its title, its list, its choose and decline buttons; a row (made
+// by the list from its template, the test world's own struct) with its name, category and value.
+constexpr UIElementID kCharacterPanel = 0x10000350, kCharacterTitle = 0x10000355, kCharacterList = 0x10000356,
+                      kCharacterChoose = 0x10000358, kCharacterDecline = 0x10000359, kCharacterRow = 0x1000035A;
+constexpr UIElementID kCharacterHeaders[3] = {0x100010D2, 0x100010D3, 0x100010D4};
+constexpr UIElementID kCharacterArrows[2] = {0x10000EB3, 0x10000EB4};
+constexpr UIElementID kCharacterName = 0x100010D8, kCharacterCategory = 0x100010D0, kCharacterValue = 0x100010D1;
+constexpr PropertyID kCharacterRowTemplate = 0x7E0C04C0;
 
 void PromptPicture(ElementDesc& desc, DID picture)
 {
@@ -112,10 +127,51 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
     row.AddChild(Element(kOfferRowText, kPromptTextType, 0, 0, 0, 0));
     AddPromptLayout(layout, kOfferListDialogLayout, {offer, row}, dataVersion);
 
+    // The character choice: its headers (each with its two arrows) above the list, whose rows it
+    // makes from the row of this layout.
+    ElementDesc characters =
+        PromptWindow(kCharacterPanel, kCharacterChoicePicture, {kCharacterChoose, kCharacterDecline});
+    characters.AddChild(PromptText(kCharacterTitle, F::kTitleY));
+    for (int i = 0; i < 3; ++i) {
+        ElementDesc header = Element(kCharacterHeaders[i], kPromptPanelType, O::kListX + i * (O::kListWidth / 3),
+                                     O::kListY - 20, O::kListWidth / 3, 18);
+        for (UIElementID arrow : kCharacterArrows) header.AddChild(Element(arrow, kPromptPanelType, 0, 0, 8, 8));
+        characters.AddChild(header);
+    }
+    {
+        for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                       std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                       std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                       std::pair{kCharacterRowTemplate, PropertyType::Struct}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        ElementDesc list = Element(kCharacterList, kPromptListType, O::kListX, O::kListY, O::kListWidth, O::kListHeight);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kCharacterRowTemplate);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue templateLayout(listprop::kTemplateLayout);
+        templateLayout.SetUInt(kCharacterChoiceLayout);
+        PropertyValue templateId(listprop::kTemplateId);
+        templateId.SetEnum(kCharacterRow);
+        fields->SetMember(listprop::kTemplateLayout, templateLayout);
+        fields->SetMember(listprop::kTemplateId, templateId);
+        templates.Append(entry);
+        list.properties.Set(templates);
+        characters.AddChild(list);
+    }
+    ElementDesc character = Element(kCharacterRow, kPromptPanelType, 0, 0, O::kListWidth, O::kRowHeight);
+    PromptPicture(character, kCharacterRowFace);
+    character.AddChild(Element(kCharacterName, kPromptTextType, 4, 2, O::kListWidth / 2, O::kRowHeight - 4));
+    character.AddChild(Element(kCharacterCategory, kPromptTextType, 4 + O::kListWidth / 2, 2, O::kListWidth / 4,
+                               O::kRowHeight - 4));
+    character.AddChild(Element(kCharacterValue, kPromptTextType, 4 + 3 * O::kListWidth / 4, 2, O::kListWidth / 4 - 8,
+                               O::kRowHeight - 4));
+    AddPromptLayout(layout, kCharacterChoiceLayout, {characters, character}, dataVersion);
+
     for (const auto& [picture, colour] :
          {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
           std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
-          std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour}})
+          std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour},
+          std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

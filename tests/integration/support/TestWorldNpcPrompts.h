@@ -9,6 +9,9 @@
 // - the offer list dialog ("offerlist"; key 0x100000A0): a navy window with its title, text and
 //   extra text over its list, a sky-blue row for each offered entry (its quantity and its name),
 //   and its accept and decline buttons.
+// - the character choice window ("characters"; key 0x10000079): a teal-green window with its title
+//   over its column headers and its list, a sand row for each character the game offers (its
+//   name), and its choose and decline buttons.
 // Every window stands in the middle of the screen; only one is opened at a time.
 #pragma once
 
@@ -23,6 +26,7 @@ namespace testworld {
 inline constexpr std::uint32_t kNpcPromptLayoutKey = 0x1000005A, kNpcPromptLayout = 0x22000E40;
 inline constexpr std::uint32_t kRequestDialogLayoutKey = 0x100000A6, kRequestDialogLayout = 0x22000E41;
 inline constexpr std::uint32_t kOfferListDialogLayoutKey = 0x100000A0, kOfferListDialogLayout = 0x22000E42;
+inline constexpr std::uint32_t kCharacterChoiceLayoutKey = 0x10000079, kCharacterChoiceLayout = 0x22000E43;
 
 // The place and colours every one of these windows shares: its frame, its title line, and its
 // buttons (dark squares on its bottom edge, from the left).
@@ -36,6 +40,8 @@ inline constexpr std::uint32_t kEntityChoiceColour = 0xFF7040A8; // a violet
 inline constexpr std::uint32_t kNpcPromptColour = 0xFF788028;    // an olive
 inline constexpr std::uint32_t kRequestDialogColour = 0xFFA04A20; // a rust
 inline constexpr std::uint32_t kOfferListColour = 0xFF203478;    // a navy
+inline constexpr std::uint32_t kCharacterChoiceColour = 0xFF2A7050; // a teal green
+inline constexpr std::uint32_t kCharacterRowColour = 0xFFC8B078;    // a sand
 // The offer list dialog's list (within the window) and its rows.
 struct OfferListFrame {
     static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;
@@ -45,7 +51,7 @@ struct OfferListFrame {
 
 // The entity choice window, for the layout it shares.
 ElementDesc EntityChoiceWindowElement();
-// Adds the layouts of the other three windows and every window's pictures; call while the
+// Adds the layouts of the other windows and every window's pictures; call while the
 // layout's master property table is installed.
 void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

@@ -1573,7 +1573,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
         {kNpcPromptLayoutKey, kNpcPromptLayout},
         {kRequestDialogLayoutKey, kRequestDialogLayout},
-        {kOfferListDialogLayoutKey, kOfferListDialogLayout}};
+        {kOfferListDialogLayoutKey, kOfferListDialogLayout},
+        {kCharacterChoiceLayoutKey, kCharacterChoiceLayout}};
 }
 
 } // namespace testworld

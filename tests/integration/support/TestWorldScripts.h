@@ -319,6 +319,19 @@ struct OfferListEntry {
     const char16_t* name;
     std::uint32_t quantity;
 };
+// "characters" has the game ask the player to pick one of kCharacterChoices (notice 0x10000145
+// through its native 0x013C0001: the title, a list of named id records): the character choice
+// window opens with its title and a row for each.
+inline constexpr std::uint32_t kCharactersFunction = (std::uint32_t{224} << 16) | 54;
+inline constexpr char16_t kCharactersCommand[] = u"characters";
+inline constexpr char16_t kCharactersTitle[] = u"Who rows across?";
+struct CharacterChoice {
+    std::uint64_t id;
+    const char16_t* name;
+    float value;
+};
+inline constexpr CharacterChoice kCharacterChoices[] = {
+    {0x5000000000000040ull, u"Walker", 2.0f}, {0x5000000000000051ull, u"Brindle", 1.0f}};
 inline constexpr OfferListEntry kOfferListEntries[] = {
     {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
