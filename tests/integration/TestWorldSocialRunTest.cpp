@@ -582,3 +582,15 @@ TEST_F(TestWorldSocialScenario, theCharactersCommandShouldOpenTheCharacterChoice
     EXPECT_LT(firstRow, oneRow - 20) << "the first row shows no name";
     EndCleanly();
 }
+
+// "/recordoffer" has the walking character offer the player a record (notice 0x100001FF on the
+// player): the record offer dialog opens, plum, titled with the name its data object gives the
+// record; the first decline button closes it.
+TEST_F(TestWorldSocialScenario, theRecordOfferCommandShouldOpenTheRecordOfferDialogTitledWithTheRecordsName)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmRecordOfferDialogHandler: window made")) << Everything();
+    PlayNpcWindow("/recordoffer", "gmRecordOfferDialogHandler: shown for 0x5000000000000040",
+                  testworld::kRecordOfferColour, 3, true, 1, "record-offer");
+    EndCleanly();
+}

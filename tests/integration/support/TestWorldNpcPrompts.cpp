@@ -9,9 +9,11 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -22,7 +24,7 @@ namespace {
 
 constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1, kRequestPicture = 0x410004C2,
               kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5,
-              kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7;
+              kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7, kRecordOfferPicture = 0x410004C8;
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
@@ -49,6 +51,12 @@ constexpr UIElementID kCharacterHeaders[3] = {0x100010D2, 0x100010D3, 0x100010D4
 constexpr UIElementID kCharacterArrows[2] = {0x10000EB3, 0x10000EB4};
 constexpr UIElementID kCharacterName = 0x100010D8, kCharacterCategory = 0x100010D0, kCharacterValue = 0x100010D1;
 constexpr PropertyID kCharacterRowTemplate = 0x7E0C04C0;
+// The record offer dialog: its title, the holder of its list, the list, the text item it puts
+// there, its accept and two decline buttons; the name property of the record's data object.
+constexpr UIElementID kRecordOfferWindow = 0x1000053A, kRecordOfferTitle = 0x1000053D, kRecordOfferHolder = 0x1000053E,
+                      kRecordOfferList = 0x1000053F, kRecordOfferItem = 0x10000543, kRecordOfferAccept = 0x10000545,
+                      kRecordOfferDeclineA = 0x10000542, kRecordOfferDeclineB = 0x10000546;
+constexpr PropertyID kOfferedRecordName = 0x10000895;
 
 void PromptPicture(ElementDesc& desc, DID picture)
 {
@@ -167,11 +175,35 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                O::kRowHeight - 4));
     AddPromptLayout(layout, kCharacterChoiceLayout, {characters, character}, dataVersion);
 
+    ElementDesc recordOffer = PromptWindow(kRecordOfferWindow, kRecordOfferPicture,
+                                           {kRecordOfferAccept, kRecordOfferDeclineA, kRecordOfferDeclineB});
+    recordOffer.AddChild(PromptText(kRecordOfferTitle, F::kTitleY));
+    ElementDesc holder = Element(kRecordOfferHolder, kPromptPanelType, O::kListX, O::kListY, O::kListWidth, O::kListHeight);
+    holder.AddChild(Element(kRecordOfferList, kPromptListType, 0, 0, O::kListWidth, O::kListHeight));
+    recordOffer.AddChild(holder);
+    AddPromptLayout(layout, kRecordOfferLayout,
+                    {recordOffer, Element(kRecordOfferItem, kPromptTextType, 0, 0, O::kListWidth, O::kRowHeight)},
+                    dataVersion);
+    if (MasterProperty::Get()->FindDefinition(kOfferedRecordName) == nullptr)
+        AddMasterDefinitions(layout, {{kOfferedRecordName, PropertyType::StringInfo}});
+    {
+        PropertyCollection values;
+        StringInfo name;
+        name.SetLiteral(RefWString(kRecordOfferName), false);
+        values.SetStringInfo(kOfferedRecordName, name);
+        datfiletest::BuildFile data;
+        data.id = kRecordOfferData;
+        data.version = dataVersion;
+        data.bytes = proptest::WriteDBProperties(kRecordOfferData, values);
+        layout.gameLogicFiles.push_back(std::move(data));
+    }
+
     for (const auto& [picture, colour] :
          {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
           std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
           std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour},
-          std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour}})
+          std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour},
+          std::pair{kRecordOfferPicture, kRecordOfferColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

@@ -12,6 +12,9 @@
 // - the character choice window ("characters"; key 0x10000079): a teal-green window with its title
 //   over its column headers and its list, a sand row for each character the game offers (its
 //   name), and its choose and decline buttons.
+// - the record offer dialog ("recordoffer"; key 0x10000015): a plum window titled with the
+//   offered record's name (kRecordOfferName, from the record's data object), with its accept and
+//   two decline buttons.
 // Every window stands in the middle of the screen; only one is opened at a time.
 #pragma once
 
@@ -27,6 +30,11 @@ inline constexpr std::uint32_t kNpcPromptLayoutKey = 0x1000005A, kNpcPromptLayou
 inline constexpr std::uint32_t kRequestDialogLayoutKey = 0x100000A6, kRequestDialogLayout = 0x22000E41;
 inline constexpr std::uint32_t kOfferListDialogLayoutKey = 0x100000A0, kOfferListDialogLayout = 0x22000E42;
 inline constexpr std::uint32_t kCharacterChoiceLayoutKey = 0x10000079, kCharacterChoiceLayout = 0x22000E43;
+inline constexpr std::uint32_t kRecordOfferLayoutKey = 0x10000015, kRecordOfferLayout = 0x22000E44;
+// The offered record (of the linked kind, 69) and the data object it links to (kind 50), which
+// names it.
+inline constexpr std::uint32_t kRecordOfferRecord = 0x70000E72, kRecordOfferData = 0x79000E72;
+inline constexpr char16_t kRecordOfferName[] = u"Ferry pass";
 
 // The place and colours every one of these windows shares: its frame, its title line, and its
 // buttons (dark squares on its bottom edge, from the left).
@@ -42,6 +50,7 @@ inline constexpr std::uint32_t kRequestDialogColour = 0xFFA04A20; // a rust
 inline constexpr std::uint32_t kOfferListColour = 0xFF203478;    // a navy
 inline constexpr std::uint32_t kCharacterChoiceColour = 0xFF2A7050; // a teal green
 inline constexpr std::uint32_t kCharacterRowColour = 0xFFC8B078;    // a sand
+inline constexpr std::uint32_t kRecordOfferColour = 0xFF6A2448;     // a plum
 // The offer list dialog's list (within the window) and its rows.
 struct OfferListFrame {
     static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;

@@ -1574,7 +1574,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kNpcPromptLayoutKey, kNpcPromptLayout},
         {kRequestDialogLayoutKey, kRequestDialogLayout},
         {kOfferListDialogLayoutKey, kOfferListDialogLayout},
-        {kCharacterChoiceLayoutKey, kCharacterChoiceLayout}};
+        {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
+        {kRecordOfferLayoutKey, kRecordOfferLayout}};
 }
 
 } // namespace testworld

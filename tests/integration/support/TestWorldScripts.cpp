@@ -5,6 +5,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -517,7 +518,6 @@ constexpr std::uint32_t kOfferListTitleString = kOfferListNames + 1, kOfferListT
                         kFirstOfferEntryString = kOfferListExtraString + 1;
 constexpr std::uint32_t kEntityChoiceNotice = 0x0A460001, kNpcPromptNotice = 0x013A0006,
                         kRequestNotice = 0x08720004, kListOfferNotice = 0x013F0015, kSetListingWord1 = 0x01B30005;
-constexpr std::uint16_t kFiveArguments = 5 * 8;
 // The characters command's name, the choice's title and the characters' names follow the offer
 // entries' names. The native of the character choice's notice (0x10000145: the title, the list)
 // and a named id record's setters (its id, its name, its value's bits).
@@ -526,6 +526,12 @@ constexpr std::uint32_t kCharactersNames =
 constexpr std::uint32_t kCharactersTitleString = kCharactersNames + 1, kFirstCharacterString = kCharactersTitleString + 1;
 constexpr std::uint32_t kCharacterChoiceNotice = 0x013C0001, kNamedIdType = 406, kSetNamedId = 0x01960001,
                         kSetNamedName = 0x01960003, kSetNamedValue = 0x01960009;
+// The record offer command's name follows the characters' names. The native of the record offer's
+// notice (0x100001FF on the player: the offering object, the record), the encounter record's
+// value type and its record setter.
+constexpr std::uint32_t kRecordOfferNames =
+    kFirstCharacterString + static_cast<std::uint32_t>(std::size(kCharacterChoices));
+constexpr std::uint32_t kRecordOfferNotice = 0x0157000B, kEncounterInfoType = 2628, kSetEncounterRecord = 0x0A440001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1052,6 +1058,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCharactersTitle);
     for (const CharacterChoice& character : kCharacterChoices)
         as.AddString(character.name);
+    as.AddString(kRecordOfferCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1104,6 +1111,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRequestNames, kRequestFunction);
     RegisterCommand(as, kOfferListNames, kOfferListFunction);
     RegisterCommand(as, kCharactersNames, kCharactersFunction);
+    RegisterCommand(as, kRecordOfferNames, kRecordOfferFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1273,7 +1281,7 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, kOfferListTextString, 4);
         LiteralTextInto(as, kOfferListExtraString, 5);
         // (A native's first argument is the last one pushed: the player, then the texts, then the list.)
-        as.OpS(67, 0).OpS(67, 5).OpS(67, 4).OpS(67, 3).Op(69).CallNative(kListOfferNotice, kFiveArguments).Op(10);
+        as.OpS(67, 0).OpS(67, 5).OpS(67, 4).OpS(67, 3).Op(69).CallNative(kListOfferNotice, kFiveArgumentSlots).Op(10);
         as.Op(19);
     }
     // "characters" asks the player to pick one of the characters: locals 0 the list, 1 a record,
@@ -1295,6 +1303,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).OpS(67, 3).CallNative(kCharacterChoiceNotice, kTwoArguments).Op(10);
         as.Op(19);
     }
+    // "recordoffer": the walking character offers the player the record (local 0).
+    const std::uint32_t recordOffer = as.Here();
+    as.Enter(1, 3).Op(14).Word(kEncounterInfoType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kRecordOfferRecord)).OpS(67, 0).CallNative(kSetEncounterRecord, kTwoArguments);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kRecordOfferNotice, kFourArguments).Op(10);
+    as.Op(19);
     // "worldevents" (self, the text, the words) sends the world event list: locals 0 to 2 the
     // listed, inactive and extra events.
     const std::uint32_t worldEvents = as.Here();
@@ -2006,10 +2021,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters},
+                  characters, recordOffer},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44}});
+                  41, 42, 43, 44, 45}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -332,6 +332,11 @@ struct CharacterChoice {
 };
 inline constexpr CharacterChoice kCharacterChoices[] = {
     {0x5000000000000040ull, u"Walker", 2.0f}, {0x5000000000000051ull, u"Brindle", 1.0f}};
+// "recordoffer" has the walking character offer the player a record (notice 0x100001FF on the
+// player through its native 0x0157000B: the walker, an encounter record naming kRecordOfferRecord):
+// the record offer dialog opens titled with the record's name.
+inline constexpr std::uint32_t kRecordOfferFunction = (std::uint32_t{224} << 16) | 55;
+inline constexpr char16_t kRecordOfferCommand[] = u"recordoffer";
 inline constexpr OfferListEntry kOfferListEntries[] = {
     {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
