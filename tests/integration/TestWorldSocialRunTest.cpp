@@ -158,6 +158,7 @@ protected:
     {
         using F = testworld::NpcPromptFrame;
         const testsupport::Picture before = Shot(label + "-before");
+        const std::size_t said = Log().size();
         EXPECT_NO_FATAL_FAILURE(Say(command));
         EXPECT_TRUE(WaitForLog(opened)) << Everything();
         std::this_thread::sleep_for(1s);
@@ -183,8 +184,7 @@ protected:
             EXPECT_GE(title, 30) << label << "'s title shows nothing";
         }
         const std::string log = Log();
-        const std::size_t at = log.find(opened);
-        const std::size_t missing = log.find("String table: ", at == std::string::npos ? 0 : at);
+        const std::size_t missing = log.find("String table: ", said);
         EXPECT_EQ(missing, std::string::npos) << "a text " << label << " asks of the data set is missing: "
                                               << log.substr(missing == std::string::npos ? 0 : missing, 200);
         EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
@@ -592,5 +592,26 @@ TEST_F(TestWorldSocialScenario, theRecordOfferCommandShouldOpenTheRecordOfferDia
     ASSERT_TRUE(WaitForLog("gmRecordOfferDialogHandler: window made")) << Everything();
     PlayNpcWindow("/recordoffer", "gmRecordOfferDialogHandler: shown for 0x5000000000000040",
                   testworld::kRecordOfferColour, 3, true, 1, "record-offer");
+    EndCleanly();
+}
+
+// "/offers" has the walking character present its offers: the NPC offers window opens, slate,
+// titled with the walker's name, its list holding a pine row for each of the scripts' offers
+// under their category's header; its close button closes it.
+TEST_F(TestWorldSocialScenario, theOffersCommandShouldOpenTheNpcOffersWindowWithARowAnOffer)
+{
+    using F = testworld::NpcPromptFrame;
+    using O = testworld::OfferListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Offer list: built, window found")) << Everything();
+    const int offers = static_cast<int>(std::size(testworld::scripts::kNpcOffers));
+    const testsupport::Picture open =
+        PlayNpcWindow("/offers", "Offer list: open for 0x5000000000000040, " + std::to_string(offers) + " offers",
+                      testworld::kNpcOffersColour, 2, true, 2, "npc-offers");
+    const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY;
+    const int rows =
+        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kNpcOfferRowColour);
+    std::printf("NPC offers: %d row pixels\n", rows);
+    EXPECT_GE(rows, offers * O::kListWidth * 8) << "the offers' rows do not show";
     EndCleanly();
 }

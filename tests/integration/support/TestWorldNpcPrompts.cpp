@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1, kRequestPicture = 0x410004C2,
               kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5,
-              kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7, kRecordOfferPicture = 0x410004C8;
+              kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7, kRecordOfferPicture = 0x410004C8,
+              kNpcOffersPicture = 0x410004C9, kNpcOfferRowFace = 0x410004CA;
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
@@ -57,6 +59,14 @@ constexpr UIElementID kRecordOfferWindow = 0x1000053A, kRecordOfferTitle = 0x100
                       kRecordOfferList = 0x1000053F, kRecordOfferItem = 0x10000543, kRecordOfferAccept = 0x10000545,
                       kRecordOfferDeclineA = 0x10000542, kRecordOfferDeclineB = 0x10000546;
 constexpr PropertyID kOfferedRecordName = 0x10000895;
+// The NPC offers window: its title, list (a tree view), action buttons, close button, the element
+// shown while the list is empty, its value texts and search box; an offer's row with its name, and
+// a category's header row.
+constexpr UIElementID kNpcOffersWindow = 0x10000B83, kNpcOffersTitle = 0x10000B87, kNpcOffersList = 0x10000B8E,
+                      kNpcOffersButtonA = 0x100034D5, kNpcOffersButtonB = 0x100034D6, kNpcOffersClose = 0x10000B88,
+                      kNpcOffersEmpty = 0x10001046, kNpcOffersValue = 0x100034F1, kNpcOffersSearch = 0x100034FD,
+                      kNpcOfferRow = 0x10000B90, kNpcOfferName = 0x10000B91, kNpcOfferHeader = 0x100034FA;
+constexpr std::uint32_t kPromptTreeType = 10;
 
 void PromptPicture(ElementDesc& desc, DID picture)
 {
@@ -198,12 +208,35 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
         layout.gameLogicFiles.push_back(std::move(data));
     }
 
+    // The NPC offers window: the title, the search box under it, the list and, while it is empty,
+    // its empty-list text in its place.
+    ElementDesc offers =
+        PromptWindow(kNpcOffersWindow, kNpcOffersPicture, {kNpcOffersButtonA, kNpcOffersButtonB, kNpcOffersClose});
+    offers.AddChild(PromptText(kNpcOffersTitle, F::kTitleY));
+    offers.AddChild(PromptText(kNpcOffersSearch, F::kTitleY + F::kTitleHeight + 2));
+    // The offers stand under their category's header, which opens with the list.
+    ElementDesc offerList = Element(kNpcOffersList, kPromptTreeType, O::kListX, O::kListY, O::kListWidth, O::kListHeight);
+    if (MasterProperty::Get()->FindDefinition(treeprop::kStartExpanded) == nullptr)
+        AddMasterDefinitions(layout, {{treeprop::kStartExpanded, PropertyType::Bool}});
+    offerList.properties.SetBool(treeprop::kStartExpanded, true);
+    offers.AddChild(offerList);
+    offers.AddChild(Element(kNpcOffersEmpty, kPromptTextType, O::kListX, O::kListY, O::kListWidth, O::kRowHeight));
+    offers.AddChild(Element(kNpcOffersValue, kPromptTextType, F::kFirstButtonX + 3 * F::kButtonStep, F::kButtonY,
+                            F::kWidth - F::kFirstButtonX - 3 * F::kButtonStep - 8, F::kButtonSize));
+    ElementDesc offerRow = Element(kNpcOfferRow, kPromptPanelType, 0, 0, O::kListWidth, O::kRowHeight);
+    PromptPicture(offerRow, kNpcOfferRowFace);
+    offerRow.AddChild(Element(kNpcOfferName, kPromptTextType, 4, 2, O::kListWidth - 8, O::kRowHeight - 4));
+    AddPromptLayout(layout, kNpcOffersLayout,
+                    {offers, offerRow, Element(kNpcOfferHeader, kPromptTextType, 0, 0, O::kListWidth, O::kRowHeight)},
+                    dataVersion);
+
     for (const auto& [picture, colour] :
          {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
           std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
           std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour},
           std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour},
-          std::pair{kRecordOfferPicture, kRecordOfferColour}})
+          std::pair{kRecordOfferPicture, kRecordOfferColour}, std::pair{kNpcOffersPicture, kNpcOffersColour},
+          std::pair{kNpcOfferRowFace, kNpcOfferRowColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

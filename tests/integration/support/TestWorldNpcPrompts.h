@@ -15,6 +15,9 @@
 // - the record offer dialog ("recordoffer"; key 0x10000015): a plum window titled with the
 //   offered record's name (kRecordOfferName, from the record's data object), with its accept and
 //   two decline buttons.
+// - the NPC offers window ("offers"; key 0x1000004E): a slate window titled with the NPC's name,
+//   its search box, its list of the scripts' offers (a header row for their category, a pine row
+//   for each offer, its name) and its two action buttons and close button.
 // Every window stands in the middle of the screen; only one is opened at a time.
 #pragma once
 
@@ -31,6 +34,7 @@ inline constexpr std::uint32_t kRequestDialogLayoutKey = 0x100000A6, kRequestDia
 inline constexpr std::uint32_t kOfferListDialogLayoutKey = 0x100000A0, kOfferListDialogLayout = 0x22000E42;
 inline constexpr std::uint32_t kCharacterChoiceLayoutKey = 0x10000079, kCharacterChoiceLayout = 0x22000E43;
 inline constexpr std::uint32_t kRecordOfferLayoutKey = 0x10000015, kRecordOfferLayout = 0x22000E44;
+inline constexpr std::uint32_t kNpcOffersLayoutKey = 0x1000004E, kNpcOffersLayout = 0x22000E45;
 // The offered record (of the linked kind, 69) and the data object it links to (kind 50), which
 // names it.
 inline constexpr std::uint32_t kRecordOfferRecord = 0x70000E72, kRecordOfferData = 0x79000E72;
@@ -51,6 +55,8 @@ inline constexpr std::uint32_t kOfferListColour = 0xFF203478;    // a navy
 inline constexpr std::uint32_t kCharacterChoiceColour = 0xFF2A7050; // a teal green
 inline constexpr std::uint32_t kCharacterRowColour = 0xFFC8B078;    // a sand
 inline constexpr std::uint32_t kRecordOfferColour = 0xFF6A2448;     // a plum
+inline constexpr std::uint32_t kNpcOffersColour = 0xFF485868;       // a slate
+inline constexpr std::uint32_t kNpcOfferRowColour = 0xFF1E6A3C;     // a pine
 // The offer list dialog's list (within the window) and its rows.
 struct OfferListFrame {
     static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;

@@ -1575,7 +1575,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRequestDialogLayoutKey, kRequestDialogLayout},
         {kOfferListDialogLayoutKey, kOfferListDialogLayout},
         {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
-        {kRecordOfferLayoutKey, kRecordOfferLayout}};
+        {kRecordOfferLayoutKey, kRecordOfferLayout},
+        {kNpcOffersLayoutKey, kNpcOffersLayout}};
 }
 
 } // namespace testworld

@@ -532,6 +532,17 @@ constexpr std::uint32_t kCharacterChoiceNotice = 0x013C0001, kNamedIdType = 406,
 constexpr std::uint32_t kRecordOfferNames =
     kFirstCharacterString + static_cast<std::uint32_t>(std::size(kCharacterChoices));
 constexpr std::uint32_t kRecordOfferNotice = 0x0157000B, kEncounterInfoType = 2628, kSetEncounterRecord = 0x0A440001;
+// The offers command's name, the offers' names and their category follow. The native of the NPC
+// offers window's notice (0x10000165: the NPC); the offer package (its NPC's offers, whether an
+// offer is available and learnable, an offer's record) and the record's setters (its name, its
+// category, whether it gets a row).
+constexpr std::uint32_t kOffersNames = kRecordOfferNames + 1, kFirstNpcOfferString = kOffersNames + 1;
+constexpr std::uint32_t kNpcOfferCategoryString =
+    kFirstNpcOfferString + static_cast<std::uint32_t>(std::size(kNpcOffers));
+constexpr std::uint32_t kOfferListWindowNotice = 0x01650001;
+constexpr std::uint32_t kOfferPackage = 0x01CC, kNpcOffersFunction = 0x01, kNpcOfferRecordFunction = 0x03,
+                        kOfferLearnableFunction = 0x06, kOfferAvailableFunction = 0x26;
+constexpr std::uint32_t kSetOfferName = 0x0E600003, kSetOfferCategory = 0x0E600006, kSetOfferListed = 0x0E60000A;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1059,6 +1070,10 @@ std::vector<std::uint8_t> ProgramImage()
     for (const CharacterChoice& character : kCharacterChoices)
         as.AddString(character.name);
     as.AddString(kRecordOfferCommand);
+    as.AddString(kOffersCommand);
+    for (const NpcOffer& offer : kNpcOffers)
+        as.AddString(offer.name);
+    as.AddString(kNpcOfferCategory);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1112,6 +1127,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kOfferListNames, kOfferListFunction);
     RegisterCommand(as, kCharactersNames, kCharactersFunction);
     RegisterCommand(as, kRecordOfferNames, kRecordOfferFunction);
+    RegisterCommand(as, kOffersNames, kOffersFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1310,6 +1326,43 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kRecordOfferNotice, kFourArguments).Op(10);
     as.Op(19);
+    // "offers": the walking character presents its offers.
+    const std::uint32_t offers = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferListWindowNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // (the NPC, the offers' reference): every offer, true.
+    const std::uint32_t npcOffers = as.Here();
+    as.Enter(0, 4);
+    for (const NpcOffer& offer : kNpcOffers)
+        as.PushInt(static_cast<std::int32_t>(offer.offer)).LoadReference(-4).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    as.PushInt(1).Op(17);
+    // (the NPC, the offer): available; (the offer): learnable.
+    const std::uint32_t offerAvailable = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
+    const std::uint32_t offerLearnable = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // (the NPC, the offer, the record's reference): the offer's name and category, and a row for
+    // it, true. Local 0: a text.
+    const std::uint32_t npcOfferRecord = as.Here();
+    {
+        as.Enter(1, 5).OpS(67, -3);
+        const testsupport::ScriptAssembler::Label done = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (const NpcOffer& offer : kNpcOffers) cases.push_back({static_cast<std::int32_t>(offer.offer), as.NewLabel()});
+        as.Switch32(87, done, cases);
+        std::uint32_t name = kFirstNpcOfferString;
+        for (const auto& [offer, label] : cases) {
+            as.Bind(label);
+            LiteralTextInto(as, name++, 0);
+            as.OpS(67, 0).LoadReference(-5).CallNative(kSetOfferName, kTwoArguments);
+            LiteralTextInto(as, kNpcOfferCategoryString, 0);
+            as.OpS(67, 0).LoadReference(-5).CallNative(kSetOfferCategory, kTwoArguments);
+            as.PushInt(1).LoadReference(-5).CallNative(kSetOfferListed, kTwoArguments);
+            as.PushInt(1).Op(17);
+        }
+        as.Bind(done);
+        as.PushInt(0).Op(17);
+    }
     // "worldevents" (self, the text, the words) sends the world event list: locals 0 to 2 the
     // listed, inactive and extra events.
     const std::uint32_t worldEvents = as.Here();
@@ -2021,10 +2074,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer},
+                  characters, recordOffer, offers},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45}});
+                  41, 42, 43, 44, 45, 46}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2252,6 +2305,13 @@ std::vector<std::uint8_t> ProgramImage()
     craftingExports[kProfessionsFunction] = 2;
     as.SetClass(kCraftingPackage, {static_cast<std::int16_t>(kCraftingPackage), {}, {},
                                    {crafting.profession, crafting.recipe, crafting.professions}, craftingExports});
+    std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
+    offerExports[kNpcOffersFunction] = 0;
+    offerExports[kNpcOfferRecordFunction] = 1;
+    offerExports[kOfferLearnableFunction] = 2;
+    offerExports[kOfferAvailableFunction] = 3;
+    as.SetClass(kOfferPackage, {static_cast<std::int16_t>(kOfferPackage), {}, {},
+                                {npcOffers, npcOfferRecord, offerLearnable, offerAvailable}, offerExports});
     std::vector<std::int16_t> counterExports(kCounterCapFunction + 1, -1);
     counterExports[kCounterPropertyFunction] = 0;
     counterExports[kCounterMaximumFunction] = 1;

@@ -337,6 +337,17 @@ inline constexpr CharacterChoice kCharacterChoices[] = {
 // the record offer dialog opens titled with the record's name.
 inline constexpr std::uint32_t kRecordOfferFunction = (std::uint32_t{224} << 16) | 55;
 inline constexpr char16_t kRecordOfferCommand[] = u"recordoffer";
+// "offers" has the walking character present its offers (notice 0x10000165 through its native
+// 0x01650001): the NPC offers window opens titled with its name and lists the offers the scripts'
+// package 0x01CC gives (its offers, each available and learnable, each record's name and category).
+inline constexpr std::uint32_t kOffersFunction = (std::uint32_t{224} << 16) | 56;
+inline constexpr char16_t kOffersCommand[] = u"offers";
+struct NpcOffer {
+    std::uint32_t offer;
+    const char16_t* name;
+};
+inline constexpr NpcOffer kNpcOffers[] = {{0x7000E220, u"Oar"}, {0x7000E221, u"Lamp oil"}};
+inline constexpr char16_t kNpcOfferCategory[] = u"Ferry goods";
 inline constexpr OfferListEntry kOfferListEntries[] = {
     {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made

@@ -215,6 +215,28 @@ std::vector<TestWorldText> MakeTexts()
         // row's quantity (the slot strings' table).
         {0x10000078, 0x09056435, {u"A request from ", u""}, {0x00005343}},
         {kSlotStringsKey, 0x038B9CDC, {u"x", u""}, {0x0050AA9C}},
+        // The character choice (table key 0x1000000B): a marked character's name and its hint.
+        {0x1000000B, 0x0EECF134, {u"", u" (taken)"}, {0x00052615}},
+        {0x1000000B, 0x02E99C84, {u"Already taken"}, {}},
+        // The NPC offers window (table key 0x10000042): its title names the NPC; the marker a
+        // marked offer's text ends with; the action buttons' label and hints; the value text.
+        {0x10000042, 0x0269CC25, {u"", u""}, {0x5343}},
+        {0x10000042, 0x0F4A924C, {u"(new)"}, {}},
+        {0x10000042, 0x0EC8FB7F, {u"Learn"}, {}},
+        {0x10000042, 0x0481FBC4, {u"Choose an offer first"}, {}},
+        {0x10000042, 0x0CFF4664, {u"Choose an offer to buy"}, {}},
+        {0x10000042, 0x0740F624, {u"Not ready yet"}, {}},
+        {0x10000042, 0x0768ADC4, {u"Not offered now"}, {}},
+        {0x10000042, 0x0245D7C4, {u"Not offered here"}, {}},
+        {0x10000042, 0x01D0CE24, {u"Ready to learn"}, {}},
+        {0x10000042, 0x0E2C21E4, {u"Its result is not ready"}, {}},
+        {0x10000042, 0x0D7769D4, {u"Learn it"}, {}},
+        {0x10000042, 0x0D18F154, {u"Learn the offer first"}, {}},
+        {0x10000042, 0x0C423233, {u"Pay"}, {}},
+        {0x10000042, 0x03FD96B4, {u"Pay for it"}, {}},
+        {0x10000042, 0x09A3EE04, {u"Buy"}, {}},
+        {0x10000042, 0x0EE01EA4, {u"Nothing to pay with"}, {}},
+        {0x10000042, 0x0A6FE14C, {u"Worth ", u""}, {0x539D}},
         // The container window's take-all button (the slot strings' table): items to take, none.
         {kSlotStringsKey, 0x0A5A16DC, {kContainerTakeAllText}, {}},
         {kSlotStringsKey, 0x02E15B29, {kContainerEmptyText}, {}},
