@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -156,10 +158,19 @@ protected:
     testsupport::Picture PlayNpcWindow(const std::string& command, const std::string& opened, std::uint32_t colour,
                                        int buttons, bool titled, int closing, const std::string& label)
     {
+        return PlayNpcWindowOpenedBy([&] { EXPECT_NO_FATAL_FAILURE(Say(command)); }, opened, colour, buttons, titled,
+                                     closing, label);
+    }
+    // The same for a window that the player's hands open otherwise; before it closes, `inside`
+    // plays with the open window.
+    testsupport::Picture PlayNpcWindowOpenedBy(const std::function<void()>& opener, const std::string& opened,
+                                               std::uint32_t colour, int buttons, bool titled, int closing,
+                                               const std::string& label, const std::function<void()>& inside = {})
+    {
         using F = testworld::NpcPromptFrame;
         const testsupport::Picture before = Shot(label + "-before");
         const std::size_t said = Log().size();
-        EXPECT_NO_FATAL_FAILURE(Say(command));
+        opener();
         EXPECT_TRUE(WaitForLog(opened)) << Everything();
         std::this_thread::sleep_for(1s);
         const testsupport::Picture open = Shot(label);
@@ -176,7 +187,7 @@ protected:
                                                        F::kTitleHeight, colour);
         std::printf("%s: %d frame pixels before, %d open of %d, %d title letter pixels\n", label.c_str(), frameBefore,
                     frame, area, title);
-        EXPECT_LT(frameBefore, area / 10) << label << " showed before " << command;
+        EXPECT_LT(frameBefore, area / 10) << label << " showed before it was opened";
         EXPECT_GE(frame, area / 3) << label << "'s frame does not show";
         for (int i = 0; i < buttons; ++i)
             EXPECT_GE(button(open, i), buttonArea / 2) << label << "'s button " << i << " does not show";
@@ -187,6 +198,7 @@ protected:
         const std::size_t missing = log.find("String table: ", said);
         EXPECT_EQ(missing, std::string::npos) << "a text " << label << " asks of the data set is missing: "
                                               << log.substr(missing == std::string::npos ? 0 : missing, 200);
+        if (inside) inside();
         EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
                                                F::kX + F::kFirstButtonX + closing * F::kButtonStep + F::kButtonSize / 2,
                                                F::kY + F::kButtonY + F::kButtonSize / 2));
@@ -613,5 +625,40 @@ TEST_F(TestWorldSocialScenario, theOffersCommandShouldOpenTheNpcOffersWindowWith
         SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kNpcOfferRowColour);
     std::printf("NPC offers: %d row pixels\n", rows);
     EXPECT_GE(rows, offers * O::kListWidth * 8) << "the offers' rows do not show";
+    EndCleanly();
+}
+
+// Held T (the store's prompt command), a pick (the right button) of goods the walking character sells in stacks asks
+// how many: the quantity prompt opens, copper, its top line the whole stack, with its OK, cancel,
+// all, half and one buttons. The half button halves the quantity; cancel closes the prompt.
+TEST_F(TestWorldSocialScenario, aPickOfStackedGoodsWithTheStoresPromptKeyHeldShouldOpenTheQuantityPrompt)
+{
+    using F = testworld::NpcPromptFrame;
+    using S = testworld::StoreFrame;
+    constexpr unsigned long kPromptKey = 0x0074; // T
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Quantity prompt: built, window found")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/store"));
+    ASSERT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const auto pickStackedGoods = [&] {
+        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {{kPromptKey, true, 300ms}}));
+        // The right button on a row picks it and acquires it.
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, S::kX + S::kListX + S::kListWidth / 2,
+                                               S::kY + S::kListY + S::kRowHeight + S::kRowHeight / 2));
+        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {{kPromptKey, false, 100ms}}));
+    };
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "Quantity prompt: open for 0x%08X from 0x5000000000000040, at most %u",
+                  testworld::kStoreGoods[1], testworld::kStoreGoodsStack);
+    const auto halve = [&] {
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+                                               F::kX + F::kFirstButtonX + 3 * F::kButtonStep + F::kButtonSize / 2,
+                                               F::kY + F::kButtonY + F::kButtonSize / 2));
+        EXPECT_TRUE(WaitForLog("Quantity prompt: " + std::to_string(testworld::kStoreGoodsStack / 2) + " chosen"))
+            << Everything();
+    };
+    PlayNpcWindowOpenedBy(pickStackedGoods, opened, testworld::kQuantityPromptColour, 5, true, 1, "quantity-prompt",
+                          halve);
     EndCleanly();
 }

@@ -26,7 +26,7 @@ namespace {
 constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1, kRequestPicture = 0x410004C2,
               kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5,
               kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7, kRecordOfferPicture = 0x410004C8,
-              kNpcOffersPicture = 0x410004C9, kNpcOfferRowFace = 0x410004CA;
+              kNpcOffersPicture = 0x410004C9, kNpcOfferRowFace = 0x410004CA, kQuantityPicture = 0x410004CB;
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
@@ -67,6 +67,13 @@ constexpr UIElementID kNpcOffersWindow = 0x10000B83, kNpcOffersTitle = 0x10000B8
                       kNpcOffersEmpty = 0x10001046, kNpcOffersValue = 0x100034F1, kNpcOffersSearch = 0x100034FD,
                       kNpcOfferRow = 0x10000B90, kNpcOfferName = 0x10000B91, kNpcOfferHeader = 0x100034FA;
 constexpr std::uint32_t kPromptTreeType = 10;
+// The quantity prompt: its OK, cancel, all, half and one buttons, its less and more buttons, the
+// item's slot, the quantity's edit box and the cost view.
+constexpr UIElementID kQuantityWindow = 0x10001E96, kQuantityOk = 0x10001EA3, kQuantityCancel = 0x10001EA4,
+                      kQuantityAll = 0x10001E97, kQuantityHalf = 0x10001E98, kQuantityOne = 0x10001E99,
+                      kQuantityLess = 0x10001E9C, kQuantityMore = 0x10001E9D, kQuantitySlot = 0x10001EA7,
+                      kQuantityEdit = 0x10001EA0, kQuantityCost = 0x1000012E;
+constexpr std::uint32_t kQuantitySlotType = 0x10000081, kQuantityCostType = 0x10000063;
 
 void PromptPicture(ElementDesc& desc, DID picture)
 {
@@ -230,13 +237,26 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
                     {offers, offerRow, Element(kNpcOfferHeader, kPromptTextType, 0, 0, O::kListWidth, O::kRowHeight)},
                     dataVersion);
 
+    // The quantity prompt: the chosen quantity on the top line, the item's slot and the cost below.
+    ElementDesc quantity = PromptWindow(kQuantityWindow, kQuantityPicture,
+                                        {kQuantityOk, kQuantityCancel, kQuantityAll, kQuantityHalf, kQuantityOne});
+    quantity.AddChild(PromptText(kQuantityEdit, F::kTitleY));
+    quantity.AddChild(Element(kQuantitySlot, kQuantitySlotType, O::kListX, O::kListY, 32, 32));
+    quantity.AddChild(Element(kQuantityCost, kQuantityCostType, O::kListX + 40, O::kListY, 100, O::kRowHeight));
+    for (const auto& [id, x] : {std::pair{kQuantityLess, F::kWidth - 60}, std::pair{kQuantityMore, F::kWidth - 30}}) {
+        ElementDesc button = Element(id, kPromptButtonType, x, F::kTitleY, 20, 18);
+        SetText(button, id == kQuantityLess ? u"-" : u"+");
+        quantity.AddChild(button);
+    }
+    AddPromptLayout(layout, kQuantityPromptLayout, {quantity}, dataVersion);
+
     for (const auto& [picture, colour] :
          {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
           std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
           std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour},
           std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour},
           std::pair{kRecordOfferPicture, kRecordOfferColour}, std::pair{kNpcOffersPicture, kNpcOffersColour},
-          std::pair{kNpcOfferRowFace, kNpcOfferRowColour}})
+          std::pair{kNpcOfferRowFace, kNpcOfferRowColour}, std::pair{kQuantityPicture, kQuantityPromptColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

@@ -18,6 +18,9 @@
 // - the NPC offers window ("offers"; key 0x1000004E): a slate window titled with the NPC's name,
 //   its search box, its list of the scripts' offers (a header row for their category, a pine row
 //   for each offer, its name) and its two action buttons and close button.
+// - the quantity prompt (key 0x100000BA): a copper window with the chosen quantity on its top
+//   line, its OK, cancel, all, half and one buttons; the store opens it for goods sold in stacks
+//   when the player holds T (the store's prompt command) as they pick the goods.
 // Every window stands in the middle of the screen; only one is opened at a time.
 #pragma once
 
@@ -35,6 +38,9 @@ inline constexpr std::uint32_t kOfferListDialogLayoutKey = 0x100000A0, kOfferLis
 inline constexpr std::uint32_t kCharacterChoiceLayoutKey = 0x10000079, kCharacterChoiceLayout = 0x22000E43;
 inline constexpr std::uint32_t kRecordOfferLayoutKey = 0x10000015, kRecordOfferLayout = 0x22000E44;
 inline constexpr std::uint32_t kNpcOffersLayoutKey = 0x1000004E, kNpcOffersLayout = 0x22000E45;
+inline constexpr std::uint32_t kQuantityPromptLayoutKey = 0x100000BA, kQuantityPromptLayout = 0x22000E46;
+// The store's prompt command and the key that holds it (DIK_T).
+inline constexpr std::uint32_t kQuantityPromptAction = 0x1000017B, kQuantityPromptKeyCode = 0x14;
 // The offered record (of the linked kind, 69) and the data object it links to (kind 50), which
 // names it.
 inline constexpr std::uint32_t kRecordOfferRecord = 0x70000E72, kRecordOfferData = 0x79000E72;
@@ -57,6 +63,7 @@ inline constexpr std::uint32_t kCharacterRowColour = 0xFFC8B078;    // a sand
 inline constexpr std::uint32_t kRecordOfferColour = 0xFF6A2448;     // a plum
 inline constexpr std::uint32_t kNpcOffersColour = 0xFF485868;       // a slate
 inline constexpr std::uint32_t kNpcOfferRowColour = 0xFF1E6A3C;     // a pine
+inline constexpr std::uint32_t kQuantityPromptColour = 0xFFB06A30;  // a copper
 // The offer list dialog's list (within the window) and its rows.
 struct OfferListFrame {
     static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;

@@ -1576,7 +1576,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kOfferListDialogLayoutKey, kOfferListDialogLayout},
         {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
         {kRecordOfferLayoutKey, kRecordOfferLayout},
-        {kNpcOffersLayoutKey, kNpcOffersLayout}};
+        {kNpcOffersLayoutKey, kNpcOffersLayout},
+        {kQuantityPromptLayoutKey, kQuantityPromptLayout}};
 }
 
 } // namespace testworld

@@ -1663,11 +1663,20 @@ std::vector<std::uint8_t> ProgramImage()
     }
     as.PushInt(1).Op(17);
     // (self, the NPC as two slots, the item, then the references of its category, stack size,
-    // price, text and restriction): category 1, one to a stack, the price, no restriction, true.
+    // price, text and restriction): category 1, the last goods sold in stacks of
+    // kStoreGoodsStack and the others one to a stack, the price, no restriction, true.
     const std::uint32_t storeRow = as.Here();
-    as.Enter(0, 14);
-    as.PushInt(1).StoreReference(-6);
-    as.PushInt(1).StoreReference(-8);
+    {
+        as.Enter(0, 14);
+        as.PushInt(1).StoreReference(-6);
+        as.PushInt(1).StoreReference(-8);
+        const testsupport::ScriptAssembler::Label single = as.NewLabel();
+        const testsupport::ScriptAssembler::Label stacked = as.NewLabel();
+        as.OpS(67, -4).Switch32(87, single, {{static_cast<std::int32_t>(kStoreGoods[std::size(kStoreGoods) - 1]), stacked}});
+        as.Bind(stacked);
+        as.PushInt(static_cast<std::int32_t>(kStoreGoodsStack)).StoreReference(-8);
+        as.Bind(single);
+    }
     as.PushInt(static_cast<std::int32_t>(kStoreGoodsPrice)).StoreReference(-10);
     as.PushInt(0).StoreReference(-14);
     as.PushInt(1).Op(17);

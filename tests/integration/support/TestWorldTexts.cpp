@@ -55,6 +55,11 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000000E, 0x0D6C2CE5, {u"Descending"}, {}},
         {0x1000000E, 0x05E32945, {u"By name"}, {}},
         {0x1000000E, 0x06FE5D65, {u"By price"}, {}},
+        // The store's action button: buy one, to the limit, ask how many (T held), a whole stack.
+        {0x1000000E, 0x0638F094, {u"Buy"}, {}},
+        {0x1000000E, 0x06AB72A4, {u"Buy to the limit"}, {}},
+        {0x1000000E, 0x06F13C84, {u"Buy some"}, {}},
+        {0x1000000E, 0x08DCCA14, {u"Buy a stack"}, {}},
         // The auction house.
         {0x10000018, 0x0F628DD4, {u"Unknown item"}, {}},
         {0x10000018, 0x0A57F504, {u"Listings"}, {}},
