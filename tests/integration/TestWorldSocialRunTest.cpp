@@ -662,3 +662,22 @@ TEST_F(TestWorldSocialScenario, aPickOfStackedGoodsWithTheStoresPromptKeyHeldSho
                           halve);
     EndCleanly();
 }
+
+// "/wallet" opens the wallet page; a click on its "Buy more" button (a notice text button) asks
+// for currency type 7: the currency confirmation panel opens, ochre, with its close button and,
+// as nothing can be paid, its shortfall button; the close button closes it.
+TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConfirmationForItsType)
+{
+    using W = testworld::WalletFrame;
+    using B = testworld::CurrencyButtonPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_NO_FATAL_FAILURE(Say("/wallet"));
+    std::this_thread::sleep_for(1500ms);
+    const auto click = [&] {
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, W::kX + B::kX + B::kWidth / 2,
+                                               W::kY + B::kY + B::kHeight / 2));
+    };
+    PlayNpcWindowOpenedBy(click, "Currency confirmation: open for type 7", testworld::kCurrencyConfirmColour, 2, false,
+                          0, "currency-confirm");
+    EndCleanly();
+}

@@ -26,7 +26,8 @@ namespace {
 constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1, kRequestPicture = 0x410004C2,
               kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5,
               kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7, kRecordOfferPicture = 0x410004C8,
-              kNpcOffersPicture = 0x410004C9, kNpcOfferRowFace = 0x410004CA, kQuantityPicture = 0x410004CB;
+              kNpcOffersPicture = 0x410004C9, kNpcOfferRowFace = 0x410004CA, kQuantityPicture = 0x410004CB,
+              kCurrencyConfirmPicture = 0x410004CC;
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
@@ -74,6 +75,12 @@ constexpr UIElementID kQuantityWindow = 0x10001E96, kQuantityOk = 0x10001EA3, kQ
                       kQuantityLess = 0x10001E9C, kQuantityMore = 0x10001E9D, kQuantitySlot = 0x10001EA7,
                       kQuantityEdit = 0x10001EA0, kQuantityCost = 0x1000012E;
 constexpr std::uint32_t kQuantitySlotType = 0x10000081, kQuantityCostType = 0x10000063;
+// The currency confirmation panel: its close, shortfall and confirm buttons, its description,
+// price and amount texts, the currency's slot and the balance of its type.
+constexpr UIElementID kCurrencyRoot = 0x10003582, kCurrencyClose = 0x1000357A, kCurrencyShortfall = 0x1000357D,
+                      kCurrencyConfirm = 0x1000357B, kCurrencyDescription = 0x10003576, kCurrencyPrice = 0x10003577,
+                      kCurrencyAmount = 0x10003579, kCurrencySlot = 0x1000357E, kCurrencyBalance = 0x1000366C;
+constexpr std::uint32_t kCurrencyBalanceType = 0x10000202;
 
 void PromptPicture(ElementDesc& desc, DID picture)
 {
@@ -114,6 +121,14 @@ void AddPromptLayout(clcachetest::ClientSetLayout& layout, DID did, std::initial
 }
 
 } // namespace
+
+ElementDesc CurrencyButtonElement()
+{
+    using B = CurrencyButtonPlace;
+    ElementDesc button = Element(B::kId, B::kClass, B::kX, B::kY, B::kWidth, B::kHeight);
+    SetText(button, kCurrencyButtonText);
+    return button;
+}
 
 ElementDesc EntityChoiceWindowElement()
 {
@@ -250,13 +265,23 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
     }
     AddPromptLayout(layout, kQuantityPromptLayout, {quantity}, dataVersion);
 
+    ElementDesc currency = PromptWindow(kCurrencyRoot, kCurrencyConfirmPicture,
+                                        {kCurrencyClose, kCurrencyShortfall, kCurrencyConfirm});
+    currency.AddChild(PromptText(kCurrencyDescription, F::kTitleY));
+    currency.AddChild(PromptText(kCurrencyPrice, F::kTitleY + F::kTitleHeight + 2));
+    currency.AddChild(PromptText(kCurrencyAmount, F::kTitleY + 2 * F::kTitleHeight + 4));
+    currency.AddChild(Element(kCurrencySlot, kQuantitySlotType, O::kListX, O::kListY, 32, 32));
+    currency.AddChild(Element(kCurrencyBalance, kCurrencyBalanceType, O::kListX + 40, O::kListY, 120, O::kRowHeight));
+    AddPromptLayout(layout, kCurrencyConfirmLayout, {currency}, dataVersion);
+
     for (const auto& [picture, colour] :
          {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
           std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
           std::pair{kOfferRowFace, O::kRowColour}, std::pair{kPromptButtonPicture, F::kButtonColour},
           std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour},
           std::pair{kRecordOfferPicture, kRecordOfferColour}, std::pair{kNpcOffersPicture, kNpcOffersColour},
-          std::pair{kNpcOfferRowFace, kNpcOfferRowColour}, std::pair{kQuantityPicture, kQuantityPromptColour}})
+          std::pair{kNpcOfferRowFace, kNpcOfferRowColour}, std::pair{kQuantityPicture, kQuantityPromptColour},
+          std::pair{kCurrencyConfirmPicture, kCurrencyConfirmColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

@@ -21,6 +21,10 @@
 // - the quantity prompt (key 0x100000BA): a copper window with the chosen quantity on its top
 //   line, its OK, cancel, all, half and one buttons; the store opens it for goods sold in stacks
 //   when the player holds T (the store's prompt command) as they pick the goods.
+// - the currency confirmation panel (key 0x100000F5): an ochre window asking to pay in a currency;
+//   the wallet page's "Buy more" button (a notice text button) opens it for currency type 7. Its
+//   close button comes first, then the shortfall button that shows while nothing can be paid,
+//   then the confirm button.
 // Every window stands in the middle of the screen; only one is opened at a time.
 #pragma once
 
@@ -39,6 +43,13 @@ inline constexpr std::uint32_t kCharacterChoiceLayoutKey = 0x10000079, kCharacte
 inline constexpr std::uint32_t kRecordOfferLayoutKey = 0x10000015, kRecordOfferLayout = 0x22000E44;
 inline constexpr std::uint32_t kNpcOffersLayoutKey = 0x1000004E, kNpcOffersLayout = 0x22000E45;
 inline constexpr std::uint32_t kQuantityPromptLayoutKey = 0x100000BA, kQuantityPromptLayout = 0x22000E46;
+inline constexpr std::uint32_t kCurrencyConfirmLayoutKey = 0x100000F5, kCurrencyConfirmLayout = 0x22000E47;
+// The wallet page's button that opens the currency confirmation (within the wallet page).
+struct CurrencyButtonPlace {
+    static constexpr std::uint32_t kId = 0x7E0C04D0, kClass = 0x10000200;
+    static constexpr int kX = 220, kY = 8, kWidth = 70, kHeight = 20;
+};
+inline constexpr char16_t kCurrencyButtonText[] = u"Buy more";
 // The store's prompt command and the key that holds it (DIK_T).
 inline constexpr std::uint32_t kQuantityPromptAction = 0x1000017B, kQuantityPromptKeyCode = 0x14;
 // The offered record (of the linked kind, 69) and the data object it links to (kind 50), which
@@ -64,6 +75,7 @@ inline constexpr std::uint32_t kRecordOfferColour = 0xFF6A2448;     // a plum
 inline constexpr std::uint32_t kNpcOffersColour = 0xFF485868;       // a slate
 inline constexpr std::uint32_t kNpcOfferRowColour = 0xFF1E6A3C;     // a pine
 inline constexpr std::uint32_t kQuantityPromptColour = 0xFFB06A30;  // a copper
+inline constexpr std::uint32_t kCurrencyConfirmColour = 0xFFB89828; // an ochre
 // The offer list dialog's list (within the window) and its rows.
 struct OfferListFrame {
     static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;
@@ -71,6 +83,8 @@ struct OfferListFrame {
     static constexpr int kQuantityWidth = 40;
 };
 
+// The wallet page's button that opens the currency confirmation.
+ElementDesc CurrencyButtonElement();
 // The entity choice window, for the layout it shares.
 ElementDesc EntityChoiceWindowElement();
 // Adds the layouts of the other windows and every window's pictures; call while the

@@ -1577,7 +1577,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
         {kRecordOfferLayoutKey, kRecordOfferLayout},
         {kNpcOffersLayoutKey, kNpcOffersLayout},
-        {kQuantityPromptLayoutKey, kQuantityPromptLayout}};
+        {kQuantityPromptLayoutKey, kQuantityPromptLayout},
+        {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout}};
 }
 
 } // namespace testworld

@@ -223,6 +223,11 @@ std::vector<TestWorldText> MakeTexts()
         // The character choice (table key 0x1000000B): a marked character's name and its hint.
         {0x1000000B, 0x0EECF134, {u"", u" (taken)"}, {0x00052615}},
         {0x1000000B, 0x02E99C84, {u"Already taken"}, {}},
+        // The currency confirmation panel (table key 0x100000A9): the price, the amount, and the
+        // shortfall button naming the currency.
+        {0x100000A9, 0x047730AC, {u"Price: ", u""}, {V("COUNT")}},
+        {0x100000A9, 0x0DEF5CAC, {u"Amount: ", u""}, {0x08A222F5}},
+        {0x100000A9, 0x0A10078C, {u"Not enough ", u""}, {0x08A222F5}},
         // The NPC offers window (table key 0x10000042): its title names the NPC; the marker a
         // marked offer's text ends with; the action buttons' label and hints; the value text.
         {0x10000042, 0x0269CC25, {u"", u""}, {0x5343}},
