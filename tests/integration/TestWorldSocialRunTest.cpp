@@ -681,3 +681,19 @@ TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConf
                           0, "currency-confirm");
     EndCleanly();
 }
+
+// "/write" has the game open the walker's note for writing and "/read" its log book for reading:
+// the one-page editor (parchment) and the book reader (leather) open, their title lines showing
+// their loading texts while they ask for the document; each one's close button closes it.
+TEST_F(TestWorldSocialScenario, theWriteAndReadCommandsShouldOpenTheDocumentEditorAndTheBookReader)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "Document windows: the one-page editor asks for 0x%016llX",
+                  static_cast<unsigned long long>(testworld::scripts::kWalkersNote));
+    PlayNpcWindow("/write", opened, testworld::kDocumentColour, 2, true, 0, "document-editor");
+    std::snprintf(opened, sizeof opened, "Document windows: the book reader asks for 0x%016llX",
+                  static_cast<unsigned long long>(testworld::scripts::kWalkersLogBook));
+    PlayNpcWindow("/read", opened, testworld::kBookColour, 1, true, 0, "book-reader");
+    EndCleanly();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -27,7 +28,7 @@ constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1,
               kOfferListPicture = 0x410004C3, kOfferRowFace = 0x410004C4, kPromptButtonPicture = 0x410004C5,
               kCharacterChoicePicture = 0x410004C6, kCharacterRowFace = 0x410004C7, kRecordOfferPicture = 0x410004C8,
               kNpcOffersPicture = 0x410004C9, kNpcOfferRowFace = 0x410004CA, kQuantityPicture = 0x410004CB,
-              kCurrencyConfirmPicture = 0x410004CC;
+              kCurrencyConfirmPicture = 0x410004CC, kDocumentPicture = 0x410004CD, kBookPicture = 0x410004CE;
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
@@ -81,6 +82,24 @@ constexpr UIElementID kCurrencyRoot = 0x10003582, kCurrencyClose = 0x1000357A, k
                       kCurrencyConfirm = 0x1000357B, kCurrencyDescription = 0x10003576, kCurrencyPrice = 0x10003577,
                       kCurrencyAmount = 0x10003579, kCurrencySlot = 0x1000357E, kCurrencyBalance = 0x1000366C;
 constexpr std::uint32_t kCurrencyBalanceType = 0x10000202;
+// The document windows' parts: root, close buttons, save button (the editors'), icon, title (the
+// one-page editor's has a second, plain title), author line, body (the reader's two pages) and
+// counter, and the reader's page buttons.
+struct DocumentParts {
+    UIElementID root;
+    std::initializer_list<UIElementID> buttons;
+    std::initializer_list<UIElementID> texts;
+    UIElementID icon;
+};
+constexpr DocumentParts kDocumentEditorParts{
+    0x10000AEF, {0x10000AF0, 0x100025FB, 0x10000AF8}, {0x10000AF3, 0x10000F33, 0x10000AF4, 0x10000AF6, 0x10000AF7},
+    0x10000AF2};
+constexpr DocumentParts kBookEditorParts{
+    0x10000AD2, {0x10000AD4, 0x10000ADC}, {0x10000AD7, 0x10000AD8, 0x10000AD9, 0x10000ADB}, 0x10000AD6};
+constexpr DocumentParts kBookReaderParts{0x10000ADE,
+                                         {0x10000ADF, 0x10000AE7, 0x10000AE9, 0x10000AEB, 0x10000AED},
+                                         {0x10000AE2, 0x10000AE3, 0x10000AE5, 0x10000AE6},
+                                         0x10000AE1};
 
 void PromptPicture(ElementDesc& desc, DID picture)
 {
@@ -274,6 +293,21 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
     currency.AddChild(Element(kCurrencyBalance, kCurrencyBalanceType, O::kListX + 40, O::kListY, 120, O::kRowHeight));
     AddPromptLayout(layout, kCurrencyConfirmLayout, {currency}, dataVersion);
 
+    // The document windows: their texts one under another from the title line, the icon at the
+    // right of the title line.
+    for (const auto& [parts, did, picture] : {std::tuple{&kDocumentEditorParts, kDocumentEditorLayout, kDocumentPicture},
+                                              std::tuple{&kBookEditorParts, kBookEditorLayout, kBookPicture},
+                                              std::tuple{&kBookReaderParts, kBookReaderLayout, kBookPicture}}) {
+        ElementDesc document = PromptWindow(parts->root, picture, parts->buttons);
+        int y = F::kTitleY;
+        for (UIElementID text : parts->texts) {
+            document.AddChild(PromptText(text, y));
+            y += F::kTitleHeight + 2;
+        }
+        document.AddChild(Element(parts->icon, kPromptPanelType, F::kWidth - 26, F::kTitleY, 18, 18));
+        AddPromptLayout(layout, did, {document}, dataVersion);
+    }
+
     for (const auto& [picture, colour] :
          {std::pair{kEntityChoicePicture, kEntityChoiceColour}, std::pair{kNpcPromptPicture, kNpcPromptColour},
           std::pair{kRequestPicture, kRequestDialogColour}, std::pair{kOfferListPicture, kOfferListColour},
@@ -281,7 +315,8 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
           std::pair{kCharacterChoicePicture, kCharacterChoiceColour}, std::pair{kCharacterRowFace, kCharacterRowColour},
           std::pair{kRecordOfferPicture, kRecordOfferColour}, std::pair{kNpcOffersPicture, kNpcOffersColour},
           std::pair{kNpcOfferRowFace, kNpcOfferRowColour}, std::pair{kQuantityPicture, kQuantityPromptColour},
-          std::pair{kCurrencyConfirmPicture, kCurrencyConfirmColour}})
+          std::pair{kCurrencyConfirmPicture, kCurrencyConfirmColour}, std::pair{kDocumentPicture, kDocumentColour},
+          std::pair{kBookPicture, kBookColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

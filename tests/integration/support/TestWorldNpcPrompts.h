@@ -25,6 +25,10 @@
 //   the wallet page's "Buy more" button (a notice text button) opens it for currency type 7. Its
 //   close button comes first, then the shortfall button that shows while nothing can be paid,
 //   then the confirm button.
+// - the document windows (keys 0x10000030, 0x10000001 and 0x1000000E): the one-page editor
+//   ("write"; a parchment window) and the book reader ("read"; a leather window), each showing
+//   its loading text on its title line while the document is asked for, with its close button
+//   first; and the book editor, which nothing in the test world opens.
 // Every window stands in the middle of the screen; only one is opened at a time.
 #pragma once
 
@@ -44,6 +48,9 @@ inline constexpr std::uint32_t kRecordOfferLayoutKey = 0x10000015, kRecordOfferL
 inline constexpr std::uint32_t kNpcOffersLayoutKey = 0x1000004E, kNpcOffersLayout = 0x22000E45;
 inline constexpr std::uint32_t kQuantityPromptLayoutKey = 0x100000BA, kQuantityPromptLayout = 0x22000E46;
 inline constexpr std::uint32_t kCurrencyConfirmLayoutKey = 0x100000F5, kCurrencyConfirmLayout = 0x22000E47;
+inline constexpr std::uint32_t kDocumentEditorLayoutKey = 0x10000030, kDocumentEditorLayout = 0x22000E48;
+inline constexpr std::uint32_t kBookEditorLayoutKey = 0x10000001, kBookEditorLayout = 0x22000E49;
+inline constexpr std::uint32_t kBookReaderLayoutKey = 0x1000000E, kBookReaderLayout = 0x22000E4A;
 // The wallet page's button that opens the currency confirmation (within the wallet page).
 struct CurrencyButtonPlace {
     static constexpr std::uint32_t kId = 0x7E0C04D0, kClass = 0x10000200;
@@ -76,6 +83,8 @@ inline constexpr std::uint32_t kNpcOffersColour = 0xFF485868;       // a slate
 inline constexpr std::uint32_t kNpcOfferRowColour = 0xFF1E6A3C;     // a pine
 inline constexpr std::uint32_t kQuantityPromptColour = 0xFFB06A30;  // a copper
 inline constexpr std::uint32_t kCurrencyConfirmColour = 0xFFB89828; // an ochre
+inline constexpr std::uint32_t kDocumentColour = 0xFFD8C8A0;        // a parchment
+inline constexpr std::uint32_t kBookColour = 0xFF5A3A22;            // a leather
 // The offer list dialog's list (within the window) and its rows.
 struct OfferListFrame {
     static constexpr int kListX = 8, kListY = 70, kListWidth = 224, kListHeight = 72, kRowHeight = 22;

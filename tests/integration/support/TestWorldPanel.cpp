@@ -1578,7 +1578,10 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRecordOfferLayoutKey, kRecordOfferLayout},
         {kNpcOffersLayoutKey, kNpcOffersLayout},
         {kQuantityPromptLayoutKey, kQuantityPromptLayout},
-        {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout}};
+        {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout},
+        {kDocumentEditorLayoutKey, kDocumentEditorLayout},
+        {kBookEditorLayoutKey, kBookEditorLayout},
+        {kBookReaderLayoutKey, kBookReaderLayout}};
 }
 
 } // namespace testworld

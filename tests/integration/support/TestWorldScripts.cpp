@@ -543,6 +543,10 @@ constexpr std::uint32_t kOfferListWindowNotice = 0x01650001;
 constexpr std::uint32_t kOfferPackage = 0x01CC, kNpcOffersFunction = 0x01, kNpcOfferRecordFunction = 0x03,
                         kOfferLearnableFunction = 0x06, kOfferAvailableFunction = 0x26;
 constexpr std::uint32_t kSetOfferName = 0x0E600003, kSetOfferCategory = 0x0E600006, kSetOfferListed = 0x0E60000A;
+// The write and read commands' names follow the offers' category. The natives of the document
+// notices (0x100001F3 to write, 0x10000171 to read: the document, its kind).
+constexpr std::uint32_t kWriteNames = kNpcOfferCategoryString + 1, kReadNames = kWriteNames + 1;
+constexpr std::uint32_t kWriteDocumentNotice = 0x01600002, kReadDocumentNotice = 0x01600003;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1074,6 +1078,8 @@ std::vector<std::uint8_t> ProgramImage()
     for (const NpcOffer& offer : kNpcOffers)
         as.AddString(offer.name);
     as.AddString(kNpcOfferCategory);
+    as.AddString(kWriteCommand);
+    as.AddString(kReadCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1128,6 +1134,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kCharactersNames, kCharactersFunction);
     RegisterCommand(as, kRecordOfferNames, kRecordOfferFunction);
     RegisterCommand(as, kOffersNames, kOffersFunction);
+    RegisterCommand(as, kWriteNames, kWriteFunction);
+    RegisterCommand(as, kReadNames, kReadFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1326,6 +1334,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kRecordOfferNotice, kFourArguments).Op(10);
     as.Op(19);
+    // "write" and "read" open the walker's note for writing and its log book for reading.
+    const std::uint32_t write = as.Here();
+    as.Enter(0, 3).PushInt(kOnePageDocument).PushInt64(static_cast<std::int64_t>(kWalkersNote));
+    as.CallNative(kWriteDocumentNotice, kThreeArguments).Op(10).Op(19);
+    const std::uint32_t read = as.Here();
+    as.Enter(0, 3).PushInt(kBookDocument).PushInt64(static_cast<std::int64_t>(kWalkersLogBook));
+    as.CallNative(kReadDocumentNotice, kThreeArguments).Op(10).Op(19);
     // "offers": the walking character presents its offers.
     const std::uint32_t offers = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferListWindowNotice, kTwoArguments);
@@ -2083,10 +2098,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers},
+                  characters, recordOffer, offers, write, read},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46}});
+                  41, 42, 43, 44, 45, 46, 47, 48}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -348,6 +348,16 @@ struct NpcOffer {
 };
 inline constexpr NpcOffer kNpcOffers[] = {{0x7000E220, u"Oar"}, {0x7000E221, u"Lamp oil"}};
 inline constexpr char16_t kNpcOfferCategory[] = u"Ferry goods";
+// "write" has the game open the walking character's note for writing (notice 0x100001F3 through its
+// native 0x01600002, a one-page document) and "read" its log book for reading (notice 0x10000171
+// through its native 0x01600003, a book): the one-page editor and the book reader open, showing
+// their loading texts while they ask for the document.
+inline constexpr std::uint32_t kWriteFunction = (std::uint32_t{224} << 16) | 57;
+inline constexpr char16_t kWriteCommand[] = u"write";
+inline constexpr std::uint32_t kReadFunction = (std::uint32_t{224} << 16) | 58;
+inline constexpr char16_t kReadCommand[] = u"read";
+inline constexpr std::uint64_t kWalkersNote = 0x7000E23000000001ull, kWalkersLogBook = 0x7000E23000000002ull;
+inline constexpr std::int32_t kOnePageDocument = 0x700081, kBookDocument = 0x900081;
 inline constexpr OfferListEntry kOfferListEntries[] = {
     {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made

@@ -228,6 +228,10 @@ std::vector<TestWorldText> MakeTexts()
         {0x100000A9, 0x047730AC, {u"Price: ", u""}, {V("COUNT")}},
         {0x100000A9, 0x0DEF5CAC, {u"Amount: ", u""}, {0x08A222F5}},
         {0x100000A9, 0x0A10078C, {u"Not enough ", u""}, {0x08A222F5}},
+        // The document windows' loading texts: the one-page editor's (table key 0x10000057) and
+        // the book windows' (0x1000003F).
+        {0x10000057, 0x0D3B9BC5, {u"Fetching the note..."}, {}},
+        {0x1000003F, 0x04148945, {u"Fetching the book..."}, {}},
         // The NPC offers window (table key 0x10000042): its title names the NPC; the marker a
         // marked offer's text ends with; the action buttons' label and hints; the value text.
         {0x10000042, 0x0269CC25, {u"", u""}, {0x5343}},
