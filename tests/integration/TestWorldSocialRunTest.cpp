@@ -151,6 +151,14 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
+    // The letters on an NPC window's body line (the third line from its top): its pixels that are
+    // not the frame's colour.
+    static int NpcWindowBodyLetters(const testsupport::Picture& shot, std::uint32_t colour)
+    {
+        using F = testworld::NpcPromptFrame;
+        const int width = F::kWidth - 2 * F::kTitleX, y = F::kY + F::kTitleY + 2 * F::kTitleHeight;
+        return width * F::kTitleHeight - SocialPixelsNear(shot, F::kX + F::kTitleX, y, width, F::kTitleHeight, colour);
+    }
     // One of the NPC windows: the command opens it (its log line), its frame shows in its colour
     // where nothing stood, its buttons show along its bottom edge, its title shows letters when
     // it has one, none of its texts is missing from the string tables, and a click on the button
@@ -524,26 +532,32 @@ TEST_F(TestWorldSocialScenario, theChooseCommandShouldOpenTheEntityChoiceWindowA
 }
 
 // "/prompt" has the walking character open its prompt window: olive, titled with the walker's
-// name, its accept, decline and close buttons; the decline button closes it.
+// name, the scripts' text for its data id below, its accept, decline and close buttons; the
+// decline button closes it.
 TEST_F(TestWorldSocialScenario, thePromptCommandShouldOpenTheNpcPromptTitledWithTheWalkersName)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("NPC prompt: built, window found")) << Everything();
-    char opened[96];
-    std::snprintf(opened, sizeof opened, "NPC prompt: open for 0x5000000000000040 with 0x%08X, titled",
+    char opened[128];
+    std::snprintf(opened, sizeof opened, "NPC prompt: open for 0x5000000000000040 with 0x%08X, titled, described",
                   testworld::scripts::kPromptData);
-    PlayNpcWindow("/prompt", opened, testworld::kNpcPromptColour, 3, true, 1, "npc-prompt");
+    const testsupport::Picture open =
+        PlayNpcWindow("/prompt", opened, testworld::kNpcPromptColour, 3, true, 1, "npc-prompt");
+    EXPECT_GE(NpcWindowBodyLetters(open, testworld::kNpcPromptColour), 30) << "the prompt's body shows nothing";
     EndCleanly();
 }
 
 // "/request" has the walking character ask the player: the request dialog opens, rust, titled "A
-// request from Walker", with its accept, decline and close buttons; the decline button closes it.
+// request from Walker", the scripts' text for the request below, with its accept, decline and close
+// buttons; the decline button closes it.
 TEST_F(TestWorldSocialScenario, theRequestCommandShouldOpenTheRequestDialogTitledWithTheRequester)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("gmRequestDialogHandler: window made")) << Everything();
-    PlayNpcWindow("/request", "gmRequestDialogHandler: shown for 0x5000000000000040", testworld::kRequestDialogColour,
-                  3, true, 1, "request");
+    const testsupport::Picture open =
+        PlayNpcWindow("/request", "gmRequestDialogHandler: shown for 0x5000000000000040",
+                      testworld::kRequestDialogColour, 3, true, 1, "request");
+    EXPECT_GE(NpcWindowBodyLetters(open, testworld::kRequestDialogColour), 30) << "the request's body shows nothing";
     EndCleanly();
 }
 

@@ -547,6 +547,10 @@ constexpr std::uint32_t kSetOfferName = 0x0E600003, kSetOfferCategory = 0x0E6000
 // notices (0x100001F3 to write, 0x10000171 to read: the document, its kind).
 constexpr std::uint32_t kWriteNames = kNpcOfferCategoryString + 1, kReadNames = kWriteNames + 1;
 constexpr std::uint32_t kWriteDocumentNotice = 0x01600002, kReadDocumentNotice = 0x01600003;
+// The prompt's and the request's bodies follow the read command's name; the crafting package's
+// prompt text (function 6) and the request package's text of a request (0x084E, function 0x14).
+constexpr std::uint32_t kPromptBodyString = kReadNames + 1, kRequestBodyString = kPromptBodyString + 1;
+constexpr std::uint32_t kPromptTextFunction = 6, kRequestPackage = 0x084E, kRequestTextFunction = 0x14;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1080,6 +1084,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNpcOfferCategory);
     as.AddString(kWriteCommand);
     as.AddString(kReadCommand);
+    as.AddString(kPromptBodyText);
+    as.AddString(kRequestBodyText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1341,6 +1347,15 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t read = as.Here();
     as.Enter(0, 3).PushInt(kBookDocument).PushInt64(static_cast<std::int64_t>(kWalkersLogBook));
     as.CallNative(kReadDocumentNotice, kThreeArguments).Op(10).Op(19);
+    // (the NPC as two slots, the data id, the text's reference): the prompt's body, true.
+    const std::uint32_t promptText = as.Here();
+    as.Enter(0, 5).Op(15).Word(kPromptBodyString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (the request's value): its text. Local 0: the text.
+    const std::uint32_t requestText = as.Here();
+    as.Enter(1, 1);
+    LiteralTextInto(as, kRequestBodyString, 0);
+    as.OpS(67, 0).Op(17);
     // "offers": the walking character presents its offers.
     const std::uint32_t offers = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferListWindowNotice, kTwoArguments);
@@ -2323,12 +2338,15 @@ std::vector<std::uint8_t> ProgramImage()
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
                                     creation.options, creation.stage, creation.raceModel},
                                    creationExports});
-    std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
+    std::vector<std::int16_t> craftingExports(kPromptTextFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
     craftingExports[kRecipeFunction] = 1;
     craftingExports[kProfessionsFunction] = 2;
+    craftingExports[kPromptTextFunction] = 3;
     as.SetClass(kCraftingPackage, {static_cast<std::int16_t>(kCraftingPackage), {}, {},
-                                   {crafting.profession, crafting.recipe, crafting.professions}, craftingExports});
+                                   {crafting.profession, crafting.recipe, crafting.professions, promptText},
+                                   craftingExports});
+    package(kRequestPackage, kRequestTextFunction, requestText);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
     offerExports[kNpcOffersFunction] = 0;
     offerExports[kNpcOfferRecordFunction] = 1;

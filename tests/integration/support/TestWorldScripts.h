@@ -301,11 +301,16 @@ inline constexpr char16_t kChooseCommand[] = u"choose";
 inline constexpr std::uint32_t kPromptFunction = (std::uint32_t{224} << 16) | 51;
 inline constexpr char16_t kPromptCommand[] = u"prompt";
 inline constexpr std::uint32_t kPromptData = 0x7000E210;
+// The text the scripts write for the prompt's data id (function 6 of the crafting package), shown
+// as the prompt's body.
+inline constexpr char16_t kPromptBodyText[] = u"Row me across?";
 // "request" has the walking character ask the player (notice 0x1000029C through its native
 // 0x08720004, with kRequestValue): the request dialog opens titled with the walker's name.
 inline constexpr std::uint32_t kRequestFunction = (std::uint32_t{224} << 16) | 52;
 inline constexpr char16_t kRequestCommand[] = u"request";
 inline constexpr std::uint32_t kRequestValue = 0x7000E211;
+// The text the scripts give the request's value (package 0x084E, function 0x14), its body.
+inline constexpr char16_t kRequestBodyText[] = u"Lend me a hand?";
 // "offerlist" makes the game offer the player the entries of kOfferListEntries (notice 0x10000289
 // on the player through its native 0x013F0015, a list of player list entries): the offer list
 // dialog opens with its title, its text, its extra text and a row for each entry.
