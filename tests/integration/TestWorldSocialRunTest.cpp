@@ -547,8 +547,8 @@ TEST_F(TestWorldSocialScenario, thePromptCommandShouldOpenTheNpcPromptTitledWith
     EndCleanly();
 }
 
-// "/request" has the walking character ask the player: the request dialog opens, rust, titled "A
-// request from Walker", the scripts' text for the request below, with its accept, decline and close
+// "/request" has the walking character ask the player: the request dialog opens, rust, titled
+// "From Walker", the scripts' text for the request below, with its accept, decline and close
 // buttons; the decline button closes it.
 TEST_F(TestWorldSocialScenario, theRequestCommandShouldOpenTheRequestDialogTitledWithTheRequester)
 {

@@ -218,7 +218,7 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000093, 0x0A4C8765, {u"", u""}, {0x005A6195}},
         // The request dialog's title (table key 0x10000078) names the requester; an offer list
         // row's quantity (the slot strings' table).
-        {0x10000078, 0x09056435, {u"A request from ", u""}, {0x00005343}},
+        {0x10000078, 0x09056435, {u"From ", u""}, {0x00005343}},
         {kSlotStringsKey, 0x038B9CDC, {u"x", u""}, {0x0050AA9C}},
         // The character choice (table key 0x1000000B): a marked character's name and its hint.
         {0x1000000B, 0x0EECF134, {u"", u" (taken)"}, {0x00052615}},
