@@ -174,3 +174,16 @@ TEST(TestWorldHudLayout, theRightColumnAndTheBottomRowsShouldKeepTheirDistanceFr
     EXPECT_EQ(chat.x, ChatWindowPlace::kX);
     EXPECT_EQ(chat.y, ChatWindowPlace::kY + 256);
 }
+
+// A layout key the test world's map gives twice would hide the first layout behind the second; the
+// map's builder names every repeated key once and writes no map then.
+TEST(TestWorldLayoutMap, aKeyGivenTwiceShouldBeNamedAndTheWorldsOwnMapShouldHaveNone)
+{
+    EXPECT_EQ(RepeatedLayoutKeys({{1, 0x22000001}, {2, 0x22000002}}), std::vector<std::uint32_t>{});
+    EXPECT_EQ(RepeatedLayoutKeys({{7, 0x22000001}, {3, 0x22000002}, {7, 0x22000003}, {3, 0x22000004}, {7, 0x22000005}}),
+              (std::vector<std::uint32_t>{7, 3}));
+    // The same key naming the same layout twice is still a repeat: a later change to one would
+    // silently lose to the other.
+    EXPECT_EQ(RepeatedLayoutKeys({{9, 0x22000001}, {9, 0x22000001}}), std::vector<std::uint32_t>{9});
+    EXPECT_EQ(RepeatedLayoutKeys(TestWorldLayoutMapEntries()), std::vector<std::uint32_t>{});
+}

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -21,10 +22,12 @@
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSlotMarkers.h"
+#include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -146,6 +149,73 @@ protected:
         std::error_code ignored;
         std::filesystem::copy_file(LogPath(), "test-world-social-" + name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The letters on an NPC window's body line (the third line from its top): its pixels that are
+    // not the frame's colour.
+    static int NpcWindowBodyLetters(const testsupport::Picture& shot, std::uint32_t colour)
+    {
+        using F = testworld::NpcPromptFrame;
+        const int width = F::kWidth - 2 * F::kTitleX, y = F::kY + F::kTitleY + 2 * F::kTitleHeight;
+        return width * F::kTitleHeight - SocialPixelsNear(shot, F::kX + F::kTitleX, y, width, F::kTitleHeight, colour);
+    }
+    // One of the NPC windows: the command opens it (its log line), its frame shows in its colour
+    // where nothing stood, its buttons show along its bottom edge, its title shows letters when
+    // it has one, none of its texts is missing from the string tables, and a click on the button
+    // that closes it (counted from the left) takes it away. Returns the open window's picture.
+    testsupport::Picture PlayNpcWindow(const std::string& command, const std::string& opened, std::uint32_t colour,
+                                       int buttons, bool titled, int closing, const std::string& label)
+    {
+        return PlayNpcWindowOpenedBy([&] { EXPECT_NO_FATAL_FAILURE(Say(command)); }, opened, colour, buttons, titled,
+                                     closing, label);
+    }
+    // The same for a window that the player's hands open otherwise; before it closes, `inside`
+    // plays with the open window.
+    testsupport::Picture PlayNpcWindowOpenedBy(const std::function<void()>& opener, const std::string& opened,
+                                               std::uint32_t colour, int buttons, bool titled, int closing,
+                                               const std::string& label, const std::function<void()>& inside = {})
+    {
+        using F = testworld::NpcPromptFrame;
+        const testsupport::Picture before = Shot(label + "-before");
+        const std::size_t said = Log().size();
+        opener();
+        EXPECT_TRUE(WaitForLog(opened)) << Everything();
+        std::this_thread::sleep_for(1s);
+        const testsupport::Picture open = Shot(label);
+        const int area = F::kWidth * F::kHeight;
+        const int frameBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int frame = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int buttonArea = F::kButtonSize * F::kButtonSize;
+        const auto button = [&](const testsupport::Picture& shot, int index) {
+            return SocialPixelsNear(shot, F::kX + F::kFirstButtonX + index * F::kButtonStep, F::kY + F::kButtonY,
+                                    F::kButtonSize, F::kButtonSize, F::kButtonColour);
+        };
+        const int titleWidth = F::kWidth - 2 * F::kTitleX, titleArea = titleWidth * F::kTitleHeight;
+        const int title = titleArea - SocialPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, titleWidth,
+                                                       F::kTitleHeight, colour);
+        std::printf("%s: %d frame pixels before, %d open of %d, %d title letter pixels\n", label.c_str(), frameBefore,
+                    frame, area, title);
+        EXPECT_LT(frameBefore, area / 10) << label << " showed before it was opened";
+        EXPECT_GE(frame, area / 3) << label << "'s frame does not show";
+        for (int i = 0; i < buttons; ++i)
+            EXPECT_GE(button(open, i), buttonArea / 2) << label << "'s button " << i << " does not show";
+        if (titled) {
+            EXPECT_GE(title, 30) << label << "'s title shows nothing";
+        }
+        const std::string log = Log();
+        const std::size_t missing = log.find("String table: ", said);
+        EXPECT_EQ(missing, std::string::npos) << "a text " << label << " asks of the data set is missing: "
+                                              << log.substr(missing == std::string::npos ? 0 : missing, 200);
+        if (inside) inside();
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+                                               F::kX + F::kFirstButtonX + closing * F::kButtonStep + F::kButtonSize / 2,
+                                               F::kY + F::kButtonY + F::kButtonSize / 2));
+        std::this_thread::sleep_for(1s);
+        const testsupport::Picture closed = Shot(label + "-closed");
+        const int frameClosed = SocialPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        std::printf("%s: %d frame pixels after the click on button %d\n", label.c_str(), frameClosed, closing);
+        EXPECT_LT(frameClosed, area / 10) << "a click on " << label << "'s button " << closing << " left it open";
+        return open;
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -447,5 +517,197 @@ TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverT
     EXPECT_GE(button, buttonArea / 3) << "the take-all button does not show";
     EXPECT_GE(buttonText, 20) << "the take-all button shows no text";
     EXPECT_EQ(log.find("String table: ", log.find(opened)), std::string::npos) << "a text of the window is missing";
+    EndCleanly();
+}
+
+// "/choose" opens the entity choice window for the walking character: its violet frame with its two
+// choices and its close button; a click on the close button closes it.
+TEST_F(TestWorldSocialScenario, theChooseCommandShouldOpenTheEntityChoiceWindowAndItsCloseButtonShouldCloseIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Entity choice: built, window found")) << Everything();
+    PlayNpcWindow("/choose", "Entity choice: open for 0x5000000000000040", testworld::kEntityChoiceColour, 3, false, 2,
+                  "entity-choice");
+    EndCleanly();
+}
+
+// "/prompt" has the walking character open its prompt window: olive, titled with the walker's
+// name, the scripts' text for its data id below, its accept, decline and close buttons; the
+// decline button closes it.
+TEST_F(TestWorldSocialScenario, thePromptCommandShouldOpenTheNpcPromptTitledWithTheWalkersName)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("NPC prompt: built, window found")) << Everything();
+    char opened[128];
+    std::snprintf(opened, sizeof opened, "NPC prompt: open for 0x5000000000000040 with 0x%08X, titled, described",
+                  testworld::scripts::kPromptData);
+    const testsupport::Picture open =
+        PlayNpcWindow("/prompt", opened, testworld::kNpcPromptColour, 3, true, 1, "npc-prompt");
+    EXPECT_GE(NpcWindowBodyLetters(open, testworld::kNpcPromptColour), 30) << "the prompt's body shows nothing";
+    EndCleanly();
+}
+
+// "/request" has the walking character ask the player: the request dialog opens, rust, titled
+// "From Walker", the scripts' text for the request below, with its accept, decline and close
+// buttons; the decline button closes it.
+TEST_F(TestWorldSocialScenario, theRequestCommandShouldOpenTheRequestDialogTitledWithTheRequester)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmRequestDialogHandler: window made")) << Everything();
+    const testsupport::Picture open =
+        PlayNpcWindow("/request", "gmRequestDialogHandler: shown for 0x5000000000000040",
+                      testworld::kRequestDialogColour, 3, true, 1, "request");
+    EXPECT_GE(NpcWindowBodyLetters(open, testworld::kRequestDialogColour), 30) << "the request's body shows nothing";
+    EndCleanly();
+}
+
+// "/offerlist" has the scripts offer the player two entries through the list offer notice on the
+// player (a list of player list entries): the offer list dialog opens, navy, with its title over
+// a sky-blue row for each entry, each row showing its quantity and name; the accept button
+// answers the offer and closes it.
+TEST_F(TestWorldSocialScenario, theOfferListCommandShouldOpenTheOfferListDialogWithARowAnEntry)
+{
+    using F = testworld::NpcPromptFrame;
+    using O = testworld::OfferListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmOfferListDialogHandler: window made")) << Everything();
+    const int entries = static_cast<int>(std::size(testworld::scripts::kOfferListEntries));
+    const testsupport::Picture open =
+        PlayNpcWindow("/offerlist", "gmOfferListDialogHandler: a list offer of " + std::to_string(entries) + " entries",
+                      testworld::kOfferListColour, 3, true, 0, "offer-list");
+    const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY, oneRow = O::kListWidth * O::kRowHeight;
+    const int rows = SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, O::kRowColour);
+    const int firstRow = SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, O::kRowColour);
+    std::printf("Offer list: %d row pixels, %d of the first row's face\n", rows, firstRow);
+    EXPECT_GE(rows, entries * oneRow / 2) << "the entries' rows do not show";
+    EXPECT_LT(rows, (entries + 1) * oneRow) << "more rows show than there are entries";
+    EXPECT_LT(firstRow, oneRow - 20) << "the first row shows neither its quantity nor its name";
+    EndCleanly();
+}
+
+// "/characters" has the game ask the player to pick one of two characters (notice 0x10000145 with
+// a list of named id records): the character choice window opens, teal green, with its title over
+// a sand row for each character, each row showing its name; the decline button closes it.
+TEST_F(TestWorldSocialScenario, theCharactersCommandShouldOpenTheCharacterChoiceWithARowACharacter)
+{
+    using F = testworld::NpcPromptFrame;
+    using O = testworld::OfferListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const int characters = static_cast<int>(std::size(testworld::scripts::kCharacterChoices));
+    const testsupport::Picture open = PlayNpcWindow(
+        "/characters", "gmCharacterChoiceHandler: " + std::to_string(characters) + " characters to choose from",
+        testworld::kCharacterChoiceColour, 2, true, 1, "character-choice");
+    const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY, oneRow = O::kListWidth * O::kRowHeight;
+    const int rows =
+        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kCharacterRowColour);
+    const int firstRow =
+        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kRowHeight, testworld::kCharacterRowColour);
+    std::printf("Character choice: %d row pixels, %d of the first row's face\n", rows, firstRow);
+    EXPECT_GE(rows, characters * oneRow / 2) << "the characters' rows do not show";
+    EXPECT_LT(rows, (characters + 1) * oneRow) << "more rows show than there are characters";
+    EXPECT_LT(firstRow, oneRow - 20) << "the first row shows no name";
+    EndCleanly();
+}
+
+// "/recordoffer" has the walking character offer the player a record (notice 0x100001FF on the
+// player): the record offer dialog opens, plum, titled with the name its data object gives the
+// record; the first decline button closes it.
+TEST_F(TestWorldSocialScenario, theRecordOfferCommandShouldOpenTheRecordOfferDialogTitledWithTheRecordsName)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("gmRecordOfferDialogHandler: window made")) << Everything();
+    PlayNpcWindow("/recordoffer", "gmRecordOfferDialogHandler: shown for 0x5000000000000040",
+                  testworld::kRecordOfferColour, 3, true, 1, "record-offer");
+    EndCleanly();
+}
+
+// "/offers" has the walking character present its offers: the NPC offers window opens, slate,
+// titled with the walker's name, its list holding a pine row for each of the scripts' offers
+// under their category's header; its close button closes it.
+TEST_F(TestWorldSocialScenario, theOffersCommandShouldOpenTheNpcOffersWindowWithARowAnOffer)
+{
+    using F = testworld::NpcPromptFrame;
+    using O = testworld::OfferListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Offer list: built, window found")) << Everything();
+    const int offers = static_cast<int>(std::size(testworld::scripts::kNpcOffers));
+    const testsupport::Picture open =
+        PlayNpcWindow("/offers", "Offer list: open for 0x5000000000000040, " + std::to_string(offers) + " offers",
+                      testworld::kNpcOffersColour, 2, true, 2, "npc-offers");
+    const int listLeft = F::kX + O::kListX, listTop = F::kY + O::kListY;
+    const int rows =
+        SocialPixelsNear(open, listLeft, listTop, O::kListWidth, O::kListHeight, testworld::kNpcOfferRowColour);
+    std::printf("NPC offers: %d row pixels\n", rows);
+    EXPECT_GE(rows, offers * O::kListWidth * 8) << "the offers' rows do not show";
+    EndCleanly();
+}
+
+// Held T (the store's prompt command), a pick (the right button) of goods the walking character sells in stacks asks
+// how many: the quantity prompt opens, copper, its top line the whole stack, with its OK, cancel,
+// all, half and one buttons. The half button halves the quantity; cancel closes the prompt.
+TEST_F(TestWorldSocialScenario, aPickOfStackedGoodsWithTheStoresPromptKeyHeldShouldOpenTheQuantityPrompt)
+{
+    using F = testworld::NpcPromptFrame;
+    using S = testworld::StoreFrame;
+    constexpr unsigned long kPromptKey = 0x0074; // T
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_TRUE(WaitForLog("Quantity prompt: built, window found")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/store"));
+    ASSERT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const auto pickStackedGoods = [&] {
+        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {{kPromptKey, true, 300ms}}));
+        // The right button on a row picks it and acquires it.
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, S::kX + S::kListX + S::kListWidth / 2,
+                                               S::kY + S::kListY + S::kRowHeight + S::kRowHeight / 2));
+        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {{kPromptKey, false, 100ms}}));
+    };
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "Quantity prompt: open for 0x%08X from 0x5000000000000040, at most %u",
+                  testworld::kStoreGoods[1], testworld::kStoreGoodsStack);
+    const auto halve = [&] {
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+                                               F::kX + F::kFirstButtonX + 3 * F::kButtonStep + F::kButtonSize / 2,
+                                               F::kY + F::kButtonY + F::kButtonSize / 2));
+        EXPECT_TRUE(WaitForLog("Quantity prompt: " + std::to_string(testworld::kStoreGoodsStack / 2) + " chosen"))
+            << Everything();
+    };
+    PlayNpcWindowOpenedBy(pickStackedGoods, opened, testworld::kQuantityPromptColour, 5, true, 1, "quantity-prompt",
+                          halve);
+    EndCleanly();
+}
+
+// "/wallet" opens the wallet page; a click on its "Buy more" button (a notice text button) asks
+// for currency type 7: the currency confirmation panel opens, ochre, with its close button and,
+// as nothing can be paid, its shortfall button; the close button closes it.
+TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConfirmationForItsType)
+{
+    using W = testworld::WalletFrame;
+    using B = testworld::CurrencyButtonPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_NO_FATAL_FAILURE(Say("/wallet"));
+    std::this_thread::sleep_for(1500ms);
+    const auto click = [&] {
+        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, W::kX + B::kX + B::kWidth / 2,
+                                               W::kY + B::kY + B::kHeight / 2));
+    };
+    PlayNpcWindowOpenedBy(click, "Currency confirmation: open for type 7", testworld::kCurrencyConfirmColour, 2, false,
+                          0, "currency-confirm");
+    EndCleanly();
+}
+
+// "/write" has the game open the walker's note for writing and "/read" its log book for reading:
+// the one-page editor (parchment) and the book reader (leather) open, their title lines showing
+// their loading texts while they ask for the document; each one's close button closes it.
+TEST_F(TestWorldSocialScenario, theWriteAndReadCommandsShouldOpenTheDocumentEditorAndTheBookReader)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "Document windows: the one-page editor asks for 0x%016llX",
+                  static_cast<unsigned long long>(testworld::scripts::kWalkersNote));
+    PlayNpcWindow("/write", opened, testworld::kDocumentColour, 2, true, 0, "document-editor");
+    std::snprintf(opened, sizeof opened, "Document windows: the book reader asks for 0x%016llX",
+                  static_cast<unsigned long long>(testworld::scripts::kWalkersLogBook));
+    PlayNpcWindow("/read", opened, testworld::kBookColour, 1, true, 0, "book-reader");
     EndCleanly();
 }

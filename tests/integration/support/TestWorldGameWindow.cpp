@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     walletRoot.actions.push_back(walletPicture);
     ElementDesc walletPage = Element(W::kPage, kWindowPanelType, 0, 0, W::kWidth, W::kHeight);
     walletPage.AddChild(Element(W::kSearch, kWindowTextType, 10, 8, 200, 20));
+    walletPage.AddChild(CurrencyButtonElement());
     ElementDesc walletTree = Element(W::kTree, kWindowListType, W::kTreeX, W::kTreeY, W::kTreeWidth, W::kTreeHeight);
     // The categories start open, so the currencies' rows show under their headers.
     walletTree.properties.SetBool(kStartExpanded, true);

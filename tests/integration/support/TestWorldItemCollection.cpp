@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,8 @@ void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint3
         row.AddChild(slot);
     }
     rows->AddElement(row);
+    // The entity choice window's layout key is the rows' too.
+    rows->AddElement(EntityChoiceWindowElement());
     AddItemCollectionLayoutFile(layout, rows, kItemCollectionRowsLayout, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemCollectionPicture, F::kColour, 32, dataVersion));

@@ -1,9 +1,14 @@
 #include "integration/support/TestWorldWorldView.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/string/NameHash.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
@@ -1446,102 +1451,137 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(sceneFile.bytes.empty());
         layout.localFiles.push_back(std::move(sceneFile));
     }
+    // The layout map replaces the start-up set's own; a key given twice would hide a layout.
+    const std::vector<std::pair<std::uint32_t, DID>> entries = TestWorldLayoutMapEntries();
+    const std::vector<std::uint32_t> repeated = RepeatedLayoutKeys(entries);
+    for (std::uint32_t key : repeated) {
+        ADD_FAILURE() << "the test world's layout map gives key 0x" << std::hex << key << " more than once";
+        std::fprintf(stderr, "test world: the layout map gives key 0x%08X more than once\n", key);
+    }
+    if (!repeated.empty())
+        std::erase_if(layout.generalFiles, [](const datfiletest::BuildFile& map) { return map.id == kPanelLayoutMap; });
     for (datfiletest::BuildFile& map : layout.generalFiles)
-        if (map.id == kPanelLayoutMap)
-            map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
-                                                            {kPanelKey, kPanelLayout},
-                                                            {kOptionsLayoutKey, kOptionsLayout},
-                                                            {kTitleLayoutKey, kTitleLayout},
-                                                            {kLogonLayoutKey, kLogonLayout},
-                                                            {kNoticeLayoutKey, kNoticeLayout},
-                                                            {kCharacterScreenLayoutKey, kCharacterScreenLayout},
-                                                            {kCharacterSelectLayoutKey, kCharacterSelectLayout},
-                                                            {kRaceClassLayoutKey, kRaceClassLayout},
-                                                            {kNamingLayoutKey, kNamingLayout},
-                                                            {kTemplateScreenLayoutKey, kTemplateScreenLayout},
-                                                            {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
-                                                            {kTemplateItemsLayoutKey, kTemplateItemsLayout},
-                                                            {kTemplateInfoLayoutKey, kTemplateInfoLayout},
-                                                            {kGameWindowLayoutKey, kGameWindowLayout},
-                                                            {kCharacterMenuLayoutKey, kCharacterMenuLayout},
-                                                            {kPluginWindowLayoutKey, kPluginWindowLayout},
-                                                            {kSocialWindowLayoutKey, kSocialWindowLayout},
-                                                            {kRecordListLayoutKey, kRecordListLayout},
-                                                            {kWorldMapLayoutKey, kWorldMapLayout},
-                                                            {ChatTooltipPlace::kLayoutKey, ChatTooltipPlace::kLayout},
-                                                            {kVitalsLayoutKey, kVitalsLayout},
-                                                            {kWalletLayoutKey, kWalletLayout},
-                                                            {kOfferWindowLayoutKey, kOfferWindowLayout},
-                                                            {kNpcOfferLayoutKey, kNpcOfferLayout},
-                                                            {kRosterRowLayoutKey, kRosterRowLayout},
-                                                            {kListingRowsLayoutKey, kListingRowsLayout},
-                                                            {kCraftingLayoutKey, kCraftingLayout},
-                                                            {kCraftingRowsLayoutKey, kCraftingRowsLayout},
-                                                            {kRecordCollectionLayoutKey, kRecordCollectionLayout},
-                                                            {kStatWindowLayoutKey, kStatWindowLayout},
-                                                            {kDeveloperPanelLayoutKey, kDeveloperPanelLayout},
-                                                            {kStatRowsLayoutKey, kStatRowsLayout},
-                                                            {kMountWindowLayoutKey, kMountWindowLayout},
-                                                            {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
-                                                            {kToggleWindowLayoutKey, kToggleWindowLayout},
-                                                            {kControlledPanelLayoutKey, kControlledPanelLayout},
-                                                            {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
-                                                            {kPlateLayoutKey, kPlateLayout},
-                                                            {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
-                                                            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
-                                                            {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
-                                                            {kTargetMenuLayoutKey, kTargetMenuLayout},
-                                                            {kAlertTrayLayoutKey, kAlertTrayLayout},
-                                                            {kPlacesRowLayoutKey, kPlacesRowLayout},
-                                                            {kAlertButtonLayoutKey, kAlertButtonLayout},
-                                                            {kShortcutContentLayoutKey, kShortcutContentLayout},
-                                                            {kEffectDisplayLayoutKey, TestPluginEffectDisplayPlace::kLayout},
-                                                            {kRadarTileLayoutKey, kRadarTileLayout},
-                                                            {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
-                                                            {kWatchFrameLayoutKey, kWatchFrameLayout},
-                                                            {RecordTrackerPlace::kRowsLayoutKey, kTrackerRowsLayout},
-                                                            {kBagLayoutKey, kBagLayout},
-                                                            {kBagSlotLayoutKey, kBagSlotLayout},
-                                                            {kStoreLayoutKey, kStoreLayout},
-                                                            {kStoreRowLayoutKey, kStoreRowLayout},
-                                                            {kAuctionLayoutKey, kAuctionLayout},
-                                                            {kBarterLayoutKey, kBarterLayout},
-                                                            {kAppearanceLayoutKey, kAppearanceLayout},
-                                                            {kRollLayoutKey, kRollLayout},
-                                                            {kBarterPanelLayoutKey, kBarterPanelLayout},
-                                                            {kItemSearchLayoutKey, kItemSearchLayout},
-                                                            {kStoreBarLayoutKey, kStoreBarLayout},
-                                                            {kBankWindowLayoutKey, kBankWindowLayout},
-                                                            {kBankRowsLayoutKey, kBankRowsLayout},
-                                                            {kCollectionWindowLayoutKey, kCollectionWindowLayout},
-                                                            {kMessageLinesLayoutKey, kMessageLinesLayout},
-                                                            {kMailLayoutKey, kMailLayout},
-                                                            {kVendorLayoutKey, kVendorLayout},
-                                                            {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
-                                                            {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
-                                                            {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},
-                                                            {kTradeLayoutKey, kTradeLayout},
-                                                            {kQuestLayoutKey, kQuestLayout},
-                                                            {kQuantityLayoutKey, kQuantityLayout},
-                                                            {kItemCollectionLayoutKey, kItemCollectionLayout},
-                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
-                                                            {kPregameOverlayLayoutKey, kPregameOverlayLayout},
-                                                            {kFileEntryLayoutKey, kFileEntryLayout},
-                                                            {kSelectionPanelLayoutKey, kSelectionPanelLayout},
-                                                            {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
-                                                            {kRecordEntriesLayoutKey, kRecordEntriesLayout},
-                                                            {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
-                                                            {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
-                                                            {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
-                                                            {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
-                                                            {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
-                                                            {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
-                                                            {kTargetItemLayoutKey, kTargetItemLayout},
-                                                            {kEntityInfoLayoutKey, kEntityInfoLayout},
-                                                            {kTallyLayoutKey, kTallyLayout},
-                                                            {kContainerLayoutKey, kContainerLayout},
-                                                            {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
-                                                            {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout}});
+        if (map.id == kPanelLayoutMap) map = clcachetest::DIDMapFile(kPanelLayoutMap, entries);
+}
+
+std::vector<std::uint32_t> RepeatedLayoutKeys(const std::vector<std::pair<std::uint32_t, DID>>& entries)
+{
+    std::vector<std::uint32_t> repeated;
+    std::unordered_set<std::uint32_t> seen;
+    for (const auto& [key, did] : entries)
+        if (!seen.insert(key).second && std::find(repeated.begin(), repeated.end(), key) == repeated.end())
+            repeated.push_back(key);
+    return repeated;
+}
+
+std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
+{
+    return {
+        {kPanelFirstScreenKey, kPanelFirstScreenLayout},
+        {kPanelKey, kPanelLayout},
+        {kOptionsLayoutKey, kOptionsLayout},
+        {kTitleLayoutKey, kTitleLayout},
+        {kLogonLayoutKey, kLogonLayout},
+        {kNoticeLayoutKey, kNoticeLayout},
+        {kCharacterScreenLayoutKey, kCharacterScreenLayout},
+        {kCharacterSelectLayoutKey, kCharacterSelectLayout},
+        {kRaceClassLayoutKey, kRaceClassLayout},
+        {kNamingLayoutKey, kNamingLayout},
+        {kTemplateScreenLayoutKey, kTemplateScreenLayout},
+        {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
+        {kTemplateItemsLayoutKey, kTemplateItemsLayout},
+        {kTemplateInfoLayoutKey, kTemplateInfoLayout},
+        {kGameWindowLayoutKey, kGameWindowLayout},
+        {kCharacterMenuLayoutKey, kCharacterMenuLayout},
+        {kPluginWindowLayoutKey, kPluginWindowLayout},
+        {kSocialWindowLayoutKey, kSocialWindowLayout},
+        {kRecordListLayoutKey, kRecordListLayout},
+        {kWorldMapLayoutKey, kWorldMapLayout},
+        {ChatTooltipPlace::kLayoutKey, ChatTooltipPlace::kLayout},
+        {kVitalsLayoutKey, kVitalsLayout},
+        {kWalletLayoutKey, kWalletLayout},
+        {kOfferWindowLayoutKey, kOfferWindowLayout},
+        {kNpcOfferLayoutKey, kNpcOfferLayout},
+        {kRosterRowLayoutKey, kRosterRowLayout},
+        {kListingRowsLayoutKey, kListingRowsLayout},
+        {kCraftingLayoutKey, kCraftingLayout},
+        {kCraftingRowsLayoutKey, kCraftingRowsLayout},
+        {kRecordCollectionLayoutKey, kRecordCollectionLayout},
+        {kStatWindowLayoutKey, kStatWindowLayout},
+        {kDeveloperPanelLayoutKey, kDeveloperPanelLayout},
+        {kStatRowsLayoutKey, kStatRowsLayout},
+        {kMountWindowLayoutKey, kMountWindowLayout},
+        {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
+        {kToggleWindowLayoutKey, kToggleWindowLayout},
+        {kControlledPanelLayoutKey, kControlledPanelLayout},
+        {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
+        {kPlateLayoutKey, kPlateLayout},
+        {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
+        {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
+        {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
+        {kTargetMenuLayoutKey, kTargetMenuLayout},
+        {kAlertTrayLayoutKey, kAlertTrayLayout},
+        {kPlacesRowLayoutKey, kPlacesRowLayout},
+        {kAlertButtonLayoutKey, kAlertButtonLayout},
+        {kShortcutContentLayoutKey, kShortcutContentLayout},
+        {kEffectDisplayLayoutKey, TestPluginEffectDisplayPlace::kLayout},
+        {kRadarTileLayoutKey, kRadarTileLayout},
+        {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
+        {kWatchFrameLayoutKey, kWatchFrameLayout},
+        {RecordTrackerPlace::kRowsLayoutKey, kTrackerRowsLayout},
+        {kBagLayoutKey, kBagLayout},
+        {kBagSlotLayoutKey, kBagSlotLayout},
+        {kStoreLayoutKey, kStoreLayout},
+        {kStoreRowLayoutKey, kStoreRowLayout},
+        {kAuctionLayoutKey, kAuctionLayout},
+        {kBarterLayoutKey, kBarterLayout},
+        {kAppearanceLayoutKey, kAppearanceLayout},
+        {kRollLayoutKey, kRollLayout},
+        {kBarterPanelLayoutKey, kBarterPanelLayout},
+        {kItemSearchLayoutKey, kItemSearchLayout},
+        {kStoreBarLayoutKey, kStoreBarLayout},
+        {kBankWindowLayoutKey, kBankWindowLayout},
+        {kBankRowsLayoutKey, kBankRowsLayout},
+        {kCollectionWindowLayoutKey, kCollectionWindowLayout},
+        {kMessageLinesLayoutKey, kMessageLinesLayout},
+        {kMailLayoutKey, kMailLayout},
+        {kVendorLayoutKey, kVendorLayout},
+        {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
+        {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
+        {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},
+        {kTradeLayoutKey, kTradeLayout},
+        {kQuestLayoutKey, kQuestLayout},
+        {kQuantityLayoutKey, kQuantityLayout},
+        {kItemCollectionLayoutKey, kItemCollectionLayout},
+        {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout},
+        {kPregameOverlayLayoutKey, kPregameOverlayLayout},
+        {kFileEntryLayoutKey, kFileEntryLayout},
+        {kSelectionPanelLayoutKey, kSelectionPanelLayout},
+        {WorldViewPlace::kLayoutKey, WorldViewPlace::kLayout},
+        {kRecordEntriesLayoutKey, kRecordEntriesLayout},
+        {RecordRewardsPlace::kSectionsLayoutKey, RecordRewardsPlace::kSectionsLayout},
+        {RecordRewardsPlace::kRewardSectionsLayoutKey, RecordRewardsPlace::kRewardSectionsLayout},
+        {ChatTellsPlace::kTabLayoutKey, ChatTellsPlace::kTabLayout},
+        {ChatTellsPlace::kListLayoutKey, ChatTellsPlace::kListLayout},
+        {ChatTellsPlace::kEntryLayoutKey, ChatTellsPlace::kEntryLayout},
+        {RecordLogPlace::kEntryLayoutKey, kRecordEntriesLayout},
+        {kTargetItemLayoutKey, kTargetItemLayout},
+        {kEntityInfoLayoutKey, kEntityInfoLayout},
+        {kTallyLayoutKey, kTallyLayout},
+        {kContainerLayoutKey, kContainerLayout},
+        {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
+        {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
+        {kNpcPromptLayoutKey, kNpcPromptLayout},
+        {kRequestDialogLayoutKey, kRequestDialogLayout},
+        {kOfferListDialogLayoutKey, kOfferListDialogLayout},
+        {kCharacterChoiceLayoutKey, kCharacterChoiceLayout},
+        {kRecordOfferLayoutKey, kRecordOfferLayout},
+        {kNpcOffersLayoutKey, kNpcOffersLayout},
+        {kQuantityPromptLayoutKey, kQuantityPromptLayout},
+        {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout},
+        {kDocumentEditorLayoutKey, kDocumentEditorLayout},
+        {kBookEditorLayoutKey, kBookEditorLayout},
+        {kBookReaderLayoutKey, kBookReaderLayout}};
 }
 
 } // namespace testworld

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/PropertyType.h"
 
 class ElementDesc;
 class StringTableObject;
@@ -306,6 +309,12 @@ void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The layout map's entries (a layout key and the layout it names); the panel writes them as the
+// set's layout map, and refuses (with a test failure, writing no map) a key given twice, which
+// would otherwise hide the first layout behind the second.
+std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries();
+// The keys that stand more than once in entries, each once, in the order of their first repeat.
+std::vector<std::uint32_t> RepeatedLayoutKeys(const std::vector<std::pair<std::uint32_t, DID>>& entries);
 // The frame rate text with its label, at FrameRatePlace within a parent standing at (parentX,
 // parentY).
 ElementDesc FrameRateElement(int parentX, int parentY);

@@ -5,6 +5,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldSlotMarkers.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -505,6 +506,51 @@ constexpr std::uint32_t kReputationFactionString = kChestNames + 1;
 // (0x10000232: the listed, inactive and extra events, three word arrays).
 constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
 constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
+// The commands of the NPC windows follow the world events command, then the offer list's texts
+// and its entries' names. The natives of the entity choice window's opening notice (0x10000396:
+// the entity), the NPC prompt's (0x1000011A: the NPC, the data id), the request dialog's
+// (0x1000029C: the requester, the value), the list offer's (0x10000289 on the player: the
+// title, the text, the extra text, the entries) and a player list entry's quantity (its first word).
+constexpr std::uint32_t kChooseNames = kWorldEventsNames + 1, kPromptNames = kChooseNames + 1,
+                        kRequestNames = kPromptNames + 1, kOfferListNames = kRequestNames + 1;
+constexpr std::uint32_t kOfferListTitleString = kOfferListNames + 1, kOfferListTextString = kOfferListTitleString + 1,
+                        kOfferListExtraString = kOfferListTextString + 1,
+                        kFirstOfferEntryString = kOfferListExtraString + 1;
+constexpr std::uint32_t kEntityChoiceNotice = 0x0A460001, kNpcPromptNotice = 0x013A0006,
+                        kRequestNotice = 0x08720004, kListOfferNotice = 0x013F0015, kSetListingWord1 = 0x01B30005;
+// The characters command's name, the choice's title and the characters' names follow the offer
+// entries' names. The native of the character choice's notice (0x10000145: the title, the list)
+// and a named id record's setters (its id, its name, its value's bits).
+constexpr std::uint32_t kCharactersNames =
+    kFirstOfferEntryString + static_cast<std::uint32_t>(std::size(kOfferListEntries));
+constexpr std::uint32_t kCharactersTitleString = kCharactersNames + 1, kFirstCharacterString = kCharactersTitleString + 1;
+constexpr std::uint32_t kCharacterChoiceNotice = 0x013C0001, kNamedIdType = 406, kSetNamedId = 0x01960001,
+                        kSetNamedName = 0x01960003, kSetNamedValue = 0x01960009;
+// The record offer command's name follows the characters' names. The native of the record offer's
+// notice (0x100001FF on the player: the offering object, the record), the encounter record's
+// value type and its record setter.
+constexpr std::uint32_t kRecordOfferNames =
+    kFirstCharacterString + static_cast<std::uint32_t>(std::size(kCharacterChoices));
+constexpr std::uint32_t kRecordOfferNotice = 0x0157000B, kEncounterInfoType = 2628, kSetEncounterRecord = 0x0A440001;
+// The offers command's name, the offers' names and their category follow. The native of the NPC
+// offers window's notice (0x10000165: the NPC); the offer package (its NPC's offers, whether an
+// offer is available and learnable, an offer's record) and the record's setters (its name, its
+// category, whether it gets a row).
+constexpr std::uint32_t kOffersNames = kRecordOfferNames + 1, kFirstNpcOfferString = kOffersNames + 1;
+constexpr std::uint32_t kNpcOfferCategoryString =
+    kFirstNpcOfferString + static_cast<std::uint32_t>(std::size(kNpcOffers));
+constexpr std::uint32_t kOfferListWindowNotice = 0x01650001;
+constexpr std::uint32_t kOfferPackage = 0x01CC, kNpcOffersFunction = 0x01, kNpcOfferRecordFunction = 0x03,
+                        kOfferLearnableFunction = 0x06, kOfferAvailableFunction = 0x26;
+constexpr std::uint32_t kSetOfferName = 0x0E600003, kSetOfferCategory = 0x0E600006, kSetOfferListed = 0x0E60000A;
+// The write and read commands' names follow the offers' category. The natives of the document
+// notices (0x100001F3 to write, 0x10000171 to read: the document, its kind).
+constexpr std::uint32_t kWriteNames = kNpcOfferCategoryString + 1, kReadNames = kWriteNames + 1;
+constexpr std::uint32_t kWriteDocumentNotice = 0x01600002, kReadDocumentNotice = 0x01600003;
+// The prompt's and the request's bodies follow the read command's name; the crafting package's
+// prompt text (function 6) and the request package's text of a request (0x084E, function 0x14).
+constexpr std::uint32_t kPromptBodyString = kReadNames + 1, kRequestBodyString = kPromptBodyString + 1;
+constexpr std::uint32_t kPromptTextFunction = 6, kRequestPackage = 0x084E, kRequestTextFunction = 0x14;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1018,6 +1064,28 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChestCommand);
     as.AddString(RecordRewardsPlace::kFaction);
     as.AddString(kWorldEventsCommand);
+    as.AddString(kChooseCommand);
+    as.AddString(kPromptCommand);
+    as.AddString(kRequestCommand);
+    as.AddString(kOfferListCommand);
+    as.AddString(kOfferListTitle);
+    as.AddString(kOfferListText);
+    as.AddString(kOfferListExtra);
+    for (const OfferListEntry& entry : kOfferListEntries)
+        as.AddString(entry.name);
+    as.AddString(kCharactersCommand);
+    as.AddString(kCharactersTitle);
+    for (const CharacterChoice& character : kCharacterChoices)
+        as.AddString(character.name);
+    as.AddString(kRecordOfferCommand);
+    as.AddString(kOffersCommand);
+    for (const NpcOffer& offer : kNpcOffers)
+        as.AddString(offer.name);
+    as.AddString(kNpcOfferCategory);
+    as.AddString(kWriteCommand);
+    as.AddString(kReadCommand);
+    as.AddString(kPromptBodyText);
+    as.AddString(kRequestBodyText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1065,6 +1133,15 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSlotsNames, kSlotsFunction);
     RegisterCommand(as, kChestNames, kChestFunction);
     RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
+    RegisterCommand(as, kChooseNames, kChooseFunction);
+    RegisterCommand(as, kPromptNames, kPromptFunction);
+    RegisterCommand(as, kRequestNames, kRequestFunction);
+    RegisterCommand(as, kOfferListNames, kOfferListFunction);
+    RegisterCommand(as, kCharactersNames, kCharactersFunction);
+    RegisterCommand(as, kRecordOfferNames, kRecordOfferFunction);
+    RegisterCommand(as, kOffersNames, kOffersFunction);
+    RegisterCommand(as, kWriteNames, kWriteFunction);
+    RegisterCommand(as, kReadNames, kReadFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1200,6 +1277,122 @@ std::vector<std::uint8_t> ProgramImage()
     // The tally's factor: each entry counts its value.
     const std::uint32_t tallyFactor = as.Here();
     as.Enter(0, 0).PushFloat(1.0f).Op(17);
+    // "choose" opens the entity choice window for the walking character.
+    const std::uint32_t choose = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kEntityChoiceNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "prompt" has the walking character open its prompt window for the prompt's data id.
+    const std::uint32_t prompt = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kPromptData)).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kNpcPromptNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "request" has the walking character ask the player.
+    const std::uint32_t request = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kRequestValue)).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kRequestNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "offerlist" offers the player the entries: locals 0 the list, 1 an entry, 2 its name, 3 to
+    // 5 the title, the text and the extra text.
+    const std::uint32_t offerList = as.Here();
+    {
+        as.Enter(6, 3);
+        as.Op(14).Word(kHandleListType).OpS(72, 0);
+        std::uint32_t name = kFirstOfferEntryString;
+        for (const OfferListEntry& entry : kOfferListEntries) {
+            as.Op(14).Word(kPlayerListingType).OpS(72, 1);
+            as.PushInt64(static_cast<std::int64_t>(entry.offer)).OpS(67, 1).CallNative(kSetListingPlayer, kThreeArguments);
+            LiteralTextInto(as, name++, 2);
+            as.OpS(67, 2).OpS(67, 1).CallNative(kSetListingName, kTwoArguments);
+            as.PushInt(static_cast<std::int32_t>(entry.quantity)).OpS(67, 1).CallNative(kSetListingWord1, kTwoArguments);
+            as.OpS(67, 1).OpS(67, 0).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+        }
+        LiteralTextInto(as, kOfferListTitleString, 3);
+        LiteralTextInto(as, kOfferListTextString, 4);
+        LiteralTextInto(as, kOfferListExtraString, 5);
+        // (A native's first argument is the last one pushed: the player, then the texts, then the list.)
+        as.OpS(67, 0).OpS(67, 5).OpS(67, 4).OpS(67, 3).Op(69).CallNative(kListOfferNotice, kFiveArgumentSlots).Op(10);
+        as.Op(19);
+    }
+    // "characters" asks the player to pick one of the characters: locals 0 the list, 1 a record,
+    // 2 its name, 3 the title.
+    const std::uint32_t characters = as.Here();
+    {
+        as.Enter(4, 3);
+        as.Op(14).Word(kHandleListType).OpS(72, 0);
+        std::uint32_t name = kFirstCharacterString;
+        for (const CharacterChoice& character : kCharacterChoices) {
+            as.Op(14).Word(kNamedIdType).OpS(72, 1);
+            as.PushInt64(static_cast<std::int64_t>(character.id)).OpS(67, 1).CallNative(kSetNamedId, kThreeArguments);
+            LiteralTextInto(as, name++, 2);
+            as.OpS(67, 2).OpS(67, 1).CallNative(kSetNamedName, kTwoArguments);
+            as.PushInt(std::bit_cast<std::int32_t>(character.value)).OpS(67, 1).CallNative(kSetNamedValue, kTwoArguments);
+            as.OpS(67, 1).OpS(67, 0).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+        }
+        LiteralTextInto(as, kCharactersTitleString, 3);
+        as.OpS(67, 0).OpS(67, 3).CallNative(kCharacterChoiceNotice, kTwoArguments).Op(10);
+        as.Op(19);
+    }
+    // "recordoffer": the walking character offers the player the record (local 0).
+    const std::uint32_t recordOffer = as.Here();
+    as.Enter(1, 3).Op(14).Word(kEncounterInfoType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kRecordOfferRecord)).OpS(67, 0).CallNative(kSetEncounterRecord, kTwoArguments);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kRecordOfferNotice, kFourArguments).Op(10);
+    as.Op(19);
+    // "write" and "read" open the walker's note for writing and its log book for reading.
+    const std::uint32_t write = as.Here();
+    as.Enter(0, 3).PushInt(kOnePageDocument).PushInt64(static_cast<std::int64_t>(kWalkersNote));
+    as.CallNative(kWriteDocumentNotice, kThreeArguments).Op(10).Op(19);
+    const std::uint32_t read = as.Here();
+    as.Enter(0, 3).PushInt(kBookDocument).PushInt64(static_cast<std::int64_t>(kWalkersLogBook));
+    as.CallNative(kReadDocumentNotice, kThreeArguments).Op(10).Op(19);
+    // (the NPC as two slots, the data id, the text's reference): the prompt's body, true.
+    const std::uint32_t promptText = as.Here();
+    as.Enter(0, 5).Op(15).Word(kPromptBodyString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (the request's value): its text. Local 0: the text.
+    const std::uint32_t requestText = as.Here();
+    as.Enter(1, 1);
+    LiteralTextInto(as, kRequestBodyString, 0);
+    as.OpS(67, 0).Op(17);
+    // "offers": the walking character presents its offers.
+    const std::uint32_t offers = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferListWindowNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // (the NPC, the offers' reference): every offer, true.
+    const std::uint32_t npcOffers = as.Here();
+    as.Enter(0, 4);
+    for (const NpcOffer& offer : kNpcOffers)
+        as.PushInt(static_cast<std::int32_t>(offer.offer)).LoadReference(-4).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    as.PushInt(1).Op(17);
+    // (the NPC, the offer): available; (the offer): learnable.
+    const std::uint32_t offerAvailable = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
+    const std::uint32_t offerLearnable = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // (the NPC, the offer, the record's reference): the offer's name and category, and a row for
+    // it, true. Local 0: a text.
+    const std::uint32_t npcOfferRecord = as.Here();
+    {
+        as.Enter(1, 5).OpS(67, -3);
+        const testsupport::ScriptAssembler::Label done = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (const NpcOffer& offer : kNpcOffers) cases.push_back({static_cast<std::int32_t>(offer.offer), as.NewLabel()});
+        as.Switch32(87, done, cases);
+        std::uint32_t name = kFirstNpcOfferString;
+        for (const auto& [offer, label] : cases) {
+            as.Bind(label);
+            LiteralTextInto(as, name++, 0);
+            as.OpS(67, 0).LoadReference(-5).CallNative(kSetOfferName, kTwoArguments);
+            LiteralTextInto(as, kNpcOfferCategoryString, 0);
+            as.OpS(67, 0).LoadReference(-5).CallNative(kSetOfferCategory, kTwoArguments);
+            as.PushInt(1).LoadReference(-5).CallNative(kSetOfferListed, kTwoArguments);
+            as.PushInt(1).Op(17);
+        }
+        as.Bind(done);
+        as.PushInt(0).Op(17);
+    }
     // "worldevents" (self, the text, the words) sends the world event list: locals 0 to 2 the
     // listed, inactive and extra events.
     const std::uint32_t worldEvents = as.Here();
@@ -1500,11 +1693,20 @@ std::vector<std::uint8_t> ProgramImage()
     }
     as.PushInt(1).Op(17);
     // (self, the NPC as two slots, the item, then the references of its category, stack size,
-    // price, text and restriction): category 1, one to a stack, the price, no restriction, true.
+    // price, text and restriction): category 1, the last goods sold in stacks of
+    // kStoreGoodsStack and the others one to a stack, the price, no restriction, true.
     const std::uint32_t storeRow = as.Here();
-    as.Enter(0, 14);
-    as.PushInt(1).StoreReference(-6);
-    as.PushInt(1).StoreReference(-8);
+    {
+        as.Enter(0, 14);
+        as.PushInt(1).StoreReference(-6);
+        as.PushInt(1).StoreReference(-8);
+        const testsupport::ScriptAssembler::Label single = as.NewLabel();
+        const testsupport::ScriptAssembler::Label stacked = as.NewLabel();
+        as.OpS(67, -4).Switch32(87, single, {{static_cast<std::int32_t>(kStoreGoods[std::size(kStoreGoods) - 1]), stacked}});
+        as.Bind(stacked);
+        as.PushInt(static_cast<std::int32_t>(kStoreGoodsStack)).StoreReference(-8);
+        as.Bind(single);
+    }
     as.PushInt(static_cast<std::int32_t>(kStoreGoodsPrice)).StoreReference(-10);
     as.PushInt(0).StoreReference(-14);
     as.PushInt(1).Op(17);
@@ -1924,9 +2126,11 @@ std::vector<std::uint8_t> ProgramImage()
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents},
+                  countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
+                  characters, recordOffer, offers, write, read},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                  41, 42, 43, 44, 45, 46, 47, 48}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2149,12 +2353,22 @@ std::vector<std::uint8_t> ProgramImage()
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
                                     creation.options, creation.stage, creation.raceModel},
                                    creationExports});
-    std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
+    std::vector<std::int16_t> craftingExports(kPromptTextFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
     craftingExports[kRecipeFunction] = 1;
     craftingExports[kProfessionsFunction] = 2;
+    craftingExports[kPromptTextFunction] = 3;
     as.SetClass(kCraftingPackage, {static_cast<std::int16_t>(kCraftingPackage), {}, {},
-                                   {crafting.profession, crafting.recipe, crafting.professions}, craftingExports});
+                                   {crafting.profession, crafting.recipe, crafting.professions, promptText},
+                                   craftingExports});
+    package(kRequestPackage, kRequestTextFunction, requestText);
+    std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
+    offerExports[kNpcOffersFunction] = 0;
+    offerExports[kNpcOfferRecordFunction] = 1;
+    offerExports[kOfferLearnableFunction] = 2;
+    offerExports[kOfferAvailableFunction] = 3;
+    as.SetClass(kOfferPackage, {static_cast<std::int16_t>(kOfferPackage), {}, {},
+                                {npcOffers, npcOfferRecord, offerLearnable, offerAvailable}, offerExports});
     std::vector<std::int16_t> counterExports(kCounterCapFunction + 1, -1);
     counterExports[kCounterPropertyFunction] = 0;
     counterExports[kCounterMaximumFunction] = 1;

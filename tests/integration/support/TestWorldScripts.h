@@ -298,6 +298,79 @@ inline constexpr char16_t kChestCommand[] = u"chest";
 // event panel (F12) lists: WorldEventPanelPlace's events.
 inline constexpr std::uint32_t kWorldEventsFunction = (std::uint32_t{224} << 16) | 49;
 inline constexpr char16_t kWorldEventsCommand[] = u"worldevents";
+// "choose" opens the entity choice window for the walking character (notice 0x10000396 through
+// its native 0x0A460001): its two choice buttons and its close button show.
+inline constexpr std::uint32_t kChooseFunction = (std::uint32_t{224} << 16) | 50;
+inline constexpr char16_t kChooseCommand[] = u"choose";
+// "prompt" has the walking character open its prompt window for kPromptData (notice 0x1000011A
+// through its native 0x013A0006): the window is titled with the walker's name.
+inline constexpr std::uint32_t kPromptFunction = (std::uint32_t{224} << 16) | 51;
+inline constexpr char16_t kPromptCommand[] = u"prompt";
+inline constexpr std::uint32_t kPromptData = 0x7000E210;
+// The text the scripts write for the prompt's data id (function 6 of the crafting package), shown
+// as the prompt's body.
+inline constexpr char16_t kPromptBodyText[] = u"Row me across?";
+// "request" has the walking character ask the player (notice 0x1000029C through its native
+// 0x08720004, with kRequestValue): the request dialog opens titled with the walker's name.
+inline constexpr std::uint32_t kRequestFunction = (std::uint32_t{224} << 16) | 52;
+inline constexpr char16_t kRequestCommand[] = u"request";
+inline constexpr std::uint32_t kRequestValue = 0x7000E211;
+// The text the scripts give the request's value (package 0x084E, function 0x14), its body.
+inline constexpr char16_t kRequestBodyText[] = u"Lend me a hand?";
+// "offerlist" makes the game offer the player the entries of kOfferListEntries (notice 0x10000289
+// on the player through its native 0x013F0015, a list of player list entries): the offer list
+// dialog opens with its title, its text, its extra text and a row for each entry.
+inline constexpr std::uint32_t kOfferListFunction = (std::uint32_t{224} << 16) | 53;
+inline constexpr char16_t kOfferListCommand[] = u"offerlist";
+inline constexpr char16_t kOfferListTitle[] = u"A ferry gift";
+inline constexpr char16_t kOfferListText[] = u"Take these along";
+inline constexpr char16_t kOfferListExtra[] = u"Yours to keep";
+struct OfferListEntry {
+    std::uint64_t offer; // the offer's id, the same in every entry
+    const char16_t* name;
+    std::uint32_t quantity;
+};
+// "characters" has the game ask the player to pick one of kCharacterChoices (notice 0x10000145
+// through its native 0x013C0001: the title, a list of named id records): the character choice
+// window opens with its title and a row for each.
+inline constexpr std::uint32_t kCharactersFunction = (std::uint32_t{224} << 16) | 54;
+inline constexpr char16_t kCharactersCommand[] = u"characters";
+inline constexpr char16_t kCharactersTitle[] = u"Who rows across?";
+struct CharacterChoice {
+    std::uint64_t id;
+    const char16_t* name;
+    float value;
+};
+inline constexpr CharacterChoice kCharacterChoices[] = {
+    {0x5000000000000040ull, u"Walker", 2.0f}, {0x5000000000000051ull, u"Brindle", 1.0f}};
+// "recordoffer" has the walking character offer the player a record (notice 0x100001FF on the
+// player through its native 0x0157000B: the walker, an encounter record naming kRecordOfferRecord):
+// the record offer dialog opens titled with the record's name.
+inline constexpr std::uint32_t kRecordOfferFunction = (std::uint32_t{224} << 16) | 55;
+inline constexpr char16_t kRecordOfferCommand[] = u"recordoffer";
+// "offers" has the walking character present its offers (notice 0x10000165 through its native
+// 0x01650001): the NPC offers window opens titled with its name and lists the offers the scripts'
+// package 0x01CC gives (its offers, each available and learnable, each record's name and category).
+inline constexpr std::uint32_t kOffersFunction = (std::uint32_t{224} << 16) | 56;
+inline constexpr char16_t kOffersCommand[] = u"offers";
+struct NpcOffer {
+    std::uint32_t offer;
+    const char16_t* name;
+};
+inline constexpr NpcOffer kNpcOffers[] = {{0x7000E220, u"Oar"}, {0x7000E221, u"Lamp oil"}};
+inline constexpr char16_t kNpcOfferCategory[] = u"Ferry goods";
+// "write" has the game open the walking character's note for writing (notice 0x100001F3 through its
+// native 0x01600002, a one-page document) and "read" its log book for reading (notice 0x10000171
+// through its native 0x01600003, a book): the one-page editor and the book reader open, showing
+// their loading texts while they ask for the document.
+inline constexpr std::uint32_t kWriteFunction = (std::uint32_t{224} << 16) | 57;
+inline constexpr char16_t kWriteCommand[] = u"write";
+inline constexpr std::uint32_t kReadFunction = (std::uint32_t{224} << 16) | 58;
+inline constexpr char16_t kReadCommand[] = u"read";
+inline constexpr std::uint64_t kWalkersNote = 0x7000E23000000001ull, kWalkersLogBook = 0x7000E23000000002ull;
+inline constexpr std::int32_t kOnePageDocument = 0x700081, kBookDocument = 0x900081;
+inline constexpr OfferListEntry kOfferListEntries[] = {
+    {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -74,6 +74,7 @@
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
+#include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -617,6 +618,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kDeveloperPanelAction, kDeveloperPanelKeyCode},     // F12: the developer panel (the frame rate)
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
+    {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -665,7 +667,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction};
+                                               kQuickSlotAction, kQuantityPromptAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -995,6 +997,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
     AddTestWorldTally(layout, kDataVersion);
+    AddTestWorldNpcPrompts(layout, kDataVersion);
     AddTestWorldContainer(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);

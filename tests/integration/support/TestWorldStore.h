@@ -27,6 +27,8 @@ struct StoreFrame {
 // The goods the walking character sells (the store scripts' list), one of each.
 inline constexpr std::uint32_t kStoreGoods[2] = {0x70000311, 0x70000312};
 inline constexpr std::uint32_t kStoreGoodsPrice = 10;
+// The last of the goods is sold in stacks of this many: held T, a pick of it asks how many.
+inline constexpr std::uint32_t kStoreGoodsStack = 20;
 
 void AddTestWorldStore(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

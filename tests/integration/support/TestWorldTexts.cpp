@@ -55,6 +55,11 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000000E, 0x0D6C2CE5, {u"Descending"}, {}},
         {0x1000000E, 0x05E32945, {u"By name"}, {}},
         {0x1000000E, 0x06FE5D65, {u"By price"}, {}},
+        // The store's action button: buy one, to the limit, ask how many (T held), a whole stack.
+        {0x1000000E, 0x0638F094, {u"Buy"}, {}},
+        {0x1000000E, 0x06AB72A4, {u"Buy to the limit"}, {}},
+        {0x1000000E, 0x06F13C84, {u"Buy some"}, {}},
+        {0x1000000E, 0x08DCCA14, {u"Buy a stack"}, {}},
         // The auction house.
         {0x10000018, 0x0F628DD4, {u"Unknown item"}, {}},
         {0x10000018, 0x0A57F504, {u"Listings"}, {}},
@@ -211,6 +216,41 @@ std::vector<TestWorldText> MakeTexts()
         {kRankStringsKey, 0x0917B4C3, {u"Choose the items to hand over"}, {}},
         // A number alone (table key 0x10000093), as an item tally row shows its value.
         {0x10000093, 0x0A4C8765, {u"", u""}, {0x005A6195}},
+        // The request dialog's title (table key 0x10000078) names the requester; an offer list
+        // row's quantity (the slot strings' table).
+        {0x10000078, 0x09056435, {u"From ", u""}, {0x00005343}},
+        {kSlotStringsKey, 0x038B9CDC, {u"x", u""}, {0x0050AA9C}},
+        // The character choice (table key 0x1000000B): a marked character's name and its hint.
+        {0x1000000B, 0x0EECF134, {u"", u" (taken)"}, {0x00052615}},
+        {0x1000000B, 0x02E99C84, {u"Already taken"}, {}},
+        // The currency confirmation panel (table key 0x100000A9): the price, the amount, and the
+        // shortfall button naming the currency.
+        {0x100000A9, 0x047730AC, {u"Price: ", u""}, {V("COUNT")}},
+        {0x100000A9, 0x0DEF5CAC, {u"Amount: ", u""}, {0x08A222F5}},
+        {0x100000A9, 0x0A10078C, {u"Not enough ", u""}, {0x08A222F5}},
+        // The document windows' loading texts: the one-page editor's (table key 0x10000057) and
+        // the book windows' (0x1000003F).
+        {0x10000057, 0x0D3B9BC5, {u"Fetching the note..."}, {}},
+        {0x1000003F, 0x04148945, {u"Fetching the book..."}, {}},
+        // The NPC offers window (table key 0x10000042): its title names the NPC; the marker a
+        // marked offer's text ends with; the action buttons' label and hints; the value text.
+        {0x10000042, 0x0269CC25, {u"", u""}, {0x5343}},
+        {0x10000042, 0x0F4A924C, {u"(new)"}, {}},
+        {0x10000042, 0x0EC8FB7F, {u"Learn"}, {}},
+        {0x10000042, 0x0481FBC4, {u"Choose an offer first"}, {}},
+        {0x10000042, 0x0CFF4664, {u"Choose an offer to buy"}, {}},
+        {0x10000042, 0x0740F624, {u"Not ready yet"}, {}},
+        {0x10000042, 0x0768ADC4, {u"Not offered now"}, {}},
+        {0x10000042, 0x0245D7C4, {u"Not offered here"}, {}},
+        {0x10000042, 0x01D0CE24, {u"Ready to learn"}, {}},
+        {0x10000042, 0x0E2C21E4, {u"Its result is not ready"}, {}},
+        {0x10000042, 0x0D7769D4, {u"Learn it"}, {}},
+        {0x10000042, 0x0D18F154, {u"Learn the offer first"}, {}},
+        {0x10000042, 0x0C423233, {u"Pay"}, {}},
+        {0x10000042, 0x03FD96B4, {u"Pay for it"}, {}},
+        {0x10000042, 0x09A3EE04, {u"Buy"}, {}},
+        {0x10000042, 0x0EE01EA4, {u"Nothing to pay with"}, {}},
+        {0x10000042, 0x0A6FE14C, {u"Worth ", u""}, {0x539D}},
         // The container window's take-all button (the slot strings' table): items to take, none.
         {kSlotStringsKey, 0x0A5A16DC, {kContainerTakeAllText}, {}},
         {kSlotStringsKey, 0x02E15B29, {kContainerEmptyText}, {}},

@@ -1,5 +1,6 @@
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -85,6 +86,8 @@ void CurrencyConfirmPanel::Refresh()
     UpdateTexts();
     UpdateAffordability();
     SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency confirmation: open for type %d, currency 0x%08X, %s\n",
+                     static_cast<int>(m_type), static_cast<unsigned>(m_currency), m_canPay ? "payable" : "not payable");
 }
 
 void CurrencyConfirmPanel::Close()

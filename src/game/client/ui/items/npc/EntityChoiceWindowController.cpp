@@ -68,6 +68,8 @@ void EntityChoiceWindowController::RecvNotice_10000396(std::uint64_t entity)
     m_entity = entity;
     SetState(true);
     UpdateOptionalButton();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Entity choice: open for 0x%016llX, the optional choice %s\n",
+                     static_cast<unsigned long long>(entity), m_optionalShown ? "shown" : "hidden");
 }
 
 void EntityChoiceWindowController::RecvNotice_10000065(std::int32_t elementId, std::int32_t)

@@ -74,7 +74,11 @@ void NpcPromptWindowController::Open(InstanceID npc, DID data)
     literal.SetLiteral(title.GetText(), false);
     SetElementText(m_title, literal);
     StringInfo body;
-    if (NpcWindowScripts::Get().PromptText(npc, data, body)) SetElementText(m_body, body);
+    const bool described = NpcWindowScripts::Get().PromptText(npc, data, body);
+    if (described) SetElementText(m_body, body);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NPC prompt: open for 0x%016llX with 0x%08X, titled, %s\n",
+                     static_cast<unsigned long long>(npc), static_cast<unsigned>(data),
+                     described ? "described" : "no text from the scripts");
 }
 
 void NpcPromptWindowController::Accept()

@@ -109,6 +109,8 @@ void QuantityPromptController::Open(std::uint32_t request, DID item, InstanceID 
     if (m_remembered != 0) quantity = std::min(maximum, m_remembered);
     SetQuantity(quantity);
     SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Quantity prompt: open for 0x%08X from 0x%016llX, at most %u\n",
+                     static_cast<unsigned>(item), static_cast<unsigned long long>(npc), static_cast<unsigned>(maximum));
 }
 
 void QuantityPromptController::SetQuantity(std::uint32_t quantity)
@@ -117,6 +119,7 @@ void QuantityPromptController::SetQuantity(std::uint32_t quantity)
     m_quantity = q;
     ShowText(RefWString::FromFormat(u"%u", q));
     UpdateCost(q);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Quantity prompt: %u chosen\n", static_cast<unsigned>(q));
 }
 
 void QuantityPromptController::ShowText(const RefWString& text)

@@ -1,5 +1,6 @@
 #include "game/client/ui/social/crafting/DocumentWindowSet.h"
 
+#include "core/log/LogSystem.h"
 #include "game/client/ui/social/crafting/BookEditorWindow.h"
 #include "game/client/ui/social/crafting/BookReaderWindow.h"
 #include "game/client/ui/social/crafting/DocumentEditorWindow.h"
@@ -56,6 +57,9 @@ void DocumentWindowSet::Serve(std::uint64_t document, std::int32_t kind, bool ed
     window->ResetDocument();
     window->SetState(true);
     window->RequestDocument(document);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Document windows: the %s asks for 0x%016llX\n",
+                     window == m_reader.get() ? "book reader" : window == m_editor.get() ? "one-page editor" : "book editor",
+                     static_cast<unsigned long long>(document));
 }
 
 bool DocumentWindowSet::CloseOrAsk(DocumentWindow& window)

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "core/container/List.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+
 #include "ObjectDialogsTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -18,6 +21,7 @@ namespace objectdialogs_test {
 
 using OL = gmOfferListDialogHandler;
 constexpr DID kRowLayout = 0x21000601;
+constexpr InstanceID kOfferPlayer = 0x0200000000000061ull;
 constexpr InstanceID kListOffer = 0x7000000000000001ull, kSingleOffer = 0x7000000000000002ull;
 
 StringInfo Literal(const char16_t* text)
@@ -132,6 +136,33 @@ TEST_F(OfferListDialog, onlyAListOfferWithAnEmptyExtraTextClearsTheExtraText)
     dialog->Reset();
     ShowList({Entry(kListOffer, 3)}, StringInfo());
     EXPECT_EQ(extra->GetText().Length(), 0u);
+}
+
+// The scripts' list offer reaches the dialog as the native hands it on: a List of player list
+// entries, raised by the local player. A list offer raised by another entity is not the player's.
+TEST_F(OfferListDialog, aListOfferNoticeFromTheLocalPlayerShowsItsEntriesInOrder)
+{
+    NoticeTestSources sources;
+    WorldEntity* player = entities.Make(kOfferPlayer);
+    WorldEntity* other = entities.Make(kOfferPlayer + 1);
+    entities.SetLocalPlayer(player);
+    dialog->RecvNotice_LoginFinished();
+    List<PlayerListEntry> entries;
+    entries.PushBack(Entry(kListOffer, 3));
+    entries.PushBack(Entry(kListOffer, 5));
+    entries.PushBack(Entry(kListOffer, 8));
+    StringInfo title = Literal(u"An offer"), text = Literal(u"Take it"), extraText = Literal(u"more");
+    const auto fire = [&](WorldEntity* from) {
+        return ECM_Game03::SendNoticeToSource_10000289(AsNoticeEntity(from), &title, &text, &extraText,
+                                                       reinterpret_cast<NoticeObjectList*>(&entries));
+    };
+    fire(other);
+    EXPECT_FALSE(dialog->IsShown()) << "another entity's offer is not the player's";
+    fire(player);
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetListOfferId(), kListOffer);
+    ASSERT_EQ(dialog->GetList()->GetItemCount(), 3);
+    EXPECT_EQ(std::u16string(extra->GetText().CStr()), u"more");
 }
 
 } // namespace objectdialogs_test
