@@ -261,6 +261,45 @@ TEST_F(TextElementTest, drawingCountsTheGlyphsOfTheVisibleText)
     EXPECT_EQ(outlined.glyphs, 7u * 9u); // eight outline copies without outline glyphs, then the glyph
 }
 
+// Glyphs with bearings take their bearings' room on the line as the layout measured it: two of
+// them fill an element exactly as wide as the layout says, on one line.
+TEST_F(TextElementTest, glyphsWithBearingsAreDrawnAsFarApartAsTheLayoutMeasuredThem)
+{
+    SurfacePtr page = MakeSurface(2, 3, 28);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        for (std::uint32_t row = 0; row < 3; ++row)
+            page->GetPixels()[row * page->GetPitch() + i] = 0xFF;
+    Font* font = new Font();
+    font->lineHeight = 4;
+    font->baseline = 3;
+    GlyphRecord g;
+    g.width = 2;
+    g.height = 3;
+    g.leftBearing = 1;
+    g.rightBearing = 1;
+    g.character = 'a';
+    font->glyphs.push_back(g);
+    font->BuildGlyphIndex();
+    font->page = page.get();
+    auto* text = Make(16, 8, 8);
+    text->SetFormatFont(0, font);
+    text->SetColour(FloatColour{1.0f, 0.0f, 0.0f, 1.0f}, false);
+    text->SetLiteralText(u"aa");
+    text->LayoutLines();
+    EXPECT_EQ(text->GetContentWidth(), 8);
+    EXPECT_EQ(text->GetContentHeight(), 4) << "both glyphs fit on the first line";
+    SurfacePtr canvas = MakeSurface(8, 4, 21);
+    RegionTextTarget target(canvas->GetWholeRegion());
+    text->DrawText(IntRect{0, 0, 7, 3}, IntRect{0, 0, 7, 3}, target);
+    const char* expected = ".RR..RR.";
+    for (std::uint32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(Pixel32(*canvas, x, 1), expected[x] == 'R' ? 0xFFFF0000u : 0u) << x;
+    font->page = nullptr;
+    text->SetFormatFont(0, m_font);
+    text->ResetContent();
+    font->Release();
+}
+
 TEST_F(TextElementTest, aRenderedTextMatchesAHandMadeBitmap)
 {
     // A font of one glyph 'a': a 2 x 3 block on an A8 page, baseline 3.
