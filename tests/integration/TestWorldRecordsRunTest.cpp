@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -392,5 +393,25 @@ TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendThe
          std::this_thread::sleep_for(100ms))
         sent = sentToken() == 1;
     EXPECT_TRUE(sent) << "the click on the token button sent no token request\n" << Everything();
+    EndCleanly();
+}
+
+// The effect the game puts on the player as the chat line arrives reaches the player's effect
+// icons through the player's effect notice: its entry shows at the list's place.
+TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGamePutsOnThePlayer)
+{
+    using F = testworld::EffectIconsPlace;
+    using E = testworld::TestPluginEffectDisplayPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    int entry = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture shot = Shot("effect-icons");
+        const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
+        entry = RecordsPixelsNear(shot, place.x, place.y, F::kWidth, F::kHeight, 0xFF000000u | E::kColour);
+        std::printf("Effect icons: %d pixels of the entry's picture\n", entry);
+        if (entry >= E::kSize * E::kSize / 2) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(entry, E::kSize * E::kSize / 2) << "the player's effect shows no entry\n" << Everything();
     EndCleanly();
 }

@@ -329,6 +329,8 @@ TEST_F(EffectList, theOwnPlayersEffectNoticesAddChangeAndRemoveItsEntries)
     ECM_Game02::SendNoticeToSource_10000180(source, &absent);
     ECM_Game02::SendNoticeToSource_10000180(source, &lasting);
     ASSERT_NE(list->FindEntry(21), nullptr);
+    ASSERT_NE(list->GetListA(), nullptr);
+    EXPECT_EQ(list->GetListA()->GetParent(), list) << "the entries' list is the icon list's child, so it is drawn";
     EXPECT_EQ(list->FindEntry(22), nullptr) << "no present flag, no effect";
     EXPECT_TRUE(Pulses(list, 21)) << "10 s left";
     EXPECT_FALSE(Pulses(list, 23)) << "an effect of no duration is untimed";

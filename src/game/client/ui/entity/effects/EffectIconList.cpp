@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -195,7 +196,8 @@ void EffectIconList::Refresh()
     for (UIElement_ListBox** list : {&m_listA, &m_listB})
         if (*list == nullptr) {
             *list = CreateSubList();
-            if (*list != nullptr) AddChild(*list);
+            // Parented, not only linked: an element without a parent is never drawn.
+            if (*list != nullptr) (*list)->SetParent(this);
         }
     std::vector<EffectRecord> records;
     const InstanceID shown = ShownEntity();
@@ -267,6 +269,8 @@ void EffectIconList::AddEffect(const EffectRecord& record, bool, bool)
         return;
     }
     m_entries[record.effectId] = entry;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EffectIconList: effect %d shown, %zu entries\n", record.effectId,
+                     m_entries.size());
     ScheduleExpiry();
 }
 
