@@ -538,8 +538,9 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     EXPECT_GE(shown, 60) << "the partner's conversation shows no line";
     // The label names the tell in the tell channel's colour (it was white for the first tab's
     // channel).
+    // The label grows to its text, so the count runs over three times its laid-out width.
     const auto labelInTellColour = [](const testsupport::Picture& shot) {
-        return NearColourIn(shot, C::kX + 8, C::kY + C::kInputY, C::kLabelWidth, C::kInputHeight, kChatTellColour);
+        return NearColourIn(shot, C::kX + 8, C::kY + C::kInputY, 3 * C::kLabelWidth, C::kInputHeight, kChatTellColour);
     };
     EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
     int label = 0;

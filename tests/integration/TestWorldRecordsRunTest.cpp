@@ -3,7 +3,8 @@
 // asks again when an alert starts waiting in the social windows' tray; the trial's reward list
 // shows its standing gain and loss; the pinned frames come back from the player's saved pins and
 // the entity panel's pin button toggles them; the developer window's world event list sorts its
-// rows by their text; the located entry list counts its entries and shows a pressed one. Each case checks the client's log and the pixels by
+// rows by their text and its web request panel sends its token request; the located entry list
+// counts its entries and shows a pressed one. Each case checks the client's log and the pixels by
 // structure. Without a display the cases skip.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
@@ -23,6 +25,7 @@
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -356,5 +359,59 @@ TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShow
     EXPECT_GE(pressedCaption, 20) << "the pressed entry's caption shows no text";
     EXPECT_NE(pressedCaption, caption) << "the caption did not change to the pressed entry's name";
     EXPECT_NE(pressedStatus, status) << "the status did not change to the pressed entry's";
+    EndCleanly();
+}
+
+// F12's developer window shows the web request panel above the world event list: its status line
+// says the game reports no status, and a click on its token button (the game's scripts allow web
+// requests) sends the token request to the server.
+TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendTheTokenRequestOnAClick)
+{
+    using W = testworld::WebRequestPanelPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("web-requests");
+    const testworld::HudRect panel = testworld::AnchoredRect({W::kX, W::kY, W::kWidth, W::kHeight},
+                                                             testworld::DeveloperPanelAnchors(), shot.width, shot.height);
+    const int status = RecordsNearWhite(shot, panel.x, panel.y + W::kStatusRow * W::kRowHeight, W::kWidth, W::kRowHeight);
+    const int button =
+        RecordsPixelsNear(shot, panel.x, panel.y + W::kButtonRow * W::kRowHeight, W::kWidth, W::kRowHeight, W::kButtonColour);
+    std::printf("Web request panel: status %d light, button %d strip pixels\n", status, button);
+    EXPECT_GE(status, 20) << "the status line shows no text";
+    EXPECT_GE(button, W::kWidth * W::kRowHeight / 3) << "the token button is not drawn";
+    const auto sentToken = [this] {
+        const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+        return std::count(types.begin(), types.end(), W::kTokenRequest);
+    };
+    EXPECT_EQ(sentToken(), 0) << "the token request went before the click";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, panel.x + W::kWidth / 2,
+                                           panel.y + W::kButtonRow * W::kRowHeight + W::kRowHeight / 2));
+    bool sent = false;
+    for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit; !sent && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms))
+        sent = sentToken() == 1;
+    EXPECT_TRUE(sent) << "the click on the token button sent no token request\n" << Everything();
+    EndCleanly();
+}
+
+// The effect the game puts on the player as the chat line arrives reaches the player's effect
+// icons through the player's effect notice: its entry shows at the list's place.
+TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGamePutsOnThePlayer)
+{
+    using F = testworld::EffectIconsPlace;
+    using E = testworld::TestPluginEffectDisplayPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    int entry = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit; std::chrono::steady_clock::now() < end;) {
+        const testsupport::Picture shot = Shot("effect-icons");
+        const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
+        entry = RecordsPixelsNear(shot, place.x, place.y, F::kWidth, F::kHeight, 0xFF000000u | E::kColour);
+        std::printf("Effect icons: %d pixels of the entry's picture\n", entry);
+        if (entry >= E::kSize * E::kSize / 2) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(entry, E::kSize * E::kSize / 2) << "the player's effect shows no entry\n" << Everything();
     EndCleanly();
 }

@@ -401,11 +401,14 @@ bool BlockUnderTheHudsBottomRows(const Picture& picture, int bx, int by)
     };
     const int left = bx * picture.width / kReducedWidth, right = (bx + 1) * picture.width / kReducedWidth;
     const int top = by * picture.height / kReducedHeight, bottom = (by + 1) * picture.height / kReducedHeight;
-    for (const HudRect& design : rows) {
-        const HudRect r = HudRectOnScreen(design, picture.width, picture.height);
-        if (left < r.x + r.width && r.x < right && top < r.y + r.height && r.y < bottom) return true;
-    }
-    return false;
+    const auto covers = [&](const HudRect& r) {
+        return left < r.x + r.width && r.x < right && top < r.y + r.height && r.y < bottom;
+    };
+    for (const HudRect& design : rows)
+        if (covers(HudRectOnScreen(design, picture.width, picture.height))) return true;
+    // The developer window (open for the picture) moves with the world event panel's corner.
+    using W = WebRequestPanelPlace;
+    return covers(AnchoredRect({W::kX, W::kY, W::kWidth, W::kHeight}, DeveloperPanelAnchors(), picture.width, picture.height));
 }
 
 // Where the heads-up element drawn at P's place stands in a picture of the client's window: the

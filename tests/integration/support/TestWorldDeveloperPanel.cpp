@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/developer/WebRequestPanel.h"
 #include "game/client/ui/developer/WorldEventPanel.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
@@ -15,7 +16,8 @@ namespace testworld {
 namespace {
 
 constexpr std::uint32_t kPlainPanelType = 14, kRowTextType = 16, kListType = 7;
-constexpr DID kWorldEventRowPicture = 0x410000D1;
+constexpr DID kWorldEventRowPicture = 0x410000D1, kWebButtonPicture = 0x41000198;
+constexpr std::uint32_t kWebButtonType = 9;
 
 // The world event panel at its place in the window: the filter line over the list.
 ElementDesc WorldEventPanelElement(int parentX, int parentY)
@@ -24,6 +26,22 @@ ElementDesc WorldEventPanelElement(int parentX, int parentY)
     ElementDesc panel = Element(0x100010D1, W::kClass, W::kX - parentX, W::kY - parentY, W::kWidth, W::kHeight);
     panel.AddChild(Element(WorldEventPanel::kFilterInput, kRowTextType, 0, 0, W::kWidth, W::kFilterHeight));
     panel.AddChild(Element(WorldEventPanel::kList, kListType, 0, W::kFilterHeight, W::kWidth, W::kRows * W::kRowHeight));
+    return panel;
+}
+
+// The web request panel at its place in the window: the status line over the token button.
+ElementDesc WebRequestPanelElement(int parentX, int parentY)
+{
+    using W = WebRequestPanelPlace;
+    ElementDesc panel = Element(0x10001198, W::kClass, W::kX - parentX, W::kY - parentY, W::kWidth, W::kHeight);
+    panel.AddChild(Element(WebRequestPanel::kStatusLine, kRowTextType, 0, W::kStatusRow * W::kRowHeight, W::kWidth,
+                           W::kRowHeight));
+    ElementDesc button =
+        Element(WebRequestPanel::kTokenButton, kWebButtonType, 0, W::kButtonRow * W::kRowHeight, W::kWidth, W::kRowHeight);
+    auto* image = new SetImageAction();
+    image->image = kWebButtonPicture;
+    button.actions.push_back(image);
+    panel.AddChild(button);
     return panel;
 }
 
@@ -50,13 +68,20 @@ void AddTestWorldDeveloperPanel(clcachetest::ClientSetLayout& layout, std::uint3
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kDeveloperPanelLayout);
     ElementDesc window = Element(F::kWindow, kPlainPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    window.AddChild(WebRequestPanelElement(F::kX, F::kY));
     window.AddChild(WorldEventPanelElement(F::kX, F::kY));
     window.AddChild(FrameRateElement(F::kX, F::kY));
     // Above the countdown at the bottom right, whatever the window's size.
-    AnchorToNearestEdges(window);
+    const HudAnchors anchors = DeveloperPanelAnchors();
+    window.leftAnchor = anchors.left;
+    window.topAnchor = anchors.top;
+    window.rightAnchor = anchors.right;
+    window.bottomAnchor = anchors.bottom;
     desc->AddElement(window);
     AddLayoutDescFile(layout, desc, dataVersion);
     AddWorldEventRowLayout(layout, dataVersion);
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kWebButtonPicture, WebRequestPanelPlace::kButtonColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -1,4 +1,5 @@
-// The test world's developer panels: the frame rate and the world event list above it, in a
+// The test world's developer panels: the frame rate, the world event list above it and the web
+// request panel above that, in a
 // window of its own that the panel manager opens and closes on its command like any game window
 // (made from layout key 0x100000D2), bound to F12. It is off when the player enters the world;
 // Escape closes it with the other windows.
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldPanel.h"
 
 namespace testworld {
@@ -32,13 +34,34 @@ struct WorldEventPanelPlace {
     // The rows' mapped layout.
     static constexpr std::uint32_t kRowLayoutKey = 0x1000007C, kRowLayout = 0x2200007C;
 };
-// The window spans the world event panel and the frame rate below it and draws nothing of its
-// own: their texts over the world.
+// The web request panel (class 0x10000198) above the world event panel: its status line (the
+// game reports no status: "Unknown") over its token button, a strip of kButtonColour. The game's
+// scripts allow web requests (0x09E7000C answers true), so a click on the button sends the token
+// request (message 0x3000001C) to the server.
+struct WebRequestPanelPlace {
+    static constexpr std::uint32_t kClass = 0x10000198;
+    static constexpr int kWidth = WorldEventPanelPlace::kWidth, kX = WorldEventPanelPlace::kX, kRowHeight = 18,
+                         kRows = 2, kHeight = kRows * kRowHeight, kY = WorldEventPanelPlace::kY - kHeight - 4;
+    static constexpr int kStatusRow = 0, kButtonRow = 1;
+    static constexpr std::uint32_t kButtonColour = 0xFF3070A0; // an opaque steel blue
+    static constexpr std::uint32_t kTokenRequest = 0x3000001C;
+    static constexpr std::uint32_t kAllowedPackage = 0x09E7, kAllowedFunction = 0x0C;
+};
+// The window spans the web request panel, the world event panel and the frame rate below them
+// and draws nothing of its own: their texts over the world.
 struct DeveloperPanelFrame {
     static constexpr std::uint32_t kWindow = 0x10002836;
-    static constexpr int kX = WorldEventPanelPlace::kX, kY = WorldEventPanelPlace::kY, kWidth = WorldEventPanelPlace::kWidth,
-                         kHeight = FrameRatePlace::kY + FrameRatePlace::kHeight - WorldEventPanelPlace::kY;
+    static constexpr int kX = WorldEventPanelPlace::kX, kY = WebRequestPanelPlace::kY, kWidth = WorldEventPanelPlace::kWidth,
+                         kHeight = FrameRatePlace::kY + FrameRatePlace::kHeight - WebRequestPanelPlace::kY;
 };
+// The window keeps its distance from the screen's bottom right corner as the world event panel's
+// place asks (the web request panel above it reaches past the bottom quarter), so each panel
+// moves by the anchors of that place.
+constexpr HudAnchors DeveloperPanelAnchors()
+{
+    using W = WorldEventPanelPlace;
+    return EdgeAnchorsFor({W::kX, W::kY, W::kWidth, W::kHeight});
+}
 // X's key symbol of F12.
 inline constexpr unsigned long kDeveloperPanelKeySym = 0xFFC9;
 

@@ -28,6 +28,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/record/RecordDetailsList.h"
+#include "game/client/ui/entity/effects/EffectIconList.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -850,6 +851,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(recordLog);
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
+    // The player's own effects, an icon entry each.
+    {
+        using F = EffectIconsPlace;
+        ElementDesc effects = Sized(F::kElement, EffectIconList::kClassId, F::kWidth, F::kHeight);
+        effects.x = F::kX - GamePanelPlace::kX;
+        effects.y = F::kY - GamePanelPlace::kY;
+        if (MasterProperty::Get()->FindDefinition(EffectIconList::kShowOwn) == nullptr)
+            AddMasterDefinitions(layout, {{EffectIconList::kShowOwn, PropertyType::Bool}});
+        effects.properties.SetBool(EffectIconList::kShowOwn, true);
+        element.AddChild(effects);
+    }
     ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
     progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
@@ -1022,6 +1034,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             entry.AddChild(OnePixel(kEffectIconElement, 14));
             entry.AddChild(OnePixel(kEffectOverlayElement, 14));
             effects->AddElement(entry);
+            // The effect icon list's own list of entries, as wide as its place.
+            effects->AddElement(Sized(EffectIconList::kSubListElement, 7, EffectIconsPlace::kWidth, EffectIconsPlace::kHeight));
             layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(E::kPicture, 0xFF000000u | E::kColour, 32, dataVersion));
             datfiletest::BuildFile effectsFile;
             effectsFile.id = E::kLayout;

@@ -36,6 +36,14 @@ struct GamePanelPlace {
 
 // The frame rate is a developer panel: it shows there while its window is open (F12), and is off
 // until then.
+// The player's effect icons (class 0x1000021D, showing the local player's own effects): the
+// effect the game puts on the player shows as an entry of the effect layout, in the entry
+// picture's colour (TestPluginEffectDisplayPlace::kColour). In the upper half, between the left
+// column and the tree.
+struct EffectIconsPlace {
+    static constexpr std::uint32_t kElement = 0x7F100440;
+    static constexpr int kX = 180, kY = 120, kWidth = 60, kHeight = 20;
+};
 struct FrameRatePlace {
     static constexpr int kX = 868, kY = 660, kWidth = 150, kHeight = 18;
 };

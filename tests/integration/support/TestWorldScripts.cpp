@@ -2153,6 +2153,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (the item): every item asks before it is used.
     const std::uint32_t itemAsksFirst = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (): the developer panels may make web requests.
+    const std::uint32_t webRequestsAllowed = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -2286,6 +2289,7 @@ std::vector<std::uint8_t> ProgramImage()
                                             {pluginsLoaded, itemAsksFirst}, exports});
     }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
+    package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
         exports[kBlockSizeFunction] = 0;

@@ -1,5 +1,6 @@
-// The voice notices of the chat client: a member's voice state, and a speaker who started or
-// stopped talking. Names travel in the notices as UTF-8 text.
+// The voice notices of the chat client, raised as client notices: 0x13 says whether a member's
+// voice is enabled, 0x23 that a speaker started or stopped talking. Names travel in the notices as
+// UTF-8 text; listeners compare them with a player's name ignoring case.
 #pragma once
 
 #include <cstdint>

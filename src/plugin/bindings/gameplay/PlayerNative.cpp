@@ -9,13 +9,11 @@
 PlayerNative::PlayerNative()
 {
     ECM_Client::Subscribe(ECM_Client::kId_00000023, this);
-    ECM_Voice::Subscribe(ECM_Voice::kId_Talking, this);
 }
 
 PlayerNative::~PlayerNative()
 {
     ECM_Client::Unsubscribe(ECM_Client::kId_00000023, this);
-    ECM_Voice::Unsubscribe(ECM_Voice::kId_Talking, this);
     ReleaseHeld(m_party);
     ReleaseHeld(m_pet);
     SetInstanceID(kInvalidEntityInstanceID);
@@ -122,7 +120,7 @@ void PlayerNative::OnVoiceActivity(const RefWString& name, bool active)
     FireIsVoiceActiveChanged();
 }
 
-void PlayerNative::RecvNotice_Talking(std::uint32_t, RefString speaker, bool talking)
+void PlayerNative::RecvNotice_00000023(std::uint32_t, RefString speaker, bool talking)
 {
     OnVoiceActivity(RefWString::FromNarrow(speaker, 65001), talking);
 }

@@ -19,7 +19,7 @@ class PetNative;
 inline constexpr PropertyID kPlayerRaceProperty = 0x100000FC;
 inline constexpr PropertyID kPlayerClassProperty = 0x10001089;
 
-class PlayerNative : public ActorNative, public ECM_Client, public ECM_Voice {
+class PlayerNative : public ActorNative, public ECM_Client {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kPlayer;
 
@@ -51,10 +51,8 @@ public:
     void FireIsVoiceEnabledChanged() const;
     void FireIsVoiceActiveChanged() const;
 
-    // ECM_Client 0x23.
-    void RecvNotice_00000023(std::uint32_t, std::uint32_t, std::uint32_t) override { RefreshParty(); }
-    // ECM_Voice 0x2E: a speaker (named in UTF-8) started or stopped talking.
-    void RecvNotice_Talking(std::uint32_t, RefString speaker, bool talking) override;
+    // ECM_Client 0x23: a speaker (named in UTF-8) started or stopped talking.
+    void RecvNotice_00000023(std::uint32_t, RefString speaker, bool talking) override;
 
 protected:
     PlayerNative();

@@ -25,14 +25,13 @@ constexpr std::uint8_t kAllWrappers =
 const FamilyShape kClientFamilies[] = {
     {"ECM_Text", 2, kGlobalWrappers},    {"ECM_Session", 16, kGlobalWrappers}, {"ECM_Physics", 12, kAllWrappers},
     {"ECM_Plugin", 5, kGlobalWrappers},  {"ECM_World", 1, 0},                  {"ECM_Client", 15, kGlobalWrappers},
-    {"ECM_Voice", 2, kGlobalWrappers},
 };
 
-TEST(ClientNoticeFamilies, holdSevenFamiliesOf53NoticesIn47FireFunctions)
+TEST(ClientNoticeFamilies, holdSixFamiliesOf51NoticesIn45FireFunctions)
 {
     const NoticeCatalogue& catalogue = ClientNoticeCatalogue();
     ASSERT_EQ(std::size(kClientFamilies), catalogue.familyCount);
-    EXPECT_EQ(53u, catalogue.rowCount);
+    EXPECT_EQ(51u, catalogue.rowCount);
     for (std::uint32_t f = 0; f < catalogue.familyCount; ++f) {
         EXPECT_STREQ(kClientFamilies[f].name, catalogue.families[f].name);
         EXPECT_EQ(kClientFamilies[f].count, catalogue.families[f].count) << kClientFamilies[f].name;
@@ -53,7 +52,7 @@ TEST(ClientNoticeFamilies, holdSevenFamiliesOf53NoticesIn47FireFunctions)
         EXPECT_EQ(0u, row.nativeId);
         fired += row.fire != NoticeFireKind::None;
     }
-    EXPECT_EQ(47u, fired);
+    EXPECT_EQ(45u, fired);
     for (std::uint32_t f = 0; f < catalogue.familyCount; ++f) {
         EXPECT_EQ(0u, catalogue.families[f].table[catalogue.families[f].count].id);
     }

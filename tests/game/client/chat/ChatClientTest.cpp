@@ -34,13 +34,13 @@ protected:
     std::uint32_t GetPort() const override { return 2900; }
 };
 
-class VoiceProbe final : public ECM_Voice {
+class VoiceProbe final : public ECM_Client {
 public:
-    void RecvNotice_VoiceState(RefString name, bool enabled) override
+    void RecvNotice_00000013(RefString name, bool enabled) override
     {
         log += std::string("state ") + name.CStr() + (enabled ? " 1 " : " 0 ");
     }
-    void RecvNotice_Talking(std::uint32_t number, RefString name, bool talking) override
+    void RecvNotice_00000023(std::uint32_t number, RefString name, bool talking) override
     {
         log += "talk " + std::to_string(number) + " " + name.CStr() + (talking ? " 1 " : " 0 ");
     }
@@ -194,14 +194,14 @@ protected:
             service.SetSinkHost(&host);
             service.SetTimeSource([this] { return now; });
         });
-        ECM_Voice::Subscribe(ECM_Voice::kId_VoiceState, &probe);
-        ECM_Voice::Subscribe(ECM_Voice::kId_Talking, &probe);
+        ECM_Client::Subscribe(ECM_Client::kId_00000013, &probe);
+        ECM_Client::Subscribe(ECM_Client::kId_00000023, &probe);
     }
     ~ChatClientTest() override
     {
         client.reset();
-        ECM_Voice::Unsubscribe(ECM_Voice::kId_VoiceState, &probe);
-        ECM_Voice::Unsubscribe(ECM_Voice::kId_Talking, &probe);
+        ECM_Client::Unsubscribe(ECM_Client::kId_00000013, &probe);
+        ECM_Client::Unsubscribe(ECM_Client::kId_00000023, &probe);
     }
     void StartAndLogOn()
     {

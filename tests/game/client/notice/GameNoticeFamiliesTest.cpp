@@ -46,12 +46,12 @@ TEST(GameNoticeFamilies, hold106FamiliesOf660NoticesBetween0x10000001And0x100004
         EXPECT_EQ(row.eventId, catalogue.families[row.family].table[row.position].id);
         EXPECT_EQ(row.flags, catalogue.families[row.family].table[row.position].flags);
     }
-    // No game id is used by a client family: 713 notices in all.
+    // No game id is used by a client family: 711 notices in all.
     const NoticeCatalogue& client = ClientNoticeCatalogue();
     for (std::uint32_t i = 0; i < client.rowCount; ++i) {
         EXPECT_TRUE(ids.insert(client.rows[i].eventId).second);
     }
-    EXPECT_EQ(713u, ids.size());
+    EXPECT_EQ(711u, ids.size());
 }
 
 TEST(GameNoticeFamilies, split394GlobalAnd266PerSourceNoticesOver61GlobalOnly25SourceOnlyAnd20MixedFamilies)

@@ -155,16 +155,20 @@ TEST_F(ActorTest, aPartyNoticeWithAnUnchangedPartyFiresNothing)
 {
     NewState();
     EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() n = 0 me.PartyChanged = function() n = n + 1 end"), "");
-    ECM_Client::SendNotice_00000023(0, 0, 0);
+    Entity* source = NoticeEntityOf(player);
+    ECM_Game03::SendNoticeToSource_100000E0(source);
     EXPECT_EQ(Run("return n"), "0");
     queries.hasParty = true;
     queries.party.party = kPartyID;
-    ECM_Client::SendNotice_00000023(0, 0, 0);
+    ECM_Game03::SendNoticeToSource_100000E0(source);
     EXPECT_EQ(Run("p = me:GetParty() return n .. ' ' .. tostring(p ~= nil)"), "1 true");
-    ECM_Client::SendNotice_00000023(0, 0, 0);
+    ECM_Game03::SendNoticeToSource_100000E0(source);
     EXPECT_EQ(Run("return n .. ' ' .. tostring(me:GetParty() == p)"), "1 true");
+    // A voice notice is no party notice.
     queries.hasParty = false;
-    ECM_Client::SendNotice_00000023(0, 0, 0);
+    FireTalkingNotice(1, RefWString(u"Tester"), true);
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(me:GetParty() == p)"), "1 true");
+    ECM_Game03::SendNoticeToSource_100000E0(source);
     EXPECT_EQ(Run("return n .. ' ' .. tostring(me:GetParty())"), "2 nil");
 }
 

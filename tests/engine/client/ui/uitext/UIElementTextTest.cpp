@@ -261,28 +261,71 @@ TEST_F(TextElementTest, drawingCountsTheGlyphsOfTheVisibleText)
     EXPECT_EQ(outlined.glyphs, 7u * 9u); // eight outline copies without outline glyphs, then the glyph
 }
 
+namespace {
+
+// A font of one glyph 'a' (a 2 x 3 block on an A8 page, baseline 3, with the bearings given) and,
+// when asked, a space of the same width; the page lives as long as the font.
+struct BlockFont {
+    BlockFont(std::int8_t bearing, bool withSpace) : page(MakeSurface(2, 3, 28)), font(new Font())
+    {
+        for (std::uint32_t i = 0; i < 2; ++i)
+            for (std::uint32_t row = 0; row < 3; ++row)
+                page->GetPixels()[row * page->GetPitch() + i] = 0xFF;
+        font->lineHeight = 4;
+        font->baseline = 3;
+        GlyphRecord g;
+        g.width = 2;
+        g.height = 3;
+        g.leftBearing = bearing;
+        g.rightBearing = bearing;
+        g.character = 'a';
+        font->glyphs.push_back(g);
+        if (withSpace) {
+            g.character = ' ';
+            g.height = 0;
+            font->glyphs.push_back(g);
+        }
+        font->BuildGlyphIndex();
+        font->page = page.get();
+    }
+    ~BlockFont()
+    {
+        font->page = nullptr;
+        font->Release();
+    }
+    SurfacePtr page;
+    Font* font;
+};
+
+} // namespace
+
+// Glyphs with bearings take their bearings' room on the line as the layout measured it: two of
+// them fill an element exactly as wide as the layout says, on one line.
+TEST_F(TextElementTest, glyphsWithBearingsAreDrawnAsFarApartAsTheLayoutMeasuredThem)
+{
+    BlockFont block(1, false);
+    auto* text = Make(16, 8, 8);
+    text->SetFormatFont(0, block.font);
+    text->SetColour(FloatColour{1.0f, 0.0f, 0.0f, 1.0f}, false);
+    text->SetLiteralText(u"aa");
+    text->LayoutLines();
+    EXPECT_EQ(text->GetContentWidth(), 8);
+    EXPECT_EQ(text->GetContentHeight(), 4) << "both glyphs fit on the first line";
+    SurfacePtr canvas = MakeSurface(8, 4, 21);
+    RegionTextTarget target(canvas->GetWholeRegion());
+    text->DrawText(IntRect{0, 0, 7, 3}, IntRect{0, 0, 7, 3}, target);
+    const char* expected = ".RR..RR.";
+    for (std::uint32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(Pixel32(*canvas, x, 1), expected[x] == 'R' ? 0xFFFF0000u : 0u) << x;
+    text->SetFormatFont(0, m_font);
+    text->ResetContent();
+}
+
 TEST_F(TextElementTest, aRenderedTextMatchesAHandMadeBitmap)
 {
-    // A font of one glyph 'a': a 2 x 3 block on an A8 page, baseline 3.
-    SurfacePtr page = MakeSurface(2, 3, 28);
-    for (std::uint32_t i = 0; i < 2; ++i)
-        for (std::uint32_t row = 0; row < 3; ++row)
-            page->GetPixels()[row * page->GetPitch() + i] = 0xFF;
-    Font* font = new Font();
-    font->lineHeight = 4;
-    font->baseline = 3;
-    GlyphRecord g;
-    g.width = 2;
-    g.height = 3;
-    g.character = 'a';
-    font->glyphs.push_back(g);
-    g.character = ' ';
-    g.height = 0;
-    font->glyphs.push_back(g);
-    font->BuildGlyphIndex();
-    font->page = page.get();
+    BlockFont block(0, true);
     auto* text = Make(16, 8, 4);
-    text->SetFormatFont(0, font);
+    text->SetFormatFont(0, block.font);
     text->SetColour(FloatColour{1.0f, 0.0f, 0.0f, 1.0f}, false);
     text->SetLiteralText(u"a a");
     SurfacePtr canvas = MakeSurface(8, 4, 21);
@@ -292,10 +335,8 @@ TEST_F(TextElementTest, aRenderedTextMatchesAHandMadeBitmap)
     for (std::uint32_t y = 0; y < 4; ++y)
         for (std::uint32_t x = 0; x < 8; ++x)
             EXPECT_EQ(Pixel32(*canvas, x, y), expected[y][x] == 'R' ? 0xFFFF0000u : 0u) << x << "," << y;
-    font->page = nullptr;
     text->SetFormatFont(0, m_font);
     text->ResetContent();
-    font->Release();
 }
 
 // ---------------------------------------------------------------- editing

@@ -10,6 +10,8 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/ui/entity/effects/EffectIconList.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/FakeClock.h"
@@ -294,6 +296,55 @@ TEST_F(EffectList, aLayoutThatAsksForOwnEffectsWaitsForThePlayerAndThenListsItsE
     std::uint64_t owner = 0;
     ASSERT_TRUE(icon->GetInstanceIDProperty(EffectIconList::kIconEntity, owner));
     EXPECT_EQ(owner, kPlayer) << "no bound entity: the icon names the local player";
+    delete list;
+}
+
+// The player's own effects come and go by the effect notices it raises, with the game's record of
+// the effect: added, changed (taken out and put in again) and removed. A record whose present flag
+// is clear adds nothing; an effect that lasts no time is untimed.
+TEST_F(EffectList, theOwnPlayersEffectNoticesAddChangeAndRemoveItsEntries)
+{
+    ElementDesc desc = Desc(0x100, EffectIconList::kClassId, 200, 40);
+    DescBool(desc, EffectIconList::kShowOwn, true);
+    auto* list = Build<EffectIconList>(desc);
+    ASSERT_NE(list, nullptr);
+    WorldEntity* player = PlayerEnters(kPlayer);
+    ASSERT_NE(player, nullptr);
+    Entity* source = AsNoticeEntity(player);
+    const double now = GetCurrentTimeSeconds();
+    ScriptEffectRecord steadfast;
+    steadfast.id = 21;
+    steadfast.valid = true;
+    steadfast.icon = 0x06000021;
+    steadfast.startTime = now - 50.0;
+    steadfast.duration = 60.0;
+    ScriptEffectRecord absent = steadfast;
+    absent.id = 22;
+    absent.valid = false;
+    ScriptEffectRecord lasting;
+    lasting.id = 23;
+    lasting.valid = true;
+
+    ECM_Game02::SendNoticeToSource_10000180(source, &steadfast);
+    ECM_Game02::SendNoticeToSource_10000180(source, &absent);
+    ECM_Game02::SendNoticeToSource_10000180(source, &lasting);
+    ASSERT_NE(list->FindEntry(21), nullptr);
+    ASSERT_NE(list->GetListA(), nullptr);
+    EXPECT_EQ(list->GetListA()->GetParent(), list) << "the entries' list is the icon list's child, so it is drawn";
+    EXPECT_EQ(list->FindEntry(22), nullptr) << "no present flag, no effect";
+    EXPECT_TRUE(Pulses(list, 21)) << "10 s left";
+    EXPECT_FALSE(Pulses(list, 23)) << "an effect of no duration is untimed";
+    EXPECT_EQ(Ids(list->GetListA()), (std::vector<std::int32_t>{23, 21}));
+
+    steadfast.startTime = now;
+    ECM_Game02::SendNoticeToSource_10000097(source, &steadfast);
+    ASSERT_NE(list->FindEntry(21), nullptr);
+    EXPECT_FALSE(Pulses(list, 21)) << "changed to a full minute left";
+    EXPECT_EQ(list->GetEntryCount(), 2u);
+
+    ECM_Game02::SendNoticeToSource_10000206(source, &steadfast);
+    EXPECT_EQ(list->FindEntry(21), nullptr);
+    EXPECT_EQ(list->GetEntryCount(), 1u);
     delete list;
 }
 

@@ -1311,7 +1311,7 @@ void UIElement_Text::DrawText(const IntRect& origin, const IntRect& area, TextDr
                             if (dx != 0 || dy != 0)
                                 target.Glyph(x + dx, baseline + dy, font, c.code, outline, 0x9002, 0xFF000000u);
                 }
-                x += c.advance;
+                x += c.width;
                 continue;
             }
             if ((c.style.flags & TextStyle::kUnderline) != 0) {
@@ -1323,8 +1323,11 @@ void UIElement_Text::DrawText(const IntRect& origin, const IntRect& area, TextDr
             ++g_drawnGlyphs;
             const std::uint32_t index = i - 1;
             if (!usingSuffix && index >= selFrom && index < selTo)
-                target.Invert(SurfaceRect{x, top, x + c.advance, top + lines[line].height + lines[line].spacing});
-            x += c.advance;
+                target.Invert(SurfaceRect{x, top, x + c.width, top + lines[line].height + lines[line].spacing});
+            // The glyphs are drawn with their bearings (flag 0x1000), so each one takes the width the
+            // line layout gave it; stepping by the bare glyph width would draw every line narrower
+            // than it was broken for.
+            x += c.width;
         }
         if (pass == 1 && !caretNoted) {
             caretX = x;

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace {
 
 constexpr std::uint32_t kSaveVisibilityFlag = 0x40, kRestFlag = 0x2000000;
+constexpr std::uint32_t kPlayerEffectNotices[] = {ECM_Game02::kId_10000180, ECM_Game02::kId_10000206,
+                                                  ECM_Game02::kId_10000097};
 
 bool RefusesEveryDrop(const void*, const UIElement&)
 {
@@ -110,6 +114,8 @@ void EffectIconList::AttachToPlayer(WorldEntity* player)
     if (m_listenedPlayer != player) {
         DetachFromPlayer();
         EntityProperties::AddListener(player, kPulseHold, this, false);
+        Entity* source = AsNoticeEntity(player);
+        for (std::uint32_t id : kPlayerEffectNotices) ECM_Game02::SubscribeToSource(source, id, this);
         m_listenedPlayer = player;
     }
     Refresh();
@@ -118,8 +124,11 @@ void EffectIconList::AttachToPlayer(WorldEntity* player)
 void EffectIconList::DetachFromPlayer()
 {
     // Only a player that is still the local one still holds the listener.
-    if (m_listenedPlayer != nullptr && m_listenedPlayer == GetLocalPlayerEntity())
+    if (m_listenedPlayer != nullptr && m_listenedPlayer == GetLocalPlayerEntity()) {
         EntityProperties::RemoveListener(m_listenedPlayer, kPulseHold, this);
+        Entity* source = AsNoticeEntity(m_listenedPlayer);
+        for (std::uint32_t id : kPlayerEffectNotices) ECM_Game02::UnsubscribeFromSource(source, id, this);
+    }
     m_listenedPlayer = nullptr;
 }
 
@@ -187,7 +196,8 @@ void EffectIconList::Refresh()
     for (UIElement_ListBox** list : {&m_listA, &m_listB})
         if (*list == nullptr) {
             *list = CreateSubList();
-            if (*list != nullptr) AddChild(*list);
+            // Parented, not only linked: an element without a parent is never drawn.
+            if (*list != nullptr) (*list)->SetParent(this);
         }
     std::vector<EffectRecord> records;
     const InstanceID shown = ShownEntity();
@@ -259,6 +269,8 @@ void EffectIconList::AddEffect(const EffectRecord& record, bool, bool)
         return;
     }
     m_entries[record.effectId] = entry;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EffectIconList: effect %d shown, %zu entries\n", record.effectId,
+                     m_entries.size());
     ScheduleExpiry();
 }
 
@@ -422,4 +434,37 @@ void EffectIconList::OnEffectAddedNotice(const EffectRecord& record, bool flag, 
     if (BoundOwnerKind() != m_ownerKind) Refresh();
     if (changed) RemoveEffect(record.effectId);
     AddEffect(record, HidesForeignEffects(), flag);
+}
+
+EffectRecord EffectIconList::FromNoticeRecord(const ScriptEffectRecord& record)
+{
+    EffectRecord effect;
+    effect.effectId = static_cast<std::int32_t>(record.id);
+    effect.effectDataId = DID(record.second);
+    effect.iconDataId = DID(record.icon);
+    // An effect that lasts no time has none to run out: it shows untimed.
+    if (record.duration > 0.0) {
+        effect.start = record.startTime;
+        effect.duration = record.duration;
+    }
+    return effect;
+}
+
+void EffectIconList::RecvNotice_10000180(Entity*, NoticeObject* record)
+{
+    if (record == nullptr) return;
+    const auto& given = *static_cast<const ScriptEffectRecord*>(record);
+    OnEffectAddedNotice(FromNoticeRecord(given), given.valid, false);
+}
+
+void EffectIconList::RecvNotice_10000097(Entity*, NoticeObject* record)
+{
+    if (record == nullptr) return;
+    const auto& given = *static_cast<const ScriptEffectRecord*>(record);
+    OnEffectAddedNotice(FromNoticeRecord(given), given.valid, true);
+}
+
+void EffectIconList::RecvNotice_10000206(Entity*, NoticeObject* record)
+{
+    if (record != nullptr) OnEffectRemovedNotice(static_cast<std::int32_t>(static_cast<const ScriptEffectRecord*>(record)->id));
 }

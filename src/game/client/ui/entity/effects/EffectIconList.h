@@ -18,11 +18,13 @@
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/entity/effects/EffectListServices.h"
 
 class WorldEntity;
+struct ScriptEffectRecord;
 
-class EffectIconList : public UIElement_ListBox, public PropertyObserver, public ECM_Session {
+class EffectIconList : public UIElement_ListBox, public PropertyObserver, public ECM_Session, public ECM_Game02 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000021D;
     static constexpr std::uint32_t kLayoutKey = 0x10000018;
@@ -69,6 +71,12 @@ public:
     void OnGeneralChangeNotice(bool flag);
     void OnEffectRemovedNotice(std::int32_t effectId);
     void OnEffectAddedNotice(const EffectRecord& record, bool flag, bool changed);
+    // The shown player's effect notices (added, removed, changed), each with the effect's record.
+    void RecvNotice_10000180(Entity* source, NoticeObject* record) override;
+    void RecvNotice_10000206(Entity* source, NoticeObject* record) override;
+    void RecvNotice_10000097(Entity* source, NoticeObject* record) override;
+    // The list's view of a record the game's effect notices carry: no time unless it lasts.
+    static EffectRecord FromNoticeRecord(const ScriptEffectRecord& record);
     // The trigger's callback: drops expired entries, then schedules again.
     void DropExpired();
 

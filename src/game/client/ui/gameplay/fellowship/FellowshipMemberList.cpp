@@ -20,6 +20,7 @@
 #include "game/client/ui/entity/effects/EffectIconList.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "platform/crt/Utf16.h"
 
 namespace {
 
@@ -173,6 +174,8 @@ FellowshipMemberEntry::FellowshipMemberEntry(UIElement* element, const Fellowshi
     GetFellowshipServices().SubscribeToPlayer(
         this, {{'P', ECM_Physics::kId_0000001F}, {'3', ECM_Game03::kId_100001A8}, {'3', ECM_Game03::kId_10000016},
                {'C', ECM_Game12::kId_1000023C}});
+    ECM_Client::Subscribe(ECM_Client::kId_00000023, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000013, this);
 }
 
 FellowshipMemberEntry::~FellowshipMemberEntry()
@@ -379,6 +382,22 @@ void FellowshipMemberEntry::RecvNotice_10000016(Entity*, std::uint64_t member, s
 void FellowshipMemberEntry::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     StopListening(source);
+}
+
+bool FellowshipMemberEntry::IsNamed(const RefString& name) const
+{
+    const RefWString mine = m_name.GetText(false);
+    return !mine.IsEmpty() && platform::WcsICmp(RefWString::FromNarrow(name, 65001).CStr(), mine.CStr()) == 0;
+}
+
+void FellowshipMemberEntry::RecvNotice_00000013(RefString name, bool enabled)
+{
+    if (IsNamed(name)) SetState3(enabled);
+}
+
+void FellowshipMemberEntry::RecvNotice_00000023(std::uint32_t, RefString name, bool talking)
+{
+    if (IsNamed(name)) Show(kNameMatchIcon, talking);
 }
 
 // ---- The list --------------------------------------------------------------------------------------

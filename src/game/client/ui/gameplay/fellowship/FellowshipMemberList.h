@@ -75,7 +75,11 @@ public:
 FellowshipServices* SetFellowshipServices(FellowshipServices* services);
 FellowshipServices& GetFellowshipServices();
 
-class FellowshipMemberEntry final : public UIElementObserver, public ECM_Game03, public ECM_Game12, public ECM_Physics {
+class FellowshipMemberEntry final : public UIElementObserver,
+                                    public ECM_Game03,
+                                    public ECM_Game12,
+                                    public ECM_Physics,
+                                    public ECM_Client {
 public:
     static constexpr UIElementID kNameText = 0x10000438, kLevelText = 0x10000440, kClassIcon = 0x10000439,
                                  kStateIcon1 = 0x1000043B, kStateIcon2 = 0x100010C9, kLeaderMark = 0x1000043A,
@@ -121,8 +125,13 @@ public:
     void RecvNotice_100001A8(Entity*, std::uint64_t member, std::int32_t level) override;
     void RecvNotice_10000016(Entity*, std::uint64_t member, std::int32_t value) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The chat client's voice notices about the member of that name (case ignored): whether its
+    // voice is enabled, and whether it is talking.
+    void RecvNotice_00000013(RefString name, bool enabled) override;
+    void RecvNotice_00000023(std::uint32_t number, RefString name, bool talking) override;
 
 private:
+    bool IsNamed(const RefString& name) const;
     void SetLevel(std::int32_t level);
     void ApplyClassValue(std::uint32_t value);
     void ApplyClassColour(std::uint32_t value);

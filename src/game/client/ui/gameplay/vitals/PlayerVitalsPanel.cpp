@@ -21,7 +21,6 @@
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/text/ChatNoticeNames.h"
 
 namespace {
 
@@ -328,13 +327,13 @@ void PlayerVitalsPanel::RecvNotice_100001B3(Entity*, NoticeObject* record)
     SetChildVisible(kMarkerA, me != kInvalidEntityInstanceID && group.FindEntry(me) != nullptr);
 }
 
-void PlayerVitalsPanel::RecvNotice_00000023(std::uint32_t object, std::uint32_t, std::uint32_t flag)
+void PlayerVitalsPanel::RecvNotice_00000023(std::uint32_t, RefString name, bool talking)
 {
     WorldEntity* player = GetLocalPlayerEntity();
-    RefWString named, mine;
-    if (player == nullptr || !ReadChatNoticeName(object, named)) return;
+    if (player == nullptr) return;
+    RefWString mine;
     GetEntityNameText(mine, player);
-    if (platform::WcsICmp(named.CStr(), mine.CStr()) == 0) SetChildVisible(kMarkerC, flag != 0);
+    if (platform::WcsICmp(RefWString::FromNarrow(name, 65001).CStr(), mine.CStr()) == 0) SetChildVisible(kMarkerC, talking);
 }
 
 void PlayerVitalsPanel::OnRenderOptionChanged(const RefString& name)

@@ -80,7 +80,7 @@ public:
     void RecvNotice_100001B3(Entity* source, NoticeObject* record) override;
     // The chat client's word for a character (read through the chat notice names), and a flag:
     // the third marker follows the flag when the character is the local player, named in any case.
-    void RecvNotice_00000023(std::uint32_t object, std::uint32_t other, std::uint32_t flag) override;
+    void RecvNotice_00000023(std::uint32_t number, RefString name, bool talking) override;
     void OnRenderOptionChanged(const RefString& name) override;
     void RecvNotice_1000029B() override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }

@@ -7,7 +7,6 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
-#include "game/client/ui/shared/text/ChatNoticeNames.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -46,8 +45,6 @@ bool IsArrangedBoxTicked(const UIElement* element)
 
 } // namespace
 
-void GroupArrangementList::SetNoticeObjectNames(NoticeObjectNames names) { SetChatNoticeNameReader(names); }
-
 GroupArrangementList::GroupArrangementList(GroupArrangementPanel& owner, UIElement* area) : m_owner(owner), m_area(area)
 {
     if (m_area == nullptr) return;
@@ -82,28 +79,27 @@ void GroupArrangementList::RecvNotice_1000023C(Entity*, std::uint64_t member, bo
         if (UIElement* icon = row->FindDescendant(kRowStateIcon)) icon->SetState(flag ? kStateOn : kStateOff);
 }
 
-InstanceID GroupArrangementList::NoticeMember(std::uint32_t object) const
+InstanceID GroupArrangementList::NoticeMember(const RefString& name) const
 {
-    RefWString name;
-    if (!ReadChatNoticeName(object, name)) return kInvalidEntityInstanceID;
-    return SocialListScripts::Get().MemberNamed(social_scripts::kMemberByName, name);
+    if (name.IsEmpty()) return kInvalidEntityInstanceID;
+    return SocialListScripts::Get().MemberNamed(social_scripts::kMemberByName, RefWString::FromNarrow(name, 65001));
 }
 
-void GroupArrangementList::RecvNotice_00000013(std::uint32_t object, std::uint32_t flag)
+void GroupArrangementList::RecvNotice_00000013(RefString name, bool enabled)
 {
-    const InstanceID member = NoticeMember(object);
-    if (member != kInvalidEntityInstanceID) UpdateStateIcon(member, flag != 0);
+    const InstanceID member = NoticeMember(name);
+    if (member != kInvalidEntityInstanceID) UpdateStateIcon(member, enabled);
 }
 
-void GroupArrangementList::RecvNotice_00000023(std::uint32_t object, std::uint32_t, std::uint32_t flag)
+void GroupArrangementList::RecvNotice_00000023(std::uint32_t, RefString name, bool talking)
 {
     SocialListScripts& scripts = SocialListScripts::Get();
     if (GetLocalPlayerEntity() == nullptr || !scripts.Ask(social_scripts::kGroupSplit)) return;
     // Every list hears the notice; the one that shows the member answers it.
-    UIElement* row = RowOf(NoticeMember(object));
+    UIElement* row = RowOf(NoticeMember(name));
     if (row == nullptr) return;
     UIElement* icon = row->FindDescendant(kRowStateIcon);
-    if (icon != nullptr && icon->GetState() != kStateOn) icon->SetState(flag != 0 ? kStateTold : kStateOff);
+    if (icon != nullptr && icon->GetState() != kStateOn) icon->SetState(talking ? kStateTold : kStateOff);
     scripts.Ask(social_scripts::kArrangeNotify);
 }
 

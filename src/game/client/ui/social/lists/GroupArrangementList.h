@@ -9,10 +9,8 @@
 // name, word1 its class, flag1 whether its state icon shows; the result's owner is the member the
 // group marks.
 //
-// The chat client tells of a member's state by client notices 0x13 (object, flag) and 0x23
-// (object, other, flag), naming the member by an object of its own; what that object's name is
-// only the chat client knows, so it installs the shared reader (ChatNoticeNames.h; this list's
-// SetNoticeObjectNames installs it too). Without one the notices change nothing.
+// The chat client tells of a member's voice by client notices 0x13 (name, enabled) and 0x23
+// (number, name, talking); the scripts find the member by that name.
 //
 // Every element is optional. Main thread only.
 #pragma once
@@ -26,7 +24,6 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/ui/shared/text/ChatNoticeNames.h"
 
 class GroupArrangementPanel;
 class UIElement;
@@ -46,10 +43,6 @@ class GroupArrangementList final : public UIElementObserver,
                                    public ECM_Game12,
                                    public PropertyObserver {
 public:
-    // The name of a notice's object; false when it names none.
-    using NoticeObjectNames = ChatNoticeNameReader;
-    static void SetNoticeObjectNames(NoticeObjectNames names);
-
     static constexpr UIElementID kListBox = 0x10000AB6, kAllCheckBox = 0x10000AB5, kCheckBoxHeader = 0x10000AB3,
                                  kRowFrame = 0x10000AB7, kRowHandle = 0x10000AB8, kRowBack = 0x10000AB9,
                                  kRowName = 0x10000ABA, kRowClassIcon = 0x10000ABB, kRowMarkIcon = 0x10000ABC,
@@ -66,8 +59,8 @@ public:
     // The local player is available: its state notices and property.
     void RecvNotice_LoginFinished() override;
     void RecvNotice_1000023C(Entity*, std::uint64_t member, bool flag) override;
-    void RecvNotice_00000013(std::uint32_t object, std::uint32_t flag) override;
-    void RecvNotice_00000023(std::uint32_t object, std::uint32_t other, std::uint32_t flag) override;
+    void RecvNotice_00000013(RefString name, bool enabled) override;
+    void RecvNotice_00000023(std::uint32_t number, RefString name, bool talking) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPlayerProperty(owner, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
     {
@@ -105,8 +98,8 @@ private:
     void UpdateStateIcon(InstanceID member, bool shown);
     void OnPlayerProperty(void* owner, const PropertyValue& value);
     void OnDrop(const UIElement* dragged, UIElementID target, UIElement* targetElement);
-    // The member a notice's object names; invalid without a name reader or a name.
-    InstanceID NoticeMember(std::uint32_t object) const;
+    // The member the scripts know by a notice's name; invalid for an empty name.
+    InstanceID NoticeMember(const RefString& name) const;
 
     GroupArrangementPanel& m_owner;
     UIElement* m_area = nullptr;

@@ -8,6 +8,8 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/notice/VoiceNotices.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/fellowship/FellowshipMemberList.h"
@@ -62,7 +64,8 @@ protected:
             ui.Text(MemberEntry::kNameText, u"", item);
             ui.Text(MemberEntry::kLevelText, u"", item);
             for (UIElementID id : {MemberEntry::kLeaderMark, MemberEntry::kFellowMark, MemberEntry::kTimedIcon, MemberEntry::kClassIcon,
-                                   MemberEntry::kStateIcon1, MemberEntry::kTargetShown})
+                                   MemberEntry::kStateIcon1, MemberEntry::kTargetShown, MemberEntry::kStateIcon3,
+                                   MemberEntry::kNameMatchIcon})
                 ui.Plain(id, 0, 0, 4, 4, item);
             return item;
         };
@@ -91,6 +94,7 @@ protected:
         return c != nullptr && c->IsVisible();
     }
 
+    NoticeTestSources sources;
     gameuitest::GameUIElementWorld ui;
     FakeFellowship services;
     FellowshipServices* previous = nullptr;
@@ -144,6 +148,34 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     fellowship->RecvNotice_1000005A(nullptr, kFellowThird);
     EXPECT_FALSE(fellowship->HasMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 1);
+}
+
+// The chat client's voice notices name a member; only the entry of that name (case ignored) hears.
+TEST_F(FellowshipList, theVoiceNoticesReachTheEntryOfTheNamedMemberOnly)
+{
+    FellowshipMemberRecord anna = Record(kFellowAlly), bram = Record(kFellowThird);
+    anna.name.SetLiteral(RefWString(u"Anna"), false);
+    bram.name.SetLiteral(RefWString(u"Bram"), false);
+    ASSERT_TRUE(fellowship->AddMember(kFellowAlly, anna));
+    ASSERT_TRUE(fellowship->AddMember(kFellowThird, bram));
+    ASSERT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    ASSERT_FALSE(Shown(kFellowAlly, MemberEntry::kNameMatchIcon));
+
+    FireVoiceStateNotice(RefWString(u"aNNA"), true);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    EXPECT_FALSE(Shown(kFellowThird, MemberEntry::kStateIcon3));
+    FireTalkingNotice(2, RefWString(u"ANNA"), true);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kNameMatchIcon));
+    EXPECT_FALSE(Shown(kFellowThird, MemberEntry::kNameMatchIcon));
+
+    FireTalkingNotice(0, RefWString(u"Ann"), false);
+    FireVoiceStateNotice(RefWString(u""), false);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kNameMatchIcon)) << "another name changes nothing";
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    FireTalkingNotice(0, RefWString(u"anna"), false);
+    FireVoiceStateNotice(RefWString(u"anna"), false);
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kNameMatchIcon));
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
 }
 
 TEST_F(FellowshipList, cyclingRunsThroughTheMemberAndItsTargetsAndBackToTheMember)

@@ -20,7 +20,7 @@
 #include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/ChatNoticeNames.h"
+#include "engine/shared/notice/VoiceNotices.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
@@ -41,15 +41,6 @@ constexpr std::uint32_t kNameState = 0x10000E51, kPlainNameState = 0x10000E52;
 // The indicator list as the registry makes it: it answers for its class id.
 using IndicatorList = RegisteredGameUIClass<TV::kIndicatorClass, EffectIconList, true, 7, 3>;
 UIElement* MakeIndicatorList(LayoutDesc* layout, const ElementDesc& desc) { return new IndicatorList(layout, desc); }
-
-// The chat client's names of the notice objects the tests use.
-bool ChatObjectName(std::uint32_t object, RefWString& name)
-{
-    if (object == 5) name = RefWString(u"vITAL hERO");
-    else if (object == 6) name = RefWString(u"Someone Else");
-    else return false;
-    return true;
-}
 
 // An element of the portrait's class (the real one previews models, which these tests do not need).
 class PortraitStandIn : public UIElement {
@@ -408,18 +399,15 @@ TEST_F(VitalsPanels, theChatNoticeShouldShowTheThirdMarkerOnlyForThePlayersOwnNa
     UIElement* marker = panel.GetPanel()->FindChild(PV::kMarkerC);
     ASSERT_NE(marker, nullptr);
     EXPECT_FALSE(marker->IsVisible());
-    ECM_Client::SendNotice_00000023(5, 0, 1);
-    EXPECT_FALSE(marker->IsVisible()) << "no reader yet";
-    SetChatNoticeNameReader(&ChatObjectName);
     struct Cases {
-        std::uint32_t object, flag;
-        bool shown;
-    } cases[] = {{5, 1, true}, {6, 0, true}, {7, 0, true}, {5, 0, false}, {6, 1, false}, {5, 1, true}};
+        const char16_t* name;
+        bool talking, shown;
+    } cases[] = {{u"vITAL hERO", true, true}, {u"Someone Else", false, true}, {u"", false, true},
+                 {u"Vital Hero", false, false}, {u"Someone Else", true, false}, {u"vital hero", true, true}};
     for (const Cases& c : cases) {
-        ECM_Client::SendNotice_00000023(c.object, 0, c.flag);
-        EXPECT_EQ(marker->IsVisible(), c.shown) << "object " << c.object << " flag " << c.flag;
+        FireTalkingNotice(2, RefWString(c.name), c.talking);
+        EXPECT_EQ(marker->IsVisible(), c.shown) << "talking " << c.talking;
     }
-    SetChatNoticeNameReader(nullptr);
 }
 
 // The player's two indicator flags reach the id holder's effect list as its two filters; the

@@ -15,6 +15,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/VoiceNotices.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -70,15 +71,6 @@ struct ArrangementScripts final : SocialListScripts {
     bool inGroup = true, leads = true, split = false, locked = false;
     int readyAsked = 0, notified = 0;
 };
-
-// The chat client's objects: 7 names Bram, 8 names someone outside the group.
-bool NoticeObjectName(std::uint32_t object, RefWString& name)
-{
-    if (object == 7) name = RefWString(u"Bram");
-    else if (object == 8) name = RefWString(u"Stranger");
-    else return false;
-    return true;
-}
 
 NamedLocation Entry(InstanceID member, InstanceID subGroup, const char16_t* name)
 {
@@ -309,9 +301,8 @@ TEST_F(GroupArrangement, dropsMoveAMemberToAnotherSubGroupOrSwapTwoAndNothingEls
     EXPECT_EQ(scripts.pairs[1].other, kAnna);
 }
 
-// The chat client's state notices name the member by an object whose name the chat client reads;
-// without its reader they change nothing.
-TEST_F(GroupArrangement, theChatClientsStateNoticesReachTheNamedMembersStateIcon)
+// The chat client's voice notices name the member; the scripts say which member has that name.
+TEST_F(GroupArrangement, theChatClientsVoiceNoticesReachTheNamedMembersStateIcon)
 {
     auto panel = MakePanel(2);
     const ScriptQueryResult group = Group();
@@ -319,29 +310,27 @@ TEST_F(GroupArrangement, theChatClientsStateNoticesReachTheNamedMembersStateIcon
     UIElement* icon = Child(panel->List(1).RowOf(kBram), L::kRowStateIcon);
     ASSERT_NE(icon, nullptr);
     icon->SetState(L::kStateOff);
-    ECM_Client::SendNotice_00000013(7, 1);
-    EXPECT_FALSE(icon->IsVisible()) << "no name reader: the entry's own flag stands";
-
-    GroupArrangementList::SetNoticeObjectNames(&NoticeObjectName);
-    ECM_Client::SendNotice_00000013(7, 1);
+    icon->SetVisible(false);
+    FireVoiceStateNotice(RefWString(u"Stranger"), true);
+    EXPECT_FALSE(icon->IsVisible()) << "a name outside the group changes no row";
+    FireVoiceStateNotice(RefWString(u"Bram"), true);
     EXPECT_TRUE(icon->IsVisible());
-    ECM_Client::SendNotice_00000013(8, 0);
-    EXPECT_TRUE(icon->IsVisible()) << "a name outside the group changes no row";
+    FireVoiceStateNotice(RefWString(u"Bram"), false);
+    EXPECT_FALSE(icon->IsVisible());
 
-    // 0x23 counts only in a split group; a lit icon keeps its state.
-    ECM_Client::SendNotice_00000023(7, 0, 1);
+    // The talking notice counts only in a split group; a lit icon keeps its state.
+    FireTalkingNotice(2, RefWString(u"Bram"), true);
     EXPECT_EQ(icon->GetState(), L::kStateOff);
     EXPECT_EQ(scripts.notified, 0);
     scripts.split = true;
-    ECM_Client::SendNotice_00000023(7, 0, 1);
+    FireTalkingNotice(2, RefWString(u"Bram"), true);
     EXPECT_EQ(icon->GetState(), L::kStateTold);
-    ECM_Client::SendNotice_00000023(7, 0, 0);
+    FireTalkingNotice(0, RefWString(u"Bram"), false);
     EXPECT_EQ(icon->GetState(), L::kStateOff);
     icon->SetState(L::kStateOn);
-    ECM_Client::SendNotice_00000023(7, 0, 1);
+    FireTalkingNotice(2, RefWString(u"Bram"), true);
     EXPECT_EQ(icon->GetState(), L::kStateOn);
     EXPECT_EQ(scripts.notified, 3) << "the scripts hear each one of the split group";
-    GroupArrangementList::SetNoticeObjectNames(nullptr);
 }
 
 TEST_F(GroupArrangement, theReadyButtonIsForTheLeaderOfAnUnsplitUnlockedGroup)
