@@ -764,8 +764,11 @@ void ShortcutBar::OnKeyBindingChanged(std::uint32_t action)
     if (keys != nullptr && m_list != nullptr && keys->FindShortcutIndex(action, index)) {
         const std::int64_t i = std::int64_t{index} - m_pageOffset;
         if (i >= 0 && i < kPageSize && i < m_list->GetItemCount())
-            if (UIElement* item = m_list->GetItem(static_cast<std::int32_t>(i)))
-                SetRegisteredName(item, static_cast<std::uint32_t>(index));
+            if (UIElement* item = m_list->GetItem(static_cast<std::int32_t>(i));
+                item != nullptr && SetRegisteredName(item, static_cast<std::uint32_t>(index)))
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "ShortcutBar: entry %d shows the key of shortcut %d again\n", static_cast<int>(i),
+                                 static_cast<int>(index));
     }
     if (action != m_barAction) return;
     const bool had = m_hasKeyBinding;
