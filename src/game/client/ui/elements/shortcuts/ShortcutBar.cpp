@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -85,7 +86,8 @@ const ShortcutBarServices& CurrentShortcutBarServices()
     return g_services;
 }
 
-ShortcutBar::ShortcutBar(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+ShortcutBar::ShortcutBar(LayoutDesc* layout, const ElementDesc& desc)
+    : UIElement_Type14(layout, desc), m_watchedServiceKinds(std::begin(kWatchedCommands), std::end(kWatchedCommands))
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
 }

@@ -96,6 +96,9 @@ public:
                                 kDragWord = 0x1000031F;
     static constexpr std::uint32_t kChangeNotice = 0x10000167, kRemoveNotice = 0x10000199;
     static constexpr std::uint32_t kInputMap = 10, kActionCategory = 4;
+    // The commands whose start or end (the periodic service of kinds 6 and 4) may change whether
+    // the bar is wanted, so the bar asks again.
+    static constexpr std::uint32_t kWatchedCommands[] = {0x10000064, 0x10000077, 0x10000002, 0x1000001D, 0x10000053};
 
     ShortcutBar(LayoutDesc* layout, const ElementDesc& desc);
     ~ShortcutBar() override;

@@ -403,6 +403,32 @@ TEST_F(ShortcutBars, theBarsOwnVisibilityTestFollowsItsAction)
     EXPECT_TRUE(bar->IsBarWanted());
 }
 
+// The player's bool that shows the bar has no listener of the bar: the bar asks again when one of
+// its watched commands starts or ends, and only then.
+TEST_F(ShortcutBars, aWatchedCommandStartingOrEndingAsksAgainWhetherTheBarIsWanted)
+{
+    FillSet(24);
+    ShortcutBar* bar = Build(12);
+    PropertyValue action(ShortcutBar::kBarAction);
+    action.SetEnum(0x7F0001);
+    bar->ApplyProperty(action);
+    gameuitest::GameUIEntityWorld::SetBool(player, kShownPlayerBool, false);
+    bar->SetEnumProperty(ShortcutBar::kShowProperty, kShownPlayerBool);
+    ASSERT_FALSE(bar->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, kShownPlayerBool, true);
+    for (std::uint32_t kind : {6u, 4u}) {
+        bar->OnUpdateRequest(kind, 0x10000065);
+        EXPECT_FALSE(bar->IsVisible()) << "a command the bar does not watch, kind " << kind;
+    }
+    bar->OnUpdateRequest(5, 0x1000001D);
+    EXPECT_FALSE(bar->IsVisible()) << "another kind of service";
+    bar->OnUpdateRequest(4, 0x1000001D);
+    EXPECT_TRUE(bar->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, kShownPlayerBool, false);
+    bar->OnUpdateRequest(6, 0x10000053);
+    EXPECT_FALSE(bar->IsVisible());
+}
+
 TEST_F(ShortcutBars, collapsingExchangesWidthAndHeightAndTheListsRowsAndColumns)
 {
     FillSet(24);
