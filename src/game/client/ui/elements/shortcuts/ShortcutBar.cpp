@@ -51,6 +51,10 @@ bool PlayerCheckByScript(WorldEntity* player)
 {
     return InvokeScript_0187_0003(player);
 }
+InstanceID CompanionByScript(WorldEntity* player)
+{
+    return player != nullptr ? InvokeScript_0187_0002(player) : kInvalidEntityInstanceID;
+}
 bool NoMainMenu()
 {
     return false;
@@ -73,7 +77,7 @@ bool RefuseEveryDrop(const void*, const UIElement&)
 ShortcutBarServices DefaultShortcutBarServices()
 {
     return {&LoadSetByScript, &ShortcutAtByScript, &ClickByScript,  &ActionByScript,
-            &StoreByScript,   &PlayerCheckByScript, &NoMainMenu, &LiveItemUsable};
+            &StoreByScript,   &PlayerCheckByScript, &CompanionByScript, &NoMainMenu, &LiveItemUsable};
 }
 
 ShortcutBarServices SetShortcutBarServices(const ShortcutBarServices& services)

@@ -36,6 +36,8 @@ struct ShortcutBarServices {
     void (*action)(std::int32_t setIndex, std::int32_t setId);                     // 0x01790007
     bool (*store)(std::int32_t setIndex, const Shortcut& shortcut);                // 0x01790008
     bool (*playerCheck)(WorldEntity* player);                                      // 0x01870003
+    // The entity the game reports for the player (0x01870002; invalid: none).
+    InstanceID (*companionOf)(WorldEntity* player);
     // The main menu panel is open (nothing shows the bar then); false until that panel exists.
     bool (*mainMenuOpen)();
     // The local player may use the item (a drop of an item shortcut needs it).
