@@ -19,7 +19,7 @@ constexpr PropertyID kEntries = 0x100010E4, kEntry = 0x10000FF3, kEntryCommand =
 constexpr PropertyID kKeyEntries = 0x10000A76, kKeyEntry = 0x10000A77, kKeyAction = 0x100005F5, kKeyInputMap = 0x1000006F,
                      kKeyLabel = 0x10000F19;
 // The gameplay screen's input map, where key 1 is bound.
-constexpr std::uint32_t kGameplayInputMap = 10;
+constexpr std::uint32_t kKeyRowInputMap = 10;
 
 PropertyValue QuickSlotEntry(std::uint32_t command, std::int32_t slot)
 {
@@ -47,7 +47,7 @@ void AddKeyMapDescription(clcachetest::ClientSetLayout& layout, std::uint32_t da
     }
     PropertyCollection& fields = *entry.GetSubCollection();
     fields.SetEnum(kKeyAction, kQuickSlotAction);
-    fields.SetEnum(kKeyInputMap, kGameplayInputMap);
+    fields.SetEnum(kKeyInputMap, kKeyRowInputMap);
     StringInfo label;
     label.SetLiteral(RefWString(kQuickSlotKeyLabel), false);
     fields.SetStringInfo(kKeyLabel, label);
