@@ -437,6 +437,11 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     EXPECT_LT(keyCleared, 3) << "the row kept its key after Clear";
     EXPECT_GE(labelUndone, 4) << "the entry shows no key label once the key came back";
     EXPECT_GE(keyUndone, 4) << "the row shows no key after Undo";
+    // The row's label, tooltip and key texts (the key names and their separator) all came from
+    // the data's string tables.
+    const std::string log = Log();
+    const std::size_t missing = log.find("String table: ");
+    EXPECT_EQ(missing, std::string::npos) << log.substr(missing == std::string::npos ? 0 : missing, 200);
     EndCleanly();
 }
 
