@@ -23,8 +23,11 @@
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldOptionPages.h"
+#include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -372,6 +375,73 @@ TEST_F(TestWorldBlocksScenario, theShortcutBarShouldDrawTheEntryTheSetReplaced)
     EXPECT_GE(firstAfter, entry * entry / 2) << "the bar lost its first entry";
     EXPECT_GE(restAfter, entry * entry / 2) << "the replaced entry is not drawn within the bar";
     EXPECT_LT(below, entry) << "the replaced entry is drawn below the bar";
+    EndCleanly();
+}
+
+// The options window's keys page lists quick slot 1 with its key. Clear takes the key away and
+// Undo puts it back; each change of the binding has the shortcut bar label its first entry (the
+// slot's shortcut index) with the key the slot's command now has: none after Clear, "1" after
+// Undo, drawn over the entry's green picture.
+TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortcutBarsEntry)
+{
+    using F = testworld::OptionsFrame;
+    using K = testworld::KeyRowPlace;
+    using S = testworld::ShortcutBarPlace;
+    constexpr unsigned long kOptionsKey = 0x006F; // O
+    constexpr int kKeysTab = 4;                  // the tabs' fifth button
+    const std::string relabelled = "ShortcutBar: entry 0 shows the key of shortcut " +
+                                   std::to_string(testworld::kQuickSlot) + " again";
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    Press(kOptionsKey);
+    ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
+    std::this_thread::sleep_for(700ms);
+    const auto click = [&](int x, int y) { EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); };
+    click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
+          F::kY + F::kTabsY + (kKeysTab / F::kTabsPerLine) * F::kTabHeight + F::kTabHeight / 2);
+    std::this_thread::sleep_for(700ms);
+    const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
+    const testsupport::Picture page = Shot("keys-page");
+    const int labelText = BlocksNearWhite(page, rowX, rowY, K::kFirstKeyX, F::kRowHeight);
+    const int keyText = BlocksNearWhite(page, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
+    std::printf("Keys page: %d label pixels, %d key pixels\n", labelText, keyText);
+    EXPECT_GE(labelText, 20) << "the keys page shows no row for quick slot 1" << Everything();
+    EXPECT_GE(keyText, 4) << "the row shows no key for quick slot 1";
+    const auto entryLabel = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect bar =
+            testworld::HudRectOnScreen({S::kX, S::kY, S::kWidth, S::kHeight}, shot.width, shot.height);
+        return BlocksNearWhite(shot, bar.x, bar.y, S::kHeight, S::kHeight);
+    };
+    const int labelBefore = entryLabel(page);
+
+    std::size_t mark = Log().size();
+    std::size_t seen = Occurrences(relabelled);
+    click(rowX + K::kClearX + K::kClearWidth / 2, rowY + F::kRowHeight / 2);
+    ASSERT_TRUE(WaitForAnother(relabelled, seen)) << "Clear changed no label" << Log().substr(mark);
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture cleared = Shot("keys-cleared");
+    const int labelCleared = entryLabel(cleared);
+    const int keyCleared = BlocksNearWhite(cleared, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
+
+    mark = Log().size();
+    seen = Occurrences(relabelled);
+    click(rowX + F::kUndoX + F::kButtonWidth / 2, rowY + F::kButtonsY + F::kButtonHeight / 2);
+    ASSERT_TRUE(WaitForAnother(relabelled, seen)) << "Undo changed no label" << Log().substr(mark);
+    std::this_thread::sleep_for(700ms);
+    const testsupport::Picture undone = Shot("keys-undone");
+    const int labelUndone = entryLabel(undone);
+    const int keyUndone = BlocksNearWhite(undone, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
+    std::printf("Shortcut bar's first entry: %d label pixels before, %d cleared, %d undone; row key %d, %d\n",
+                labelBefore, labelCleared, labelUndone, keyCleared, keyUndone);
+    EXPECT_LT(labelCleared, 3) << "the entry kept a key label once the key was taken away";
+    EXPECT_LT(keyCleared, 3) << "the row kept its key after Clear";
+    EXPECT_GE(labelUndone, 4) << "the entry shows no key label once the key came back";
+    EXPECT_GE(keyUndone, 4) << "the row shows no key after Undo";
+    // The row's label, tooltip and key texts (the key names and their separator) all came from
+    // the data's string tables.
+    const std::string log = Log();
+    const std::size_t missing = log.find("String table: ");
+    EXPECT_EQ(missing, std::string::npos) << log.substr(missing == std::string::npos ? 0 : missing, 200);
     EndCleanly();
 }
 

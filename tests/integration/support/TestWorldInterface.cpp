@@ -382,6 +382,10 @@ void AddKeyNames(StringTableObject& table)
         {"DIK_MINUS", u"-"},      {"DIK_RBRACKET", u"]"}};
     for (const auto& [constant, shown] : named)
         add(constant, shown);
+    // The separator of a key combination's names ("Shift+W") where a caller asks this table for
+    // it (the options window's keys page).
+    constexpr std::uint32_t kKeySeparatorToken = 0x05AF6CF2;
+    table.AddEntry(kKeySeparatorToken).pieces.PushBack(RefWString(u"+"));
 }
 
 std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)

@@ -16,6 +16,10 @@ constexpr std::uint32_t kPagesPanelType = 14, kPagesTextType = 16, kPagesButtonT
 constexpr UIElementID kPagesListRow = 0x100014B4, kPagesRowLabel = 0x100004F8, kPagesRowMenu = 0x100004F9;
 constexpr UIElementID kPagesInfoRow = 0x10000FA6, kPagesInfoButton = 0x10000FA7, kPagesTopLine = 0x10000F43;
 constexpr int kPagesRowWidth = 380, kPagesRowHeight = 20;
+// The keys page's row: the action's button (its label), the texts of its two keys, and the button
+// that takes its keys away.
+constexpr UIElementID kPagesKeyRow = 0x10000502, kPagesKeyButton = 0x10000503, kPagesKeyFirst = 0x10000504,
+                      kPagesKeySecond = 0x10000505, kPagesKeyClear = 0x10000506;
 
 ElementDesc OptionDropDownRow(UIElementID id)
 {
@@ -34,6 +38,16 @@ void AddTestWorldOptionPageRows(LayoutDesc& options)
     info.AddChild(Element(kPagesInfoButton, kPagesButtonType, 0, 0, 180, kPagesRowHeight));
     options.AddElement(info);
     options.AddElement(Element(kPagesTopLine, kPagesTextType, 0, 0, kPagesRowWidth, kPagesRowHeight));
+    using K = KeyRowPlace;
+    ElementDesc keys = Element(kPagesKeyRow, kPagesPanelType, 0, 0, kPagesRowWidth, kPagesRowHeight);
+    keys.AddChild(Element(kPagesKeyButton, kPagesButtonType, 0, 0, K::kFirstKeyX, kPagesRowHeight));
+    keys.AddChild(Element(kPagesKeyFirst, kPagesTextType, K::kFirstKeyX, 0, K::kKeyWidth, kPagesRowHeight));
+    keys.AddChild(Element(kPagesKeySecond, kPagesTextType, K::kFirstKeyX + K::kKeyWidth, 0, K::kKeyWidth,
+                          kPagesRowHeight));
+    ElementDesc clear = Element(kPagesKeyClear, kPagesButtonType, K::kClearX, 0, K::kClearWidth, kPagesRowHeight);
+    SetText(clear, u"Clear");
+    keys.AddChild(clear);
+    options.AddElement(keys);
 }
 
 void AddTestWorldOptionPageData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "core/string/NameHash.h"
+#include "game/client/ui/options/OptionTextIds.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/pages/DisplayOptionsPage.h"
 #include "game/client/ui/options/pages/OptionRowTable.h"
 #include "game/client/ui/options/pages/gmChatOptionsPage.h"
 #include "game/client/ui/options/pages/gmGraphicsOptionsPage.h"
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
+#include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageOne.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageThree.h"
@@ -235,6 +237,12 @@ TextSet MakeOptionTexts()
     texts.Add(kOptions, 0x0445A8C8, u"Numbers");
     texts.Add(kOptions, NameHash("ID_Options_VitalText_Percent"), u"Percent");
     texts.Add(kOptions, NameHash("ID_Options_VitalText_None"), u"None");
+    // The keys page: a row's label is the description's label alone, before and after the player
+    // is in; its key texts are the key's name alone.
+    texts.AddValueOf(kOptions, gmKeyMapOptionsPage::kBuildToken, gmKeyMapOptionsPage::kLabelVariable);
+    texts.AddValueOf(kOptions, gmKeyMapOptionsPage::kRelabelToken, gmKeyMapOptionsPage::kLabelVariable);
+    texts.AddValueOf(kOptions, optiontext::kKeyMapButtonLabel, optiontext::kLabelVariable);
+    texts.Add(kOptions, NameHash("ID_ActionKeyMap_Tooltip"), u"Click, then press a key");
     for (const std::string& value : MachineValueNames())
         texts.Add(ClientPreferenceItems::kGroup, NameHash(("ID_Option_" + value).c_str()),
                   std::u16string(value.begin(), value.end()));

@@ -1008,6 +1008,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         icon.AddChild(Sized(kSkillIconPicture, 14, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight));
         icon.AddChild(OnePixel(kSkillIconOverlay, 14));
         skill.AddChild(icon);
+        // The entry's key label, over the icon: the bar writes the key of the entry's shortcut
+        // index there when that key's binding changes.
+        skill.AddChild(Sized(ShortcutBarPlace::kKeyLabel, 16, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight));
         content->AddElement(skill);
         // The game's quick slot the plug-in makes: the layout's slot element, in the quick-slot
         // picture's colour.

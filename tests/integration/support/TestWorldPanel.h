@@ -62,8 +62,10 @@ struct ShortcutSlotPlace {
 // The panel's shortcut bar, right of the query text: the scripts' shortcut set holds the test
 // world's action as a skill shortcut first, so once the player is in, the bar's first entry shows
 // the action's green picture through the skill shortcut's view.
+// Each skill entry holds a key label over its icon.
 struct ShortcutBarPlace {
     static constexpr int kX = 437, kY = 740, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kKeyLabel = 0x1000078C;
 };
 // The panel's record view, under the countdown: three items side by side, each a number in the
 // record number text of the same string table.

@@ -15,6 +15,7 @@ gmShortcutKeyMap::gmShortcutKeyMap(UIMessageHandlerBase* host) : UIMessageHandle
 {
     g_keyMap = this;
     KeyRegistry::Install(this);
+    NameRegistry::Install(&m_keyLabels);
     LoadTable();
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kShortcutCommandKind);
 }
@@ -24,6 +25,7 @@ gmShortcutKeyMap::~gmShortcutKeyMap()
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kShortcutCommandKind);
     if (g_keyMap == this) g_keyMap = nullptr;
     KeyRegistry::Uninstall(this);
+    NameRegistry::Uninstall(&m_keyLabels);
 }
 
 gmShortcutKeyMap* gmShortcutKeyMap::GetInstance()
@@ -76,6 +78,23 @@ std::uint32_t gmShortcutKeyMap::GetCommandForSlot(std::int32_t slot) const
     if (GetGamePlayUIServices().HasLocalPlayer()) slot = ShiftSlot(slot);
     const auto found = m_commandBySlot.find(slot);
     return found == m_commandBySlot.end() ? 0 : found->second;
+}
+
+bool gmShortcutKeyMap::FindKeyLabel(std::int32_t slot, RefWString& label) const
+{
+    // The label names the slot's own key: the table's command, not the shifted one.
+    const auto found = m_commandBySlot.find(slot);
+    if (found == m_commandBySlot.end()) return false;
+    RefWString text = GetKeyTextForCommand(found->second);
+    if (text.IsEmpty()) return false;
+    label = text;
+    return true;
+}
+
+bool gmShortcutKeyMap::KeyLabels::FindName(std::uint32_t key, RefWString& name) const
+{
+    if (NameRegistry::FindName(key, name)) return true;
+    return key <= static_cast<std::uint32_t>(INT32_MAX) && m_map.FindKeyLabel(static_cast<std::int32_t>(key), name);
 }
 
 RefWString gmShortcutKeyMap::GetKeyTextForCommand(std::uint32_t command) const

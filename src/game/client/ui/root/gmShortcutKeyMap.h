@@ -1,6 +1,7 @@
 // Maps the quick-slot keys' commands onto quick-slot numbers from the game data's table and uses
 // the slot when its key is pressed. The most recent instance answers which slot a command uses,
-// and is the key registry the elements that label their entries ask.
+// and is the key registry the elements that label their entries ask; its key labels are the name
+// registry's names of the shortcut indices (the key text of the command on that slot).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/ui/shared/text/KeyRegistry.h"
+#include "game/client/ui/shared/text/NameRegistry.h"
 
 class gmShortcutKeyMap final : public UIMessageHandler, public KeyRegistry {
 public:
@@ -39,8 +41,22 @@ public:
     void UseShortcut(std::uint32_t command);
     // Slots below 24 move by 12 while the player's shift flag and shift object hold.
     static std::int32_t ShiftSlot(std::int32_t slot);
+    // The key text of the command the table puts on the slot; false when the slot has no
+    // command or the command no key.
+    bool FindKeyLabel(std::int32_t slot, RefWString& label) const;
 
 private:
+    // The name registry while the map lives: the names set on it, then the slots' key labels.
+    class KeyLabels final : public NameRegistry {
+    public:
+        explicit KeyLabels(const gmShortcutKeyMap& map) : m_map(map) {}
+        bool FindName(std::uint32_t key, RefWString& name) const override;
+
+    private:
+        const gmShortcutKeyMap& m_map;
+    };
+
+    KeyLabels m_keyLabels{*this};
     std::unordered_map<std::uint32_t, std::int32_t> m_slotByCommand;
     std::unordered_map<std::int32_t, std::uint32_t> m_commandBySlot;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -7,6 +8,7 @@
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmActionCommandHandler.h"
 #include "game/client/ui/root/gmShortcutKeyMap.h"
+#include "game/client/ui/shared/text/NameRegistry.h"
 
 namespace commandforwarding_test {
 
@@ -22,10 +24,18 @@ public:
     void ActionStarted(std::uint32_t action, double) override { started.push_back(action); }
     void ActionEnded(std::uint32_t action, double) override { ended.push_back(action); }
     std::uint32_t ActionOfCommand(std::uint32_t command) override { return command == 500 ? 77 : 0; }
+    bool KeyTextForCommand(std::uint32_t command, RefWString& out) override
+    {
+        const auto found = keys.find(command);
+        if (found == keys.end()) return false;
+        out = RefWString(found->second);
+        return true;
+    }
 
     std::vector<ShortcutTableEntry> table;
     bool category = false, held = false;
     std::vector<std::uint32_t> started, ended;
+    std::map<std::uint32_t, const char16_t*> keys;
 };
 
 class ForwardingServices : public GamePlayUIServices {
@@ -100,6 +110,36 @@ TEST_F(CommandForwarding, theKeyMapAnswersAsTheKeyRegistryWhileItLives)
         EXPECT_FALSE(KeyRegistry::Get()->FindShortcutIndex(103, index));
     }
     EXPECT_EQ(KeyRegistry::Get(), nullptr);
+}
+
+// The key map is the name registry too while it lives: a shortcut index's name is the key text
+// of the command the table puts on that slot, the slot's own key and not the shifted one; a name
+// set on the registry comes first, and a slot without command or key has none.
+TEST_F(CommandForwarding, theKeyMapNamesEachShortcutIndexByItsCommandsKeyWhileItLives)
+{
+    ports.keys = {{101, u"Alt+2"}, {104, u"4"}, {102, u""}};
+    services.shift = true;
+    {
+        gmShortcutKeyMap map(&host);
+        const NameRegistry* names = NameRegistry::Get();
+        ASSERT_NE(names, nullptr);
+        struct Case {
+            std::uint32_t key;
+            const char16_t* name; // null: none
+        };
+        for (const Case& c : {Case{13, u"Alt+2"}, Case{3, u"4"}, Case{1, nullptr}, Case{11, nullptr},
+                              Case{30, nullptr}, Case{5, nullptr}, Case{0xFFFFFFFFu, nullptr}}) {
+            SCOPED_TRACE(c.key);
+            RefWString name(u"unchanged");
+            EXPECT_EQ(names->FindName(c.key, name), c.name != nullptr);
+            EXPECT_EQ(name, RefWString(c.name != nullptr ? c.name : u"unchanged"));
+        }
+        NameRegistry::Get()->SetName(13, RefWString(u"Set"));
+        RefWString name;
+        EXPECT_TRUE(names->FindName(13, name));
+        EXPECT_EQ(name, RefWString(u"Set"));
+    }
+    EXPECT_EQ(NameRegistry::Get(), nullptr);
 }
 
 TEST_F(CommandForwarding, slotsBelowTwentyFourShiftByTwelveUnderThePlayersTwoProperties)

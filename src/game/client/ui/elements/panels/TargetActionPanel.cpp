@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/container/List.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -101,6 +102,8 @@ TargetActionPanel::TargetActionPanel(LayoutDesc* layout, const ElementDesc& desc
 
 TargetActionPanel::~TargetActionPanel()
 {
+    ECM_Game03::DetachAll();
+    ECM_Game12::DetachAll();
     if (m_hearsEntities) EntityNoticeFanout::Get().RemoveClient(this);
     if (m_requested) RemoveUpdateRequest(kCommandRequest);
     StopListeningToAllEntities(this);
@@ -156,6 +159,9 @@ void TargetActionPanel::OnPlayerAvailable(WorldEntity* player)
 {
     if (player == nullptr) return;
     m_player = player->instanceID;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_10000072, this);
+    ECM_Game12::SubscribeToSource(source, ECM_Game12::kId_100001B3, this);
     EntityProperties::AddListener(player, kTargetKind, this, false);
     EntityProperties::AddListener(player, kPlayerMode, this, false);
     if (!m_requested) {
@@ -168,6 +174,16 @@ void TargetActionPanel::OnPlayerAvailable(WorldEntity* player)
     }
     GetEntityListenerHost().EnumerateEntities(&VisitAccepted, this);
     Update();
+}
+
+void TargetActionPanel::RecvNotice_10000072(Entity*, NoticeObject*)
+{
+    RefreshEntityList();
+}
+
+void TargetActionPanel::RecvNotice_100001B3(Entity*, NoticeObject*)
+{
+    RefreshEntityList();
 }
 
 void TargetActionPanel::OnEntityIdNotice(InstanceID id)
@@ -185,6 +201,8 @@ void TargetActionPanel::OnEntityGone(WorldEntity* entity)
     if (entity == nullptr) return;
     EntityProperties::RemoveAllListeners(entity, this);
     if (entity->instanceID == m_player) {
+        ECM_Game03::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Game03::kId_10000072, this);
+        ECM_Game12::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Game12::kId_100001B3, this);
         m_player = kInvalidEntityInstanceID;
         Update();
         return;

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 class ScriptQueryResult;
@@ -38,7 +39,12 @@ struct TargetActionServices {
 TargetActionServices DefaultTargetActionServices();
 TargetActionServices SetTargetActionServices(const TargetActionServices& services);
 
-class TargetActionPanel : public UIElement, public ECM_Session, public PropertyObserver, public EntityNoticeClient {
+class TargetActionPanel : public UIElement,
+                          public ECM_Session,
+                          public ECM_Game03,
+                          public ECM_Game12,
+                          public PropertyObserver,
+                          public EntityNoticeClient {
 public:
     static constexpr std::uint32_t kClassId = 0x100000A1;
     static constexpr UIElementID kActionContainer = 0x1000039E, kNextTargetButton = 0x100003A4;
@@ -59,6 +65,9 @@ public:
     void ApplyProperty(const PropertyValue& value) override;
     bool DescribeProperties(PropertyCollection& out) override;
     void RecvNotice_LoginFinished() override;
+    // The player's notices that its group changed: the scripts' query is asked again.
+    void RecvNotice_10000072(Entity* source, NoticeObject* result) override;
+    void RecvNotice_100001B3(Entity* source, NoticeObject* result) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override;

@@ -1,8 +1,10 @@
 #include "game/client/ui/elements/shortcuts/ConditionalShortcutBar.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 ConditionalShortcutBar::ConditionalShortcutBar(LayoutDesc* layout, const ElementDesc& desc) : ShortcutBar(layout, desc)
 {
@@ -10,18 +12,38 @@ ConditionalShortcutBar::ConditionalShortcutBar(LayoutDesc* layout, const Element
 
 ConditionalShortcutBar::~ConditionalShortcutBar()
 {
-    // By id, so a player that went is never touched.
-    if (WorldEntity* player = GetEntityByInstanceID(m_watched)) EntityProperties::RemoveAllListeners(player, this);
+    ECM_Game09::DetachAll();
+    StopListeningToAllEntities(this);
 }
 
 void ConditionalShortcutBar::OnPlayerAvailable(WorldEntity* player)
 {
-    if (player != nullptr && m_watched != player->instanceID) {
-        if (WorldEntity* old = GetEntityByInstanceID(m_watched)) EntityProperties::RemoveAllListeners(old, this);
-        m_watched = player->instanceID;
-        EntityProperties::AddListener(player, kPlayerMode, this, false);
+    if (player != nullptr && m_player != player->instanceID) {
+        m_player = player->instanceID;
+        ECM_Game09::SubscribeToSource(AsNoticeEntity(player), ECM_Game09::kId_100000BF, this);
+        ECM_Game09::SubscribeToSource(AsNoticeEntity(player), ECM_Game09::kId_10000086, this);
     }
     ShortcutBar::OnPlayerAvailable(player);
+}
+
+void ConditionalShortcutBar::RecvNotice_100000BF(Entity* source, std::uint64_t id)
+{
+    WorldEntity* entity = FromNoticeEntity(source);
+    const ShortcutBarServices& services = CurrentShortcutBarServices();
+    if (entity == nullptr || id == kInvalidEntityInstanceID || services.companionOf == nullptr ||
+        services.companionOf(entity) != id)
+        return;
+    m_watched = id;
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::AddListener(player, kPlayerMode, this, false);
+    UpdateBarVisibility();
+}
+
+void ConditionalShortcutBar::RecvNotice_10000086(Entity*, std::uint64_t id)
+{
+    if (m_watched == kInvalidEntityInstanceID || id != m_watched) return;
+    m_watched = kInvalidEntityInstanceID;
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveListener(player, kPlayerMode, this);
+    UpdateBarVisibility();
 }
 
 void ConditionalShortcutBar::UpdateBarVisibility()

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,10 @@ bool PlayerCheckByScript(WorldEntity* player)
 {
     return InvokeScript_0187_0003(player);
 }
+InstanceID CompanionByScript(WorldEntity* player)
+{
+    return player != nullptr ? InvokeScript_0187_0002(player) : kInvalidEntityInstanceID;
+}
 bool NoMainMenu()
 {
     return false;
@@ -72,7 +77,7 @@ bool RefuseEveryDrop(const void*, const UIElement&)
 ShortcutBarServices DefaultShortcutBarServices()
 {
     return {&LoadSetByScript, &ShortcutAtByScript, &ClickByScript,  &ActionByScript,
-            &StoreByScript,   &PlayerCheckByScript, &NoMainMenu, &LiveItemUsable};
+            &StoreByScript,   &PlayerCheckByScript, &CompanionByScript, &NoMainMenu, &LiveItemUsable};
 }
 
 ShortcutBarServices SetShortcutBarServices(const ShortcutBarServices& services)
@@ -85,7 +90,8 @@ const ShortcutBarServices& CurrentShortcutBarServices()
     return g_services;
 }
 
-ShortcutBar::ShortcutBar(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+ShortcutBar::ShortcutBar(LayoutDesc* layout, const ElementDesc& desc)
+    : UIElement_Type14(layout, desc), m_watchedServiceKinds(std::begin(kWatchedCommands), std::end(kWatchedCommands))
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
 }
@@ -764,8 +770,11 @@ void ShortcutBar::OnKeyBindingChanged(std::uint32_t action)
     if (keys != nullptr && m_list != nullptr && keys->FindShortcutIndex(action, index)) {
         const std::int64_t i = std::int64_t{index} - m_pageOffset;
         if (i >= 0 && i < kPageSize && i < m_list->GetItemCount())
-            if (UIElement* item = m_list->GetItem(static_cast<std::int32_t>(i)))
-                SetRegisteredName(item, static_cast<std::uint32_t>(index));
+            if (UIElement* item = m_list->GetItem(static_cast<std::int32_t>(i));
+                item != nullptr && SetRegisteredName(item, static_cast<std::uint32_t>(index)))
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "ShortcutBar: entry %d shows the key of shortcut %d again\n", static_cast<int>(i),
+                                 static_cast<int>(index));
     }
     if (action != m_barAction) return;
     const bool had = m_hasKeyBinding;

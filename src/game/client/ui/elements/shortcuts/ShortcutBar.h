@@ -36,6 +36,8 @@ struct ShortcutBarServices {
     void (*action)(std::int32_t setIndex, std::int32_t setId);                     // 0x01790007
     bool (*store)(std::int32_t setIndex, const Shortcut& shortcut);                // 0x01790008
     bool (*playerCheck)(WorldEntity* player);                                      // 0x01870003
+    // The entity the game reports for the player (0x01870002; invalid: none).
+    InstanceID (*companionOf)(WorldEntity* player);
     // The main menu panel is open (nothing shows the bar then); false until that panel exists.
     bool (*mainMenuOpen)();
     // The local player may use the item (a drop of an item shortcut needs it).
@@ -96,6 +98,9 @@ public:
                                 kDragWord = 0x1000031F;
     static constexpr std::uint32_t kChangeNotice = 0x10000167, kRemoveNotice = 0x10000199;
     static constexpr std::uint32_t kInputMap = 10, kActionCategory = 4;
+    // The commands whose start or end (the periodic service of kinds 6 and 4) may change whether
+    // the bar is wanted, so the bar asks again.
+    static constexpr std::uint32_t kWatchedCommands[] = {0x10000064, 0x10000077, 0x10000002, 0x1000001D, 0x10000053};
 
     ShortcutBar(LayoutDesc* layout, const ElementDesc& desc);
     ~ShortcutBar() override;

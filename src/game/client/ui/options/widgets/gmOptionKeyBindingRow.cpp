@@ -74,7 +74,7 @@ void gmOptionKeyBindingRow::UpdateDisplay()
     if (!port.IsAvailable()) return;
     for (std::size_t i = 0; i < 2; ++i) {
         m_shown[i] = StringInfo();
-        if (m_texts[i] != nullptr) m_texts[i]->ClearText();
+        ClearShownText(m_texts[i]);
     }
     std::size_t slot = 0;
     for (std::size_t i = 0; i < m_current.size() && i < 2; ++i) {

@@ -54,6 +54,13 @@ void gmOptionWidget::ShowText(UIElement* element, const StringInfo& text)
     else element->SetText(text);
 }
 
+void gmOptionWidget::ClearShownText(UIElement* element)
+{
+    if (element == nullptr) return;
+    if (auto* content = static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber))) content->ResetContent();
+    else element->ClearText();
+}
+
 void gmOptionWidget::SetLabel(const StringInfo& label)
 {
     m_label = label;

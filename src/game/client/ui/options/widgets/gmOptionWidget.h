@@ -40,6 +40,9 @@ public:
     // Shows the text on a row's part: a text element (buttons are texts too) takes it as its
     // content, any other element as its tooltip.
     static void ShowText(UIElement* element, const StringInfo& text);
+    // Empties what ShowText showed: a text element's content (an element's own text is its
+    // tooltip, which would leave the shown text standing).
+    static void ClearShownText(UIElement* element);
     static constexpr PropertyID kTooltipTextProperty = 1537;
     static constexpr std::uint32_t kClickMessage = 53, kTextClass = 16;
     static constexpr StateID kEnabledState = 0, kDisabledState = 18, kCheckedState = 7, kNormalState = 11;

@@ -16,6 +16,11 @@ void NameRegistry::Install(NameRegistry* registry)
     g_registry = registry;
 }
 
+void NameRegistry::Uninstall(const NameRegistry* registry)
+{
+    if (g_registry == registry) g_registry = nullptr;
+}
+
 bool NameRegistry::FindName(std::uint32_t key, RefWString& name) const
 {
     const auto found = m_names.find(key);

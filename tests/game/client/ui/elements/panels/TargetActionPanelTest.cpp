@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/QueryRecords.h"
@@ -18,8 +19,6 @@
 #include "support/gameui/GameUITestKit.h"
 
 namespace targetaction_test {
-
-class TargetPanelGlobalSource final : public GlobalNoticeSource {};
 
 constexpr UIElementID kHostA = 0x6A01, kHostB = 0x6A02;
 constexpr PropertyID kHostEntry = 0x7E01;
@@ -132,7 +131,8 @@ protected:
 
     static constexpr PropertyID kIntAcceptance = 0x7E02;
     static constexpr InstanceID kTarget = 0x50000300, kFirst = 0x50000301, kSecond = 0x50000302, kThird = 0x50000303;
-    TargetPanelGlobalSource global;
+    // The global notices and the entities' own (the player's group notices come from the player).
+    NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     TargetActionServices previous{};
@@ -343,4 +343,44 @@ TEST_F(TargetActionPanels, entitiesComingAndGoingReachThePanelThroughTheEntityNo
     EXPECT_FALSE(panel->IsReady()) << "the target is gone";
     delete panel;
     EXPECT_FALSE(fanout.HasClient(panel));
+}
+
+// The player's group notices (0x10000072 and 0x100001B3) have the panel ask the scripts' query
+// again once the player is there; the same notices from another entity, or before the player is
+// bound, change nothing.
+TEST_F(TargetActionPanels, thePlayersGroupNoticesAskTheEntityQueryAgain)
+{
+    const TargetActionServices services = {&TargetActions, &TargetNumber, &TargetUse, &TargetUseValue, &TargetMessage,
+                                           &TargetSend,    &TargetAlways, &TargetSlot, &TargetQuery,    &TargetCounts};
+    SetTargetActionServices(services);
+    TargetActionPanel* panel = Build();
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* other = entities.Make(0x50000299);
+    for (InstanceID id : {kFirst, kSecond}) entities.Make(id);
+    g_queryOwner = kTarget;
+    g_queried = {{kFirst, true, false}, {kSecond, true, false}};
+    const auto fire = [&](WorldEntity* source, bool group12) {
+        if (group12)
+            ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(source), nullptr);
+        else
+            ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(source), nullptr);
+    };
+    fire(player, false);
+    EXPECT_EQ(panel->GetCandidateCount(false), 0u) << "the panel heard the player before it was bound";
+    panel->OnPlayerAvailable(player);
+    ASSERT_EQ(panel->GetCandidateCount(false), 0u);
+    std::size_t listed = 0;
+    for (bool group12 : {false, true}) {
+        SCOPED_TRACE(group12 ? "0x100001B3" : "0x10000072");
+        g_queried.push_back({0x50000310u + (group12 ? 1u : 0u), true, false});
+        fire(other, group12);
+        EXPECT_EQ(panel->GetCandidateCount(false), listed) << "another entity's notice was heard";
+        fire(player, group12);
+        listed = g_queried.size();
+        EXPECT_EQ(panel->GetCandidateCount(false), listed) << "the query was not asked again";
+    }
+    EXPECT_EQ(panel->GetSortedCandidates().size(), 0u);
+    g_queried = {};
+    g_queryOwner = kInvalidEntityInstanceID;
+    delete panel;
 }

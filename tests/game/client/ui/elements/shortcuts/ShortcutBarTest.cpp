@@ -7,7 +7,8 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -20,8 +21,6 @@
 
 namespace shortcutbar_test {
 
-class BarGlobalSource final : public GlobalNoticeSource {};
-
 constexpr UIElementID kBarElement = 0x6200, kBarList = 0x6201, kBarToggle = 0x6202;
 constexpr std::int32_t kBarSet = 7;
 
@@ -32,6 +31,7 @@ struct BarScripts {
     std::vector<std::pair<std::int32_t, std::int32_t>> clicks, actions;
     std::vector<std::pair<std::int32_t, Shortcut>> stored;
     bool playerCheck = true;
+    InstanceID companion = kInvalidEntityInstanceID;
 };
 BarScripts g_bar;
 
@@ -62,6 +62,10 @@ bool BarStore(std::int32_t index, const Shortcut& s)
 bool BarPlayerCheck(WorldEntity*)
 {
     return g_bar.playerCheck;
+}
+InstanceID BarCompanion(WorldEntity*)
+{
+    return g_bar.companion;
 }
 bool BarNoMenu()
 {
@@ -121,7 +125,8 @@ protected:
         RegisterGameUIFactories(&ui.World().Manager());
         g_bar = BarScripts();
         previous = SetShortcutBarServices(
-            {&BarLoad, &BarShortcutAt, &BarClick, &BarAction, &BarStore, &BarPlayerCheck, &BarNoMenu, &BarMayUse});
+            {&BarLoad, &BarShortcutAt, &BarClick, &BarAction, &BarStore, &BarPlayerCheck, &BarCompanion, &BarNoMenu,
+             &BarMayUse});
         player = entities.Make(0x50000001);
         entities.SetLocalPlayer(player);
     }
@@ -176,7 +181,8 @@ protected:
     }
 
     static constexpr PropertyID kCollapsedPlayerBool = 0x10007001, kShownPlayerBool = 0x10007002;
-    BarGlobalSource global;
+    // The global notices and the entities' own (the player's companion notices).
+    NoticeTestSources notices;
     // The elements after the entities, as the client builds them.
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
@@ -403,6 +409,32 @@ TEST_F(ShortcutBars, theBarsOwnVisibilityTestFollowsItsAction)
     EXPECT_TRUE(bar->IsBarWanted());
 }
 
+// The player's bool that shows the bar has no listener of the bar: the bar asks again when one of
+// its watched commands starts or ends, and only then.
+TEST_F(ShortcutBars, aWatchedCommandStartingOrEndingAsksAgainWhetherTheBarIsWanted)
+{
+    FillSet(24);
+    ShortcutBar* bar = Build(12);
+    PropertyValue action(ShortcutBar::kBarAction);
+    action.SetEnum(0x7F0001);
+    bar->ApplyProperty(action);
+    gameuitest::GameUIEntityWorld::SetBool(player, kShownPlayerBool, false);
+    bar->SetEnumProperty(ShortcutBar::kShowProperty, kShownPlayerBool);
+    ASSERT_FALSE(bar->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, kShownPlayerBool, true);
+    for (std::uint32_t kind : {6u, 4u}) {
+        bar->OnUpdateRequest(kind, 0x10000065);
+        EXPECT_FALSE(bar->IsVisible()) << "a command the bar does not watch, kind " << kind;
+    }
+    bar->OnUpdateRequest(5, 0x1000001D);
+    EXPECT_FALSE(bar->IsVisible()) << "another kind of service";
+    bar->OnUpdateRequest(4, 0x1000001D);
+    EXPECT_TRUE(bar->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, kShownPlayerBool, false);
+    bar->OnUpdateRequest(6, 0x10000053);
+    EXPECT_FALSE(bar->IsVisible());
+}
+
 TEST_F(ShortcutBars, collapsingExchangesWidthAndHeightAndTheListsRowsAndColumns)
 {
     FillSet(24);
@@ -440,9 +472,19 @@ TEST_F(ShortcutBars, theConditionalBarShowsOnlyWhileThePlayerTakesPart)
     auto* bar = dynamic_cast<ConditionalShortcutBar*>(ui.World().Build(desc));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetList()->GetItemCount(), 12);
-    EXPECT_TRUE(EntityProperties::IsListening(player, bar, ConditionalShortcutBar::kPlayerMode));
+    EXPECT_FALSE(EntityProperties::IsListening(player, bar, ConditionalShortcutBar::kPlayerMode))
+        << "no companion yet";
     bar->UpdateBarVisibility();
     EXPECT_TRUE(bar->IsVisible());
+    // The player's companion comes: a notice of another entity is not the one the game reports.
+    constexpr InstanceID kCompanion = 0x50000077;
+    g_bar.companion = kCompanion;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game09::SendNoticeToSource_100000BF(source, kCompanion + 1);
+    EXPECT_EQ(bar->GetWatched(), kInvalidEntityInstanceID);
+    ECM_Game09::SendNoticeToSource_100000BF(source, kCompanion);
+    EXPECT_EQ(bar->GetWatched(), kCompanion);
+    EXPECT_TRUE(EntityProperties::IsListening(player, bar, ConditionalShortcutBar::kPlayerMode));
     gameuitest::GameUIEntityWorld::SetEnum(player, ConditionalShortcutBar::kPlayerMode, ConditionalShortcutBar::kHiddenMode);
     EXPECT_FALSE(bar->IsVisible()) << "the player's mode change hides it";
     gameuitest::GameUIEntityWorld::SetEnum(player, ConditionalShortcutBar::kPlayerMode, 1);
@@ -450,6 +492,14 @@ TEST_F(ShortcutBars, theConditionalBarShowsOnlyWhileThePlayerTakesPart)
     g_bar.playerCheck = false;
     bar->UpdateBarVisibility();
     EXPECT_FALSE(bar->IsVisible());
+    g_bar.playerCheck = true;
+    // Its going ends the watch: only the watched id does.
+    ECM_Game09::SendNoticeToSource_10000086(source, kCompanion + 1);
+    EXPECT_TRUE(EntityProperties::IsListening(player, bar, ConditionalShortcutBar::kPlayerMode));
+    ECM_Game09::SendNoticeToSource_10000086(source, kCompanion);
+    EXPECT_EQ(bar->GetWatched(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(EntityProperties::IsListening(player, bar, ConditionalShortcutBar::kPlayerMode));
+    EXPECT_TRUE(bar->IsVisible()) << "the going shows the bar again";
 }
 
 // The bar hears the set's change notices on the global source once the player is there: a
