@@ -603,8 +603,8 @@ TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMad
 // "/tryon": the walking character offers the player a choice of outfits. The try-on dialog opens
 // with the offer's title and, in its preview, the player's figure: the offer names a property
 // object for its model, which the preview panel follows to the player's description. A press on
-// the cloak's button dresses the preview for that choice again; the close button hides the
-// dialog and its preview.
+// the cloak's button dresses the preview for that choice again and shows the cloak in the
+// panel's slot of its place; the close button hides the dialog and its preview.
 TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithThePlayerInItsPreviewAndItsChoices)
 {
     using F = testworld::TryOnDialogFrame;
@@ -634,6 +634,9 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
         EXPECT_GE(PreviewLitPixels(open, buttonX, buttonY + row * F::kButtonGap, F::kButtonWidth, F::kButtonHeight), 10)
             << "choice button " << row << " shows no name";
 
+    const int slotX = viewX + F::kSlotX, slotY = viewY + F::kSlotY, slotArea = F::kSlotSide * F::kSlotSide;
+    EXPECT_LT(PreviewPixelsNear(open, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 10)
+        << "the cloak's slot shows the cloak before it is chosen";
     const int beforeChoice = LogCount(shown);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX + F::kButtonWidth / 2,
                                            buttonY + F::kButtonGap + F::kButtonHeight / 2));
@@ -645,6 +648,8 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
     const testsupport::Picture chosen = Shot("tryon-cloak");
     EXPECT_GE(PreviewTunicPixels(chosen, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview lost the player's figure with the choice";
+    EXPECT_GE(PreviewPixelsNear(chosen, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 2)
+        << "the cloak's slot does not show the cloak once it is tried on";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
                                            F::kY + F::kCloseY + F::kCloseSide / 2));
