@@ -374,7 +374,8 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
 // figure by 45 degrees (a square figure turned by 90 would look the same), and it stays in the
 // view; the view's "Low" preset lowers the figure and a second press takes it back. Beside it the
 // appearance set panel shows the player in its base view; the test world's player has no current
-// set, so its set view stays hidden and the panel's colour shows where it stands. V closes it.
+// set, so its set view stays hidden and the panel's colour shows where it stands. The player
+// panel's "Card" button opens the character instance panel for the player. V closes it.
 TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsWithThePlayerWhomTheArrowsTurnAndThePresetLowers)
 {
     using F = testworld::AppearanceWindowFrame;
@@ -456,6 +457,17 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     std::printf("Appearance window: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", standing, low, again);
     EXPECT_GT(low, standing + 3.0) << "the preset does not lower the view";
     EXPECT_LT(std::abs(again - standing), 3.0) << "the second press does not take the view back";
+
+    // The panel's "Card" button opens the character instance panel for the player.
+    EXPECT_GE(PreviewLitPixels(open, riderX + F::kRiderCardX, riderY + F::kRiderCardY, F::kRiderCardWidth,
+                               F::kRiderCardHeight),
+              10)
+        << "the card button shows no name";
+    const std::string card = "Character instance panel: opened for character 0x";
+    EXPECT_EQ(LogCount(card), 0) << "the instance panel opened before its button";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, riderX + F::kRiderCardX + F::kRiderCardWidth / 2,
+                                           riderY + F::kRiderCardY + F::kRiderCardHeight / 2));
+    EXPECT_TRUE(WaitForLog(card)) << "the card button does not open the character instance panel\n" << Everything();
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 closes window 0x10003495")) << Everything();
