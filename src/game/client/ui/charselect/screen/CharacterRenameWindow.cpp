@@ -1,11 +1,13 @@
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
 #include "core/string/NameHash.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/notice/NoticeFamily.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -29,8 +31,8 @@ bool CharacterRenamePorts::GetDialogAnswer(std::uint32_t request, PropertyCollec
     return GetClosedUIDialogAnswer(request, out);
 }
 
-// The name filter and the rename request belong to the account's owner; until they are wired a
-// name is accepted and no request leaves, which the window reports as a refusal.
+// The name filter belongs to the account's owner, which the program installs. No wire form is
+// known for the account rename request, so none leaves, which the window reports as a refusal.
 std::uint32_t CharacterRenamePorts::CheckName(const std::u16string&)
 {
     return 0;
@@ -41,9 +43,11 @@ bool CharacterRenamePorts::SendRename(InstanceID, const std::u16string&)
     return false;
 }
 
-bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string&)
+bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string& name)
 {
-    return false;
+    StringInfo text;
+    text.SetLiteral(RefWString(name.c_str()), false);
+    return InvokeScript_0DD0_000C(text) != RunStatus::Failed;
 }
 
 namespace {
@@ -67,9 +71,9 @@ bool CharacterRenamePorts::RenamesOnly(InstanceID character)
     return InvokeScript_0C2D_0019(GetConnectText(), character);
 }
 
-bool CharacterRenamePorts::GetErrorText(std::uint32_t, StringInfo&)
+bool CharacterRenamePorts::GetErrorText(std::uint32_t code, StringInfo& out)
 {
-    return false;
+    return InvokeScript_010C_000F(static_cast<std::int32_t>(code), out);
 }
 
 std::int32_t CharacterRenamePorts::NameLengthLimit()
@@ -104,8 +108,24 @@ void CharacterRenameWindow::Open(InstanceID character, const std::u16string& cur
     ListenForAnswers(true);
 }
 
+void CharacterRenameWindow::RecvNotice_1000045C(Entity* player, std::uint32_t code)
+{
+    if (player == m_playerSource && m_open && m_ownCharacter) OnOwnRenameResult(code);
+}
+
 void CharacterRenameWindow::ListenForAnswers(bool on)
 {
+    if (!on && m_playerSource != nullptr) {
+        ECM_Game80::UnsubscribeFromSource(m_playerSource, ECM_Game80::kId_1000045C, this);
+        m_playerSource = nullptr;
+    }
+    if (on && m_ownCharacter) {
+        // The player raises the answer to its own rename.
+        WorldEntity* player = GetLiveEntityByInstanceID(m_character);
+        m_playerSource = player != nullptr ? AsNoticeEntity(player) : nullptr;
+        if (m_playerSource != nullptr) ECM_Game80::SubscribeToSource(m_playerSource, ECM_Game80::kId_1000045C, this);
+        return;
+    }
     if (on == m_hearingAnswers) return;
     m_hearingAnswers = on;
     for (const std::uint32_t id : {ECM_Game85::kId_100003CD, ECM_Game85::kId_100003CE}) {
@@ -131,6 +151,7 @@ void CharacterRenameWindow::OpenForPlayer(InstanceID player, const std::u16strin
     m_ownCharacter = true;
     m_compulsory = compulsory;
     Show(player, currentName);
+    ListenForAnswers(true);
 }
 
 void CharacterRenameWindow::Show(InstanceID character, const std::u16string& currentName)

@@ -45,7 +45,7 @@ public:
     virtual void UpdateCharacter(const CharacterDesc& character);
 };
 
-class CharacterRenameWindow final : public UIMessageHandler, public ECM_Client, public ECM_Game85 {
+class CharacterRenameWindow final : public UIMessageHandler, public ECM_Client, public ECM_Game85, public ECM_Game80 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x100000D1;
     static constexpr UIElementID kWindow = 0x1000268C, kConfirmButton = 0x10002695, kCancelButton = 0x100026AE,
@@ -86,6 +86,8 @@ public:
     // The server's answers to an account rename: the refusal's code, or the renamed record.
     void RecvNotice_100003CD(std::uint32_t code) override;
     void RecvNotice_100003CE(NoticeRecord* record) override;
+    // The scripts' answer to the player's own rename, raised by the player.
+    void RecvNotice_1000045C(Entity* player, std::uint32_t code) override;
     // The server's answers (account mode) and the scripts' answer (own-character mode).
     void OnRenamed(const CharacterDesc& character);
     void OnRenamed(const std::u16string& newName);
@@ -123,5 +125,6 @@ private:
     bool m_open = false;
     bool m_listening = false;
     bool m_hearingAnswers = false;
+    Entity* m_playerSource = nullptr;
     std::uint32_t m_confirmRequest = 0, m_messageRequest = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
@@ -8,8 +9,11 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/notice/NoticeFamily.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
@@ -52,16 +56,18 @@ public:
 
 class RenameWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { DefineDialogProperties(); }
+    // The dialogs' properties (again after an entity world has made the master table anew).
+    static void DefineDialogProperties()
     {
         MasterProperty* table = MasterProperty::Get();
         using W = CharacterRenameWindow;
-        table->AddDefinition(proptest::MakeDefinition(W::kDialogKind, PropertyType::Enum));
-        table->AddDefinition(proptest::MakeDefinition(W::kQuestionText, PropertyType::StringInfo));
-        table->AddDefinition(proptest::MakeDefinition(W::kMessageText, PropertyType::StringInfo));
-        table->AddDefinition(proptest::MakeDefinition(W::kModal, PropertyType::Bool));
-        table->AddDefinition(proptest::MakeDefinition(W::kMovable, PropertyType::Bool));
-        table->AddDefinition(proptest::MakeDefinition(W::kAnswer, PropertyType::Bool));
+        for (const auto& [id, type] : {std::pair{W::kDialogKind, PropertyType::Enum},
+                                       std::pair{W::kQuestionText, PropertyType::StringInfo},
+                                       std::pair{W::kMessageText, PropertyType::StringInfo},
+                                       std::pair{W::kModal, PropertyType::Bool}, std::pair{W::kMovable, PropertyType::Bool},
+                                       std::pair{W::kAnswer, PropertyType::Bool}})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
     }
     gameuitest::GameUIElementWorld world;
     UIMainFramework host;
@@ -315,6 +321,38 @@ TEST_F(RenameWindow, theServersRenameAnswersReachTheOpenAccountWindowOnly)
     EXPECT_EQ(ports.messages.size(), shown);
     EXPECT_EQ(ports.updated.size(), 1u);
     EXPECT_TRUE(window.IsOpen());
+}
+
+// The player's own rename hears the scripts' answer from the player: a refusal shows its error
+// and keeps the window, a success closes it. Another entity's answer is not heard.
+TEST_F(RenameWindow, theOwnRenameHearsTheScriptsAnswerFromThePlayer)
+{
+    NoticeTestSources sources; // the player's answer reaches the window through its source
+    gameuitest::GameUIEntityWorld entities;
+    DefineDialogProperties();
+    WorldEntity* player = entities.Make(0x5000000000000001);
+    WorldEntity* other = entities.Make(0x5000000000000002);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    CharacterRenameWindow window(&host, ports);
+    window.OpenForPlayer(player->instanceID, u"Tester", false);
+    window.Confirm(u"Newname");
+    PropertyCollection yes;
+    yes.SetBool(CharacterRenameWindow::kAnswer, true);
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    ASSERT_EQ(ports.own, std::vector<std::u16string>{u"Newname"});
+    ASSERT_TRUE(window.IsBusy());
+    ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(other), 0);
+    EXPECT_TRUE(window.IsBusy()) << "another entity's answer";
+    ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(player), 7);
+    EXPECT_FALSE(window.IsBusy());
+    EXPECT_TRUE(window.IsOpen());
+    EXPECT_EQ(ports.messages.back(), CharacterRenameWindow::kErrorToken);
+    window.Confirm(u"Newname");
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(player), 0);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(ports.messages.back(), CharacterRenameWindow::kRenamedToken);
 }
 
 } // namespace charscreentest
