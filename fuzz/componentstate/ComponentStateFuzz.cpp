@@ -22,11 +22,14 @@
 #include "engine/shared/physics/motion/MovementProxy.h"
 #include "engine/shared/physics/placement/DeferredPlacementMessage.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "fuzz/support/ArchiveRoundTrip.h"
 #include "fuzz/support/FuzzTarget.h"
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
+using Bytes = fuzzsupport::ArchiveBytes;
+using fuzzsupport::ReadCounted;
+using fuzzsupport::ReadPlain;
 
 // The model component is completed by each program's own model class.
 class PlainModel final : public ModelComponent {
@@ -51,49 +54,6 @@ private:
     void OnSecondEntityFailed() override {}
     static constexpr GUID kClassId = MakeGuid(0x7A3C0002, 0, 0x4000, 0x8000, 0xC0DE0009ull);
 };
-
-MemoryArchive ReaderOf(Bytes bytes)
-{
-    return MemoryArchive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-}
-
-// Objects made with new and released through their reference count.
-template <class T> void ReadCounted(Bytes bytes)
-{
-    T* object = new T();
-    MemoryArchive archive = ReaderOf(bytes);
-    object->Serialize(archive);
-    if (!archive.IsInError()) {
-        MemoryArchive out;
-        out.InitForWrite();
-        object->Serialize(out);
-        if (!out.IsInError()) {
-            T* again = new T();
-            MemoryArchive back(out.GetWrittenSlice());
-            again->Serialize(back);
-            again->Release();
-        }
-    }
-    object->Release();
-}
-
-// Plain objects owned by their holder.
-template <class T, void (T::*Read)(Archive&)> void ReadPlain(Bytes bytes)
-{
-    auto object = std::make_unique<T>();
-    MemoryArchive archive = ReaderOf(bytes);
-    (object.get()->*Read)(archive);
-    if (!archive.IsInError()) {
-        MemoryArchive out;
-        out.InitForWrite();
-        (object.get()->*Read)(out);
-        if (!out.IsInError()) {
-            auto again = std::make_unique<T>();
-            MemoryArchive back(out.GetWrittenSlice());
-            (again.get()->*Read)(back);
-        }
-    }
-}
 
 using ComponentReader = void (*)(Bytes);
 

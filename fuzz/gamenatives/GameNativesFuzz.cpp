@@ -1,4 +1,5 @@
 // Compiled scripts calling the game's record id, utility, service and record accessor natives,
+// the counter, stored-location, private-encounter, property-value and enumeration natives,
 // and the notice natives with container arguments (those that fire on the global registry):
 // the input picks a native, what each of the first ten handles names (free, an entry without
 // payload, an entity's script object, a value object of one of the record, text and value
@@ -28,6 +29,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
 #include "fuzz/support/NativeCallFrame.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
@@ -61,6 +63,11 @@ struct GameNatives {
         for (const auto& row : GameUtilityNativeRows()) rows.push_back(row);
         for (const auto& row : GameServiceNativeRows()) rows.push_back(row);
         for (const auto& row : GameRecordAccessorNativeRows()) rows.push_back(row);
+        // Natives whose arguments are read piecewise from the frame: counters, stored locations,
+        // private encounters, property values and enumerations.
+        for (const auto& table : {GameCounterNativeRows(), GameLocationStoreNativeRows(), GamePrivateEncounterNativeRows(),
+                                  GamePropertyValueNativeRows(), GameEnumerationNativeRows()})
+            for (const auto& row : table) rows.push_back(row);
         for (const auto& row : GameplayOptionsNativeRows()) rows.push_back(row);
         SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
         ResolveOptionsProfilePath(kGameProfileName, profilePath);

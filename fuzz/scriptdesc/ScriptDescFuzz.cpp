@@ -23,25 +23,10 @@
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "fuzz/scriptdesc/ScriptDescTypes.h"
 #include "fuzz/support/FuzzTarget.h"
 
 namespace {
-
-void QuietDescReports(const PFileReport&) {}
-
-bool RegisterDescTypes()
-{
-    RegisterScriptFlowNodeTypes();
-    RegisterScriptLookNodeTypes();
-    RegisterScriptRunScriptNodeTypes();
-    RegisterScriptListenerNodeTypes();
-    RegisterScriptMovementNodeTypes();
-    RegisterScriptNodeTypes();
-    RegisterScriptTargetTypes();
-    scriptdesc_sample::RegisterSampleNodes();
-    SetPFileReportSink(&QuietDescReports);
-    return true;
-}
 
 std::unique_ptr<ScriptNodeDefinition> Create(std::uint32_t type)
 {
@@ -113,7 +98,7 @@ bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, s
 
 extern "C" int QORIN_FUZZ_ENTRY(scriptdesc)(const uint8_t* data, size_t size)
 {
-    static const bool ready = RegisterDescTypes();
+    static const bool ready = scriptdesc_types::RegisterDescTypes();
     (void)ready;
     if (size < 2) return 0;
     const bool text = (data[0] & 1) != 0;

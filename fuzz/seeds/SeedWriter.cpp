@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,19 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/enginenatives/EngineNativeRows.h"
+#include "fuzz/savedobjects/SavedObjects.h"
+#include "core/math/Heading.h"
+#include "core/serialize/VersionList.h"
+#include "engine/shared/gametime/DampedValues.h"
+#include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/geometry/OrientedBox.h"
+#include "engine/shared/geometry/ScaledTransform.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/SmallValueRecords.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
+#include "net/message/NetMessage.h"
+#include "fuzz/scriptdesc/ScriptDescTypes.h"
 #include "fuzz/uilayoutrefs/UiLayoutRefs.h"
 #include "engine/shared/entitywait/EntityWaitHandler.h"
 #include "engine/shared/position/UISaveLocations.h"
@@ -2094,6 +2108,26 @@ void WriteScriptDescriptions()
     const char keyframeText[] = "Time [ 0.5 ]\nPoints [ item [ 1 2 3 ] item [ x ] ]\n";
     Save("scriptdesc", "particle-keyframe-text",
          WithByte(1, WithByte(0xF2, Bytes(keyframeText, keyframeText + sizeof keyframeText - 1))));
+    // Every other type the target can create by its number, as a new node writes itself, and
+    // the dictionary of their fields' names: a new node's text leaves its fields out, and the
+    // names let the fuzzer write them.
+    scriptdesc_types::RegisterDescTypes();
+    std::set<std::string> fieldNames;
+    for (std::uint32_t type = 0; type < 0xF0; ++type) {
+        ScriptNodeDefinition* created = nullptr;
+        if (!CreateScriptNode(type, created) || created == nullptr) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "type-%02X", type);
+        both(name, *created);
+        if (const ReflectedClass* description = created->GetClassDescription())
+            for (std::uint32_t i = 0; i < description->GetFieldCount(); ++i)
+                if (const ReflectedField* field = description->GetField(i); field && !field->GetName().IsEmpty())
+                    fieldNames.insert(field->GetName().CStr());
+        delete created;
+    }
+    std::string dictionary = "# Field names of the script node types (written by fuzz_seed_writer).\n";
+    for (const std::string& field : fieldNames) dictionary += "\"" + field + "\"\n";
+    fuzzsupport::WriteWholeFile(g_root + "/scriptdesc/scriptdesc.dict", Bytes(dictionary.begin(), dictionary.end()));
 }
 
 // --- script state -------------------------------------------------------------------------
@@ -3445,6 +3479,83 @@ void WritePFileValues()
     }
 }
 
+// One call of each engine native the enginenatives target calls: the receiver of the row's own
+// class, the first argument one of the objects, the others zero.
+void WriteEngineNativeCalls()
+{
+    const std::size_t rows = enginenatives::Rows().size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        Bytes seed{0x01, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+        seed.resize(seed.size() + 6 * 4, 0);
+        Save("enginenatives", "row-" + std::to_string(row), seed);
+    }
+}
+
+// The small stored values, each as a new one writes itself, in the target's order.
+void WriteArchivedValues()
+{
+    const auto shifted = [] {
+        DampedFloat value;
+        value.value = 0.5f;
+        MemoryArchive out;
+        out.InitForWrite();
+        value.SerializeShifted(nullptr, out);
+        return Written(out);
+    };
+    const std::pair<const char*, Bytes> values[] = {
+        {"version-list", WritePlain<VersionList, &VersionList::Serialize>()},
+        {"version-header", WritePlain<VersionList, &VersionList::Serialize>()},
+        {"heading-byte", WritePlain<Heading, &Heading::SerializeAsByte>()},
+        {"damped-float-shifted", shifted()},
+        {"waveform-vector3", WritePlain<WaveformVector3, &WaveformVector3::Serialize>()},
+        {"oriented-box", WritePlain<OrientedBox, &OrientedBox::Serialize>()},
+        {"scaled-transform", WritePlain<ScaledTransform, &ScaledTransform::Serialize>()},
+        {"cell-sphere", WritePlain<CellSphere, &CellSphere::Serialize>()},
+        {"message-address", WritePlain<MessageAddress, &MessageAddress::Serialize>()},
+        {"record-379", WritePlain<ScriptRecord379, &ScriptRecord379::Serialize>()},
+        {"record-1935", WritePlain<ScriptRecord1935, &ScriptRecord1935::Serialize>()},
+        {"record-1942", WritePlain<ScriptRecord1942, &ScriptRecord1942::Serialize>()},
+        {"timed-id-entry", WritePlain<TimedIdEntry, &TimedIdEntry::Serialize>()},
+        {"record-3911", WritePlain<ScriptRecord3911, &ScriptRecord3911::Serialize>()},
+        {"word-triple", WritePlain<WordTriple, &WordTriple::Serialize>()},
+        {"record-3710", WritePlain<GameRecord3710, &GameRecord3710::Serialize>()},
+        {"description-choice", WritePlain<DescriptionChoice, &DescriptionChoice::Serialize>()},
+        {"description-choice-list", WritePlain<DescriptionChoiceList, &DescriptionChoiceList::Serialize>()},
+        {"record-3346", WritePlain<GameRecord3346, &GameRecord3346::Serialize>()},
+        {"property-data-entry", WritePlain<PropertyDataEntry, &PropertyDataEntry::Serialize>()},
+        {"coloured-text", WritePlain<ColoredTextRecord, &ColoredTextRecord::Serialize>()},
+        {"named-id", WritePlain<NamedIdRecord, &NamedIdRecord::Serialize>()},
+        {"dual-text", WritePlain<DualTextRecord, &DualTextRecord::Serialize>()},
+        {"id-flag", WritePlain<IdFlagRecord, &IdFlagRecord::Serialize>()},
+        {"target-reference", WritePlain<TargetReference, &TargetReference::Serialize>()},
+        {"timed-progress", WritePlain<TimedProgress, &TimedProgress::Serialize>()},
+        {"sound-description", WriteCounted<sound::SoundDescription>()},
+        {"third-person-camera", WritePlain<gmThirdPersonCameraController, &gmThirdPersonCameraController::Serialize>()},
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        Save("archivedvalues", values[i].first, WithByte(static_cast<std::uint8_t>(i), values[i].second));
+}
+
+// One new object of every class the client lets saved state create through each interface,
+// written as that interface's holder (two of them, as a saved state holds several).
+void WriteSavedObjects()
+{
+    physicstest::PhysicsTestWorld world;
+    savedobjects::RegisterSavedObjectClasses();
+    for (std::size_t i = 0; i < std::size(savedobjects::kInterfaces); ++i) {
+        const auto& family = savedobjects::kInterfaces[i];
+        for (const GUID& classId : SerializableClassRegistry::ClassesFor(family.interfaceId)) {
+            const Bytes one = family.writeNew(classId);
+            if (one.empty()) continue;
+            Bytes two = one;
+            two.insert(two.end(), one.begin(), one.end());
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%08X", family.name, classId.Data1);
+            Save("savedobjects", name, WithByte(static_cast<std::uint8_t>(i), two));
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3506,5 +3617,8 @@ int main(int argc, char** argv)
     WriteEntityRequest();
     WriteTextNatives();
     WriteLandscapeObjects();
+    WriteSavedObjects();
+    WriteArchivedValues();
+    WriteEngineNativeCalls();
     return 0;
 }

@@ -59,6 +59,15 @@ bool SerializableClassRegistry::IsRegisteredFor(REFIID interfaceId, REFCLSID cla
     return AllowedFor().count({interfaceId, classId}) != 0;
 }
 
+std::vector<GUID> SerializableClassRegistry::ClassesFor(REFIID interfaceId)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<GUID> classes;
+    for (const auto& [iid, classId] : AllowedFor())
+        if (iid == interfaceId) classes.push_back(classId);
+    return classes;
+}
+
 void SerializableClassRegistry::ResetForTesting()
 {
     std::lock_guard<std::mutex> guard(g_lock);

@@ -7,6 +7,8 @@
 // thread.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/Guid.h"
 
 class SerializableClassRegistry {
@@ -18,6 +20,9 @@ public:
     // an ObjectFilter accepts only the classes entered for the filter interface, and so on.
     static void RegisterFor(REFIID interfaceId, REFCLSID classId);
     static bool IsRegisteredFor(REFIID interfaceId, REFCLSID classId);
+    // The classes entered for one interface, in no set order (for tools that write one sample
+    // of each, such as the fuzz targets' seed writer).
+    static std::vector<GUID> ClassesFor(REFIID interfaceId);
     // Tests only: forgets every entry (both lists).
     static void ResetForTesting();
 };

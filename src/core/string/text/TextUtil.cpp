@@ -163,22 +163,33 @@ int CompareNoCase(const RefWString& a, const RefWString& b)
 
 bool WildcardMatch(const char* text, const char* pattern)
 {
-    // Recursion per "*" (exponential on patterns with many of them): program patterns only.
-    for (; *pattern != '\0'; ++pattern) {
+    // Patterns come from data too (a text file's include names): one way back, to the last '*',
+    // keeps a pattern of many stars from taking exponential time. A '?' takes one character, or
+    // none once the text has ended.
+    const char* starPattern = nullptr;
+    const char* starText = nullptr;
+    for (;;) {
         if (*pattern == '*') {
-            for (const char* rest = text;; ++rest) {
-                if (WildcardMatch(rest, pattern + 1)) return true;
-                if (*rest == '\0') return false;
-            }
-        }
-        if (*pattern == '?') {
-            if (*text != '\0') ++text;
+            starPattern = ++pattern;
+            starText = text;
             continue;
         }
-        if (*text == '\0' || platform::ToLowerAscii(*text) != platform::ToLowerAscii(*pattern)) return false;
-        ++text;
+        if (*pattern == '\0') {
+            if (*text == '\0') return true;
+        } else if (*pattern == '?') {
+            if (*text != '\0') ++text;
+            ++pattern;
+            continue;
+        } else if (*text != '\0' && platform::ToLowerAscii(*text) == platform::ToLowerAscii(*pattern)) {
+            ++text;
+            ++pattern;
+            continue;
+        }
+        // The part after the last star, tried one character further on.
+        if (starPattern == nullptr || *starText == '\0') return false;
+        pattern = starPattern;
+        text = ++starText;
     }
-    return *text == '\0';
 }
 
 // ---- Hexadecimal ----

@@ -1,6 +1,7 @@
 #include "core/string/text/TextUtil.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -138,7 +139,57 @@ INSTANTIATE_TEST_SUITE_P(Table, WildcardMatchCases,
                              {"aXb", "a?b", true},
                              {"ab", "a**b", true},
                              {"abc", "*", true},
+                             {"ab", "*?", true},
+                             {"a", "*??", true},
+                             {"abab", "*ab*ab", true},
+                             {"abab", "*ab*ba", false},
+                             {"mississippi", "m*iss*ppi", true},
+                             {"mississippi", "m*iss*pi*x", false},
                          }));
+
+// The matcher against the plain definition (a '*' takes any run, a '?' one character or none at
+// the text's end), over every text and pattern of a few characters.
+bool DefinitionMatch(std::string_view text, std::string_view pattern)
+{
+    if (pattern.empty()) return text.empty();
+    if (pattern[0] == '*')
+        for (std::size_t skip = 0; skip <= text.size(); ++skip)
+            if (DefinitionMatch(text.substr(skip), pattern.substr(1))) return true;
+    if (pattern[0] == '*') return false;
+    if (pattern[0] == '?') return DefinitionMatch(text.empty() ? text : text.substr(1), pattern.substr(1));
+    return !text.empty() && text[0] == pattern[0] && DefinitionMatch(text.substr(1), pattern.substr(1));
+}
+
+std::vector<std::string> AllWords(std::string_view letters, std::size_t longest)
+{
+    std::vector<std::string> words{""};
+    for (std::size_t begin = 0, length = 0; length < longest; ++length) {
+        const std::size_t end = words.size();
+        for (std::size_t i = begin; i < end; ++i)
+            for (char c : letters) words.push_back(words[i] + c);
+        begin = end;
+    }
+    return words;
+}
+
+TEST(WildcardMatch, shouldAgreeWithTheDefinitionOnEveryShortTextAndPattern)
+{
+    for (const std::string& text : AllWords("ab", 5))
+        for (const std::string& pattern : AllWords("ab*?", 4))
+            EXPECT_EQ(WildcardMatch(text.c_str(), pattern.c_str()), DefinitionMatch(text, pattern))
+                << '"' << text << "\" with \"" << pattern << '"';
+}
+
+TEST(WildcardMatch, aPatternOfManyStarsFromDataShouldStillAnswer)
+{
+    // An include name in a text file is such a pattern; trying each star's every split took
+    // exponential time, so a few dozen stars hung the reader.
+    const std::string text(60, 'a');
+    std::string pattern;
+    for (int i = 0; i < 40; ++i) pattern += "*a";
+    EXPECT_FALSE(WildcardMatch(text.c_str(), (pattern + "b").c_str()));
+    EXPECT_TRUE(WildcardMatch(text.c_str(), (pattern + "*").c_str()));
+}
 
 // ---- Hexadecimal ----
 

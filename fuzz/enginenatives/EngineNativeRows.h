@@ -1,0 +1,42 @@
+// The rows the enginenatives target calls, in its order (shared with the seed writer, which
+// writes a call of each): the entity natives' tables, then the world services'.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/service/WorldServiceNatives.h"
+#include "engine/shared/interp/values/EngineValueDescriptors.h"
+
+namespace enginenatives {
+
+using interp_natives::NativeRow;
+
+inline const std::vector<NativeRow>& Rows()
+{
+    static const std::vector<NativeRow> rows = [] {
+        RegisterEngineValueDescriptors();
+        std::vector<NativeRow> all;
+        using namespace interp_natives;
+        for (std::span<const NativeRow> table :
+             {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(),
+              ScriptMessageNativeRows(), EntityRecordNativeRows(), DamageReportNativeRows(), EntityComponentNativeRows(),
+              RayNativeRows(), EntityPhysicsNativeRows(), MonitorStateNativeRows(), MoveStatusNativeRows(),
+              EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(), EntityLinkNativeRows(),
+              EntityContainerNativeRows(), EngineObjectRecordNativeRows(), PhysicsQueryNativeRows(),
+              EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows(), VolumeMonitorNativeRows(),
+              EntityDescEntryNativeRows(), WorldEntityNativeRows(), QueryFilterNativeRows(), ScriptRunParamsNativeRows(),
+              QueryObjectNativeRows()})
+            all.insert(all.end(), table.begin(), table.end());
+        for (const std::vector<NativeRow>& table :
+             {EngineRecordNativeRows(), ChatServiceNativeRows(), InterpServiceNativeRows(), ContextMenuNativeRows(),
+              WorldObjectNativeRows(), RecordAccessorNativeRows(), VisualDescNativeRows(), HandleRegistryNativeRows(),
+              WorldQueryNativeRows(), LandblockDataNativeRows()})
+            all.insert(all.end(), table.begin(), table.end());
+        return all;
+    }();
+    return rows;
+}
+
+} // namespace enginenatives
