@@ -374,7 +374,8 @@ TEST_F(TestWorldPreviewScenario, theMountWindowsSummaryTabShouldShowTheMountsNam
 // figure by 45 degrees (a square figure turned by 90 would look the same), and it stays in the
 // view; the view's "Low" preset lowers the figure and a second press takes it back. Beside it the
 // appearance set panel shows the player in its base view; the test world's player has no current
-// set, so its set view stays hidden and the panel's colour shows where it stands. V closes it.
+// set, so its set view stays hidden and the panel's colour shows where it stands. The player
+// panel's "Card" button opens the character instance panel for the player. V closes it.
 TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsWithThePlayerWhomTheArrowsTurnAndThePresetLowers)
 {
     using F = testworld::AppearanceWindowFrame;
@@ -456,6 +457,17 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
     std::printf("Appearance window: the tunic's mean row %.1f, lowered %.1f, back %.1f\n", standing, low, again);
     EXPECT_GT(low, standing + 3.0) << "the preset does not lower the view";
     EXPECT_LT(std::abs(again - standing), 3.0) << "the second press does not take the view back";
+
+    // The panel's "Card" button opens the character instance panel for the player.
+    EXPECT_GE(PreviewLitPixels(open, riderX + F::kRiderCardX, riderY + F::kRiderCardY, F::kRiderCardWidth,
+                               F::kRiderCardHeight),
+              10)
+        << "the card button shows no name";
+    const std::string card = "Character instance panel: opened for character 0x";
+    EXPECT_EQ(LogCount(card), 0) << "the instance panel opened before its button";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, riderX + F::kRiderCardX + F::kRiderCardWidth / 2,
+                                           riderY + F::kRiderCardY + F::kRiderCardHeight / 2));
+    EXPECT_TRUE(WaitForLog(card)) << "the card button does not open the character instance panel\n" << Everything();
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 closes window 0x10003495")) << Everything();
@@ -603,8 +615,8 @@ TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMad
 // "/tryon": the walking character offers the player a choice of outfits. The try-on dialog opens
 // with the offer's title and, in its preview, the player's figure: the offer names a property
 // object for its model, which the preview panel follows to the player's description. A press on
-// the cloak's button dresses the preview for that choice again; the close button hides the
-// dialog and its preview.
+// the cloak's button dresses the preview for that choice again and shows the cloak in the
+// panel's slot of its place; the close button hides the dialog and its preview.
 TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithThePlayerInItsPreviewAndItsChoices)
 {
     using F = testworld::TryOnDialogFrame;
@@ -634,6 +646,9 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
         EXPECT_GE(PreviewLitPixels(open, buttonX, buttonY + row * F::kButtonGap, F::kButtonWidth, F::kButtonHeight), 10)
             << "choice button " << row << " shows no name";
 
+    const int slotX = viewX + F::kSlotX, slotY = viewY + F::kSlotY, slotArea = F::kSlotSide * F::kSlotSide;
+    EXPECT_LT(PreviewPixelsNear(open, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 10)
+        << "the cloak's slot shows the cloak before it is chosen";
     const int beforeChoice = LogCount(shown);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX + F::kButtonWidth / 2,
                                            buttonY + F::kButtonGap + F::kButtonHeight / 2));
@@ -645,6 +660,8 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
     const testsupport::Picture chosen = Shot("tryon-cloak");
     EXPECT_GE(PreviewTunicPixels(chosen, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview lost the player's figure with the choice";
+    EXPECT_GE(PreviewPixelsNear(chosen, slotX, slotY, F::kSlotSide, F::kSlotSide, F::kCloakIconColour), slotArea / 2)
+        << "the cloak's slot does not show the cloak once it is tried on";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
                                            F::kY + F::kCloseY + F::kCloseSide / 2));

@@ -616,10 +616,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the network status graph and the action key label at the panel's top are two more, and the
     // record list panel under the graph with its record list two more again; the player's flag in
     // the left column is one more; the try-on dialog, hidden until an offer comes, with its
-    // preview panel and preview three more; the countdown bar at the top one more; the record
-    // rewards list under the vitals one more, and the located entry list under the pinned frames
-    // another.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 49 registered game class elements: 49 built, "
+    // preview panel and preview three more, and the preview panel's item slot with its icon two
+    // more; the countdown bar at the top one more; the record rewards list under the vitals one
+    // more, and the located entry list under the pinned frames another.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 51 registered game class elements: 51 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

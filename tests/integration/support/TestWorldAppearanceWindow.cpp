@@ -52,7 +52,8 @@ ElementDesc AppearanceButton(UIElementID id, int x, int y, int width, int height
 }
 
 // The player as he is: the player appearance panel and its model view, whose preview the panel
-// loads with the player, with the view's arrows and its preset below it.
+// loads with the player, with the view's arrows and its preset below it, and the panel's "Card"
+// button beside the view.
 ElementDesc AppearanceRider()
 {
     using F = AppearanceWindowFrame;
@@ -88,6 +89,8 @@ ElementDesc AppearanceRider()
     low.properties.Set(presets);
     view.AddChild(low);
     rider.AddChild(view);
+    rider.AddChild(AppearanceButton(F::kRiderCard, F::kRiderCardX, F::kRiderCardY, F::kRiderCardWidth,
+                                    F::kRiderCardHeight, u"Card"));
     return rider;
 }
 

@@ -38,6 +38,10 @@ struct AppearanceWindowFrame {
     static constexpr int kRiderArrowY = 92, kRiderLeftX = 8, kRiderRightX = 56, kRiderArrowWidth = 36,
                          kRiderArrowHeight = 22;
     static constexpr int kRiderLowX = 100, kRiderLowWidth = 44;
+    // The panel's second button, left of its view: it opens the character instance panel for the
+    // player.
+    static constexpr std::uint32_t kRiderCard = 0x100027E9;
+    static constexpr int kRiderCardX = 8, kRiderCardY = 4, kRiderCardWidth = 76, kRiderCardHeight = 22;
     // The preset: the full zoom of the player's kind (0), the view lowered by this much.
     static constexpr float kRiderLowZoom = 1.0f, kRiderLowHeight = 0.8f;
     // The appearance set panel, right, with its base view and its set view side by side.

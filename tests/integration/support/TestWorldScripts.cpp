@@ -343,6 +343,13 @@ constexpr std::uint32_t kStackItemNameString = kQuestPageTextString + 1;
 constexpr std::uint32_t kStackMoveString = kStackItemNameString + 1;
 constexpr std::uint32_t kItemCountsPackage = 0x0170, kItemPackage = 0x092E, kIsItemFunction = 0x15,
                         kMoveToBackpackFunction = 0xF;
+// The same package maps an item's place bits to the equipment slots it fills (function 0x91).
+constexpr std::uint32_t kSlotsOfPlaceFunction = 0x91;
+// The feature package's gate (0x0BD6, function 6: a feature key) opens the player appearance
+// panel's buttons (key 34) and no other feature; the player's count of those buttons' kind
+// (0x0C2D, function 0x23: a text, the player as two slots) is one, which shows the second.
+constexpr std::uint32_t kFeaturePackage = 0x0BD6, kFeatureGateFunction = 6, kAppearanceButtonsFeature = 34;
+constexpr std::uint32_t kPlayerCountsPackage = 0x0C2D, kAppearanceButtonCountFunction = 0x23;
 constexpr std::uint32_t kSendTextMessage = 0x0FE00002;
 // The summary command's name follows the stack item's move text. The native of the record
 // summary notice (0x100004C2: the record, the summary object) and the object's value type (a
@@ -1594,6 +1601,24 @@ std::vector<std::uint8_t> ProgramImage()
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
+    // (an item's place bits): the equipment slots they stand for, the bits themselves.
+    const std::uint32_t slotsOfPlace = as.Here();
+    as.Enter(0, 1).OpS(67, -1).Op(17);
+    // (a feature key): only the appearance panel's buttons are open.
+    const std::uint32_t featureGate = as.Here();
+    {
+        as.Enter(0, 1).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label closed = as.NewLabel();
+        const testsupport::ScriptAssembler::Label open = as.NewLabel();
+        as.Switch32(87, closed, {{kAppearanceButtonsFeature, open}});
+        as.Bind(open);
+        as.PushInt(1).Op(17);
+        as.Bind(closed);
+        as.PushInt(0).Op(17);
+    }
+    // (a text, the player as two slots): one.
+    const std::uint32_t appearanceButtonCount = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
     // (the object): every object is an item.
     const std::uint32_t isItem = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
@@ -2200,6 +2225,8 @@ std::vector<std::uint8_t> ProgramImage()
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
+    package(kFeaturePackage, kFeatureGateFunction, featureGate);
+    package(kPlayerCountsPackage, kAppearanceButtonCountFunction, appearanceButtonCount);
     package(kTextLinkPackage, kObjectLinkClickFunction, objectLinkClick);
     {
         std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);
@@ -2321,10 +2348,12 @@ std::vector<std::uint8_t> ProgramImage()
                                      {rewardOptions, rewardValue, rewardSource, tallyFactor}, rewards});
     }
     {
-        std::vector<std::int16_t> counts(0xC, -1);
+        std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);
         counts[9] = 0;
         counts[0xB] = 0;
-        as.SetClass(kItemCountsPackage, {static_cast<std::int16_t>(kItemCountsPackage), {}, {}, {stackCount}, counts});
+        counts[kSlotsOfPlaceFunction] = 1;
+        as.SetClass(kItemCountsPackage,
+                    {static_cast<std::int16_t>(kItemCountsPackage), {}, {}, {stackCount, slotsOfPlace}, counts});
         std::vector<std::int16_t> items(kIsItemFunction + 1, -1);
         items[kIsItemFunction] = 0;
         items[kMoveToBackpackFunction] = 1;

@@ -24,10 +24,15 @@ namespace testworld {
 namespace {
 
 constexpr DID kTryOnPicture = 0x41000F30;
-constexpr std::uint32_t kTryOnTextType = 16, kTryOnButtonType = 9;
-// The item the cloak's bag offers: its data object and its place.
-constexpr DID kCloakItem = 0x79000F31;
-constexpr std::uint32_t kCloakPlace = 0x8;
+constexpr std::uint32_t kTryOnTextType = 16, kTryOnButtonType = 9, kTryOnPlainType = 14;
+// The item the cloak's bag offers: its data object, drawn with an icon of its own (the picture is
+// its base and top icon layer both).
+constexpr DID kCloakItem = 0x79000F31, kCloakIcon = 0x41000F31;
+constexpr std::uint32_t kCloakPlace = TryOnDialogFrame::kCloakPlace;
+constexpr PropertyID kItemIconLayers[] = {0x10000E9C, 0x10000F9F};
+// The item slot's game UI class and its icon child.
+constexpr std::uint32_t kTryOnSlotClass = 0x10000081, kTryOnSlotIconClass = 0x100000A7;
+constexpr UIElementID kTryOnSlotIcon = 0x100000E4;
 
 ElementDesc TryOnButton(UIElementID id, int x, int y, int width, int height, const char16_t* text)
 {
@@ -82,6 +87,20 @@ ElementDesc TryOnDialog()
                                 F::kPanelHeight);
     panel.properties.SetEnum(ModelPreviewPanel::kPreviewId, F::kPreview);
     panel.AddChild(TestWorldPlayerPreview(F::kPreview, 0, 0, F::kPanelWidth, F::kPanelHeight));
+    // The slot container names its one slot, kept by the cloak's place.
+    panel.properties.SetEnum(ModelPreviewPanel::kSlotContainerId, F::kSlots);
+    ElementDesc slots = Element(F::kSlots, kTryOnPlainType, F::kSlotX, F::kSlotY, F::kSlotSide, F::kSlotSide);
+    ElementDesc slot = Element(F::kCloakSlot, kTryOnSlotClass, 0, 0, F::kSlotSide, F::kSlotSide);
+    slot.AddChild(Element(kTryOnSlotIcon, kTryOnSlotIconClass, 0, 0, F::kSlotSide, F::kSlotSide));
+    PropertyValue slotKey(ModelPreviewPanel::kSlotKey);
+    slotKey.SetBitfield32(F::kCloakPlace);
+    slot.properties.Set(slotKey);
+    slots.AddChild(slot);
+    PropertyValue slotIds(ModelPreviewPanel::kSlotList), slotId(ModelPreviewPanel::kSlotContainerId);
+    slotId.SetEnum(F::kCloakSlot);
+    EXPECT_TRUE(slotIds.Append(slotId));
+    slots.properties.Set(slotIds);
+    panel.AddChild(slots);
     dialog.AddChild(panel);
     const int rowHeight = F::kButtonGap + F::kButtonHeight;
     ElementDesc buttons = Element(F::kButtons, 14, F::kButtonsX, F::kButtonsY, F::kButtonWidth, rowHeight);
@@ -121,6 +140,10 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
                                    std::pair{ModelPreviewPanel::kItemList, PropertyType::Array},
                                    std::pair{ModelPreviewPanel::kSlotKey, PropertyType::Bitfield32},
                                    std::pair{ModelPreviewPanel::kLinkedDescription, PropertyType::UInt32},
+                                   std::pair{ModelPreviewPanel::kSlotContainerId, PropertyType::Enum},
+                                   std::pair{ModelPreviewPanel::kSlotList, PropertyType::Array},
+                                   std::pair{kItemIconLayers[0], PropertyType::UInt32},
+                                   std::pair{kItemIconLayers[1], PropertyType::UInt32},
                                    std::pair{PropertyID{F::kCommonBag}, PropertyType::Struct},
                                    std::pair{PropertyID{F::kCloakBag}, PropertyType::Struct},
                                    std::pair{PropertyID{F::kItemBag}, PropertyType::Struct},
@@ -138,6 +161,15 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
     file.version = dataVersion;
     file.bytes = proptest::WriteDBProperties(F::kOfferObject, offer);
     layout.gameLogicFiles.push_back(std::move(file));
+    // The cloak's data object: its icon.
+    PropertyCollection cloak;
+    for (PropertyID layer : kItemIconLayers) cloak.SetUInt(layer, kCloakIcon);
+    datfiletest::BuildFile cloakFile;
+    cloakFile.id = kCloakItem;
+    cloakFile.version = dataVersion;
+    cloakFile.bytes = proptest::WriteDBProperties(kCloakItem, cloak);
+    layout.gameLogicFiles.push_back(std::move(cloakFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCloakIcon, F::kCloakIconColour, 16, dataVersion));
 }
 
 } // namespace testworld

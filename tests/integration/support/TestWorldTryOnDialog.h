@@ -3,8 +3,8 @@
 // names a property object for its model, which stands for the player's description; the offer's
 // object (that property object's linked data object) holds the two choice bags: the common one
 // (key 0) and a cloak (key 1). The dialog shows the offer's title, the player's figure in its
-// preview and a button a choice; a press on the cloak's button dresses the preview for it, the
-// close button hides the dialog.
+// preview and a button a choice; a press on the cloak's button dresses the preview for it and
+// shows the cloak in the panel's slot of its place, the close button hides the dialog.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,12 @@ struct TryOnDialogFrame {
     // The offer object's properties that hold the bags, and the property of an item bag.
     static constexpr std::uint32_t kCommonBag = 0x10009501, kCloakBag = 0x10009502, kItemBag = 0x10009503;
     static constexpr char16_t kTitleText[] = u"Festival garb";
+    // The preview panel's item slot of the cloak's place, in the panel's bottom right corner: it
+    // shows the cloak's icon while the cloak is tried on. The slot container and the slot.
+    static constexpr std::uint32_t kSlots = 0x10003F18, kCloakSlot = 0x10003F19;
+    static constexpr std::uint32_t kCloakPlace = 0x8;
+    static constexpr int kSlotSide = 28, kSlotX = kPanelWidth - kSlotSide - 4, kSlotY = kPanelHeight - kSlotSide - 4;
+    static constexpr std::uint32_t kCloakIconColour = 0xFFC02828; // a crimson cloak
 };
 
 // The dialog, placed on the game panel (whose origin is the screen's).

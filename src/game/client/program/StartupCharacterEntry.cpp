@@ -546,6 +546,19 @@ void StartupCharacterEntry::AddCharacter(const FrontEndCharacter& character)
     m_characters.characters.push_back(entry);
 }
 
+void StartupCharacterEntry::UpdateCharacter(const CharacterDesc& character)
+{
+    // The record replaces the listed one in its place; the others keep theirs.
+    NoticeCharacterSet updated;
+    bool found = false;
+    for (const CharacterDesc& listed : m_characters.characters) {
+        const bool same = listed.id == character.id;
+        found = found || same;
+        updated.characters.push_back(same ? character : listed);
+    }
+    if (found) m_characters = updated;
+}
+
 ResourcePreloader* StartupCharacterEntry::CreateResourcePreloader()
 {
     m_preloaders.push_back(std::make_unique<ResourcePreloader>());

@@ -53,6 +53,7 @@ public:
     // which the client does not hold, so it counts as unknown.
     std::int32_t AllowanceOfKind(std::uint32_t kind) override;
     void AddCharacter(const FrontEndCharacter& character) override;
+    void UpdateCharacter(const CharacterDesc& character) override;
     ResourcePreloader* CreateResourcePreloader() override;
     double Now() override;
     void RequestQuit() override;

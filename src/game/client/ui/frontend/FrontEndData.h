@@ -17,6 +17,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 
+class CharacterDesc;
 class ResourcePreloader;
 class VisualDesc;
 class StringInfo;
@@ -101,6 +102,9 @@ public:
     virtual PropertyCollection* GetProperties() { return nullptr; }
     // A character the server delivered outside the list.
     virtual void AddCharacter(const FrontEndCharacter&) {}
+    // A listed character's record as the server sent it anew (a rename); a character not in the
+    // list is not added.
+    virtual void UpdateCharacter(const CharacterDesc&) {}
     // A new preloader the data keeps until it goes itself; null when none can be made.
     virtual ResourcePreloader* CreateResourcePreloader() { return nullptr; }
     // The timer time in seconds.

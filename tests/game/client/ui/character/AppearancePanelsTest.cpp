@@ -17,6 +17,7 @@
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/character/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/shared/CharacterInstancePanel.h"
 
 namespace appearance_panels_test {
 
@@ -257,6 +258,27 @@ TEST_F(AppearancePanels, thePlayerPanelLoadsThePlayerAndFollowsTheButtonCount)
     ASSERT_EQ(playerView.entities.size(), 2u);
     EXPECT_FALSE(playerView.entities[0].second) << "a refresh drops the item, then shows it";
     EXPECT_TRUE(playerView.entities[1].second);
+}
+
+// The second button opens the character instance panel for the local player, with no text; the
+// first panel to ask owns it. Before the player arrives a press opens nothing.
+TEST_F(AppearancePanels, thePlayerPanelsSecondButtonOpensTheCharacterInstancePanelForThePlayer)
+{
+    CharacterInstancePanel::ResetForTesting();
+    PAP* panel = MakePlayerPanel(0xBA1);
+    Send(panel, PAP::kPressed, panel->FindDescendant(PAP::kSecondButton));
+    EXPECT_EQ(CharacterInstancePanel::Find(), nullptr) << "no player yet";
+    PlayerEnters(kCharacterPlayer);
+    Send(panel, PAP::kPressed, panel->FindDescendant(PAP::kFirstButton));
+    EXPECT_EQ(CharacterInstancePanel::Find(), nullptr) << "the first button opens nothing";
+    Send(panel, PAP::kPressed, panel->FindDescendant(PAP::kSecondButton));
+    CharacterInstancePanel* opened = CharacterInstancePanel::Find();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->IsOpen());
+    EXPECT_EQ(opened->GetCharacter(), kCharacterPlayer);
+    EXPECT_TRUE(opened->GetText().IsEmpty());
+    EXPECT_EQ(opened->GetOwner(), panel);
+    CharacterInstancePanel::ResetForTesting();
 }
 
 TEST_F(AppearancePanels, aDestroyedPlayerPanelHearsNoneOfThePlayersProperties)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
@@ -153,6 +155,93 @@ TEST_F(PreviewOutfit, anItemWithoutDataOrMaskChangesNothingAndAnEmptySlotRemoves
     EXPECT_EQ(panel->GetEntryCount(), 1u);
     EXPECT_TRUE(panel->RemoveSlot(0x1));
     EXPECT_EQ(panel->GetEntryCount(), 0u);
+}
+
+// An inspect window the factory hands out, recording how it was opened.
+struct OpenedInspector {
+    int made = 0, destroyed = 0;
+    InstanceID subject = kInvalidEntityInstanceID;
+    std::uint32_t kind = 0;
+    UIElement* owner = nullptr;
+    LayoutDesc* layout = nullptr;
+    std::int32_t reserved = -1, mode = 0;
+};
+OpenedInspector g_inspector;
+
+class RecordedInspectWindow final : public InspectWindow {
+public:
+    RecordedInspectWindow() { ++g_inspector.made; }
+    ~RecordedInspectWindow() override { ++g_inspector.destroyed; }
+    void Open(InstanceID subject, std::uint32_t kind, UIElement* owner, LayoutDesc* layout, std::int32_t reserved,
+              std::int32_t mode) override
+    {
+        g_inspector.subject = subject;
+        g_inspector.kind = kind;
+        g_inspector.owner = owner;
+        g_inspector.layout = layout;
+        g_inspector.reserved = reserved;
+        g_inspector.mode = mode;
+    }
+};
+
+// The inspector clears the outfit and, inside a parent window, opens a window for the local
+// player over the parent's layout; while it is open the slots stand still, and clearing the
+// outfit deletes it. Without a factory nothing opens.
+TEST_F(PreviewOutfit, theInspectorOpensForThePlayerInItsParentWindowAndHoldsTheSlotsUntilTheOutfitClears)
+{
+    DefineProperty(ModelPreviewPanel::kSlotContainerId, PropertyType::Enum);
+    DefineProperty(ModelPreviewPanel::kSlotList, PropertyType::Array);
+    g_inspector = {};
+    SetInspectWindowFactory([]() -> std::unique_ptr<InspectWindow> { return std::make_unique<RecordedInspectWindow>(); });
+    ElementDesc window = Desc(0x6FF, 14, 300, 300);
+    ElementDesc panelDesc = Desc(0x700, ModelPreviewPanel::kClassId, 200, 200);
+    DescEnum(panelDesc, ModelPreviewPanel::kSlotContainerId, 0x710);
+    ElementDesc container = Desc(0x710, 14, 100, 40);
+    ElementDesc slotDesc = Desc(0x711, ModelPreviewPanel::kItemSlotClass, 20, 20);
+    PropertyValue key(ModelPreviewPanel::kSlotKey);
+    key.SetBitfield32(0x1);
+    slotDesc.properties.Set(key);
+    container.AddChild(slotDesc);
+    PropertyValue ids(ModelPreviewPanel::kSlotList), id(ModelPreviewPanel::kPreviewId);
+    id.SetEnum(0x711);
+    ids.Append(id);
+    container.properties.Set(ModelPreviewPanel::kSlotList, ids);
+    panelDesc.AddChild(container);
+    window.AddChild(panelDesc);
+    UIElement* parent = Build<UIElement>(window, ui->World().Root());
+    ASSERT_NE(parent, nullptr);
+    auto* panel = dynamic_cast<ModelPreviewPanel*>(parent->FindDescendant(0x700));
+    ASSERT_NE(panel, nullptr);
+    auto* slot = dynamic_cast<ItemSlotElement*>(panel->FindSlot(0x1));
+    ASSERT_NE(slot, nullptr);
+    WorldEntity* player = PlayerEnters(0x0200000000000C01ull);
+    ASSERT_TRUE(panel->TryOnItem(Item(1, 0, 0x1), 0, 0, -1.0f, false));
+    EXPECT_NE(slot->GetDataId(), InvalidDID);
+
+    panel->OpenInspector();
+    ASSERT_EQ(g_inspector.made, 1);
+    EXPECT_TRUE(panel->IsInspecting());
+    EXPECT_EQ(panel->GetEntryCount(), 0u) << "the outfit is cleared first";
+    EXPECT_EQ(slot->GetDataId(), InvalidDID);
+    EXPECT_EQ(g_inspector.subject, player->instanceID);
+    EXPECT_EQ(g_inspector.kind, InspectWindow::kPlayerKind);
+    EXPECT_EQ(g_inspector.owner, panel);
+    EXPECT_EQ(g_inspector.layout, parent->GetLayout());
+    EXPECT_EQ(g_inspector.reserved, 0);
+    EXPECT_EQ(g_inspector.mode, InspectWindow::kPreviewMode);
+    ASSERT_TRUE(panel->TryOnItem(Item(2, 0, 0x1), 0, 0, -1.0f, false));
+    EXPECT_EQ(slot->GetDataId(), InvalidDID) << "the slots stand still while the inspector is open";
+
+    panel->ClearOutfit();
+    EXPECT_EQ(g_inspector.destroyed, 1);
+    EXPECT_FALSE(panel->IsInspecting());
+    ASSERT_TRUE(panel->TryOnItem(Item(3, 0, 0x1), 0, 0, -1.0f, false));
+    EXPECT_NE(slot->GetDataId(), InvalidDID);
+
+    SetInspectWindowFactory(nullptr);
+    panel->OpenInspector();
+    EXPECT_FALSE(panel->IsInspecting()) << "no factory, no window";
+    EXPECT_EQ(g_inspector.made, 1);
 }
 
 TEST_F(PreviewOutfit, dressingFromAListLetsAnEarlierItemKeepASharedBitAndUsesUpAKeyPerItem)

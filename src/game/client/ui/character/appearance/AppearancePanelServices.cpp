@@ -7,6 +7,7 @@
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/EntityWatcher.h"
+#include "game/client/ui/shared/CharacterInstancePanel.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ void AppearancePanelServices::DropItem(const WorldEntity* player, InstanceID ite
     InvokeEntityScript_092E_0005(player, item, 0, 0);
 }
 
-void AppearancePanelServices::OpenPlayerPanel(InstanceID) {}
+void AppearancePanelServices::OpenPlayerPanel(UIElement* root, InstanceID entity, const StringInfo& text)
+{
+    OpenCharacterInstancePanel(root, entity, text);
+}
 
 bool AppearancePanelServices::GetSetCount(std::int32_t&, std::int32_t&)
 {

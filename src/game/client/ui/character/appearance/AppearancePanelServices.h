@@ -13,6 +13,7 @@
 class PropertyCollection;
 class PropertyValue;
 class UIElement;
+class StringInfo;
 class WorldEntity;
 
 using AppearanceItemFilter = bool (*)(UIElement* item);
@@ -48,7 +49,9 @@ public:
     virtual std::int32_t ButtonCount(const WorldEntity* player);
     // An item dropped on the panel (0x092E0005 with the player and the item).
     virtual void DropItem(const WorldEntity* player, InstanceID item);
-    virtual void OpenPlayerPanel(InstanceID player);
+    // The character instance panel opened for an entity with a text; the owner is the panel's
+    // root (taken only when the instance panel is made).
+    virtual void OpenPlayerPanel(UIElement* root, InstanceID entity, const StringInfo& text);
     // The slot word of an item entity.
     virtual std::uint32_t SlotWord(const WorldEntity*) { return 0; }
     // Appearance sets.

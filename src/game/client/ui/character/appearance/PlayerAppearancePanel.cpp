@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
 
@@ -127,7 +128,8 @@ int PlayerAppearancePanel::HandleMessage(UIMessage& message)
         if (source->GetInstanceIDProperty(kDraggedEntity, id) && id != kInvalidEntityInstanceID)
             GetAppearancePanelServices().DropItem(GetLocalPlayerEntity(), id);
     } else if (message.type == kPressed && message.targetId == kSecondButton) {
-        if (WorldEntity* player = GetLocalPlayerEntity()) GetAppearancePanelServices().OpenPlayerPanel(player->instanceID);
+        if (WorldEntity* player = GetLocalPlayerEntity())
+            GetAppearancePanelServices().OpenPlayerPanel(this, player->instanceID, StringInfo());
     }
     return UIElement::HandleMessage(message);
 }

@@ -1,14 +1,19 @@
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
 #include "core/string/NameHash.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/shared/notice/NoticeFamily.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
+#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 std::uint32_t CharacterRenamePorts::ShowDialog(UIMessageHandlerBase* host, const PropertyCollection& properties)
@@ -26,8 +31,8 @@ bool CharacterRenamePorts::GetDialogAnswer(std::uint32_t request, PropertyCollec
     return GetClosedUIDialogAnswer(request, out);
 }
 
-// The name filter and the rename request belong to the account's owner; until they are wired a
-// name is accepted and no request leaves, which the window reports as a refusal.
+// The name filter belongs to the account's owner, which the program installs. No wire form is
+// known for the account rename request, so none leaves, which the window reports as a refusal.
 std::uint32_t CharacterRenamePorts::CheckName(const std::u16string&)
 {
     return 0;
@@ -38,9 +43,11 @@ bool CharacterRenamePorts::SendRename(InstanceID, const std::u16string&)
     return false;
 }
 
-bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string&)
+bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string& name)
 {
-    return false;
+    StringInfo text;
+    text.SetLiteral(RefWString(name.c_str()), false);
+    return InvokeScript_0DD0_000C(text) != RunStatus::Failed;
 }
 
 namespace {
@@ -64,9 +71,19 @@ bool CharacterRenamePorts::RenamesOnly(InstanceID character)
     return InvokeScript_0C2D_0019(GetConnectText(), character);
 }
 
-bool CharacterRenamePorts::GetErrorText(std::uint32_t, StringInfo&)
+bool CharacterRenamePorts::GetErrorText(std::uint32_t code, StringInfo& out)
 {
-    return false;
+    return InvokeScript_010C_000F(static_cast<std::int32_t>(code), out);
+}
+
+std::int32_t CharacterRenamePorts::NameLengthLimit()
+{
+    return static_cast<std::int32_t>(InvokeScript_0882_0001());
+}
+
+void CharacterRenamePorts::UpdateCharacter(const CharacterDesc& character)
+{
+    GetFrontEndData().UpdateCharacter(character);
 }
 
 CharacterRenameWindow::CharacterRenameWindow(UIMessageHandlerBase* host, CharacterRenamePorts& ports)
@@ -77,6 +94,7 @@ CharacterRenameWindow::CharacterRenameWindow(UIMessageHandlerBase* host, Charact
 CharacterRenameWindow::~CharacterRenameWindow()
 {
     if (m_listening) ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    ListenForAnswers(false);
     m_ports.CloseDialog(m_confirmRequest);
     m_ports.CloseDialog(m_messageRequest);
     if (m_window != nullptr) NotifyHost(m_window);
@@ -87,6 +105,45 @@ void CharacterRenameWindow::Open(InstanceID character, const std::u16string& cur
     m_ownCharacter = false;
     m_compulsory = false;
     Show(character, currentName);
+    ListenForAnswers(true);
+}
+
+void CharacterRenameWindow::RecvNotice_1000045C(Entity* player, std::uint32_t code)
+{
+    if (player == m_playerSource && m_open && m_ownCharacter) OnOwnRenameResult(code);
+}
+
+void CharacterRenameWindow::ListenForAnswers(bool on)
+{
+    if (!on && m_playerSource != nullptr) {
+        ECM_Game80::UnsubscribeFromSource(m_playerSource, ECM_Game80::kId_1000045C, this);
+        m_playerSource = nullptr;
+    }
+    if (on && m_ownCharacter) {
+        // The player raises the answer to its own rename.
+        WorldEntity* player = GetLiveEntityByInstanceID(m_character);
+        m_playerSource = player != nullptr ? AsNoticeEntity(player) : nullptr;
+        if (m_playerSource != nullptr) ECM_Game80::SubscribeToSource(m_playerSource, ECM_Game80::kId_1000045C, this);
+        return;
+    }
+    if (on == m_hearingAnswers) return;
+    m_hearingAnswers = on;
+    for (const std::uint32_t id : {ECM_Game85::kId_100003CD, ECM_Game85::kId_100003CE}) {
+        if (on)
+            ECM_Game85::Subscribe(id, this);
+        else
+            NoticeUnsubscribe(ECM_Game85::kTable, id, static_cast<ECM_Game85*>(this));
+    }
+}
+
+void CharacterRenameWindow::RecvNotice_100003CD(std::uint32_t code)
+{
+    if (m_open && !m_ownCharacter) OnRenameFailed(code);
+}
+
+void CharacterRenameWindow::RecvNotice_100003CE(NoticeRecord* record)
+{
+    if (record != nullptr && m_open && !m_ownCharacter) OnRenamed(*reinterpret_cast<const CharacterDesc*>(record));
 }
 
 void CharacterRenameWindow::OpenForPlayer(InstanceID player, const std::u16string& currentName, bool compulsory)
@@ -94,12 +151,15 @@ void CharacterRenameWindow::OpenForPlayer(InstanceID player, const std::u16strin
     m_ownCharacter = true;
     m_compulsory = compulsory;
     Show(player, currentName);
+    ListenForAnswers(true);
 }
 
 void CharacterRenameWindow::Show(InstanceID character, const std::u16string& currentName)
 {
     m_character = character;
     m_currentName = currentName;
+    // A new opening hears only the answers of its own mode.
+    ListenForAnswers(false);
     if (m_window == nullptr) m_window = QueryHost(kLayoutKey, kWindow);
     if (m_ownCharacter) {
         if (auto* text = static_cast<UIElement_Text*>(ElementOfClass(m_window, kOwnCharacterText, UIElement_Text::kClassNumber))) {
@@ -110,6 +170,7 @@ void CharacterRenameWindow::Show(InstanceID character, const std::u16string& cur
     } else {
         FillCharacterList();
     }
+    SetUpNameBox(u"");
     SetChildElementVisible(m_window, kCancelButton, !m_compulsory);
     if (!m_listening) ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     m_listening = true;
@@ -137,6 +198,40 @@ void CharacterRenameWindow::FillCharacterList()
         list->AppendItem(row);
         if (character.id == m_character) list->SetCurrentItem(row, false);
     }
+}
+
+void CharacterRenameWindow::SetUpNameBox(const std::u16string& name)
+{
+    auto* box = static_cast<UIElement_Text*>(ElementOfClass(m_window, kNameBox, UIElement_Text::kClassNumber));
+    if (box == nullptr) return;
+    if (const std::int32_t limit = m_ports.NameLengthLimit(); limit > 0) box->SetIntProperty(kMaxLength, limit);
+    box->SetLiteralText(RefWString(name.c_str()));
+}
+
+std::u16string CharacterRenameWindow::TypedText() const
+{
+    auto* box = static_cast<UIElement_Text*>(ElementOfClass(m_window, kNameBox, UIElement_Text::kClassNumber));
+    const RefWString typed = box != nullptr ? box->GetText() : RefWString();
+    return std::u16string(typed.CStr(), typed.Length());
+}
+
+int CharacterRenameWindow::OnNameKey(const UIMessage& message)
+{
+    if (message.param1 == kEnterKey) {
+        Confirm(TypedText());
+    } else if (message.param1 == kEscapeKey) {
+        Cancel();
+    } else if (auto* box = static_cast<UIElement_Text*>(ElementOfClass(m_window, kNameBox, UIElement_Text::kClassNumber))) {
+        std::u16string text = TypedText();
+        std::size_t caret = box->GetCaret();
+        std::int32_t limit = 0;
+        box->GetIntProperty(kMaxLength, limit);
+        if (charnaming::FormatTypedName(text, caret, limit > 0 ? static_cast<std::size_t>(limit) : 0)) {
+            box->SetLiteralText(RefWString(text.c_str()));
+            box->SetCaret(static_cast<std::uint32_t>(caret), 0);
+        }
+    }
+    return 2;
 }
 
 void CharacterRenameWindow::SetBusy(bool busy)
@@ -236,6 +331,13 @@ void CharacterRenameWindow::OnDialogResult(std::uint32_t request, const Property
     }
 }
 
+void CharacterRenameWindow::OnRenamed(const CharacterDesc& character)
+{
+    m_ports.UpdateCharacter(character);
+    ECM_Game85::SendNotice_100003CB();
+    OnRenamed(std::u16string(character.name.CStr(), character.name.Length()));
+}
+
 void CharacterRenameWindow::OnRenamed(const std::u16string& newName)
 {
     SetBusy(false);
@@ -286,9 +388,16 @@ int CharacterRenameWindow::HandleMessage(UIMessage& message)
         return 2;
     }
     if (message.type == kActivated && message.targetId == kConfirmButton) {
-        auto* box = static_cast<UIElement_Text*>(FindChildElement(m_window, kNameBox));
-        const RefWString typed = box != nullptr ? box->GetText() : RefWString();
-        Confirm(std::u16string(typed.CStr(), typed.Length()));
+        Confirm(TypedText());
+        return 2;
+    }
+    if (message.type == kKeyMessage && message.targetId == kNameBox) return OnNameKey(message);
+    if (message.type == kInputActionMessage && message.param1 == kConfirmAction) {
+        Confirm(TypedText());
+        return 2;
+    }
+    if (message.type == kInputActionMessage && message.param1 == kCancelAction) {
+        Cancel();
         return 2;
     }
     return UIMessageHandler::HandleMessage(message);

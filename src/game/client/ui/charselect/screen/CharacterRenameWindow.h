@@ -12,9 +12,11 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 
+class CharacterDesc;
 class PropertyCollection;
 
 // The dialogs, the name filter, the request and the scripts as the window reaches them.
@@ -37,9 +39,13 @@ public:
     // account's connect text as the account queries of the character screen are), so the list
     // shows only it.
     virtual bool RenamesOnly(InstanceID character);
+    // The longest name the name box takes (0882_0001; 0 or less: no limit).
+    virtual std::int32_t NameLengthLimit();
+    // The front end's character list takes a renamed character's record.
+    virtual void UpdateCharacter(const CharacterDesc& character);
 };
 
-class CharacterRenameWindow final : public UIMessageHandler, public ECM_Client {
+class CharacterRenameWindow final : public UIMessageHandler, public ECM_Client, public ECM_Game85, public ECM_Game80 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x100000D1;
     static constexpr UIElementID kWindow = 0x1000268C, kConfirmButton = 0x10002695, kCancelButton = 0x100026AE,
@@ -59,6 +65,11 @@ public:
     static constexpr PropertyID kRowCharacter = 1234, kRowNameProperty = 0x10003B56;
     static constexpr std::uint32_t kOwnCharacterToken = 0x0800D71C, kOwnCharacterTable = 0x100000A0;
     static constexpr std::uint32_t kListSelectionChanged = 60;
+    // The name box: its longest text, its typed keys (Enter confirms, Escape cancels, any other
+    // key has the name put in its standard form) and its input actions.
+    static constexpr PropertyID kMaxLength = 0x2F6;
+    static constexpr std::uint32_t kKeyMessage = 40, kInputActionMessage = 63;
+    static constexpr std::uintptr_t kEnterKey = 13, kEscapeKey = 27, kConfirmAction = 36, kCancelAction = 145;
 
     CharacterRenameWindow(UIMessageHandlerBase* host, CharacterRenamePorts& ports);
     ~CharacterRenameWindow() override;
@@ -72,7 +83,13 @@ public:
     void Submit();
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    // The server's answers to an account rename: the refusal's code, or the renamed record.
+    void RecvNotice_100003CD(std::uint32_t code) override;
+    void RecvNotice_100003CE(NoticeRecord* record) override;
+    // The scripts' answer to the player's own rename, raised by the player.
+    void RecvNotice_1000045C(Entity* player, std::uint32_t code) override;
     // The server's answers (account mode) and the scripts' answer (own-character mode).
+    void OnRenamed(const CharacterDesc& character);
     void OnRenamed(const std::u16string& newName);
     void OnRenameFailed(std::uint32_t code);
     void OnOwnRenameResult(std::uint32_t code);
@@ -92,6 +109,11 @@ private:
     void ShowError(std::uint32_t code);
     void SetBusy(bool busy);
     void FillCharacterList();
+    void SetUpNameBox(const std::u16string& name);
+    int OnNameKey(const UIMessage& message);
+    // The name box's text now (empty without the box).
+    std::u16string TypedText() const;
+    void ListenForAnswers(bool on);
 
     CharacterRenamePorts& m_ports;
     UIElement* m_window = nullptr;
@@ -102,5 +124,7 @@ private:
     bool m_busy = false;
     bool m_open = false;
     bool m_listening = false;
+    bool m_hearingAnswers = false;
+    Entity* m_playerSource = nullptr;
     std::uint32_t m_confirmRequest = 0, m_messageRequest = 0;
 };

@@ -29,6 +29,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/GamePropertyServices.h"
+#include "game/client/ui/shared/CharacterInstancePanel.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -800,10 +801,9 @@ bool CharacterScreenPorts::LocalPlayerFlag(PropertyID id)
     return player != nullptr && EntityProperties::Inq(player, id, value) && value.GetBool(flag) && flag;
 }
 
-void CharacterScreenPorts::OpenInstancePanelForLocalPlayer()
+void CharacterScreenPorts::OpenInstancePanelForLocalPlayer(UIElement* owner)
 {
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Template character screen: the character instance panel is not there to open\n");
+    OpenCharacterInstancePanelForLocalPlayer(owner);
 }
 
 void CharacterScreenPorts::EndTemplateSession()

@@ -219,9 +219,9 @@ public:
     // The local player's id (invalid: none yet) and one of its flags (false without it).
     virtual InstanceID LocalPlayerId();
     virtual bool LocalPlayerFlag(PropertyID id);
-    // The character instance panel, opened for the local player (the panel's owner is the game
-    // UI's shared services; without them nothing opens).
-    virtual void OpenInstancePanelForLocalPlayer();
+    // The character instance panel, opened for the local player; the owner is the screen's root
+    // (taken only when the panel is made).
+    virtual void OpenInstancePanelForLocalPlayer(UIElement* owner);
     // The template screen leaves: the scripts' session ends (018D_0001) and the world manager
     // resets its world.
     virtual void EndTemplateSession();

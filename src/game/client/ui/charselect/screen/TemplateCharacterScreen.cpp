@@ -146,7 +146,7 @@ void TemplateCharacterScreen::BuildPages()
     m_player = m_ports.LocalPlayerNoticeSource();
     if (m_player == nullptr) return;
     if (m_ports.LocalPlayerFlag(kInstanceFlagProperty)) {
-        m_ports.OpenInstancePanelForLocalPlayer();
+        m_ports.OpenInstancePanelForLocalPlayer(m_root);
         ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
     } else {
         SetChildElementVisible(m_root, kInstanceButton, false);
@@ -269,7 +269,7 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
             LeaveScreen();
             RequestScreen(kCharacterScreen);
         } else if (message.targetId == kInstancePanelButton) {
-            m_ports.OpenInstancePanelForLocalPlayer();
+            m_ports.OpenInstancePanelForLocalPlayer(m_root);
         } else if (message.targetId == kNoticeButton) {
             SetChildElementVisible(m_root, kNoticeButton, false);
             m_ports.DismissTemplateNotice();

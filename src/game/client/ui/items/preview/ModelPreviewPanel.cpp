@@ -317,13 +317,25 @@ void ModelPreviewPanel::ClearOutfit()
     m_attachmentByKey.clear();
     for (auto& [mask, slot] : m_slotsByKey)
         if (auto* item = dynamic_cast<ItemSlotElement*>(slot)) item->ClearSlot();
-    m_inspecting = false;
+    m_inspector.reset();
+}
+
+void ModelPreviewPanel::OpenInspector()
+{
+    ClearOutfit();
+    UIElement* window = GetParent();
+    if (window == nullptr) return;
+    m_inspector = MakeInspectWindow();
+    if (m_inspector == nullptr) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    m_inspector->Open(player != nullptr ? player->instanceID : kInvalidEntityInstanceID, InspectWindow::kPlayerKind,
+                      this, window->GetLayout(), 0, InspectWindow::kPreviewMode);
 }
 
 void ModelPreviewPanel::ShowSlotValue(std::uint32_t mask, const PropertyValue& value)
 {
     auto* slot = dynamic_cast<ItemSlotElement*>(FindSlot(mask));
-    if (slot == nullptr || m_inspecting) return;
+    if (slot == nullptr || IsInspecting()) return;
     if (value.GetPropertyID() != 0)
         slot->SetFromValue(value);
     else

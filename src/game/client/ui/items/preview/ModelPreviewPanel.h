@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
+#include "game/client/ui/items/preview/InspectWindow.h"
 
 class MenuSetPanel;
 class ModelPreviewElement;
@@ -132,8 +134,11 @@ public:
     std::int64_t EntryOfBit(std::uint32_t bit) const;
     std::size_t GetEntryCount() const { return m_entryValues.size(); }
     std::uint32_t GetEntryCounter() const { return m_entryCounter; }
-    bool IsInspecting() const { return m_inspecting; }
-    void SetInspecting(bool inspecting) { m_inspecting = inspecting; }
+    // Clears the outfit and, within a parent window, opens an inspect window for the local player
+    // over the parent's layout; the panel keeps the window until its outfit is cleared, and its
+    // item slots stand still while it is open.
+    void OpenInspector();
+    bool IsInspecting() const { return m_inspector != nullptr; }
     void SetKeepSecondaryMask(bool keep) { m_keepSecondary = keep; }
 
     // The model view of the appearance panels.
@@ -205,7 +210,7 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> m_maskByPart;
     std::unordered_map<std::uint32_t, std::uint32_t> m_specialParts;
     bool m_keepSecondary = true;
-    bool m_inspecting = false;
+    std::unique_ptr<InspectWindow> m_inspector;
     AppearanceItemFilter m_itemFilter = nullptr;
     std::uint32_t m_slotWord = 0;
     std::int32_t m_setValue = 0;

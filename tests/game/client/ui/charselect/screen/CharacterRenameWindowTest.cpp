@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
@@ -8,6 +9,12 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/NoticeFamily.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
 namespace charscreentest {
@@ -35,24 +42,32 @@ public:
         own.push_back(name);
         return true;
     }
+    void UpdateCharacter(const CharacterDesc& character) override
+    {
+        updated.emplace_back(character.id, std::u16string(character.name.CStr(), character.name.Length()));
+    }
+    std::int32_t NameLengthLimit() override { return limit; }
     std::vector<std::uint32_t> kinds, messages;
-    std::vector<std::pair<InstanceID, std::u16string>> sent;
+    std::vector<std::pair<InstanceID, std::u16string>> sent, updated;
     std::vector<std::u16string> own;
     std::uint32_t next = 1;
+    std::int32_t limit = 0;
 };
 
 class RenameWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { DefineDialogProperties(); }
+    // The dialogs' properties (again after an entity world has made the master table anew).
+    static void DefineDialogProperties()
     {
         MasterProperty* table = MasterProperty::Get();
         using W = CharacterRenameWindow;
-        table->AddDefinition(proptest::MakeDefinition(W::kDialogKind, PropertyType::Enum));
-        table->AddDefinition(proptest::MakeDefinition(W::kQuestionText, PropertyType::StringInfo));
-        table->AddDefinition(proptest::MakeDefinition(W::kMessageText, PropertyType::StringInfo));
-        table->AddDefinition(proptest::MakeDefinition(W::kModal, PropertyType::Bool));
-        table->AddDefinition(proptest::MakeDefinition(W::kMovable, PropertyType::Bool));
-        table->AddDefinition(proptest::MakeDefinition(W::kAnswer, PropertyType::Bool));
+        for (const auto& [id, type] : {std::pair{W::kDialogKind, PropertyType::Enum},
+                                       std::pair{W::kQuestionText, PropertyType::StringInfo},
+                                       std::pair{W::kMessageText, PropertyType::StringInfo},
+                                       std::pair{W::kModal, PropertyType::Bool}, std::pair{W::kMovable, PropertyType::Bool},
+                                       std::pair{W::kAnswer, PropertyType::Bool}})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
     }
     gameuitest::GameUIElementWorld world;
     UIMainFramework host;
@@ -211,6 +226,133 @@ TEST_F(RenameWindow, theAccountModeShouldListTheAccountsCharactersAndRenameThePi
     ASSERT_NE(only, nullptr);
     EXPECT_EQ(std::u16string(only->GetText().CStr()), u"Second");
     EXPECT_EQ(list->GetCurrentItem(), list->GetItem(0));
+}
+
+// The name box's keys: Enter confirms what is typed, Escape cancels, any other key has the name
+// put in its standard form with the caret kept; the input actions confirm and cancel as well.
+// Opening sets the box's longest text and empties it.
+TEST_F(RenameWindow, theNameBoxsEnterConfirmsItsEscapeCancelsAndOtherKeysFormatTheName)
+{
+    using W = CharacterRenameWindow;
+    MasterProperty* table = MasterProperty::Get();
+    if (table->FindDefinition(W::kMaxLength) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(W::kMaxLength, PropertyType::Int));
+    RenameLayoutHost layouts(world);
+    ports.limit = 12;
+    CharacterRenameWindow window(&layouts, ports);
+    window.Open(0x5000000000000001, u"Tester");
+    auto* box = static_cast<UIElement_Text*>(world.World().Root()->FindDescendant(W::kNameBox));
+    ASSERT_NE(box, nullptr);
+    std::int32_t limit = 0;
+    EXPECT_TRUE(box->GetIntProperty(W::kMaxLength, limit));
+    EXPECT_EQ(limit, 12);
+    EXPECT_TRUE(box->GetText().IsEmpty());
+    const auto send = [&](std::uint32_t type, std::uintptr_t param) {
+        UIMessage message;
+        message.type = type;
+        message.targetId = type == W::kKeyMessage ? W::kNameBox : 0;
+        message.target = type == W::kKeyMessage ? box : nullptr;
+        message.param1 = param;
+        return window.HandleMessage(message);
+    };
+    box->SetLiteralText(RefWString(u"newname"));
+    EXPECT_EQ(send(W::kKeyMessage, u'e'), 2);
+    EXPECT_EQ(std::u16string(box->GetText().CStr()), u"Newname") << "the name takes its standard form";
+    EXPECT_EQ(send(W::kKeyMessage, W::kEnterKey), 2);
+    ASSERT_FALSE(ports.kinds.empty());
+    EXPECT_EQ(ports.kinds.back(), 2u) << "Enter asks about the typed name";
+    EXPECT_TRUE(window.IsBusy());
+    PropertyCollection no;
+    no.SetBool(W::kAnswer, false);
+    window.OnDialogResult(window.GetConfirmRequest(), no);
+    EXPECT_EQ(send(W::kKeyMessage, W::kEscapeKey), 2);
+    EXPECT_FALSE(window.IsOpen()) << "Escape cancels";
+
+    window.Open(0x5000000000000001, u"Tester");
+    box->SetLiteralText(RefWString(u"Other"));
+    const std::size_t asked = ports.kinds.size();
+    EXPECT_EQ(send(W::kInputActionMessage, W::kConfirmAction), 2);
+    EXPECT_EQ(ports.kinds.size(), asked + 1) << "the confirm action asks as Enter does";
+    window.OnDialogResult(window.GetConfirmRequest(), no);
+    EXPECT_EQ(send(W::kInputActionMessage, W::kCancelAction), 2);
+    EXPECT_FALSE(window.IsOpen());
+}
+
+// The server's answers to an account rename reach the open window: a refusal shows its error and
+// frees the window; the renamed record goes to the front end's list, the list is told, the window
+// closes and the new name is announced. An own-character rename hears neither.
+TEST_F(RenameWindow, theServersRenameAnswersReachTheOpenAccountWindowOnly)
+{
+    using W = CharacterRenameWindow;
+    struct Notices final : public GlobalNoticeSource {
+    } notices;
+    struct ListListener final : public ECM_Game85 {
+        ListListener() { ECM_Game85::Subscribe(ECM_Game85::kId_100003CB, this); }
+        ~ListListener() override { NoticeUnsubscribe(ECM_Game85::kTable, ECM_Game85::kId_100003CB, static_cast<ECM_Game85*>(this)); }
+        void RecvNotice_100003CB() override { ++refreshed; }
+        int refreshed = 0;
+    } listener;
+    CharacterRenameWindow window(&host, ports);
+    window.Open(0x5000000000000001, u"Tester");
+    window.Confirm(u"Newname");
+    PropertyCollection yes;
+    yes.SetBool(W::kAnswer, true);
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    ASSERT_TRUE(window.IsBusy());
+    ECM_Game85::SendNotice_100003CD(7);
+    EXPECT_FALSE(window.IsBusy()) << "the refusal frees the window";
+    EXPECT_EQ(ports.messages.back(), W::kErrorToken);
+    EXPECT_TRUE(window.IsOpen());
+
+    CharacterDesc renamed;
+    renamed.id = 0x5000000000000001;
+    renamed.name = RefWString(u"Newname");
+    ECM_Game85::SendNotice_100003CE(reinterpret_cast<NoticeRecord*>(&renamed));
+    EXPECT_FALSE(window.IsOpen());
+    ASSERT_EQ(ports.updated.size(), 1u);
+    EXPECT_EQ(ports.updated[0], (std::pair<InstanceID, std::u16string>{0x5000000000000001, u"Newname"}));
+    EXPECT_EQ(listener.refreshed, 1);
+    EXPECT_EQ(ports.messages.back(), W::kRenamedToken);
+
+    window.OpenForPlayer(0x5000000000000001, u"Tester", false);
+    const std::size_t shown = ports.messages.size();
+    ECM_Game85::SendNotice_100003CD(7);
+    ECM_Game85::SendNotice_100003CE(reinterpret_cast<NoticeRecord*>(&renamed));
+    EXPECT_EQ(ports.messages.size(), shown);
+    EXPECT_EQ(ports.updated.size(), 1u);
+    EXPECT_TRUE(window.IsOpen());
+}
+
+// The player's own rename hears the scripts' answer from the player: a refusal shows its error
+// and keeps the window, a success closes it. Another entity's answer is not heard.
+TEST_F(RenameWindow, theOwnRenameHearsTheScriptsAnswerFromThePlayer)
+{
+    NoticeTestSources sources; // the player's answer reaches the window through its source
+    gameuitest::GameUIEntityWorld entities;
+    DefineDialogProperties();
+    WorldEntity* player = entities.Make(0x5000000000000001);
+    WorldEntity* other = entities.Make(0x5000000000000002);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    CharacterRenameWindow window(&host, ports);
+    window.OpenForPlayer(player->instanceID, u"Tester", false);
+    window.Confirm(u"Newname");
+    PropertyCollection yes;
+    yes.SetBool(CharacterRenameWindow::kAnswer, true);
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    ASSERT_EQ(ports.own, std::vector<std::u16string>{u"Newname"});
+    ASSERT_TRUE(window.IsBusy());
+    ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(other), 0);
+    EXPECT_TRUE(window.IsBusy()) << "another entity's answer";
+    ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(player), 7);
+    EXPECT_FALSE(window.IsBusy());
+    EXPECT_TRUE(window.IsOpen());
+    EXPECT_EQ(ports.messages.back(), CharacterRenameWindow::kErrorToken);
+    window.Confirm(u"Newname");
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(player), 0);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(ports.messages.back(), CharacterRenameWindow::kRenamedToken);
 }
 
 } // namespace charscreentest

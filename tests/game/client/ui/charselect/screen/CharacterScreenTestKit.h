@@ -161,7 +161,7 @@ public:
     Entity* LocalPlayerNoticeSource() override { return noticeSource; }
     InstanceID LocalPlayerId() override { return localPlayer; }
     bool LocalPlayerFlag(PropertyID id) override { return playerFlags.count(id) != 0; }
-    void OpenInstancePanelForLocalPlayer() override { ++instancePanelsOpened; }
+    void OpenInstancePanelForLocalPlayer(UIElement*) override { ++instancePanelsOpened; }
     void EndTemplateSession() override { ++sessionsEnded; }
     bool AccountRestricted() override { return accountRestricted; }
     bool OptionOffered(std::int32_t) override { return optionOffered; }
