@@ -18,6 +18,8 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
@@ -565,5 +567,107 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
     const testsupport::Picture closed = Shot("info-closed");
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button left the panel shown";
+    EndCleanly();
+}
+
+// "/pick" has the server ask for one of the player's items for the walking character: the item
+// picker shows its frame, its title and a slot with each candidate's icon. A press on the second
+// slot chooses it; "Give" asks in the question box, and yes hands that item over to the scripts,
+// which tell the server, and hides the picker.
+TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHandTheChosenOneOverAfterTheQuestion)
+{
+    using F = testworld::ItemPickerFrame;
+    using Q = testworld::QuestionBoxFrame;
+    using B = testworld::BagWindowFrame;
+    std::atomic<int> handed{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldPickRequest(typeId, packed)) m_server.Send(testworld::TestWorldPickerRequestNotice());
+        else if (testworld::IsTestWorldPickHandOver(typeId, packed)) ++handed;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmEntityItemPicker::gmEntityItemPicker: window found")) << Everything();
+    // The candidates are items the server gives after entry; the bags have them once they show.
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("picker-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the picker shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/pick"));
+    char listed[128];
+    std::snprintf(listed, sizeof listed, "gmEntityItemPicker: %zu of %zu candidates listed for 0x%016llX",
+                  testworld::kPickerCandidateCount, testworld::kPickerCandidateCount,
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    // Each slot draws its item's icon a frame or two after it took the item: the icon's inner
+    // part (its edges blur in the screenshot's compression) shows inside the grid.
+    const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
+    const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        open = Shot("picker");
+        ASSERT_FALSE(open.bgr.empty());
+        bool all = true;
+        for (const testworld::BagItem* item : testworld::kPickerCandidates)
+            all = all && MapPixelsNear(open, gridX, gridY, F::kGridWidth, F::kGridHeight, item->colour) >= iconArea * 3 / 4;
+        if (all) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the picker's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the picker has no title";
+    // The middle of each candidate's icon, found by its colour in the grid.
+    std::vector<std::pair<int, int>> centres;
+    for (const testworld::BagItem* item : testworld::kPickerCandidates) {
+        const int red = (item->colour >> 16) & 0xFF, green = (item->colour >> 8) & 0xFF, blue = item->colour & 0xFF;
+        long sumX = 0, sumY = 0, count = 0;
+        for (int y = gridY; y < gridY + F::kGridHeight && y < open.height; ++y)
+            for (int x = gridX; x < gridX + F::kGridWidth && x < open.width; ++x) {
+                const std::uint8_t* pixel = open.At(x, y);
+                if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        EXPECT_GE(count, iconArea * 3 / 4) << "no slot shows the icon of 0x" << std::hex << item->id;
+        centres.emplace_back(count > 0 ? static_cast<int>(sumX / count) : 0, count > 0 ? static_cast<int>(sumY / count) : 0);
+    }
+    ASSERT_EQ(centres.size(), testworld::kPickerCandidateCount);
+    for (std::size_t i = 1; i < centres.size(); ++i)
+        EXPECT_GT(centres[i].first, centres[i - 1].first) << "the slots are not in the candidates' order";
+
+    const testworld::BagItem& chosen = *testworld::kPickerCandidates[1];
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, centres[1].first, centres[1].second));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kAcceptX + F::kAcceptWidth / 2,
+                                           F::kY + F::kButtonY + F::kButtonHeight / 2));
+    char asked[96];
+    std::snprintf(asked, sizeof asked, "gmEntityItemPicker: asks before handing over 0x%016llX",
+                  static_cast<unsigned long long>(chosen.id));
+    ASSERT_TRUE(WaitForLog(asked)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture question = Shot("picker-question");
+    ASSERT_FALSE(question.bgr.empty());
+    EXPECT_GE(MapPixelsNear(question, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 3)
+        << "the question box does not show";
+    EXPECT_FALSE(MapTextBands(question, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight).empty())
+        << "the question box asks nothing";
+    EXPECT_EQ(handed.load(), 0) << "the item went before the question was answered";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
+                                           Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
+    char went[96];
+    std::snprintf(went, sizeof went, "gmEntityItemPicker: 0x%016llX handed over to 0x%016llX",
+                  static_cast<unsigned long long>(chosen.id), static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(went)) << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         handed.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(handed.load(), 1) << "the server did not hear the hand-over once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("picker-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
     EndCleanly();
 }

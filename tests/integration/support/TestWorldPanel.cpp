@@ -55,6 +55,7 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -1541,7 +1542,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTallyLayoutKey, kTallyLayout},
                                                             {kContainerLayoutKey, kContainerLayout},
                                                             {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
-                                                            {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout}});
+                                                            {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
+                                                            {kItemPickerLayoutKey, kItemPickerLayout}});
 }
 
 } // namespace testworld

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/PropertyType.h"
 
 class ElementDesc;
 class StringTableObject;

@@ -51,6 +51,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -504,6 +505,8 @@ constexpr std::uint32_t kReputationFactionString = kChestNames + 1;
 // The world events command's name follows the faction; the native of the world event list notice
 // (0x10000232: the listed, inactive and extra events, three word arrays).
 constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
+// The pick command's name follows the world events command's.
+constexpr std::uint32_t kPickNames = kWorldEventsNames + 1;
 constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1018,6 +1021,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChestCommand);
     as.AddString(RecordRewardsPlace::kFaction);
     as.AddString(kWorldEventsCommand);
+    as.AddString(kPickCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1065,6 +1069,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSlotsNames, kSlotsFunction);
     RegisterCommand(as, kChestNames, kChestFunction);
     RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
+    RegisterCommand(as, kPickNames, kPickFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1197,6 +1202,27 @@ std::vector<std::uint8_t> ProgramImage()
     // (self): the player may see the slots' content.
     const std::uint32_t playerSeesSlots = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // "pick" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t pick = as.Here();
+    as.Enter(0, 3).Op(15).Word(kPickNames).PushInt(static_cast<std::int32_t>(kPickRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
+    // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
+    // the hand-over (then the item) tells the server; the release has nothing to do.
+    const std::uint32_t pickerCandidates = as.Here();
+    as.Enter(0, 5);
+    for (const BagItem* item : kPickerCandidates) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-5);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    const std::uint32_t pickerAccepts = as.Here();
+    as.Enter(0, 5).PushInt(1).Op(17);
+    const std::uint32_t pickerHandOver = as.Here();
+    as.Enter(0, 5).Op(15).Word(kPickNames).PushInt(static_cast<std::int32_t>(kPickHandOverWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    const std::uint32_t pickerRelease = as.Here();
+    as.Enter(0, 3).Op(19);
     // The tally's factor: each entry counts its value.
     const std::uint32_t tallyFactor = as.Here();
     as.Enter(0, 0).PushFloat(1.0f).Op(17);
@@ -1910,9 +1936,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents},
+                  countdown, tally, slots, chest, worldEvents, pick},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2032,6 +2058,16 @@ std::vector<std::uint8_t> ProgramImage()
                                           {shortcutSet, quickSlotUse}, exports});
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        using L = ControlledRoleList;
+        std::vector<std::int16_t> exports(L::kPickerReleaseFunction + 1, -1);
+        exports[L::kPickerCandidatesFunction] = 0;
+        exports[L::kPickerAcceptsFunction] = 1;
+        exports[L::kPickerHandOverFunction] = 2;
+        exports[L::kPickerReleaseFunction] = 3;
+        as.SetClass(L::kPickerPackage, {static_cast<std::int16_t>(L::kPickerPackage), {}, {},
+                                        {pickerCandidates, pickerAccepts, pickerHandOver, pickerRelease}, exports});
+    }
     {
         std::vector<std::int16_t> exports(
             std::max({kHandOverItemFunction, kPlayerSeesSlotsFunction, kEntitySlotsReadyFunction}) + 1, -1);

@@ -292,6 +292,12 @@ inline constexpr char16_t kChestCommand[] = u"chest";
 // event panel (F12) lists: WorldEventPanelPlace's events.
 inline constexpr std::uint32_t kWorldEventsFunction = (std::uint32_t{224} << 16) | 49;
 inline constexpr char16_t kWorldEventsCommand[] = u"worldevents";
+// "pick" asks the server for the item picker (client message 0x30000038 with kPickRequestWord and
+// the command's name); the server answers with the picker's request notice naming the walking
+// character. The picker package's hand-over script tells the server with kPickHandOverWord.
+inline constexpr std::uint32_t kPickFunction = (std::uint32_t{224} << 16) | 50;
+inline constexpr char16_t kPickCommand[] = u"pick";
+inline constexpr std::uint32_t kPickRequestWord = 0x7E5103F6, kPickHandOverWord = 0x7E5103F7;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

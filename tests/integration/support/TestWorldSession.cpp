@@ -102,6 +102,7 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -1006,6 +1007,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
+    AddTestWorldItemPicker(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);
     MasterProperty::ResetGlobal();

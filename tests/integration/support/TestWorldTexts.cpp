@@ -8,6 +8,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
@@ -224,6 +225,8 @@ std::vector<TestWorldText> MakeTexts()
             texts.push_back(option);
     // The entity info panel's alignment line.
     texts.push_back({EntityInfoFrame::kLineTable, EntityInfoFrame::kLineToken, {EntityInfoFrame::kLineText}, {}});
+    // The item picker's question before a hand-over.
+    texts.push_back({ItemPickerFrame::kQuestionTable, ItemPickerFrame::kQuestionToken, {ItemPickerFrame::kQuestionText}, {}});
     return texts;
 }
 
