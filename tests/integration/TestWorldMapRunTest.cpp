@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
@@ -669,5 +670,38 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     const testsupport::Picture closed = Shot("picker-closed");
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
+    EndCleanly();
+}
+
+// "/topic" has the server raise the mount windows' panel's own topic notice: the panel opens on
+// its summary topic (the summary's colour in the display's place, inside the window's frame).
+TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsSummaryTopic)
+{
+    using M = testworld::MountWindowFrame;
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldTopicRequest(typeId, packed)) m_server.Send(testworld::TestWorldTopicNotice());
+    });
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    };
+    const auto summary = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, M::kX + M::kDisplayX, M::kY + M::kDisplayY, M::kDisplayWidth, M::kDisplayHeight,
+                             M::kSummaryColour);
+    };
+    const int frameArea = M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
+                          M::kAppearanceWidth * M::kAppearanceHeight;
+    const testsupport::Picture before = Shot("topic-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), frameArea / 10) << "the mount window shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/topic"));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: topic notice, panel shown")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture open = Shot("topic");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), frameArea / 2) << "the mount window's frame does not show";
+    EXPECT_GE(summary(open), M::kDisplayWidth * M::kDisplayHeight / 10) << "the summary topic is not the shown one";
+    EXPECT_FALSE(MapTextBands(open, M::kX + M::kTitleX, M::kY + M::kTitleY, M::kTitleWidth, M::kTitleHeight).empty())
+        << "the window has no title";
     EndCleanly();
 }

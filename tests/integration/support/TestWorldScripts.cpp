@@ -507,6 +507,8 @@ constexpr std::uint32_t kReputationFactionString = kChestNames + 1;
 constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
 // The pick command's name follows the world events command's.
 constexpr std::uint32_t kPickNames = kWorldEventsNames + 1;
+// The topic command's name follows the pick command's.
+constexpr std::uint32_t kTopicNames = kPickNames + 1;
 constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1022,6 +1024,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(RecordRewardsPlace::kFaction);
     as.AddString(kWorldEventsCommand);
     as.AddString(kPickCommand);
+    as.AddString(kTopicCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1070,6 +1073,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kChestNames, kChestFunction);
     RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
     RegisterCommand(as, kPickNames, kPickFunction);
+    RegisterCommand(as, kTopicNames, kTopicFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1205,6 +1209,10 @@ std::vector<std::uint8_t> ProgramImage()
     // "pick" (self, the text, the words): the server hears the request (the word, the text).
     const std::uint32_t pick = as.Here();
     as.Enter(0, 3).Op(15).Word(kPickNames).PushInt(static_cast<std::int32_t>(kPickRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "topic" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t topic = as.Here();
+    as.Enter(0, 3).Op(15).Word(kTopicNames).PushInt(static_cast<std::int32_t>(kTopicRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
     // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
@@ -1936,9 +1944,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents, pick},
+                  countdown, tally, slots, chest, worldEvents, pick, topic},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

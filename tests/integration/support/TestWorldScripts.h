@@ -298,6 +298,11 @@ inline constexpr char16_t kWorldEventsCommand[] = u"worldevents";
 inline constexpr std::uint32_t kPickFunction = (std::uint32_t{224} << 16) | 50;
 inline constexpr char16_t kPickCommand[] = u"pick";
 inline constexpr std::uint32_t kPickRequestWord = 0x7E5103F6, kPickHandOverWord = 0x7E5103F7;
+// "topic" asks the server for the mount windows' panel's topic notice (client message 0x30000038
+// with kTopicRequestWord and the command's name).
+inline constexpr std::uint32_t kTopicFunction = (std::uint32_t{224} << 16) | 51;
+inline constexpr char16_t kTopicCommand[] = u"topic";
+inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
