@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
@@ -703,5 +704,37 @@ TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsS
     EXPECT_GE(summary(open), M::kDisplayWidth * M::kDisplayHeight / 10) << "the summary topic is not the shown one";
     EXPECT_FALSE(MapTextBands(open, M::kX + M::kTitleX, M::kY + M::kTitleY, M::kTitleWidth, M::kTitleHeight).empty())
         << "the window has no title";
+    EndCleanly();
+}
+
+// A right press on the record tracker's row opens the row's menu at the pointer: the focused
+// row's one entry, its label from the string table (no text of the menu's table is missing).
+TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithItsLabel)
+{
+    using T = testworld::RecordTrackerPlace;
+    using M = testworld::ChatWindowPlace;
+    // A line heard on the chat channel says the player's data is ready, which the tracker follows.
+    EnterWorld(true);
+    char focused[96];
+    std::snprintf(focused, sizeof focused, "RecordTrackerList: focused record 0x%08X has its row", T::kTrackedRecord);
+    ASSERT_TRUE(WaitForLog(focused)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int rowX = T::kX + T::kWidth / 2, rowY = T::kY + T::kHeight / 2;
+    // The menu opens right of and below the press; keep it on the screen.
+    constexpr int kMenuWidth = 120;
+    const int menuX = std::min(rowX, 1024 - kMenuWidth);
+    const int menuHeight = M::kMenuTitleHeight + M::kMenuRowHeight + 2 * M::kMenuListY;
+    const testsupport::Picture before = Shot("tracker-menu-before");
+    ASSERT_FALSE(before.bgr.empty());
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
+    ASSERT_TRUE(WaitForLog("Record tracker: row menu of 1 entries shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("tracker-menu");
+    ASSERT_FALSE(menu.bgr.empty());
+    const int shownBefore = MapPixelsNear(before, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int shown = MapPixelsNear(menu, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    EXPECT_GT(shown, shownBefore + kMenuWidth * menuHeight / 6) << "the row's menu does not show";
+    EXPECT_FALSE(MapTextBands(menu, menuX, rowY, kMenuWidth, menuHeight).empty()) << "the menu shows no label";
+    EXPECT_EQ(Log().find("of table 0x10000001"), std::string::npos) << "a text of the menu's table is missing";
     EndCleanly();
 }

@@ -476,7 +476,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kSliderPosition, PropertyType::Float},
                                    std::pair{kBankKind, PropertyType::Enum},
                                    std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
-                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64}})
+                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64},
+                                   std::pair{RecordTrackerPlace::kRowRecord, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -1292,6 +1293,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         description.y = T::kHeight - 2;
         row.AddChild(description);
         row.AddChild(OnePixel(RecordTrackerList::kFocusedMoreLines, 14));
+        // Over the row, the button whose menu press opens the row's menu.
+        ElementDesc menuButton = Sized(RecordTrackerList::kFocusedMenuButton, 9, T::kWidth, T::kHeight);
+        menuButton.properties.SetBool(uiprop::kInteractive, true);
+        row.AddChild(menuButton);
         rows->AddElement(row);
         datfiletest::BuildFile rowsFile;
         rowsFile.id = kTrackerRowsLayout;
