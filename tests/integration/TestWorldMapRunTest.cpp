@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -736,5 +737,51 @@ TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithIts
     EXPECT_GT(shown, shownBefore + kMenuWidth * menuHeight / 6) << "the row's menu does not show";
     EXPECT_FALSE(MapTextBands(menu, menuX, rowY, kMenuWidth, menuHeight).empty()) << "the menu shows no label";
     EXPECT_EQ(Log().find("of table 0x10000001"), std::string::npos) << "a text of the menu's table is missing";
+    EndCleanly();
+}
+
+// "/request" has the server ask the player a favour on the player's own character: the entity
+// request panel shows its frame, the request package's three texts and its accept button's
+// label; accepting tells the scripts, which tell the server, and hides the panel.
+TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAcceptShouldReachTheScripts)
+{
+    using F = testworld::RequestPanelFrame;
+    std::atomic<int> accepted{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldRequestRequest(typeId, packed)) m_server.Send(testworld::TestWorldRequestNotice());
+        else if (testworld::IsTestWorldRequestAccepted(typeId, packed)) ++accepted;
+    });
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("request-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/request"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityRequestPanel::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::kFirstCharacter));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("request");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    for (const int y : {F::kTitleY, F::kBodyY, F::kNoteY})
+        EXPECT_FALSE(MapTextBands(open, F::kX + F::kTextX, F::kY + y, F::kTextWidth, F::kTextHeight).empty())
+            << "the text at " << y << " is empty";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kAcceptX, F::kY + F::kButtonY, F::kButtonWidth, F::kButtonHeight).empty())
+        << "the accept button has no label";
+    EXPECT_EQ(accepted.load(), 0);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kAcceptX + F::kButtonWidth / 2,
+                                           F::kY + F::kButtonY + F::kButtonHeight / 2));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         accepted.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(accepted.load(), 1) << "the server did not hear the acceptance once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("request-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the panel stayed after the acceptance";
     EndCleanly();
 }

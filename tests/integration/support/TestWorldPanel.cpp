@@ -56,6 +56,7 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -1548,7 +1549,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kContainerLayoutKey, kContainerLayout},
                                                             {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
                                                             {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
-                                                            {kItemPickerLayoutKey, kItemPickerLayout}});
+                                                            {kItemPickerLayoutKey, kItemPickerLayout},
+                                                            {kRequestPanelLayoutKey, kRequestPanelLayout}});
 }
 
 } // namespace testworld

@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldTopicNotice.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldScriptPanel.h"
@@ -211,6 +212,7 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     controlledIds[static_cast<std::size_t>(ControlledRole::InfoOpen)] = C::kInfoOpen;
     controlledIds[static_cast<std::size_t>(ControlledRole::PickerRequest)] = C::kPickerRequest;
     controlledIds[static_cast<std::size_t>(ControlledRole::Topic)] = C::kTopic;
+    controlledIds[static_cast<std::size_t>(ControlledRole::RequestOpen)] = C::kRequestOpen;
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillScripts), std::end(C::kSkillScripts));
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillFields), std::end(C::kSkillFields));
     controlledIds.insert(controlledIds.end(), std::begin(C::kPickerScripts), std::end(C::kPickerScripts));
@@ -316,6 +318,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldInfoRequest(typeId, packed)) server.Send(TestWorldInfoOpenNotice());
         else if (IsTestWorldPickRequest(typeId, packed)) server.Send(TestWorldPickerRequestNotice());
         else if (IsTestWorldTopicRequest(typeId, packed)) server.Send(TestWorldTopicNotice());
+        else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
     });
 }
 

@@ -93,6 +93,8 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kPickerRequest = 0x7E0C0421;
     // The mount windows' panel's topic notice (the server's answer to "/topic").
     static constexpr std::uint32_t kTopic = 0x7E0C0422;
+    // The entity request panel's request notice (the server's answer to "/request").
+    static constexpr std::uint32_t kRequestOpen = 0x7E0C0423;
     static constexpr std::uint32_t kNoticeRoles = 21;
     static constexpr std::uint32_t kSkillPackage = 0x0EDE;
     static constexpr std::uint32_t kStateFunction = 1, kCanUseFunction = 2, kUseFunction = 4, kCooldownFunction = 6,
@@ -114,9 +116,9 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kPickerScripts[4] = {
         kPickerPackage << 16 | kPickerCandidatesFunction, kPickerPackage << 16 | kPickerAcceptsFunction,
         kPickerPackage << 16 | kPickerHandOverFunction, kPickerPackage << 16 | kPickerReleaseFunction};
-    // The roles the list names: the nine notices, five skill scripts, the ten fields and the
+    // The roles the list names: the ten notices, five skill scripts, the ten fields and the
     // four picker scripts.
-    static constexpr int kNamedNotices = 3 + 3 + 1 + 1 + 1;
+    static constexpr int kNamedNotices = 3 + 3 + 1 + 1 + 1 + 1;
     static constexpr int kNamed = kNamedNotices + 5 + 10 + 4;
     static constexpr int kNoticeDecoders = kNamedNotices;
 };

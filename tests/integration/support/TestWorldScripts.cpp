@@ -52,6 +52,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -509,6 +510,12 @@ constexpr std::uint32_t kWorldEventsNames = kReputationFactionString + 1;
 constexpr std::uint32_t kPickNames = kWorldEventsNames + 1;
 // The topic command's name follows the pick command's.
 constexpr std::uint32_t kTopicNames = kPickNames + 1;
+// The request command's name follows the topic command's, then the request package's four texts
+// (title, text, note, the accept button's label).
+constexpr std::uint32_t kRequestNames = kTopicNames + 1;
+constexpr std::uint32_t kRequestTextStrings = kRequestNames + 1;
+constexpr std::uint32_t kRequestPackage = 0x08CC, kRequestNoteFunction = 3, kRequestTitleFunction = 4,
+                        kRequestBodyFunction = 5, kRequestAcceptLabelFunction = 7, kRequestAcceptFunction = 8;
 constexpr std::uint32_t kWorldEventListNotice = 0x07420001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1025,6 +1032,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kWorldEventsCommand);
     as.AddString(kPickCommand);
     as.AddString(kTopicCommand);
+    as.AddString(kRequestCommand);
+    for (const char16_t* text : {RequestPanelFrame::kTitleText, RequestPanelFrame::kBodyText, RequestPanelFrame::kNoteText,
+                                 RequestPanelFrame::kAcceptText})
+        as.AddString(text);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1074,6 +1085,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kWorldEventsNames, kWorldEventsFunction);
     RegisterCommand(as, kPickNames, kPickFunction);
     RegisterCommand(as, kTopicNames, kTopicFunction);
+    RegisterCommand(as, kRequestNames, kRequestFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1213,6 +1225,22 @@ std::vector<std::uint8_t> ProgramImage()
     // "topic" (self, the text, the words): the server hears the request (the word, the text).
     const std::uint32_t topic = as.Here();
     as.Enter(0, 3).Op(15).Word(kTopicNames).PushInt(static_cast<std::int32_t>(kTopicRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "request" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t request = as.Here();
+    as.Enter(0, 3).Op(15).Word(kRequestNames).PushInt(static_cast<std::int32_t>(kRequestRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // The request package's texts (the request value): a literal text each (local 0).
+    std::uint32_t requestTexts[4] = {};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        requestTexts[i] = as.Here();
+        as.Enter(1, 1);
+        LiteralTextInto(as, kRequestTextStrings + i, 0);
+        as.OpS(67, 0).Op(17);
+    }
+    // (the entity as two slots, the request value): the server hears the acceptance.
+    const std::uint32_t requestAccepted = as.Here();
+    as.Enter(0, 3).Op(15).Word(kRequestNames).PushInt(static_cast<std::int32_t>(kRequestAcceptedWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
     // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
@@ -1944,9 +1972,9 @@ std::vector<std::uint8_t> ProgramImage()
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents, pick, topic},
+                  countdown, tally, slots, chest, worldEvents, pick, topic, request},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2066,6 +2094,17 @@ std::vector<std::uint8_t> ProgramImage()
                                           {shortcutSet, quickSlotUse}, exports});
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        std::vector<std::int16_t> exports(kRequestAcceptFunction + 1, -1);
+        exports[kRequestTitleFunction] = 0;
+        exports[kRequestBodyFunction] = 1;
+        exports[kRequestNoteFunction] = 2;
+        exports[kRequestAcceptLabelFunction] = 3;
+        exports[kRequestAcceptFunction] = 4;
+        as.SetClass(kRequestPackage, {static_cast<std::int16_t>(kRequestPackage), {}, {},
+                                      {requestTexts[0], requestTexts[1], requestTexts[2], requestTexts[3], requestAccepted},
+                                      exports});
+    }
     {
         using L = ControlledRoleList;
         std::vector<std::int16_t> exports(L::kPickerReleaseFunction + 1, -1);

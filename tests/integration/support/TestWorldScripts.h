@@ -303,6 +303,12 @@ inline constexpr std::uint32_t kPickRequestWord = 0x7E5103F6, kPickHandOverWord 
 inline constexpr std::uint32_t kTopicFunction = (std::uint32_t{224} << 16) | 51;
 inline constexpr char16_t kTopicCommand[] = u"topic";
 inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
+// "request" asks the server for the entity request panel (client message 0x30000038 with
+// kRequestRequestWord and the command's name); the request package (0x08CC) gives the panel's
+// texts and tells the server of an accepted request with kRequestAcceptedWord.
+inline constexpr std::uint32_t kRequestFunction = (std::uint32_t{224} << 16) | 52;
+inline constexpr char16_t kRequestCommand[] = u"request";
+inline constexpr std::uint32_t kRequestRequestWord = 0x7E5103F9, kRequestAcceptedWord = 0x7E5103FA;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

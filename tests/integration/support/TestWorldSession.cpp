@@ -103,6 +103,7 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -1008,6 +1009,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);
+    AddTestWorldRequestPanel(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
