@@ -18,6 +18,11 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldPanel.h"
@@ -565,5 +570,218 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
     const testsupport::Picture closed = Shot("info-closed");
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button left the panel shown";
+    EndCleanly();
+}
+
+// "/pick" has the server ask for one of the player's items for the walking character: the item
+// picker shows its frame, its title and a slot with each candidate's icon. A press on the second
+// slot chooses it; "Give" asks in the question box, and yes hands that item over to the scripts,
+// which tell the server, and hides the picker.
+TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHandTheChosenOneOverAfterTheQuestion)
+{
+    using F = testworld::ItemPickerFrame;
+    using Q = testworld::QuestionBoxFrame;
+    using B = testworld::BagWindowFrame;
+    std::atomic<int> handed{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldPickRequest(typeId, packed)) m_server.Send(testworld::TestWorldPickerRequestNotice());
+        else if (testworld::IsTestWorldPickHandOver(typeId, packed)) ++handed;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmEntityItemPicker::gmEntityItemPicker: window found")) << Everything();
+    // The candidates are items the server gives after entry; the bags have them once they show.
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("picker-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the picker shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/pick"));
+    char listed[128];
+    std::snprintf(listed, sizeof listed, "gmEntityItemPicker: %zu of %zu candidates listed for 0x%016llX",
+                  testworld::kPickerCandidateCount, testworld::kPickerCandidateCount,
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    // Each slot draws its item's icon a frame or two after it took the item: the icon's inner
+    // part (its edges blur in the screenshot's compression) shows inside the grid.
+    const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
+    const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        open = Shot("picker");
+        ASSERT_FALSE(open.bgr.empty());
+        bool all = true;
+        for (const testworld::BagItem* item : testworld::kPickerCandidates)
+            all = all && MapPixelsNear(open, gridX, gridY, F::kGridWidth, F::kGridHeight, item->colour) >= iconArea * 3 / 4;
+        if (all) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the picker's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the picker has no title";
+    // The middle of each candidate's icon, found by its colour in the grid.
+    std::vector<std::pair<int, int>> centres;
+    for (const testworld::BagItem* item : testworld::kPickerCandidates) {
+        const int red = (item->colour >> 16) & 0xFF, green = (item->colour >> 8) & 0xFF, blue = item->colour & 0xFF;
+        long sumX = 0, sumY = 0, count = 0;
+        for (int y = gridY; y < gridY + F::kGridHeight && y < open.height; ++y)
+            for (int x = gridX; x < gridX + F::kGridWidth && x < open.width; ++x) {
+                const std::uint8_t* pixel = open.At(x, y);
+                if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        EXPECT_GE(count, iconArea * 3 / 4) << "no slot shows the icon of 0x" << std::hex << item->id;
+        centres.emplace_back(count > 0 ? static_cast<int>(sumX / count) : 0, count > 0 ? static_cast<int>(sumY / count) : 0);
+    }
+    ASSERT_EQ(centres.size(), testworld::kPickerCandidateCount);
+    for (std::size_t i = 1; i < centres.size(); ++i)
+        EXPECT_GT(centres[i].first, centres[i - 1].first) << "the slots are not in the candidates' order";
+
+    const testworld::BagItem& chosen = *testworld::kPickerCandidates[1];
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, centres[1].first, centres[1].second));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kAcceptX + F::kAcceptWidth / 2,
+                                           F::kY + F::kButtonY + F::kButtonHeight / 2));
+    char asked[96];
+    std::snprintf(asked, sizeof asked, "gmEntityItemPicker: asks before handing over 0x%016llX",
+                  static_cast<unsigned long long>(chosen.id));
+    ASSERT_TRUE(WaitForLog(asked)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture question = Shot("picker-question");
+    ASSERT_FALSE(question.bgr.empty());
+    EXPECT_GE(MapPixelsNear(question, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 3)
+        << "the question box does not show";
+    EXPECT_FALSE(MapTextBands(question, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight).empty())
+        << "the question box asks nothing";
+    EXPECT_EQ(handed.load(), 0) << "the item went before the question was answered";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
+                                           Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
+    char went[96];
+    std::snprintf(went, sizeof went, "gmEntityItemPicker: 0x%016llX handed over to 0x%016llX",
+                  static_cast<unsigned long long>(chosen.id), static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(went)) << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         handed.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(handed.load(), 1) << "the server did not hear the hand-over once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("picker-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
+    EndCleanly();
+}
+
+// "/topic" has the server raise the mount windows' panel's own topic notice: the panel opens on
+// its summary topic (the summary's colour in the display's place, inside the window's frame).
+TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsSummaryTopic)
+{
+    using M = testworld::MountWindowFrame;
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldTopicRequest(typeId, packed)) m_server.Send(testworld::TestWorldTopicNotice());
+    });
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    };
+    const auto summary = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, M::kX + M::kDisplayX, M::kY + M::kDisplayY, M::kDisplayWidth, M::kDisplayHeight,
+                             M::kSummaryColour);
+    };
+    const int frameArea = M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
+                          M::kAppearanceWidth * M::kAppearanceHeight;
+    const testsupport::Picture before = Shot("topic-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), frameArea / 10) << "the mount window shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/topic"));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: topic notice, panel shown")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture open = Shot("topic");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), frameArea / 2) << "the mount window's frame does not show";
+    EXPECT_GE(summary(open), M::kDisplayWidth * M::kDisplayHeight / 10) << "the summary topic is not the shown one";
+    EXPECT_FALSE(MapTextBands(open, M::kX + M::kTitleX, M::kY + M::kTitleY, M::kTitleWidth, M::kTitleHeight).empty())
+        << "the window has no title";
+    EndCleanly();
+}
+
+// A right press on the record tracker's row opens the row's menu at the pointer: the focused
+// row's one entry, its label from the string table (no text of the menu's table is missing).
+TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithItsLabel)
+{
+    using T = testworld::RecordTrackerPlace;
+    using M = testworld::ChatWindowPlace;
+    // A line heard on the chat channel says the player's data is ready, which the tracker follows.
+    EnterWorld(true);
+    char focused[96];
+    std::snprintf(focused, sizeof focused, "RecordTrackerList: focused record 0x%08X has its row", T::kTrackedRecord);
+    ASSERT_TRUE(WaitForLog(focused)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int rowX = T::kX + T::kWidth / 2, rowY = T::kY + T::kHeight / 2;
+    // The menu opens right of and below the press; keep it on the screen.
+    constexpr int kMenuWidth = 120;
+    const int menuX = std::min(rowX, 1024 - kMenuWidth);
+    const int menuHeight = M::kMenuTitleHeight + M::kMenuRowHeight + 2 * M::kMenuListY;
+    const testsupport::Picture before = Shot("tracker-menu-before");
+    ASSERT_FALSE(before.bgr.empty());
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
+    ASSERT_TRUE(WaitForLog("Record tracker: row menu of 1 entries shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("tracker-menu");
+    ASSERT_FALSE(menu.bgr.empty());
+    const int shownBefore = MapPixelsNear(before, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const int shown = MapPixelsNear(menu, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    EXPECT_GT(shown, shownBefore + kMenuWidth * menuHeight / 6) << "the row's menu does not show";
+    EXPECT_FALSE(MapTextBands(menu, menuX, rowY, kMenuWidth, menuHeight).empty()) << "the menu shows no label";
+    EXPECT_EQ(Log().find("of table 0x10000001"), std::string::npos) << "a text of the menu's table is missing";
+    EndCleanly();
+}
+
+// "/favour" has the server ask the player a favour on the player's own character: the entity
+// request panel shows its frame, the request package's three texts and its accept button's
+// label; accepting tells the scripts, which tell the server, and hides the panel.
+TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAcceptShouldReachTheScripts)
+{
+    using F = testworld::RequestPanelFrame;
+    std::atomic<int> accepted{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldRequestRequest(typeId, packed)) m_server.Send(testworld::TestWorldRequestNotice());
+        else if (testworld::IsTestWorldRequestAccepted(typeId, packed)) ++accepted;
+    });
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("request-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/favour"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityRequestPanel::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::kFirstCharacter));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("request");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    for (const int y : {F::kTitleY, F::kBodyY, F::kNoteY})
+        EXPECT_FALSE(MapTextBands(open, F::kX + F::kTextX, F::kY + y, F::kTextWidth, F::kTextHeight).empty())
+            << "the text at " << y << " is empty";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kAcceptX, F::kY + F::kButtonY, F::kButtonWidth, F::kButtonHeight).empty())
+        << "the accept button has no label";
+    EXPECT_EQ(accepted.load(), 0);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kAcceptX + F::kButtonWidth / 2,
+                                           F::kY + F::kButtonY + F::kButtonHeight / 2));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         accepted.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(accepted.load(), 1) << "the server did not hear the acceptance once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("request-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the panel stayed after the acceptance";
     EndCleanly();
 }

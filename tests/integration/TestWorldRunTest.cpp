@@ -1539,7 +1539,7 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     m_server.Start();
     ASSERT_TRUE(StartClient());
     EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) + " of " +
-                           std::to_string(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount) +
+                           std::to_string(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount + kPickerScriptCount) +
                            " roles named, " + std::to_string(ControlledRoleList::kNoticeDecoders) + " notice decoders"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

@@ -15,6 +15,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/bags/BagElementWindow.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -190,6 +191,7 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     slot.AddChild(Element(kBagSlotIcon, kBagSlotIconType, F::kIconInset, F::kIconInset, F::kIconSize, F::kIconSize));
     slots->AddElement(slot);
     AddTestWorldTradeEntries(*slots);
+    AddTestWorldItemPickerSlot(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

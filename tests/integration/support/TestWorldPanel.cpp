@@ -61,6 +61,8 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -481,7 +483,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kSliderPosition, PropertyType::Float},
                                    std::pair{kBankKind, PropertyType::Enum},
                                    std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
-                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64}})
+                                   std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64},
+                                   std::pair{RecordTrackerPlace::kRowRecord, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -1313,6 +1316,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         description.y = T::kHeight - 2;
         row.AddChild(description);
         row.AddChild(OnePixel(RecordTrackerList::kFocusedMoreLines, 14));
+        // Over the row, the button whose menu press opens the row's menu.
+        ElementDesc menuButton = Sized(RecordTrackerList::kFocusedMenuButton, 9, T::kWidth, T::kHeight);
+        menuButton.properties.SetBool(uiprop::kInteractive, true);
+        row.AddChild(menuButton);
         rows->AddElement(row);
         datfiletest::BuildFile rowsFile;
         rowsFile.id = kTrackerRowsLayout;
@@ -1598,7 +1605,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kCurrencyConfirmLayoutKey, kCurrencyConfirmLayout},
         {kDocumentEditorLayoutKey, kDocumentEditorLayout},
         {kBookEditorLayoutKey, kBookEditorLayout},
-        {kBookReaderLayoutKey, kBookReaderLayout}};
+        {kBookReaderLayoutKey, kBookReaderLayout},
+        {kItemPickerLayoutKey, kItemPickerLayout},
+        {kRequestPanelLayoutKey, kRequestPanelLayout}};
 }
 
 } // namespace testworld

@@ -197,13 +197,16 @@ struct EntityWatchPlace {
 };
 // The record tracker list under the targeted action element: the player's focused record
 // (kTrackedRecord) is tracked once the scripts say the player's data is ready, and its row, made
-// from the rows' layout (key kRowsLayoutKey), fills the place with kRowColour (its own picture).
+// from the rows' layout (key kRowsLayoutKey), fills the place with kRowColour (its own picture);
+// a right press on the row opens its menu (one entry for the focused row).
 struct RecordTrackerPlace {
     static constexpr int kX = 858, kY = 408, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000084;
     // The record (its data object is kTrackedRecordData: "Lost Lantern", level 3, category 1).
     static constexpr std::uint32_t kTrackedRecord = 0x700002D4, kTrackedRecordData = 0x790002D4;
     static constexpr std::uint32_t kRowsLayoutKey = 0x1000005B;
+    // The DataID each row keeps of its record, which its menu finds it by.
+    static constexpr std::uint32_t kRowRecord = 0x100010E5;
     static constexpr std::uint32_t kRowColour = 0xFF9040D0;
 };
 // A pip counter under the record log list: the test world's pool script names pool kPool with

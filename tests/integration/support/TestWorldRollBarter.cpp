@@ -20,6 +20,9 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldTopicNotice.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldScriptPanel.h"
@@ -162,7 +165,8 @@ void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion
 constexpr std::uint32_t kKeyedListsKey = 0x1000000A;
 static_assert(ControlledRoleList::kNoticeRoles == kControlledRoleCount &&
               std::size(ControlledRoleList::kSkillScripts) == kSkillScriptCount &&
-              std::size(ControlledRoleList::kSkillFields) == kSkillInfoFieldCount);
+              std::size(ControlledRoleList::kSkillFields) == kSkillInfoFieldCount &&
+              std::size(ControlledRoleList::kPickerScripts) == kPickerScriptCount);
 constexpr DID kKeyedListsData = 0x220003F0;
 constexpr PropertyID kListsProperty = 0x10000F0A, kListElement = 0x10000F0C, kListKey = 0x100005E6,
                      kListValues = 0x10000F09, kListValue = 0x10000F0B;
@@ -206,8 +210,12 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     controlledIds[static_cast<std::size_t>(ControlledRole::LauncherShot)] = C::kLauncherShot;
     controlledIds[static_cast<std::size_t>(ControlledRole::MarkerDone)] = C::kMarkerDone;
     controlledIds[static_cast<std::size_t>(ControlledRole::InfoOpen)] = C::kInfoOpen;
+    controlledIds[static_cast<std::size_t>(ControlledRole::PickerRequest)] = C::kPickerRequest;
+    controlledIds[static_cast<std::size_t>(ControlledRole::Topic)] = C::kTopic;
+    controlledIds[static_cast<std::size_t>(ControlledRole::RequestOpen)] = C::kRequestOpen;
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillScripts), std::end(C::kSkillScripts));
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillFields), std::end(C::kSkillFields));
+    controlledIds.insert(controlledIds.end(), std::begin(C::kPickerScripts), std::end(C::kPickerScripts));
     PropertyValue controlledValues(kListValues);
     for (std::uint32_t id : controlledIds) {
         PropertyValue value(kListValue);
@@ -308,6 +316,9 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         if (IsTestWorldRollRequest(typeId, packed)) server.Send(TestWorldRollNotice());
         else if (IsTestWorldInfoRequest(typeId, packed)) server.Send(TestWorldInfoOpenNotice());
+        else if (IsTestWorldPickRequest(typeId, packed)) server.Send(TestWorldPickerRequestNotice());
+        else if (IsTestWorldTopicRequest(typeId, packed)) server.Send(TestWorldTopicNotice());
+        else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
     });
 }
 

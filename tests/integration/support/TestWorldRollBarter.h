@@ -104,8 +104,10 @@ namespace testworld {
 
 // The server's notice message (EventMessage) with the game roll; the server releases it.
 NetMessage* TestWorldRollNotice();
-// Has the server answer each roll request with the roll notice and each info request with the
-// entity info panel's opening notice, as a game server would (the test world's one
+// Has the server answer each roll request with the roll notice, each info request with the
+// entity info panel's opening notice, each pick request with the item picker's request notice
+// each topic request with the mount windows' panel's topic notice and each request request with
+// the entity request panel's request notice, as a game server would (the test world's one
 // client-message handler; set before the server starts).
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server);
 

@@ -89,7 +89,13 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kLauncherMoved = 0x7E0C0440, kLauncherShot = 0x7E0C0441, kMarkerDone = 0x7E0C0442;
     // The entity info panel's opening notice (the server's answer to "/info").
     static constexpr std::uint32_t kInfoOpen = 0x7E0C0420;
-    static constexpr std::uint32_t kNoticeRoles = 20;
+    // The item picker's request notice (the server's answer to "/pick").
+    static constexpr std::uint32_t kPickerRequest = 0x7E0C0421;
+    // The mount windows' panel's topic notice (the server's answer to "/topic").
+    static constexpr std::uint32_t kTopic = 0x7E0C0422;
+    // The entity request panel's request notice (the server's answer to "/favour").
+    static constexpr std::uint32_t kRequestOpen = 0x7E0C0423;
+    static constexpr std::uint32_t kNoticeRoles = 21;
     static constexpr std::uint32_t kSkillPackage = 0x0EDE;
     static constexpr std::uint32_t kStateFunction = 1, kCanUseFunction = 2, kUseFunction = 4, kCooldownFunction = 6,
                                    kInductionFunction = 8;
@@ -102,9 +108,18 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kSkillFields[10] = {0x7E0C0450, 0x7E0C0451, 0x7E0C0452, 0x7E0C0453, 0x7E0C0454,
                                                        0x7E0C0455, 0x7E0C0456, 0x7E0C0457, 0x7E0C0458, 0x7E0C0459};
     static constexpr std::uint32_t kWatchedProperty = 0x7E0C045A;
-    // The roles the list names: the seven notices, five scripts and the ten fields.
-    static constexpr int kNamedNotices = 3 + 3 + 1;
-    static constexpr int kNamed = kNamedNotices + 5 + 10;
+    // The item picker's scripts, functions of the test world's picker package, in their roles'
+    // order: the candidates, the acceptance, the hand-over and the release.
+    static constexpr std::uint32_t kPickerPackage = 0x0EDF;
+    static constexpr std::uint32_t kPickerCandidatesFunction = 1, kPickerAcceptsFunction = 2,
+                                   kPickerHandOverFunction = 3, kPickerReleaseFunction = 4;
+    static constexpr std::uint32_t kPickerScripts[4] = {
+        kPickerPackage << 16 | kPickerCandidatesFunction, kPickerPackage << 16 | kPickerAcceptsFunction,
+        kPickerPackage << 16 | kPickerHandOverFunction, kPickerPackage << 16 | kPickerReleaseFunction};
+    // The roles the list names: the ten notices, five skill scripts, the ten fields and the
+    // four picker scripts.
+    static constexpr int kNamedNotices = 3 + 3 + 1 + 1 + 1 + 1;
+    static constexpr int kNamed = kNamedNotices + 5 + 10 + 4;
     static constexpr int kNoticeDecoders = kNamedNotices;
 };
 // The walker's skill tree (a property object; its collection is file kControlledTreeFile): one

@@ -52,6 +52,8 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -558,6 +560,16 @@ constexpr std::uint32_t kWriteDocumentNotice = 0x01600002, kReadDocumentNotice =
 // prompt text (function 6) and the request package's text of a request (0x084E, function 0x14).
 constexpr std::uint32_t kPromptBodyString = kReadNames + 1, kRequestBodyString = kPromptBodyString + 1;
 constexpr std::uint32_t kPromptTextFunction = 6, kRequestPackage = 0x084E, kRequestTextFunction = 0x14;
+// The pick command's name follows the request's body.
+constexpr std::uint32_t kPickNames = kRequestBodyString + 1;
+// The topic command's name follows the pick command's.
+constexpr std::uint32_t kTopicNames = kPickNames + 1;
+// The favour command's name follows the topic command's, then the four texts of the entity
+// request panel's package (title, text, note, the accept button's label).
+constexpr std::uint32_t kFavourNames = kTopicNames + 1;
+constexpr std::uint32_t kFavourTextStrings = kFavourNames + 1;
+constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
+                        kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1093,6 +1105,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kReadCommand);
     as.AddString(kPromptBodyText);
     as.AddString(kRequestBodyText);
+    as.AddString(kPickCommand);
+    as.AddString(kTopicCommand);
+    as.AddString(kFavourCommand);
+    for (const char16_t* text : {RequestPanelFrame::kTitleText, RequestPanelFrame::kBodyText, RequestPanelFrame::kNoteText,
+                                 RequestPanelFrame::kAcceptText})
+        as.AddString(text);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1149,6 +1167,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kOffersNames, kOffersFunction);
     RegisterCommand(as, kWriteNames, kWriteFunction);
     RegisterCommand(as, kReadNames, kReadFunction);
+    RegisterCommand(as, kPickNames, kPickFunction);
+    RegisterCommand(as, kTopicNames, kTopicFunction);
+    RegisterCommand(as, kFavourNames, kFavourFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1281,6 +1302,48 @@ std::vector<std::uint8_t> ProgramImage()
     // (self): the player may see the slots' content.
     const std::uint32_t playerSeesSlots = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // "pick" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t pick = as.Here();
+    as.Enter(0, 3).Op(15).Word(kPickNames).PushInt(static_cast<std::int32_t>(kPickRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "topic" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t topic = as.Here();
+    as.Enter(0, 3).Op(15).Word(kTopicNames).PushInt(static_cast<std::int32_t>(kTopicRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "favour" (self, the text, the words): the server hears the request for the entity request
+    // panel (the word, the text).
+    const std::uint32_t favour = as.Here();
+    as.Enter(0, 3).Op(15).Word(kFavourNames).PushInt(static_cast<std::int32_t>(kFavourRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // The entity request panel package's texts (the request value): a literal text each (local 0).
+    std::uint32_t favourTexts[4] = {};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        favourTexts[i] = as.Here();
+        as.Enter(1, 1);
+        LiteralTextInto(as, kFavourTextStrings + i, 0);
+        as.OpS(67, 0).Op(17);
+    }
+    // (the entity as two slots, the request value): the server hears the acceptance.
+    const std::uint32_t favourAccepted = as.Here();
+    as.Enter(0, 3).Op(15).Word(kFavourNames).PushInt(static_cast<std::int32_t>(kFavourAcceptedWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
+    // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
+    // the hand-over (then the item) tells the server; the release has nothing to do.
+    const std::uint32_t pickerCandidates = as.Here();
+    as.Enter(0, 5);
+    for (const BagItem* item : kPickerCandidates) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-5);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    const std::uint32_t pickerAccepts = as.Here();
+    as.Enter(0, 5).PushInt(1).Op(17);
+    const std::uint32_t pickerHandOver = as.Here();
+    as.Enter(0, 5).Op(15).Word(kPickNames).PushInt(static_cast<std::int32_t>(kPickHandOverWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    const std::uint32_t pickerRelease = as.Here();
+    as.Enter(0, 3).Op(19);
     // The tally's factor: each entry counts its value.
     const std::uint32_t tallyFactor = as.Here();
     as.Enter(0, 0).PushFloat(1.0f).Op(17);
@@ -2152,10 +2215,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read},
+                  characters, recordOffer, offers, write, read, pick, topic, favour},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2280,6 +2343,27 @@ std::vector<std::uint8_t> ProgramImage()
                                           {shortcutSet, quickSlotUse}, exports});
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        std::vector<std::int16_t> exports(kFavourAcceptFunction + 1, -1);
+        exports[kFavourTitleFunction] = 0;
+        exports[kFavourBodyFunction] = 1;
+        exports[kFavourNoteFunction] = 2;
+        exports[kFavourAcceptLabelFunction] = 3;
+        exports[kFavourAcceptFunction] = 4;
+        as.SetClass(kFavourPackage, {static_cast<std::int16_t>(kFavourPackage), {}, {},
+                                      {favourTexts[0], favourTexts[1], favourTexts[2], favourTexts[3], favourAccepted},
+                                      exports});
+    }
+    {
+        using L = ControlledRoleList;
+        std::vector<std::int16_t> exports(L::kPickerReleaseFunction + 1, -1);
+        exports[L::kPickerCandidatesFunction] = 0;
+        exports[L::kPickerAcceptsFunction] = 1;
+        exports[L::kPickerHandOverFunction] = 2;
+        exports[L::kPickerReleaseFunction] = 3;
+        as.SetClass(L::kPickerPackage, {static_cast<std::int16_t>(L::kPickerPackage), {}, {},
+                                        {pickerCandidates, pickerAccepts, pickerHandOver, pickerRelease}, exports});
+    }
     {
         std::vector<std::int16_t> exports(
             std::max({kHandOverItemFunction, kPlayerSeesSlotsFunction, kEntitySlotsReadyFunction}) + 1, -1);

@@ -371,6 +371,23 @@ inline constexpr std::uint64_t kWalkersNote = 0x7000E23000000001ull, kWalkersLog
 inline constexpr std::int32_t kOnePageDocument = 0x700081, kBookDocument = 0x900081;
 inline constexpr OfferListEntry kOfferListEntries[] = {
     {0x7000E21200000001ull, u"Lantern", 3}, {0x7000E21200000001ull, u"Rope", 12}};
+// "pick" asks the server for the item picker (client message 0x30000038 with kPickRequestWord and
+// the command's name); the server answers with the picker's request notice naming the walking
+// character. The picker package's hand-over script tells the server with kPickHandOverWord.
+inline constexpr std::uint32_t kPickFunction = (std::uint32_t{224} << 16) | 59;
+inline constexpr char16_t kPickCommand[] = u"pick";
+inline constexpr std::uint32_t kPickRequestWord = 0x7E5103F6, kPickHandOverWord = 0x7E5103F7;
+// "topic" asks the server for the mount windows' panel's topic notice (client message 0x30000038
+// with kTopicRequestWord and the command's name).
+inline constexpr std::uint32_t kTopicFunction = (std::uint32_t{224} << 16) | 60;
+inline constexpr char16_t kTopicCommand[] = u"topic";
+inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
+// "favour" asks the server for the entity request panel (client message 0x30000038 with
+// kFavourRequestWord and the command's name); the panel's package (0x08CC) gives its texts and
+// tells the server of an accepted request with kFavourAcceptedWord.
+inline constexpr std::uint32_t kFavourFunction = (std::uint32_t{224} << 16) | 61;
+inline constexpr char16_t kFavourCommand[] = u"favour";
+inline constexpr std::uint32_t kFavourRequestWord = 0x7E5103F9, kFavourAcceptedWord = 0x7E5103FA;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

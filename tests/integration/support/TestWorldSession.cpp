@@ -103,6 +103,8 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -1013,6 +1015,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
+    AddTestWorldItemPicker(layout, kDataVersion);
+    AddTestWorldRequestPanel(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     AddTestWorldTexts(layout, kDataVersion);
     MasterProperty::ResetGlobal();

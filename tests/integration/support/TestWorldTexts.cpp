@@ -8,6 +8,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
@@ -91,6 +92,29 @@ std::vector<TestWorldText> MakeTexts()
         // The world map's legend.
         {0x1000003E, 0x09F086CC, {u"All"}, {}},
         {0x1000003E, 0x0EBA8F2C, {u"None"}, {}},
+        // The radar's tooltips (the destination, a marker's distance, a group's entry) and its
+        // menu's entries (the map notice, the note filter).
+        {0x1000003E, 0x0E15FD74, {u"Towards ", u""}, {0x08A74DB5}},
+        {0x1000003E, 0x0B8B58E0, {u"", u", ", u" away"}, {0x0DA44875, 0x00E7E725}},
+        {0x1000003E, 0x0E0C4B60, {u"One of several here"}, {}},
+        {0x1000003E, 0x06382CB0, {u"Mark this place"}, {}},
+        {0x1000003E, 0x06293B12, {u"Show on the radar"}, {}},
+        // The record tracker's row menu (and the radar's tracking entry).
+        {0x10000001, 0x02D768CC, {u"Open record"}, {}},
+        {0x10000001, 0x0D4EDD34, {u"Open flagged record"}, {}},
+        {0x10000001, 0x04552A65, {u"Hide objectives"}, {}},
+        {0x10000001, 0x0F8A6EF0, {u"Show your objectives"}, {}},
+        {0x10000001, 0x0FEDF8A5, {u"Show objectives"}, {}},
+        {0x10000001, 0x04F67FCC, {u"Move to the top"}, {}},
+        {0x10000001, 0x03D71BEC, {u"Move to the list"}, {}},
+        {0x10000001, 0x01BD012C, {u"Share the title"}, {}},
+        {0x10000001, 0x0A2D422C, {u"Give up"}, {}},
+        {0x10000001, 0x006610CC, {u"Stop highlighting"}, {}},
+        {0x10000001, 0x07ADCC1C, {u"Highlight"}, {}},
+        {0x10000001, 0x0ADC8C8C, {u"Mark"}, {}},
+        {0x10000001, 0x0F81D16C, {u"Clear the marks"}, {}},
+        {0x10000001, 0x0E16800C, {u"Track the nearest"}, {}},
+        {0x10000001, 0x0CF6645C, {u"Open its view"}, {}},
         // The record log's category without a name.
         {0x10000041, 0x0F59FEF6, {u"Other"}, {}},
         {0x10000041, 0x0B355705, {u"Records"}, {}},
@@ -264,6 +288,8 @@ std::vector<TestWorldText> MakeTexts()
             texts.push_back(option);
     // The entity info panel's alignment line.
     texts.push_back({EntityInfoFrame::kLineTable, EntityInfoFrame::kLineToken, {EntityInfoFrame::kLineText}, {}});
+    // The item picker's question before a hand-over.
+    texts.push_back({ItemPickerFrame::kQuestionTable, ItemPickerFrame::kQuestionToken, {ItemPickerFrame::kQuestionText}, {}});
     return texts;
 }
 

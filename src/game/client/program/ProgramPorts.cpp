@@ -132,7 +132,8 @@ const ProgramPort kProgramPorts[] = {
     // The program's map services place the note store's notes; the quest overlay, tracked-quest
     // lists and quest points have no owner in the tree.
     {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
-    {"gmEntityItemPicker::Scripts", &NotJoined},
+    // Its default is the owner: the scripts the start-up role table files under the picker's roles.
+    {"gmEntityItemPicker::Scripts", [] { return PortState::Real; }},
     // Radar, tracking, mount, entity windows.
     {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},
     // Items, stores, previews.

@@ -20,6 +20,36 @@ gmTopicPanel::gmTopicPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayo
     if (auto* panel = dynamic_cast<MountAppearancePanel*>(m_appearance)) panel->SetDialogHost(element);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmTopicPanel: mount display %s, appearance panel %s\n",
                      m_display != nullptr ? "present" : "absent", m_appearance != nullptr ? "present" : "absent");
+    SubscribeRole(ControlledRole::Topic);
+}
+
+gmTopicPanel::~gmTopicPanel()
+{
+    UnsubscribeRole(ControlledRole::Topic);
+}
+
+void gmTopicPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments&)
+{
+    if (role == ControlledRole::Topic) OnTopicNotice();
+}
+
+void gmTopicPanel::OnTopicNotice()
+{
+    UIElement* element = GetElement();
+    if (element == nullptr) return;
+    SyncTopic(kNoticeTopic);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmTopicPanel: topic notice, panel %s\n",
+                     BaseIsShown() ? "refreshed" : "shown");
+    if (!BaseIsShown()) SetState(true);
+    else element->Refresh(0);
+}
+
+void gmTopicPanel::SyncTopic(UIElementID topic)
+{
+    if (m_menu == nullptr) return;
+    UIElementID button = 0;
+    if (m_menu->GetTabButton(topic, button)) m_menu->SelectTab(topic, button);
+    else m_menu->SelectTabByButton(topic);
 }
 
 void gmTopicPanel::RecvNotice_10000065(std::int32_t elementId, std::int32_t topicId)
@@ -34,8 +64,5 @@ void gmTopicPanel::OnOpenTopic(UIElementID elementId, UIElementID topicId)
     m_topic = topicId != 0 ? topicId : kDefaultTopic;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmTopicPanel: open on topic 0x%08X\n",
                      static_cast<unsigned>(m_topic));
-    if (m_menu == nullptr) return;
-    UIElementID button = 0;
-    if (m_menu->GetTabButton(m_topic, button)) m_menu->SelectTab(m_topic, button);
-    else m_menu->SelectTabByButton(m_topic);
+    SyncTopic(m_topic);
 }

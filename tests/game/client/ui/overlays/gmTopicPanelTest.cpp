@@ -16,6 +16,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 
 namespace topic_panel_test {
 
@@ -45,7 +46,8 @@ public:
         UIElement* menu =
             m_world.Build(MakeDesc(P::kTopicMenu, UIElement_TabControl::kClassNumber, 0, 0, 300, 200), built);
         PropertyValue list(tabprop::kEntries);
-        for (const auto& [button, page] : {std::pair{kFirstButton, P::kDefaultTopic}, std::pair{kSecondButton, kSecondTopic}}) {
+        for (const auto& [button, page] : {std::pair{kFirstButton, P::kDefaultTopic}, std::pair{kSecondButton, kSecondTopic},
+                                           std::pair{kNoticeButton, P::kNoticeTopic}}) {
             m_world.Build(MakeDesc(button, 14, 0, 0, 20, 20), menu);
             m_world.Build(MakeDesc(page, 14, 0, 20, 100, 100), menu);
             PropertyValue entry(tabprop::kEntry);
@@ -61,7 +63,8 @@ public:
         slot = nullptr;
         return 0;
     }
-    static constexpr UIElementID kFirstButton = 0x7D01, kSecondButton = 0x7D02, kSecondTopic = 0x7D03;
+    static constexpr UIElementID kFirstButton = 0x7D01, kSecondButton = 0x7D02, kSecondTopic = 0x7D03,
+                                 kNoticeButton = 0x7D04;
     bool withLayout = true;
 
 private:
@@ -130,6 +133,30 @@ TEST_F(TopicPanel, aLayoutWithoutThePanelsElementShowsNothing)
     EXPECT_EQ(panel.GetElement(), nullptr);
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kElement), 0);
     EXPECT_EQ(panel.GetTopic(), 0u);
+}
+
+// The panel's own topic notice (its role's id from the start-up table) brings the notice's
+// topic forward and shows the panel; a shown panel stays shown on the topic.
+TEST_F(TopicPanel, itsTopicNoticeShowsThePanelOnTheNoticesTopic)
+{
+    ControlledRoleIds ids;
+    ids[ControlledRole::Topic] = 0x7E0C0470;
+    ASSERT_TRUE(SetControlledRoleIds(ids));
+    {
+        P panel(&root);
+        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kElement), 0);
+        EXPECT_EQ(panel.GetTopicMenu()->GetCurrentPage(), P::kDefaultTopic);
+        panel.SetState(false);
+        EXPECT_TRUE(FireRoleNotice(ControlledRole::Topic, RoleNoticeArguments{}));
+        EXPECT_TRUE(panel.GetElement()->IsVisible());
+        EXPECT_EQ(panel.GetTopicMenu()->GetCurrentPage(), P::kNoticeTopic);
+        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kElement), TopicRootDouble::kSecondTopic);
+        EXPECT_TRUE(FireRoleNotice(ControlledRole::Topic, RoleNoticeArguments{}));
+        EXPECT_TRUE(panel.GetElement()->IsVisible()) << "a shown panel is refreshed, not hidden";
+        EXPECT_EQ(panel.GetTopicMenu()->GetCurrentPage(), P::kNoticeTopic);
+    }
+    EXPECT_FALSE(FireRoleNotice(ControlledRole::Topic, RoleNoticeArguments{})) << "the gone panel still listens";
+    SetControlledRoleIds(ControlledRoleIds{});
 }
 
 } // namespace topic_panel_test

@@ -1,5 +1,6 @@
 #include "game/client/ui/component/tracker/RecordTrackerServices.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/property/WorldProperties.h"
@@ -188,7 +189,9 @@ void ScriptRecordTrackerServices::ShowMenu(UIElement* row, const std::vector<Rec
     }
     // The row hears the chosen command (message 56) and hands it to its list.
     menu.owner = row;
-    (void)ShowContextMenu(menu);
+    const bool shown = ShowContextMenu(menu);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record tracker: row menu of %zu entries %s\n", items.size(),
+                     shown ? "shown" : "not shown");
 }
 
 bool ScriptRecordTrackerServices::ShowsProgress(DID record)

@@ -69,12 +69,16 @@ int LoadControlledRoleIds()
         id = LookupKeyedDataId(kControlledRoleListKey, index++);
         named += id != 0 ? 1 : 0;
     }
+    for (std::uint32_t& id : ids.pickerScripts) {
+        id = LookupKeyedDataId(kControlledRoleListKey, index++);
+        named += id != 0 ? 1 : 0;
+    }
     if (!SetControlledRoleIds(ids)) {
         SetControlledRoleIds(ControlledRoleIds{});
         return -1;
     }
     const int decoders = RegisterRoleNoticeDecoders();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Controlled role ids: %d of %u roles named, %d notice decoders\n",
-                     named, static_cast<unsigned>(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount), decoders);
+                     named, static_cast<unsigned>(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount + kPickerScriptCount), decoders);
     return named;
 }

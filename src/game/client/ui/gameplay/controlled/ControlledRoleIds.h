@@ -1,7 +1,7 @@
 // ControlledRoleIds: the one start-up table of the notice ids the controlled entity's panels
 // know only by their role (the operate notices, the launcher's notices, the skill notices, the
-// picker's and the small panels' opening notices). The data set or the program's start-up list
-// fills it once; 0 means the role has no notice and nobody listens for it. An id that a generated
+// picker's and the small panels' opening notices), and the scripts the skill slots and the item
+// picker run by role. The data set or the program's start-up list fills it once; 0 means the role has no notice and nobody listens for it. An id that a generated
 // notice family already uses, or one given to two roles, would have one firing call handlers of
 // the wrong kind, so a table holding one is refused whole. Main thread only.
 #pragma once
@@ -32,6 +32,7 @@ enum class ControlledRole : std::uint8_t {
     SkillUsed,          // from the player: entity, skill, value
     SkillUsable,        // from the player: entity (ask the may-use script again)
     SkillRefresh,       // from the player: entity (ask every skill script again)
+    Topic,              // global: the topic panel's own notice (nothing carried)
     Count
 };
 inline constexpr std::size_t kControlledRoleCount = static_cast<std::size_t>(ControlledRole::Count);
@@ -59,16 +60,29 @@ enum class SkillInfoField : std::uint8_t {
 };
 inline constexpr std::size_t kSkillInfoFieldCount = static_cast<std::size_t>(SkillInfoField::Count);
 
+// The item picker's scripts the scripts' package files by role; each runs on the local player
+// (self) with the requester's InstanceID:
+//   Candidates (self, requester, &list of 64-bit item ids) -> bool: the list was filled
+//   Accepts    (self, requester, item)                     -> bool: the item may be picked
+//   HandOver   (self, requester, item)                     -> no answer
+//   Release    (self, requester)                           -> no answer
+// 0: not filed; the picker then lists nothing and hands nothing over.
+enum class PickerScript : std::uint8_t { Candidates, Accepts, HandOver, Release, Count };
+inline constexpr std::size_t kPickerScriptCount = static_cast<std::size_t>(PickerScript::Count);
+
 struct ControlledRoleIds {
     std::array<std::uint32_t, kControlledRoleCount> notices{};
     std::array<std::uint32_t, kSkillScriptCount> skillScripts{};
     std::array<std::uint32_t, kSkillInfoFieldCount> skillInfo{};
+    std::array<std::uint32_t, kPickerScriptCount> pickerScripts{};
     std::uint32_t& operator[](ControlledRole role) { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t operator[](ControlledRole role) const { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t& operator[](SkillScript script) { return skillScripts[static_cast<std::size_t>(script)]; }
     std::uint32_t operator[](SkillScript script) const { return skillScripts[static_cast<std::size_t>(script)]; }
     std::uint32_t& operator[](SkillInfoField field) { return skillInfo[static_cast<std::size_t>(field)]; }
     std::uint32_t operator[](SkillInfoField field) const { return skillInfo[static_cast<std::size_t>(field)]; }
+    std::uint32_t& operator[](PickerScript script) { return pickerScripts[static_cast<std::size_t>(script)]; }
+    std::uint32_t operator[](PickerScript script) const { return pickerScripts[static_cast<std::size_t>(script)]; }
 };
 
 // Installs the table; false (and the previous table kept) when an id is used twice or belongs to
@@ -77,8 +91,8 @@ bool SetControlledRoleIds(const ControlledRoleIds& ids);
 const ControlledRoleIds& GetControlledRoleIds();
 
 // The data set's keyed id list that names the roles at start-up: the notice roles in their order,
-// then the skill scripts in theirs, then the skill record's fields in theirs; a list shorter than
-// the roles leaves the rest without an id.
+// then the skill scripts in theirs, then the skill record's fields in theirs, then the picker's
+// scripts in theirs; a list shorter than the roles leaves the rest without an id.
 inline constexpr std::uint32_t kControlledRoleListKey = 0x3F8;
 // Fills the table from that list (after the game UI's shared tables are loaded) and registers the
 // server's decoders of the named notices: the number of roles given an id, or -1 when the list's

@@ -21,6 +21,7 @@ bool IsGlobal(ControlledRole role)
     case ControlledRole::InfoOpen:
     case ControlledRole::InfoClose:
     case ControlledRole::RequestOpen:
+    case ControlledRole::Topic:
         return true;
     default:
         return false;

@@ -15,6 +15,8 @@
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace small_panels_test {
 
@@ -284,3 +286,87 @@ TEST_F(SmallGameplayPanels, theIndicatorsKeyReachesItThroughTheElementManager)
 }
 
 } // namespace small_panels_test
+
+namespace picker_scripts_test {
+
+constexpr InstanceID kPlayer = 0x0300000000000001ull, kRequester = 0x0300000000000002ull,
+                     kItem = 0x0300000000000003ull;
+constexpr std::uint32_t kCandidatesScript = 0x7E000701, kAcceptsScript = 0x7E000702, kHandOverScript = 0x7E000703,
+                        kReleaseScript = 0x7E000704;
+
+// The picker's own scripts: the role table's scripts run on the local player with the requester
+// (and the item), the acceptance's answer read back; a role without a script runs nothing.
+class PickerRoleScripts : public ::testing::Test {
+protected:
+    PickerRoleScripts()
+    {
+        gameuitest::AddGameUIProperties();
+        WorldEntity* player = entities.Make(kPlayer);
+        auto* host = new FakeScriptHost;
+        host->runtime = recorder.Runtime();
+        player->DetachComponent(kGameComponentType);
+        EXPECT_TRUE(player->AttachComponent(host));
+        host->Release();
+        entities.SetLocalPlayer(player);
+        ControlledRoleIds ids;
+        ids[PickerScript::Candidates] = kCandidatesScript;
+        ids[PickerScript::Accepts] = kAcceptsScript;
+        ids[PickerScript::HandOver] = kHandOverScript;
+        ids[PickerScript::Release] = kReleaseScript;
+        EXPECT_TRUE(SetControlledRoleIds(ids));
+    }
+    ~PickerRoleScripts() override { SetControlledRoleIds(ControlledRoleIds{}); }
+
+    std::uint64_t Pushed64(std::size_t low) const
+    {
+        return low + 1 < recorder.pushed.size()
+                   ? (std::uint64_t{recorder.pushed[low + 1].value} << 32) | recorder.pushed[low].value
+                   : 0;
+    }
+
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    ScriptCallRecorder recorder;
+    gmEntityItemPicker::Scripts scripts;
+};
+
+TEST_F(PickerRoleScripts, eachRunsItsRolesScriptWithTheRequesterAndTheItemAndTheAcceptanceIsReadBack)
+{
+    for (const bool answer : {true, false}) {
+        recorder.results = {InterpValue::MakeBool(answer)};
+        EXPECT_EQ(scripts.Accepts(kRequester, kItem), answer);
+        EXPECT_EQ(recorder.calledId, kAcceptsScript);
+        // The item deepest, then the requester, then the player.
+        ASSERT_EQ(recorder.pushed.size(), 2u + 2u + 1u);
+        EXPECT_EQ(Pushed64(0), kItem);
+        EXPECT_EQ(Pushed64(2), kRequester);
+    }
+    recorder.results.clear();
+    scripts.HandOver(kRequester, kItem);
+    EXPECT_EQ(recorder.calledId, kHandOverScript);
+    ASSERT_EQ(recorder.pushed.size(), 5u);
+    EXPECT_EQ(Pushed64(0), kItem);
+    scripts.Release(kRequester);
+    EXPECT_EQ(recorder.calledId, kReleaseScript);
+    ASSERT_EQ(recorder.pushed.size(), 2u + 1u);
+    EXPECT_EQ(Pushed64(0), kRequester);
+    // The candidates' list goes by reference below the requester; a failed run lists nothing.
+    recorder.status = RunStatus::Failed;
+    EXPECT_TRUE(scripts.Candidates(kRequester).empty());
+    EXPECT_EQ(recorder.calledId, kCandidatesScript);
+    EXPECT_TRUE(recorder.pushed.size() >= 2u + 2u + 1u);
+    EXPECT_EQ(Pushed64(recorder.pushed.size() - 3), kRequester);
+}
+
+TEST_F(PickerRoleScripts, aRoleWithoutAScriptOrNoPlayerRunsNothingAndAcceptsNothing)
+{
+    SetControlledRoleIds(ControlledRoleIds{});
+    recorder.results = {InterpValue::MakeBool(true)};
+    EXPECT_FALSE(scripts.Accepts(kRequester, kItem));
+    scripts.HandOver(kRequester, kItem);
+    scripts.Release(kRequester);
+    EXPECT_TRUE(scripts.Candidates(kRequester).empty());
+    EXPECT_EQ(recorder.calls, 0u);
+}
+
+} // namespace picker_scripts_test

@@ -12,8 +12,14 @@
 #include "game/client/ui/elements/panels/ListHostPanel.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
+#include "game/client/scriptglue/GameContainerTransfer.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 
 namespace {
+
+// The script value type of a list of 64-bit words.
+constexpr std::uint32_t kLongWordsType = 104;
 
 UIElement* MakePickerSlot(std::uint32_t layoutKey, UIElementID slot)
 {
@@ -33,7 +39,72 @@ bool PickerConfirmed(std::uint32_t request, std::uint32_t)
            confirmed;
 }
 
+// Runs the picker's script of a role on the local player with the requester (and the item, when
+// given) after any by-reference arguments `before` pushes; `after` reads the answers of a run
+// that finished. False when the role has no script, there is no player or the run failed.
+template <class Before, class After>
+bool RunPickerScript(PickerScript role, InstanceID requester, const InstanceID* item, Before before, After after)
+{
+    const std::uint32_t id = GetControlledRoleIds()[role];
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (id == 0 || player == nullptr) return false;
+    ScriptStub call(id, player);
+    before(call);
+    if (item != nullptr) call.Push64(*item, InterpTag::Int64);
+    call.Push64(requester, InterpTag::Int64);
+    call.PushSelf();
+    if (call.Run() != RunStatus::Finished) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "gmEntityItemPicker: script 0x%08X did not finish\n", id);
+        return false;
+    }
+    after(call);
+    return true;
+}
+
 } // namespace
+
+std::vector<InstanceID> gmEntityItemPicker::Scripts::Candidates(InstanceID requester)
+{
+    Buffer<std::uint64_t> ids;
+    std::uint32_t slot = 0;
+    bool listed = false;
+    RunPickerScript(
+        PickerScript::Candidates, requester, nullptr,
+        [&](ScriptStub& call) {
+            slot = call.PushContainerVariable<LongWordBuffer>(kLongWordsType, ids, &LongWordsToScript);
+            call.PushReference(slot);
+        },
+        [&](ScriptStub& call) {
+            listed = call.PopBool();
+            call.PopContainer<LongWordBuffer>(kLongWordsType, ids, &LongWordsFromScript);
+        });
+    std::vector<InstanceID> out;
+    if (!listed) return out;
+    out.reserve(ids.Count());
+    for (std::uint32_t i = 0; i < ids.Count(); ++i)
+        out.push_back(ids[i]);
+    return out;
+}
+
+bool gmEntityItemPicker::Scripts::Accepts(InstanceID requester, InstanceID item)
+{
+    bool accepted = false;
+    RunPickerScript(PickerScript::Accepts, requester, &item, [](ScriptStub&) {},
+                    [&](ScriptStub& call) { accepted = call.PopBool(); });
+    return accepted;
+}
+
+void gmEntityItemPicker::Scripts::HandOver(InstanceID requester, InstanceID item)
+{
+    if (RunPickerScript(PickerScript::HandOver, requester, &item, [](ScriptStub&) {}, [](ScriptStub&) {}))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntityItemPicker: 0x%016llX handed over to 0x%016llX\n",
+                         static_cast<unsigned long long>(item), static_cast<unsigned long long>(requester));
+}
+
+void gmEntityItemPicker::Scripts::Release(InstanceID requester)
+{
+    RunPickerScript(PickerScript::Release, requester, nullptr, [](ScriptStub&) {}, [](ScriptStub&) {});
+}
 
 void gmEntityItemPicker::SetScripts(Scripts* scripts)
 {
@@ -83,7 +154,8 @@ void gmEntityItemPicker::Fill()
     UIElement_ListBox* grid = GridList();
     if (auto* host = Grid()) host->ClearList();
     if (GetLocalPlayerEntity() == nullptr) return;
-    for (const InstanceID item : g_pickerScripts->Candidates(m_requester)) {
+    const std::vector<InstanceID> candidates = g_pickerScripts->Candidates(m_requester);
+    for (const InstanceID item : candidates) {
         if (!g_pickerScripts->Accepts(m_requester, item)) continue;
         // Each accepted item gets a slot of the grid; the grid's order is the list's.
         if (grid != nullptr) {
@@ -97,6 +169,8 @@ void gmEntityItemPicker::Fill()
         }
         m_items.push_back(item);
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntityItemPicker: %zu of %zu candidates listed for 0x%016llX\n",
+                     m_items.size(), candidates.size(), static_cast<unsigned long long>(m_requester));
 }
 
 ListHostPanel* gmEntityItemPicker::Grid() const
@@ -143,6 +217,8 @@ void gmEntityItemPicker::AskConfirm()
     request.SetBool(dialogprop::kModal, true);
     request.SetStringInfo(dialogprop::kQuestionText, text);
     m_confirm.Show(this, request);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntityItemPicker: asks before handing over 0x%016llX\n",
+                     static_cast<unsigned long long>(m_items[static_cast<std::size_t>(m_selected)]));
 }
 
 void gmEntityItemPicker::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)

@@ -33,15 +33,17 @@ public:
     using SlotMaker = UIElement* (*)(std::uint32_t layoutKey, UIElementID slot);
     static void SetSlotMaker(SlotMaker maker);
 
-    // The scripts behind the picker (their ids live in the scripts' package): the player's
-    // candidate items, whether one is accepted, the hand-over and the release.
+    // The scripts behind the picker: the player's candidate items, whether one is accepted, the
+    // hand-over and the release. The default runs the scripts the start-up role table files
+    // under the picker's roles (PickerScript, ControlledRoleIds.h) on the local player; a role
+    // without a script, a failed run or a missing player answers no items and not accepted.
     class Scripts {
     public:
         virtual ~Scripts() = default;
-        virtual std::vector<InstanceID> Candidates(InstanceID) { return {}; }
-        virtual bool Accepts(InstanceID, InstanceID) { return false; }
-        virtual void HandOver(InstanceID, InstanceID) {}
-        virtual void Release(InstanceID) {}
+        virtual std::vector<InstanceID> Candidates(InstanceID requester);
+        virtual bool Accepts(InstanceID requester, InstanceID item);
+        virtual void HandOver(InstanceID requester, InstanceID item);
+        virtual void Release(InstanceID requester);
     };
     static void SetScripts(Scripts* scripts);
 
