@@ -4,10 +4,16 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
 
 namespace {
 
-constexpr PropertyID kBuiltMark = 0x100012AD;
+constexpr PropertyID kBuiltMark = 0x100012AD, kPlayerChoice = 0x100000FC;
+constexpr UIElementID kRewardPanel = 0x1000349C, kChoiceGroup = 0x1000378F;
+constexpr std::uint32_t kChoiceGroupClass = 0x10000138;
 
 // The display's size, then the element's own position kept on screen.
 void FitElementToDisplay(UIElement* element)
@@ -44,7 +50,19 @@ OnDemandWindowController::~OnDemandWindowController()
 void OnDemandWindowController::Build()
 {
     m_window = QueryHost(kLayoutKey, kWindow);
-    if (m_window != nullptr) m_window->SetBoolProperty(kBuiltMark, true);
+    if (m_window != nullptr) {
+        // The reward panel closes the window through this controller once its choice is taken.
+        if (UIElement* child = m_window->FindDescendant(kRewardPanel))
+            if (UIElement* panel = child->IsA(collections::ThresholdRewardPanel::kClassId))
+                static_cast<collections::ThresholdRewardPanel*>(panel)->SetOwnerController(this);
+        PropertyValue choice;
+        if (UIElement* child = m_window->FindDescendant(kChoiceGroup))
+            if (UIElement* group = child->IsA(kChoiceGroupClass))
+                if (WorldEntity* player = GetLocalPlayerEntity())
+                    if (EntityProperties::Inq(player, kPlayerChoice, choice) && choice.GetType() == PropertyType::Enum)
+                        group->SetProperty(choice);
+        m_window->SetBoolProperty(kBuiltMark, true);
+    }
     ECM_Game06::Subscribe(kId_1000004D, this);
 }
 
