@@ -4,14 +4,18 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/PlayerNameLists.h"
 
 namespace chatui {
 
 namespace {
 constexpr std::uint32_t kNoData = 0;
+// A description that carries this links as the local player's own object, labelled by its 852.
+constexpr PropertyID kOwnObjectLink = 0x10001D4B, kDescriptionLabel = 852;
 } // namespace
 
 bool IsLinkableEntityId(std::uint64_t id)
@@ -84,6 +88,14 @@ public:
     {
         out = InvokeScript_010F_0005(static_cast<std::int32_t>(dataId), 1);
         return !out.IsEmpty();
+    }
+    bool DescriptionLink(std::uint64_t id, std::uint32_t dataId, const StringInfo& name, StringInfo& out) override
+    {
+        const DBPropertiesRef description(static_cast<DID>(dataId));
+        if (!description.Has(kOwnObjectLink)) return false;
+        StringInfo label;
+        if (!InqDBPropertyStringInfo(static_cast<DID>(dataId), kDescriptionLabel, label)) label = name;
+        return MakeItemInstanceLinkText(id, label, out);
     }
 };
 

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/chat/ChatLinks.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace chat_links_test {
@@ -102,6 +107,46 @@ TEST(ChatLinks, theProgramNamesAnItemThroughTheGamesItemNameScript)
     EXPECT_NE(std::find(words.begin(), words.end(), 1u), words.end()) << "for one item";
     StringInfo out;
     EXPECT_FALSE(chatui::ItemLinkText(chatui::ProgramChatLinkWorld(), kLiveObject, kItemData, PropertyValue(), 0, out));
+}
+
+// A description that carries 0x10001D4B links as the local player's own object: the item link
+// script is asked for it (its label the description's 852); any other description leaves the
+// link to the property list or the default.
+TEST(ChatLinks, onlyADescriptionMarkedAsTheOwnObjectsAsksForTheOwnObjectLink)
+{
+    gameuitest::GameUIEntityWorld entities;
+    for (const auto& [id, type] : {std::pair{PropertyID{0x10001D4B}, PropertyType::Bool},
+                                   std::pair{PropertyID{852}, PropertyType::StringInfo}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    WorldEntity* player = entities.Make(0x0200000000000001ULL);
+    entities.SetLocalPlayer(player);
+    const DID plain = DataTypeRegistry::GetBaseDID(50) + 0x51, own = plain + 1;
+    PropertyCollection values;
+    entities.PutDataObject(plain, values);
+    PropertyValue mark(0x10001D4B);
+    mark.SetBool(true);
+    values.Set(mark);
+    PropertyValue label(852);
+    StringInfo labelText;
+    labelText.SetLiteral(RefWString(u"Heirloom"), true);
+    label.SetStringInfo(labelText);
+    values.Set(label);
+    entities.PutDataObject(own, values);
+    StringInfo name, out;
+    name.SetLiteral(RefWString(u"Sword"), true);
+    ScriptCallRecorder scripts;
+    auto* host = new FakeScriptHost;
+    host->runtime = scripts.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    chatui::ChatLinkWorld& world = chatui::ProgramChatLinkWorld();
+    EXPECT_FALSE(world.DescriptionLink(kLiveObject, static_cast<std::uint32_t>(plain), name, out));
+    EXPECT_EQ(scripts.calls, 0u) << "a plain description asks nothing";
+    EXPECT_FALSE(world.DescriptionLink(kLiveObject, static_cast<std::uint32_t>(own), name, out))
+        << "the script gave no record";
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0843_00A1);
 }
 
 } // namespace chat_links_test
