@@ -38,8 +38,15 @@ public:
         out.SetRawLiteral(RefWString(u"Sword"));
         return names;
     }
+    bool PropertyListLink(std::uint64_t, std::uint32_t, const PropertyValue&, const StringInfo&, StringInfo& out) override
+    {
+        ++listLinks;
+        out.SetRawLiteral(RefWString(u"[list link]"));
+        return true;
+    }
     bool live = true;
     bool names = true;
+    int listLinks = 0;
     std::uint32_t askedKind = 0;
     int itemNames = 0;
 };
@@ -147,6 +154,50 @@ TEST(ChatLinks, onlyADescriptionMarkedAsTheOwnObjectsAsksForTheOwnObjectLink)
     EXPECT_FALSE(world.DescriptionLink(kLiveObject, static_cast<std::uint32_t>(own), name, out))
         << "the script gave no record";
     EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0843_00A1);
+}
+
+// Extra link data: a property object whose list 0x100012C5 holds the given number of entries.
+PropertyValue ExtraWithList(std::uint32_t entries)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{0x7E00}, PropertyType::Struct},
+                                   std::pair{PropertyID{0x100012C5}, PropertyType::Array},
+                                   std::pair{PropertyID{0x7E01}, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue list(0x100012C5);
+    for (std::uint32_t i = 0; i < entries; ++i) list.Append(proptest::IntValue(0x7E01, static_cast<std::int32_t>(i)));
+    PropertyValue extra(0x7E00);
+    extra.MakePayloadUnique()->SetMember(0x100012C5, list);
+    return extra;
+}
+
+// Only extra data holding a non-empty property list makes the property list's link; anything
+// else falls to the default link.
+TEST(ChatLinks, onlyANonEmptyPropertyListMakesThePropertyListsLink)
+{
+    proptest::PropertyTestWorld properties;
+    FakeLinkWorld world;
+    StringInfo name, out;
+    name.SetLiteral(RefWString(u"Sword"), true);
+    struct Case {
+        PropertyValue extra;
+        int listLinks;
+    };
+    for (const Case& c : {Case{PropertyValue(), 0}, Case{ExtraWithList(0), 0}, Case{ExtraWithList(2), 1}}) {
+        world.listLinks = 0;
+        EXPECT_TRUE(chatui::BuildLinkText(world, 0, kItemData, c.extra, name, out));
+        EXPECT_EQ(world.listLinks, c.listLinks);
+    }
+}
+
+// The program's property-list link is the item link of the object's ids, labelled by its name.
+TEST(ChatLinks, theProgramsPropertyListLinkIsTheItemLinkOfTheObject)
+{
+    proptest::PropertyTestWorld properties;
+    StringInfo name, out;
+    name.SetLiteral(RefWString(u"Sword"), true);
+    ASSERT_TRUE(chatui::ProgramChatLinkWorld().PropertyListLink(kLiveObject, kItemData, ExtraWithList(1), name, out));
+    EXPECT_EQ(out.GetToken(), 0x0C56B6D5u);
 }
 
 } // namespace chat_links_test
