@@ -43,8 +43,19 @@ OnDemandWindowController::~OnDemandWindowController()
     DetachAll();
     if (m_updateRequested)
         if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateDisplaySize);
-    if (m_built && m_window != nullptr) NotifyHost(m_window);
+    if (m_built && m_window != nullptr) {
+        // The reward panel may outlive this controller until its host takes the window down.
+        if (collections::ThresholdRewardPanel* panel = RewardPanel()) panel->SetOwnerController(nullptr);
+        NotifyHost(m_window);
+    }
     m_window = nullptr;
+}
+
+collections::ThresholdRewardPanel* OnDemandWindowController::RewardPanel() const
+{
+    UIElement* child = m_window != nullptr ? m_window->FindDescendant(kRewardPanel) : nullptr;
+    UIElement* panel = child != nullptr ? child->IsA(collections::ThresholdRewardPanel::kClassId) : nullptr;
+    return static_cast<collections::ThresholdRewardPanel*>(panel);
 }
 
 void OnDemandWindowController::Build()
@@ -52,9 +63,7 @@ void OnDemandWindowController::Build()
     m_window = QueryHost(kLayoutKey, kWindow);
     if (m_window != nullptr) {
         // The reward panel closes the window through this controller once its choice is taken.
-        if (UIElement* child = m_window->FindDescendant(kRewardPanel))
-            if (UIElement* panel = child->IsA(collections::ThresholdRewardPanel::kClassId))
-                static_cast<collections::ThresholdRewardPanel*>(panel)->SetOwnerController(this);
+        if (collections::ThresholdRewardPanel* panel = RewardPanel()) panel->SetOwnerController(this);
         PropertyValue choice;
         if (UIElement* child = m_window->FindDescendant(kChoiceGroup))
             if (UIElement* group = child->IsA(kChoiceGroupClass))
