@@ -479,9 +479,53 @@ void ChatWindow::DropConversationList()
     m_conversationListTab = nullptr;
 }
 
+ChatPane* ChatWindow::GetTabPane(const chatui::ChatTabState& tab) const
+{
+    for (const auto& [owner, pane] : m_tabPanes)
+        if (owner == &tab) return pane;
+    return nullptr;
+}
+
+ChatPane* ChatWindow::TabPane(const chatui::ChatTabState& tab)
+{
+    for (const auto& [owner, pane] : m_tabPanes)
+        if (owner == &tab) return pane;
+    UIElement* element = TabElementOf(tab);
+    UIElementManager* manager = GetUIElementManager();
+    // Asked again once the tab's element exists.
+    if (element == nullptr || manager == nullptr || m_pageContainer == nullptr) return nullptr;
+    std::uint32_t id = 0;
+    ChatPane* pane = nullptr;
+    if (element->GetEnumProperty(kTabPaneElement, id) && id != 0) {
+        UIElement* made = manager->CreateElementFromMappedLayout(m_pageContainer, ChatPane::kChatLayoutKey, id);
+        pane = dynamic_cast<ChatPane*>(made);
+        if (pane == nullptr && made != nullptr) made->DestroyLater();
+        if (pane != nullptr) {
+            pane->SetVisible(false);
+            pane->Show(&tab.pane);
+        }
+    }
+    m_tabPanes.emplace_back(&tab, pane);
+    return pane;
+}
+
+void ChatWindow::DropGoneTabPanes()
+{
+    std::erase_if(m_tabPanes, [this](const auto& entry) {
+        if (m_tabs != nullptr && m_tabs->IndexOf(entry.first) >= 0) return false;
+        if (ChatPane* pane = entry.second) {
+            pane->Show(nullptr);
+            pane->SetVisible(false);
+            pane->DestroyLater();
+        }
+        return true;
+    });
+}
+
 void ChatWindow::ShowActivePage()
 {
     const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    DropGoneTabPanes();
     // A list whose tab has left the window (closed, or moved to another) goes with it.
     if (m_conversationList != nullptr &&
         (m_tabs == nullptr || m_tabs->IndexOf(m_conversationListTab) < 0 ||
@@ -508,6 +552,18 @@ void ChatWindow::ShowActivePage()
                 wantedPane = nullptr;
             }
         }
+    }
+    if (!listShown && active != nullptr && !active->tells)
+        if (ChatPane* pane = TabPane(*active)) {
+            wantedPane = pane;
+            wanted = nullptr;
+        }
+    for (const auto& [owner, pane] : m_tabPanes)
+        if (pane != nullptr && pane != wantedPane) pane->SetVisible(false);
+    if (wantedPane != nullptr && wantedPane != m_ownPane && wantedPane->GetParent() == m_pageContainer) {
+        wantedPane->SetPosition(0, 0);
+        wantedPane->SetSize(m_pageContainer->GetWidth(), m_pageContainer->GetHeight());
+        wantedPane->SetVisible(true);
     }
     if (m_ownPane != nullptr) m_ownPane->SetVisible(wantedPane == m_ownPane);
     if (m_ownPaneText != nullptr) m_ownPaneText->SetVisible(wanted == m_ownPaneText);
@@ -1097,6 +1153,9 @@ ChatPane* ChatWindow::CurrentPane() const
     // While the tells tab shows its list, the selected conversation's pane in the list's page.
     if (m_conversationList != nullptr && m_conversationList->IsVisible())
         return FirstPane(m_conversationList->GetPageContainer());
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    if (active != nullptr && !active->tells)
+        if (ChatPane* pane = GetTabPane(*active); pane != nullptr && pane->IsVisible()) return pane;
     return m_ownPane;
 }
 
