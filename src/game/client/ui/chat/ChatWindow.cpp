@@ -503,6 +503,8 @@ ChatPane* ChatWindow::TabPane(const chatui::ChatTabState& tab)
         if (pane != nullptr) {
             pane->SetVisible(false);
             pane->Show(&tab.pane);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a chat tab's own pane is built (element 0x%08X)\n",
+                             static_cast<unsigned>(id));
         }
     }
     m_tabPanes.emplace_back(&tab, pane);
@@ -561,8 +563,15 @@ void ChatWindow::ShowActivePage()
     for (const auto& [owner, pane] : m_tabPanes)
         if (pane != nullptr && pane != wantedPane) pane->SetVisible(false);
     if (wantedPane != nullptr && wantedPane != m_ownPane && wantedPane->GetParent() == m_pageContainer) {
-        wantedPane->SetPosition(0, 0);
-        wantedPane->SetSize(m_pageContainer->GetWidth(), m_pageContainer->GetHeight());
+        // The page's room, within the margins the pane's layout gives it at its left and top
+        // (the left one kept at its right too), so that one layout fits every window's page.
+        const IntRect& place = wantedPane->GetLayoutRect();
+        const std::int32_t x = std::max(place.left, 0), y = std::max(place.top, 0);
+        const std::int32_t width = std::max(m_pageContainer->GetWidth() - 2 * x, 1);
+        const std::int32_t height = std::max(m_pageContainer->GetHeight() - y, 1);
+        wantedPane->SetSize(width, height);
+        // Its line list is the pane's whole area.
+        if (UIElement* list = wantedPane->GetLineList(); list != nullptr) list->SetSize(width, height);
         wantedPane->SetVisible(true);
     }
     if (m_ownPane != nullptr) m_ownPane->SetVisible(wantedPane == m_ownPane);
