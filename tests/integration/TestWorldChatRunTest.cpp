@@ -319,6 +319,9 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     std::printf("%s\n", shown.c_str());
     for (const char* command : {"say", "places", "segments", "help"})
         EXPECT_NE(shown.find(command), std::string::npos) << command << " is not listed";
+    // The chat tab shows its lines in the pane of its own its tab element names.
+    EXPECT_NE(Log().find("ChatWindow: a chat tab's own pane is built (element 0x10000339)"), std::string::npos)
+        << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture shot = Shot("help");
     ASSERT_FALSE(shot.bgr.empty());

@@ -39,6 +39,8 @@ constexpr unsigned long kRootsPrintKey = 0xFF61, kRootsPluginKey = 0x0070; // P
 // The plug-in's options panel: a control of this colour and size.
 constexpr std::uint32_t kRootsOptionsColour = 0xE633E6;
 constexpr int kRootsOptionsWidth = 200, kRootsOptionsHeight = 80;
+// The plug-in's picture (its description's Image): one colour.
+constexpr std::uint32_t kRootsLogoColour = 0x20C0C0;
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int RootsPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -192,13 +194,16 @@ protected:
     std::vector<std::pair<std::uint32_t, std::u16string>> m_heard;
 };
 
-// P, the plug-in's row, then the Options tab: the page shows the control the plug-in's
-// GetOptionsPanel returns, which the Info page does not.
+// P, the plug-in's row, then the Options tab: the Info page shows the picture the plug-in's
+// description names, and the Options page the control the plug-in's GetOptionsPanel returns,
+// which the Info page does not.
 TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePluginOffers)
 {
     using F = testworld::PluginWindowFrame;
     testworld::TestWorldPlugin plugin;
     plugin.loadLines.clear();
+    plugin.image = "Tester/Hello/Logo.tga";
+    plugin.files.emplace_back("Logo.tga", testworld::TestWorldSolidPicture(F::kPictureSize, F::kPictureSize, kRootsLogoColour));
     char colour[64];
     std::snprintf(colour, sizeof colour, "Morvane.UI.Color(%.3f, %.3f, %.3f)", ((kRootsOptionsColour >> 16) & 0xFF) / 255.0,
                   ((kRootsOptionsColour >> 8) & 0xFF) / 255.0, (kRootsOptionsColour & 0xFF) / 255.0);
@@ -223,6 +228,10 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
     const int pageX = F::kX + F::kPageX, pageY = F::kY + F::kPageY;
     const testsupport::Picture info = Shot("plugin-info");
     const int onInfo = RootsPixelsNear(info, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
+    const int onPicture = RootsPixelsNear(info, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize,
+                                          F::kPictureSize, kRootsLogoColour);
+    std::printf("Plug-in picture: %d of %d pixels in its colour\n", onPicture, F::kPictureSize * F::kPictureSize);
+    EXPECT_GE(onPicture, F::kPictureSize * F::kPictureSize / 2) << "the Info page does not show the plug-in's picture";
     Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
     std::this_thread::sleep_for(700ms);
     const testsupport::Picture options = Shot("plugin-options");

@@ -216,6 +216,9 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     using T = ChatTellsPlace;
     layout->AddElement(ChatPaneElement(L::kTellPane, L::kTellPaneList, L::kTellPaneClass, 0, 0,
                                        C::kWidth - T::kPageX - 8, C::kPaneHeight));
+    // A chat tab's own pane, placed in its page as the window's own pane is.
+    layout->AddElement(ChatPaneElement(L::kTabPane, L::kTabPaneList, L::kPaneClass, 8, 4, C::kWidth - 16,
+                                       C::kPaneHeight - 4));
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -260,6 +263,8 @@ std::vector<std::uint8_t> ChatTabLayout(std::uint32_t dataVersion)
     using C = ChatWindowPlace;
     layout->SetDID(C::kTabLayout);
     ElementDesc tab = Element(kChatTabElement, kChatTabClass, 0, 0, C::kTabWidth, C::kStripHeight);
+    // The tab shows its lines in a pane of its own.
+    tab.properties.SetEnum(kConversationPane, ChatLinePlace::kTabPane);
     for (const auto& [property, id, image, log] :
          {std::tuple{kChatTabHighlight, C::kTabHighlight, C::kTabHighlightPicture, false},
           std::tuple{kChatTabLogIndicator, C::kTabLogIndicator, C::kTabLogPicture, true}}) {

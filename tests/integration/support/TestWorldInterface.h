@@ -72,10 +72,12 @@ struct ChatWindowPlace {
 };
 // The chat panes' lines: a pane's list box holds one line element a chat line, made from the chat
 // layout (the layout map's 0x10000007, which the manager's windows come from too); a tell
-// conversation's pane comes from there as well.
+// conversation's pane and a chat tab's own pane come from there as well.
 struct ChatLinePlace {
     static constexpr std::uint32_t kPaneClass = 0x10000013, kTellPaneClass = 0x10000055;
     static constexpr std::uint32_t kLine = 0x10000334, kTellPane = 0x10000335, kTellPaneList = 0x10000336;
+    // A chat tab's own pane (its tab element names it), in the page where the window's own pane stands.
+    static constexpr std::uint32_t kTabPane = 0x10000339, kTabPaneList = 0x1000033A;
     // A line's height before its text sets it.
     static constexpr int kLineHeight = 12;
 };

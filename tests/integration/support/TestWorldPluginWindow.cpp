@@ -62,6 +62,7 @@ void AddTestWorldPluginWindow(clcachetest::ClientSetLayout& layout, std::uint32_
         info.AddChild(Element(id, kPluginTextType, 0, F::kLineHeight * line++, F::kPageWidth,
                               id == F::kDescription ? 3 * F::kLineHeight : F::kLineHeight));
     info.AddChild(Element(F::kPlaceholder, kPluginPanelType, 0, 6 * F::kLineHeight, 32, 32));
+    info.AddChild(Element(F::kPicture, kPluginPanelType, F::kPictureX, F::kPictureY, F::kPictureSize, F::kPictureSize));
     window.AddChild(info);
     ElementDesc options =
         Element(F::kOptionsPage, kPluginPanelType, F::kPageX, F::kPageY, F::kPageWidth, F::kPageHeight);

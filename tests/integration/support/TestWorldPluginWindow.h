@@ -1,7 +1,7 @@
 // The test world's plug-in manager window (layout key 0x100000DA): its frame with the plug-in
 // list, whose rows (a top-level element of the same layout) carry the name, the version and a
 // loaded marker; the info page with the selected plug-in's name, author, version and
-// description; the Load, Unload all and close buttons, the Info and Options tabs, the options
+// description and its picture; the Load, Unload all and close buttons, the Info and Options tabs, the options
 // page with its view and hint, and the status line. P opens and closes it.
 #pragma once
 
@@ -27,7 +27,9 @@ struct PluginWindowFrame {
                                    kLoad = 0x10002D9B, kUnloadAll = 0x10002D9C, kClose = 0x10002D6E,
                                    kInfoTab = 0x10002D7F, kInfoPage = 0x10002D80, kOptionsTab = 0x10002D7E,
                                    kOptionsPage = 0x10002D81, kOptionsView = 0x10002DB3, kHint = 0x10002DED,
-                                   kStatus = 0x10002DC0, kPlaceholder = 0x10002DB0;
+                                   kStatus = 0x10002DC0, kPlaceholder = 0x10002DB0, kPicture = 0x10002D91;
+    // The selected plug-in's picture, on the info page below its texts.
+    static constexpr int kPictureX = 40, kPictureY = 120, kPictureSize = 48;
     static constexpr int kX = 560, kY = 380, kWidth = 440, kHeight = 300;
     static constexpr std::uint32_t kColour = 0xF0304818; // a dark olive, mostly opaque
     // The list, left, and its rows.

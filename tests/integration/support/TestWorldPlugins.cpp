@@ -38,6 +38,24 @@ std::string TestWorldPackedPicture()
     return bytes;            // the block itself: colour 0 everywhere
 }
 
+std::string TestWorldSolidPicture(int width, int height, std::uint32_t colour)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2; // uncompressed true colour
+    bytes[12] = static_cast<char>(width & 0xFF);
+    bytes[13] = static_cast<char>((width >> 8) & 0xFF);
+    bytes[14] = static_cast<char>(height & 0xFF);
+    bytes[15] = static_cast<char>((height >> 8) & 0xFF);
+    bytes[16] = 24;
+    bytes[17] = 0x20; // the first row is the top one
+    for (int i = 0; i < width * height; ++i) {
+        bytes += static_cast<char>(colour & 0xFF);
+        bytes += static_cast<char>((colour >> 8) & 0xFF);
+        bytes += static_cast<char>((colour >> 16) & 0xFF);
+    }
+    return bytes;
+}
+
 std::string TestWorldPluginMain(const TestWorldPlugin& plugin)
 {
     using O = TestPluginOutputPlace;
@@ -81,7 +99,8 @@ bool WriteTestWorldPlugins(const std::string& dataFolder, const std::string& acc
                                     "    <Name>" + plugin.name + "</Name>\n"
                                     "    <Author>" + plugin.author + "</Author>\n"
                                     "    <Version>" + plugin.version + "</Version>\n"
-                                    "    <Description>" + plugin.description + "</Description>\n"
+                                    "    <Description>" + plugin.description + "</Description>\n" +
+                                    (plugin.image.empty() ? std::string() : "    <Image>" + plugin.image + "</Image>\n") +
                                     "  </Information>\n"
                                     "  <Package>" + plugin.package + "</Package>\n"
                                     "</Plugin>\n";

@@ -173,6 +173,8 @@ inline constexpr char kTestPluginSharedStoragePrefix[] = "shared storage ";
 
 // A 4 x 4 picture of one "DXT1" block in the DDS file form.
 std::string TestWorldPackedPicture();
+// An uncompressed 24-bit TGA picture of one colour (0xRRGGBB).
+std::string TestWorldSolidPicture(int width, int height, std::uint32_t colour);
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -180,6 +182,8 @@ struct TestWorldPlugin {
     std::string version = "1.0";
     std::string description = "The test world's plug-in.";
     std::string package = "Tester.Hello.Main";
+    // The description's picture, relative to the plug-in folder (none when empty).
+    std::string image;
     // Lua lines run by the Load handler, after the greeting: the local player's name is written,
     // its backpack's items are named as they arrive (kTestPluginItemNameLine), the money split
     // is looked up (kTestPluginMoneyLine), the class attributes named (kTestPluginClassAttributesLine),

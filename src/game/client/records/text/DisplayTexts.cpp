@@ -5,6 +5,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/Compression.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "platform/crt/Format.h"
 
@@ -292,6 +293,18 @@ bool MakeItemLinkText(ItemLinkData& item, const StringInfo& label, StringInfo& o
     archive.InitForWrite();
     item.Serialize(archive);
     return LinkText(archive, kItemLinkToken, kItemDataVariable, label, out);
+}
+
+bool MakeItemLinkText(std::uint64_t item, std::uint32_t itemData, const PropertyValue& properties,
+                      const StringInfo& label, StringInfo& out)
+{
+    ItemLinkData data;
+    data.item = item;
+    data.itemData = itemData;
+    if (const PropertyCollection* members = properties.GetSubCollection())
+        for (const auto& node : members->GetMap())
+            if (!data.properties.Contains(node.key)) data.properties.Insert(node.key, node.value);
+    return MakeItemLinkText(data, label, out);
 }
 
 bool MakeRecordLinkText(LinkedObjectRecord& record, const StringInfo& label, StringInfo& out)

@@ -15,6 +15,7 @@
 class Archive;
 class BufferSlice;
 class LinkedObjectRecord;
+class PropertyValue;
 
 namespace display_texts {
 
@@ -104,6 +105,10 @@ bool DecodeCompressedArchiveText(const RefWString& text, BufferSlice& out);
 
 // The link texts: false (out untouched) when the record cannot be archived.
 bool MakeItemLinkText(ItemLinkData& item, const StringInfo& label, StringInfo& out);
+// The same for an item named by its ids, with the members of a property object value (value
+// type 11) as its properties; any other value adds none.
+bool MakeItemLinkText(std::uint64_t item, std::uint32_t itemData, const PropertyValue& properties,
+                      const StringInfo& label, StringInfo& out);
 bool MakeRecordLinkText(LinkedObjectRecord& record, const StringInfo& label, StringInfo& out);
 
 } // namespace display_texts

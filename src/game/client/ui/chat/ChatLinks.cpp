@@ -4,15 +4,30 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/PlayerNameLists.h"
 
 namespace chatui {
 
 namespace {
 constexpr std::uint32_t kNoData = 0;
+// A description that carries this links as the local player's own object, labelled by its 852.
+constexpr PropertyID kOwnObjectLink = 0x10001D4B, kDescriptionLabel = 852;
+// Extra link data that holds a non-empty list of this links as its property list.
+constexpr PropertyID kPropertyList = 0x100012C5;
 } // namespace
+
+bool CarriesPropertyList(const PropertyValue& extra)
+{
+    const PropertyCollection* members = extra.GetSubCollection();
+    PropertyValue list;
+    std::uint32_t count = 0;
+    return members != nullptr && members->Get(kPropertyList, list) && list.GetArraySize(count) && count > 0;
+}
 
 bool IsLinkableEntityId(std::uint64_t id)
 {
@@ -24,7 +39,7 @@ bool BuildLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
                    const StringInfo& name, StringInfo& out)
 {
     if (id != kInvalidEntityInstanceID && dataId != kNoData && world.DescriptionLink(id, dataId, name, out)) return true;
-    if (extra.IsBound() && world.PropertyListLink(id, dataId, extra, name, out)) return true;
+    if (CarriesPropertyList(extra) && world.PropertyListLink(id, dataId, extra, name, out)) return true;
     return display_texts::BuildObjectLinkText(id, dataId, name, out);
 }
 
@@ -84,6 +99,20 @@ public:
     {
         out = InvokeScript_010F_0005(static_cast<std::int32_t>(dataId), 1);
         return !out.IsEmpty();
+    }
+    bool DescriptionLink(std::uint64_t id, std::uint32_t dataId, const StringInfo& name, StringInfo& out) override
+    {
+        const DBPropertiesRef description(static_cast<DID>(dataId));
+        if (!description.Has(kOwnObjectLink)) return false;
+        StringInfo label;
+        if (!InqDBPropertyStringInfo(static_cast<DID>(dataId), kDescriptionLabel, label)) label = name;
+        return MakeItemInstanceLinkText(id, label, out);
+    }
+    // The item link, carrying the list's members as the item's properties.
+    bool PropertyListLink(std::uint64_t id, std::uint32_t dataId, const PropertyValue& extra, const StringInfo& name,
+                          StringInfo& out) override
+    {
+        return display_texts::MakeItemLinkText(id, dataId, extra, name, out);
     }
 };
 

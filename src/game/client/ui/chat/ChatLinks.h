@@ -33,6 +33,9 @@ public:
     }
 };
 
+// Extra link data that is a property object holding a non-empty property list (0x100012C5).
+bool CarriesPropertyList(const PropertyValue& extra);
+
 // A valid id whose kind byte (the top byte) is neither 1 nor 5.
 bool IsLinkableEntityId(std::uint64_t id);
 

@@ -479,9 +479,55 @@ void ChatWindow::DropConversationList()
     m_conversationListTab = nullptr;
 }
 
+ChatPane* ChatWindow::GetTabPane(const chatui::ChatTabState& tab) const
+{
+    for (const auto& [owner, pane] : m_tabPanes)
+        if (owner == &tab) return pane;
+    return nullptr;
+}
+
+ChatPane* ChatWindow::TabPane(const chatui::ChatTabState& tab)
+{
+    for (const auto& [owner, pane] : m_tabPanes)
+        if (owner == &tab) return pane;
+    UIElement* element = TabElementOf(tab);
+    UIElementManager* manager = GetUIElementManager();
+    // Asked again once the tab's element exists.
+    if (element == nullptr || manager == nullptr || m_pageContainer == nullptr) return nullptr;
+    std::uint32_t id = 0;
+    ChatPane* pane = nullptr;
+    if (element->GetEnumProperty(kTabPaneElement, id) && id != 0) {
+        UIElement* made = manager->CreateElementFromMappedLayout(m_pageContainer, ChatPane::kChatLayoutKey, id);
+        pane = dynamic_cast<ChatPane*>(made);
+        if (pane == nullptr && made != nullptr) made->DestroyLater();
+        if (pane != nullptr) {
+            pane->SetVisible(false);
+            pane->Show(&tab.pane);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a chat tab's own pane is built (element 0x%08X)\n",
+                             static_cast<unsigned>(id));
+        }
+    }
+    m_tabPanes.emplace_back(&tab, pane);
+    return pane;
+}
+
+void ChatWindow::DropGoneTabPanes()
+{
+    std::erase_if(m_tabPanes, [this](const auto& entry) {
+        if (m_tabs != nullptr && m_tabs->IndexOf(entry.first) >= 0) return false;
+        if (ChatPane* pane = entry.second) {
+            pane->Show(nullptr);
+            pane->SetVisible(false);
+            pane->DestroyLater();
+        }
+        return true;
+    });
+}
+
 void ChatWindow::ShowActivePage()
 {
     const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    DropGoneTabPanes();
     // A list whose tab has left the window (closed, or moved to another) goes with it.
     if (m_conversationList != nullptr &&
         (m_tabs == nullptr || m_tabs->IndexOf(m_conversationListTab) < 0 ||
@@ -508,6 +554,25 @@ void ChatWindow::ShowActivePage()
                 wantedPane = nullptr;
             }
         }
+    }
+    if (!listShown && active != nullptr && !active->tells)
+        if (ChatPane* pane = TabPane(*active)) {
+            wantedPane = pane;
+            wanted = nullptr;
+        }
+    for (const auto& [owner, pane] : m_tabPanes)
+        if (pane != nullptr && pane != wantedPane) pane->SetVisible(false);
+    if (wantedPane != nullptr && wantedPane != m_ownPane && wantedPane->GetParent() == m_pageContainer) {
+        // The page's room, within the margins the pane's layout gives it at its left and top
+        // (the left one kept at its right too), so that one layout fits every window's page.
+        const IntRect& place = wantedPane->GetLayoutRect();
+        const std::int32_t x = std::max(place.left, 0), y = std::max(place.top, 0);
+        const std::int32_t width = std::max(m_pageContainer->GetWidth() - 2 * x, 1);
+        const std::int32_t height = std::max(m_pageContainer->GetHeight() - y, 1);
+        wantedPane->SetSize(width, height);
+        // Its line list is the pane's whole area.
+        if (UIElement* list = wantedPane->GetLineList(); list != nullptr) list->SetSize(width, height);
+        wantedPane->SetVisible(true);
     }
     if (m_ownPane != nullptr) m_ownPane->SetVisible(wantedPane == m_ownPane);
     if (m_ownPaneText != nullptr) m_ownPaneText->SetVisible(wanted == m_ownPaneText);
@@ -1097,6 +1162,9 @@ ChatPane* ChatWindow::CurrentPane() const
     // While the tells tab shows its list, the selected conversation's pane in the list's page.
     if (m_conversationList != nullptr && m_conversationList->IsVisible())
         return FirstPane(m_conversationList->GetPageContainer());
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    if (active != nullptr && !active->tells)
+        if (ChatPane* pane = GetTabPane(*active); pane != nullptr && pane->IsVisible()) return pane;
     return m_ownPane;
 }
 

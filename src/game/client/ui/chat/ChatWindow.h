@@ -182,6 +182,12 @@ public:
     // the text in its own page container shows the selected conversation's lines.
     static constexpr PropertyID kConversationListLayout = 0x100013C9;
     TellConversationList* GetConversationList() const { return m_conversationList; }
+    // A chat tab whose element names a pane of the chat layout (0x10000C2E) has that pane of its
+    // own, made in the page container the first time the tab shows and shown while it is the
+    // active tab; a tab without one shows its lines in the window's own pane. The pane goes
+    // with its tab.
+    static constexpr PropertyID kTabPaneElement = 0x10000C2E;
+    ChatPane* GetTabPane(const chatui::ChatTabState& tab) const;
     // The special tab is the tells tab: the manager adds it to input windows when the player's
     // option (0x100006BF) turns on, closes it when it turns off, and hands it the messages of
     // notice 0x1000002F. Adding is refused where one is (or on a window that is not the input
@@ -265,6 +271,10 @@ private:
     void ShowActivePage();
     ChatPane* CurrentPane() const;
     void MakeConversationList(const chatui::ChatTabState& tab);
+    // The tab's own pane, made on first use; null when its element names none.
+    ChatPane* TabPane(const chatui::ChatTabState& tab);
+    // The panes of tabs that left the window go.
+    void DropGoneTabPanes();
     void DropConversationList();
     chatui::ChatTabSet& Tabs();
     void ListenToRouter();
@@ -284,6 +294,8 @@ private:
     UIElement_Text* m_ownPaneText = nullptr;
     TellConversationList* m_conversationList = nullptr;
     const chatui::ChatTabState* m_conversationListTab = nullptr;
+    // Each chat tab's own pane, null for a tab whose element names none.
+    std::vector<std::pair<const chatui::ChatTabState*, ChatPane*>> m_tabPanes;
     UIElement_Text* m_tabStripText = nullptr;
     ChatTabStrip* m_tabStrip = nullptr;
     std::unique_ptr<chatui::ChatTabSet> m_tabs;

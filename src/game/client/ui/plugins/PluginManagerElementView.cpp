@@ -1,6 +1,9 @@
 #include "game/client/ui/plugins/PluginManagerElementView.h"
 
+#include <cstdio>
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -46,6 +49,59 @@ PluginManagerElementView::PluginManagerElementView(UIMessageHandlerBase* host) :
     m_window->SetVisible(false);
     if (UIElement* list = Child(kList))
         m_list = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
+    if (UIElement* characters = Child(kCharacterList))
+        m_characters = static_cast<UIElement_Menu*>(characters->IsA(UIElement_Menu::kClassNumber));
+}
+
+void PluginManagerElementView::ClearPicture()
+{
+    if (UIElement* picture = Child(kPicture)) picture->ClearImage();
+}
+
+// Only a file that opens for reading makes a picture; anything else leaves the placeholder.
+bool PluginManagerElementView::ShowPicture(const std::string& path)
+{
+    UIElement* picture = Child(kPicture);
+    if (picture == nullptr || path.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    picture->SetImageFromFile(RefString(path.c_str()), kPictureMode);
+    return true;
+}
+
+std::int32_t PluginManagerElementView::CharacterRowCount()
+{
+    return m_characters != nullptr ? m_characters->GetItemCount() : 0;
+}
+
+std::u16string PluginManagerElementView::CharacterRowName(std::int32_t row)
+{
+    UIElement* item = m_characters != nullptr ? m_characters->GetItem(row) : nullptr;
+    if (item == nullptr) return {};
+    auto* text = static_cast<UIElement_Text*>(item->IsA(UIElement_Text::kClassNumber));
+    if (text == nullptr)
+        for (UIElement* child = item->GetFirstChild(); child != nullptr && text == nullptr; child = child->GetNextSibling())
+            text = static_cast<UIElement_Text*>(child->IsA(UIElement_Text::kClassNumber));
+    return text != nullptr ? std::u16string(text->GetText().GetView()) : std::u16string();
+}
+
+// A choice names its item as the message's second parameter.
+std::int32_t PluginManagerElementView::CharacterRowOf(const UIMessage& message)
+{
+    if (m_characters == nullptr) return -1;
+    const auto* chosen = reinterpret_cast<const UIElement*>(message.param2);
+    for (std::int32_t i = 0; i < m_characters->GetItemCount(); ++i)
+        if (chosen != nullptr && m_characters->GetItem(i) == chosen) return i;
+    return -1;
+}
+
+void PluginManagerElementView::SetCharacterRow(std::int32_t row, std::uint32_t state, bool checkShown)
+{
+    UIElement* item = m_characters != nullptr ? m_characters->GetItem(row) : nullptr;
+    if (item == nullptr) return;
+    item->SetState(state);
+    if (UIElement* check = item->FindDescendant(kCharacterCheck)) check->SetVisible(checkShown);
 }
 
 PluginManagerElementView::~PluginManagerElementView()

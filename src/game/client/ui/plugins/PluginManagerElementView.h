@@ -13,6 +13,7 @@
 
 class UIElement;
 class UIElement_ListBox;
+class UIElement_Menu;
 class UIMessageHandlerBase;
 
 class PluginManagerElementView final : public PluginManagerView {
@@ -23,7 +24,10 @@ public:
                                  kAuthor = 0x10002D94, kVersion = 0x10002D95, kDescription = 0x10002D96,
                                  kPlaceholder = 0x10002DB0, kPicture = 0x10002D91, kInfoTab = 0x10002D7F,
                                  kInfoPage = 0x10002D80, kOptionsTab = 0x10002D7E, kOptionsPage = 0x10002D81,
-                                 kOptionsView = 0x10002DB3, kHint = 0x10002DED, kStatus = 0x10002DC0;
+                                 kOptionsView = 0x10002DB3, kHint = 0x10002DED, kStatus = 0x10002DC0,
+                                 kCharacterList = 0x10002DA8, kCharacterCheck = 0x10002DBB;
+    // The picture's draw mode.
+    static constexpr std::uint32_t kPictureMode = 2;
     static constexpr std::uint32_t kStatusTable = 0x10000094;
 
     explicit PluginManagerElementView(UIMessageHandlerBase* host);
@@ -42,6 +46,8 @@ public:
     std::int32_t SelectedRow() override;
     void SetInfo(const std::u16string& name, const std::u16string& author, const std::u16string& version,
                  const std::u16string& description) override;
+    void ClearPicture() override;
+    bool ShowPicture(const std::string& path) override;
     void SetPlaceholderShown(bool shown) override;
     void SetDisabled(UIElementID id, bool disabled) override;
     void SelectTab(bool options) override;
@@ -49,6 +55,11 @@ public:
     std::int32_t OptionsViewWidth() override;
     void SetHintShown(bool shown) override;
     void SetStatus(const PluginStatusLine& line) override;
+    // The character rows are the character menu's items, in its order.
+    std::int32_t CharacterRowCount() override;
+    std::u16string CharacterRowName(std::int32_t row) override;
+    std::int32_t CharacterRowOf(const UIMessage& message) override;
+    void SetCharacterRow(std::int32_t row, std::uint32_t state, bool checkShown) override;
 
 private:
     UIElement* Child(UIElementID id) const;
@@ -57,6 +68,7 @@ private:
     UIMessageHandlerBase* m_host;
     UIElement* m_window = nullptr;
     UIElement_ListBox* m_list = nullptr;
+    UIElement_Menu* m_characters = nullptr;
     std::vector<UIElement*> m_rows;
     UIElement* m_optionsContent = nullptr;
 };

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/chat/ChatLinks.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace chat_links_test {
@@ -33,8 +38,15 @@ public:
         out.SetRawLiteral(RefWString(u"Sword"));
         return names;
     }
+    bool PropertyListLink(std::uint64_t, std::uint32_t, const PropertyValue&, const StringInfo&, StringInfo& out) override
+    {
+        ++listLinks;
+        out.SetRawLiteral(RefWString(u"[list link]"));
+        return true;
+    }
     bool live = true;
     bool names = true;
+    int listLinks = 0;
     std::uint32_t askedKind = 0;
     int itemNames = 0;
 };
@@ -102,6 +114,90 @@ TEST(ChatLinks, theProgramNamesAnItemThroughTheGamesItemNameScript)
     EXPECT_NE(std::find(words.begin(), words.end(), 1u), words.end()) << "for one item";
     StringInfo out;
     EXPECT_FALSE(chatui::ItemLinkText(chatui::ProgramChatLinkWorld(), kLiveObject, kItemData, PropertyValue(), 0, out));
+}
+
+// A description that carries 0x10001D4B links as the local player's own object: the item link
+// script is asked for it (its label the description's 852); any other description leaves the
+// link to the property list or the default.
+TEST(ChatLinks, onlyADescriptionMarkedAsTheOwnObjectsAsksForTheOwnObjectLink)
+{
+    gameuitest::GameUIEntityWorld entities;
+    for (const auto& [id, type] : {std::pair{PropertyID{0x10001D4B}, PropertyType::Bool},
+                                   std::pair{PropertyID{852}, PropertyType::StringInfo}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    WorldEntity* player = entities.Make(0x0200000000000001ULL);
+    entities.SetLocalPlayer(player);
+    const DID plain = DataTypeRegistry::GetBaseDID(50) + 0x51, own = plain + 1;
+    PropertyCollection values;
+    entities.PutDataObject(plain, values);
+    PropertyValue mark(0x10001D4B);
+    mark.SetBool(true);
+    values.Set(mark);
+    PropertyValue label(852);
+    StringInfo labelText;
+    labelText.SetLiteral(RefWString(u"Heirloom"), true);
+    label.SetStringInfo(labelText);
+    values.Set(label);
+    entities.PutDataObject(own, values);
+    StringInfo name, out;
+    name.SetLiteral(RefWString(u"Sword"), true);
+    ScriptCallRecorder scripts;
+    auto* host = new FakeScriptHost;
+    host->runtime = scripts.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    chatui::ChatLinkWorld& world = chatui::ProgramChatLinkWorld();
+    EXPECT_FALSE(world.DescriptionLink(kLiveObject, static_cast<std::uint32_t>(plain), name, out));
+    EXPECT_EQ(scripts.calls, 0u) << "a plain description asks nothing";
+    EXPECT_FALSE(world.DescriptionLink(kLiveObject, static_cast<std::uint32_t>(own), name, out))
+        << "the script gave no record";
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0843_00A1);
+}
+
+// Extra link data: a property object whose list 0x100012C5 holds the given number of entries.
+PropertyValue ExtraWithList(std::uint32_t entries)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{0x7E00}, PropertyType::Struct},
+                                   std::pair{PropertyID{0x100012C5}, PropertyType::Array},
+                                   std::pair{PropertyID{0x7E01}, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue list(0x100012C5);
+    for (std::uint32_t i = 0; i < entries; ++i) list.Append(proptest::IntValue(0x7E01, static_cast<std::int32_t>(i)));
+    PropertyValue extra(0x7E00);
+    extra.MakePayloadUnique()->SetMember(0x100012C5, list);
+    return extra;
+}
+
+// Only extra data holding a non-empty property list makes the property list's link; anything
+// else falls to the default link.
+TEST(ChatLinks, onlyANonEmptyPropertyListMakesThePropertyListsLink)
+{
+    proptest::PropertyTestWorld properties;
+    FakeLinkWorld world;
+    StringInfo name, out;
+    name.SetLiteral(RefWString(u"Sword"), true);
+    struct Case {
+        PropertyValue extra;
+        int listLinks;
+    };
+    for (const Case& c : {Case{PropertyValue(), 0}, Case{ExtraWithList(0), 0}, Case{ExtraWithList(2), 1}}) {
+        world.listLinks = 0;
+        EXPECT_TRUE(chatui::BuildLinkText(world, 0, kItemData, c.extra, name, out));
+        EXPECT_EQ(world.listLinks, c.listLinks);
+    }
+}
+
+// The program's property-list link is the item link of the object's ids, labelled by its name.
+TEST(ChatLinks, theProgramsPropertyListLinkIsTheItemLinkOfTheObject)
+{
+    proptest::PropertyTestWorld properties;
+    StringInfo name, out;
+    name.SetLiteral(RefWString(u"Sword"), true);
+    ASSERT_TRUE(chatui::ProgramChatLinkWorld().PropertyListLink(kLiveObject, kItemData, ExtraWithList(1), name, out));
+    EXPECT_EQ(out.GetToken(), 0x0C56B6D5u);
 }
 
 } // namespace chat_links_test

@@ -365,6 +365,68 @@ TEST_F(ChatPaneElement, aTabBehindTheActiveOneShowsItsHighlightUntilChosenAndALo
     EXPECT_FALSE(mark(second, kLogIndicator));
 }
 
+// A chat tab whose element names a pane of the chat layout shows its lines in that pane of its
+// own while it is the active tab, and the pane goes with its tab.
+TEST_F(ChatPaneElement, aTabWhoseElementNamesAPaneShowsItsLinesInItsOwnPane)
+{
+    constexpr std::uint32_t kTabKey = 0x7F60;
+    constexpr DID kTabLayout = 0x21007F60;
+    constexpr UIElementID kWindow = 0x7F61, kPage = 0x7F62, kTabPane = 0x7F63, kTabPaneList = 0x7F64;
+    if (MasterProperty* table = MasterProperty::Get())
+        for (const auto& [id, type] : {std::pair{ChatWindow::kTabLayout, PropertyType::Enum},
+                                       std::pair{ChatTabStrip::kTabIndex, PropertyType::Int},
+                                       std::pair{ChatTabStrip::kIsTellsTab, PropertyType::Bool},
+                                       std::pair{ChatTabStrip::kIsNotTellsTab, PropertyType::Bool}})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    layouts.Find(kChatLayout)->AddElement(PaneDesc(kTabPane, kTabPaneList, ChatPane::kClassId, 0, 0, 200, 100));
+    entities.MapLayoutKeys({{ChatPane::kChatLayoutKey, kChatLayout}, {kTabKey, kTabLayout}});
+    ElementDesc tab = uitest::MakeDesc(ChatWindow::kTabLayoutElement, 0x1000004B, 0, 0, 60, 16);
+    PropertyValue paneId(ChatWindow::kTabPaneElement);
+    paneId.SetEnum(kTabPane);
+    tab.properties.Set(paneId);
+    layouts.Add(kTabLayout)->AddElement(tab);
+    chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
+    ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
+    PropertyValue tabLayout(ChatWindow::kTabLayout), page(ChatWindow::kPageContainer);
+    tabLayout.SetEnum(kTabKey);
+    page.SetEnum(kPage);
+    desc.properties.Set(tabLayout);
+    desc.properties.Set(page);
+    desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, ChatTabStrip::kClassId, 0, 0, 300, 16));
+    desc.AddChild(uitest::MakeDesc(kPage, 14, 0, 20, 300, 150));
+    auto* window = dynamic_cast<ChatWindow*>(kit.World().Build(desc));
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabState* first = window->GetTabs()->CreateTab(StringInfo(), 0x10);
+    chatui::ChatTabState* second = window->GetTabs()->CreateTab(StringInfo(), 0x10);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ASSERT_TRUE(window->SelectTab(first));
+    ChatPane* firstPane = window->GetTabPane(*first);
+    ASSERT_NE(firstPane, nullptr);
+    UIElement* container = window->FindDescendant(kPage);
+    EXPECT_EQ(firstPane->GetParent(), container);
+    EXPECT_TRUE(firstPane->IsVisible());
+    EXPECT_EQ(firstPane->GetWidth(), container->GetWidth()) << "the pane fills the page";
+    EXPECT_EQ(window->GetPane(), firstPane);
+
+    chatui::ChatLineRouter::Get()->Deliver({0x10, u"Guide: news"});
+    ASSERT_EQ(firstPane->LineCount(), 1u);
+    EXPECT_EQ(LineOf(*firstPane, 0), u"Guide: news");
+    ASSERT_TRUE(window->SelectTab(second));
+    ChatPane* secondPane = window->GetTabPane(*second);
+    ASSERT_NE(secondPane, nullptr);
+    EXPECT_NE(secondPane, firstPane) << "each tab has its own pane";
+    EXPECT_FALSE(firstPane->IsVisible());
+    EXPECT_TRUE(secondPane->IsVisible());
+    EXPECT_EQ(window->GetPane(), secondPane);
+    EXPECT_EQ(secondPane->LineCount(), 1u) << "the second tab took the line too";
+
+    ASSERT_TRUE(window->ExecuteTabCommand(second, chatui::kTabCloseCommand));
+    EXPECT_FALSE(secondPane->IsVisible());
+    EXPECT_EQ(secondPane->GetSource(), nullptr) << "the closed tab's pane shows none of its lines";
+    EXPECT_TRUE(firstPane->IsVisible());
+    EXPECT_EQ(window->GetPane(), firstPane);
+}
+
 // A tell conversation's pane gives the local player's own lines its own-line style before their
 // text; the partner's lines keep the layout's.
 TEST_F(ChatPaneElement, aTellPaneStylesThePlayersOwnLinesOnly)

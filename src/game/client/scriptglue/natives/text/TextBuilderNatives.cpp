@@ -62,17 +62,12 @@ NativeStatus ItemLink(InterpCallContext* c)
     const StringInfo* label = properties != nullptr ? StringInfoArg(c, 5) : nullptr;
     StringInfo* out = label != nullptr ? ReferencedInfo(c, 6) : nullptr;
     if (out == nullptr) return NativeStatus::Error;
-    display_texts::ItemLinkData item;
-    item.item = InterpArgBits64(c, 1);
-    item.itemData = InterpArgWord(c, 3);
-    if ((item.item == GameDefaults::InvalidInstanceID() && item.itemData == GameDefaults::DefaultDataID()) ||
+    const std::uint64_t item = InterpArgBits64(c, 1);
+    const std::uint32_t itemData = InterpArgWord(c, 3);
+    if ((item == GameDefaults::InvalidInstanceID() && itemData == GameDefaults::DefaultDataID()) ||
         !label->Resolve(true, false))
         return ReturnBool(c, false);
-    if (const PropertyCollection* members = properties->GetSubCollection()) {
-        for (const auto& node : members->GetMap())
-            if (!item.properties.Contains(node.key)) item.properties.Insert(node.key, node.value);
-    }
-    return ReturnBool(c, display_texts::MakeItemLinkText(item, *label, *out));
+    return ReturnBool(c, display_texts::MakeItemLinkText(item, itemData, *properties, *label, *out));
 }
 
 constexpr interp_natives::NativeRow kRows[] = {

@@ -1,5 +1,7 @@
 #include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
 
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -150,7 +152,10 @@ bool ThresholdRewardPanel::PerformSecondAction()
     if (!m_hasChoice) return false;
     ThresholdRewardScripts& scripts = GetThresholdRewardScripts();
     if (!scripts.Confirm(m_source, 0, scripts.ListValue(m_source), m_choice)) return false;
-    SetVisible(false);
+    if (m_owner != nullptr)
+        m_owner->SetState(false);
+    else
+        SetVisible(false);
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include "game/client/ui/panels/paged/PagedEntryPanel.h"
 
+class UIMessageHandler;
+
 namespace collections {
 
 class ThreeChoiceSelector;
@@ -53,6 +55,10 @@ public:
     std::uint32_t GetSelectionSource() const { return m_source; }
     // The choice the confirmation hands on; none while no entry is chosen.
     void SetChoice(std::uint32_t choice) { m_choice = choice, m_hasChoice = true; }
+    // The controller of the window the panel stands in: a taken choice closes that window
+    // rather than only the panel. Null: the panel hides itself.
+    void SetOwnerController(UIMessageHandler* owner) { m_owner = owner; }
+    UIMessageHandler* GetOwnerController() const { return m_owner; }
 
 private:
     void EnableOptions(bool on);
@@ -70,6 +76,7 @@ private:
     std::uint32_t m_choice = 0;
     bool m_hasChoice = false;
     bool m_attached = false;
+    UIMessageHandler* m_owner = nullptr;
 };
 
 } // namespace collections

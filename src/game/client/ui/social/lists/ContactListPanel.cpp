@@ -1,5 +1,6 @@
 #include "game/client/ui/social/lists/ContactListPanel.h"
 
+#include <functional>
 #include <vector>
 
 #include "core/math/Color.h"
@@ -23,6 +24,7 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/KnownNameSources.h"
 #include "game/client/ui/social/lists/RosterList.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -48,6 +50,25 @@ constexpr std::uint32_t kMsgContactRowMenu = 43, kMsgContactMenuCommand = 56, kM
 std::unordered_map<InstanceID, ContactEntry> g_contacts;
 UIElementID g_contactSortColumn = ContactListPanel::kNameHeader;
 bool g_contactSortAscending = true;
+
+// The social window's known players are its contacts: name completion and the mail and chat
+// name lists offer them while a contact list tab exists.
+class ContactKnownNames final : public KnownNameSources {
+public:
+    bool HasSocialWindow() const override { return panels > 0; }
+    void VisitKnownPlayers(const std::function<void(InstanceID, const StringInfo&)>& visit) const override
+    {
+        for (const auto& [id, entry] : g_contacts) {
+            StringInfo name;
+            name.SetLiteral(RefWString(entry.name.c_str()), false);
+            visit(id, name);
+        }
+    }
+    // The chat-channel member menu is not the contact list's; it knows no names here.
+    bool LookupChannelMemberName(InstanceID, RefWString&) const override { return false; }
+    int panels = 0;
+};
+ContactKnownNames g_contactKnownNames;
 
 StringInfo ContactText(std::uint32_t token)
 {
@@ -144,6 +165,7 @@ int CompareContacts(const ContactEntry& a, const ContactEntry& b, std::uint32_t 
 ContactListPanel::ContactListPanel(UIMessageHandlerBase* host, UIElement* hostElement)
     : UIMessageHandler(host), m_host(hostElement)
 {
+    if (++g_contactKnownNames.panels == 1) SetKnownNameSources(&g_contactKnownNames);
     if (m_host == nullptr) return;
     m_buttons = m_host->FindDescendant(kButtonArea);
     if (UIElement* table = m_host->FindDescendant(kTable))
@@ -159,6 +181,8 @@ ContactListPanel::~ContactListPanel()
     DetachAll();
     ClearRows();
     g_contacts.clear();
+    if (--g_contactKnownNames.panels == 0 && GetKnownNameSources() == &g_contactKnownNames)
+        SetKnownNameSources(nullptr);
 }
 
 void ContactListPanel::ResetSharedState()

@@ -4,10 +4,16 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
 
 namespace {
 
-constexpr PropertyID kBuiltMark = 0x100012AD;
+constexpr PropertyID kBuiltMark = 0x100012AD, kPlayerChoice = 0x100000FC;
+constexpr UIElementID kRewardPanel = 0x1000349C, kChoiceGroup = 0x1000378F;
+constexpr std::uint32_t kChoiceGroupClass = 0x10000138;
 
 // The display's size, then the element's own position kept on screen.
 void FitElementToDisplay(UIElement* element)
@@ -37,14 +43,35 @@ OnDemandWindowController::~OnDemandWindowController()
     DetachAll();
     if (m_updateRequested)
         if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateDisplaySize);
-    if (m_built && m_window != nullptr) NotifyHost(m_window);
+    if (m_built && m_window != nullptr) {
+        // The reward panel may outlive this controller until its host takes the window down.
+        if (collections::ThresholdRewardPanel* panel = RewardPanel()) panel->SetOwnerController(nullptr);
+        NotifyHost(m_window);
+    }
     m_window = nullptr;
+}
+
+collections::ThresholdRewardPanel* OnDemandWindowController::RewardPanel() const
+{
+    UIElement* child = m_window != nullptr ? m_window->FindDescendant(kRewardPanel) : nullptr;
+    UIElement* panel = child != nullptr ? child->IsA(collections::ThresholdRewardPanel::kClassId) : nullptr;
+    return static_cast<collections::ThresholdRewardPanel*>(panel);
 }
 
 void OnDemandWindowController::Build()
 {
     m_window = QueryHost(kLayoutKey, kWindow);
-    if (m_window != nullptr) m_window->SetBoolProperty(kBuiltMark, true);
+    if (m_window != nullptr) {
+        // The reward panel closes the window through this controller once its choice is taken.
+        if (collections::ThresholdRewardPanel* panel = RewardPanel()) panel->SetOwnerController(this);
+        PropertyValue choice;
+        if (UIElement* child = m_window->FindDescendant(kChoiceGroup))
+            if (UIElement* group = child->IsA(kChoiceGroupClass))
+                if (WorldEntity* player = GetLocalPlayerEntity())
+                    if (EntityProperties::Inq(player, kPlayerChoice, choice) && choice.GetType() == PropertyType::Enum)
+                        group->SetProperty(choice);
+        m_window->SetBoolProperty(kBuiltMark, true);
+    }
     ECM_Game06::Subscribe(kId_1000004D, this);
 }
 

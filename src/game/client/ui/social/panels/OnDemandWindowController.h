@@ -8,6 +8,10 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
+namespace collections {
+class ThresholdRewardPanel;
+}
+
 class OnDemandWindowController final : public UIMessageHandler, public ECM_Game06 {
 public:
     static constexpr UIElementID kWindow = 0x10003495, kCloseButton = 0x10003499;
@@ -31,6 +35,8 @@ public:
 
 private:
     void Build();
+    // The window's reward panel (child 0x1000349C), or null.
+    collections::ThresholdRewardPanel* RewardPanel() const;
     bool IsOn() const { return GetShownByte() && !IsSuspended(); }
 
     UIElement* m_window = nullptr;

@@ -12,6 +12,7 @@
 #include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/social/panels/OnDemandWindowController.h"
 
 namespace collections_test {
 
@@ -257,6 +258,52 @@ TEST_F(ThresholdRewardTest, thePanelFeedsItsSelectorAndListAndGatesItsOptionButt
     EXPECT_TRUE(panel->PerformSecondAction());
     EXPECT_EQ(scripts.confirmed, std::vector<std::uint32_t>{4});
     EXPECT_FALSE(panel->IsVisible()) << "closed after the confirmation";
+}
+
+// The full-screen window's host: its tree holds the reward panel and the choice group.
+class RewardWindowHost final : public UIMainFramework {
+public:
+    explicit RewardWindowHost(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t, UIElementID id) override
+    {
+        ElementDesc window = uitest::MakeDesc(id, 14, 0, 0, 400, 300);
+        window.AddChild(uitest::MakeDesc(0x1000349C, R::kClassId, 0, 0, 300, 200));
+        window.AddChild(uitest::MakeDesc(0x1000378F, 0x10000138, 0, 200, 300, 50));
+        return m_world.Build(window);
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+// Built on its first open, the window hands itself to its reward panel, so a taken choice
+// closes the whole window, and the player's choice kind to its choice group.
+TEST_F(ThresholdRewardTest, theFullScreenWindowOwnsItsRewardPanelAndGivesTheChoiceGroupThePlayersKind)
+{
+    Define({{0x100000FC, PropertyType::Enum}});
+    gameuitest::GameUIEntityWorld::SetEnum(player, 0x100000FC, 3);
+    RewardWindowHost host(world);
+    host.SetState(true);
+    OnDemandWindowController controller(&host);
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(OnDemandWindowController::kWindow), 0);
+    UIElement* window = controller.GetWindow();
+    ASSERT_NE(window, nullptr);
+    auto* panel = dynamic_cast<R*>(window->FindDescendant(0x1000349C));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetOwnerController(), &controller);
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(window->FindDescendant(0x1000378F)->GetEnumProperty(0x100000FC, kind));
+    EXPECT_EQ(kind, 3u);
+    ASSERT_TRUE(controller.IsShown());
+    panel->SetChoice(2);
+    EXPECT_TRUE(panel->PerformSecondAction());
+    EXPECT_FALSE(controller.IsShown());
+    EXPECT_FALSE(window->IsVisible()) << "the window, not only the panel, is closed";
 }
 
 TEST_F(ThresholdRewardTest, thePanelsTabsAreNumberedWithoutCaptionsAndSelectedOnPress)

@@ -23,6 +23,7 @@
 #include "game/client/ui/social/lists/RosterList.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/ui/shared/entity/KnownNameSources.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
 
@@ -220,6 +221,25 @@ TEST_F(ContactList, theAnnouncedListArrivesWholeAndTheNoticesAddAndRemoveContact
     ECM_Game46::SendNoticeToSource_100000C4(AsNoticeEntity(player), 0x11);
     EXPECT_EQ(Shown(), u"Ada");
     EXPECT_EQ(panel->GetRowCount(), 1u);
+}
+
+// The name lists (name completion, the mail recipients) know the contacts, but never the local
+// player, and only while a contact list tab exists.
+TEST_F(ContactList, theContactsAreTheKnownPlayersOfTheNameListsWhileATabExists)
+{
+    panel->Update(Contact(0x11, u"Bram", 30, false));
+    panel->Update(Contact(0x12, u"Ada", 20, true));
+    panel->Update(Contact(kPlayerId, u"Self", 20, true));
+    std::vector<RefWString> names{RefWString(u"Ada")};
+    AddSocialKnownNames(names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], RefWString(u"Ada"));
+    EXPECT_EQ(names[1], RefWString(u"Bram"));
+    panel.reset();
+    names.clear();
+    AddSocialKnownNames(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(GetKnownNameSources(), nullptr);
 }
 
 TEST_F(ContactList, aNewHeaderSortsAscendingAndTheSameHeaderAgainDescending)
