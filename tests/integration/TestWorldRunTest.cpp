@@ -618,8 +618,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the left column is one more; the try-on dialog, hidden until an offer comes, with its
     // preview panel and preview three more, and the preview panel's item slot with its icon two
     // more; the countdown bar at the top one more; the record rewards list under the vitals one
-    // more, and the located entry list under the pinned frames another.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 51 registered game class elements: 51 built, "
+    // more, the located entry list under the pinned frames another, and the player's effect icons
+    // another.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 52 registered game class elements: 52 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
