@@ -222,6 +222,12 @@ bool HudInPluginOutput(int x, int y)
     return x >= O::kX && x < O::kX + O::kWidth && y >= O::kY && y < O::kY + O::kHeight;
 }
 
+// Whether two pixels differ strongly: a channel by more than 60.
+bool HudPixelsDiffer(const std::uint8_t* a, const std::uint8_t* b)
+{
+    return std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60;
+}
+
 // How many pixels differ strongly (a channel by more than 60) between two pictures of one size,
 // the plug-in's output window left out.
 int HudChangedPixels(const testsupport::Picture& before, const testsupport::Picture& after)
@@ -231,32 +237,36 @@ int HudChangedPixels(const testsupport::Picture& before, const testsupport::Pict
     for (int y = 0; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
             if (HudInPluginOutput(x, y)) continue;
-            const std::uint8_t* a = before.At(x, y);
-            const std::uint8_t* b = after.At(x, y);
-            if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
+            if (HudPixelsDiffer(before.At(x, y), after.At(x, y))) ++changed;
         }
     return changed;
 }
 
-// How many of the pixels the window changed are still changed after it closed: those of the
-// window itself; the world's own motion (the walker, the sky) changes some of them too, never
-// half of a window's.
-int HudStillChangedPixels(const testsupport::Picture& before, const testsupport::Picture& shown,
-                          const testsupport::Picture& closed)
+// Of the pixels a window changed (from row firstRow down), how many it left (still as shown after
+// it closed) and how many went back to the world as it was. A pixel that after closing matches
+// neither picture is the world's own motion (the walker on its round, the sky, the clock) and
+// counts for neither: two minutes in, the walker's round changes as many pixels as a small window.
+struct HudWindowPixels {
+    int left = 0, back = 0;
+};
+HudWindowPixels HudWindowLeftAndBack(const testsupport::Picture& before, const testsupport::Picture& shown,
+                                     const testsupport::Picture& closed, int firstRow)
 {
-    if (before.width != shown.width || before.width != closed.width || before.height != shown.height ||
-        before.height != closed.height || before.bgr.empty())
-        return 0;
-    const auto differs = [](const std::uint8_t* a, const std::uint8_t* b) {
-        return std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60;
-    };
-    int still = 0;
-    for (int y = 0; y < before.height; ++y)
-        for (int x = 0; x < before.width; ++x)
-            if (!HudInPluginOutput(x, y) && differs(before.At(x, y), shown.At(x, y)) &&
-                differs(before.At(x, y), closed.At(x, y)))
-                ++still;
-    return still;
+    HudWindowPixels pixels;
+    if (before.width != shown.width || before.height != shown.height || closed.width != shown.width ||
+        closed.height != shown.height || before.bgr.empty())
+        return pixels;
+    for (int y = firstRow; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            if (HudInPluginOutput(x, y)) continue;
+            const std::uint8_t* was = before.At(x, y);
+            const std::uint8_t* open = shown.At(x, y);
+            const std::uint8_t* after = closed.At(x, y);
+            if (!HudPixelsDiffer(was, open)) continue;
+            if (!HudPixelsDiffer(after, was)) ++pixels.back;
+            else if (!HudPixelsDiffer(after, open)) ++pixels.left;
+        }
+    return pixels;
 }
 
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
@@ -315,11 +325,12 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
                 failures.push_back(label + ": Escape found no window open");
             std::this_thread::sleep_for(1000ms);
             const testsupport::Picture closed = Shot(label + "-closed");
-            const int opened = HudChangedPixels(before, shown), left = HudStillChangedPixels(before, shown, closed);
-            std::printf("Window %s (%s): %d pixels changed, %d of them still after %s\n", window.label, when, opened,
-                        left, window.escapeCloses ? "Escape" : "its key");
+            const int opened = HudChangedPixels(before, shown);
+            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, 0);
+            std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
+                        opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
-            else if (left > opened / 2) failures.push_back(label + " stays after it was closed");
+            else if (pixels.left > pixels.back) failures.push_back(label + " stays after it was closed");
         }
     };
     tour("early");
@@ -372,9 +383,7 @@ int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Pi
     for (int y = HudSkyRows(before); y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
             if (HudInPluginOutput(x, y)) continue;
-            const std::uint8_t* a = before.At(x, y);
-            const std::uint8_t* b = after.At(x, y);
-            if (std::abs(a[0] - b[0]) > 60 || std::abs(a[1] - b[1]) > 60 || std::abs(a[2] - b[2]) > 60) ++changed;
+            if (HudPixelsDiffer(before.At(x, y), after.At(x, y))) ++changed;
         }
     return changed;
 }
@@ -427,12 +436,13 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
             std::this_thread::sleep_for(1000ms);
             const testsupport::Picture closed = Shot(label + "-closed");
             // The window's pixels: changed when it showed and changed back when it closed; those
-            // still changed after Escape (the world's own motion changes a few) are a window left.
-            const int opened = HudChangedBelowSky(before, shown), went = HudChangedBelowSky(shown, closed);
-            std::printf("Command %s (%s): %d pixels changed, %d of them changed back after Escape\n", entry.command,
-                        when, opened, went);
+            // still as shown after Escape are a window left.
+            const int opened = HudChangedBelowSky(before, shown);
+            const HudWindowPixels window = HudWindowLeftAndBack(before, shown, closed, HudSkyRows(before));
+            std::printf("Command %s (%s): %d pixels changed; after Escape %d went back, %d stayed\n", entry.command,
+                        when, opened, window.back, window.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
-            else if (went < opened / 2) failures.push_back(label + " stays after Escape");
+            else if (window.back < window.left) failures.push_back(label + " stays after Escape");
         }
     };
     tour("early");
