@@ -6,28 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/serialize/ScriptImage.h"
-#include "engine/shared/interp/InterpRuntime.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
-#include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/support/NativeRowCalls.h"
-#include "fuzz/support/ScriptHost.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(enginenatives)(const uint8_t* data, size_t size)
 {
-    const std::vector<interp_natives::NativeRow>& rows = enginenatives::Rows();
-    ScriptImage image;
-    if (!fuzzsupport::LoadMinimalScriptImage(image)) return 0;
-    fuzzsupport::InterpreterScope interpreter(image, 4096);
-    if (!interpreter.Started()) return 0;
-    InterpCallContext* context = InterpOpenDetachedCall();
-    if (context == nullptr) return 0;
-    const std::vector<ScriptHandle> objects = fuzzsupport::RootNativeObjects(rows);
-    fuzzsupport::FuzzInput input(data, size);
-    fuzzsupport::RunNativeCalls(rows, objects, input, context);
-    InterpCloseCall(RunStatus::Finished, context);
-    fuzzsupport::ReleaseNativeObjects(objects);
+    fuzzsupport::RunNativeRowsInput(enginenatives::Rows(), data, size);
     return 0;
 }

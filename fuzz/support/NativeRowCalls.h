@@ -10,14 +10,18 @@
 // natives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "core/serialize/ScriptImage.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/MinimalScriptImage.h"
+#include "fuzz/support/ScriptHost.h"
 
 namespace fuzzsupport {
 
@@ -92,6 +96,24 @@ inline void RunNativeCalls(const std::vector<interp_natives::NativeRow>& rows, c
         context->fp = context->sp;
         row.handler(context);
     }
+}
+
+// One input's calls in a fresh interpreter of the minimal image, with one rooted object of every
+// class the rows serve.
+inline void RunNativeRowsInput(const std::vector<interp_natives::NativeRow>& rows, const std::uint8_t* data,
+                               std::size_t size)
+{
+    ScriptImage image;
+    if (!LoadMinimalScriptImage(image)) return;
+    InterpreterScope interpreter(image, 4096);
+    if (!interpreter.Started()) return;
+    InterpCallContext* context = InterpOpenDetachedCall();
+    if (context == nullptr) return;
+    const std::vector<ScriptHandle> objects = RootNativeObjects(rows);
+    FuzzInput input(data, size);
+    RunNativeCalls(rows, objects, input, context);
+    InterpCloseCall(RunStatus::Finished, context);
+    ReleaseNativeObjects(objects);
 }
 
 } // namespace fuzzsupport

@@ -118,6 +118,7 @@
 #include "engine/shared/script/node/run/ScriptBlendNodes.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptMonitorObjectsNode.h"
+#include "engine/shared/script/node/ScriptNodeFamilies.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
@@ -330,18 +331,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     SetScriptRecordCaching(true);
     // Stored scripts create their nodes and targets only through these two tables; the node
     // types already built come first, the table's rows fill the rest.
-    RegisterScriptFlowNodeTypes();
-    RegisterScriptSoundNodeTypes();
-    RegisterScriptParticleNodeTypes();
-    RegisterScriptLookNodeTypes();
-    RegisterScriptLogicNodeTypes();
-    RegisterScriptBlendNodeTypes();
-    RegisterScriptRunScriptNodeTypes();
-    RegisterScriptMonitorObjectsNodeTypes();
-    RegisterScriptListenerNodeTypes();
-    RegisterScriptActionNodeTypes();
-    RegisterScriptMovementNodeTypes();
-    RegisterScriptNodeTypes();
+    RegisterScriptNodeFamilies();
     RegisterBuiltScriptTargetTypes();
     RegisterScriptTargetClasses();
     RegisterScriptTargetTypes();
