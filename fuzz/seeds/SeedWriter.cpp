@@ -2111,6 +2111,9 @@ void WriteScriptDescriptions()
     // Every other type the target can create by its number, as a new node writes itself, and
     // the dictionary of their fields' names: a new node's text leaves its fields out, and the
     // names let the fuzzer write them.
+    // Earlier writers registered the table's pending rows, which would stand in for the built
+    // node types here: register as the target does, the built families first.
+    ResetScriptTypeRegistries();
     scriptdesc_types::RegisterDescTypes();
     std::set<std::string> fieldNames;
     for (std::uint32_t type = 0; type < 0xF0; ++type) {
@@ -2119,10 +2122,23 @@ void WriteScriptDescriptions()
         char name[32];
         std::snprintf(name, sizeof name, "type-%02X", type);
         both(name, *created);
-        if (const ReflectedClass* description = created->GetClassDescription())
+        // A new node writes no text of its fields, so a text naming each field with a small
+        // value is what leads the fuzzer into every field's text reader.
+        std::string fieldsText;
+        if (const ReflectedClass* description = created->GetClassDescription()) {
             for (std::uint32_t i = 0; i < description->GetFieldCount(); ++i)
                 if (const ReflectedField* field = description->GetField(i); field && !field->GetName().IsEmpty())
                     fieldNames.insert(field->GetName().CStr());
+            // The text reader's own walk: the fields of the class and of its bases.
+            for (MemberIteratorState it = description->GetStartState(); !it.IsAtEnd(); it.Next())
+                if (const ReflectedField* field = it.GetField();
+                    field != nullptr && !field->GetName().IsEmpty() &&
+                    (field->GetFlags() & ReflectedField::kFlagNamedAccessors) != 0)
+                    fieldsText += std::string(field->GetName().CStr()) + " [ 1 ]\n";
+        }
+        if (!fieldsText.empty())
+            Save("scriptdesc", (std::string(name) + "-fields-text").c_str(),
+                 WithByte(1, WithByte(static_cast<std::uint8_t>(type), Bytes(fieldsText.begin(), fieldsText.end()))));
         delete created;
     }
     std::string dictionary = "# Field names of the script node types (written by fuzz_seed_writer).\n";

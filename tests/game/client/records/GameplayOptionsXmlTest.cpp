@@ -7,14 +7,10 @@
 #include <string>
 
 #include "core/math/Color.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/database/support/MemoryFileStore.h"
-#include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/support/OptionDefinitions.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -22,72 +18,23 @@ namespace {
 using namespace gameplay_options_xml;
 using proptest::kCount;
 using proptest::kHealth;
-using proptest::kRecord;
 using proptest::kSpeed;
 using proptest::kState;
 
-constexpr DID kDefinitions = 0x78000020;
+using optionstest::Font;
+using optionstest::Fonts;
+using optionstest::kDefinitions;
 
 class GameplayOptionsXml : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MasterProperty* table = proptest::BuildMasterTable();
-        const std::pair<PropertyID, PropertyType> defs[] = {
-            {kOptionList, PropertyType::Array},      {kOptionProperty, PropertyType::Enum},
-            {kOptionName, PropertyType::StringInfo}, {kChatFontList, PropertyType::Array},
-            {kChatFontEntry, PropertyType::Struct},  {kChatColor, PropertyType::Color},
-            {kChatSize, PropertyType::Int},
-        };
-        for (const auto& [id, type] : defs)
-            table->AddDefinition(proptest::MakeDefinition(id, type));
-        // Text types are named bits.
-        table->AddDefinition(
-            proptest::MakeDefinition(kChatTextType, PropertyType::Bitfield64, proptest::kBitsMapperDID));
-        world.store.Put(proptest::kMasterTableDID, proptest::WriteMasterTable(*table));
-        table->Release();
-        dbtest::DIDMapContent map15;
-        map15.dids1 = {{MasterProperty::kMappedKey, proptest::kMasterTableDID}, {kDefinitionKey, kDefinitions}};
-        world.store.Put(proptest::kMap15, dbtest::WriteDIDMap(proptest::kMap15, map15));
-
-        PropertyValue list;
-        list.InitForProperty(kOptionList);
-        const std::pair<PropertyID, const char16_t*> named[] = {
+        // "Speed" is named twice: its first id stays.
+        const optionstest::NamedOption named[] = {
             {kSpeed, u"Speed"}, {kCount, u"Count"}, {kHealth, u"Health"}, {kCount, u"Speed"}, {kState, u"State"}};
-        for (const auto& [id, name] : named) {
-            PropertyValue element;
-            element.InitForProperty(kRecord);
-            PropertyValue option;
-            option.InitForProperty(kOptionProperty);
-            option.SetEnum(id);
-            StringInfo text;
-            text.SetLiteral(RefWString(name), false);
-            ASSERT_TRUE(element.MakePayloadUnique()->SetMember(kOptionProperty, option));
-            ASSERT_TRUE(PropertyValueNested::SetObjectStringInfo(element, kOptionName, text));
-            ASSERT_TRUE(list.Append(element));
-        }
-        PropertyCollection definitions;
-        definitions.Set(list);
-        world.store.Put(kDefinitions, proptest::WriteDBProperties(kDefinitions, definitions));
+        ASSERT_TRUE(optionstest::PutOptionDefinitions(world, named));
     }
 
-    static PropertyValue Font(std::uint64_t type, const Color& color, std::int32_t size)
-    {
-        PropertyValue entry;
-        entry.InitForProperty(kChatFontEntry);
-        PropertyValueNested::SetObjectBitfield64(entry, kChatTextType, type);
-        PropertyValueNested::SetObjectVector4(entry, kChatColor, color);
-        PropertyValueNested::SetObjectInt(entry, kChatSize, size);
-        return entry;
-    }
-    static PropertyValue Fonts(std::initializer_list<PropertyValue> entries)
-    {
-        PropertyValue list;
-        list.InitForProperty(kChatFontList);
-        for (const PropertyValue& entry : entries)
-            list.Append(entry);
-        return list;
-    }
     static Color FontColor(const PropertyCollection& options, std::uint32_t index)
     {
         PropertyValue list;
