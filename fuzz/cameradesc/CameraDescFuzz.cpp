@@ -1,5 +1,5 @@
-// A camera description in text data, read field by field (see fuzz/support/
-// ReflectedTextFields.h), then stored and read back. The controller kind names come from no
+// A camera description in text data, read by the description's own text reader (its fields,
+// the target and the controller), then stored and read back. The controller kind names come from no
 // enumeration here, so "Controller" takes its error paths; whatever was read must store, and a
 // description with a controller must read back (one without has no kind to read).
 #include <cstdint>
@@ -15,7 +15,11 @@ extern "C" int QORIN_FUZZ_ENTRY(cameradesc)(const uint8_t* data, size_t size)
 {
     SetEngineCameraControllerMaker(&MakeEngineCameraController);
     auto* state = new DBCameraState();
-    if (fuzzsupport::ReadReflectedTextFields(data, size, *DBCameraState::Class(), state)) {
+    if (PFileNode* root = fuzzsupport::ParseQuietTextData(data, size)) {
+        SetPFileReportSink(&fuzzsupport::QuietTextFieldReports);
+        state->ReadText(root);
+        SetPFileReportSink(nullptr);
+        root->Release();
         MemoryArchive out;
         out.InitForWrite(BufferSlice());
         state->Serialize(out);
