@@ -319,13 +319,28 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     std::printf("%s\n", shown.c_str());
     for (const char* command : {"say", "places", "segments", "help"})
         EXPECT_NE(shown.find(command), std::string::npos) << command << " is not listed";
+    // The pane lays the help's list out: a row an item, and none of its tags shows as text (they
+    // once did, "<li>write -- </li>" in the pane).
+    const std::string laidOut = "ChatWindow: the pane lays the line out in ";
+    ASSERT_TRUE(WaitForLog(laidOut)) << Everything();
+    const std::string logNow = Log();
+    const std::size_t row = logNow.find(laidOut, logNow.find("ChatWindow: pane line: Tester: Commands: "));
+    ASSERT_NE(row, std::string::npos) << Everything();
+    const std::string seen = logNow.substr(row, logNow.find('\n', row) - row);
+    std::printf("%s\n", seen.c_str());
+    EXPECT_GE(std::atoi(seen.c_str() + laidOut.size()), 4) << seen;
+    for (const char* tag : {"<li>", "</li>", "<u>", "</u>"})
+        EXPECT_EQ(seen.find(tag), std::string::npos) << tag << " shows as text: " << seen;
+    for (const char* command : {"say", "places", "help"})
+        EXPECT_NE(seen.find(command), std::string::npos) << command << " is not shown";
     // The chat tab shows its lines in the pane of its own its tab element names.
     EXPECT_NE(Log().find("ChatWindow: a chat tab's own pane is built (element 0x10000339)"), std::string::npos)
         << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture shot = Shot("help");
     ASSERT_FALSE(shot.bgr.empty());
-    EXPECT_GE(Count(PaneText(shot)), 200) << "the help does not show in the pane";
+    // Its last rows stand in the pane (an item a row, "write --" the last of them).
+    EXPECT_GE(Count(PaneText(shot)), 80) << "the help does not show in the pane";
     EndCleanly();
 }
 

@@ -118,6 +118,8 @@ constexpr PropertyID kChatTabHighlight = 0x10000D23, kChatTabLogIndicator = 0x10
 // The chat panes' values: the chat layout's element a line is made from, a line text's size
 // mode (its layout's width, its text's height), and a conversation entry's pane element.
 constexpr PropertyID kChatLineElement = 0x10000245, kTextAutoSize = 199, kConversationPane = 0x10000C2E;
+// A chat line lays out the markup of the texts it shows (the chat commands' help is a list).
+constexpr PropertyID kChatLineMarkup = 443;
 
 // A chat pane at its place: its list box, as large, holds a line a chat line.
 ElementDesc ChatPaneElement(UIElementID id, UIElementID list, std::uint32_t type, std::int32_t x, std::int32_t y,
@@ -211,6 +213,7 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     ElementDesc line = Element(L::kLine, 16, 0, 0, C::kWidth - 16, L::kLineHeight);
     line.properties.SetInt(kTextAutoSize, 1);
     line.properties.SetBool(PropertyID{1143}, true);
+    line.properties.SetBool(kChatLineMarkup, true);
     layout->AddElement(line);
     // A tell conversation's pane, in the tells tab's page.
     using T = ChatTellsPlace;
@@ -563,7 +566,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                    std::pair{PropertyID{966}, PropertyType::Bool},
                                    std::pair{PropertyID{29}, PropertyType::Int},
                                    std::pair{kWindowMovable, PropertyType::Bool},
-                                   std::pair{kTextAutoSize, PropertyType::Int}})
+                                   std::pair{kTextAutoSize, PropertyType::Int},
+                                   std::pair{kChatLineMarkup, PropertyType::Bool}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     PropertyCollection item;

@@ -1457,6 +1457,23 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
     // The line as the pane shows it (with its time stamp when the player asks for them).
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
                      chatui::ChatLogLineText(m_lines.Lines().back().text).c_str());
+    LogLaidOutLine();
+}
+
+// A line whose markup the pane's line lays out (a list, a link) reads otherwise than its text:
+// the log says what the player sees, and in how many rows.
+void ChatWindow::LogLaidOutLine() const
+{
+    const ChatPane* pane = CurrentPane();
+    if (pane == nullptr || pane->LineCount() == 0) return;
+    UIElement_Text* line = pane->LineText(pane->LineCount() - 1);
+    if (line == nullptr) return;
+    line->LayoutLines();
+    const TextStore& store = line->GetStore();
+    const RefWString shown = store.GetTextRange(0, store.Count(), 0, nullptr);
+    if (shown.GetView() == line->GetMarkupText().GetView()) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the pane lays the line out in %u rows: %s\n",
+                     store.LineCount(), chatui::ChatLogLineText(ToWideText(shown)).c_str());
 }
 
 // The active chat tab's lines, the tells tab's selected conversation; the window's own while it

@@ -169,6 +169,7 @@ public:
     bool SelectTab(chatui::ChatTabState* tab);
     // A line for the pane (from the router): shown when it passes the filter.
     void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
+    void LogLaidOutLine() const;
     // A tell (from the router): the tells tab's conversation of its partner takes it (made for
     // the partner with the player's option 0x1000096D), and a received one shows in the panes
     // whose filter holds the tell channel.
