@@ -735,3 +735,31 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
         << "the closed tooltip still shows";
     EndCleanly();
 }
+
+// Reply (Y, let go) begins a tell to the newest partner of the scripts' tell-name list: the input
+// line takes "/tell Guide " and the keyboard, so the player types the message after it.
+TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputLine)
+{
+    constexpr unsigned long kReplyKey = 0x0079; // Y
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const auto inputText = [&] { return PixelsNearColour(InputLineNow(m_display, m_window), 0xFFFFFFFF); };
+    const int empty = inputText();
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t focusBefore = Occurrences(focused);
+    ASSERT_NO_FATAL_FAILURE(Press(kReplyKey));
+    ASSERT_TRUE(WaitForLog(std::string("ChatWindow: reply to ") + "Guide")) << Everything();
+    EXPECT_TRUE(WaitForAnother(focused, focusBefore)) << "the input line did not take the keyboard\n" << Everything();
+    int shown = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        shown = inputText();
+        if (shown >= empty + 40) break;
+    }
+    std::printf("The input line's text pixels: %d empty, %d after Reply\n", empty, shown);
+    EXPECT_GE(shown, empty + 40) << "the input line shows no tell";
+    // The tell goes out with what the player types after it: "/tell Guide hello".
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "hello"));
+    ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 17 characters on channel 0x10")) << Everything();
+    EndCleanly();
+}

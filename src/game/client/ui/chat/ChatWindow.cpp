@@ -113,8 +113,10 @@ ChatWindow::~ChatWindow()
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
-        if (UIElementManager* manager = GetUIElementManager())
+        if (UIElementManager* manager = GetUIElementManager()) {
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+            manager->RemoveUpdateRequest(this, UIElementManager::kRequestKeyUnclaimed);
+        }
     if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
         manager != nullptr && m_tabs != nullptr && manager->GetActiveWindow() == m_tabs.get())
         manager->SetActiveWindow(nullptr);
@@ -162,6 +164,8 @@ void ChatWindow::UpdateChildren()
         if (!m_hearsCommands)
             if (UIElementManager* manager = GetUIElementManager()) {
                 manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+                // Reply goes when its key is let go.
+                manager->AddUpdateRequest(this, UIElementManager::kRequestKeyUnclaimed);
                 m_hearsCommands = true;
             }
         if (!m_announced)
@@ -303,6 +307,10 @@ void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
          argument == kCommandFirstLine || argument == kCommandLastLine || argument == kCommandRecallOlder ||
          argument == kCommandRecallNewer)) {
         HandleCommand(static_cast<std::uint32_t>(argument));
+        return;
+    }
+    if (kind == UIElementManager::kRequestKeyUnclaimed && argument == kCommandReply) {
+        HandleCommand(kCommandReply);
         return;
     }
     UIElement_Type14::OnUpdateRequest(kind, argument);
