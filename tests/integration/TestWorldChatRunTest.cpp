@@ -225,7 +225,11 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
             ASSERT_NO_FATAL_FAILURE(Press(kChatEscapeKey));
             std::this_thread::sleep_for(300ms);
         }
-    std::this_thread::sleep_until(entered + 70s);
+    // Seventy seconds by default; QORIN_CHAT_SESSION_SECONDS asks for a longer session (600: the
+    // line typed ten minutes in).
+    const char* asked = std::getenv("QORIN_CHAT_SESSION_SECONDS");
+    const long seconds = asked != nullptr && std::atol(asked) > 70 ? std::atol(asked) : 70;
+    std::this_thread::sleep_until(entered + std::chrono::seconds(seconds));
     // A window left open as well: the line still goes to the chat window's input.
     ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
     std::this_thread::sleep_for(400ms);
