@@ -360,8 +360,9 @@ TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
     int labelWidth = 0, inputAt = 0, inputWidth = 0;
     {
+        // The row as the window last laid it out (the label named the channel after the first).
         const std::string log = Log();
-        ASSERT_EQ(std::sscanf(log.c_str() + log.find(placed) + placed.size(), "%d wide and the input line at %d, %d wide",
+        ASSERT_EQ(std::sscanf(log.c_str() + log.rfind(placed) + placed.size(), "%d wide and the input line at %d, %d wide",
                               &labelWidth, &inputAt, &inputWidth),
                   3)
             << log;
@@ -548,10 +549,19 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, C::kX + T::kListX + 30,
                                            C::kY + C::kPageY + T::kEntryHeight + T::kEntryHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
+    // The chosen conversation gives the input line the keyboard, which the screenshot key then
+    // types into: the window's pixels are read instead.
+    const auto windowNow = [&] {
+        testsupport::Picture picture;
+        if (!testsupport::ReadWindowPixels(m_display, m_window, picture.bgr)) return picture;
+        picture.width = m_window.width;
+        picture.height = m_window.height;
+        return picture;
+    };
     EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
     int shown = 0;
     for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
-        const testsupport::Picture chosen = Shot("tells-chosen");
+        const testsupport::Picture chosen = windowNow();
         shown = tellOnPage(chosen);
         std::printf("The partner's conversation: %d pixels of the page in the tell's colour\n", shown);
         if (shown >= 60) break;
@@ -567,7 +577,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
     int label = 0;
     for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
-        label = labelInTellColour(Shot("tells-label"));
+        label = labelInTellColour(windowNow());
         if (label >= 20) break;
         std::this_thread::sleep_for(500ms);
     }

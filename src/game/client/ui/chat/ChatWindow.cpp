@@ -302,6 +302,10 @@ int ChatWindow::DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& tex
 
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
+    if (m_routedByManager) {
+        UIElement_Type14::OnUpdateRequest(kind, argument);
+        return;
+    }
     if (kind == UIElementManager::kRequestPressUnclaimed &&
         (argument == kCommandSend || argument == kCommandPageDown || argument == kCommandPageUp ||
          argument == kCommandFirstLine || argument == kCommandLastLine || argument == kCommandRecallOlder ||
@@ -626,6 +630,9 @@ bool ChatWindow::LayoutInputRow()
                          "ChatWindow: the input row holds the label %d wide and the input line at %d, %d wide\n",
                          labelWidth, edgeWidth + labelWidth, m_inputLine->GetWidth());
     m_laidOutLabelWidth = labelWidth;
+    // A window with a surface of its own (one the chat window manager made) draws the moved
+    // label and line only once told.
+    m_inputRow->Invalidate();
     return true;
 }
 

@@ -106,6 +106,10 @@ public:
                              std::uint32_t kind) override;
     // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    // A window the chat window manager made hears the key actions nothing claimed through the
+    // manager's routing, not by itself (it would take each twice); while its input line has the
+    // keyboard the line hands it its keys.
+    void SetRoutedByManager(bool routed) { m_routedByManager = routed; }
 
     // Whether the element is visible right now (the bit SetVisible sets).
     virtual std::uint32_t IsShownNow() const { return (GetFlags2() & kF2Visible) != 0 ? 1 : 0; }
@@ -315,6 +319,7 @@ private:
     bool m_registered = false;
     bool m_announced = false;
     bool m_hearsCommands = false;
+    bool m_routedByManager = false;
     // The menu last shown and the tab it was shown for; its channel items.
     enum class OpenMenu { None, Tab, Channel };
     OpenMenu m_openMenu = OpenMenu::None;
