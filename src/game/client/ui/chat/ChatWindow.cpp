@@ -388,6 +388,10 @@ void ChatWindow::RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std:
     if (taken)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ChatWindow: the link the game asked for (data 0x%08X) joined the input line\n", dataId);
+    else if (IsPrimary())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: no link for object 0x%016llX (data 0x%08X, %s)\n", static_cast<unsigned long long>(id),
+                         dataId, chatui::ProgramChatLinkWorld().IsLiveEntity(id) ? "a live object" : "no live object");
 }
 
 bool ChatWindow::AppendToInput(const StringInfo& text)
