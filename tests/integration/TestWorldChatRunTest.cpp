@@ -225,7 +225,11 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
             ASSERT_NO_FATAL_FAILURE(Press(kChatEscapeKey));
             std::this_thread::sleep_for(300ms);
         }
-    std::this_thread::sleep_until(entered + 70s);
+    // Seventy seconds by default; QORIN_CHAT_SESSION_SECONDS asks for a longer session (600: the
+    // line typed ten minutes in).
+    const char* asked = std::getenv("QORIN_CHAT_SESSION_SECONDS");
+    const long seconds = asked != nullptr && std::atol(asked) > 70 ? std::atol(asked) : 70;
+    std::this_thread::sleep_until(entered + std::chrono::seconds(seconds));
     // A window left open as well: the line still goes to the chat window's input.
     ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
     std::this_thread::sleep_for(400ms);
@@ -319,13 +323,28 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     std::printf("%s\n", shown.c_str());
     for (const char* command : {"say", "places", "segments", "help"})
         EXPECT_NE(shown.find(command), std::string::npos) << command << " is not listed";
+    // The pane lays the help's list out: a row an item, and none of its tags shows as text (they
+    // once did, "<li>write -- </li>" in the pane).
+    const std::string laidOut = "ChatWindow: the pane lays the line out in ";
+    ASSERT_TRUE(WaitForLog(laidOut)) << Everything();
+    const std::string logNow = Log();
+    const std::size_t row = logNow.find(laidOut, logNow.find("ChatWindow: pane line: Tester: Commands: "));
+    ASSERT_NE(row, std::string::npos) << Everything();
+    const std::string seen = logNow.substr(row, logNow.find('\n', row) - row);
+    std::printf("%s\n", seen.c_str());
+    EXPECT_GE(std::atoi(seen.c_str() + laidOut.size()), 4) << seen;
+    for (const char* tag : {"<li>", "</li>", "<u>", "</u>"})
+        EXPECT_EQ(seen.find(tag), std::string::npos) << tag << " shows as text: " << seen;
+    for (const char* command : {"say", "places", "help"})
+        EXPECT_NE(seen.find(command), std::string::npos) << command << " is not shown";
     // The chat tab shows its lines in the pane of its own its tab element names.
     EXPECT_NE(Log().find("ChatWindow: a chat tab's own pane is built (element 0x10000339)"), std::string::npos)
         << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture shot = Shot("help");
     ASSERT_FALSE(shot.bgr.empty());
-    EXPECT_GE(Count(PaneText(shot)), 200) << "the help does not show in the pane";
+    // Its last rows stand in the pane (an item a row, "write --" the last of them).
+    EXPECT_GE(Count(PaneText(shot)), 80) << "the help does not show in the pane";
     EndCleanly();
 }
 
@@ -341,8 +360,9 @@ TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
     int labelWidth = 0, inputAt = 0, inputWidth = 0;
     {
+        // The row as the window last laid it out (the label named the channel after the first).
         const std::string log = Log();
-        ASSERT_EQ(std::sscanf(log.c_str() + log.find(placed) + placed.size(), "%d wide and the input line at %d, %d wide",
+        ASSERT_EQ(std::sscanf(log.c_str() + log.rfind(placed) + placed.size(), "%d wide and the input line at %d, %d wide",
                               &labelWidth, &inputAt, &inputWidth),
                   3)
             << log;
@@ -529,10 +549,19 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, C::kX + T::kListX + 30,
                                            C::kY + C::kPageY + T::kEntryHeight + T::kEntryHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
+    // The chosen conversation gives the input line the keyboard, which the screenshot key then
+    // types into: the window's pixels are read instead.
+    const auto windowNow = [&] {
+        testsupport::Picture picture;
+        if (!testsupport::ReadWindowPixels(m_display, m_window, picture.bgr)) return picture;
+        picture.width = m_window.width;
+        picture.height = m_window.height;
+        return picture;
+    };
     EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
     int shown = 0;
     for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
-        const testsupport::Picture chosen = Shot("tells-chosen");
+        const testsupport::Picture chosen = windowNow();
         shown = tellOnPage(chosen);
         std::printf("The partner's conversation: %d pixels of the page in the tell's colour\n", shown);
         if (shown >= 60) break;
@@ -548,7 +577,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
     int label = 0;
     for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
-        label = labelInTellColour(Shot("tells-label"));
+        label = labelInTellColour(windowNow());
         if (label >= 20) break;
         std::this_thread::sleep_for(500ms);
     }
@@ -718,5 +747,33 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour), 0)
         << "the closed tooltip still shows";
+    EndCleanly();
+}
+
+// Reply (Y, let go) begins a tell to the newest partner of the scripts' tell-name list: the input
+// line takes "/tell Guide " and the keyboard, so the player types the message after it.
+TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputLine)
+{
+    constexpr unsigned long kReplyKey = 0x0079; // Y
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const auto inputText = [&] { return PixelsNearColour(InputLineNow(m_display, m_window), 0xFFFFFFFF); };
+    const int empty = inputText();
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t focusBefore = Occurrences(focused);
+    ASSERT_NO_FATAL_FAILURE(Press(kReplyKey));
+    ASSERT_TRUE(WaitForLog(std::string("ChatWindow: reply to ") + "Guide")) << Everything();
+    EXPECT_TRUE(WaitForAnother(focused, focusBefore)) << "the input line did not take the keyboard\n" << Everything();
+    int shown = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(300ms);
+        shown = inputText();
+        if (shown >= empty + 40) break;
+    }
+    std::printf("The input line's text pixels: %d empty, %d after Reply\n", empty, shown);
+    EXPECT_GE(shown, empty + 40) << "the input line shows no tell";
+    // The tell goes out with what the player types after it: "/tell Guide hello".
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "hello"));
+    ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 17 characters on channel 0x10")) << Everything();
     EndCleanly();
 }

@@ -866,9 +866,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Player vitals: bound to the local player"), std::string::npos) << log;
     EXPECT_NE(log.find("Group arrangement panel: 0 lists, 0 rows, listening on the local player"), std::string::npos)
         << log;
-    // At world entry the chat window manager restores the player's saved chat window, where the
-    // player's options profile placed it, and makes the session's chat text formatter.
-    EXPECT_NE(log.find("Chat windows: 1 restored, 1 placed as saved; chat text at name-filter level 1"),
+    // At world entry the chat window manager restores the player's two saved chat windows (the
+    // primary one and one the player's options profile placed) and makes the session's chat text
+    // formatter.
+    EXPECT_NE(log.find("Chat windows: 2 restored, 1 placed as saved; chat text at name-filter level 1"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Chat windows: window 0x1000031E placed as saved at ("), std::string::npos) << log;

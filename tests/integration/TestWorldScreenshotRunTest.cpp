@@ -906,7 +906,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
-    ASSERT_TRUE(WaitForLog("Chat windows: 1 restored, 1 placed as saved")) << Everything();
+    ASSERT_TRUE(WaitForLog("Chat windows: 2 restored, 1 placed as saved")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.

@@ -21,6 +21,7 @@
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldOptions.h"
@@ -330,6 +331,36 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
             if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) ++lit;
         }
     EXPECT_GE(lit, 40) << "the who list's first row shows no name";
+    EndCleanly();
+}
+
+// The right button on a who list row opens its menu, titled with the player's name; its Tell item
+// asks the chat (the tell notice on the player), and the chat window manager puts the name into
+// the primary window's input line, which takes the keyboard.
+TEST_F(TestWorldSocialScenario, aWhoListRowsTellShouldPutThePlayersNameIntoTheChatInputLine)
+{
+    using S = testworld::SocialWindowFrame;
+    using G = testworld::GroupingPageFrame;
+    using M = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const std::string arrived =
+        "Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) + " members, organisation shown";
+    if (!testsupport::WaitForText(LogPath(), arrived, m_client, std::chrono::milliseconds(5s))) {
+        ASSERT_NO_FATAL_FAILURE(Say("roster"));
+    }
+    ASSERT_TRUE(WaitForLog(arrived)) << Everything();
+    Press(kSocialWindowKey);
+    ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int rowX = S::kX + G::kX + G::kWhoX + G::kNameX + 20, rowY = S::kY + G::kY + G::kRowHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
+    std::this_thread::sleep_for(800ms);
+    Shot("who-menu");
+    // Tell is the menu's first item, under its title.
+    const int tellY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + 50, tellY));
+    EXPECT_TRUE(WaitForLog("Chat windows: a tell request joined the input line")) << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     EndCleanly();
 }
 

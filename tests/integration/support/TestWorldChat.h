@@ -27,6 +27,9 @@ inline constexpr char16_t kChatPlayer[] = u"Tester";
 // A line that starts with kTellRequest has the speaker send the player a tell (kTellText).
 inline constexpr char kTellRequest[] = "Tell me";
 inline constexpr char kTellText[] = "A word for you";
+// Y, let go, is Reply: the tell to the last partner (the scripts name kChatSpeaker) is begun in
+// the chat input.
+inline constexpr std::uint32_t kChatReplyAction = 0x1000005A, kChatReplyKeyCode = 0x15;
 
 // The network settings file ("zevuraduze.ini") in the client's working folder, whose
 // "chatclient" section names the chat server on 127.0.0.1 at the port.

@@ -118,6 +118,10 @@ constexpr PropertyID kChatTabHighlight = 0x10000D23, kChatTabLogIndicator = 0x10
 // The chat panes' values: the chat layout's element a line is made from, a line text's size
 // mode (its layout's width, its text's height), and a conversation entry's pane element.
 constexpr PropertyID kChatLineElement = 0x10000245, kTextAutoSize = 199, kConversationPane = 0x10000C2E;
+// A chat line lays out the markup of the texts it shows (the chat commands' help is a list).
+constexpr PropertyID kChatLineMarkup = 443;
+// The window number a chat window of the manager's layout stands for in the saved chat layout.
+constexpr PropertyID kChatWindowNumber = 0x100013CA;
 
 // A chat pane at its place: its list box, as large, holds a line a chat line.
 ElementDesc ChatPaneElement(UIElementID id, UIElementID list, std::uint32_t type, std::int32_t x, std::int32_t y,
@@ -137,6 +141,8 @@ ElementDesc ChatWindowDesc()
     picture->image = kPanelPicture;
     window.actions.push_back(picture);
     window.properties.SetBool(kChatPrimary, true);
+    // The chat window manager makes it as the player's saved window 0.
+    window.properties.SetInt(kChatWindowNumber, 0);
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
@@ -181,7 +187,8 @@ std::vector<std::uint8_t> EmblemPicture()
     return testsupport::BuildTga(image);
 }
 
-// The layout the chat window manager makes its windows from: one window, no input line.
+// The layout the chat window manager makes its windows from: the primary window (number 0) and one
+// without input line (number 1).
 std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
 {
     using R = RestoredChatWindowPlace;
@@ -193,6 +200,7 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     picture->image = kPanelPicture;
     window.actions.push_back(picture);
     window.properties.SetEnum(kChatPageContainer, R::kPage);
+    window.properties.SetInt(kChatWindowNumber, 1);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
     // The tells tab's element is made from the same layout.
     window.properties.SetEnum(kChatTellsTabLayout, C::kTabLayoutKey);
@@ -205,12 +213,15 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
                                   R::kHeight - C::kPageY - 4));
     window.AddChild(page);
     layout->AddElement(window);
+    // The primary window, with its input line: the manager makes it too, as saved window 0.
+    layout->AddElement(ChatWindowDesc());
     // A chat line: a text as wide as the pane, as high as its text; it takes the pointer, so a
     // click on a link in it reaches the link.
     using L = ChatLinePlace;
     ElementDesc line = Element(L::kLine, 16, 0, 0, C::kWidth - 16, L::kLineHeight);
     line.properties.SetInt(kTextAutoSize, 1);
     line.properties.SetBool(PropertyID{1143}, true);
+    line.properties.SetBool(kChatLineMarkup, true);
     layout->AddElement(line);
     // A tell conversation's pane, in the tells tab's page.
     using T = ChatTellsPlace;
@@ -250,7 +261,6 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     emblem.actions.push_back(emblemPicture);
     panel.AddChild(emblem);
     layout->AddElement(panel);
-    layout->AddElement(ChatWindowDesc());
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -508,10 +518,15 @@ PropertyValue PlayerChatLayout()
     PropertyValue record;
     // The chat bridge hands the chat server's lines to the windows on the default send channel;
     // the first tab shows the tells too.
-    chatui::WriteChatWindowRecord(
-        -1, {{name, chatui::kDefaultSendChannel | chatui::kTellChannel}, {second, chatui::kDefaultSendChannel}}, record);
+    // Window 0 is the primary window, window 1 the one the manager places as saved.
     PropertyValue layout(chatui::kSavedChatLayout);
-    layout.Append(record);
+    for (std::int32_t window : {0, 1}) {
+        PropertyValue record;
+        chatui::WriteChatWindowRecord(
+            window, {{name, chatui::kDefaultSendChannel | chatui::kTellChannel}, {second, chatui::kDefaultSendChannel}},
+            record);
+        layout.Append(record);
+    }
     return layout;
 }
 
@@ -563,7 +578,9 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                    std::pair{PropertyID{966}, PropertyType::Bool},
                                    std::pair{PropertyID{29}, PropertyType::Int},
                                    std::pair{kWindowMovable, PropertyType::Bool},
-                                   std::pair{kTextAutoSize, PropertyType::Int}})
+                                   std::pair{kTextAutoSize, PropertyType::Int},
+                                   std::pair{kChatLineMarkup, PropertyType::Bool},
+                                   std::pair{kChatWindowNumber, PropertyType::Int}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     PropertyCollection item;

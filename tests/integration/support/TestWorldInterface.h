@@ -43,7 +43,8 @@ struct InterfacePanel {
 // texts, on the interface panel's picture: its pane (a text element in its page container) over
 // its input line (class 0x1000006C).
 struct ChatWindowPlace {
-    static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
+    // The window is one of the chat window manager's nine, made from its layout (key 0x10000007).
+    static constexpr std::uint32_t kWindow = 0x10000320, kPage = 0x10000122, kPane = 0x10000123,
                                    kInput = 0x10000124, kStrip = 0x1000030B,
                                    kInputRow = 0x10000125, kChannelLabel = 0x10000312, kInputRowEdge = 0x10000311,
                                    kPaneList = 0x10000127;

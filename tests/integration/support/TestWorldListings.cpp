@@ -15,6 +15,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kWhoRowPicture = 0x41A31010, kFellowshipRowPicture = 0x41A31011;
+constexpr PropertyID kRowTakesPointer = 1143;
 constexpr std::uint32_t kListingPanelType = 14, kListingTextType = 16, kListingListType = 7;
 // The grouping page, its fellowship search and who list with their lists.
 constexpr UIElementID kGroupingPage = 0x100009B3, kFellowshipPanel = 0x100009B9, kFellowshipList = 0x100009FB,
@@ -30,6 +31,8 @@ ElementDesc ListingRow(UIElementID id, UIElementID markId, DID picture, int widt
 {
     using G = GroupingPageFrame;
     ElementDesc row = Element(id, kListingPanelType, 0, 0, width, G::kRowHeight);
+    // The row takes the pointer: the right button on it asks for its menu.
+    row.properties.SetBool(kRowTakesPointer, true);
     ElementDesc mark = Element(markId, kListingPanelType, 0, G::kMarkY, G::kMarkSize, G::kMarkSize);
     auto* image = new SetImageAction();
     image->image = picture;

@@ -67,6 +67,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldTexts.h"
 #include "support/script/ScriptAssembler.h"
 
@@ -568,6 +569,11 @@ constexpr std::uint32_t kTopicNames = kPickNames + 1;
 // request panel's package (title, text, note, the accept button's label).
 constexpr std::uint32_t kFavourNames = kTopicNames + 1;
 constexpr std::uint32_t kFavourTextStrings = kFavourNames + 1;
+// After the entity request panel's four texts: the name the tell-name list answers (the chat
+// server's speaker, who sends the player its tells).
+constexpr std::uint32_t kReplyPartnerString = kFavourTextStrings + 4;
+// The targeting package's first tell-name list, asked for its newest name: Reply and Shift+Up.
+constexpr std::uint32_t kNewestTellPartnerFunction = 0x32;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1111,6 +1117,7 @@ std::vector<std::uint8_t> ProgramImage()
     for (const char16_t* text : {RequestPanelFrame::kTitleText, RequestPanelFrame::kBodyText, RequestPanelFrame::kNoteText,
                                  RequestPanelFrame::kAcceptText})
         as.AddString(text);
+    as.AddString(kChatSpeaker);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1932,6 +1939,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t dismissAlert = as.Here();
     as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
     as.Op(19);
+    // (self, the name's reference): the newest tell partner is the chat server's speaker; true.
+    const std::uint32_t newestTellPartner = as.Here();
+    as.Enter(0, 3).Op(15).Word(kReplyPartnerString).StoreReference(-3);
+    as.PushInt(1).Op(17);
 
     // "entity" tells the windows that the player's entity of a kind changed.
     const std::uint32_t entity = as.Here();
@@ -2497,8 +2508,10 @@ std::vector<std::uint8_t> ProgramImage()
     targetingExports[3] = 1;
     targetingExports[kDismissAlertFunction] = 2;
     targetingExports[kConfirmAnswerFunction] = 3;
+    targetingExports[kNewestTellPartnerFunction] = 4;
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
-                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer}, targetingExports});
+                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer, newestTellPartner},
+                 targetingExports});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
@@ -2635,6 +2648,13 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
     help.pieces.Add(RefWString(u"Commands: "));
     help.pieces.Add(RefWString(u""));
     help.variableHashes.Add(kTextVariable);
+    // A tell begun in the input (Reply): "/tell NAME ", the player types the message after it.
+    constexpr std::uint32_t kBeginTellToken = 154355500;
+    const auto target = NameHash("target");
+    StringTableEntry& tell = table->AddEntry(kBeginTellToken);
+    tell.pieces.Add(RefWString(u"/tell "));
+    tell.pieces.Add(RefWString(u" "));
+    tell.variableHashes.Add(target);
     AddTestWorldTextsOfKey(*table, kChatStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();

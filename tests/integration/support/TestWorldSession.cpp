@@ -71,6 +71,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
@@ -621,6 +622,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
+    {kChatReplyAction, kChatReplyKeyCode},               // Y, let go: Reply in the chat input
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -724,7 +726,8 @@ dbtest::Bytes WriteActionTable()
         table->toggleTypes.Set(action, kTriggerToggle);
         table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
     }
-    for (std::uint32_t action : {kSelectAction, kRightButtonAction}) {
+    // Reply goes when its key is let go, so the interface hears its release too.
+    for (std::uint32_t action : {kSelectAction, kRightButtonAction, kChatReplyAction}) {
         table->toggleTypes.Set(action, kHeldToggle);
         table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
     }

@@ -229,6 +229,11 @@ std::vector<TestWorldText> MakeTexts()
         // level range.
         {0x1000002F, 0x09CCA6AC, {u"", u""}, {V("LEVEL")}},
         {0x1000002F, 0x082BF615, {u"", u"-", u""}, {V("MINLEVEL"), V("MAXLEVEL")}},
+        // A listed player's menu: its title names the player; tell, join and invite.
+        {0x1000002F, V("ID_Social_CSM_Title"), {u"", u""}, {V("NAME")}},
+        {0x1000002F, V("ID_Social_CSM_Tell"), {u"Tell"}, {}},
+        {0x1000002F, V("ID_Social_CSM_Join"), {u"Join"}, {}},
+        {0x1000002F, 0x0DAC2BB5, {u"Invite"}, {}},
         // The trade window's title over the partner's side (table key 0x10000031): the partner's
         // name alone, which is what the test world's narrow side has room for.
         {0x10000031, 0x0CFA21C2, {u"", u""}, {0x00052615}},

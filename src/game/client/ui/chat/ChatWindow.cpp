@@ -113,8 +113,10 @@ ChatWindow::~ChatWindow()
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
-        if (UIElementManager* manager = GetUIElementManager())
+        if (UIElementManager* manager = GetUIElementManager()) {
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+            manager->RemoveUpdateRequest(this, UIElementManager::kRequestKeyUnclaimed);
+        }
     if (chatui::ChatWindowManager* manager = chatui::ChatWindowManager::Get();
         manager != nullptr && m_tabs != nullptr && manager->GetActiveWindow() == m_tabs.get())
         manager->SetActiveWindow(nullptr);
@@ -162,6 +164,8 @@ void ChatWindow::UpdateChildren()
         if (!m_hearsCommands)
             if (UIElementManager* manager = GetUIElementManager()) {
                 manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+                // Reply goes when its key is let go.
+                manager->AddUpdateRequest(this, UIElementManager::kRequestKeyUnclaimed);
                 m_hearsCommands = true;
             }
         if (!m_announced)
@@ -298,11 +302,19 @@ int ChatWindow::DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& tex
 
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
+    if (m_routedByManager) {
+        UIElement_Type14::OnUpdateRequest(kind, argument);
+        return;
+    }
     if (kind == UIElementManager::kRequestPressUnclaimed &&
         (argument == kCommandSend || argument == kCommandPageDown || argument == kCommandPageUp ||
          argument == kCommandFirstLine || argument == kCommandLastLine || argument == kCommandRecallOlder ||
          argument == kCommandRecallNewer)) {
         HandleCommand(static_cast<std::uint32_t>(argument));
+        return;
+    }
+    if (kind == UIElementManager::kRequestKeyUnclaimed && argument == kCommandReply) {
+        HandleCommand(kCommandReply);
         return;
     }
     UIElement_Type14::OnUpdateRequest(kind, argument);
@@ -376,6 +388,10 @@ void ChatWindow::RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std:
     if (taken)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ChatWindow: the link the game asked for (data 0x%08X) joined the input line\n", dataId);
+    else if (IsPrimary())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: no link for object 0x%016llX (data 0x%08X, %s)\n", static_cast<unsigned long long>(id),
+                         dataId, chatui::ProgramChatLinkWorld().IsLiveEntity(id) ? "a live object" : "no live object");
 }
 
 bool ChatWindow::AppendToInput(const StringInfo& text)
@@ -618,6 +634,9 @@ bool ChatWindow::LayoutInputRow()
                          "ChatWindow: the input row holds the label %d wide and the input line at %d, %d wide\n",
                          labelWidth, edgeWidth + labelWidth, m_inputLine->GetWidth());
     m_laidOutLabelWidth = labelWidth;
+    // A window with a surface of its own (one the chat window manager made) draws the moved
+    // label and line only once told.
+    m_inputRow->Invalidate();
     return true;
 }
 
@@ -1457,6 +1476,23 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
     // The line as the pane shows it (with its time stamp when the player asks for them).
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
                      chatui::ChatLogLineText(m_lines.Lines().back().text).c_str());
+    LogLaidOutLine();
+}
+
+// A line whose markup the pane's line lays out (a list, a link) reads otherwise than its text:
+// the log says what the player sees, and in how many rows.
+void ChatWindow::LogLaidOutLine() const
+{
+    const ChatPane* pane = CurrentPane();
+    if (pane == nullptr || pane->LineCount() == 0) return;
+    UIElement_Text* line = pane->LineText(pane->LineCount() - 1);
+    if (line == nullptr) return;
+    line->LayoutLines();
+    const TextStore& store = line->GetStore();
+    const RefWString shown = store.GetTextRange(0, store.Count(), 0, nullptr);
+    if (shown.GetView() == line->GetMarkupText().GetView()) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: the pane lays the line out in %u rows: %s\n",
+                     store.LineCount(), chatui::ChatLogLineText(ToWideText(shown)).c_str());
 }
 
 // The active chat tab's lines, the tells tab's selected conversation; the window's own while it

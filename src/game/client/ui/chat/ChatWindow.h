@@ -106,6 +106,10 @@ public:
                              std::uint32_t kind) override;
     // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    // A window the chat window manager made hears the key actions nothing claimed through the
+    // manager's routing, not by itself (it would take each twice); while its input line has the
+    // keyboard the line hands it its keys.
+    void SetRoutedByManager(bool routed) { m_routedByManager = routed; }
 
     // Whether the element is visible right now (the bit SetVisible sets).
     virtual std::uint32_t IsShownNow() const { return (GetFlags2() & kF2Visible) != 0 ? 1 : 0; }
@@ -169,6 +173,7 @@ public:
     bool SelectTab(chatui::ChatTabState* tab);
     // A line for the pane (from the router): shown when it passes the filter.
     void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
+    void LogLaidOutLine() const;
     // A tell (from the router): the tells tab's conversation of its partner takes it (made for
     // the partner with the player's option 0x1000096D), and a received one shows in the panes
     // whose filter holds the tell channel.
@@ -314,6 +319,7 @@ private:
     bool m_registered = false;
     bool m_announced = false;
     bool m_hearsCommands = false;
+    bool m_routedByManager = false;
     // The menu last shown and the tab it was shown for; its channel items.
     enum class OpenMenu { None, Tab, Channel };
     OpenMenu m_openMenu = OpenMenu::None;

@@ -33,6 +33,9 @@ constexpr DID kChatLayout = 0x21007F01;
 constexpr UIElementID kLine = 0x7F10, kTellPane = 0x7F11, kTellPaneList = 0x7F12;
 constexpr UIElementID kPane = 0x7F20, kPaneList = 0x7F21;
 constexpr int kLineHeight = 10;
+// A line that lays out the markup of its text (the text element's 443).
+constexpr UIElementID kMarkupLine = 0x7F13;
+constexpr PropertyID kTextMarkup = 443;
 
 class ChatPaneElement : public ::testing::Test {
 protected:
@@ -46,13 +49,19 @@ protected:
                                            std::pair{ChatWindow::kPrimary, PropertyType::Bool},
                                            std::pair{ChatWindow::kPageContainer, PropertyType::Enum},
                                            std::pair{TellConversationList::kListElement, PropertyType::Enum},
-                                           std::pair{TellConversationList::kPageContainer, PropertyType::Enum}})
+                                           std::pair{TellConversationList::kPageContainer, PropertyType::Enum},
+                                           std::pair{kTextMarkup, PropertyType::Bool}})
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&kit.World().Manager());
         entities.SetLocalPlayer(entities.Make(0x50000001));
         entities.MapLayoutKeys({{ChatPane::kChatLayoutKey, kChatLayout}});
         LayoutDesc* chat = layouts.Add(kChatLayout);
         chat->AddElement(uitest::MakeDesc(kLine, 16, 0, 0, 200, kLineHeight));
+        ElementDesc markupLine = uitest::MakeDesc(kMarkupLine, 16, 0, 0, 200, kLineHeight);
+        PropertyValue markup(kTextMarkup);
+        markup.SetBool(true);
+        markupLine.properties.Set(markup);
+        chat->AddElement(markupLine);
         chat->AddElement(PaneDesc(kTellPane, kTellPaneList, TellChatPane::kClassId, 0, 0, 100, 30));
         auto styles = std::make_unique<chatui::CountingChatWindowManager>(4);
         chatui::ChatChannelStyle tell;
@@ -201,6 +210,42 @@ TEST_F(ChatPaneElement, aPaneWithoutALineLayoutShowsNoLines)
     EXPECT_EQ(pane->LineCount(), 0u);
     EXPECT_FALSE(pane->Page(ChatPane::Paging::PageUp));
     EXPECT_EQ(lines.Lines().size(), 1u);
+}
+
+// A line made from a layout that lays out markup shows the chat commands' help as a list, a row an
+// item and none of its tags as text; a line of a layout without shows the tags as they came.
+TEST_F(ChatPaneElement, aLineThatLaysOutMarkupShowsTheHelpsListARowAnItemAndNoTag)
+{
+    const std::u16string help = u"Commands: <li>say -- talk</li>\n<li>help -- this list</li>\n";
+    const auto shown = [&](UIElementID lineElement, std::u16string& text, std::uint32_t& rows) {
+        ElementDesc desc = PaneDesc(kPane, kPaneList, ChatPane::kClassId, 0, 0, 200, 100);
+        PropertyValue line(ChatPane::kLineLayoutElement);
+        line.SetInt(static_cast<std::int32_t>(lineElement));
+        desc.properties.Set(line);
+        auto* pane = dynamic_cast<ChatPane*>(kit.World().Build(desc));
+        ASSERT_NE(pane, nullptr);
+        chatui::ChatPaneLines lines;
+        lines.AddMessage(0x10, help);
+        pane->Show(&lines);
+        UIElement_Text* made = pane->LineText(0);
+        ASSERT_NE(made, nullptr);
+        made->LayoutLines();
+        const RefWString value = made->GetStore().GetTextRange(0, made->GetStore().Count(), 0, nullptr);
+        text.assign(value.CStr(), value.Length());
+        rows = made->GetStore().LineCount();
+    };
+    std::u16string laidOut, plain;
+    std::uint32_t laidOutRows = 0, plainRows = 0;
+    ASSERT_NO_FATAL_FAILURE(shown(kMarkupLine, laidOut, laidOutRows));
+    ASSERT_NO_FATAL_FAILURE(shown(kLine, plain, plainRows));
+    for (const char16_t* tag : {u"<li>", u"</li>"}) {
+        EXPECT_EQ(laidOut.find(tag), std::u16string::npos);
+        EXPECT_NE(plain.find(tag), std::u16string::npos);
+    }
+    for (const char16_t* item : {u"say -- talk", u"help -- this list"})
+        EXPECT_NE(laidOut.find(item), std::u16string::npos);
+    // The heading, then an item a row.
+    EXPECT_GE(laidOutRows, 3u);
 }
 
 // The window whose page holds a chat pane shows the chat connection's lines in it, a line element

@@ -235,6 +235,7 @@ ChatWindow* GameChatWindowManager::CreateWindow(std::uint32_t elementId)
         return nullptr;
     }
     window->SetVisible(IsShown());
+    window->SetRoutedByManager(true);
     m_windows.push_back(window);
     m_handlers.push_back(std::make_unique<WindowHandler>(*window));
     return window;
@@ -520,6 +521,8 @@ void GameChatWindowManager::RecvNotice_100001AA(Entity*, NoticeObject* text)
         handlers.push_back(handler.get());
     ChatWindowHandler* handler = FindChatActionHandler(handlers, m_current, 0, true);
     if (handler != nullptr && text != nullptr) handler->InsertFormattedText(*static_cast<const StringInfo*>(text));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat windows: a tell request %s\n",
+                     handler != nullptr && text != nullptr ? "joined the input line" : "found no input window");
 }
 
 void GameChatWindowManager::RecvNotice_10000177(Entity*)
