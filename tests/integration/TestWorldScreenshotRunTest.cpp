@@ -3716,8 +3716,9 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
 // A client held on the character screen with "tour" goes through the screen's controls: the
 // pre-game overlay plays its music and opens its file entry list (its picture on the screen's
 // right, beside the selection page's character row), the stage camera turns, the rename window
-// and the delete dialog check the names, and the overlay's mode switch leads to the selection
-// panel, whose enter button plays the account's character; the world then replaces the screen
+// and the delete dialog check the names, a rename goes to the server and its answer lists the
+// character anew, and the overlay's mode switch leads to the selection panel, whose enter button
+// plays the renamed character; the world then replaces the screen
 // and its side panel.
 TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanelAndEnterThroughTheSelectionPanel)
 {
@@ -3765,6 +3766,10 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     EXPECT_TRUE(WaitForLog("Character screen tour: the rename window refuses the same name (yes) and asks before "
                            "renaming to \"Tessa\" (yes)"))
         << Everything();
+    // The server's rename answer reaches the window and the list: the character is listed anew.
+    EXPECT_TRUE(WaitForLog("Character screen tour: the server's answer renames the character: the selection page "
+                           "lists \"Tessa\" (the rename window closed: yes)"))
+        << Everything();
     EXPECT_TRUE(WaitForLog("Character screen tour: the delete dialog asks for the character's name (yes); another "
                            "name deletes nothing (1 characters listed)"))
         << Everything();
@@ -3793,7 +3798,7 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
               kTitlePixels / 4)
         << "the character's name does not show on its row";
     EXPECT_LT(entryPanel(panel), entryArea / 10) << "the side panel stays over the selection panel";
-    ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tester\"; its enter "
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tessa\"; its enter "
                            "button plays it"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

@@ -41,6 +41,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
@@ -1038,22 +1039,70 @@ clcachetest::ClientSetLayout TestWorldLayout()
     return layout;
 }
 
+namespace {
+
+// One of the account's characters as the server describes it.
+void DescribeCharacter(CharacterDesc& character, std::uint64_t id, const RefWString& name)
+{
+    character.id = id;
+    character.name = name;
+    // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
+    // its variant set.
+    for (std::uint32_t& word : character.words) word = 1;
+    // Each character's model on the character screen's stage is the player's figure.
+    character.word = world::kPlayerDescription;
+    character.secondWord = kRenameWord;
+}
+
+} // namespace
+
 Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
 {
     auto* message = new Evt_CharSet();
     std::uint64_t id = kFirstCharacter;
     for (const char16_t* name : names) {
         CharacterDesc character;
-        character.id = id++;
-        character.name = RefWString::FromCString(name);
-        // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
-        // its variant set.
-        for (std::uint32_t& word : character.words) word = 1;
-        // Each character's model on the character screen's stage is the player's figure.
-        character.word = world::kPlayerDescription;
+        DescribeCharacter(character, id++, RefWString::FromCString(name));
         message->characters.characters.push_back(character);
     }
     return message;
+}
+
+bool ReadRenameRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint64_t& character,
+                       RefWString& name, std::uint32_t& word)
+{
+    if (typeId != Msg_3000001F::kTypeId) return false;
+    auto* message = new Msg_3000001F();
+    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    HRESULT status = E_FAIL;
+    message->SetPackedData(&status, slice, true, true);
+    const bool read = SUCCEEDED(status) && message->text.GetText(name, false);
+    if (read) {
+        character = message->id;
+        word = message->word;
+    }
+    message->Release();
+    return read;
+}
+
+void AnswerTestWorldRenames(testsupport::TestWorldServer& server)
+{
+    server.SetSessionMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint64_t character = 0;
+        RefWString name;
+        std::uint32_t word = 0;
+        if (!ReadRenameRequest(typeId, packed, character, name, word)) return;
+        // A request without the word the server gave the character, or without a name, is refused.
+        if (word != kRenameWord || name.Length() == 0) {
+            auto* refusal = new Msg_30000025();
+            refusal->value = kRenameRefusal;
+            server.Send(refusal);
+            return;
+        }
+        auto* renamed = new Msg_30000024();
+        DescribeCharacter(renamed->character, character, name);
+        server.Send(renamed);
+    });
 }
 
 Evt_CharSet* MakeCharacterSet(const char16_t* name)
@@ -1257,6 +1306,7 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
 void QueueTestWorldSession(testsupport::TestWorldServer& server)
 {
     server.Send(MakeCharacterSet(kPlayerName));
+    AnswerTestWorldRenames(server);
     server.Send(MakeWorldName(u"Test World"));
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
@@ -1383,3 +1433,4 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
 }
 
 } // namespace testworld
+

@@ -149,11 +149,26 @@ bool CharacterScreenTour::RunStep()
         window->Confirm(u"Tessa");
         const std::uint32_t asked = window->GetConfirmRequest();
         Close(*screen, asked);
-        window->Cancel();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Character screen tour: the rename window refuses the same name (%s) and asks before "
                          "renaming to \"Tessa\" (%s)\n",
                          YesNo(refused != 0), YesNo(asked != 0));
+        // The player answers yes: the request goes to the server, whose answer comes by the next step.
+        if (asked != 0) window->Submit();
+        break;
+    }
+    case kRenamed: {
+        CharacterRenameWindow* window = selection->GetRenameWindow();
+        const std::vector<CharacterRow>& rows = selection->GetRows();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the server's answer renames the character: the selection page lists "
+                         "\"%s\" (the rename window closed: %s)\n",
+                         rows.empty() ? "" : Narrow(rows[0].name).c_str(),
+                         YesNo(window != nullptr && !window->IsOpen()));
+        if (window != nullptr) {
+            Close(*screen, window->GetMessageRequest());
+            if (window->IsOpen()) window->Cancel();
+        }
         break;
     }
     case kDelete: {
