@@ -425,11 +425,11 @@ void CharacterScreenPorts::StopListeningToWorld(PropertyObserver* observer)
     WorldProperties::RemoveAllListeners(observer);
 }
 
-// The account's properties reach the character screen once the account's owner lands; until
-// then no account is asked to choose.
 bool CharacterScreenPorts::AccountChoosesCharacters()
 {
-    return false;
+    constexpr PropertyID kAccountChooses = 0x10003876;
+    bool chooses = false;
+    return GetAccountBool(kAccountChooses, chooses) && chooses;
 }
 
 bool CharacterScreenPorts::SendCharacterChoice(const PropertyValue& list)
