@@ -3723,7 +3723,7 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
 TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanelAndEnterThroughTheSelectionPanel)
 {
     ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
+    QueueTestWorldSession(m_server, true);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -3773,7 +3773,29 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     EXPECT_TRUE(WaitForLog("Character screen tour: the delete dialog asks for the character's name (yes); another "
                            "name deletes nothing (1 characters listed)"))
         << Everything();
-    EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog is not offered")) << Everything();
+    // The account must choose the characters it keeps: the choice dialog lists its character, a
+    // picture of its own with the character's row and name.
+    EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog opens with 1 characters to choose from, the "
+                           "first \"Tessa\""))
+        << Everything();
+    std::this_thread::sleep_for(300ms);
+    Picture choice;
+    choice.width = window.width;
+    choice.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, choice.bgr));
+    WritePpm("test-world-character-choice.ppm", choice);
+    {
+        using C = CharacterChoicePlace;
+        const int beside = PixelsNear(choice, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour);
+        const int row = PixelsNear(choice, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kRowHeight, C::kRowColour);
+        const int name = LitPixels(choice, C::kX + C::kListX + C::kNameX, C::kY + C::kListY + C::kNameY, C::kNameWidth,
+                                   C::kNameHeight);
+        std::printf("Character choice: %d dialog pixels of %d, %d row pixels of %d, %d name pixels\n", beside, 50 * 20,
+                    row, C::kListWidth * C::kRowHeight, name);
+        EXPECT_GE(beside, 50 * 20 * 3 / 4) << "the choice dialog does not show";
+        EXPECT_GE(row, C::kListWidth * C::kRowHeight / 3) << "the character's row does not show in the dialog";
+        EXPECT_GE(name, kTitlePixels / 4) << "the character's name does not show on its row";
+    }
     ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters, built from its layout")) << Everything();
     // The selection panel replaced the character screen: its own picture, its slot's row with the
     // character's name, and the side panel gone with the screen.

@@ -223,6 +223,9 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
     // The character's class, which a server may name (the test world's own character has none).
     table->AddDefinition(proptest::MakeDefinition(kPlayerClassEnumProperty, PropertyType::Enum));
+    // Whether the account must choose the characters it keeps, and a character's kind for it.
+    table->AddDefinition(proptest::MakeDefinition(kAccountChoosesProperty, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(kCharacterChoiceKindProperty, PropertyType::Enum));
     // How near a player must stay to an object to use it (the walking character's reach).
     table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
@@ -1085,9 +1088,10 @@ bool ReadRenameRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& pa
     return read;
 }
 
-void AnswerTestWorldRenames(testsupport::TestWorldServer& server)
+void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountChoosesCharacters)
 {
-    server.SetSessionMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+    server.SetSessionMessageHandler([&server, accountChoosesCharacters](std::uint32_t typeId,
+                                                                        const std::vector<std::uint8_t>& packed) {
         std::uint64_t character = 0;
         RefWString name;
         std::uint32_t word = 0;
@@ -1101,7 +1105,17 @@ void AnswerTestWorldRenames(testsupport::TestWorldServer& server)
         }
         auto* renamed = new Msg_30000024();
         DescribeCharacter(renamed->character, character, name);
+        if (!accountChoosesCharacters) {
+            server.Send(renamed);
+            return;
+        }
+        // The renamed character keeps its kind, typed by the data set's definitions as it is packed.
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        renamed->character.properties.SetEnum(kCharacterChoiceKindProperty, kChosenCharacterKind);
         server.Send(renamed);
+        MasterProperty::ResetGlobal();
+        table->Release();
     });
 }
 
@@ -1303,10 +1317,22 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
     table->Release();
 }
 
-void QueueTestWorldSession(testsupport::TestWorldServer& server)
+void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountChoosesCharacters)
 {
-    server.Send(MakeCharacterSet(kPlayerName));
-    AnswerTestWorldRenames(server);
+    if (accountChoosesCharacters) {
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        Evt_CharSet* characters = MakeCharacterSet(kPlayerName);
+        characters->accountProperties.SetBool(kAccountChoosesProperty, true);
+        for (CharacterDesc& character : characters->characters.characters)
+            character.properties.SetEnum(kCharacterChoiceKindProperty, kChosenCharacterKind);
+        server.Send(characters);
+        MasterProperty::ResetGlobal();
+        table->Release();
+    } else {
+        server.Send(MakeCharacterSet(kPlayerName));
+    }
+    AnswerTestWorldRenames(server, accountChoosesCharacters);
     server.Send(MakeWorldName(u"Test World"));
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);

@@ -162,7 +162,7 @@ Evt_CharSet* MakeCharacterSet(const char16_t* name);
 inline constexpr std::uint32_t kRenameWord = 0x52454E31, kRenameRefusal = 40;
 bool ReadRenameRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint64_t& character,
                        RefWString& name, std::uint32_t& word);
-void AnswerTestWorldRenames(testsupport::TestWorldServer& server);
+void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountChoosesCharacters = false);
 Evt_WorldName* MakeWorldName(const char16_t* name);
 Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player);
 Msg_0098* MakeCreateObject(DID description);
@@ -188,6 +188,11 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
 // The whole session: the character "Tester", the world's name, and on entry the player and the
 // two objects in PlayerBlock(), the second built from kScriptedDescription, and the walking
 // second character.
-void QueueTestWorldSession(testsupport::TestWorldServer& server);
+// With `accountChoosesCharacters` the account must choose the characters it keeps (account
+// property 0x10003876), and its characters are of the kind chosen (0x62F = 2): the character
+// screen's selection page then offers its character choice dialog.
+inline constexpr PropertyID kAccountChoosesProperty = 0x10003876, kCharacterChoiceKindProperty = 0x62F;
+inline constexpr std::uint32_t kChosenCharacterKind = 2;
+void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountChoosesCharacters = false);
 
 } // namespace testworld

@@ -61,6 +61,10 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000000E, 0x06AB72A4, {u"Buy to the limit"}, {}},
         {0x1000000E, 0x06F13C84, {u"Buy some"}, {}},
         {0x1000000E, 0x08DCCA14, {u"Buy a stack"}, {}},
+        // The character choice dialog's header (the characters of the chosen kind and how many may
+        // stay) and its second line (a restricted account, with or without the scripts' offer).
+        {0x1000002D, 0x0E0A79F2, {u"", u" to choose, keep ", u""}, {0x00546771, 0x00546772}},
+        {0x1000002D, 0x0E3569F2, {u"Restricted ", u", offered ", u"/", u""}, {0x00546771, 0x00546772, 0x00546773}},
         // The auction house.
         {0x10000018, 0x0F628DD4, {u"Unknown item"}, {}},
         {0x10000018, 0x0A57F504, {u"Listings"}, {}},

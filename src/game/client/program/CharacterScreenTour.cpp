@@ -9,6 +9,7 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
@@ -187,14 +188,27 @@ bool CharacterScreenTour::RunStep()
         break;
     }
     case kChoice: {
+        // Opened anew, as the page does whenever it lists the characters; it stays up until the
+        // tour leaves, so its picture can be taken.
         selection->OpenChoiceDialog();
         const std::uint32_t dialog = selection->GetChoiceDialog();
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Character screen tour: the choice dialog %s\n",
-                         dialog != 0 ? "opens" : "is not offered (the account keeps all its characters)");
-        Close(*screen, dialog);
+        const CharacterChoiceDialog* shown = CharacterChoiceDialog::GetFirst();
+        if (dialog == 0 || shown == nullptr) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Character screen tour: the choice dialog is not offered (the account keeps all its "
+                             "characters)\n");
+            Close(*screen, dialog);
+            break;
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the choice dialog opens with %u characters to choose from, the first "
+                         "\"%s\" (allowance %d)\n",
+                         static_cast<unsigned>(shown->GetRows().size()),
+                         shown->GetRows().empty() ? "" : Narrow(shown->GetRows()[0].name).c_str(), shown->GetAllowance());
         break;
     }
     case kLeave:
+        Close(*screen, selection->GetChoiceDialog());
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Character screen tour: the overlay's mode switch asks for the selection screen\n");
         screen->GetOverlay().RequestOtherScreen();
