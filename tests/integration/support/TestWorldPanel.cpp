@@ -46,6 +46,7 @@
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldSupportPage.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1516,6 +1517,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTemplateItemsLayoutKey, kTemplateItemsLayout},
         {kTemplateInfoLayoutKey, kTemplateInfoLayout},
         {kGameWindowLayoutKey, kGameWindowLayout},
+        {kSupportPageLayoutKey, kSupportPageLayout},
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},

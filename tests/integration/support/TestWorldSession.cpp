@@ -85,6 +85,7 @@
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldSupportPage.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -625,6 +626,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
+    {kSupportPageAction, kSupportPageKeyCode},           // F7: the in-game support page
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -673,7 +675,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction, kQuantityPromptAction};
+                                               kQuickSlotAction, kQuantityPromptAction, kSupportPageAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -977,6 +979,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPregameOverlay(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldSupportPage(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
