@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
@@ -3819,6 +3820,29 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
         EXPECT_GE(row, C::kListWidth * C::kRowHeight / 3) << "the character's row does not show in the dialog";
         EXPECT_GE(name, kTitlePixels / 4) << "the character's name does not show on its row";
     }
+    // The credits button: the credits' background and panel with the credit lines scrolling up
+    // through it, until a key ends them and the character screen comes back.
+    ASSERT_TRUE(WaitForLog("Character screen tour: the credits button asks for the credits")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000006 is shown (previous 0x10000005)")) << Everything();
+    std::this_thread::sleep_for(600ms);
+    Picture credits;
+    credits.width = window.width;
+    credits.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, credits.bgr));
+    WritePpm("test-world-credits.ppm", credits);
+    {
+        using C = CreditsPlace;
+        const int background = PixelsNear(credits, 40, 620, 200, 100, C::kColour);
+        const int panel = PixelsNear(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour);
+        const int lines = LitPixels(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight);
+        std::printf("Credits: %d background pixels of %d, %d panel pixels of %d, %d text pixels\n", background, 200 * 100,
+                    panel, C::kPanelWidth * C::kPanelHeight, lines);
+        EXPECT_GE(background, 200 * 100 * 3 / 4) << "the credits' background does not show";
+        EXPECT_GE(panel, C::kPanelWidth * C::kPanelHeight / 2) << "the credits' panel does not show";
+        EXPECT_GE(lines, kTitlePixels / 4) << "no credit line shows in the panel";
+    }
+    EXPECT_TRUE(WaitForLog("Character screen tour: the credits scroll; a key ends them")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000005 is shown (previous 0x10000006)")) << Everything();
     ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters, built from its layout")) << Everything();
     // The selection panel replaced the character screen: its own picture, its slot's row with the
     // character's name, and the side panel gone with the screen.

@@ -47,6 +47,7 @@
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1518,6 +1519,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTemplateInfoLayoutKey, kTemplateInfoLayout},
         {kGameWindowLayoutKey, kGameWindowLayout},
         {kSupportPageLayoutKey, kSupportPageLayout},
+        {kCreditsLayoutKey, kCreditsLayout},
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},

@@ -86,6 +86,7 @@
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -980,6 +981,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldSupportPage(layout, kDataVersion);
+    AddTestWorldCredits(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);

@@ -10,6 +10,7 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
@@ -65,6 +66,10 @@ std::vector<TestWorldText> MakeTexts()
         // stay) and its second line (a restricted account, with or without the scripts' offer).
         {0x1000002D, 0x0E0A79F2, {u"", u" to choose, keep ", u""}, {0x00546771, 0x00546772}},
         {0x1000002D, 0x0E3569F2, {u"Restricted ", u", offered ", u"/", u""}, {0x00546771, 0x00546772, 0x00546773}},
+        // The credit lines, one after the other in the credits' text (its narrow column wraps them).
+        {kCreditsTextKey, NameHash("ID_Credits1"), {u"QORIN "}, {}},
+        {kCreditsTextKey, NameHash("ID_Credits2"), {u"A TEST WORLD "}, {}},
+        {kCreditsTextKey, NameHash("ID_Credits3"), {u"THANKS FOR PLAYING"}, {}},
         // The auction house.
         {0x10000018, 0x0F628DD4, {u"Unknown item"}, {}},
         {0x10000018, 0x0A57F504, {u"Listings"}, {}},

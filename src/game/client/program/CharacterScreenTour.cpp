@@ -14,6 +14,7 @@
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/frontend/CreditsScreen.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
 
@@ -89,6 +90,17 @@ bool CharacterScreenTour::RunStep()
                          panel->GetItems().empty() ? "" : Narrow(panel->GetItems()[0].shownName).c_str());
         if (selected) panel->EnterWorld();
         return false;
+    }
+    if (m_next == kCreditsEnd) {
+        // The credits replaced the character screen; a key ends them as it would for the player.
+        m_next = kLeave;
+        UIScreenManager* screens = GetUIScreenManager();
+        auto* credits = screens != nullptr ? dynamic_cast<CreditsScreen*>(screens->GetCurrentScreen()) : nullptr;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the credits %s; a key ends them\n",
+                         credits != nullptr ? "scroll" : "did not show");
+        if (credits != nullptr) credits->OnUpdateRequest(CreditsScreen::kInputKind, 0);
+        return true;
     }
     CharacterScreen* screen = ShownCharacterScreen();
     auto* selection =
@@ -205,6 +217,15 @@ bool CharacterScreenTour::RunStep()
                          "\"%s\" (allowance %d)\n",
                          static_cast<unsigned>(shown->GetRows().size()),
                          shown->GetRows().empty() ? "" : Narrow(shown->GetRows()[0].name).c_str(), shown->GetAllowance());
+        break;
+    }
+    case kCredits: {
+        UIMessage press;
+        press.type = CharacterScreen::kActivated;
+        press.targetId = CharacterSelectSection::kCreditsButton;
+        const bool taken = selection->HandleMessage(press) == CharacterScreenSection::kHandled;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the credits button %s\n", taken ? "asks for the credits" : "is not taken");
         break;
     }
     case kLeave:

@@ -4,7 +4,8 @@
 // and class line, the stage camera turned and zoomed, the pre-game overlay's side panels opened,
 // the rename window's checks and a rename the server answers (the character is listed under its
 // new name), the delete dialog with a wrong name (nothing is deleted), the choice dialog where
-// the account chooses its characters (left open until the tour leaves), and at last the
+// the account chooses its characters (left open until the tour leaves), the credits button (the
+// credits scroll until a key ends them and the character screen comes back), and at last the
 // overlay's mode switch asks for the selection screen, whose first slot's enter button plays a
 // step later.
 // A test world's picture of the screen is taken while the side panels show. Main thread only.
@@ -21,7 +22,7 @@ class CharacterScreenTour final : public UIElementObserver {
 public:
     static constexpr std::uint32_t kFrameUpdate = 7;
     static constexpr double kStepSeconds = 2.0;
-    enum Step : int { kList = 0, kCamera, kSidePanels, kRename, kRenamed, kDelete, kChoice, kLeave, kEnter, kDone };
+    enum Step : int { kList = 0, kCamera, kSidePanels, kRename, kRenamed, kDelete, kChoice, kCredits, kCreditsEnd, kLeave, kEnter, kDone };
 
     CharacterScreenTour();
     ~CharacterScreenTour() override;
