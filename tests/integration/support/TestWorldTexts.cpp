@@ -11,6 +11,7 @@
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
 #include "integration/support/TestWorldCredits.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
@@ -21,10 +22,11 @@ namespace {
 // The first of the tables written here; each key of the list takes the next.
 constexpr DID kFirstTextTable = 0x25000200;
 // The keys whose tables other writers make: the interface's slot strings (which serve the rank
-// tree's key 0x10000012 too) and the scripts' chat strings and chat window texts.
+// tree's key 0x10000012 too), the scripts' chat strings and chat window texts, and the front end's
+// strings (the logon screen's and the character screen's).
 constexpr std::uint32_t kSlotStringsKey = 0x10000065, kRankStringsKey = 0x10000012;
 constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, kRankStringsKey, scripts::kChatStringsKey,
-                                               scripts::kChatTabStringsKey};
+                                               scripts::kChatTabStringsKey, kLogonStringsKey};
 
 std::uint32_t V(const char* name)
 {
