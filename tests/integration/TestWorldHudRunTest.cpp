@@ -295,6 +295,7 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
     {"game-roll", 0x007A},       // Z
     {"item-collection", 0x0063}, // C
     {"plug-in-manager", 0x0070}, // P
+    {"support-page", 0xFFC4},    // F7
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";

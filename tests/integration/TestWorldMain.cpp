@@ -289,7 +289,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the window size could not be written\n");
         return 1;
     }
-    testworld::QueueTestWorldSession(server);
+    // A tour of the character screen finds an account that must choose the characters it keeps.
+    const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN");
+    testworld::QueueTestWorldSession(server, hold != nullptr && std::string(hold) == "tour");
     // Three seconds in, the player operates the walking character, a launcher: the controlled
     // entity panel shows, and orange pins stand where its projectiles would land; they follow its
     // walk, and its shot retires them.

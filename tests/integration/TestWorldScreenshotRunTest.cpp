@@ -26,6 +26,8 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
@@ -1107,6 +1109,28 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
                        "Panel manager: command 0x10000048 closes window 0x1000280E", "game-window", "game window",
                        GameWindowFrame::kWidth * GameWindowFrame::kHeight, &GameWindowFramePixels,
                        &GameWindowTitlePixels});
+}
+
+// The in-game support page's frame (its steel blue), and its title's white line.
+int SupportPageFramePixels(const Picture& picture)
+{
+    using S = SupportPageFrame;
+    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+}
+
+int SupportPageTitlePixels(const Picture& picture)
+{
+    using S = SupportPageFrame;
+    return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
+}
+
+TEST_F(TestWorldScreenshot, theSupportKeyShouldOpenTheInGameSupportPageWithItsTitleAndCloseItOnTheSecondPress)
+{
+    // X's key symbol of F7 (XK_F7), bound to the panel manager's support command.
+    OpenAndCloseByKey({0xFFC4, "Panel manager: command 0x100000B5 shows its panel",
+                       "Panel manager: command 0x100000B5 hides its panel", "support-page", "support page",
+                       SupportPageFrame::kWidth * SupportPageFrame::kHeight, &SupportPageFramePixels,
+                       &SupportPageTitlePixels});
 }
 
 // The stat window's frame (its dark magenta around the tree), its title's line, the stat tree's
@@ -3716,13 +3740,14 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
 // A client held on the character screen with "tour" goes through the screen's controls: the
 // pre-game overlay plays its music and opens its file entry list (its picture on the screen's
 // right, beside the selection page's character row), the stage camera turns, the rename window
-// and the delete dialog check the names, and the overlay's mode switch leads to the selection
-// panel, whose enter button plays the account's character; the world then replaces the screen
+// and the delete dialog check the names, a rename goes to the server and its answer lists the
+// character anew, and the overlay's mode switch leads to the selection panel, whose enter button
+// plays the renamed character; the world then replaces the screen
 // and its side panel.
 TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanelAndEnterThroughTheSelectionPanel)
 {
     ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
+    QueueTestWorldSession(m_server, true);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -3765,10 +3790,59 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     EXPECT_TRUE(WaitForLog("Character screen tour: the rename window refuses the same name (yes) and asks before "
                            "renaming to \"Tessa\" (yes)"))
         << Everything();
+    // The server's rename answer reaches the window and the list: the character is listed anew.
+    EXPECT_TRUE(WaitForLog("Character screen tour: the server's answer renames the character: the selection page "
+                           "lists \"Tessa\" (the rename window closed: yes)"))
+        << Everything();
     EXPECT_TRUE(WaitForLog("Character screen tour: the delete dialog asks for the character's name (yes); another "
                            "name deletes nothing (1 characters listed)"))
         << Everything();
-    EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog is not offered")) << Everything();
+    // The account must choose the characters it keeps: the choice dialog lists its character, a
+    // picture of its own with the character's row and name.
+    EXPECT_TRUE(WaitForLog("Character screen tour: the choice dialog opens with 1 characters to choose from, the "
+                           "first \"Tessa\""))
+        << Everything();
+    std::this_thread::sleep_for(300ms);
+    Picture choice;
+    choice.width = window.width;
+    choice.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, choice.bgr));
+    WritePpm("test-world-character-choice.ppm", choice);
+    {
+        using C = CharacterChoicePlace;
+        const int beside = PixelsNear(choice, C::kX + C::kWidth - 60, C::kY + 10, 50, 20, C::kColour);
+        const int row = PixelsNear(choice, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kRowHeight, C::kRowColour);
+        const int name = LitPixels(choice, C::kX + C::kListX + C::kNameX, C::kY + C::kListY + C::kNameY, C::kNameWidth,
+                                   C::kNameHeight);
+        std::printf("Character choice: %d dialog pixels of %d, %d row pixels of %d, %d name pixels\n", beside, 50 * 20,
+                    row, C::kListWidth * C::kRowHeight, name);
+        EXPECT_GE(beside, 50 * 20 * 3 / 4) << "the choice dialog does not show";
+        EXPECT_GE(row, C::kListWidth * C::kRowHeight / 3) << "the character's row does not show in the dialog";
+        EXPECT_GE(name, kTitlePixels / 4) << "the character's name does not show on its row";
+    }
+    // The credits button: the credits' background and panel with the credit lines scrolling up
+    // through it, until a key ends them and the character screen comes back.
+    ASSERT_TRUE(WaitForLog("Character screen tour: the credits button asks for the credits")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000006 is shown (previous 0x10000005)")) << Everything();
+    std::this_thread::sleep_for(600ms);
+    Picture credits;
+    credits.width = window.width;
+    credits.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, credits.bgr));
+    WritePpm("test-world-credits.ppm", credits);
+    {
+        using C = CreditsPlace;
+        const int background = PixelsNear(credits, 40, 620, 200, 100, C::kColour);
+        const int panel = PixelsNear(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour);
+        const int lines = LitPixels(credits, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight);
+        std::printf("Credits: %d background pixels of %d, %d panel pixels of %d, %d text pixels\n", background, 200 * 100,
+                    panel, C::kPanelWidth * C::kPanelHeight, lines);
+        EXPECT_GE(background, 200 * 100 * 3 / 4) << "the credits' background does not show";
+        EXPECT_GE(panel, C::kPanelWidth * C::kPanelHeight / 2) << "the credits' panel does not show";
+        EXPECT_GE(lines, kTitlePixels / 4) << "no credit line shows in the panel";
+    }
+    EXPECT_TRUE(WaitForLog("Character screen tour: the credits scroll; a key ends them")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000005 is shown (previous 0x10000006)")) << Everything();
     ASSERT_TRUE(WaitForLog("Character selection panel: 1 characters, built from its layout")) << Everything();
     // The selection panel replaced the character screen: its own picture, its slot's row with the
     // character's name, and the side panel gone with the screen.
@@ -3793,7 +3867,7 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
               kTitlePixels / 4)
         << "the character's name does not show on its row";
     EXPECT_LT(entryPanel(panel), entryArea / 10) << "the side panel stays over the selection panel";
-    ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tester\"; its enter "
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tessa\"; its enter "
                            "button plays it"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

@@ -201,6 +201,53 @@ struct PageList {
 };
 
 // A page of the section size with its lists (and a name box above them when `nameBox` is set).
+// The choice dialog's root with its header, list, second text and confirm button, and the list's
+// row: its check box and the character's name.
+constexpr UIElementID kChoiceDialogRoot = 0x10002331, kChoiceDialogList = 0x10002332, kChoiceDialogHeader = 0x10002334,
+                      kChoiceDialogRow = 0x10002335, kChoiceDialogTick = 0x10002336, kChoiceDialogName = 0x10002337,
+                      kChoiceDialogSecondText = 0x10002338, kChoiceDialogConfirm = 0x10002339;
+constexpr DID kChoiceDialogPicture = 0x41002331, kChoiceDialogRowPicture = 0x41002335;
+constexpr std::uint32_t kChoiceButtonElement = 9;
+
+// A list whose rows come from the template of that id in the layout.
+ElementDesc TemplatedList(UIElementID id, DID layoutId, UIElementID row, int x, int y, int width, int height);
+
+void AddChoiceDialog(LayoutDesc& layout, DID layoutId)
+{
+    using C = CharacterChoicePlace;
+    ElementDesc root = Element(kChoiceDialogRoot, kCharacterPlainElement, C::kX, C::kY, C::kWidth, C::kHeight);
+    root.actions.push_back(CharacterPicture(kChoiceDialogPicture));
+    root.AddChild(Element(kChoiceDialogHeader, kCharacterTextElement, C::kListX, 10, C::kListWidth, 20));
+    root.AddChild(TemplatedList(kChoiceDialogList, layoutId, kChoiceDialogRow, C::kListX, C::kListY, C::kListWidth,
+                                C::kListHeight));
+    root.AddChild(Element(kChoiceDialogSecondText, kCharacterTextElement, C::kListX, C::kListY + C::kListHeight,
+                          C::kListWidth, 20));
+    root.AddChild(Element(kChoiceDialogConfirm, kChoiceButtonElement, C::kListX, C::kHeight - 24, 80, 20));
+    layout.AddElement(root);
+    ElementDesc row = Element(kChoiceDialogRow, kCharacterPlainElement, 0, 0, C::kListWidth, C::kRowHeight);
+    row.actions.push_back(CharacterPicture(kChoiceDialogRowPicture));
+    row.AddChild(Element(kChoiceDialogTick, kChoiceButtonElement, 4, 5, 20, 20));
+    row.AddChild(Element(kChoiceDialogName, kCharacterTextElement, C::kNameX, C::kNameY, C::kNameWidth, C::kNameHeight));
+    layout.AddElement(row);
+}
+
+ElementDesc TemplatedList(UIElementID id, DID layoutId, UIElementID row, int x, int y, int width, int height)
+{
+    ElementDesc list = Element(id, kCharacterListElement, x, y, width, height);
+    PropertyValue templates(listprop::kTemplates);
+    PropertyValue entry(kCharacterRowTemplateEntry);
+    PropertyPayload* fields = entry.MakePayloadUnique();
+    PropertyValue templateLayout(listprop::kTemplateLayout);
+    templateLayout.SetUInt(layoutId);
+    PropertyValue templateId(listprop::kTemplateId);
+    templateId.SetEnum(row);
+    fields->SetMember(listprop::kTemplateLayout, templateLayout);
+    fields->SetMember(listprop::kTemplateId, templateId);
+    templates.Append(entry);
+    list.properties.Set(templates);
+    return list;
+}
+
 std::vector<std::uint8_t> PageLayoutBytes(DID did, UIElementID root, const std::vector<PageList>& lists,
                                           UIElementID nameBox, std::uint32_t dataVersion)
 {
@@ -211,22 +258,11 @@ std::vector<std::uint8_t> PageLayoutBytes(DID did, UIElementID root, const std::
     if (nameBox != 0)
         page.AddChild(Element(nameBox, kCharacterTextElement, P::kListX + P::kNameX, P::kNameY, P::kNameWidth,
                               P::kNameHeight));
-    for (const PageList& spec : lists) {
-        ElementDesc list = Element(spec.list, kCharacterListElement, P::kListX, spec.y, P::kListWidth, spec.height);
-        PropertyValue templates(listprop::kTemplates);
-        PropertyValue entry(kCharacterRowTemplateEntry);
-        PropertyPayload* fields = entry.MakePayloadUnique();
-        PropertyValue templateLayout(listprop::kTemplateLayout);
-        templateLayout.SetUInt(did);
-        PropertyValue templateId(listprop::kTemplateId);
-        templateId.SetEnum(spec.row);
-        fields->SetMember(listprop::kTemplateLayout, templateLayout);
-        fields->SetMember(listprop::kTemplateId, templateId);
-        templates.Append(entry);
-        list.properties.Set(templates);
-        page.AddChild(list);
-    }
+    for (const PageList& spec : lists)
+        page.AddChild(TemplatedList(spec.list, did, spec.row, P::kListX, spec.y, P::kListWidth, spec.height));
     layout->AddElement(page);
+    // The selection page's layout holds its character choice dialog too.
+    if (did == kCharacterSelectLayout) AddChoiceDialog(*layout, did);
     for (const PageList& spec : lists) {
         ElementDesc row = Element(spec.row, spec.rowClass, 0, 0, P::kListWidth, P::kRowHeight);
         row.actions.push_back(CharacterPicture(spec.rowPicture));
@@ -341,6 +377,10 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         kTemplateMemberRowPicture, CharacterScreenPanel::kMemberRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTemplateOwnRowPicture, CharacterScreenPanel::kOwnRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kChoiceDialogPicture, CharacterChoicePlace::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kChoiceDialogRowPicture, CharacterChoicePlace::kRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -86,6 +86,17 @@ struct CharacterScreenPanel {
     static constexpr int kClassRowY = kY + kSectionY + kClassListY;
 };
 
+// The selection page's character choice dialog (in the page's layout): a picture of its own right
+// of the screen's panel, below the pre-game overlay's file entry list, with its list of the
+// characters to choose from, each row a picture with the character's name on it (pixels).
+struct CharacterChoicePlace {
+    static constexpr int kX = 800, kY = 300, kWidth = 320, kHeight = 200;
+    static constexpr std::uint32_t kColour = 0xFF3A8A8A; // a dark cyan, opaque
+    static constexpr int kListX = 10, kListY = 40, kListWidth = 300, kListHeight = 120, kRowHeight = 30;
+    static constexpr std::uint32_t kRowColour = 0xFFD0C040; // a straw yellow, opaque
+    static constexpr int kNameX = 30, kNameY = 6, kNameWidth = 260, kNameHeight = 20;
+};
+
 // Adds the layouts, their pictures and the list's property definitions; the layout map names
 // them (TestWorldPanel.cpp). Call it with the test world's master property table installed.
 void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -9,6 +9,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/content/ContentFiles.h"
@@ -58,6 +59,7 @@ std::vector<std::uint8_t> LogonStrings(std::uint32_t dataVersion)
     for (const auto& [token, text] : kLogonTexts)
         table->AddEntry(token).pieces.PushBack(RefWString(text));
     AddTestWorldNoticeTexts(*table);
+    AddTestWorldTextsOfKey(*table, kLogonStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;

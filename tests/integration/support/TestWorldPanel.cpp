@@ -46,6 +46,8 @@
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1516,6 +1518,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTemplateItemsLayoutKey, kTemplateItemsLayout},
         {kTemplateInfoLayoutKey, kTemplateInfoLayout},
         {kGameWindowLayoutKey, kGameWindowLayout},
+        {kSupportPageLayoutKey, kSupportPageLayout},
+        {kCreditsLayoutKey, kCreditsLayout},
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},

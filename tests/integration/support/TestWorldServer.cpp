@@ -371,6 +371,7 @@ void TestWorldServer::Serve()
             m_entering = ReadEntryRequest(message.packed);
             m_enteredAt = std::chrono::steady_clock::now();
         }
+        if (m_sessionHandler) m_sessionHandler(message.typeId, message.packed);
         if (m_clientHandler) m_clientHandler(message.typeId, message.packed);
     }
     messages.clear();

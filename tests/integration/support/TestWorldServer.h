@@ -132,6 +132,9 @@ public:
     // thread; the handler may queue answers with Send. Set before Start.
     using ClientMessageHandler = std::function<void(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)>;
     void SetClientMessageHandler(ClientMessageHandler handler) { m_clientHandler = std::move(handler); }
+    // The session's own answers (as the account's requests on the character screen get them),
+    // heard before the handler above, so a test's handler does not silence them.
+    void SetSessionMessageHandler(ClientMessageHandler handler) { m_sessionHandler = std::move(handler); }
 
 private:
     struct Queued {
@@ -152,6 +155,7 @@ private:
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
     ClientMessageHandler m_clientHandler;
+    ClientMessageHandler m_sessionHandler;
     std::thread m_thread;
     bool ReadCredentials(const std::vector<std::uint8_t>& bytes);
 

@@ -41,6 +41,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
@@ -85,6 +86,8 @@
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -223,6 +226,9 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
     // The character's class, which a server may name (the test world's own character has none).
     table->AddDefinition(proptest::MakeDefinition(kPlayerClassEnumProperty, PropertyType::Enum));
+    // Whether the account must choose the characters it keeps, and a character's kind for it.
+    table->AddDefinition(proptest::MakeDefinition(kAccountChoosesProperty, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(kCharacterChoiceKindProperty, PropertyType::Enum));
     // How near a player must stay to an object to use it (the walking character's reach).
     table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
@@ -623,6 +629,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
     {kChatReplyAction, kChatReplyKeyCode},               // Y, let go: Reply in the chat input
+    {kSupportPageAction, kSupportPageKeyCode},           // F7: the in-game support page
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -671,7 +678,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction, kQuantityPromptAction};
+                                               kQuickSlotAction, kQuantityPromptAction, kSupportPageAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -976,6 +983,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPregameOverlay(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldSupportPage(layout, kDataVersion);
+    AddTestWorldCredits(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
@@ -1041,22 +1050,81 @@ clcachetest::ClientSetLayout TestWorldLayout()
     return layout;
 }
 
+namespace {
+
+// One of the account's characters as the server describes it.
+void DescribeCharacter(CharacterDesc& character, std::uint64_t id, const RefWString& name)
+{
+    character.id = id;
+    character.name = name;
+    // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
+    // its variant set.
+    for (std::uint32_t& word : character.words) word = 1;
+    // Each character's model on the character screen's stage is the player's figure.
+    character.word = world::kPlayerDescription;
+    character.secondWord = kRenameWord;
+}
+
+} // namespace
+
 Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
 {
     auto* message = new Evt_CharSet();
     std::uint64_t id = kFirstCharacter;
     for (const char16_t* name : names) {
         CharacterDesc character;
-        character.id = id++;
-        character.name = RefWString::FromCString(name);
-        // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
-        // its variant set.
-        for (std::uint32_t& word : character.words) word = 1;
-        // Each character's model on the character screen's stage is the player's figure.
-        character.word = world::kPlayerDescription;
+        DescribeCharacter(character, id++, RefWString::FromCString(name));
         message->characters.characters.push_back(character);
     }
     return message;
+}
+
+bool ReadRenameRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint64_t& character,
+                       RefWString& name, std::uint32_t& word)
+{
+    if (typeId != Msg_3000001F::kTypeId) return false;
+    auto* message = new Msg_3000001F();
+    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    HRESULT status = E_FAIL;
+    message->SetPackedData(&status, slice, true, true);
+    const bool read = SUCCEEDED(status) && message->text.GetText(name, false);
+    if (read) {
+        character = message->id;
+        word = message->word;
+    }
+    message->Release();
+    return read;
+}
+
+void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountChoosesCharacters)
+{
+    server.SetSessionMessageHandler([&server, accountChoosesCharacters](std::uint32_t typeId,
+                                                                        const std::vector<std::uint8_t>& packed) {
+        std::uint64_t character = 0;
+        RefWString name;
+        std::uint32_t word = 0;
+        if (!ReadRenameRequest(typeId, packed, character, name, word)) return;
+        // A request without the word the server gave the character, or without a name, is refused.
+        if (word != kRenameWord || name.Length() == 0) {
+            auto* refusal = new Msg_30000025();
+            refusal->value = kRenameRefusal;
+            server.Send(refusal);
+            return;
+        }
+        auto* renamed = new Msg_30000024();
+        DescribeCharacter(renamed->character, character, name);
+        if (!accountChoosesCharacters) {
+            server.Send(renamed);
+            return;
+        }
+        // The renamed character keeps its kind, typed by the data set's definitions as it is packed.
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        renamed->character.properties.SetEnum(kCharacterChoiceKindProperty, kChosenCharacterKind);
+        server.Send(renamed);
+        MasterProperty::ResetGlobal();
+        table->Release();
+    });
 }
 
 Evt_CharSet* MakeCharacterSet(const char16_t* name)
@@ -1257,9 +1325,22 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
     table->Release();
 }
 
-void QueueTestWorldSession(testsupport::TestWorldServer& server)
+void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountChoosesCharacters)
 {
-    server.Send(MakeCharacterSet(kPlayerName));
+    if (accountChoosesCharacters) {
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        Evt_CharSet* characters = MakeCharacterSet(kPlayerName);
+        characters->accountProperties.SetBool(kAccountChoosesProperty, true);
+        for (CharacterDesc& character : characters->characters.characters)
+            character.properties.SetEnum(kCharacterChoiceKindProperty, kChosenCharacterKind);
+        server.Send(characters);
+        MasterProperty::ResetGlobal();
+        table->Release();
+    } else {
+        server.Send(MakeCharacterSet(kPlayerName));
+    }
+    AnswerTestWorldRenames(server, accountChoosesCharacters);
     server.Send(MakeWorldName(u"Test World"));
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
@@ -1386,3 +1467,4 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
 }
 
 } // namespace testworld
+

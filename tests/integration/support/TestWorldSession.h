@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
+#include "core/string/RefWString.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/position/Position.h"
@@ -154,6 +156,13 @@ clcachetest::ClientSetLayout TestWorldLayout();
 // The account's characters, with ids counted up from kFirstCharacter in the order given.
 Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names);
 Evt_CharSet* MakeCharacterSet(const char16_t* name);
+// The character screen's rename request (the character, its new name and its record's rename
+// word); the session's server answers it with the renamed character's record, or refuses a
+// request that does not carry the word it gave the character (code kRenameRefusal).
+inline constexpr std::uint32_t kRenameWord = 0x52454E31, kRenameRefusal = 40;
+bool ReadRenameRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint64_t& character,
+                       RefWString& name, std::uint32_t& word);
+void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountChoosesCharacters = false);
 Evt_WorldName* MakeWorldName(const char16_t* name);
 Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player);
 Msg_0098* MakeCreateObject(DID description);
@@ -179,6 +188,11 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
 // The whole session: the character "Tester", the world's name, and on entry the player and the
 // two objects in PlayerBlock(), the second built from kScriptedDescription, and the walking
 // second character.
-void QueueTestWorldSession(testsupport::TestWorldServer& server);
+// With `accountChoosesCharacters` the account must choose the characters it keeps (account
+// property 0x10003876), and its characters are of the kind chosen (0x62F = 2): the character
+// screen's selection page then offers its character choice dialog.
+inline constexpr PropertyID kAccountChoosesProperty = 0x10003876, kCharacterChoiceKindProperty = 0x62F;
+inline constexpr std::uint32_t kChosenCharacterKind = 2;
+void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountChoosesCharacters = false);
 
 } // namespace testworld

@@ -10,6 +10,8 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldCredits.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldOptionTexts.h"
 #include "integration/support/TestWorldScripts.h"
 
@@ -20,10 +22,11 @@ namespace {
 // The first of the tables written here; each key of the list takes the next.
 constexpr DID kFirstTextTable = 0x25000200;
 // The keys whose tables other writers make: the interface's slot strings (which serve the rank
-// tree's key 0x10000012 too) and the scripts' chat strings and chat window texts.
+// tree's key 0x10000012 too), the scripts' chat strings and chat window texts, and the front end's
+// strings (the logon screen's and the character screen's).
 constexpr std::uint32_t kSlotStringsKey = 0x10000065, kRankStringsKey = 0x10000012;
 constexpr std::uint32_t kOtherWritersKeys[] = {kSlotStringsKey, kRankStringsKey, scripts::kChatStringsKey,
-                                               scripts::kChatTabStringsKey};
+                                               scripts::kChatTabStringsKey, kLogonStringsKey};
 
 std::uint32_t V(const char* name)
 {
@@ -61,6 +64,14 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000000E, 0x06AB72A4, {u"Buy to the limit"}, {}},
         {0x1000000E, 0x06F13C84, {u"Buy some"}, {}},
         {0x1000000E, 0x08DCCA14, {u"Buy a stack"}, {}},
+        // The character choice dialog's header (the characters of the chosen kind and how many may
+        // stay) and its second line (a restricted account, with or without the scripts' offer).
+        {0x1000002D, 0x0E0A79F2, {u"", u" to choose, keep ", u""}, {0x00546771, 0x00546772}},
+        {0x1000002D, 0x0E3569F2, {u"Restricted ", u", offered ", u"/", u""}, {0x00546771, 0x00546772, 0x00546773}},
+        // The credit lines, one after the other in the credits' text (its narrow column wraps them).
+        {kCreditsTextKey, NameHash("ID_Credits1"), {u"QORIN "}, {}},
+        {kCreditsTextKey, NameHash("ID_Credits2"), {u"A TEST WORLD "}, {}},
+        {kCreditsTextKey, NameHash("ID_Credits3"), {u"THANKS FOR PLAYING"}, {}},
         // The auction house.
         {0x10000018, 0x0F628DD4, {u"Unknown item"}, {}},
         {0x10000018, 0x0A57F504, {u"Listings"}, {}},

@@ -9,10 +9,12 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/frontend/CreditsScreen.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
 
@@ -89,6 +91,17 @@ bool CharacterScreenTour::RunStep()
         if (selected) panel->EnterWorld();
         return false;
     }
+    if (m_next == kCreditsEnd) {
+        // The credits replaced the character screen; a key ends them as it would for the player.
+        m_next = kLeave;
+        UIScreenManager* screens = GetUIScreenManager();
+        auto* credits = screens != nullptr ? dynamic_cast<CreditsScreen*>(screens->GetCurrentScreen()) : nullptr;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the credits %s; a key ends them\n",
+                         credits != nullptr ? "scroll" : "did not show");
+        if (credits != nullptr) credits->OnUpdateRequest(CreditsScreen::kInputKind, 0);
+        return true;
+    }
     CharacterScreen* screen = ShownCharacterScreen();
     auto* selection =
         screen != nullptr ? dynamic_cast<CharacterSelectSection*>(screen->GetSection(CharacterScreen::kSelection)) : nullptr;
@@ -149,11 +162,26 @@ bool CharacterScreenTour::RunStep()
         window->Confirm(u"Tessa");
         const std::uint32_t asked = window->GetConfirmRequest();
         Close(*screen, asked);
-        window->Cancel();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Character screen tour: the rename window refuses the same name (%s) and asks before "
                          "renaming to \"Tessa\" (%s)\n",
                          YesNo(refused != 0), YesNo(asked != 0));
+        // The player answers yes: the request goes to the server, whose answer comes by the next step.
+        if (asked != 0) window->Submit();
+        break;
+    }
+    case kRenamed: {
+        CharacterRenameWindow* window = selection->GetRenameWindow();
+        const std::vector<CharacterRow>& rows = selection->GetRows();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the server's answer renames the character: the selection page lists "
+                         "\"%s\" (the rename window closed: %s)\n",
+                         rows.empty() ? "" : Narrow(rows[0].name).c_str(),
+                         YesNo(window != nullptr && !window->IsOpen()));
+        if (window != nullptr) {
+            Close(*screen, window->GetMessageRequest());
+            if (window->IsOpen()) window->Cancel();
+        }
         break;
     }
     case kDelete: {
@@ -172,14 +200,36 @@ bool CharacterScreenTour::RunStep()
         break;
     }
     case kChoice: {
+        // Opened anew, as the page does whenever it lists the characters; it stays up until the
+        // tour leaves, so its picture can be taken.
         selection->OpenChoiceDialog();
         const std::uint32_t dialog = selection->GetChoiceDialog();
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Character screen tour: the choice dialog %s\n",
-                         dialog != 0 ? "opens" : "is not offered (the account keeps all its characters)");
-        Close(*screen, dialog);
+        const CharacterChoiceDialog* shown = CharacterChoiceDialog::GetFirst();
+        if (dialog == 0 || shown == nullptr) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Character screen tour: the choice dialog is not offered (the account keeps all its "
+                             "characters)\n");
+            Close(*screen, dialog);
+            break;
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the choice dialog opens with %u characters to choose from, the first "
+                         "\"%s\" (allowance %d)\n",
+                         static_cast<unsigned>(shown->GetRows().size()),
+                         shown->GetRows().empty() ? "" : Narrow(shown->GetRows()[0].name).c_str(), shown->GetAllowance());
+        break;
+    }
+    case kCredits: {
+        UIMessage press;
+        press.type = CharacterScreen::kActivated;
+        press.targetId = CharacterSelectSection::kCreditsButton;
+        const bool taken = selection->HandleMessage(press) == CharacterScreenSection::kHandled;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen tour: the credits button %s\n", taken ? "asks for the credits" : "is not taken");
         break;
     }
     case kLeave:
+        Close(*screen, selection->GetChoiceDialog());
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Character screen tour: the overlay's mode switch asks for the selection screen\n");
         screen->GetOverlay().RequestOtherScreen();

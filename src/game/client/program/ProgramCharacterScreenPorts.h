@@ -69,8 +69,7 @@ private:
 };
 
 // The rename window's name filter: the filter's taboo check of the lower-cased name in the game
-// UI's mode. No message of this client's protocol renames a character, so the requests stay
-// refused (the window reports that as a failure).
+// UI's mode. The request itself and the answers are the window's defaults.
 class ProgramCharacterRenamePorts final : public CharacterRenamePorts {
 public:
     std::uint32_t CheckName(const std::u16string& name) override;

@@ -498,6 +498,8 @@ std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
         // The word after the name is the description the character's model is made from; the
         // first collection holds what the server stored with the character.
         entry.description = character.word;
+        // The word after the two collections goes back with a rename of the character.
+        entry.renameWord = character.secondWord;
         entry.properties = character.properties;
         character.properties.GetEnum(kEntryKindProperty, entry.kind);
         character.properties.GetEnum(kChoiceKindProperty, entry.choiceKind);

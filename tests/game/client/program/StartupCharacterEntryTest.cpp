@@ -127,6 +127,7 @@ TEST(StartupCharacterEntry, aListedCharacterShouldCarryItsDescriptionStoredPrope
     NoticeCharacterSet set = Characters({{0x21, u"Dressed"}, {0x22, u"Plain"}});
     CharacterDesc& dressed = set.characters[0];
     dressed.word = 0x47000003;
+    dressed.secondWord = 0x0000BEEF;
     ASSERT_TRUE(dressed.properties.SetEnum(kKind, 8));
     ASSERT_TRUE(dressed.properties.SetEnum(kChoiceKind, 2));
     ASSERT_TRUE(dressed.properties.SetPosition(kPlace, Position()));
@@ -137,6 +138,7 @@ TEST(StartupCharacterEntry, aListedCharacterShouldCarryItsDescriptionStoredPrope
     const std::vector<FrontEndCharacter> list = entry.GetCharacterList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].description, 0x47000003u) << "the word after the name names the model";
+    EXPECT_EQ(list[0].renameWord, 0x0000BEEFu) << "the word after the collections goes back with a rename";
     EXPECT_EQ(list[0].kind, 8u);
     EXPECT_EQ(list[0].choiceKind, 2u);
     EXPECT_TRUE(list[0].hasPosition);

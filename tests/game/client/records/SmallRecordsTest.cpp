@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "RecordArchive.h"
 #include "core/util/DateTexts.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -191,6 +194,28 @@ TEST(DescriptionChoiceList, writesEachChoiceAsIdDataIdAndCompanion)
     EXPECT_EQ(0x41000001u, back.entries[0].choice.did);
     back.Clear();
     EXPECT_EQ(0u, back.entries.Count());
+}
+
+// Each choice becomes a value of the root part's slot of its table, the later of two for one key
+// winning; a choice without a table changes nothing and the others still apply.
+TEST(DescriptionChoiceList, appliesEachChoiceToTheRootPartOfADescription)
+{
+    DescriptionChoiceList list;
+    list.Append(0x3D000001, DataIDPair(0x1F000001, std::bit_cast<std::uint32_t>(0.25f)));
+    list.Append(0, DataIDPair(0x1F000002, std::bit_cast<std::uint32_t>(1.0f)));
+    list.Append(0x3D000002, DataIDPair(0x1F000003, std::bit_cast<std::uint32_t>(2.0f)));
+    list.Append(0x3D000002, DataIDPair(0x1F000003, std::bit_cast<std::uint32_t>(3.0f)));
+    VisualDesc visual;
+    list.ApplyTo(visual);
+    const VisualPart* root = visual.FindPart(VisualPart::kRootPartID);
+    ASSERT_NE(root, nullptr);
+    float value = 0.0f;
+    ASSERT_TRUE(root->GetSlotValue(0x3D000001, 0x1F000001, value));
+    EXPECT_EQ(value, 0.25f);
+    ASSERT_TRUE(root->GetSlotValue(0x3D000002, 0x1F000003, value));
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_FALSE(root->GetSlotValue(0, 0x1F000002, value));
+    EXPECT_EQ(root->slots.size(), 2u);
 }
 
 TEST(PropertyDataEntry, writesKindAndTimeBeforeTheValue)

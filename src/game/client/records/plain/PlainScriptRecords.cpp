@@ -4,6 +4,7 @@
 
 #include "core/util/DateTexts.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "platform/crt/CodePage.h"
 
@@ -88,6 +89,15 @@ void DescriptionChoice::Serialize(Archive& archive)
 {
     archive.SerializeUInt32(recordID);
     choice.Serialize(archive);
+}
+
+void DescriptionChoiceList::ApplyTo(VisualDesc& visual) const
+{
+    // A choice without a table is no choice: the description refuses it and the rest still apply.
+    for (std::uint32_t i = 0; i < entries.Count(); ++i) {
+        const DescriptionChoice& entry = entries[i];
+        visual.SetSlotValue(VisualPart::kRootPartID, entry.recordID, entry.choice.did, entry.choice.GetCompanionFloat());
+    }
 }
 
 void DescriptionChoiceList::Serialize(Archive& archive)

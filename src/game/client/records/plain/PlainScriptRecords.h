@@ -19,6 +19,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class VisualDesc;
+
 class Archive;
 struct SocialGroupMember;
 
@@ -182,6 +184,9 @@ public:
         return entries.Add(DescriptionChoice(recordId, choice));
     }
     void Serialize(Archive& archive);
+    // Each choice in order becomes a slot value of the description's root part: the entry's
+    // record id names the appearance table, its pair the key and the value.
+    void ApplyTo(VisualDesc& visual) const;
 
     Buffer<DescriptionChoice> entries;
 };

@@ -8,6 +8,7 @@
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "core/log/LogSystem.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 
@@ -142,6 +143,9 @@ void CreditsScreen::Start()
     m_duration = ScrollDuration(static_cast<float>(m_text->GetHeight()), static_cast<float>(m_panel->GetHeight()),
                                 pageSeconds, k);
     m_endTime = m_ports.Now() + m_duration;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Credits: %u lines from string table 0x%08X scroll for %.1f seconds through the panel\n",
+                     static_cast<unsigned>(k - 1), static_cast<unsigned>(table.did), static_cast<double>(m_duration));
     if (m_picture->GetProperty(kPicturesProperty, m_pictures)) m_pictureCount = ListCount(m_pictures);
     if (m_picture->GetProperty(kPositionsProperty, m_positions)) m_positionCount = ListCount(m_positions);
     if (m_picture->GetProperty(kMusicProperty, m_music)) m_musicCount = ListCount(m_music);
@@ -214,7 +218,9 @@ void CreditsScreen::Scroll()
     m_text->LayoutLines();
     const float total = static_cast<float>(m_text->GetContentHeight() + m_panel->GetHeight());
     const std::int32_t y = m_panel->GetHeight() - static_cast<std::int32_t>(std::trunc(total * frac));
-    m_text->SetPosition(m_text->GetScreenX(), y);
+    // The text keeps its place across the panel: the position is the panel's own, so handing it
+    // the screen x would push the text right by the panel's offset on every frame.
+    m_text->SetPosition(m_text->GetLayoutRect().left, y);
     if (frac == 1.0f) Finish();
 }
 

@@ -42,6 +42,8 @@ struct FrontEndCharacter {
     bool hasPosition = false;
     // The entity description the character's model is made from.
     std::uint32_t description = 0;
+    // The record's word that a rename request of the character carries back to the server.
+    std::uint32_t renameWord = 0;
     // The character's choice kind (property 0x62F): kind 2 is chosen in the character choice.
     std::uint32_t choiceKind = 0;
     // The properties the server stored with the character, which its model on the stage starts

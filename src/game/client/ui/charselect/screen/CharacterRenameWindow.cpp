@@ -1,5 +1,7 @@
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
+#include <algorithm>
+
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -12,6 +14,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
 #include "game/client/ui/charselect/screen/CharacterNamingRules.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -31,16 +34,24 @@ bool CharacterRenamePorts::GetDialogAnswer(std::uint32_t request, PropertyCollec
     return GetClosedUIDialogAnswer(request, out);
 }
 
-// The name filter belongs to the account's owner, which the program installs. No wire form is
-// known for the account rename request, so none leaves, which the window reports as a refusal.
+// The name filter belongs to the account's owner, which the program installs.
 std::uint32_t CharacterRenamePorts::CheckName(const std::u16string&)
 {
     return 0;
 }
 
-bool CharacterRenamePorts::SendRename(InstanceID, const std::u16string&)
+// The account rename request: the character, its new name and the word its record carries for
+// renames. A character the front end does not list has no record, so nothing is sent for it.
+bool CharacterRenamePorts::SendRename(InstanceID character, const std::u16string& name)
 {
-    return false;
+    const std::vector<FrontEndCharacter> listed = ListedCharacters();
+    const auto entry = std::find_if(listed.begin(), listed.end(),
+                                    [character](const FrontEndCharacter& c) { return c.id == character; });
+    if (entry == listed.end()) return false;
+    StringInfo text;
+    text.SetLiteral(RefWString(name.c_str()), false);
+    return SUCCEEDED(SendMsg_3000001F(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32),
+                                      text, entry->renameWord));
 }
 
 bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string& name)

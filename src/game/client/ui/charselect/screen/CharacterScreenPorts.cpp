@@ -18,6 +18,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
@@ -38,6 +39,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -423,11 +425,11 @@ void CharacterScreenPorts::StopListeningToWorld(PropertyObserver* observer)
     WorldProperties::RemoveAllListeners(observer);
 }
 
-// The account's properties reach the character screen once the account's owner lands; until
-// then no account is asked to choose.
 bool CharacterScreenPorts::AccountChoosesCharacters()
 {
-    return false;
+    constexpr PropertyID kAccountChooses = 0x10003876;
+    bool chooses = false;
+    return GetAccountBool(kAccountChooses, chooses) && chooses;
 }
 
 bool CharacterScreenPorts::SendCharacterChoice(const PropertyValue& list)
@@ -835,6 +837,26 @@ bool CharacterScreenPorts::GetOptionRecords(const CharacterCreationRecord& recor
     const bool given = InvokeScript_018A_000D(*request, out);
     request->Release();
     return given && out.IsBound();
+}
+
+bool CharacterScreenPorts::GetRecordAppearance(const CharacterCreationRecord& record, DescriptionChoiceList& out)
+{
+    ClientRequestMessage* request = MakeCreationRequest(record, GetModelDescription(record.race, record.variant));
+    if (request == nullptr) return false;
+    const bool given = InvokeScript_018A_0022(*request, out);
+    request->Release();
+    return given;
+}
+
+bool CharacterScreenPorts::ApplyModelVisual(InstanceID entity, const VisualDesc& visual)
+{
+    WorldEntity* model = GetEntityByInstanceID(entity);
+    if (model == nullptr) return false;
+    VisualDesc merged;
+    CharacterModelService& service = GetCharacterModelService();
+    if (!service.GetVisual(*model, merged)) return false;
+    merged.Merge(visual);
+    return service.ApplyVisual(*model, merged);
 }
 
 // The client keeps no name-filter level of its own, so the level is the default one.

@@ -21,6 +21,8 @@
 class CharacterRenamePorts;
 class GameTooltipManager;
 class ClientRequestMessage;
+class DescriptionChoiceList;
+class VisualDesc;
 class Entity;
 class PregameOverlayPorts;
 struct CharacterCreationRecord;
@@ -234,6 +236,11 @@ public:
     // The option records the scripts give for the record's character (018A_000D over the record
     // as its creation request): a list value; false when they give none.
     virtual bool GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out);
+    // The appearance the scripts give for the record (018A_0022 over the record as its creation
+    // request), as description choices; false when they give none.
+    virtual bool GetRecordAppearance(const CharacterCreationRecord& record, DescriptionChoiceList& out);
+    // A stage model standing there takes the visual merged over its own; false without the model.
+    virtual bool ApplyModelVisual(InstanceID entity, const VisualDesc& visual);
     // Whether the naming page offers its name suggestion (option 6 on and the scripts' set of
     // levels holding the client's name-filter level).
     virtual bool NameSuggestionOffered();

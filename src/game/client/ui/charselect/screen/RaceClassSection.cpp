@@ -11,6 +11,8 @@
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
@@ -295,8 +297,17 @@ void RaceClassSection::ApplyClassToModel()
     // The first class comes with the model itself; a later one is played out on it.
     if (!m_firstSelection) m_screen.Ports().RunClassChangeScript(model);
     m_firstSelection = false;
+    m_screen.Ports().ApplyModelVisual(model, RecordVisual());
     m_screen.Ports().Stage().SetEntityEnum(model, kClassProperty, m_screen.GetCreationRecord().classValue);
     Validate();
+}
+
+VisualDesc RaceClassSection::RecordVisual()
+{
+    VisualDesc visual;
+    DescriptionChoiceList choices;
+    if (m_screen.Ports().GetRecordAppearance(m_screen.GetCreationRecord(), choices)) choices.ApplyTo(visual);
+    return visual;
 }
 
 bool RaceClassSection::Validate()
@@ -354,9 +365,11 @@ void RaceClassSection::RebuildModel()
     info->initialProperties.SetEnum(kCreationKindProperty, 1);
     info->initialProperties.SetEnum(CharacterScreen::kHighlightProperty, CharacterScreen::kHighlightOff);
     info->initialProperties.SetEnum(kClassProperty, record.classValue);
-    // The class is part of the new model.
+    // The class is part of the new model, and its look is the description dressed as the scripts
+    // say the record's choices look.
     m_classPending = false;
     m_modelHolder->Cancel();
+    m_modelHolder->SetVisual(RecordVisual());
     m_modelHolder->Request(info);
     info->Release();
 }

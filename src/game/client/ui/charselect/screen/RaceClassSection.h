@@ -101,6 +101,8 @@ public:
     // The chosen class shown on the model standing on the stage (its class-change script, then
     // its class value); without that model the class waits for it.
     void ApplyClassToModel();
+    // The visual of the record's choices as the scripts give them (empty when they give none).
+    VisualDesc RecordVisual();
 
     const std::vector<RaceEntry>& GetRaces() const { return m_races; }
     const std::vector<ClassEntry>& GetClasses() const { return m_classes; }

@@ -2,6 +2,7 @@
 
 #include "engine/shared/notice/GlobalNoticeSource.h"
 
+#include <bit>
 #include <string>
 #include <utility>
 #include <vector>
@@ -612,8 +613,10 @@ public:
     bool ApplyVisual(WorldEntity&, const VisualDesc& merged) override
     {
         applied.push_back(merged.GetTopPartID());
+        last = std::make_shared<VisualDesc>(merged);
         return true;
     }
+    std::shared_ptr<VisualDesc> last;
     std::vector<DID> descriptions;
     std::vector<std::uint32_t> applied;
     PropertyCollection asked;
@@ -948,6 +951,41 @@ TEST_F(CharacterPages, theRacesModelShouldCarryTheChoiceSoFarAndALaterClassBeSho
     models.asked = PropertyCollection();
     RaceClass().RebuildModel();
     EXPECT_FALSE(models.asked.GetEnum(kPropertyCreationType, type));
+}
+
+// The race page's model wears the look the scripts give for the record's choices: each choice a
+// value of the description's root part, under its table. A later class dresses the model standing
+// there anew.
+TEST_F(CharacterPages, theRacesModelShouldWearTheLookTheScriptsGiveForTheRecord)
+{
+    constexpr std::uint32_t kTable = 0x3D000011, kKey = 0x1F000005;
+    const auto rootValue = [](const VisualDesc* visual, float& out) {
+        const VisualPart* root = visual != nullptr ? visual->FindPart(VisualPart::kRootPartID) : nullptr;
+        return root != nullptr && root->GetSlotValue(kTable, kKey, out);
+    };
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1, 2};
+    kit.ports.allowed[23] = {1, 2};
+    kit.ports.modelDescription = 0x47000010;
+    ASSERT_TRUE(kit.ports.recordChoices.Append(kTable, DataIDPair(kKey, std::bit_cast<std::uint32_t>(0.5f))));
+    RecordingModels models;
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    RaceClass().RebuildModel();
+    float value = 0.0f;
+    ASSERT_TRUE(rootValue(models.last.get(), value)) << "the scripts' look is merged over the model's";
+    EXPECT_EQ(value, 0.5f);
+    const InstanceID model = screen->GetFocusEntity();
+    ASSERT_TRUE(screen->IsOnStage(model));
+    ASSERT_TRUE(kit.ports.recordChoices.Append(kTable, DataIDPair(kKey, std::bit_cast<std::uint32_t>(0.75f))));
+    kit.ports.recordChoices.entries.RemoveAt(0);
+    const std::int32_t other = RaceClass().GetSelectedClass() == 0 ? 1 : 0;
+    ASSERT_TRUE(RaceClass().SelectClass(other));
+    ASSERT_FALSE(kit.ports.modelVisuals.empty());
+    EXPECT_EQ(kit.ports.modelVisuals.back().first, model);
+    ASSERT_TRUE(rootValue(kit.ports.modelVisuals.back().second.get(), value));
+    EXPECT_EQ(value, 0.75f) << "the class change dresses the standing model anew";
 }
 
 // The chosen race's name shows on the page; the loading mark shows only while a model is made.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
+#include "../../../eventmsg/EventMessageTestSupport.h"
+#include "game/client/eventmsg/ClientNetService.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -353,6 +357,59 @@ TEST_F(RenameWindow, theOwnRenameHearsTheScriptsAnswerFromThePlayer)
     ECM_Game80::SendNoticeToSource_1000045C(AsNoticeEntity(player), 0);
     EXPECT_FALSE(window.IsOpen());
     EXPECT_EQ(ports.messages.back(), CharacterRenameWindow::kRenamedToken);
+}
+
+// The account rename leaves as the game server's rename request: the character, the new name and
+// the word its record carries for renames. A character the front end does not list sends nothing,
+// and the window takes that as a refusal it can recover from.
+TEST_F(RenameWindow, anAccountRenameShouldGoToTheGameServerWithTheCharactersRenameWord)
+{
+    using W = CharacterRenameWindow;
+    class ListedOnly final : public CharacterRenamePorts {
+    public:
+        std::uint32_t ShowDialog(UIMessageHandlerBase*, const PropertyCollection&) override { return next++; }
+        void CloseDialog(std::uint32_t) override {}
+        std::vector<FrontEndCharacter> ListedCharacters() override { return characters; }
+        std::vector<FrontEndCharacter> characters;
+        std::uint32_t next = 1;
+    } listed;
+    struct Notices final : public GlobalNoticeSource {
+    } notices;
+    FrontEndCharacter character;
+    character.id = 0x5000000000000003;
+    character.name = u"Second";
+    character.renameWord = 0x0A0B0C0D;
+    listed.characters = {character};
+    eventmsgtest::SinkScope sink;
+    ClientNetService service{false};
+    ASSERT_TRUE(service.CreateConnection());
+    CharacterRenameWindow window(&host, listed);
+    PropertyCollection yes;
+    yes.SetBool(W::kAnswer, true);
+    window.Open(0x5000000000000003, u"Second");
+    window.Confirm(u"Tessa");
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    ASSERT_EQ(sink.sink->sent.size(), 1u);
+    const auto& sent = sink.sink->sent[0];
+    EXPECT_EQ(sent.typeId, 0x3000001Fu);
+    EXPECT_EQ(sent.destination, kServerRecipient414);
+    EXPECT_TRUE(window.IsBusy()) << "the window waits for the server's answer";
+    const std::vector<std::uint8_t> body(sent.body.begin(), sent.body.end());
+    const std::vector<std::uint8_t> name = {'T', 0, 'e', 0, 's', 0, 's', 0, 'a', 0};
+    EXPECT_NE(std::search(body.begin(), body.end(), name.begin(), name.end()), body.end()) << "the new name";
+    ASSERT_GE(body.size(), 12u);
+    const std::vector<std::uint8_t> tail(body.end() - 12, body.end());
+    EXPECT_EQ(tail, (std::vector<std::uint8_t>{0x03, 0, 0, 0, 0, 0, 0, 0x50, 0x0D, 0x0C, 0x0B, 0x0A}))
+        << "the character, low half first, then the record's rename word";
+
+    // Answered, the window is free again; a character the front end has no record of is not sent.
+    ECM_Game85::SendNotice_100003CD(7);
+    listed.characters.clear();
+    window.Open(0x5000000000000009, u"Unknown");
+    window.Confirm(u"Tessa");
+    window.OnDialogResult(window.GetConfirmRequest(), yes);
+    EXPECT_EQ(sink.sink->sent.size(), 1u);
+    EXPECT_FALSE(window.IsBusy()) << "a request that never left is refused at once";
 }
 
 } // namespace charscreentest

@@ -13,6 +13,8 @@
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/entity/GamePropertyServices.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
@@ -284,4 +286,51 @@ TEST(CharacterScreenPorts, theTemplatesCharacterShouldNeedTheLocalPlayerAndItsTe
     ports.StartTemplateCharacter(0x7E000001);
     EXPECT_EQ(scripts.calls, 1u);
     EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0DD0_0002);
+}
+
+// The account chooses the characters it keeps only while its property says so: without the
+// account's properties, or with the property false, no choice is asked for.
+TEST(CharacterScreenPorts, theAccountShouldChooseItsCharactersOnlyWhileItsPropertySaysSo)
+{
+    proptest::PropertyTestWorld properties;
+    constexpr PropertyID kChooses = 0x10003876;
+    CharacterScreenPorts ports;
+    EXPECT_FALSE(ports.AccountChoosesCharacters()) << "no account properties yet";
+    ASSERT_TRUE(CreateAccountPropertyProvider());
+    PropertyDefinition* definition = proptest::MakeDefinition(kChooses, PropertyType::Bool);
+    definition->sourceKind = 7;
+    MasterProperty::Get()->AddDefinition(definition);
+    {
+        InterfaceHolder<IAccountPropertyStore> store = GetAccountPropertyStore();
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(ports.AccountChoosesCharacters());
+        PropertyValue chooses(kChooses);
+        ASSERT_TRUE(chooses.SetBool(true));
+        ASSERT_TRUE(store->SetProperty(chooses));
+        EXPECT_TRUE(ports.AccountChoosesCharacters());
+        ASSERT_TRUE(chooses.SetBool(false));
+        ASSERT_TRUE(store->SetProperty(chooses));
+        EXPECT_FALSE(ports.AccountChoosesCharacters());
+    }
+    ReleaseAccountPropertyProvider();
+}
+
+// The record's look is asked of the creation scripts over the record as its request; a script
+// that does not answer gives no look.
+TEST(CharacterScreenPorts, theRecordsLookShouldBeAskedOfTheCreationScripts)
+{
+    CharacterScreenPorts ports;
+    CharacterCreationRecord record;
+    record.race = 2;
+    DescriptionChoiceList choices;
+    {
+        ScriptCallRecorder scripts;
+        scripts.results = {InterpValue::MakeBool(false)};
+        EXPECT_FALSE(ports.GetRecordAppearance(record, choices));
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_018A_0022);
+    }
+    ScriptCallRecorder none;
+    none.hasRuntime = false;
+    EXPECT_FALSE(ports.GetRecordAppearance(record, choices));
+    EXPECT_EQ(choices.entries.Count(), 0u);
 }

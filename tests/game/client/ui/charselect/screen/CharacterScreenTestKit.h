@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterScreenSection.h"
 #include "game/client/ui/frontend/FrontEndData.h"
@@ -142,6 +144,17 @@ public:
         optionReads.push_back(record.preset);
         if (!optionRecords.IsBound()) return false;
         out = optionRecords;
+        return true;
+    }
+    // The scripts' look for the record: each choice's table, key and value.
+    bool GetRecordAppearance(const CharacterCreationRecord&, DescriptionChoiceList& out) override
+    {
+        out = recordChoices;
+        return recordChoices.entries.Count() != 0;
+    }
+    bool ApplyModelVisual(InstanceID entity, const VisualDesc& visual) override
+    {
+        modelVisuals.emplace_back(entity, std::make_shared<VisualDesc>(visual));
         return true;
     }
     bool NameSuggestionOffered() override { return suggestionOffered; }
@@ -308,6 +321,8 @@ public:
     std::vector<std::pair<InstanceID, PropertyID>> previewSets;
     // The option records the scripts give (unbound: none) and the presets they were read for.
     PropertyValue optionRecords;
+    DescriptionChoiceList recordChoices;
+    std::vector<std::pair<InstanceID, std::shared_ptr<VisualDesc>>> modelVisuals;
     std::vector<std::uint32_t> optionReads;
     bool suggestionOffered = false;
     std::map<std::uint32_t, PropertyID> optionProperties;
