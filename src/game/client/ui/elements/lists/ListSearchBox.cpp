@@ -39,8 +39,12 @@ void ListSearchBox::UpdateChildren()
 
 int ListSearchBox::HandleMessage(UIMessage& message)
 {
+    // An input action (a backspace, a cut, a paste) is the edit itself, which the text element
+    // makes while it handles the message: the filter is taken from the text after it, or a
+    // backspace would leave the list filtered by the text before it.
+    const int result = UIElement_Text::HandleMessage(message);
     if ((message.type == kMsgCharacter || message.type == kMsgInputAction) && message.target == this) ApplyFilter();
-    return UIElement_Text::HandleMessage(message);
+    return result;
 }
 
 void ListSearchBox::ApplyFilter()
