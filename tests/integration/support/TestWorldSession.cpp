@@ -121,6 +121,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
+#include "integration/support/TestWorldNameFilter.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -1011,6 +1012,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
+    AddTestWorldNameFilter(layout, kDataVersion);
     AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/lists/ListSearchBox.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -35,6 +36,9 @@ void ListSearchBox::UpdateChildren()
     if (!GetEnumProperty(kTargetId, id) || id == 0) return;
     m_searchTarget = dynamic_cast<UIElement_TreeView*>(
         FindChildElementOfClass(FindTopLevelAncestor(), id, UIElement_TreeView::kClassNumber));
+    if (m_searchTarget != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ListSearchBox: element 0x%08X filters the list 0x%08X\n",
+                         GetElementID(), id);
 }
 
 int ListSearchBox::HandleMessage(UIMessage& message)
@@ -52,6 +56,9 @@ void ListSearchBox::ApplyFilter()
     if (m_searchTarget == nullptr) return;
     SharedSearchFilter() = GetText();
     m_searchTarget->SetFilter([](const UIElement* row) { return !IsFilteredOut(row); });
+    // The list only marks that it must filter again; its rows change when it lays out, which
+    // nothing else asks for while the player types.
+    m_searchTarget->Layout(-1, -1);
     m_searchTarget->SelectIndex(-1, false);
 }
 
