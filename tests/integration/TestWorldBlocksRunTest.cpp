@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
@@ -657,5 +658,36 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
     EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
     EXPECT_LT(onAgain, area / 10);
+    EndCleanly();
+}
+
+// The player's value under the player's flag is an entity property text that follows the local
+// player: it shows nothing until the server sets the player's value, then the number; a longer
+// number the server sets next draws more of the text's pixels.
+TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
+{
+    using V = testworld::PlayerValuePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
+    const int before = lit(Shot("player-value-before"));
+    // A slow frame may draw the new text late: look again until it shows.
+    const auto waitFor = [&](int above, const char* label) {
+        int seen = 0;
+        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = lit(Shot(label));
+            if (seen > above) break;
+        }
+        return seen;
+    };
+    testworld::SendPlayerValue(m_server, 7);
+    const int seven = waitFor(before, "player-value-7");
+    testworld::SendPlayerValue(m_server, 88888);
+    const int longer = waitFor(seven, "player-value-88888");
+    std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888\n", before, seven, longer);
+    EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
+    EXPECT_GT(seven, before + 4) << "the text does not show the value the server set";
+    EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";
     EndCleanly();
 }

@@ -107,6 +107,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -991,6 +992,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPlayerFlag(layout, kDataVersion);
+    AddTestWorldPlayerValue(layout);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);

@@ -1,0 +1,63 @@
+#include "integration/support/TestWorldPlayerValue.h"
+
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTriggerObject.h"
+
+namespace testworld {
+
+namespace {
+
+// One of the ids of the first screen panel's elements, after the player's name and target texts.
+constexpr UIElementID kPlayerValueElement = 0x1000011B;
+
+} // namespace
+
+ElementDesc PlayerValueElement()
+{
+    using P = PlayerValuePlace;
+    ElementDesc text = Element(kPlayerValueElement, EntityPropertyTextElement::kClassId, P::kX, P::kY, P::kWidth,
+                               P::kHeight);
+    text.properties.SetEnum(EntityPropertyTextElement::kShownProperty, kPlayerValueProperty);
+    text.properties.SetBool(EntityPropertyTextElement::kWatchPlayer, true);
+    return text;
+}
+
+void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout)
+{
+    if (MasterProperty::Get()->FindDefinition(kPlayerValueProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kPlayerValueProperty, PropertyType::Int}});
+}
+
+void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
+                        const std::function<void(PropertyValue&)>& set)
+{
+    RegisterEntityRequestMessages();
+    // A value takes its type from its definition, which the test's side may not hold yet.
+    MasterProperty* installed = MasterProperty::Get();
+    MasterProperty* table = installed;
+    if (table == nullptr) {
+        table = new MasterProperty(world::kMasterTable);
+        MasterProperty::Install(table);
+    }
+    if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue value(id);
+    set(value);
+    server.Send(new EntityPropertySetMessage(value), kFirstCharacter);
+    if (installed == nullptr) {
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
+}
+
+void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)
+{
+    SendPlayerProperty(server, kPlayerValueProperty, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(value); });
+}
+
+} // namespace testworld
