@@ -691,3 +691,17 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";
     EndCleanly();
 }
+
+// The server's notice of a script object's texts reaches the paged entry panel whose object it
+// is: the mount window's panel (made with the world, object 1) takes the two texts of its own
+// object and none of another object's.
+TEST_F(TestWorldBlocksScenario, theMountPanelShouldTakeTheTextsOfItsOwnScriptObjectOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
+    testworld::SendPlayerScriptTexts(m_server, 99, {u"Elsewhere"});
+    testworld::SendPlayerScriptTexts(m_server, 1, {u"Swift", u"Sturdy"});
+    EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x100001D4 took 2 texts of its script object 1")) << Everything();
+    EXPECT_EQ(Everything().find("of its script object 99"), std::string::npos) << "a panel took another object's texts";
+    EndCleanly();
+}

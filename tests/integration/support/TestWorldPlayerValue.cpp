@@ -1,8 +1,13 @@
 #include "integration/support/TestWorldPlayerValue.h"
 
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/notice/EventMessage.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
@@ -13,6 +18,7 @@ namespace testworld {
 
 namespace {
 
+constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B;
 
@@ -53,6 +59,29 @@ void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, Pro
         MasterProperty::ResetGlobal();
         table->Release();
     }
+}
+
+void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t object,
+                           const std::vector<std::u16string>& texts)
+{
+    NoticeTextList list;
+    for (const std::u16string& text : texts) {
+        StringInfo literal;
+        literal.SetLiteral(RefWString(text.c_str()), false);
+        list.elements.push_back(literal);
+    }
+    // The notice's argument block in the compact form the client reads: the object, the texts.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    writer.SerializeUInt32(object);
+    list.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* message = new EventMessage();
+    message->noticeId = kScriptTextsNotice;
+    message->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    server.Send(message, kFirstCharacter);
 }
 
 void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -30,6 +32,10 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout);
 // that set writes into a value of that property.
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
                         const std::function<void(PropertyValue&)>& set);
+// The server tells the player the texts of one of its script objects now (notice 0x10000467 on
+// the player): the paged entry panels whose object it is take them.
+void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t object,
+                           const std::vector<std::u16string>& texts);
 // The server sets the player's value now.
 void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value);
 
