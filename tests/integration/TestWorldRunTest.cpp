@@ -619,8 +619,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // preview panel and preview three more, and the preview panel's item slot with its icon two
     // more; the countdown bar at the top one more; the record rewards list under the vitals one
     // more, the located entry list under the pinned frames another, and the player's effect icons
-    // another; the player's value under the player's flag one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 53 registered game class elements: 53 built, "
+    // another; the player's value under the player's flag and its meter two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 54 registered game class elements: 54 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

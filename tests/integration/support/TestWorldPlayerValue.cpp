@@ -8,11 +8,13 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
 
 namespace testworld {
 
@@ -20,7 +22,13 @@ namespace {
 
 constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
-constexpr UIElementID kPlayerValueElement = 0x1000011B;
+constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
+constexpr DID kPlayerValueMeterPicture = 0x41000482;
+// The meter's drawing (the engine's properties): filled, from the left, with its picture, plainly;
+// the share the meter element sets, and the value the meter shows.
+constexpr PropertyID kMeterFill = 834, kMeterDirection = 1762, kMeterImage = 287, kMeterDrawMode = 1534,
+                     kMeterTarget = 32, kMeterValue = 755;
+constexpr std::uint32_t kMeterFromLeft = 4, kMeterPlain = 2;
 
 } // namespace
 
@@ -34,10 +42,40 @@ ElementDesc PlayerValueElement()
     return text;
 }
 
-void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout)
+ElementDesc PlayerValueMeterElement()
 {
-    if (MasterProperty::Get()->FindDefinition(kPlayerValueProperty) == nullptr)
-        AddMasterDefinitions(layout, {{kPlayerValueProperty, PropertyType::Int}});
+    using P = PlayerValuePlace;
+    using M = EntityPropertyMeterElement;
+    ElementDesc meter = Element(kPlayerValueMeter, M::kClassId, P::kX, P::kMeterY, P::kWidth, P::kMeterHeight);
+    meter.properties.SetEnum(M::kMaximumProperty, kPlayerValueMaximum);
+    meter.properties.SetEnum(M::kCurrentProperty, kPlayerValueProperty);
+    meter.properties.SetBool(M::kWatchPlayer, true);
+    meter.properties.SetBool(kMeterFill, true);
+    meter.properties.SetEnum(kMeterDirection, kMeterFromLeft);
+    PropertyValue picture(kMeterImage);
+    picture.SetUInt(kPlayerValueMeterPicture);
+    meter.properties.Set(picture);
+    meter.properties.SetEnum(kMeterDrawMode, kMeterPlain);
+    return meter;
+}
+
+void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using M = EntityPropertyMeterElement;
+    for (const auto& [id, type] : {std::pair{kPlayerValueProperty, PropertyType::Int},
+                                   std::pair{kPlayerValueMaximum, PropertyType::Int},
+                                   std::pair{M::kMaximumProperty, PropertyType::Enum},
+                                   std::pair{M::kCurrentProperty, PropertyType::Enum},
+                                   std::pair{M::kWatchPlayer, PropertyType::Bool},
+                                   std::pair{kMeterFill, PropertyType::Bool},
+                                   std::pair{kMeterDirection, PropertyType::Enum},
+                                   std::pair{kMeterImage, PropertyType::UInt32},
+                                   std::pair{kMeterDrawMode, PropertyType::Enum},
+                                   std::pair{kMeterTarget, PropertyType::Float},
+                                   std::pair{kMeterValue, PropertyType::Float}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
 }
 
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
@@ -87,6 +125,11 @@ void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t o
 void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)
 {
     SendPlayerProperty(server, kPlayerValueProperty, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(value); });
+}
+
+void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum)
+{
+    SendPlayerProperty(server, kPlayerValueMaximum, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(maximum); });
 }
 
 } // namespace testworld

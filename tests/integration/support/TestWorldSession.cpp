@@ -967,6 +967,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
         walker.SetOwnProperties(own);
         layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
     }
+    // The panel's player value and meter name properties the panel's layout is written with.
+    AddTestWorldPlayerValue(layout, kDataVersion);
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldWorldView(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
@@ -992,7 +994,6 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPlayerFlag(layout, kDataVersion);
-    AddTestWorldPlayerValue(layout);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
