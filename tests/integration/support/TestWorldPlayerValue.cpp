@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -24,11 +25,8 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
-// The meter's drawing (the engine's properties): filled, from the left, with its picture, plainly;
-// the share the meter element sets, and the value the meter shows.
-constexpr PropertyID kMeterFill = 834, kMeterDirection = 1762, kMeterImage = 287, kMeterDrawMode = 1534,
-                     kMeterTarget = 32, kMeterValue = 755;
-constexpr std::uint32_t kMeterFromLeft = 4, kMeterPlain = 2;
+// The meter's drawing: filled, from the left, with its picture, plainly.
+constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
 
 } // namespace
 
@@ -50,12 +48,12 @@ ElementDesc PlayerValueMeterElement()
     meter.properties.SetEnum(M::kMaximumProperty, kPlayerValueMaximum);
     meter.properties.SetEnum(M::kCurrentProperty, kPlayerValueProperty);
     meter.properties.SetBool(M::kWatchPlayer, true);
-    meter.properties.SetBool(kMeterFill, true);
-    meter.properties.SetEnum(kMeterDirection, kMeterFromLeft);
-    PropertyValue picture(kMeterImage);
+    meter.properties.SetBool(meterprop::kFillMode, true);
+    meter.properties.SetEnum(meterprop::kDirection, kValueMeterFromLeft);
+    PropertyValue picture(meterprop::kImage);
     picture.SetUInt(kPlayerValueMeterPicture);
     meter.properties.Set(picture);
-    meter.properties.SetEnum(kMeterDrawMode, kMeterPlain);
+    meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
     return meter;
 }
 
@@ -67,12 +65,12 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{M::kMaximumProperty, PropertyType::Enum},
                                    std::pair{M::kCurrentProperty, PropertyType::Enum},
                                    std::pair{M::kWatchPlayer, PropertyType::Bool},
-                                   std::pair{kMeterFill, PropertyType::Bool},
-                                   std::pair{kMeterDirection, PropertyType::Enum},
-                                   std::pair{kMeterImage, PropertyType::UInt32},
-                                   std::pair{kMeterDrawMode, PropertyType::Enum},
-                                   std::pair{kMeterTarget, PropertyType::Float},
-                                   std::pair{kMeterValue, PropertyType::Float}})
+                                   std::pair{PropertyID{meterprop::kFillMode}, PropertyType::Bool},
+                                   std::pair{PropertyID{meterprop::kDirection}, PropertyType::Enum},
+                                   std::pair{PropertyID{meterprop::kImage}, PropertyType::UInt32},
+                                   std::pair{PropertyID{meterprop::kImageDrawMode}, PropertyType::Enum},
+                                   std::pair{PropertyID{meterprop::kTarget}, PropertyType::Float},
+                                   std::pair{PropertyID{meterprop::kValue}, PropertyType::Float}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
