@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
@@ -657,5 +658,67 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
     EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
     EXPECT_LT(onAgain, area / 10);
+    EndCleanly();
+}
+
+// The player's value under the player's flag is an entity property text that follows the local
+// player: it shows nothing until the server sets the player's value, then the number; a longer
+// number the server sets next draws more of the text's pixels. The meter under it is hidden while
+// the player has no maximum, then fills by the value's share of the maximum the server sets.
+TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
+{
+    using V = testworld::PlayerValuePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
+    const auto filled = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
+    };
+    const testsupport::Picture first = Shot("player-value-before");
+    const int before = lit(first), emptyMeter = filled(first);
+    // A slow frame may draw the change late: look again until it shows.
+    const auto waitFor = [&](const auto& measure, const auto& done, const char* label) {
+        int seen = 0;
+        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = measure(Shot(label));
+            if (done(seen)) break;
+        }
+        return seen;
+    };
+    testworld::SendPlayerValue(m_server, 7);
+    const int seven = waitFor(lit, [&](int seen) { return seen > before; }, "player-value-7");
+    testworld::SendPlayerValue(m_server, 88888);
+    const int longer = waitFor(lit, [&](int seen) { return seen > seven; }, "player-value-88888");
+    const int meterArea = V::kWidth * V::kMeterHeight;
+    testworld::SendPlayerValueMaximum(m_server, 100000);
+    testworld::SendPlayerValue(m_server, 25000);
+    const int quarter = waitFor(filled, [&](int seen) { return seen > 0; }, "player-value-quarter");
+    testworld::SendPlayerValue(m_server, 100000);
+    const int full = waitFor(filled, [&](int seen) { return seen > meterArea / 2; }, "player-value-full");
+    std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888; meter %d, %d at a quarter, %d full\n",
+                before, seven, longer, emptyMeter, quarter, full);
+    EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
+    EXPECT_GT(seven, before + 4) << "the text does not show the value the server set";
+    EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";
+    EXPECT_LT(emptyMeter, meterArea / 10) << "the meter shows before the player has a maximum";
+    // The bar's edges blend into what lies around it: its full fill counts for the whole.
+    EXPECT_GE(full, meterArea / 2) << "the meter does not fill when the value reaches the maximum";
+    EXPECT_GE(quarter, full / 8) << "the meter does not fill by the value's share";
+    EXPECT_LT(quarter, full * 3 / 8) << "the meter fills more than the value's share";
+    EndCleanly();
+}
+
+// The server's notice of a script object's texts reaches the paged entry panel whose object it
+// is: the mount window's panel (made with the world, object 1) takes the two texts of its own
+// object and none of another object's.
+TEST_F(TestWorldBlocksScenario, theMountPanelShouldTakeTheTextsOfItsOwnScriptObjectOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
+    testworld::SendPlayerScriptTexts(m_server, 99, {u"Elsewhere"});
+    testworld::SendPlayerScriptTexts(m_server, 1, {u"Swift", u"Sturdy"});
+    EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x100001D4 took 2 texts of its script object 1")) << Everything();
+    EXPECT_EQ(Everything().find("of its script object 99"), std::string::npos) << "a panel took another object's texts";
     EndCleanly();
 }

@@ -619,8 +619,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // preview panel and preview three more, and the preview panel's item slot with its icon two
     // more; the countdown bar at the top one more; the record rewards list under the vitals one
     // more, the located entry list under the pinned frames another, and the player's effect icons
-    // another.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 52 registered game class elements: 52 built, "
+    // another; the player's value under the player's flag and its meter two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 54 registered game class elements: 54 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -753,13 +753,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("InventoryItemWatcher: listening to the local player's contents"), std::string::npos) << log;
     // Its first entity property text follows the local player: at open the player is not in the
     // world and it shows nothing; once the player is in, it shows the player's name. The second
-    // follows the player's target, which no key chose here.
-    EXPECT_NE(log.find("EntityPropertyTextElement at open: 2 entity property texts on the first screen's panel, 0 "
+    // follows the player's target, which no key chose here; the third, the player's value, follows
+    // the player too.
+    EXPECT_NE(log.find("EntityPropertyTextElement at open: 3 entity property texts on the first screen's panel, 0 "
                        "bound to an entity, the first showing \"\""),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 2 entity property texts on the first "
-                       "screen's panel, 1 bound to an entity, the first showing \"Tester\""),
+    EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 3 entity property texts on the first "
+                       "screen's panel, 2 bound to an entity, the first showing \"Tester\""),
               std::string::npos)
         << log;
     // Its character stat display waits for the player at open; once the player is in, it shows

@@ -742,3 +742,65 @@ TEST_F(TestWorldSocialScenario, theWriteAndReadCommandsShouldOpenTheDocumentEdit
     PlayNpcWindow("/read", opened, testworld::kBookColour, 1, true, 0, "book-reader");
     EndCleanly();
 }
+
+// The record list window's search box filters its rows as the player types: "/records" lists the
+// player's three records, L opens the window, a click on the pale box under the list and "frost"
+// leave only Frost Ward's row; five Backspaces empty the box and every row shows again.
+TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheTypedName)
+{
+    using R = testworld::RecordListFrame;
+    constexpr unsigned long kBackspaceKey = 0xFF08;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const int recordCount = static_cast<int>(std::size(testworld::scripts::kPlayerRecords));
+    ASSERT_NO_FATAL_FAILURE(Say("/records"));
+    ASSERT_TRUE(WaitForLog("Record list window: " + std::to_string(recordCount) + " rows")) << Everything();
+    Press(kSocialRecordListKey);
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
+    const int left = R::kX + R::kListX, top = R::kY + R::kListY, oneRow = R::kListWidth * R::kRowHeight;
+    const auto rowsShown = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    };
+    // A loaded machine may draw a change a few frames late: look again until the rows settle.
+    // The window's pixels are read directly: while the search box holds the keyboard, the
+    // screenshot key is a key typed into it.
+    const auto rowsOnceThey = [&](const std::string& label, int wanted, testsupport::Picture& shot) {
+        int rows = 0;
+        for (const auto end = std::chrono::steady_clock::now() + 15s;;) {
+            std::this_thread::sleep_for(500ms);
+            shot = testsupport::Picture{m_window.width, m_window.height, {}};
+            EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr)) << label;
+            if (shot.bgr.size() < static_cast<std::size_t>(shot.width) * shot.height * 3) return 0;
+            rows = rowsShown(shot);
+            const int seen = (rows + oneRow / 2) / oneRow;
+            if (seen == wanted || std::chrono::steady_clock::now() > end) return rows;
+        }
+    };
+    testsupport::Picture open;
+    const int all = rowsOnceThey("record-search-open", recordCount, open);
+    const int frame = SocialPixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int box = SocialPixelsNear(open, R::kX + R::kSearchX, R::kY + R::kSearchY, R::kSearchWidth, R::kSearchHeight,
+                                     R::kSearchColour);
+    EXPECT_GE(frame, R::kWidth * R::kHeight / 10) << "the record list window's frame does not show";
+    EXPECT_GE(box, R::kSearchWidth * R::kSearchHeight / 2) << "the search box does not show under the list";
+    EXPECT_GE(all, recordCount * oneRow * 2 / 3) << "the records' rows do not show";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, R::kX + R::kSearchX + R::kSearchWidth / 2,
+                                           R::kY + R::kSearchY + R::kSearchHeight / 2));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "frost"));
+    testsupport::Picture filtered;
+    const int one = rowsOnceThey("record-search-frost", 1, filtered);
+    // The typed name shows in the box: its letters cover part of the pale field.
+    const int boxTyped = SocialPixelsNear(filtered, R::kX + R::kSearchX, R::kY + R::kSearchY, R::kSearchWidth,
+                                          R::kSearchHeight, R::kSearchColour);
+    for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(Press(kBackspaceKey));
+    testsupport::Picture cleared;
+    const int again = rowsOnceThey("record-search-cleared", recordCount, cleared);
+    std::printf("Record list search: %d row pixels for all, %d after \"frost\", %d after clearing; box %d -> %d\n",
+                all, one, again, box, boxTyped);
+    EXPECT_GE(one, oneRow * 2 / 3) << "Frost Ward's row does not show under its name";
+    EXPECT_LT(one, oneRow * 3 / 2) << "rows whose names miss \"frost\" still show";
+    EXPECT_LT(boxTyped, box) << "the typed text does not show in the search box";
+    EXPECT_GE(again, recordCount * oneRow * 2 / 3) << "clearing the search box does not show every row again";
+    EndCleanly();
+}

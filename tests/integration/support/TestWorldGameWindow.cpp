@@ -23,7 +23,11 @@ namespace {
 
 constexpr DID kGameWindowPicture = 0x41000028;
 constexpr DID kSocialWindowPicture = 0x41A31001;
-constexpr DID kRecordListPicture = 0x41A31881, kRecordListRowPicture = 0x41A31882;
+constexpr DID kRecordListPicture = 0x41A31881, kRecordListRowPicture = 0x41A31882, kRecordSearchPicture = 0x41A31883;
+// The list search box's target list, the text element's "editable" and the window's "activated
+// once" (the engine's two properties): a click activates only a window that may be activated,
+// and only in an active window does a click give a text box the keyboard.
+constexpr PropertyID kSearchTarget = 0x10005040, kSearchEditable = 759, kWindowActivatable = 841;
 constexpr DID kRosterRowPicture = 0x41A31002;
 constexpr DID kCraftingPicture = 0x410001B0;
 constexpr DID kRecordCollectionPicture = 0x410001B1;
@@ -180,6 +184,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRosterRowPicture, S::kRowColour, 32, dataVersion));
 
     using R = RecordListFrame;
+    AddMasterDefinitions(layout, {{kSearchTarget, PropertyType::Enum},
+                                  {kSearchEditable, PropertyType::Bool},
+                                  {kWindowActivatable, PropertyType::Bool}});
     auto* records = static_cast<LayoutDesc*>(LayoutDesc::Create());
     records->SetDID(kRecordListLayout);
     ElementDesc recordWindow = Element(R::kWindow, kWindowPanelType, R::kX, R::kY, R::kWidth, R::kHeight);
@@ -189,13 +196,22 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     StringInfo recordCaption;
     recordCaption.SetLiteral(RefWString(u"Record list"), false);
     recordWindow.properties.SetStringInfo(kWindowCaption, recordCaption);
+    recordWindow.properties.SetBool(kWindowActivatable, true);
     recordWindow.AddChild(Element(kWindowTitle, kWindowTextType, R::kTitleX, R::kTitleY, R::kTitleWidth, R::kTitleHeight));
     ElementDesc recordClose = Element(kWindowClose, kWindowButtonType, R::kWidth - 28, 8, 20, 20);
     SetText(recordClose, u"X");
     recordWindow.AddChild(recordClose);
     ElementDesc page = Element(R::kPage, kWindowPanelType, 0, 32, R::kWidth, R::kHeight - 32);
-    page.AddChild(Element(R::kList, kWindowListType, 8, 0, R::kWidth - 16, R::kHeight - 40));
+    page.AddChild(Element(R::kList, kWindowListType, 8, 0, R::kListWidth, R::kListHeight));
     recordWindow.AddChild(page);
+    // After the page, so the list it names is there when the box looks it up.
+    ElementDesc recordSearch = Element(R::kSearch, R::kSearchClass, R::kSearchX, R::kSearchY, R::kSearchWidth, R::kSearchHeight);
+    recordSearch.properties.SetEnum(kSearchTarget, R::kList);
+    recordSearch.properties.SetBool(kSearchEditable, true);
+    auto* searchPicture = new SetImageAction();
+    searchPicture->image = kRecordSearchPicture;
+    recordSearch.actions.push_back(searchPicture);
+    recordWindow.AddChild(recordSearch);
     records->AddElement(recordWindow);
     // The record row the window makes from the same layout: a strip of its colour that shows the
     // record's name.
@@ -213,6 +229,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     layout.localFiles.push_back(std::move(recordFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListPicture, R::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListRowPicture, R::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordSearchPicture, R::kSearchColour, 32, dataVersion));
 
     using C = CraftingFrame;
     // The tree lists' "nodes start open": the crafting pages' and the wallet's.

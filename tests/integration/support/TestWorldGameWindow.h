@@ -56,11 +56,16 @@ inline constexpr std::uint32_t kRecordListAction = 0x1000001B;
 inline constexpr std::uint32_t kRecordListKeyCode = 0x26;
 struct RecordListFrame {
     static constexpr std::uint32_t kWindow = 0x10000954, kPage = 0x1000095B, kList = 0x10000969;
-    static constexpr int kX = 700, kY = 460, kWidth = 300, kHeight = 160;
+    static constexpr int kX = 700, kY = 460, kWidth = 300, kHeight = 184;
     static constexpr std::uint32_t kColour = 0xF0603818; // a dark brown, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
     // The list (within the frame) and its rows: one per record "/records" sends.
-    static constexpr int kListX = 8, kListY = 32, kListWidth = kWidth - 16, kListHeight = kHeight - 40;
+    static constexpr int kListX = 8, kListY = 32, kListWidth = kWidth - 16, kListHeight = kHeight - 64;
+    // Under the list, a list search box (class 0x100001F6) that filters the list's rows by the
+    // records' names as the player types: a pale field along the frame's bottom.
+    static constexpr std::uint32_t kSearch = 0x7E001201, kSearchClass = 0x100001F6;
+    static constexpr int kSearchX = 8, kSearchY = kHeight - 26, kSearchWidth = 180, kSearchHeight = 20;
+    static constexpr std::uint32_t kSearchColour = 0xFFD8D0B0; // an opaque pale sand
     static constexpr std::uint32_t kRow = 0x10000972;
     static constexpr int kRowHeight = 18;
     static constexpr std::uint32_t kRowColour = 0xFF30A0C0; // an opaque teal

@@ -67,6 +67,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -544,6 +545,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     query.properties.SetStringInfo(kQueryTemplate, nameTemplate);
     query.properties.SetInstanceID(kQueryBindInstance, kFirstCharacter);
     element.AddChild(query);
+    // The player's value as the server sets it, under the player's flag in the left column.
+    element.AddChild(PlayerValueElement());
+    element.AddChild(PlayerValueMeterElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

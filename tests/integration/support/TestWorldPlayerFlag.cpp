@@ -1,13 +1,10 @@
 #include "integration/support/TestWorldPlayerFlag.h"
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
-#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/elements/text/PropertyStateText.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldServer.h"
-#include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -53,22 +50,7 @@ void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t 
 
 void SendPlayerFlag(testsupport::TestWorldServer& server, bool on)
 {
-    RegisterEntityRequestMessages();
-    MasterProperty* installed = MasterProperty::Get();
-    MasterProperty* table = installed;
-    if (table == nullptr) {
-        table = new MasterProperty(world::kMasterTable);
-        MasterProperty::Install(table);
-    }
-    if (table->FindDefinition(PropertyStateText::kWatched) == nullptr)
-        table->AddDefinition(proptest::MakeDefinition(PropertyStateText::kWatched, PropertyType::Bool));
-    PropertyValue flag(PropertyStateText::kWatched);
-    flag.SetBool(on);
-    server.Send(new EntityPropertySetMessage(flag), kFirstCharacter);
-    if (installed == nullptr) {
-        MasterProperty::ResetGlobal();
-        table->Release();
-    }
+    SendPlayerProperty(server, PropertyStateText::kWatched, PropertyType::Bool, [&](PropertyValue& flag) { flag.SetBool(on); });
 }
 
 } // namespace testworld

@@ -111,6 +111,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -125,6 +126,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
+#include "integration/support/TestWorldNameFilter.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -975,6 +977,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
         walker.SetOwnProperties(own);
         layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
     }
+    // The panel's player value and meter name properties the panel's layout is written with.
+    AddTestWorldPlayerValue(layout, kDataVersion);
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldWorldView(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
@@ -1023,6 +1027,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
+    AddTestWorldNameFilter(layout, kDataVersion);
     AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);

@@ -149,10 +149,11 @@ void NameFilterTable::Serialize(Archive& archive)
 {
     SerializeHeader(archive);
     if (archive.IsInError()) return;
-    // A rule set takes at least 43 bytes (seven numbers, three counts and lengths, the
-    // character rule map head, two flags).
+    // A rule set takes at least 42 bytes: seven numbers, the letter groups' count, the two
+    // strings' one-byte lengths, the character rule map head, two flags and the value list's
+    // count. A bound above that refuses a table whose every rule set is that small.
     SerializeHashMapPrimeIndexed(
-        archive, m_rules, [](Archive& a, RulesNode& node) { return node.value.Serialize(a); }, 43);
+        archive, m_rules, [](Archive& a, RulesNode& node) { return node.value.Serialize(a); }, 42);
 }
 
 const NameFilterRules* NameFilterTable::FindRules(std::uint32_t ruleSetId) const

@@ -239,6 +239,33 @@ TEST(NameFilterTable, shouldReadTheGoldenArchive)
     }
 }
 
+// Rule sets with nothing but their numbers are the smallest the stored form has; a table of
+// several of them reads back whole.
+TEST(NameFilterTable, aTableOfTheSmallestRuleSetsShouldReadBack)
+{
+    NameFilterTable* table = new NameFilterTable();
+    table->SetDID(0x0E200000);
+    NameFilterRules rules;
+    rules.letterCategories = 1;
+    for (std::uint32_t set : {0u, 1u, 2u}) table->SetRules(set, rules);
+    MemoryArchive writer;
+    writer.InitForWrite();
+    table->Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    // The DID, the map's head, then three rule sets of a key and 42 bytes each.
+    EXPECT_EQ(written.GetLength(), 4u + 2u + 3u * (4u + 42u));
+    NameFilterTable* back = new NameFilterTable();
+    MemoryArchive reader(BufferSlice(written.GetData(), written.GetLength()).Clone());
+    back->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    for (std::uint32_t set : {0u, 1u, 2u}) {
+        ASSERT_NE(back->FindRules(set), nullptr) << set;
+        EXPECT_EQ(back->FindRules(set)->letterCategories, 1u);
+    }
+    back->Release();
+    table->Release();
+}
+
 TEST(RegisterNameFilterTableType, registersOneTypeCacheWhoseFactoryMakesTheRecord)
 {
     delete UnregisterTypeCache(kNameFilterTableDataType);

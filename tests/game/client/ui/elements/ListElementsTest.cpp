@@ -2,6 +2,7 @@
 // and the list search box.
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "ElementsTestWorld.h"
@@ -269,6 +270,50 @@ TEST_F(ListElements, searchEntriesAreHiddenOnlyWhenTheirSearchTextMissesTheShare
     box->SetEditable(true);
     EXPECT_FALSE(box->TypeCharacter(u'['));
     EXPECT_TRUE(box->GetText().IsEmpty());
+    ListSearchBox::ResetSearchFilterForTesting();
+}
+
+// Typing re-filters the list's rows at once. A backspace reaches the box as the input action it
+// is (message 63): the list is filtered by the text the backspace leaves, not by the text before it.
+TEST_F(ListElements, aBackspaceInTheSearchBoxFiltersByTheTextItLeaves)
+{
+    ListSearchBox::ResetSearchFilterForTesting();
+    UIElement* window = world.kit.Plain(0x930, 0, 0, 200, 200);
+    window->SetFlags1(UIElement::kF1TopLevel, true);
+    ASSERT_NE(world.Build<UIElement_TreeView>(ElementsWorld::Desc(0x931, 10), window), nullptr);
+    ElementDesc boxDesc = ElementsWorld::Desc(0x932, ListSearchBox::kClassId);
+    SetEnum(boxDesc, ListSearchBox::kTargetId, 0x931);
+    auto* box = world.Build<ListSearchBox>(boxDesc, window);
+    ASSERT_NE(box, nullptr);
+    box->SetEditable(true);
+    // The name filter's rules are the game data's; without them here every character is let in.
+    box->SetCharacterFilter(nullptr);
+    // Two rows of the list: typing hides the one whose text misses the filter at once.
+    auto* tree = dynamic_cast<UIElement_TreeView*>(window->FindDescendant(0x931));
+    ASSERT_NE(tree, nullptr);
+    auto row = [&](UIElementID id, const char16_t* search) {
+        ElementDesc desc = ElementsWorld::Desc(id, 14);
+        SetStringInfo(desc, ListSearchBox::kSearchText, LiteralText(search));
+        UIElement* element = world.kit.World().Build(desc);
+        EXPECT_TRUE(tree->AppendItem(element));
+        return element;
+    };
+    UIElement* ore = row(0x933, u"Iron Ore");
+    UIElement* bar = row(0x934, u"Iron Bar");
+    tree->Layout(-1, -1);
+    for (char16_t c : std::u16string_view(u"orex")) ASSERT_TRUE(box->TypeCharacter(c));
+    EXPECT_EQ(ListSearchBox::GetSearchFilter(), RefWString(u"orex"));
+    EXPECT_FALSE(ore->IsVisible()) << "no row's text holds \"orex\"";
+    constexpr std::uintptr_t kBackspaceAction = 99;
+    UIMessage backspace;
+    backspace.type = UIElement_Text::kMsgInputAction;
+    backspace.target = box;
+    backspace.param1 = kBackspaceAction;
+    box->HandleMessage(backspace);
+    EXPECT_EQ(box->GetText(), RefWString(u"ore"));
+    EXPECT_EQ(ListSearchBox::GetSearchFilter(), RefWString(u"ore"));
+    EXPECT_TRUE(ore->IsVisible()) << "the backspace's text names the ore";
+    EXPECT_FALSE(bar->IsVisible());
     ListSearchBox::ResetSearchFilterForTesting();
 }
 

@@ -4,6 +4,8 @@
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/InterpValue.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/elements/base/SharedListenerOperations.h"
 #include "game/client/ui/shared/element/SortableListComparisons.h"
 #include "game/client/ui/entity/player/PlayerProgressBar.h"
 #include "support/script/ScriptStubProbe.h"
@@ -106,12 +108,12 @@ TEST_F(ProgressAndLists, theSortableListComparisonsFollowTheirTable)
         const UIElement *x, *y;
         int sign;
     } cases[] = {
-        {&CompareItemEnumProperty243, b, c, 0},       {&CompareItemEnumProperty243, a, b, -1},
-        {&CompareItemEnumProperty243, b, a, 1},       {&CompareItemEnumProperty243, nullptr, a, -1},
-        {&CompareItemEnumProperty243, a, nullptr, -1}, {&CompareItemEnumProperty243, bare, a, -1},
+        {&CompareByOrderProperty, b, c, 0},       {&CompareByOrderProperty, a, b, -1},
+        {&CompareByOrderProperty, b, a, 1},       {&CompareByOrderProperty, nullptr, a, -1},
+        {&CompareByOrderProperty, a, nullptr, -1}, {&CompareByOrderProperty, bare, a, -1},
         {&CompareItemStringProperty3B32, a, c, 0},    {&CompareItemStringProperty3B32, a, b, -1},
         {&CompareItemStringProperty3B32, bare, a, -1}, {&CompareItemStringProperty3B32, nullptr, a, -1},
-        {&CompareItemStringProperty1572, a, b, 0},    {&CompareItemText, textA, textB, 1},
+        {&CompareElementsBySortText, a, b, 0},    {&CompareItemText, textA, textB, 1},
         {&CompareItemText, textB, textA, -1},         {&CompareItemText, a, textA, -1},
         {&CompareItemText, textA, nullptr, -1},
     };

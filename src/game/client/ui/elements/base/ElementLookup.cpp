@@ -175,7 +175,7 @@ StringInfo& GetChildTextProperty(UIElement* owner, StringInfo& out)
     return out;
 }
 
-int CompareElementsBySortText(UIElement* a, UIElement* b)
+int CompareElementsBySortText(const UIElement* a, const UIElement* b)
 {
     if (a == nullptr || b == nullptr) return -1;
     StringInfo sa, sb;

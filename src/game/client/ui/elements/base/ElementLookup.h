@@ -62,6 +62,6 @@ PropertyValue* GetMutableSubProperty(PropertyValue& value, PropertyID member);
 // Property 112 of the owner's text child 0x10001355 into out (cleared first).
 StringInfo& GetChildTextProperty(UIElement* owner, StringInfo& out);
 // The sort texts (0x10001572) compared without letter case; -1 when either element is missing.
-int CompareElementsBySortText(UIElement* a, UIElement* b);
+int CompareElementsBySortText(const UIElement* a, const UIElement* b);
 // An entity that shows its description: 0x1000082D above 1 or 0x1000150D true, and 0x10003F6F 0.
 bool IsEntityEligible(WorldEntity* entity);

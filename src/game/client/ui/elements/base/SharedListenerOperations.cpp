@@ -32,7 +32,7 @@ void InitEntityRef(EntityRef& ref)
     ref.id = 0;
 }
 
-int CompareByOrderProperty(UIElement* a, UIElement* b)
+int CompareByOrderProperty(const UIElement* a, const UIElement* b)
 {
     if (a == nullptr || b == nullptr) return -1;
     std::uint32_t oa = 0, ob = 0;

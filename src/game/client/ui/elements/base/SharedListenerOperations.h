@@ -24,7 +24,8 @@ struct EntityRef {
 void InitEntityRef(EntityRef& ref);
 
 // The order property 0x10000243 (0 when absent) compared unsigned; -1 when either is missing.
-int CompareByOrderProperty(UIElement* a, UIElement* b);
+// The sortable lists register it for their order key.
+int CompareByOrderProperty(const UIElement* a, const UIElement* b);
 bool HasLinkedDataID(UIElement* element, const void* context);
 bool IsBindingSlotPair(UIElement* element, UIElement* other);
 // The bool 0x100056A0, true when absent.

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/lists/ListSearchBox.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -35,12 +36,19 @@ void ListSearchBox::UpdateChildren()
     if (!GetEnumProperty(kTargetId, id) || id == 0) return;
     m_searchTarget = dynamic_cast<UIElement_TreeView*>(
         FindChildElementOfClass(FindTopLevelAncestor(), id, UIElement_TreeView::kClassNumber));
+    if (m_searchTarget != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ListSearchBox: element 0x%08X filters the list 0x%08X\n",
+                         GetElementID(), id);
 }
 
 int ListSearchBox::HandleMessage(UIMessage& message)
 {
+    // An input action (a backspace, a cut, a paste) is the edit itself, which the text element
+    // makes while it handles the message: the filter is taken from the text after it, or a
+    // backspace would leave the list filtered by the text before it.
+    const int result = UIElement_Text::HandleMessage(message);
     if ((message.type == kMsgCharacter || message.type == kMsgInputAction) && message.target == this) ApplyFilter();
-    return UIElement_Text::HandleMessage(message);
+    return result;
 }
 
 void ListSearchBox::ApplyFilter()
@@ -48,6 +56,9 @@ void ListSearchBox::ApplyFilter()
     if (m_searchTarget == nullptr) return;
     SharedSearchFilter() = GetText();
     m_searchTarget->SetFilter([](const UIElement* row) { return !IsFilteredOut(row); });
+    // The list only marks that it must filter again; its rows change when it lays out, which
+    // nothing else asks for while the player types.
+    m_searchTarget->Layout(-1, -1);
     m_searchTarget->SelectIndex(-1, false);
 }
 

@@ -1,6 +1,7 @@
 #include "game/client/ui/panels/paged/PagedEntryPanel.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -375,6 +376,8 @@ void PagedEntryPanel::OnScriptObjectTexts(std::int32_t object, const std::vector
 {
     if (object != m_scriptObject) return;
     m_entryTexts = texts;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PagedEntryPanel: class 0x%08X took %u texts of its script object %d\n",
+                     GetClassNumber(), static_cast<unsigned>(texts.size()), static_cast<int>(object));
     OnSelectionRefreshed();
     RefreshEntries();
 }

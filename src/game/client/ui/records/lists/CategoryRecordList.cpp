@@ -7,13 +7,14 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/elements/base/SharedListenerOperations.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/shared/element/SortableListComparisons.h"
 
 CategoryRecordList::CategoryRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) AttachToPlayer(player);
-    SetSortFunction(CompareItemEnumProperty243, 1);
+    SetSortFunction(CompareByOrderProperty, 1);
     SetSortFunction(CompareItemStringProperty3B32, 2);
 }
 

@@ -1,6 +1,7 @@
 #include "game/client/ui/records/lists/KeyedRecordList.h"
 
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/shared/element/SortableListComparisons.h"
 
@@ -25,7 +26,7 @@ bool ReadDataId(const PropertyCollection& from, PropertyID id, DID& out)
 
 KeyedRecordList::KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {
-    SetSortFunction(CompareItemStringProperty1572, 0);
+    SetSortFunction(CompareElementsBySortText, 0);
 }
 
 KeyedRecordList::~KeyedRecordList()

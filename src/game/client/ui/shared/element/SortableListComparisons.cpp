@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr PropertyID kSearchText = 0x10003B32, kSecondText = 0x10001572, kOrder = 0x10000243;
+constexpr PropertyID kSearchText = 0x10003B32;
 
 int CompareWideNoCase(const RefWString& a, const RefWString& b)
 {
@@ -40,19 +40,4 @@ int CompareItemText(const UIElement* a, const UIElement* b)
 int CompareItemStringProperty3B32(const UIElement* a, const UIElement* b)
 {
     return CompareStringProperty(a, b, kSearchText);
-}
-
-int CompareItemStringProperty1572(const UIElement* a, const UIElement* b)
-{
-    return CompareStringProperty(a, b, kSecondText);
-}
-
-int CompareItemEnumProperty243(const UIElement* a, const UIElement* b)
-{
-    if (a == nullptr || b == nullptr) return -1;
-    std::uint32_t va = 0, vb = 0;
-    if (!a->GetEnumProperty(kOrder, va)) va = 0;
-    if (!b->GetEnumProperty(kOrder, vb)) vb = 0;
-    if (va < vb) return -1;
-    return va == vb ? 0 : 1;
 }

@@ -1,0 +1,133 @@
+#include "integration/support/TestWorldPlayerValue.h"
+
+#include <gtest/gtest.h>
+
+#include "core/serialize/Archive.h"
+#include "engine/client/ui/uicontrol/UIElement_Meter.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/notice/EventMessage.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
+// One of the ids of the first screen panel's elements, after the player's name and target texts.
+constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
+constexpr DID kPlayerValueMeterPicture = 0x41000482;
+// The meter's drawing: filled, from the left, with its picture, plainly.
+constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+
+} // namespace
+
+ElementDesc PlayerValueElement()
+{
+    using P = PlayerValuePlace;
+    ElementDesc text = Element(kPlayerValueElement, EntityPropertyTextElement::kClassId, P::kX, P::kY, P::kWidth,
+                               P::kHeight);
+    text.properties.SetEnum(EntityPropertyTextElement::kShownProperty, kPlayerValueProperty);
+    text.properties.SetBool(EntityPropertyTextElement::kWatchPlayer, true);
+    return text;
+}
+
+ElementDesc PlayerValueMeterElement()
+{
+    using P = PlayerValuePlace;
+    using M = EntityPropertyMeterElement;
+    ElementDesc meter = Element(kPlayerValueMeter, M::kClassId, P::kX, P::kMeterY, P::kWidth, P::kMeterHeight);
+    meter.properties.SetEnum(M::kMaximumProperty, kPlayerValueMaximum);
+    meter.properties.SetEnum(M::kCurrentProperty, kPlayerValueProperty);
+    meter.properties.SetBool(M::kWatchPlayer, true);
+    meter.properties.SetBool(meterprop::kFillMode, true);
+    meter.properties.SetEnum(meterprop::kDirection, kValueMeterFromLeft);
+    PropertyValue picture(meterprop::kImage);
+    picture.SetUInt(kPlayerValueMeterPicture);
+    meter.properties.Set(picture);
+    meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
+    return meter;
+}
+
+void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using M = EntityPropertyMeterElement;
+    for (const auto& [id, type] : {std::pair{kPlayerValueProperty, PropertyType::Int},
+                                   std::pair{kPlayerValueMaximum, PropertyType::Int},
+                                   std::pair{M::kMaximumProperty, PropertyType::Enum},
+                                   std::pair{M::kCurrentProperty, PropertyType::Enum},
+                                   std::pair{M::kWatchPlayer, PropertyType::Bool},
+                                   std::pair{PropertyID{meterprop::kFillMode}, PropertyType::Bool},
+                                   std::pair{PropertyID{meterprop::kDirection}, PropertyType::Enum},
+                                   std::pair{PropertyID{meterprop::kImage}, PropertyType::UInt32},
+                                   std::pair{PropertyID{meterprop::kImageDrawMode}, PropertyType::Enum},
+                                   std::pair{PropertyID{meterprop::kTarget}, PropertyType::Float},
+                                   std::pair{PropertyID{meterprop::kValue}, PropertyType::Float}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
+}
+
+void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
+                        const std::function<void(PropertyValue&)>& set)
+{
+    RegisterEntityRequestMessages();
+    // A value takes its type from its definition, which the test's side may not hold yet.
+    MasterProperty* installed = MasterProperty::Get();
+    MasterProperty* table = installed;
+    if (table == nullptr) {
+        table = new MasterProperty(world::kMasterTable);
+        MasterProperty::Install(table);
+    }
+    if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue value(id);
+    set(value);
+    server.Send(new EntityPropertySetMessage(value), kFirstCharacter);
+    if (installed == nullptr) {
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
+}
+
+void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t object,
+                           const std::vector<std::u16string>& texts)
+{
+    NoticeTextList list;
+    for (const std::u16string& text : texts) {
+        StringInfo literal;
+        literal.SetLiteral(RefWString(text.c_str()), false);
+        list.elements.push_back(literal);
+    }
+    // The notice's argument block in the compact form the client reads: the object, the texts.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    writer.SerializeUInt32(object);
+    list.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* message = new EventMessage();
+    message->noticeId = kScriptTextsNotice;
+    message->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    server.Send(message, kFirstCharacter);
+}
+
+void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)
+{
+    SendPlayerProperty(server, kPlayerValueProperty, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(value); });
+}
+
+void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum)
+{
+    SendPlayerProperty(server, kPlayerValueMaximum, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(maximum); });
+}
+
+} // namespace testworld

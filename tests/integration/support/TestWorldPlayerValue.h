@@ -1,0 +1,51 @@
+// The test world's player value: an entity property text of the panel's left column, under the
+// player's flag, that shows the local player's whole number kPlayerValueProperty as the server
+// sets it (nothing while the player has none), and a meter of it against the player's maximum.
+// The server sets both when a scenario asks it to.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace testsupport {
+class TestWorldServer;
+}
+
+namespace testworld {
+
+inline constexpr PropertyID kPlayerValueProperty = 0x7E00F101, kPlayerValueMaximum = 0x7E00F102;
+
+struct PlayerValuePlace {
+    static constexpr int kX = 16, kY = 424, kWidth = 120, kHeight = 18;
+    // Under the text, an entity property meter of the value against the player's maximum: an
+    // orange bar filled from the left by the value's share of the maximum.
+    static constexpr int kMeterY = kY + kHeight + 4, kMeterHeight = 8;
+    static constexpr std::uint32_t kMeterColour = 0xFFF08020; // an opaque orange
+};
+
+// The text and the meter, placed within the panel that fills the window from its corner.
+ElementDesc PlayerValueElement();
+ElementDesc PlayerValueMeterElement();
+// The definitions of the value, the maximum and the meter's layout properties, and the meter's
+// picture; call while the layout's master property table is installed, before the panel's layout
+// is written.
+void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The server sets one property of the local player now: its definition's type, and the value
+// that set writes into a value of that property.
+void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
+                        const std::function<void(PropertyValue&)>& set);
+// The server tells the player the texts of one of its script objects now (notice 0x10000467 on
+// the player): the paged entry panels whose object it is take them.
+void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t object,
+                           const std::vector<std::u16string>& texts);
+// The server sets the player's value, or its maximum, now.
+void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value);
+void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum);
+
+} // namespace testworld
