@@ -1595,6 +1595,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kContainerLayoutKey, kContainerLayout},
         {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
         {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
+        {EntityInspectorPlace::kRowLayoutKey, EntityInspectorPlace::kRowLayout},
         {kNpcPromptLayoutKey, kNpcPromptLayout},
         {kRequestDialogLayoutKey, kRequestDialogLayout},
         {kOfferListDialogLayoutKey, kOfferListDialogLayout},
