@@ -456,3 +456,24 @@ TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGame
     EXPECT_GE(entry, E::kSize * E::kSize / 2) << "the player's effect shows no entry\n" << Everything();
     EndCleanly();
 }
+
+// The player's effect is pinned (its data says so), so its icon (a red strip at the entry's foot)
+// pulses from the time it is shown: the list starts the pulse, and the icon draws its picture.
+TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
+{
+    using F = testworld::EffectIconsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("EffectIconList: an icon pulses, 1 pulsing")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("effect-pulse");
+    const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
+    int reddish = 0;
+    for (int y = std::max(place.y, 0); y < place.y + F::kHeight && y < shot.height; ++y)
+        for (int x = std::max(place.x, 0); x < place.x + F::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            reddish += pixel[2] > pixel[1] + 40 && pixel[2] > pixel[0] + 40;
+        }
+    std::printf("Effect pulse: %d reddish pixels of the icon\n", reddish);
+    EXPECT_GE(reddish, testworld::TestPluginEffectDisplayPlace::kSize * F::kIconHeight / 2) << "the icon draws no picture";
+    EndCleanly();
+}

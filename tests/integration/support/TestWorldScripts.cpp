@@ -757,6 +757,12 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.PushInt(static_cast<std::int32_t>(kPlayerEffectId)).OpS(67, 1).CallNative(kSetEffectId, kTwoArguments);
     as.PushInt(1).OpS(67, 1).CallNative(kSetEffectPresent, kTwoArguments);
     as.Op(15).Word(kPlayerEffectNameString).OpS(67, 1).CallNative(kSetEffectName, kTwoArguments);
+    // Its data (pinned, so its icon pulses) and its icon's picture.
+    {
+        constexpr std::uint32_t kSetEffectData = 0x0FDF0002, kSetEffectIcon = 0x0FDF0008;
+        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kPinnedData)).OpS(67, 1).CallNative(kSetEffectData, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kIconPicture)).OpS(67, 1).CallNative(kSetEffectIcon, kTwoArguments);
+    }
     as.OpS(67, 1).OpS(67, -1).CallNative(kEffectAddedNotice, kTwoArguments).Op(10);
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
