@@ -20,8 +20,8 @@ namespace {
 constexpr std::uint32_t kPlainPanelType = 14, kRowTextType = 16, kListType = 7;
 constexpr DID kWorldEventRowPicture = 0x410000D1, kWebButtonPicture = 0x41000198;
 constexpr std::uint32_t kWebButtonType = 9, kTreeListType = 10;
-constexpr DID kInspectorButtonPicture = 0x4100007C, kInspectorHeaderPicture = 0x41000620,
-              kInspectorValuePicture = 0x41000623;
+constexpr DID kInspectorButtonPicture = 0x4100F07C, kInspectorHeaderPicture = 0x4100F620,
+              kInspectorValuePicture = 0x4100F623;
 
 // A line of the entity inspector: a text element across the panel on its row.
 ElementDesc InspectorLine(UIElementID id, int row)

@@ -63,8 +63,8 @@ struct EntityInspectorPlace {
     static constexpr std::uint32_t kButtonColour = 0xFF30A070; // an opaque sea green
     static constexpr std::uint32_t kHeaderColour = 0xFF6A4C9C, kValueColour = 0xFF3C6E8C;
     static constexpr std::uint32_t kQueryPackage = 0x00F6, kQueryFunction = 0x01;
-    static constexpr std::uint32_t kFlagProperty = 0x10007C01, kKindProperty = 0x10007C02, kKindValue = 7;
-    static constexpr std::uint32_t kRowLayoutKey = 0x10000020, kRowLayout = 0x22000020;
+    static constexpr std::uint32_t kFlagProperty = 0x1000FC01, kKindProperty = 0x1000FC02, kKindValue = 7;
+    static constexpr std::uint32_t kRowLayoutKey = 0x10000020, kRowLayout = 0x2200F020;
     static constexpr std::uint32_t kAnswerNotice = 0x012F0001;
 };
 // The window spans the inspector, the web request panel, the world event panel and the frame rate
