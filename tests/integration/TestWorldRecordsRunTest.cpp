@@ -396,6 +396,47 @@ TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendThe
     EndCleanly();
 }
 
+// F12's developer window shows the entity inspector on top; a click on its query button asks the
+// game's inspection script, whose answer (the player, with one set of a bool and an enumeration
+// for each of the eight property sets) fills the id line and the result list: the player's two
+// account sections too, 8 sections of 5 rows.
+TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredPropertySetsOnAQuery)
+{
+    using I = testworld::EntityInspectorPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture closed = Shot("inspector-before");
+    const testworld::HudRect panel = testworld::AnchoredRect({I::kX, I::kY, I::kWidth, I::kHeight},
+                                                             testworld::DeveloperPanelAnchors(), closed.width, closed.height);
+    const auto rowsDrawn = [&](const testsupport::Picture& shot) {
+        const int top = panel.y + I::kListRow * I::kRowHeight, height = I::kListRows * I::kRowHeight;
+        return RecordsPixelsNear(shot, panel.x, top, I::kWidth, height, I::kHeaderColour) +
+               RecordsPixelsNear(shot, panel.x, top, I::kWidth, height, I::kValueColour);
+    };
+    const int button = RecordsPixelsNear(closed, panel.x + I::kWidth - I::kButtonWidth, panel.y + I::kQueryRow * I::kRowHeight,
+                                         I::kButtonWidth, I::kRowHeight, I::kButtonColour);
+    EXPECT_GE(button, I::kButtonWidth * I::kRowHeight / 3) << "the query button is not drawn";
+    EXPECT_LT(rowsDrawn(closed), I::kWidth * I::kRowHeight / 3) << "rows before a query";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, panel.x + I::kWidth - I::kButtonWidth / 2,
+                                           panel.y + I::kQueryRow * I::kRowHeight + I::kRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("EntityInspectorPanel: 0x0200000000000001 answered, 40 rows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("inspector-answered");
+    const int rows = rowsDrawn(shot);
+    const int id = RecordsNearWhite(shot, panel.x, panel.y + I::kIdRow * I::kRowHeight, I::kWidth, I::kRowHeight);
+    int texts = 0;
+    for (int row = 0; row < I::kListRows; ++row)
+        texts += RecordsNearWhite(shot, panel.x, panel.y + (I::kListRow + row) * I::kRowHeight, I::kWidth, I::kRowHeight) >= 20;
+    std::printf("Entity inspector: button %d, id line %d light, rows %d strip pixels, %d rows with text\n", button, id, rows,
+                texts);
+    EXPECT_GE(id, 20) << "the id line shows no text";
+    EXPECT_GE(rows, I::kWidth * I::kRowHeight) << "the result list shows no rows";
+    EXPECT_GE(texts, 2) << "the rows show no texts";
+    EndCleanly();
+}
+
 // The effect the game puts on the player as the chat line arrives reaches the player's effect
 // icons through the player's effect notice: its entry shows at the list's place.
 TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGamePutsOnThePlayer)
@@ -413,5 +454,26 @@ TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGame
         std::this_thread::sleep_for(500ms);
     }
     EXPECT_GE(entry, E::kSize * E::kSize / 2) << "the player's effect shows no entry\n" << Everything();
+    EndCleanly();
+}
+
+// The player's effect is pinned (its data says so), so its icon (a red strip at the entry's foot)
+// pulses from the time it is shown: the list starts the pulse, and the icon draws its picture.
+TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
+{
+    using F = testworld::EffectIconsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("EffectIconList: an icon pulses, 1 pulsing")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture shot = Shot("effect-pulse");
+    const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
+    int reddish = 0;
+    for (int y = std::max(place.y, 0); y < place.y + F::kHeight && y < shot.height; ++y)
+        for (int x = std::max(place.x, 0); x < place.x + F::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = shot.At(x, y);
+            reddish += pixel[2] > pixel[1] + 40 && pixel[2] > pixel[0] + 40;
+        }
+    std::printf("Effect pulse: %d reddish pixels of the icon\n", reddish);
+    EXPECT_GE(reddish, testworld::TestPluginEffectDisplayPlace::kSize * F::kIconHeight / 2) << "the icon draws no picture";
     EndCleanly();
 }

@@ -1,5 +1,5 @@
-// The test world's developer panels: the frame rate, the world event list above it and the web
-// request panel above that, in a
+// The test world's developer panels: the frame rate, the world event list above it, the web
+// request panel above that and the entity inspector on top, in a
 // window of its own that the panel manager opens and closes on its command like any game window
 // (made from layout key 0x100000D2), bound to F12. It is off when the player enters the world;
 // Escape closes it with the other windows.
@@ -47,12 +47,32 @@ struct WebRequestPanelPlace {
     static constexpr std::uint32_t kTokenRequest = 0x3000001C;
     static constexpr std::uint32_t kAllowedPackage = 0x09E7, kAllowedFunction = 0x0C;
 };
-// The window spans the web request panel, the world event panel and the frame rate below them
-// and draws nothing of its own: their texts over the world.
+// The entity inspector (class 0x1000007C) above the web request panel: its query line (the input,
+// then the query button, a strip of kButtonColour), the answer's id, name and description lines,
+// the filter line and the result list. A query runs the game's inspection script (package
+// kQueryPackage, function kQueryFunction), which answers with the inspection notice: the local
+// player's id and, for each of the eight property sets, one set holding a bool (kFlagProperty)
+// and an enumeration (kKindProperty). The rows (a header strip of kHeaderColour, a value strip of
+// kValueColour, each with its text) come from the mapped layout under kRowLayoutKey.
+struct EntityInspectorPlace {
+    static constexpr std::uint32_t kClass = 0x1000007C;
+    static constexpr int kWidth = WorldEventPanelPlace::kWidth, kX = WorldEventPanelPlace::kX, kRowHeight = 18,
+                         kButtonWidth = 60, kListRows = 6, kLines = 5, kHeight = kLines * kRowHeight + kListRows * kRowHeight,
+                         kY = WebRequestPanelPlace::kY - kHeight - 4;
+    static constexpr int kQueryRow = 0, kIdRow = 1, kNameRow = 2, kDescriptionRow = 3, kFilterRow = 4, kListRow = 5;
+    static constexpr std::uint32_t kButtonColour = 0xFF30A070; // an opaque sea green
+    static constexpr std::uint32_t kHeaderColour = 0xFF6A4C9C, kValueColour = 0xFF3C6E8C;
+    static constexpr std::uint32_t kQueryPackage = 0x00F6, kQueryFunction = 0x01;
+    static constexpr std::uint32_t kFlagProperty = 0x1000FC01, kKindProperty = 0x1000FC02, kKindValue = 7;
+    static constexpr std::uint32_t kRowLayoutKey = 0x10000020, kRowLayout = 0x2200F020;
+    static constexpr std::uint32_t kAnswerNotice = 0x012F0001;
+};
+// The window spans the inspector, the web request panel, the world event panel and the frame rate
+// below them and draws nothing of its own: their texts over the world.
 struct DeveloperPanelFrame {
     static constexpr std::uint32_t kWindow = 0x10002836;
-    static constexpr int kX = WorldEventPanelPlace::kX, kY = WebRequestPanelPlace::kY, kWidth = WorldEventPanelPlace::kWidth,
-                         kHeight = FrameRatePlace::kY + FrameRatePlace::kHeight - WebRequestPanelPlace::kY;
+    static constexpr int kX = WorldEventPanelPlace::kX, kY = EntityInspectorPlace::kY, kWidth = WorldEventPanelPlace::kWidth,
+                         kHeight = FrameRatePlace::kY + FrameRatePlace::kHeight - EntityInspectorPlace::kY;
 };
 // The window keeps its distance from the screen's bottom right corner as the world event panel's
 // place asks (the web request panel above it reaches past the bottom quarter), so each panel

@@ -22,6 +22,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
@@ -1043,12 +1044,38 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             auto* image = new SetImageAction();
             image->image = E::kPicture;
             entry.actions.push_back(image);
-            entry.AddChild(OnePixel(kEffectIconElement, 14));
+            // The icon: a strip at the entry's foot, so that the entry's picture still shows
+            // above it when the icon draws an effect's picture or a clear one.
+            ElementDesc icon = Sized(kEffectIconElement, 14, E::kSize, EffectIconsPlace::kIconHeight);
+            icon.y = E::kSize - EffectIconsPlace::kIconHeight;
+            // On a surface of its own, which is what its opacity (the pulse) acts on.
+            if (MasterProperty::Get()->FindDefinition(kObjectModeProperty) == nullptr)
+                AddMasterDefinitions(layout, {{kObjectModeProperty, PropertyType::Enum}});
+            icon.properties.SetEnum(kObjectModeProperty, kObjectModeCanvas);
+            entry.AddChild(icon);
             entry.AddChild(OnePixel(kEffectOverlayElement, 14));
             effects->AddElement(entry);
             // The effect icon list's own list of entries, as wide as its place.
             effects->AddElement(Sized(EffectIconList::kSubListElement, 7, EffectIconsPlace::kWidth, EffectIconsPlace::kHeight));
             layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(E::kPicture, 0xFF000000u | E::kColour, 32, dataVersion));
+            layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(EffectIconsPlace::kIconPicture,
+                                                                         EffectIconsPlace::kIconColour, 32, dataVersion));
+            // The player's effect's data: pinned.
+            {
+                using F = EffectIconsPlace;
+                // The effect's data's pinned flag, and the list entry's mark of a pinned effect.
+                for (PropertyID id : {PropertyID{F::kPinnedProperty}, EffectIconList::kPinned})
+                    if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                        AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+                PropertyCollection pinned;
+                EXPECT_TRUE(pinned.SetBool(F::kPinnedProperty, true));
+                datfiletest::BuildFile file;
+                file.id = MapToPropertyObjectDID(F::kPinnedData);
+                EXPECT_NE(file.id, InvalidDID) << "the effect's data is no property object";
+                file.version = dataVersion;
+                file.bytes = proptest::WriteDBProperties(file.id, pinned);
+                layout.gameLogicFiles.push_back(std::move(file));
+            }
             datfiletest::BuildFile effectsFile;
             effectsFile.id = E::kLayout;
             effectsFile.version = dataVersion;
@@ -1603,6 +1630,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kContainerLayoutKey, kContainerLayout},
         {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
         {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
+        {EntityInspectorPlace::kRowLayoutKey, EntityInspectorPlace::kRowLayout},
         {kNpcPromptLayoutKey, kNpcPromptLayout},
         {kRequestDialogLayoutKey, kRequestDialogLayout},
         {kOfferListDialogLayoutKey, kOfferListDialogLayout},

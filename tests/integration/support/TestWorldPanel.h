@@ -40,9 +40,15 @@ struct GamePanelPlace {
 // effect the game puts on the player shows as an entry of the effect layout, in the entry
 // picture's colour (TestPluginEffectDisplayPlace::kColour). In the upper half, between the left
 // column and the tree.
+// The effect's data marks it pinned (bool 0x10001679 of kPinnedData), so its icon, a strip of
+// kIconColour kIconHeight high at the entry's foot, pulses: its opacity swings between 0.4 and 0.8
+// two and a half times a second.
 struct EffectIconsPlace {
     static constexpr std::uint32_t kElement = 0x7F100440;
     static constexpr int kX = 180, kY = 120, kWidth = 60, kHeight = 20;
+    static constexpr int kIconHeight = 4;
+    static constexpr std::uint32_t kIconColour = 0xFFFF2020; // an opaque red
+    static constexpr std::uint32_t kIconPicture = 0x41000361, kPinnedData = 0x70000361, kPinnedProperty = 0x10001679;
 };
 struct FrameRatePlace {
     static constexpr int kX = 868, kY = 660, kWidth = 150, kHeight = 18;

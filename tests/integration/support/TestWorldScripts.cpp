@@ -763,6 +763,12 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.PushInt(static_cast<std::int32_t>(kPlayerEffectId)).OpS(67, 1).CallNative(kSetEffectId, kTwoArguments);
     as.PushInt(1).OpS(67, 1).CallNative(kSetEffectPresent, kTwoArguments);
     as.Op(15).Word(kPlayerEffectNameString).OpS(67, 1).CallNative(kSetEffectName, kTwoArguments);
+    // Its data (pinned, so its icon pulses) and its icon's picture.
+    {
+        constexpr std::uint32_t kSetEffectData = 0x0FDF0002, kSetEffectIcon = 0x0FDF0008;
+        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kPinnedData)).OpS(67, 1).CallNative(kSetEffectData, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kIconPicture)).OpS(67, 1).CallNative(kSetEffectIcon, kTwoArguments);
+    }
     as.OpS(67, 1).OpS(67, -1).CallNative(kEffectAddedNotice, kTwoArguments).Op(10);
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
@@ -2255,6 +2261,26 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the developer panels may make web requests.
     const std::uint32_t webRequestsAllowed = as.Here();
     as.Enter(0, 0).PushInt(1).Op(17);
+    // (self, the query): whatever is asked, the inspection answer is the player's: its id (the
+    // account's first character) and, for each of the eight property sets, one set of a bool and
+    // an enumeration. Locals: 0 the set, 1 a value.
+    const std::uint32_t inspectObject = as.Here();
+    {
+        using I = EntityInspectorPlace;
+        constexpr std::uint32_t kPropertySetType = 166, kInsertSetValue = 0x00A60001;
+        as.Enter(2, 2).Op(14).Word(kPropertySetType).OpS(72, 0);
+        const auto value = [&](std::uint32_t property, std::int32_t v, std::uint32_t set) {
+            as.Op(14).Word(kPropertyValueType).OpS(72, 1);
+            as.PushInt(static_cast<std::int32_t>(property)).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
+            as.PushInt(v).OpS(67, 1).CallNative(set, kTwoArguments).Op(10);
+            as.OpS(67, 1).OpS(67, 0).CallNative(kInsertSetValue, kTwoArguments).Op(10);
+        };
+        value(I::kFlagProperty, 1, kSetValueBool);
+        value(I::kKindProperty, static_cast<std::int32_t>(I::kKindValue), kSetValueEnum);
+        for (int set = 0; set < 8; ++set) as.OpS(67, 0);
+        as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(I::kAnswerNotice, 10 * 8).Op(10);
+        as.Op(19);
+    }
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -2412,6 +2438,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);
+    package(EntityInspectorPlace::kQueryPackage, EntityInspectorPlace::kQueryFunction, inspectObject);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
         exports[kBlockSizeFunction] = 0;

@@ -294,6 +294,11 @@ std::vector<TestWorldText> MakeTexts()
         // The container window's take-all button (the slot strings' table): items to take, none.
         {kSlotStringsKey, 0x0A5A16DC, {kContainerTakeAllText}, {}},
         {kSlotStringsKey, 0x02E15B29, {kContainerEmptyText}, {}},
+        // The entity inspector's rows: a section, a property, a list or map value, a value.
+        {0x10000067, 0x01ABA679, {u"", u" with ", u""}, {0x52615, 0x53A16A2}},
+        {0x10000067, 0x008B4E29, {u"", u" with ", u""}, {0x52615, 0x53A16A2}},
+        {0x10000067, 0x0FB1EA49, {u"", u" ", u" with ", u""}, {0x52615, 0x59E45, 0x53A16A2}},
+        {0x10000067, 0x061FC129, {u"", u" is ", u" ", u""}, {0x52615, 0x5A6195, 0x59E45}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

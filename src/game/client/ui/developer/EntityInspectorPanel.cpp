@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -263,6 +264,8 @@ void EntityInspectorPanel::RecvNotice_100000C5(std::uint64_t id, NoticeObject* c
         AddSection(u"Server Player Account", set(serverAccount));
     }
     EnableQueryButton();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityInspectorPanel: 0x%016llX answered, %zu rows\n",
+                     static_cast<unsigned long long>(id), m_sortKeys.size());
 }
 
 void EntityInspectorPanel::RecvNotice_10000141(NoticeObject* description, NoticeObject* clientClass,

@@ -175,6 +175,15 @@ TEST_F(ElementSetCompleteness, theRowsOfTheseDisplaysSubscribeAndHideAsTheirFami
         // Hears its game notice from construction on, and binds to the player or waits; hidden
         // while no choice is pending.
         {0x10000007, {0x1000004D, 0xF}, {0x1000004D}, true},
+        // Hears the selection notice from construction on, and always waits for LoginFinished.
+        {0x10000060, {0x1000007F, 0xF}, {0x1000007F, 0xF}, false},
+        // Hears the shortcut set's refresh from construction on; with a player, every notice of
+        // the set and the key-binding change.
+        {0x10000039,
+         {0x1000012F, 0xF},
+         {0xF, 0x1000000B, 0x1000005F, 0x10000093, 0x100000E7, 0x10000101, 0x1000012F, 0x1000015A, 0x10000167,
+          0x1000018E, 0x10000199, 0x100001C9, 0x100004E9},
+         false},
     };
     WorldEntity* player = entities.Make(0x0200000000000A02ull);
     for (const Rule& rule : rules) {

@@ -20,6 +20,7 @@
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
 #include "game/client/ui/panels/listeners/RecordArrayListBox.h"
+#include "core/container/Buffer.h"
 #include "game/client/ui/panels/listeners/RecordBoundText.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
@@ -620,6 +621,25 @@ TEST_F(RecordArray, kindTwoTakesTheRecordsAndARefreshNeedsThePlayer)
     PlayerEnters(kPlayerId);
     list->Refresh();
     EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// The records come with the player's record notice: a word array of their DataIDs. Another
+// entity's notice, and one raised before the player entered, reach nothing.
+TEST_F(RecordArray, thePlayersRecordNoticeFillsTheRecordsInOrder)
+{
+    RecordArrayListBox* list = Make();
+    ASSERT_NE(list, nullptr);
+    Buffer<std::uint32_t> words;
+    ASSERT_TRUE(words.Add(0x70000003));
+    ASSERT_TRUE(words.Add(0x70000001));
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    WorldEntity* other = entities->Make(kPlayerId + 1);
+    ECM_Game13::SendNoticeToSource_100004C5(AsNoticeEntity(other), RecordArrayListBox::kReplaceKind, &words);
+    EXPECT_TRUE(list->GetRecords().empty()) << "another entity's records";
+    ECM_Game13::SendNoticeToSource_100004C5(AsNoticeEntity(player), 1, &words);
+    EXPECT_TRUE(list->GetRecords().empty()) << "kind 1";
+    ECM_Game13::SendNoticeToSource_100004C5(AsNoticeEntity(player), RecordArrayListBox::kReplaceKind, &words);
+    EXPECT_EQ(list->GetRecords(), (std::vector<std::uint32_t>{0x70000003, 0x70000001}));
 }
 
 } // namespace listener_timed_panels_test

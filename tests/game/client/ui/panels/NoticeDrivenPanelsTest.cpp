@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../entity/EntityUITestWorld.h"
+#include "core/container/Buffer.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -51,14 +52,15 @@ TEST_F(ModeButtons, theButtonsStartDisabledAndFollowTheirKindsOnly)
     M* panel = Make();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{true, true, true}));
-    panel->OnKindAvailable(6);
+    // The game's kind notices: available (entity, kind, entity, text) and unavailable.
+    ECM_Game74::SendNotice_10000078(0, 6, 0, nullptr);
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{true, true, true})) << "kind 6 has no button";
-    panel->OnKindAvailable(4);
-    panel->OnKindAvailable(4);
+    ECM_Game74::SendNotice_10000078(0, 4, 0, nullptr);
+    ECM_Game74::SendNotice_10000078(0, 4, 0, nullptr);
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{false, true, true}));
     panel->OnKindsAvailable({7, 9});
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{false, true, false}));
-    panel->OnKindUnavailable(4);
+    ECM_Game74::SendNotice_1000018C(0, 4);
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{true, true, false}));
 }
 
@@ -121,6 +123,24 @@ TEST_F(EntryList, anEmptyReplaceAllClearsTheListAndShowsTheEmptyChild)
     EXPECT_FALSE(empty->IsVisible());
 }
 
+// With a player, the game's replace-all notice (a word array of record ids) reaches the list.
+TEST_F(EntryList, thePlayersReplaceAllNoticeReachesTheList)
+{
+    NoticeEntryList* list = Make(ui->World().Root());
+    ASSERT_NE(list, nullptr);
+    UIElement* empty = list->FindDescendant(NoticeEntryList::kEmptyChild);
+    Buffer<std::uint32_t> none, some;
+    ASSERT_TRUE(some.Add(0x70000001));
+    list->OnAddOne(0x70000001);
+    ECM_Game50::SendNotice_10000290(reinterpret_cast<NoticeObjectList*>(&none));
+    EXPECT_FALSE(empty->IsVisible()) << "heard before a player exists";
+    PlayerEnters(0x0200000000000F12ull);
+    ECM_Game50::SendNotice_10000290(reinterpret_cast<NoticeObjectList*>(&none));
+    EXPECT_TRUE(empty->IsVisible());
+    ECM_Game50::SendNotice_10000290(reinterpret_cast<NoticeObjectList*>(&some));
+    EXPECT_FALSE(empty->IsVisible());
+}
+
 TEST_F(EntryList, itTellsItsVisibilityOnlyWhenItsOnScreenVisibilityChanges)
 {
     SetNoticeEntryListVisibilitySink([](bool visible) { g_visibility.push_back(visible); });
@@ -167,14 +187,16 @@ TEST_F(KindText, itFollowsTheNoticesForItsEntityAndKindOnly)
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->GetText(), nullptr);
     EXPECT_EQ(text->GetBoundId(), kKindPlayer);
-    text->OnKindAvailable(kStranger, 3, EntityText(u"stranger"));
-    text->OnKindAvailable(kKindPlayer, 4, EntityText(u"other kind"));
+    // The game's kind notices: available (entity, kind, entity, the text object), unavailable.
+    StringInfo stranger = EntityText(u"stranger"), otherKind = EntityText(u"other kind"), mine = EntityText(u"mine");
+    ECM_Game74::SendNotice_10000078(kStranger, 3, 0, &stranger);
+    ECM_Game74::SendNotice_10000078(kKindPlayer, 4, 0, &otherKind);
     EXPECT_EQ(Shown(text->GetText()), u"");
-    text->OnKindAvailable(kKindPlayer, 3, EntityText(u"mine"));
+    ECM_Game74::SendNotice_10000078(kKindPlayer, 3, 0, &mine);
     EXPECT_EQ(Shown(text->GetText()), u"mine");
-    text->OnKindUnavailable(kKindPlayer, 4);
+    ECM_Game74::SendNotice_1000018C(kKindPlayer, 4);
     EXPECT_EQ(Shown(text->GetText()), u"mine");
-    text->OnKindUnavailable(kKindPlayer, 3);
+    ECM_Game74::SendNotice_1000018C(kKindPlayer, 3);
     EXPECT_EQ(Shown(text->GetText()), u"");
     text->OnKindsAvailable(kKindPlayer, {{2, EntityText(u"two")}, {3, EntityText(u"three")}});
     EXPECT_EQ(Shown(text->GetText()), u"three");

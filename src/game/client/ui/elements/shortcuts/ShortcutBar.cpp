@@ -15,6 +15,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/elements/panels/RegisteredName.h"
 #include "game/client/ui/shared/text/KeyRegistry.h"
@@ -94,6 +95,10 @@ ShortcutBar::ShortcutBar(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc), m_watchedServiceKinds(std::begin(kWatchedCommands), std::end(kWatchedCommands))
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    // A set's refresh reaches the bar before its player is known; the set's other notices follow
+    // once it is.
+    ECM_Game82::Subscribe(ECM_Game82::kId_1000012F, this);
+    ObserveSelf(*this);
 }
 
 ShortcutBar::~ShortcutBar()
@@ -156,7 +161,7 @@ void ShortcutBar::OnPlayerAvailable(WorldEntity*)
     if (!m_hearsSetNotices) {
         m_hearsSetNotices = true;
         for (const NoticeTableEntry* entry = ECM_Game82::kTable; entry->id != 0; ++entry)
-            ECM_Game82::Subscribe(entry->id, this);
+            if (entry->id != ECM_Game82::kId_1000012F) ECM_Game82::Subscribe(entry->id, this);
         ECM_Game15::Subscribe(ECM_Game15::kId_10000093, this);
     }
     m_hasKeyBinding = HasKeyBinding();

@@ -50,7 +50,13 @@ void SetEntityQueueServices(EntityQueueServices* services)
 
 EntityQueuePanel::EntityQueuePanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
+    ECM_Game100::Subscribe(ECM_Game100::kId_1000007F, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void EntityQueuePanel::RecvNotice_1000007F(NoticeObject*)
+{
+    Refresh();
 }
 
 EntityQueuePanel::~EntityQueuePanel()

@@ -16,6 +16,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_ListBox;
 class UIElement_Text;
@@ -35,7 +36,11 @@ public:
 EntityQueueServices& GetEntityQueueServices();
 void SetEntityQueueServices(EntityQueueServices* services);
 
-class EntityQueuePanel : public UIElement_Type14, public PropertyObserver, public ECM_Session, public ECM_Physics {
+class EntityQueuePanel : public UIElement_Type14,
+                         public PropertyObserver,
+                         public ECM_Session,
+                         public ECM_Physics,
+                         public ECM_Game100 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000060;
     static constexpr UIElementID kTextChild = 0x10000254, kListChild = 0x10002354, kThirdChild = 0x10000259;
@@ -51,6 +56,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // A selection elsewhere may change what the queue's head shows.
+    void RecvNotice_1000007F(NoticeObject*) override;
     void OnPropertyAdded(void*, const PropertyValue&) override { OnAcceptingChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnAcceptingChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { OnAcceptingChanged(); }

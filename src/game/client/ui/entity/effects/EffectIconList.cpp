@@ -309,6 +309,7 @@ void EffectIconList::StartPulse(UIElement* entry)
     if (icon == nullptr || std::find(m_pulse.begin(), m_pulse.end(), icon) != m_pulse.end()) return;
     if (m_pulse.empty()) AddUpdateRequest(kFrameRequest);
     m_pulse.push_back(icon);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EffectIconList: an icon pulses, %zu pulsing\n", m_pulse.size());
 }
 
 void EffectIconList::StopPulse(UIElement* entry)

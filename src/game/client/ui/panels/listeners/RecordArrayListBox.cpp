@@ -1,5 +1,6 @@
 #include "game/client/ui/panels/listeners/RecordArrayListBox.h"
 
+#include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DataID.h"
@@ -11,8 +12,14 @@ RecordArrayListBox::RecordArrayListBox(LayoutDesc* layout, const ElementDesc& de
     // LoginFinished is heard even in the world: a later login binds the next player.
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) {
         ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
-        SubscribeToPlayerPresence(*this, player);
+        Listen(player);
     }
+}
+
+void RecordArrayListBox::Listen(WorldEntity* player)
+{
+    SubscribeToPlayerPresence(*this, player);
+    ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_100004C5, this);
 }
 
 RecordArrayListBox::~RecordArrayListBox()
@@ -22,12 +29,21 @@ RecordArrayListBox::~RecordArrayListBox()
 
 void RecordArrayListBox::RecvNotice_LoginFinished()
 {
-    if (WorldEntity* player = GetLocalPlayerEntity()) SubscribeToPlayerPresence(*this, player);
+    if (WorldEntity* player = GetLocalPlayerEntity()) Listen(player);
 }
 
 void RecordArrayListBox::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game13::UnsubscribeFromSource(source, ECM_Game13::kId_100004C5, this);
+}
+
+void RecordArrayListBox::RecvNotice_100004C5(Entity*, std::int32_t kind, NoticeObject* records)
+{
+    std::vector<std::uint32_t> ids;
+    if (const auto* words = static_cast<const Buffer<std::uint32_t>*>(records))
+        ids.assign(words->begin(), words->end());
+    OnRecordNotice(static_cast<std::uint32_t>(kind), ids);
 }
 
 void RecordArrayListBox::OnRecordNotice(std::uint32_t kind, const std::vector<std::uint32_t>& records)

@@ -11,7 +11,20 @@
 
 EntityKindText::EntityKindText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
+    ECM_Game74::Subscribe(ECM_Game74::kId_10000078, this);
+    ECM_Game74::Subscribe(ECM_Game74::kId_1000018C, this);
     if (BindLocalPlayerOrWait(*this) != nullptr) WatchPlayer();
+}
+
+void EntityKindText::RecvNotice_10000078(std::uint64_t entity, std::int32_t kind, std::uint64_t, NoticeObject* text)
+{
+    const auto* shown = static_cast<const StringInfo*>(text);
+    OnKindAvailable(entity, static_cast<std::uint32_t>(kind), shown != nullptr ? *shown : StringInfo());
+}
+
+void EntityKindText::RecvNotice_1000018C(std::uint64_t entity, std::int32_t kind)
+{
+    OnKindUnavailable(entity, static_cast<std::uint32_t>(kind));
 }
 
 EntityKindText::~EntityKindText()

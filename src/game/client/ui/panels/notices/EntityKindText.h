@@ -1,8 +1,9 @@
 // EntityKindText (0x1000004C): one text (0x10001B0F) about an entity — the local player once it
 // exists — chosen by its kind number (0x10000B40). The game's kind notices for that entity and kind
 // set or empty the text; kind 8 shows the player's name whenever the player's property 852
-// changes. Notices for other entities or kinds are ignored. The notices arrive through
-// OnKindAvailable, OnKindUnavailable and OnKindsAvailable. Main thread only.
+// changes. Notices for other entities or kinds are ignored. The game's kind notices 0x10000078
+// (available, with its text) and 0x1000018C (unavailable) are heard from construction on;
+// OnKindsAvailable takes a map of kinds to texts. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,16 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_Text;
 class WorldEntity;
 
-class EntityKindText : public UIElement_Type14, public PropertyObserver, public ECM_Session, public ECM_Physics {
+class EntityKindText : public UIElement_Type14,
+                       public PropertyObserver,
+                       public ECM_Session,
+                       public ECM_Physics,
+                       public ECM_Game74 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000004C;
     static constexpr UIElementID kTextChild = 0x10001B0F;
@@ -30,6 +36,9 @@ public:
     void UpdateChildren() override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The text comes as the script's text object.
+    void RecvNotice_10000078(std::uint64_t entity, std::int32_t kind, std::uint64_t, NoticeObject* text) override;
+    void RecvNotice_1000018C(std::uint64_t entity, std::int32_t kind) override;
     void OnPropertyAdded(void*, const PropertyValue&) override { OnPlayerPropertyChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnPlayerPropertyChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}

@@ -20,7 +20,19 @@ constexpr KindButton kKindButtons[] = {{4, 0x10000195}, {5, 0x10000196}, {7, 0x1
 
 ModeButtonsPanel::ModeButtonsPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
+    ECM_Game74::Subscribe(ECM_Game74::kId_10000078, this);
+    ECM_Game74::Subscribe(ECM_Game74::kId_1000018C, this);
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) SubscribeToPlayerPresence(*this, player);
+}
+
+void ModeButtonsPanel::RecvNotice_10000078(std::uint64_t, std::int32_t kind, std::uint64_t, NoticeObject*)
+{
+    OnKindAvailable(static_cast<std::uint32_t>(kind));
+}
+
+void ModeButtonsPanel::RecvNotice_1000018C(std::uint64_t, std::int32_t kind)
+{
+    OnKindUnavailable(static_cast<std::uint32_t>(kind));
 }
 
 ModeButtonsPanel::~ModeButtonsPanel()

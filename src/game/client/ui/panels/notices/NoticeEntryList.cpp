@@ -1,5 +1,6 @@
 #include "game/client/ui/panels/notices/NoticeEntryList.h"
 
+#include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -22,7 +23,23 @@ NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVi
 
 NoticeEntryList::NoticeEntryList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
-    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) SubscribeToPlayerPresence(*this, player);
+    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) WatchPlayer(player);
+}
+
+void NoticeEntryList::WatchPlayer(WorldEntity* player)
+{
+    // A later login binds again: one subscription, not two.
+    if (!m_hearsRecords) ECM_Game50::Subscribe(ECM_Game50::kId_10000290, this);
+    m_hearsRecords = true;
+    SubscribeToPlayerPresence(*this, player);
+}
+
+void NoticeEntryList::RecvNotice_10000290(NoticeObjectList* recordIds)
+{
+    std::vector<std::uint32_t> ids;
+    if (const auto* words = reinterpret_cast<const Buffer<std::uint32_t>*>(recordIds))
+        ids.assign(words->begin(), words->end());
+    OnReplaceAll(ids);
 }
 
 NoticeEntryList::~NoticeEntryList()
@@ -81,7 +98,7 @@ void NoticeEntryList::AddEntry(std::uint32_t recordId)
 
 void NoticeEntryList::RecvNotice_LoginFinished()
 {
-    if (WorldEntity* player = GetLocalPlayerEntity()) SubscribeToPlayerPresence(*this, player);
+    if (WorldEntity* player = GetLocalPlayerEntity()) WatchPlayer(player);
 }
 
 void NoticeEntryList::RecvNotice_0000001F(Entity* source, std::uint32_t)

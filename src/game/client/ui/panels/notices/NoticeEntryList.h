@@ -3,7 +3,8 @@
 // entry is a record-bound text made from mapped layout 0x100000A3 (element 0x100016DF), marked as a
 // background and its image a drag source of its record. The empty-list child (0x100017FF) shows
 // exactly while a replace-all left the list empty. Whenever its visibility on screen changes it tells
-// the visibility sink. The notices arrive through OnReplaceAll and OnAddOne. Main thread only.
+// the visibility sink. The replace-all notice is the game's 0x10000290 (a word array of record
+// ids), heard once a player is known; OnAddOne takes the add-one notice. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_ListBox;
 
@@ -18,7 +20,7 @@ class UIElement_ListBox;
 using NoticeEntryListVisibilitySink = void (*)(bool visible);
 NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVisibilitySink sink);
 
-class NoticeEntryList : public UIElement_Type14, public ECM_Session, public ECM_Physics {
+class NoticeEntryList : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game50 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000113;
     static constexpr UIElementID kList = 0x100016DC, kEmptyChild = 0x100017FF, kEntryElement = 0x100016DF;
@@ -31,6 +33,7 @@ public:
     void SetVisible(bool visible) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_10000290(NoticeObjectList* recordIds) override;
 
     void OnReplaceAll(const std::vector<std::uint32_t>& recordIds);
     void OnAddOne(std::uint32_t recordId);
@@ -39,6 +42,9 @@ public:
     UIElement_ListBox* GetList() const { return m_list; }
 
 private:
+    void WatchPlayer(WorldEntity* player);
+
     bool m_shownOnScreen = false;
+    bool m_hearsRecords = false;
     UIElement_ListBox* m_list = nullptr;
 };
