@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "../../../support/gameui/GameUITestKit.h"
@@ -19,7 +21,9 @@
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
+#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/root/gmCharacterMenuHandler.h"
 
 namespace gameplayscripts_test {
 
@@ -174,4 +178,20 @@ TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
     offers.ObjectionText(0x70000001, 3, text);
     ASSERT_EQ(scripts.calls, 1u);
     EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
+}
+
+// The alternate root's Escape window (its row of command 0x100001BC) is the character menu, not a
+// hidden stand-in: Escape with nothing open opens it there, and the root asks it whether it is open.
+TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenu)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels), [](const GamePlayPanelRow& r) {
+        return r.command == gmPVPGameplayUI::kEscapePanelCommand;
+    });
+    ASSERT_NE(row, std::end(kPvpPanels));
+    const std::unique_ptr<UIMessageHandler> panel = services.CreatePanel(*row, &host);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(dynamic_cast<gmCharacterMenuHandler*>(panel.get()), nullptr) << "row " << unsigned(row->order);
+    EXPECT_EQ(gmCharacterMenuHandler::GetInstance(), panel.get());
 }
