@@ -312,7 +312,8 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmEntryListPanel") return std::make_unique<GameplayAlertTray>(host);
     if (name == "gmQuantityDialogHandler") return std::make_unique<gmQuantityDialogHandler>(host);
     if (name == "gmMailHandler") return std::make_unique<gmMailHandler>(host);
-    if (name == "gmOptionsWindowHandler") {
+    // The options window: the ordinary root's row and the alternate root's.
+    if (name == "gmOptionsWindowHandler" || name == "OptionsWindow") {
         ProgramOptionsWindow::YieldToRoot();
         return std::make_unique<gmOptionsWindowHandler>(host);
     }

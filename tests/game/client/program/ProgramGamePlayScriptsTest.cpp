@@ -22,6 +22,7 @@
 #include "game/client/ui/component/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 #include "game/client/ui/root/gmCharacterMenuHandler.h"
 
@@ -194,4 +195,17 @@ TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenu)
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(dynamic_cast<gmCharacterMenuHandler*>(panel.get()), nullptr) << "row " << unsigned(row->order);
     EXPECT_EQ(gmCharacterMenuHandler::GetInstance(), panel.get());
+}
+
+// Its options window row is the options window, which its Escape counts among the open windows.
+TEST(GamePlayPanelMaking, theAlternateRootsOptionsRowIsTheOptionsWindow)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels), [](const GamePlayPanelRow& r) {
+        return r.role == GamePlayPanelRole::OptionsWindow;
+    });
+    ASSERT_NE(row, std::end(kPvpPanels));
+    const std::unique_ptr<UIMessageHandler> panel = services.CreatePanel(*row, &host);
+    EXPECT_NE(dynamic_cast<gmOptionsWindowHandler*>(panel.get()), nullptr) << "row " << unsigned(row->order);
 }
