@@ -2,6 +2,7 @@
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -10,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/component/stats/StatList.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -104,10 +106,30 @@ int TrackedEntityPanel::HandleMessage(UIMessage& message)
             CommitName();
             LeaveEditMode();
             break;
+        case kSwitchButton: SwitchContents(); break;
+        case kExpandGroup: OpenAllNodes(kSwitchGroup, true); break;
+        case kCollapseGroup: OpenAllNodes(kSwitchGroup, false); break;
+        case kExpandList: OpenAllNodes(kSwitchList, true); break;
+        case kCollapseList: OpenAllNodes(kSwitchList, false); break;
         default: break;
         }
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+void TrackedEntityPanel::SwitchContents()
+{
+    const UIElement* check = FindChildElement(m_root, kSwitchButton);
+    if (check == nullptr) return;
+    // Unticked shows each content's first child set.
+    const bool first = check->GetState() == kUntickedState;
+    for (UIElementID content : {kSwitchList, kSwitchGroup})
+        if (auto* list = dynamic_cast<StatList*>(FindChildElement(m_root, content))) list->SetShowKind0(first);
+}
+
+void TrackedEntityPanel::OpenAllNodes(UIElementID content, bool open)
+{
+    if (auto* tree = dynamic_cast<UIElement_TreeView*>(FindChildElement(m_root, content))) tree->ExpandAll(open);
 }
 
 void TrackedEntityPanel::SetEditMode(bool edit)
