@@ -1,5 +1,7 @@
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
+#include <memory>
+
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -401,4 +403,27 @@ int CharacterRenameWindow::HandleMessage(UIMessage& message)
         return 2;
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+namespace {
+
+std::unique_ptr<CharacterRenameWindow> g_sharedRenameWindow;
+
+} // namespace
+
+void OpenSharedWindowForPlayer(UIMessageHandlerBase* host, CharacterRenamePorts& ports, InstanceID character,
+                               const std::u16string& name)
+{
+    if (g_sharedRenameWindow == nullptr) g_sharedRenameWindow = std::make_unique<CharacterRenameWindow>(host, ports);
+    g_sharedRenameWindow->Open(character, name);
+}
+
+void DestroySharedWindowService()
+{
+    g_sharedRenameWindow.reset();
+}
+
+CharacterRenameWindow* GetSharedRenameWindow()
+{
+    return g_sharedRenameWindow.get();
 }

@@ -128,3 +128,11 @@ private:
     Entity* m_playerSource = nullptr;
     std::uint32_t m_confirmRequest = 0, m_messageRequest = 0;
 };
+
+// The rename window the in-game windows share: made with its host and neighbours on first use,
+// opened in account mode for the character, and destroyed with the owner of those windows.
+void OpenSharedWindowForPlayer(UIMessageHandlerBase* host, CharacterRenamePorts& ports, InstanceID character,
+                               const std::u16string& name);
+void DestroySharedWindowService();
+// The shared window, or null before its first use and after the service is gone.
+CharacterRenameWindow* GetSharedRenameWindow();
