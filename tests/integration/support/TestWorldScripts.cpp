@@ -568,6 +568,8 @@ constexpr std::uint32_t kTopicNames = kPickNames + 1;
 // request panel's package (title, text, note, the accept button's label).
 constexpr std::uint32_t kFavourNames = kTopicNames + 1;
 constexpr std::uint32_t kFavourTextStrings = kFavourNames + 1;
+// The vault command's name follows the four texts of the entity request panel.
+constexpr std::uint32_t kVaultNames = kFavourTextStrings + 4;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1111,6 +1113,7 @@ std::vector<std::uint8_t> ProgramImage()
     for (const char16_t* text : {RequestPanelFrame::kTitleText, RequestPanelFrame::kBodyText, RequestPanelFrame::kNoteText,
                                  RequestPanelFrame::kAcceptText})
         as.AddString(text);
+    as.AddString(kVaultCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1170,6 +1173,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPickNames, kPickFunction);
     RegisterCommand(as, kTopicNames, kTopicFunction);
     RegisterCommand(as, kFavourNames, kFavourFunction);
+    RegisterCommand(as, kVaultNames, kVaultFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1327,6 +1331,14 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t favourAccepted = as.Here();
     as.Enter(0, 3).Op(15).Word(kFavourNames).PushInt(static_cast<std::int32_t>(kFavourAcceptedWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "vault" (self, the text, the words): the walking character's storage opens for the player
+    // (the walker, the account storage's record). Local 0: the record.
+    const std::uint32_t vault = as.Here();
+    as.Enter(1, 3);
+    BankContainerInto(as, 0);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kStorageOpenedNotice, kThreeArguments).Op(10);
+    as.Op(19);
     // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
     // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
     // the hand-over (then the item) tells the server; the release has nothing to do.
@@ -2215,10 +2227,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, vault},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
