@@ -19,6 +19,8 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -369,5 +371,73 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
                                            << ")\n"
                                            << Everything();
     EXPECT_EQ(Heard(0, answered), 0) << "the answer reached the script as a no";
+    EndCleanly();
+}
+
+// Y opens the command menu: its entries from the game data (the game window's entry and the
+// "Windows" group entry) in its frame, each a bar with its caption; resting the pointer on the group
+// entry opens the group's submenu beside the menu with its two entries, a click on an entry runs
+// its command, and Escape closes the menus.
+TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEntryItsSubmenu)
+{
+    using M = testworld::CommandMenuFrame;
+    using S = testworld::CommandSubmenuFrame;
+    // The game UI hears that the player is ready (its notice builds the entries) once the chat
+    // server's first line arrives.
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
+    testworld::QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Command menu: 2 entries, 1 groups, 0 waiting")) << Everything();
+    const testsupport::Picture before = Shot("command-menu-before");
+    const int area = M::kWidth * M::kHeight;
+    EXPECT_LT(RootsPixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
+        << "the command menu showed before its key";
+    Press(testworld::kCommandMenuKeySym);
+    ASSERT_TRUE(WaitForLog("Command menu: opened with 2 entries")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("command-menu");
+    const int frame = RootsPixelsNear(open, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    std::printf("Command menu: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 5) << "the command menu's frame does not show";
+    // Each entry's bar with its caption's ink over it.
+    const int barWidth = M::kWidth - 16;
+    for (int row = 0; row < 2; ++row) {
+        const int top = M::kY + 6 + row * M::kEntryHeight + 2;
+        const int bar = RootsPixelsNear(open, M::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
+        std::printf("Command menu entry %d: %d bar pixels\n", row, bar);
+        EXPECT_GE(bar, barWidth * (M::kEntryHeight - 4) / 3) << "entry " << row << " is not drawn";
+        // The caption's ink stands on the bar.
+        EXPECT_LE(bar, barWidth * (M::kEntryHeight - 4) - 60) << "entry " << row << " shows no caption";
+    }
+    EXPECT_LT(RootsPixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
+        << "the submenu showed before its group entry was rested on";
+    // The pointer rests on the group entry (the second row) past the menu's delay.
+    ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, M::kX + 40, M::kY + 6 + M::kEntryHeight + 10));
+    ASSERT_TRUE(WaitForLog("Command menu: the submenu of group 0x10000A41 shows 2 entries")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture submenu = Shot("command-submenu");
+    const int submenuFrame = RootsPixelsNear(submenu, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    std::printf("Command submenu: %d frame pixels of %d\n", submenuFrame, S::kWidth * S::kHeight);
+    EXPECT_GE(submenuFrame, S::kWidth * S::kHeight / 5) << "the group's submenu does not show";
+    for (int row = 0; row < 2; ++row) {
+        const int top = S::kY + 6 + row * M::kEntryHeight + 2;
+        const int bar = RootsPixelsNear(submenu, S::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
+        EXPECT_GE(bar, barWidth * (M::kEntryHeight - 4) / 3) << "submenu entry " << row << " is not drawn";
+        EXPECT_LE(bar, barWidth * (M::kEntryHeight - 4) - 60) << "submenu entry " << row << " shows no caption";
+    }
+    // A click on the first entry runs its command: the game window of J opens.
+    Click(M::kX + 40, M::kY + 6 + 10);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000048 opens window 0x1000280E"))
+        << "the entry's click did not run its command\n" << Everything();
+    Press(0xFF1B); // Escape
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("command-menu-closed");
+    EXPECT_LT(RootsPixelsNear(closed, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
+        << "Escape left the command menu open";
+    EXPECT_LT(RootsPixelsNear(closed, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
+        << "Escape left the submenu open";
     EndCleanly();
 }

@@ -44,6 +44,7 @@
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
@@ -1517,6 +1518,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTemplateInfoLayoutKey, kTemplateInfoLayout},
         {kGameWindowLayoutKey, kGameWindowLayout},
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
+        {kCommandMenuLayoutKey, kCommandMenuLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},
