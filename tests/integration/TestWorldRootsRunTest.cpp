@@ -26,6 +26,7 @@
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -439,5 +440,39 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
         << "Escape left the command menu open";
     EXPECT_LT(RootsPixelsNear(closed, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
         << "Escape left the submenu open";
+    EndCleanly();
+}
+
+// F7 opens the support panel: its window with its title, its close control and its web view, an
+// empty page (the test world names no support address, so no page is asked for); its X closes it.
+TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsCloseControlCloseIt)
+{
+    using F = testworld::SupportPanelFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("support-before");
+    const int area = F::kWidth * F::kHeight;
+    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the support panel showed before its key";
+    Press(testworld::kSupportPanelKeySym);
+    ASSERT_TRUE(WaitForLog("SupportWebPanel: opened, web view found, no support address to request")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("support");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Support panel: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 4) << "the support panel's frame does not show";
+    // The web view stands inside the frame as an empty page.
+    const int viewArea = (F::kWidth - 24) * (F::kHeight - 48);
+    EXPECT_GE(RootsPixelsNear(open, F::kX + 12, F::kY + 36, F::kWidth - 24, F::kHeight - 48, 0xFFFFFFFF), viewArea / 2)
+        << "the support panel's web view does not show";
+    const int titleArea = F::kTitleWidth * F::kTitleHeight;
+    const int titleInk =
+        titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight, F::kColour);
+    EXPECT_GE(titleInk, 40) << "the support panel's title shows no text";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    ASSERT_TRUE(WaitForLog("SupportWebPanel: closed")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture closed = Shot("support-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the support panel stayed after its close control";
     EndCleanly();
 }

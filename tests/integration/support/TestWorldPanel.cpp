@@ -45,6 +45,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
@@ -1519,6 +1520,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kGameWindowLayoutKey, kGameWindowLayout},
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
         {kCommandMenuLayoutKey, kCommandMenuLayout},
+        {kSupportPanelLayoutKey, kSupportPanelLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

@@ -82,6 +82,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -623,6 +624,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
     {kCommandMenuAction, kCommandMenuKeyCode},           // Y: the command menu
+    {kSupportPanelAction, kSupportPanelKeyCode},         // F7: the support panel
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -671,7 +673,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction};
+                                               kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
+                                               kSupportPanelAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -977,6 +980,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldCommandMenu(layout, kDataVersion);
+    AddTestWorldSupportPanel(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
