@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
@@ -474,5 +475,41 @@ TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsClose
     const testsupport::Picture closed = Shot("support-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the support panel stayed after its close control";
+    EndCleanly();
+}
+
+// The game's rename request (server message 0x30000026) opens the rename window in the world for
+// the player: its frame and title, a row for each of the account's characters and its name box;
+// its Cancel closes it.
+TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWithTheAccountsCharacters)
+{
+    using F = testworld::RenameWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("rename-before");
+    const int area = F::kWidth * F::kHeight;
+    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the rename window showed before the request";
+    m_server.Send(new Msg_30000026());
+    ASSERT_TRUE(WaitForLog("Rename window: opened for 0x0200000000000001, window shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("rename");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Rename window: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 4) << "the rename window's frame does not show";
+    int rows = 0;
+    bool inRow = false;
+    for (int y = F::kY + F::kListY; y < F::kY + F::kListY + F::kListHeight; ++y) {
+        const bool bar = RootsPixelsNear(open, F::kX + F::kListX, y, F::kListWidth, 1, F::kRowColour) >= F::kListWidth / 3;
+        if (bar && !inRow) ++rows;
+        inRow = bar;
+    }
+    std::printf("Rename window: %d character rows\n", rows);
+    EXPECT_GE(rows, 1) << "the rename window lists no character";
+    Click(F::kX + F::kCancelX + F::kButtonWidth / 2, F::kY + F::kButtonsY + F::kButtonHeight / 2);
+    ASSERT_TRUE(WaitForLog("Rename window: cancelled")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture closed = Shot("rename-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the rename window stayed after Cancel";
     EndCleanly();
 }

@@ -28,7 +28,7 @@ constexpr std::uint32_t kCommandMenuEntryColour = 0xFF60C080; // a light green b
 // The data object's list of entries and the type of each.
 constexpr PropertyID kEntryList = 0x10003124, kEntryRecord = 0x10003179;
 
-void Picture(ElementDesc& desc, DID picture)
+void MenuPicture(ElementDesc& desc, DID picture)
 {
     auto* image = new SetImageAction();
     image->image = picture;
@@ -43,7 +43,7 @@ ElementDesc MenuRoot(UIElementID root, UIElementID frame, UIElementID list, int 
     desc.properties.SetInt(CommandMenuPanel::kOffsetX, 0);
     desc.properties.SetInt(CommandMenuPanel::kOffsetY, 0);
     ElementDesc face = Element(frame, kMenuPanelType, 0, 0, width, height);
-    Picture(face, picture);
+    MenuPicture(face, picture);
     desc.AddChild(face);
     desc.AddChild(Element(list, kMenuListType, 8, 6, width - 16, height - 12));
     return desc;
@@ -55,7 +55,7 @@ ElementDesc Entry(UIElementID id, bool arrow)
     ElementDesc desc = Element(id, kEntryClass, 0, 0, CommandMenuFrame::kWidth - 16, CommandMenuFrame::kEntryHeight);
     // The pointer over an entry is over the entry itself, which hears it enter and leave.
     desc.properties.SetBool(uiprop::kInteractive, true);
-    Picture(desc, kCommandEntryPicture);
+    MenuPicture(desc, kCommandEntryPicture);
     desc.AddChild(Element(ActionKeyLabel::kCaption, kMenuTextType, 6, 4, 116, CommandMenuFrame::kEntryHeight - 8));
     if (arrow) {
         ElementDesc selector = Element(ActionKeyLabel::kSelector, kMenuButtonType, CommandMenuFrame::kWidth - 36, 4, 16,

@@ -45,6 +45,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -1521,6 +1522,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
         {kCommandMenuLayoutKey, kCommandMenuLayout},
         {kSupportPanelLayoutKey, kSupportPanelLayout},
+        {kRenameLayoutKey, kRenameLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

@@ -82,6 +82,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -981,6 +982,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldCommandMenu(layout, kDataVersion);
     AddTestWorldSupportPanel(layout, kDataVersion);
+    AddTestWorldRenameWindow(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -310,6 +311,7 @@ void CharacterRenameWindow::Cancel()
     if (m_compulsory || m_busy) return;
     m_open = false;
     SetElementVisible(m_window, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Rename window: cancelled\n");
 }
 
 void CharacterRenameWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
@@ -416,6 +418,9 @@ void OpenSharedWindowForPlayer(UIMessageHandlerBase* host, CharacterRenamePorts&
 {
     if (g_sharedRenameWindow == nullptr) g_sharedRenameWindow = std::make_unique<CharacterRenameWindow>(host, ports);
     g_sharedRenameWindow->Open(character, name);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Rename window: opened for 0x%016llX, %s\n",
+                     static_cast<unsigned long long>(character),
+                     g_sharedRenameWindow->GetWindow() != nullptr ? "window shown" : "no window");
 }
 
 void DestroySharedWindowService()

@@ -102,6 +102,7 @@ public:
     bool IsCancelShown() const { return !m_compulsory; }
     std::uint32_t GetConfirmRequest() const { return m_confirmRequest; }
     std::uint32_t GetMessageRequest() const { return m_messageRequest; }
+    UIElement* GetWindow() const { return m_window; }
 
 private:
     void Show(InstanceID character, const std::u16string& currentName);
