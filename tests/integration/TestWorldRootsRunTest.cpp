@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -511,5 +512,45 @@ TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWit
     const testsupport::Picture closed = Shot("rename-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the rename window stayed after Cancel";
+    EndCleanly();
+}
+
+// F8 opens the social tab window on its first tab ("Friends", though the layout starts on
+// "Others"): its frame, its title and the first tab's page; a click on "Others" shows the other
+// page; its X closes the window.
+TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTab)
+{
+    using F = testworld::SocialTabsFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("social-tabs-before");
+    const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
+    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the social tab window showed before its key";
+    Press(testworld::kSocialTabsKeySym);
+    ASSERT_TRUE(WaitForLog("Social tab window: opened, on its first tab")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("social-tabs");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int first = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                      F::kFirstPageColour);
+    const int second = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                       F::kSecondPageColour);
+    std::printf("Social tab window: %d frame pixels of %d; first page %d, second %d of %d\n", frame, area, first,
+                second, pageArea);
+    EXPECT_GE(frame, area / 4) << "the social tab window's frame does not show";
+    EXPECT_GE(first, pageArea / 2) << "the window did not open on its first tab";
+    EXPECT_LT(second, pageArea / 10) << "the second tab's page shows too";
+    Click(F::kX + 100 + 42, F::kY + 32 + 11);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture other = Shot("social-tabs-other");
+    EXPECT_GE(RootsPixelsNear(other, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                              F::kSecondPageColour),
+              pageArea / 2)
+        << "a click on the second tab did not show its page";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("social-tabs-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the social tab window stayed after its close button";
     EndCleanly();
 }

@@ -46,6 +46,7 @@
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -1523,6 +1524,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kCommandMenuLayoutKey, kCommandMenuLayout},
         {kSupportPanelLayoutKey, kSupportPanelLayout},
         {kRenameLayoutKey, kRenameLayout},
+        {kSocialTabsLayoutKey, kSocialTabsLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

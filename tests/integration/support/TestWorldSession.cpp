@@ -83,6 +83,7 @@
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -626,6 +627,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
     {kCommandMenuAction, kCommandMenuKeyCode},           // Y: the command menu
     {kSupportPanelAction, kSupportPanelKeyCode},         // F7: the support panel
+    {kSocialTabsAction, kSocialTabsKeyCode},             // F8: the social tab window
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -675,7 +677,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
-                                               kSupportPanelAction};
+                                               kSupportPanelAction, kSocialTabsAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -983,6 +985,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCommandMenu(layout, kDataVersion);
     AddTestWorldSupportPanel(layout, kDataVersion);
     AddTestWorldRenameWindow(layout, kDataVersion);
+    AddTestWorldSocialTabs(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
