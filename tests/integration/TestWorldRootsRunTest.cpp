@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -552,5 +553,43 @@ TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTa
     const testsupport::Picture closed = Shot("social-tabs-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the social tab window stayed after its close button";
+    EndCleanly();
+}
+
+// F9 opens the tracked entity panel: its frame with the feature's available look (no gate in the
+// test world's data); a click on Rename shows the rename editor; X closes the panel and the
+// editor with it.
+TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameShowItsEditor)
+{
+    using F = testworld::TrackedEntityFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int area = F::kWidth * F::kHeight;
+    const int availableArea = F::kAvailableWidth * F::kAvailableHeight, editArea = F::kEditWidth * F::kEditHeight;
+    Press(testworld::kTrackedEntityKeySym);
+    ASSERT_TRUE(WaitForLog("Tracked entity panel: opened, the feature available")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("tracked-entity");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Tracked entity panel: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 3) << "the tracked entity panel's frame does not show";
+    EXPECT_GE(RootsPixelsNear(open, F::kX + F::kAvailableX, F::kY + F::kAvailableY, F::kAvailableWidth,
+                              F::kAvailableHeight, F::kAvailableColour),
+              availableArea / 2)
+        << "the panel does not show the feature's available look";
+    EXPECT_LT(RootsPixelsNear(open, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
+              editArea / 10)
+        << "the rename editor shows before Rename";
+    Click(F::kX + F::kRenameX + F::kRenameWidth / 2, F::kY + F::kRenameY + F::kRenameHeight / 2);
+    ASSERT_TRUE(WaitForLog("Tracked entity panel: the rename editor shows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture editing = Shot("tracked-entity-rename");
+    EXPECT_GE(RootsPixelsNear(editing, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
+              editArea / 3)
+        << "Rename did not show the rename editor";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("tracked-entity-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the tracked entity panel stayed after X";
     EndCleanly();
 }

@@ -48,6 +48,7 @@
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldSupportPanel.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldListings.h"
@@ -1525,6 +1526,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kSupportPanelLayoutKey, kSupportPanelLayout},
         {kRenameLayoutKey, kRenameLayout},
         {kSocialTabsLayoutKey, kSocialTabsLayout},
+        {kTrackedEntityLayoutKey, kTrackedEntityLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

@@ -13,6 +13,7 @@
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -1816,6 +1817,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (the entity as two slots): yes.
     const std::uint32_t entityYes = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
+    // The tracked entity panel's feature gate (no arguments): yes.
+    const std::uint32_t trackedEntityGate = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
     // The skill package's functions get (self, the entity as two slots, the skill), then the
     // references of their answers. Every skill is idle and may be used.
     const std::uint32_t skillIdle = as.Here();
@@ -2303,6 +2307,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kFeaturePackage, kFeatureGateFunction, featureGate);
     package(kPlayerCountsPackage, kAppearanceButtonCountFunction, appearanceButtonCount);
     package(kTextLinkPackage, kObjectLinkClickFunction, objectLinkClick);
+    package(kTrackedEntityPackage, kTrackedEntityGateFunction, trackedEntityGate);
     {
         std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);
         exports[kMayOperateFunction] = 0;

@@ -85,6 +85,7 @@
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldSupportPanel.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -202,6 +203,10 @@ MasterProperty* BuildTestWorldMasterTable()
     PropertyDefinition* restriction = proptest::MakeDefinition(kPropertyPluginRestrictionMask, PropertyType::BitSet);
     restriction->sourceKind = 3;
     table->AddDefinition(restriction);
+    // The world's switch of the tracked entity panel's feature.
+    PropertyDefinition* trackedFeature = proptest::MakeDefinition(kTrackedEntityWorldFlag, PropertyType::Bool);
+    trackedFeature->sourceKind = 3;
+    table->AddDefinition(trackedFeature);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
@@ -628,6 +633,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kCommandMenuAction, kCommandMenuKeyCode},           // Y: the command menu
     {kSupportPanelAction, kSupportPanelKeyCode},         // F7: the support panel
     {kSocialTabsAction, kSocialTabsKeyCode},             // F8: the social tab window
+    {kTrackedEntityAction, kTrackedEntityKeyCode},       // F9: the tracked entity panel
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -677,7 +683,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
-                                               kSupportPanelAction, kSocialTabsAction};
+                                               kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -986,6 +992,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldSupportPanel(layout, kDataVersion);
     AddTestWorldRenameWindow(layout, kDataVersion);
     AddTestWorldSocialTabs(layout, kDataVersion);
+    AddTestWorldTrackedEntity(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
@@ -1284,6 +1291,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue restriction(kPropertyPluginRestrictionMask);
         restriction.SetBitSet(mask);
         world->properties.Set(restriction);
+        // The tracked entity panel's feature is on in the test world (the game scripts agree).
+        world->properties.SetBool(kTrackedEntityWorldFlag, true);
         server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
         MasterProperty::ResetGlobal();
         table->Release();

@@ -1,5 +1,6 @@
 #include "game/client/ui/social/panels/TrackedEntityPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -87,6 +88,8 @@ void TrackedEntityPanel::SetState(bool shown)
         Show(m_available, available);
         Show(m_unavailable, !available);
         InvokeScript_0126_0001(kOpenedScript);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Tracked entity panel: opened, the feature %s\n",
+                         available ? "available" : "not available");
     }
     m_root->SetVisible(IsShown());
     if (!shown) {
@@ -100,7 +103,10 @@ int TrackedEntityPanel::HandleMessage(UIMessage& message)
     if (m_built && message.type == kCommandMessage) {
         switch (message.targetId) {
         case kCloseButton: SetState(false); break;
-        case kRenameButton: SetEditMode(true); break;
+        case kRenameButton:
+            SetEditMode(true);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Tracked entity panel: the rename editor shows\n");
+            break;
         case kCancelButton: LeaveEditMode(); break;
         case kAcceptButton:
             CommitName();
