@@ -181,31 +181,24 @@ TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
     EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
 }
 
-// The alternate root's Escape window (its row of command 0x100001BC) is the character menu, not a
-// hidden stand-in: Escape with nothing open opens it there, and the root asks it whether it is open.
-TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenu)
+// Two rows of the alternate root are windows of the program, not hidden stand-ins: its Escape
+// window (command 0x100001BC) is the character menu, which Escape with nothing open opens and the
+// root asks whether it is open, and its options row is the options window, which its Escape
+// counts among the open windows.
+TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenuAndItsOptionsRowTheOptionsWindow)
 {
     ProgramGamePlayServices services;
     UIMessageHandler host(nullptr);
-    const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels), [](const GamePlayPanelRow& r) {
-        return r.command == gmPVPGameplayUI::kEscapePanelCommand;
-    });
-    ASSERT_NE(row, std::end(kPvpPanels));
-    const std::unique_ptr<UIMessageHandler> panel = services.CreatePanel(*row, &host);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_NE(dynamic_cast<gmCharacterMenuHandler*>(panel.get()), nullptr) << "row " << unsigned(row->order);
-    EXPECT_EQ(gmCharacterMenuHandler::GetInstance(), panel.get());
-}
-
-// Its options window row is the options window, which its Escape counts among the open windows.
-TEST(GamePlayPanelMaking, theAlternateRootsOptionsRowIsTheOptionsWindow)
-{
-    ProgramGamePlayServices services;
-    UIMessageHandler host(nullptr);
-    const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels), [](const GamePlayPanelRow& r) {
-        return r.role == GamePlayPanelRole::OptionsWindow;
-    });
-    ASSERT_NE(row, std::end(kPvpPanels));
-    const std::unique_ptr<UIMessageHandler> panel = services.CreatePanel(*row, &host);
-    EXPECT_NE(dynamic_cast<gmOptionsWindowHandler*>(panel.get()), nullptr) << "row " << unsigned(row->order);
+    const auto make = [&](auto matches) -> std::unique_ptr<UIMessageHandler> {
+        const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels), matches);
+        if (row == std::end(kPvpPanels)) return nullptr;
+        return services.CreatePanel(*row, &host);
+    };
+    const std::unique_ptr<UIMessageHandler> menu =
+        make([](const GamePlayPanelRow& r) { return r.command == gmPVPGameplayUI::kEscapePanelCommand; });
+    EXPECT_NE(dynamic_cast<gmCharacterMenuHandler*>(menu.get()), nullptr);
+    EXPECT_EQ(gmCharacterMenuHandler::GetInstance(), menu.get());
+    const std::unique_ptr<UIMessageHandler> options =
+        make([](const GamePlayPanelRow& r) { return r.role == GamePlayPanelRole::OptionsWindow; });
+    EXPECT_NE(dynamic_cast<gmOptionsWindowHandler*>(options.get()), nullptr);
 }
