@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
@@ -591,5 +592,46 @@ TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameSho
     const testsupport::Picture closed = Shot("tracked-entity-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the tracked entity panel stayed after X";
+    EndCleanly();
+}
+
+// F10 opens the player text panel through the panel manager: its frame and title; Edit shows the
+// editor popup and its Cancel hides it; the panel's X closes the panel.
+TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsEditor)
+{
+    using F = testworld::PlayerTextFrame;
+    using E = testworld::PlayerTextEditorFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int area = F::kWidth * F::kHeight, editorArea = E::kWidth * E::kHeight;
+    Press(testworld::kPlayerTextKeySym);
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100001D0 opens window 0x1000284D")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("player-text");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Player text panel: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 3) << "the player text panel's frame does not show";
+    const int titleArea = F::kTitleWidth * F::kTitleHeight;
+    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight,
+                                          F::kColour),
+              40)
+        << "the player text panel's title shows no text";
+    EXPECT_LT(RootsPixelsNear(open, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
+        << "the editor shows before Edit";
+    Click(F::kX + F::kEditX + F::kEditWidth / 2, F::kY + F::kEditY + F::kEditHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture editing = Shot("player-text-editor");
+    EXPECT_GE(RootsPixelsNear(editing, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 3)
+        << "Edit did not show the editor";
+    Click(E::kX + E::kCancelX + E::kButtonWidth / 2, E::kY + E::kButtonY + E::kButtonHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture cancelled = Shot("player-text-cancelled");
+    EXPECT_LT(RootsPixelsNear(cancelled, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
+        << "Cancel left the editor open";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    ASSERT_TRUE(WaitForLog("Panel manager: command")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("player-text-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the player text panel stayed after X";
     EndCleanly();
 }

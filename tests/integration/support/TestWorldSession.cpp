@@ -82,6 +82,7 @@
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldSupportPanel.h"
@@ -634,6 +635,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kSupportPanelAction, kSupportPanelKeyCode},         // F7: the support panel
     {kSocialTabsAction, kSocialTabsKeyCode},             // F8: the social tab window
     {kTrackedEntityAction, kTrackedEntityKeyCode},       // F9: the tracked entity panel
+    {kPlayerTextAction, kPlayerTextKeyCode},             // F10: the player text panel
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -683,7 +685,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
-                                               kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction};
+                                               kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
+                                               kPlayerTextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -993,6 +996,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldRenameWindow(layout, kDataVersion);
     AddTestWorldSocialTabs(layout, kDataVersion);
     AddTestWorldTrackedEntity(layout, kDataVersion);
+    AddTestWorldPlayerText(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
