@@ -295,7 +295,10 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
     {"game-roll", 0x007A},       // Z
     {"item-collection", 0x0063}, // C
     {"plug-in-manager", 0x0070}, // P
-    {"support-page", 0xFFC4},    // F7
+    {"support", 0xFFC4},         // F7
+    {"social-tabs", 0xFFC5},     // F8
+    {"tracked-entity", 0xFFC6},  // F9
+    {"player-text", 0xFFC7},     // F10
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";

@@ -15,6 +15,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldScripts.h"
@@ -186,6 +187,53 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     const int left = ReachPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
     EXPECT_LT(left, area / 10) << "the offer window stayed on screen";
+    EndCleanly();
+}
+
+// "/vault": the walking character opens its storage for the player. The target window shows it
+// (the storage window, with a row for each of the two stored items) and watches the walker's
+// reach: it stays while the player stands near and closes by itself once the player runs away
+// (the window once opened for a world object never closed by distance: nothing watched it).
+TEST_F(TestWorldReachScenario, theVaultsWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
+{
+    using B = testworld::BankFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Command("/vault"));
+    ASSERT_TRUE(WaitForLog("Target window: opened for 0x5000000000000040, window shown")) << Everything();
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items")) << Everything();
+    // Three checks of the watch while the player stands still.
+    std::this_thread::sleep_for(6500ms);
+    const std::string near = Log();
+    EXPECT_EQ(near.find("Target window: closed"), std::string::npos) << Everything();
+    EXPECT_EQ(near.find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos) << Everything();
+    const testsupport::Picture open = Shot("vault-near");
+    const int area = B::kWidth * B::kHeight;
+    const int shown = ReachPixelsNear(open, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    EXPECT_GE(shown, area / 3) << "the storage window's frame does not show while the player is near";
+    // The stored items' rows: orange bars down the list. The restored chat window (its place is
+    // the player's saved layout's) stands over the list's lower half here, so only the first row
+    // is sure to show; the log above counted both items.
+    int bars = 0;
+    bool inBar = false;
+    for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
+        const bool orange =
+            ReachPixelsNear(open, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
+        if (orange && !inBar) ++bars;
+        inBar = orange;
+    }
+    EXPECT_GE(bars, 1) << "the storage window shows no row of its stored items";
+    // Running back takes the player out of the walker's reach; a loaded machine may need longer.
+    const std::string closed = "Target window: closed";
+    for (int step = 0; step < 10 && Log().find(closed) == std::string::npos; ++step)
+        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kReachBackKey, 3s));
+    ASSERT_TRUE(WaitForLog(closed)) << Everything();
+    EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
+        << "the window closed for another reason than the distance" << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture away = Shot("vault-away");
+    const int left = ReachPixelsNear(away, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    std::printf("Storage window: %d frame pixels near, %d after walking away, of %d\n", shown, left, area);
+    EXPECT_LT(left, area / 10) << "the storage window stayed on screen";
     EndCleanly();
 }
 

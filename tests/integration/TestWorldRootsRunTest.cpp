@@ -19,11 +19,18 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldQuickSlots.h"
+#include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTrackedEntity.h"
+#include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -369,5 +376,262 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
                                            << ")\n"
                                            << Everything();
     EXPECT_EQ(Heard(0, answered), 0) << "the answer reached the script as a no";
+    EndCleanly();
+}
+
+// F11 opens the command menu: its entries from the game data (the game window's entry and the
+// "Windows" group entry) in its frame, each a bar with its caption; resting the pointer on the group
+// entry opens the group's submenu beside the menu with its two entries, a click on an entry runs
+// its command, and Escape closes the menus.
+TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEntryItsSubmenu)
+{
+    using M = testworld::CommandMenuFrame;
+    using S = testworld::CommandSubmenuFrame;
+    // The game UI hears that the player is ready (its notice builds the entries) once the chat
+    // server's first line arrives.
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
+    testworld::QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Command menu: 2 entries, 1 groups, 0 waiting")) << Everything();
+    const testsupport::Picture before = Shot("command-menu-before");
+    const int area = M::kWidth * M::kHeight;
+    EXPECT_LT(RootsPixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
+        << "the command menu showed before its key";
+    Press(testworld::kCommandMenuKeySym);
+    ASSERT_TRUE(WaitForLog("Command menu: opened with 2 entries")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("command-menu");
+    const int frame = RootsPixelsNear(open, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    std::printf("Command menu: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 5) << "the command menu's frame does not show";
+    // Each entry's bar with its caption's ink over it.
+    const int barWidth = M::kWidth - 16;
+    for (int row = 0; row < 2; ++row) {
+        const int top = M::kY + 6 + row * M::kEntryHeight + 2;
+        const int bar = RootsPixelsNear(open, M::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
+        std::printf("Command menu entry %d: %d bar pixels\n", row, bar);
+        EXPECT_GE(bar, barWidth * (M::kEntryHeight - 4) / 3) << "entry " << row << " is not drawn";
+        // The caption's ink stands on the bar.
+        EXPECT_LE(bar, barWidth * (M::kEntryHeight - 4) - 60) << "entry " << row << " shows no caption";
+    }
+    EXPECT_LT(RootsPixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
+        << "the submenu showed before its group entry was rested on";
+    // The pointer rests on the group entry (the second row) past the menu's delay.
+    ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, M::kX + 40, M::kY + 6 + M::kEntryHeight + 10));
+    ASSERT_TRUE(WaitForLog("Command menu: the submenu of group 0x10000A41 shows 2 entries")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture submenu = Shot("command-submenu");
+    const int submenuFrame = RootsPixelsNear(submenu, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    std::printf("Command submenu: %d frame pixels of %d\n", submenuFrame, S::kWidth * S::kHeight);
+    EXPECT_GE(submenuFrame, S::kWidth * S::kHeight / 5) << "the group's submenu does not show";
+    for (int row = 0; row < 2; ++row) {
+        const int top = S::kY + 6 + row * M::kEntryHeight + 2;
+        const int bar = RootsPixelsNear(submenu, S::kX + 8, top, barWidth, M::kEntryHeight - 4, 0xFF60C080);
+        EXPECT_GE(bar, barWidth * (M::kEntryHeight - 4) / 3) << "submenu entry " << row << " is not drawn";
+        EXPECT_LE(bar, barWidth * (M::kEntryHeight - 4) - 60) << "submenu entry " << row << " shows no caption";
+    }
+    // A click on the first entry runs its command: the game window of J opens.
+    Click(M::kX + 40, M::kY + 6 + 10);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000048 opens window 0x1000280E"))
+        << "the entry's click did not run its command\n" << Everything();
+    Press(0xFF1B); // Escape
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("command-menu-closed");
+    EXPECT_LT(RootsPixelsNear(closed, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
+        << "Escape left the command menu open";
+    EXPECT_LT(RootsPixelsNear(closed, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
+        << "Escape left the submenu open";
+    EndCleanly();
+}
+
+// F7 opens the support panel: its window with its title, its close control and its web view, an
+// empty page (the test world names no support address, so no page is asked for); its X closes it.
+TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsCloseControlCloseIt)
+{
+    using F = testworld::SupportPanelFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("support-before");
+    const int area = F::kWidth * F::kHeight;
+    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the support panel showed before its key";
+    Press(testworld::kSupportPanelKeySym);
+    ASSERT_TRUE(WaitForLog("SupportWebPanel: opened, web view found, no support address to request")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("support");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Support panel: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 4) << "the support panel's frame does not show";
+    // The web view stands inside the frame as an empty page.
+    const int viewArea = (F::kWidth - 24) * (F::kHeight - 48);
+    EXPECT_GE(RootsPixelsNear(open, F::kX + 12, F::kY + 36, F::kWidth - 24, F::kHeight - 48, 0xFFFFFFFF), viewArea / 2)
+        << "the support panel's web view does not show";
+    const int titleArea = F::kTitleWidth * F::kTitleHeight;
+    const int titleInk =
+        titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight, F::kColour);
+    EXPECT_GE(titleInk, 40) << "the support panel's title shows no text";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    ASSERT_TRUE(WaitForLog("SupportWebPanel: closed")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture closed = Shot("support-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the support panel stayed after its close control";
+    EndCleanly();
+}
+
+// The game's rename request (server message 0x30000026) opens the rename window in the world for
+// the player: its frame and title, a row for each of the account's characters and its name box;
+// its Cancel closes it.
+TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWithTheAccountsCharacters)
+{
+    using F = testworld::RenameWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("rename-before");
+    const int area = F::kWidth * F::kHeight;
+    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the rename window showed before the request";
+    m_server.Send(new Msg_30000026());
+    ASSERT_TRUE(WaitForLog("Rename window: opened for 0x0200000000000001, window shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("rename");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Rename window: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 4) << "the rename window's frame does not show";
+    int rows = 0;
+    bool inRow = false;
+    for (int y = F::kY + F::kListY; y < F::kY + F::kListY + F::kListHeight; ++y) {
+        const bool bar = RootsPixelsNear(open, F::kX + F::kListX, y, F::kListWidth, 1, F::kRowColour) >= F::kListWidth / 3;
+        if (bar && !inRow) ++rows;
+        inRow = bar;
+    }
+    std::printf("Rename window: %d character rows\n", rows);
+    EXPECT_GE(rows, 1) << "the rename window lists no character";
+    Click(F::kX + F::kCancelX + F::kButtonWidth / 2, F::kY + F::kButtonsY + F::kButtonHeight / 2);
+    ASSERT_TRUE(WaitForLog("Rename window: cancelled")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture closed = Shot("rename-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the rename window stayed after Cancel";
+    EndCleanly();
+}
+
+// F8 opens the social tab window on its first tab ("Friends", though the layout starts on
+// "Others"): its frame, its title and the first tab's page; a click on "Others" shows the other
+// page; its X closes the window.
+TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTab)
+{
+    using F = testworld::SocialTabsFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("social-tabs-before");
+    const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
+    EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the social tab window showed before its key";
+    Press(testworld::kSocialTabsKeySym);
+    ASSERT_TRUE(WaitForLog("Social tab window: opened, on its first tab")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("social-tabs");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    const int first = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                      F::kFirstPageColour);
+    const int second = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                                       F::kSecondPageColour);
+    std::printf("Social tab window: %d frame pixels of %d; first page %d, second %d of %d\n", frame, area, first,
+                second, pageArea);
+    EXPECT_GE(frame, area / 4) << "the social tab window's frame does not show";
+    EXPECT_GE(first, pageArea / 2) << "the window did not open on its first tab";
+    EXPECT_LT(second, pageArea / 10) << "the second tab's page shows too";
+    Click(F::kX + 100 + 42, F::kY + 32 + 11);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture other = Shot("social-tabs-other");
+    EXPECT_GE(RootsPixelsNear(other, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                              F::kSecondPageColour),
+              pageArea / 2)
+        << "a click on the second tab did not show its page";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("social-tabs-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the social tab window stayed after its close button";
+    EndCleanly();
+}
+
+// F9 opens the tracked entity panel: its frame with the feature's available look (no gate in the
+// test world's data); a click on Rename shows the rename editor; X closes the panel and the
+// editor with it.
+TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameShowItsEditor)
+{
+    using F = testworld::TrackedEntityFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int area = F::kWidth * F::kHeight;
+    const int availableArea = F::kAvailableWidth * F::kAvailableHeight, editArea = F::kEditWidth * F::kEditHeight;
+    Press(testworld::kTrackedEntityKeySym);
+    ASSERT_TRUE(WaitForLog("Tracked entity panel: opened, the feature available")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("tracked-entity");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Tracked entity panel: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 3) << "the tracked entity panel's frame does not show";
+    EXPECT_GE(RootsPixelsNear(open, F::kX + F::kAvailableX, F::kY + F::kAvailableY, F::kAvailableWidth,
+                              F::kAvailableHeight, F::kAvailableColour),
+              availableArea / 2)
+        << "the panel does not show the feature's available look";
+    EXPECT_LT(RootsPixelsNear(open, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
+              editArea / 10)
+        << "the rename editor shows before Rename";
+    Click(F::kX + F::kRenameX + F::kRenameWidth / 2, F::kY + F::kRenameY + F::kRenameHeight / 2);
+    ASSERT_TRUE(WaitForLog("Tracked entity panel: the rename editor shows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture editing = Shot("tracked-entity-rename");
+    EXPECT_GE(RootsPixelsNear(editing, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
+              editArea / 3)
+        << "Rename did not show the rename editor";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("tracked-entity-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the tracked entity panel stayed after X";
+    EndCleanly();
+}
+
+// F10 opens the player text panel through the panel manager: its frame and title; Edit shows the
+// editor popup and its Cancel hides it; the panel's X closes the panel.
+TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsEditor)
+{
+    using F = testworld::PlayerTextFrame;
+    using E = testworld::PlayerTextEditorFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int area = F::kWidth * F::kHeight, editorArea = E::kWidth * E::kHeight;
+    Press(testworld::kPlayerTextKeySym);
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x100001D0 opens window 0x1000284D")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("player-text");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Player text panel: %d frame pixels of %d\n", frame, area);
+    EXPECT_GE(frame, area / 3) << "the player text panel's frame does not show";
+    const int titleArea = F::kTitleWidth * F::kTitleHeight;
+    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight,
+                                          F::kColour),
+              40)
+        << "the player text panel's title shows no text";
+    EXPECT_LT(RootsPixelsNear(open, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
+        << "the editor shows before Edit";
+    Click(F::kX + F::kEditX + F::kEditWidth / 2, F::kY + F::kEditY + F::kEditHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture editing = Shot("player-text-editor");
+    EXPECT_GE(RootsPixelsNear(editing, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 3)
+        << "Edit did not show the editor";
+    Click(E::kX + E::kCancelX + E::kButtonWidth / 2, E::kY + E::kButtonY + E::kButtonHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture cancelled = Shot("player-text-cancelled");
+    EXPECT_LT(RootsPixelsNear(cancelled, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
+        << "Cancel left the editor open";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    ASSERT_TRUE(WaitForLog("Panel manager: command")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("player-text-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the player text panel stayed after X";
     EndCleanly();
 }

@@ -26,7 +26,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldGameWindow.h"
-#include "integration/support/TestWorldSupportPage.h"
+#include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
@@ -1111,26 +1111,26 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
                        &GameWindowTitlePixels});
 }
 
-// The in-game support page's frame (its steel blue), and its title's white line.
-int SupportPageFramePixels(const Picture& picture)
+// The in-game support panel's frame (its steel blue), and its title's white line.
+int SupportPanelFramePixels(const Picture& picture)
 {
-    using S = SupportPageFrame;
+    using S = SupportPanelFrame;
     return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
 }
 
-int SupportPageTitlePixels(const Picture& picture)
+int SupportPanelTitlePixels(const Picture& picture)
 {
-    using S = SupportPageFrame;
+    using S = SupportPanelFrame;
     return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
 }
 
-TEST_F(TestWorldScreenshot, theSupportKeyShouldOpenTheInGameSupportPageWithItsTitleAndCloseItOnTheSecondPress)
+TEST_F(TestWorldScreenshot, theSupportKeyShouldOpenTheInGameSupportPanelWithItsTitleAndCloseItOnTheSecondPress)
 {
     // X's key symbol of F7 (XK_F7), bound to the panel manager's support command.
     OpenAndCloseByKey({0xFFC4, "Panel manager: command 0x100000B5 shows its panel",
-                       "Panel manager: command 0x100000B5 hides its panel", "support-page", "support page",
-                       SupportPageFrame::kWidth * SupportPageFrame::kHeight, &SupportPageFramePixels,
-                       &SupportPageTitlePixels});
+                       "Panel manager: command 0x100000B5 hides its panel", "support-panel", "support panel",
+                       SupportPanelFrame::kWidth * SupportPanelFrame::kHeight, &SupportPanelFramePixels,
+                       &SupportPanelTitlePixels});
 }
 
 // The stat window's frame (its dark magenta around the tree), its title's line, the stat tree's

@@ -45,9 +45,14 @@
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldPlayerText.h"
+#include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldSupportPanel.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldGameWindow.h"
-#include "integration/support/TestWorldSupportPage.h"
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -1549,9 +1554,14 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTemplateItemsLayoutKey, kTemplateItemsLayout},
         {kTemplateInfoLayoutKey, kTemplateInfoLayout},
         {kGameWindowLayoutKey, kGameWindowLayout},
-        {kSupportPageLayoutKey, kSupportPageLayout},
         {kCreditsLayoutKey, kCreditsLayout},
         {kCharacterMenuLayoutKey, kCharacterMenuLayout},
+        {kCommandMenuLayoutKey, kCommandMenuLayout},
+        {kSupportPanelLayoutKey, kSupportPanelLayout},
+        {kRenameLayoutKey, kRenameLayout},
+        {kSocialTabsLayoutKey, kSocialTabsLayout},
+        {kTrackedEntityLayoutKey, kTrackedEntityLayout},
+        {kPlayerTextLayoutKey, kPlayerTextLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

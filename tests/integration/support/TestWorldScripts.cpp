@@ -13,6 +13,7 @@
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -574,6 +575,8 @@ constexpr std::uint32_t kFavourTextStrings = kFavourNames + 1;
 constexpr std::uint32_t kReplyPartnerString = kFavourTextStrings + 4;
 // The targeting package's first tell-name list, asked for its newest name: Reply and Shift+Up.
 constexpr std::uint32_t kNewestTellPartnerFunction = 0x32;
+// The vault command's name follows the tell partner's name.
+constexpr std::uint32_t kVaultNames = kReplyPartnerString + 1;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1124,6 +1127,7 @@ std::vector<std::uint8_t> ProgramImage()
                                  RequestPanelFrame::kAcceptText})
         as.AddString(text);
     as.AddString(kChatSpeaker);
+    as.AddString(kVaultCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1183,6 +1187,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPickNames, kPickFunction);
     RegisterCommand(as, kTopicNames, kTopicFunction);
     RegisterCommand(as, kFavourNames, kFavourFunction);
+    RegisterCommand(as, kVaultNames, kVaultFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1340,6 +1345,14 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t favourAccepted = as.Here();
     as.Enter(0, 3).Op(15).Word(kFavourNames).PushInt(static_cast<std::int32_t>(kFavourAcceptedWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "vault" (self, the text, the words): the walking character's storage opens for the player
+    // (the walker, the account storage's record). Local 0: the record.
+    const std::uint32_t vault = as.Here();
+    as.Enter(1, 3);
+    BankContainerInto(as, 0);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kStorageOpenedNotice, kThreeArguments).Op(10);
+    as.Op(19);
     // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
     // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
     // the hand-over (then the item) tells the server; the release has nothing to do.
@@ -1817,6 +1830,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (the entity as two slots): yes.
     const std::uint32_t entityYes = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
+    // The tracked entity panel's feature gate (no arguments): yes.
+    const std::uint32_t trackedEntityGate = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
     // The skill package's functions get (self, the entity as two slots, the skill), then the
     // references of their answers. Every skill is idle and may be used.
     const std::uint32_t skillIdle = as.Here();
@@ -2232,10 +2248,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, vault},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2328,6 +2344,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kFeaturePackage, kFeatureGateFunction, featureGate);
     package(kPlayerCountsPackage, kAppearanceButtonCountFunction, appearanceButtonCount);
     package(kTextLinkPackage, kObjectLinkClickFunction, objectLinkClick);
+    package(kTrackedEntityPackage, kTrackedEntityGateFunction, trackedEntityGate);
     {
         std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);
         exports[kMayOperateFunction] = 0;

@@ -388,6 +388,10 @@ inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
 inline constexpr std::uint32_t kFavourFunction = (std::uint32_t{224} << 16) | 61;
 inline constexpr char16_t kFavourCommand[] = u"favour";
 inline constexpr std::uint32_t kFavourRequestWord = 0x7E5103F9, kFavourAcceptedWord = 0x7E5103FA;
+// "vault" opens the walking character's storage for the player: the target window shows it, with
+// the account storage's contents, and closes once the player walks out of the walker's reach.
+inline constexpr std::uint32_t kVaultFunction = (std::uint32_t{224} << 16) | 62;
+inline constexpr char16_t kVaultCommand[] = u"vault";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -83,10 +83,15 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldPlayerText.h"
+#include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldSupportPanel.h"
+#include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldGameWindow.h"
-#include "integration/support/TestWorldSupportPage.h"
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -204,6 +209,10 @@ MasterProperty* BuildTestWorldMasterTable()
     PropertyDefinition* restriction = proptest::MakeDefinition(kPropertyPluginRestrictionMask, PropertyType::BitSet);
     restriction->sourceKind = 3;
     table->AddDefinition(restriction);
+    // The world's switch of the tracked entity panel's feature.
+    PropertyDefinition* trackedFeature = proptest::MakeDefinition(kTrackedEntityWorldFlag, PropertyType::Bool);
+    trackedFeature->sourceKind = 3;
+    table->AddDefinition(trackedFeature);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
@@ -631,7 +640,11 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
     {kChatReplyAction, kChatReplyKeyCode},               // Y, let go: Reply in the chat input
-    {kSupportPageAction, kSupportPageKeyCode},           // F7: the in-game support page
+    {kCommandMenuAction, kCommandMenuKeyCode},           // F11: the command menu
+    {kSupportPanelAction, kSupportPanelKeyCode},         // F7: the support panel
+    {kSocialTabsAction, kSocialTabsKeyCode},             // F8: the social tab window
+    {kTrackedEntityAction, kTrackedEntityKeyCode},       // F9: the tracked entity panel
+    {kPlayerTextAction, kPlayerTextKeyCode},             // F10: the player text panel
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -680,7 +693,9 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction, kQuantityPromptAction, kSupportPageAction};
+                                               kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
+                                               kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
+                                               kPlayerTextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -987,9 +1002,14 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPregameOverlay(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
-    AddTestWorldSupportPage(layout, kDataVersion);
     AddTestWorldCredits(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
+    AddTestWorldCommandMenu(layout, kDataVersion);
+    AddTestWorldSupportPanel(layout, kDataVersion);
+    AddTestWorldRenameWindow(layout, kDataVersion);
+    AddTestWorldSocialTabs(layout, kDataVersion);
+    AddTestWorldTrackedEntity(layout, kDataVersion);
+    AddTestWorldPlayerText(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
@@ -1361,6 +1381,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
         PropertyValue restriction(kPropertyPluginRestrictionMask);
         restriction.SetBitSet(mask);
         world->properties.Set(restriction);
+        // The tracked entity panel's feature is on in the test world (the game scripts agree).
+        world->properties.SetBool(kTrackedEntityWorldFlag, true);
         server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
         MasterProperty::ResetGlobal();
         table->Release();

@@ -73,6 +73,7 @@
 #include "game/client/ui/gameplay/panels/controllers/ScoreboardPanel.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/gmCharacterMenuHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
 #include "game/client/ui/options/OptionsServices.h"
@@ -311,7 +312,8 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmEntryListPanel") return std::make_unique<GameplayAlertTray>(host);
     if (name == "gmQuantityDialogHandler") return std::make_unique<gmQuantityDialogHandler>(host);
     if (name == "gmMailHandler") return std::make_unique<gmMailHandler>(host);
-    if (name == "gmOptionsWindowHandler") {
+    // The options window: the ordinary root's row and the alternate root's.
+    if (name == "gmOptionsWindowHandler" || name == "OptionsWindow") {
         ProgramOptionsWindow::YieldToRoot();
         return std::make_unique<gmOptionsWindowHandler>(host);
     }
@@ -347,6 +349,9 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return panel;
     }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
+    // The alternate root's Escape window is the character menu (window 0x1000042A): Escape with
+    // nothing open opens it, and the root asks it whether it is open.
+    if (name == "RootPanelHandlerG") return std::make_unique<gmCharacterMenuHandler>(host);
     // The gameplay panels' barter window and appearance window.
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kBarterRow)
         return std::make_unique<BarterPanel>(host, true);

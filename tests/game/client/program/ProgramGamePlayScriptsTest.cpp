@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "../../../support/gameui/GameUITestKit.h"
@@ -19,7 +21,10 @@
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/component/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
+#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/root/gmCharacterMenuHandler.h"
 
 namespace gameplayscripts_test {
 
@@ -174,4 +179,26 @@ TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
     offers.ObjectionText(0x70000001, 3, text);
     ASSERT_EQ(scripts.calls, 1u);
     EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
+}
+
+// Two rows of the alternate root are windows of the program, not hidden stand-ins: its Escape
+// window (command 0x100001BC) is the character menu, which Escape with nothing open opens and the
+// root asks whether it is open, and its options row is the options window, which its Escape
+// counts among the open windows.
+TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenuAndItsOptionsRowTheOptionsWindow)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    const auto make = [&](auto matches) -> std::unique_ptr<UIMessageHandler> {
+        const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels), matches);
+        if (row == std::end(kPvpPanels)) return nullptr;
+        return services.CreatePanel(*row, &host);
+    };
+    const std::unique_ptr<UIMessageHandler> menu =
+        make([](const GamePlayPanelRow& r) { return r.command == gmPVPGameplayUI::kEscapePanelCommand; });
+    EXPECT_NE(dynamic_cast<gmCharacterMenuHandler*>(menu.get()), nullptr);
+    EXPECT_EQ(gmCharacterMenuHandler::GetInstance(), menu.get());
+    const std::unique_ptr<UIMessageHandler> options =
+        make([](const GamePlayPanelRow& r) { return r.role == GamePlayPanelRole::OptionsWindow; });
+    EXPECT_NE(dynamic_cast<gmOptionsWindowHandler*>(options.get()), nullptr);
 }

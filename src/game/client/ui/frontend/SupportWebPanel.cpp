@@ -1,5 +1,6 @@
 #include "game/client/ui/frontend/SupportWebPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
@@ -40,10 +41,15 @@ void SupportWebPanel::SetState(bool on)
     UIMessageHandler::SetState(on);
     if (IsShown()) {
         EnsurePanelElement();
-        LoadSupportPage();
+        const bool requested = LoadSupportPage();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SupportWebPanel: opened, %s, %s\n",
+                         m_root == nullptr ? "no window" : FindWebView() != nullptr ? "web view found" : "no web view",
+                         requested ? "page requested" : "no support address to request");
         return;
     }
+    const bool wasOpen = m_root != nullptr;
     ClosePanel();
+    if (wasOpen) LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SupportWebPanel: closed\n");
 }
 
 void SupportWebPanel::ClosePanel()
@@ -80,12 +86,14 @@ void SupportWebPanel::EnsurePanelElement()
     m_root->SetVisible(true);
 }
 
-void SupportWebPanel::LoadSupportPage()
+bool SupportWebPanel::LoadSupportPage()
 {
     SupportPageRequest request;
-    if (!BuildSupportPageRequest(m_ports.GatherValues(), m_pageFlag, request)) return;
-    if (WebViewElement* view = FindWebView()) m_ports.LoadRequest(*view, request);
+    if (!BuildSupportPageRequest(m_ports.GatherValues(), m_pageFlag, request)) return false;
+    WebViewElement* view = FindWebView();
+    if (view != nullptr) m_ports.LoadRequest(*view, request);
     m_pageFlag = false;
+    return view != nullptr;
 }
 
 int SupportWebPanel::HandleMessage(UIMessage& message)

@@ -59,7 +59,8 @@ public:
     UIElement* GetRoot() const { return m_root; }
     bool GetPageFlag() const { return m_pageFlag; }
     bool IsActive() const { return IsShown(); }
-    void LoadSupportPage();
+    // Whether a page request went to the web view.
+    bool LoadSupportPage();
 
 private:
     void EnsurePanelElement();

@@ -1,7 +1,9 @@
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -319,6 +321,7 @@ void CharacterRenameWindow::Cancel()
     if (m_compulsory || m_busy) return;
     m_open = false;
     SetElementVisible(m_window, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Rename window: cancelled\n");
 }
 
 void CharacterRenameWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
@@ -412,4 +415,30 @@ int CharacterRenameWindow::HandleMessage(UIMessage& message)
         return 2;
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+namespace {
+
+std::unique_ptr<CharacterRenameWindow> g_sharedRenameWindow;
+
+} // namespace
+
+void OpenSharedWindowForPlayer(UIMessageHandlerBase* host, CharacterRenamePorts& ports, InstanceID character,
+                               const std::u16string& name)
+{
+    if (g_sharedRenameWindow == nullptr) g_sharedRenameWindow = std::make_unique<CharacterRenameWindow>(host, ports);
+    g_sharedRenameWindow->Open(character, name);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Rename window: opened for 0x%016llX, %s\n",
+                     static_cast<unsigned long long>(character),
+                     g_sharedRenameWindow->GetWindow() != nullptr ? "window shown" : "no window");
+}
+
+void DestroySharedWindowService()
+{
+    g_sharedRenameWindow.reset();
+}
+
+CharacterRenameWindow* GetSharedRenameWindow()
+{
+    return g_sharedRenameWindow.get();
 }

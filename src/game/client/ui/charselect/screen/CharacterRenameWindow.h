@@ -102,6 +102,7 @@ public:
     bool IsCancelShown() const { return !m_compulsory; }
     std::uint32_t GetConfirmRequest() const { return m_confirmRequest; }
     std::uint32_t GetMessageRequest() const { return m_messageRequest; }
+    UIElement* GetWindow() const { return m_window; }
 
 private:
     void Show(InstanceID character, const std::u16string& currentName);
@@ -128,3 +129,11 @@ private:
     Entity* m_playerSource = nullptr;
     std::uint32_t m_confirmRequest = 0, m_messageRequest = 0;
 };
+
+// The rename window the in-game windows share: made with its host and neighbours on first use,
+// opened in account mode for the character, and destroyed with the owner of those windows.
+void OpenSharedWindowForPlayer(UIMessageHandlerBase* host, CharacterRenamePorts& ports, InstanceID character,
+                               const std::u16string& name);
+void DestroySharedWindowService();
+// The shared window, or null before its first use and after the service is gone.
+CharacterRenameWindow* GetSharedRenameWindow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -202,6 +203,9 @@ void CommandMenuPanel::ShowSubmenu(UIElement* entry)
     const auto it = m_shownGroups.find(key);
     if (it == m_shownGroups.end() || it->second.submenu == nullptr) return;
     it->second.submenu->SetVisible(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Command menu: the submenu of group 0x%08X shows %d entries\n",
+                     static_cast<unsigned>(key),
+                     static_cast<int>(it->second.list != nullptr ? it->second.list->GetItemCount() : 0));
     m_shownSubmenu = it->second.submenu;
     m_shownGroupEntry = entry;
     m_mainList->SetCurrentItem(entry, true);
@@ -221,7 +225,11 @@ void CommandMenuPanel::RecvNotice_LoginFinished()
 void CommandMenuPanel::RecvNotice_10000065(std::int32_t elementId, std::int32_t)
 {
     if (m_root == nullptr || static_cast<UIElementID>(elementId) != m_root->GetElementID()) return;
-    if (!IsShown()) SetState(true);
+    if (!IsShown()) {
+        SetState(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Command menu: opened with %d entries\n",
+                         static_cast<int>(m_mainList != nullptr ? m_mainList->GetItemCount() : 0));
+    }
     PlaceMenus();
 }
 
@@ -234,8 +242,16 @@ void CommandMenuPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
 
 void CommandMenuPanel::RecvNotice_10000169()
 {
+    const std::int32_t before = m_mainList != nullptr ? m_mainList->GetItemCount() : 0;
+    const std::size_t groupsBefore = m_groups.size();
     BuildEntries();
     MeasureLayout();
+    // The notice comes again and again; only a change of the entries is worth a line.
+    const std::int32_t now = m_mainList != nullptr ? m_mainList->GetItemCount() : 0;
+    if (now != before || m_groups.size() != groupsBefore)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Command menu: %d entries, %u groups, %u waiting\n",
+                         static_cast<int>(now), static_cast<unsigned>(m_groups.size()),
+                         static_cast<unsigned>(GetPendingCount()));
 }
 
 void CommandMenuPanel::BuildEntries()

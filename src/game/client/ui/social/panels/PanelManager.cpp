@@ -17,6 +17,8 @@
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/HostedPanelWindowController.h"
 #include "game/client/ui/social/tooltip/GameTooltips.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
@@ -114,6 +116,9 @@ PanelManager::~PanelManager()
     for (PanelEntry& entry : m_panels)
         entry.controller.reset();
     m_panels.clear();
+    // The shared rename window is hosted here too, so it goes while this manager can take its
+    // window back.
+    DestroySharedWindowService();
     GameTooltips::SetSuppressionQuery(nullptr);
     m_tooltips.reset();
     if (m_secondBar != nullptr) NotifyHost(m_secondBar);
@@ -358,6 +363,15 @@ void PanelManager::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind != kUpdateCommand) return;
     DispatchCommand(static_cast<std::uint32_t>(argument));
+}
+
+void PanelManager::RecvNotice_100003CC(NoticeObject* name)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    const auto* text = static_cast<const RefWString*>(static_cast<void*>(name));
+    OpenSharedWindowForPlayer(this, GetCharacterScreenPorts().RenamePorts(), player->instanceID,
+                              text != nullptr ? std::u16string(text->CStr()) : std::u16string());
 }
 
 bool PanelManager::DispatchCommand(std::uint32_t command)

@@ -134,6 +134,8 @@ public:
     void RecvNotice_100000B8(Entity*) override;
     void RecvNotice_1000044B(std::uint32_t value, std::uint32_t show) override;
     void RecvNotice_10000495(std::int32_t value, bool show) override;
+    // The game asks for the rename window, for the local player, with the name it gives.
+    void RecvNotice_100003CC(NoticeObject* name) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override;

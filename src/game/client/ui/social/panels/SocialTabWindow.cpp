@@ -1,5 +1,6 @@
 #include "game/client/ui/social/panels/SocialTabWindow.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -67,9 +68,10 @@ void SocialTabWindow::RecvNotice_10000065(std::int32_t elementId, std::int32_t t
         return;
     }
     UIElement* menu = FindChildElement(m_window, kTabMenu);
-    if (auto* tabs = menu != nullptr ? static_cast<UIElement_TabControl*>(menu->IsA(UIElement_TabControl::kClassNumber))
-                                     : nullptr)
-        tabs->SelectTabByButton(kFirstTab);
+    auto* tabs = menu != nullptr ? static_cast<UIElement_TabControl*>(menu->IsA(UIElement_TabControl::kClassNumber)) : nullptr;
+    const bool selected = tabs != nullptr && tabs->SelectTabByButton(kFirstTab);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Social tab window: opened, %s\n",
+                     selected ? "on its first tab" : "its first tab not found");
 }
 
 void SocialTabWindow::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)

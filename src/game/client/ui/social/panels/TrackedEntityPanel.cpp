@@ -1,7 +1,9 @@
 #include "game/client/ui/social/panels/TrackedEntityPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -10,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/component/stats/StatList.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -85,6 +88,8 @@ void TrackedEntityPanel::SetState(bool shown)
         Show(m_available, available);
         Show(m_unavailable, !available);
         InvokeScript_0126_0001(kOpenedScript);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Tracked entity panel: opened, the feature %s\n",
+                         available ? "available" : "not available");
     }
     m_root->SetVisible(IsShown());
     if (!shown) {
@@ -98,16 +103,39 @@ int TrackedEntityPanel::HandleMessage(UIMessage& message)
     if (m_built && message.type == kCommandMessage) {
         switch (message.targetId) {
         case kCloseButton: SetState(false); break;
-        case kRenameButton: SetEditMode(true); break;
+        case kRenameButton:
+            SetEditMode(true);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Tracked entity panel: the rename editor shows\n");
+            break;
         case kCancelButton: LeaveEditMode(); break;
         case kAcceptButton:
             CommitName();
             LeaveEditMode();
             break;
+        case kSwitchButton: SwitchContents(); break;
+        case kExpandGroup: OpenAllNodes(kSwitchGroup, true); break;
+        case kCollapseGroup: OpenAllNodes(kSwitchGroup, false); break;
+        case kExpandList: OpenAllNodes(kSwitchList, true); break;
+        case kCollapseList: OpenAllNodes(kSwitchList, false); break;
         default: break;
         }
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+void TrackedEntityPanel::SwitchContents()
+{
+    const UIElement* check = FindChildElement(m_root, kSwitchButton);
+    if (check == nullptr) return;
+    // Unticked shows each content's first child set.
+    const bool first = check->GetState() == kUntickedState;
+    for (UIElementID content : {kSwitchList, kSwitchGroup})
+        if (auto* list = dynamic_cast<StatList*>(FindChildElement(m_root, content))) list->SetShowKind0(first);
+}
+
+void TrackedEntityPanel::OpenAllNodes(UIElementID content, bool open)
+{
+    if (auto* tree = dynamic_cast<UIElement_TreeView*>(FindChildElement(m_root, content))) tree->ExpandAll(open);
 }
 
 void TrackedEntityPanel::SetEditMode(bool edit)

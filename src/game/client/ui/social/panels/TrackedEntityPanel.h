@@ -32,6 +32,12 @@ public:
                                  kEditGroup = 0x10002153, kNameText = 0x10002156, kEditField = 0x10002155,
                                  kItemSlot = 0x10001F37, kCloseButton = 0x10001EEC, kCancelButton = 0x10002152,
                                  kAcceptButton = 0x10002154;
+    // The check button switches both contents between their two child sets; each content has its
+    // own expand and collapse buttons.
+    static constexpr UIElementID kSwitchButton = 0x100020AF, kSwitchList = 0x10002077, kSwitchGroup = 0x100022CF,
+                                 kExpandGroup = 0x100022CA, kCollapseGroup = 0x100022CB, kExpandList = 0x100022CC,
+                                 kCollapseList = 0x100022CD;
+    static constexpr StateID kUntickedState = 11;
     static constexpr std::uint32_t kConfigKey = 0x100000F6, kConfigSelector = 0xA;
     static constexpr PropertyID kConfiguredData = 0x10002C4F, kAvailability = 0x100032C9, kWatchedName = 0x354;
     static constexpr std::uint32_t kCountTable = 0x10000065, kCountToken = 0x0B481439, kCountVariable = 0x09638BF9;
@@ -73,6 +79,8 @@ private:
     void ClearTrackedEntity();
     void UpdateEntityName(WorldEntity* entity);
     void LeaveEditMode() { SetEditMode(false); }
+    void SwitchContents();
+    void OpenAllNodes(UIElementID content, bool open);
 
     UIElement* m_root = nullptr;
     UIElement_Text* m_countText = nullptr;

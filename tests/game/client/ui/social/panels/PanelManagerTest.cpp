@@ -12,6 +12,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
@@ -365,6 +366,32 @@ TEST_F(PanelManagerRows, theOnDemandWindowIsBuiltOnItsFirstOpenOnlyAndFillsTheDi
     click.targetId = OnDemandWindowController::kCloseButton;
     window.HandleMessage(click);
     EXPECT_FALSE(PanelManager::IsControllerShown(window));
+}
+
+// The game's rename request (0x100003CC, with a name) opens the shared rename window for the local
+// player, made on the first request and kept for the next; it goes with the manager. Without a
+// local player nothing opens.
+TEST_F(PanelManagerRows, theRenameNoticeOpensTheSharedRenameWindowForTheLocalPlayerUntilTheManagerGoes)
+{
+    {
+        PanelManager manager(&root, kPlainPlayer);
+        EXPECT_EQ(GetSharedRenameWindow(), nullptr);
+        RefWString name(u"Tester");
+        ECM_Game15::SendNotice_100003CC(&name);
+        CharacterRenameWindow* window = GetSharedRenameWindow();
+        ASSERT_NE(window, nullptr) << "the notice reached no rename window";
+        EXPECT_TRUE(window->IsOpen());
+        EXPECT_EQ(window->GetCharacter(), kPlainPlayer);
+        RefWString empty;
+        ECM_Game15::SendNotice_100003CC(&empty);
+        EXPECT_EQ(GetSharedRenameWindow(), window) << "a second request made a second window";
+    }
+    EXPECT_EQ(GetSharedRenameWindow(), nullptr) << "the rename window outlived its host";
+    entities.SetLocalPlayer(nullptr);
+    PanelManager manager(&root, kPlainPlayer);
+    RefWString name(u"Tester");
+    ECM_Game15::SendNotice_100003CC(&name);
+    EXPECT_EQ(GetSharedRenameWindow(), nullptr);
 }
 
 } // namespace panel_manager_test

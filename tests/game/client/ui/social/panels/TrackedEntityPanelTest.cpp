@@ -14,6 +14,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/component/stats/StatOwnersList.h"
+#include "game/client/ui/component/stats/StatTotalsList.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace tracked_entity_test {
@@ -37,6 +42,15 @@ public:
             m_world.Build(MakeDesc(part, 14, 0, 0, 10, 10), root);
         for (UIElementID text : {P::kCountText, P::kNameText, P::kEditField})
             if (text != P::kNameText || withName) m_world.Build(MakeDesc(text, 16, 0, 0, 100, 10), root);
+        ElementDesc check = MakeDesc(P::kSwitchButton, 14, 0, 0, 10, 10);
+        for (const StateID state : {StateID(7), P::kUntickedState}) {
+            StateDesc look;
+            look.stateId = state;
+            check.AddState(look);
+        }
+        switchButton = m_world.Build(check, root);
+        switchList = dynamic_cast<StatList*>(m_world.Build(MakeDesc(P::kSwitchList, StatTotalsList::kClassId, 0, 20, 100, 40), root));
+        switchGroup = dynamic_cast<StatList*>(m_world.Build(MakeDesc(P::kSwitchGroup, StatOwnersList::kClassId, 0, 60, 100, 40), root));
         return root;
     }
     int DestroyElement(UIElement*& slot) override
@@ -45,6 +59,9 @@ public:
         return 0;
     }
     bool withName = true;
+    UIElement* switchButton = nullptr;
+    StatList* switchList = nullptr;
+    StatList* switchGroup = nullptr;
 
 private:
     uitest::UIWorld& m_world;
@@ -60,6 +77,8 @@ protected:
     TrackedEntity()
     {
         gameuitest::AddGameUIProperties();
+        RegisterControlElementClasses(elements.World().Manager());
+        RegisterGameUIFactories(&elements.World().Manager());
         if (MasterProperty* table = MasterProperty::Get())
             if (table->FindDefinition(852) == nullptr) table->AddDefinition(proptest::MakeDefinition(852, PropertyType::StringInfo));
         root.SetState(true);
@@ -175,6 +194,52 @@ TEST_F(TrackedEntity, aWindowWithoutItsNameTextHearsNothing)
     Pet(kPet, 279, u"Rex");
     Assign(kPet);
     EXPECT_EQ(panel.GetTrackedEntity(), kInvalidEntityInstanceID);
+}
+
+// The check button switches both contents to their first child set while it is unticked (state
+// 11) and to the second once ticked; each pair of expand and collapse buttons opens or closes every
+// node of its own content.
+TEST_F(TrackedEntity, theCheckButtonSwitchesBothContentsAndEachContentsButtonsOpenAndCloseItsNodes)
+{
+    using P = TrackedEntityPanel;
+    TrackedEntityPanel panel(&root);
+    ASSERT_TRUE(panel.IsBuilt());
+    ASSERT_NE(root.switchList, nullptr);
+    ASSERT_NE(root.switchGroup, nullptr);
+    const auto click = [&](UIElementID id) {
+        UIMessage message;
+        message.type = P::kCommandMessage;
+        message.targetId = id;
+        panel.HandleMessage(message);
+    };
+    root.switchButton->SetState(7);
+    click(P::kSwitchButton);
+    EXPECT_FALSE(root.switchList->GetShowKind0());
+    EXPECT_FALSE(root.switchGroup->GetShowKind0());
+    root.switchButton->SetState(P::kUntickedState);
+    click(P::kSwitchButton);
+    EXPECT_TRUE(root.switchList->GetShowKind0());
+    EXPECT_TRUE(root.switchGroup->GetShowKind0());
+
+    for (StatList* list : {root.switchList, root.switchGroup}) {
+        UIElement* parent = elements.World().Build(MakeDesc(0x7E01, 14, 0, 0, 100, 10));
+        UIElement* child = elements.World().Build(MakeDesc(0x7E02, 14, 0, 0, 100, 10));
+        ASSERT_TRUE(list->AppendItem(parent));
+        ASSERT_TRUE(list->InsertItemBefore(child, parent));
+        list->ExpandAll(false);
+    }
+    UIElement* groupTop = root.switchGroup->GetItem(0);
+    UIElement* listTop = root.switchList->GetItem(0);
+    click(P::kExpandGroup);
+    EXPECT_TRUE(root.switchGroup->IsExpanded(groupTop));
+    EXPECT_FALSE(root.switchList->IsExpanded(listTop)) << "the other content's nodes opened too";
+    click(P::kExpandList);
+    EXPECT_TRUE(root.switchList->IsExpanded(listTop));
+    click(P::kCollapseGroup);
+    EXPECT_FALSE(root.switchGroup->IsExpanded(groupTop));
+    EXPECT_TRUE(root.switchList->IsExpanded(listTop));
+    click(P::kCollapseList);
+    EXPECT_FALSE(root.switchList->IsExpanded(listTop));
 }
 
 } // namespace tracked_entity_test
