@@ -22,6 +22,8 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldSlotList.h"
+#include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldTryOnDialog.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -671,5 +673,59 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
         << "the try-on dialog stays after its close button";
     EXPECT_LT(PreviewTunicPixels(closed, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview stays after the dialog closed";
+    EndCleanly();
+}
+
+// "/slotlist" opens the entity view window on the player's own slots: its sea-green frame with its
+// title, and its container slot list's nine lime slots in a row, made once from the slot layout,
+// the given item's icon in slot 1 and each other bag's item in its own slot (5 to 9), slots 2 to 4
+// empty. Its close button closes it.
+TEST_F(TestWorldPreviewScenario, theSlotListCommandShouldShowThePlayersSlotsWithTheirItemsInTheEntityView)
+{
+    using F = testworld::SlotListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::gmEntityViewHandler: window found")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/slotlist"));
+    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    const auto iconAt = [&](const testsupport::Picture& shot, int index, std::uint32_t colour) {
+        return PreviewPixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
+                                 F::kIconSize, colour);
+    };
+    const int iconArea = F::kIconSize * F::kIconSize;
+    // The items reach the player a moment after entry; the slots take them as they come.
+    testsupport::Picture open;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(800ms);
+        open = Shot("slotlist-" + std::to_string(attempt));
+        if (iconAt(open, 0, testworld::kGivenItemIconColour) >= iconArea / 2) break;
+    }
+    const int frameArea = F::kWidth * F::kHeight - F::kViewWidth * F::kViewHeight;
+    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+        << "the entity view window's frame does not show";
+    EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
+        << "the window's title does not show";
+    const int faceSide = F::kSlotSize - 2 * F::kFaceInset;
+    for (int index = 0; index < F::kSlots; ++index) {
+        // The face shows round the icon whether or not the slot holds an item.
+        const int face = PreviewPixelsNear(open, F::SlotX(index) + F::kFaceInset, F::SlotY() + F::kFaceInset, faceSide,
+                                           faceSide, F::kSlotColour);
+        EXPECT_GE(face, (faceSide * faceSide - iconArea) / 2) << "slot " << index + 1 << " does not show";
+    }
+    EXPECT_GE(iconAt(open, 0, testworld::kGivenItemIconColour), iconArea / 2) << "slot 1 does not show the given item";
+    for (int index = 1; index < 4; ++index)
+        EXPECT_GE(iconAt(open, index, F::kSlotColour), iconArea / 2) << "slot " << index + 1 << " is not empty";
+    for (const testworld::BagItem& item : testworld::kOtherBagItems)
+        EXPECT_GE(iconAt(open, static_cast<int>(item.slot) - 1, item.colour), iconArea / 2)
+            << "slot " << item.slot << " does not show its item";
+    EXPECT_LT(PreviewPixelsNear(open, F::SlotX(F::kSlots), F::SlotY(), F::kSlotSize, F::kSlotSize, F::kSlotColour),
+              F::kSlotSize)
+        << "the list made more slots than its range";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
+                                           F::kY + F::kCloseY + F::kCloseSide / 2));
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("slotlist-closed");
+    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the entity view window stays after its close button";
     EndCleanly();
 }

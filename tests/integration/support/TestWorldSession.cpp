@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldSlotList.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -1001,6 +1002,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTally(layout, kDataVersion);
     AddTestWorldNpcPrompts(layout, kDataVersion);
     AddTestWorldContainer(layout, kDataVersion);
+    AddTestWorldSlotList(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
