@@ -4,6 +4,7 @@
 
 #include "core/string/RefWString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -394,9 +395,15 @@ int ItemContainerList::HandleMessage(UIMessage& message)
 {
     if (message.type == uimsg::kDrop && message.param1 != 0 && m_container != kInvalidEntityInstanceID &&
         (message.target == this || (message.target != nullptr && message.target->GetParent() == this))) {
+        // The drop message carries the input router's drop record, not an element: the dragged
+        // element is its proxy, and the drag came from this list when its source (the dragged
+        // element's parent) is the list or lies in it.
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const bool fromThisList =
+            record->source != nullptr && (record->source == this || record->source->IsDescendantOf(this));
         UIElement* under = ItemAtPointer();
         if (under == nullptr && message.target != this) under = message.target;
-        HandleDrop(under, reinterpret_cast<UIElement*>(message.param1), message.param2 != 0);
+        HandleDrop(under, record->proxy, fromThisList);
         return kUIHandled;
     }
     return UIElement_ListBox::HandleMessage(message);
