@@ -1256,6 +1256,30 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
     table->Release();
 }
 
+void QueueHeldStackItem(testsupport::TestWorldServer& server, std::uint32_t icon)
+{
+    QueueStackItem(server, kGivenItemDelay);
+    // Held by the player (its position relative to the player's), as the given item is, and drawn
+    // with the icon; both before its slot code comes.
+    server.SendAfterEntry(MakeHeldPosition(), kStackItem, kGivenItemDelay + kGivenItemStep / 2, true);
+    MasterProperty* table = BuildItemMessageTable();
+    MasterProperty::Install(table);
+    SendItemIcon(server, kStackItem, icon, kGivenItemDelay + kGivenItemStep / 2);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
+void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code)
+{
+    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty::Install(table);
+    PropertyValue slot(kItemSlotProperty);
+    slot.SetBitfield32(code);
+    server.Send(new EntityPropertySetMessage(slot), item);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
 void QueueTestWorldSession(testsupport::TestWorldServer& server)
 {
     server.Send(MakeCharacterSet(kPlayerName));

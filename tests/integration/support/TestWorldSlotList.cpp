@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -22,6 +23,8 @@ constexpr std::uint32_t kPanelType = 14, kTextType = 16, kButtonType = 9, kViewT
 // The list's range and the kind of slot it makes (3: the slot layout's entry 0x100000EF).
 constexpr PropertyID kFirstSlotProperty = 0x100011B5, kLastSlotProperty = 0x10000E0B, kSlotStyleProperty = 0x10000A6D;
 constexpr std::uint32_t kSlotStyle = 3;
+// The shortcut type an item slot's icon carries, which a drop onto the list asks of the dragged icon.
+constexpr PropertyID kShortcutTypeProperty = 0x10000320;
 constexpr UIElementID kSlotEntry = 0x100000EF, kSlotIcon = 0x100000E4, kSlotFace = 0x7E0C04E0, kTitle = 0x7E0C04E1;
 
 void Picture(ElementDesc& element, DID picture)
@@ -41,7 +44,9 @@ void AddTestWorldSlotList(clcachetest::ClientSetLayout& layout, std::uint32_t da
     for (const auto& [id, type] : {std::pair{kSlotStyleProperty, PropertyType::Enum},
                                    std::pair{kFirstSlotProperty, PropertyType::Int},
                                    std::pair{kLastSlotProperty, PropertyType::Int},
-                                   std::pair{static_cast<PropertyID>(listprop::kRowFlow), PropertyType::Bool}})
+                                   std::pair{static_cast<PropertyID>(listprop::kRowFlow), PropertyType::Bool},
+                                   std::pair{static_cast<PropertyID>(uiprop::kDropTarget), PropertyType::Bool},
+                                   std::pair{kShortcutTypeProperty, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kSlotListLayout);
@@ -56,6 +61,8 @@ void AddTestWorldSlotList(clcachetest::ClientSetLayout& layout, std::uint32_t da
     ElementDesc view = Element(F::kView, kViewType, F::kViewX, F::kViewY, F::kViewWidth, F::kViewHeight);
     ElementDesc list = Element(F::kList, kListType, 0, 0, F::kViewWidth, F::kViewHeight);
     list.properties.SetBool(listprop::kRowFlow, true);
+    // Items dragged from the bags drop onto its slots.
+    list.properties.SetBool(uiprop::kDropTarget, true);
     list.properties.SetEnum(kSlotStyleProperty, kSlotStyle);
     list.properties.SetInt(kFirstSlotProperty, F::kFirstSlot);
     list.properties.SetInt(kLastSlotProperty, F::kLastSlot);

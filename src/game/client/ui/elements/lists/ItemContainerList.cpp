@@ -261,6 +261,8 @@ void ItemContainerList::BuildKeySlots(const std::vector<std::uint32_t>& keys)
         UIElement* slot = manager->CreateElementFromMappedLayout(nullptr, kKeySlotLayoutKey, kKeySlotElement);
         if (slot == nullptr) continue;
         slot->SetFlags2(kF2Tooltip, true);
+        // The background flag is what lets the player drag the slot's item by its icon.
+        if (auto* itemSlot = dynamic_cast<ItemSlotElement*>(slot)) itemSlot->SetBackgroundFlag(true);
         MapKeySlot(key, slot);
     }
 }
@@ -401,12 +403,24 @@ int ItemContainerList::HandleMessage(UIMessage& message)
         const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
         const bool fromThisList =
             record->source != nullptr && (record->source == this || record->source->IsDescendantOf(this));
-        UIElement* under = ItemAtPointer();
-        if (under == nullptr && message.target != this) under = message.target;
-        HandleDrop(under, record->proxy, fromThisList);
+        HandleDrop(DropSlotUnderPointer(message.target), record->proxy, fromThisList);
         return kUIHandled;
     }
     return UIElement_ListBox::HandleMessage(message);
+}
+
+UIElement* ItemContainerList::DropSlotUnderPointer(UIElement* target)
+{
+    if (UIElement* under = ItemAtPointer()) return under;
+    // While a drag holds the pointer the list is not told the pointer is inside it, so the slot
+    // under the pointer is found from the pointer's position.
+    if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->GetInputServices() != nullptr) {
+        std::int32_t sx = 0, sy = 0, lx = 0, ly = 0;
+        manager->GetInputServices()->GetCursor(sx, sy);
+        ScreenToLocal(sx, sy, lx, ly);
+        if (UIElement* under = ItemAtPoint(lx, ly)) return under;
+    }
+    return target != this ? target : nullptr;
 }
 
 void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)

@@ -134,6 +134,9 @@ public:
     // element, and its source this list for a drag out of one of its own slots) goes to
     // HandleDrop with the slot under the pointer.
     int HandleMessage(UIMessage& message) override;
+    // The slot a drop lands on: the list item under the pointer, else the message's own target
+    // when that is one of the slots.
+    UIElement* DropSlotUnderPointer(UIElement* target);
     // The slot id of a list item; the subclass's numbering.
     virtual std::uint32_t SlotIdOfElement(UIElement* item) const = 0;
 
