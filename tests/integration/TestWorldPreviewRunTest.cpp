@@ -686,7 +686,7 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
     EndCleanly();
 }
 
-// "/slotlist" opens the entity view window on the player's own slots: its sea-green frame with its
+// "/slotlist" opens the entity view window on the player's own slots: its slate-blue frame with its
 // title, and its container slot list's nine lime slots in a row, made once from the slot layout,
 // the given item's icon in slot 1 and each other bag's item in its own slot (5 to 9), slots 2 to 4
 // empty. Its close button closes it.

@@ -1,5 +1,5 @@
 // The test world's entity view window (layout key 0x10000093, made by the in-game root's entity
-// view handler): a sea-green frame with its title and close button around the container view,
+// view handler): a slate-blue frame with its title and close button around the container view,
 // whose container slot list shows nine of the container's slots in a row, from the slot layout
 // (0x1000004A) entry 0x100000EF: a lime face with the icon of the item the slot holds in its
 // middle. The player's "slotlist" chat command opens it on the player's own slots (notice
@@ -18,8 +18,8 @@ inline constexpr std::uint32_t kSlotListLayout = 0x22000F40;
 
 struct SlotListFrame {
     static constexpr std::uint32_t kWindow = 0x100012DE, kClose = 0x100012E3, kView = 0x100012E4, kList = 0x10001256;
-    static constexpr int kX = 300, kY = 60, kWidth = 326, kHeight = 84;
-    static constexpr std::uint32_t kColour = 0xFF207860; // a sea green
+    static constexpr int kX = 262, kY = 160, kWidth = 326, kHeight = 84;
+    static constexpr std::uint32_t kColour = 0xFF3050C8; // a slate blue
     static constexpr int kTitleX = 8, kTitleY = 6, kTitleWidth = 200, kTitleHeight = 18;
     static constexpr int kCloseSide = 18, kCloseX = kWidth - kCloseSide - 4, kCloseY = 4;
     // The view below the title, the list filling it.
