@@ -14,14 +14,20 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+#include <mutex>
 
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldSlotList.h"
+#include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldTryOnDialog.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -34,6 +40,7 @@ using namespace std::chrono_literals;
 constexpr auto kPreviewStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kPreviewPrintKey = 0xFF61, kPreviewMountKey = 0x0072; // Print, R
 constexpr unsigned long kPreviewReturnKey = 0xFF0D;
+constexpr unsigned long kPreviewBagsKey = 0x0078; // X
 // The purple of the player's tunic, as the other previews of the player find it.
 constexpr int kPreviewTunicMinimum = 8;
 
@@ -154,6 +161,10 @@ protected:
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        if (m_withStackItem) {
+            // The stack item in backpack slot 2, drawn with the given item's icon picture.
+            testworld::QueueHeldStackItem(m_server, testworld::kGivenItemIcon);
+        }
         m_server.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;
@@ -251,6 +262,7 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    bool m_withStackItem = false;
 };
 
 // R opens the mount window: its display lists its three pages and shows page 3 (its face, and
@@ -671,5 +683,136 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
         << "the try-on dialog stays after its close button";
     EXPECT_LT(PreviewTunicPixels(closed, viewX, viewY, F::kPanelWidth, F::kPanelHeight), kPreviewTunicMinimum)
         << "the preview stays after the dialog closed";
+    EndCleanly();
+}
+
+// "/slotlist" opens the entity view window on the player's own slots: its slate-blue frame with its
+// title, and its container slot list's nine lime slots in a row, made once from the slot layout,
+// the given item's icon in slot 1 and each other bag's item in its own slot (5 to 9), slots 2 to 4
+// empty. Its close button closes it.
+TEST_F(TestWorldPreviewScenario, theSlotListCommandShouldShowThePlayersSlotsWithTheirItemsInTheEntityView)
+{
+    using F = testworld::SlotListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::gmEntityViewHandler: window found")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/slotlist"));
+    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    const auto iconAt = [&](const testsupport::Picture& shot, int index, std::uint32_t colour) {
+        return PreviewPixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
+                                 F::kIconSize, colour);
+    };
+    const int iconArea = F::kIconSize * F::kIconSize;
+    // The items reach the player a moment after entry; the slots take them as they come.
+    testsupport::Picture open;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(800ms);
+        open = Shot("slotlist-" + std::to_string(attempt));
+        if (iconAt(open, 0, testworld::kGivenItemIconColour) >= iconArea / 2) break;
+    }
+    const int frameArea = F::kWidth * F::kHeight - F::kViewWidth * F::kViewHeight;
+    EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
+        << "the entity view window's frame does not show";
+    EXPECT_GE(PreviewLitPixels(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight), 20)
+        << "the window's title does not show";
+    const int faceSide = F::kSlotSize - 2 * F::kFaceInset;
+    for (int index = 0; index < F::kSlots; ++index) {
+        // The face shows round the icon whether or not the slot holds an item.
+        const int face = PreviewPixelsNear(open, F::SlotX(index) + F::kFaceInset, F::SlotY() + F::kFaceInset, faceSide,
+                                           faceSide, F::kSlotColour);
+        EXPECT_GE(face, (faceSide * faceSide - iconArea) / 2) << "slot " << index + 1 << " does not show";
+    }
+    EXPECT_GE(iconAt(open, 0, testworld::kGivenItemIconColour), iconArea / 2) << "slot 1 does not show the given item";
+    for (int index = 1; index < 4; ++index)
+        EXPECT_GE(iconAt(open, index, F::kSlotColour), iconArea / 2) << "slot " << index + 1 << " is not empty";
+    for (const testworld::BagItem& item : testworld::kOtherBagItems)
+        EXPECT_GE(iconAt(open, static_cast<int>(item.slot) - 1, item.colour), iconArea / 2)
+            << "slot " << item.slot << " does not show its item";
+    EXPECT_LT(PreviewPixelsNear(open, F::SlotX(F::kSlots), F::SlotY(), F::kSlotSize, F::kSlotSize, F::kSlotColour),
+              F::kSlotSize)
+        << "the list made more slots than its range";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kCloseX + F::kCloseSide / 2,
+                                           F::kY + F::kCloseY + F::kCloseSide / 2));
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("slotlist-closed");
+    EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
+        << "the entity view window stays after its close button";
+    EndCleanly();
+}
+
+// An item dragged by its icon from the backpack (X) onto an empty slot of the "/slotlist" window
+// goes to the item scripts' move (they tell the server, which hears the move's text); the server
+// files the item in that slot, and the slot list then shows it there and the slot it left empty.
+// The dragged item is the server's stack (backpack slot 2), an item with scripts of its own: the
+// given item has none, and the move asks nothing for an item that is not live.
+TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMoveThereOnceTheServerFilesIt)
+{
+    using F = testworld::SlotListFrame;
+    using B = testworld::BagWindowFrame;
+    std::mutex heardLock;
+    int moves = 0;
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_30000038::kTypeId) return;
+        auto* message = new Msg_30000038();
+        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+        HRESULT status = E_FAIL;
+        message->SetPackedData(&status, slice, true, true);
+        if (SUCCEEDED(status) && message->text == RefWString(testworld::scripts::kStackMoveText)) {
+            const std::lock_guard<std::mutex> lock(heardLock);
+            ++moves;
+        }
+        message->Release();
+    });
+    const auto heardMoves = [&] {
+        const std::lock_guard<std::mutex> lock(heardLock);
+        return moves;
+    };
+    m_withStackItem = true;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::gmEntityViewHandler: window found")) << Everything();
+    Press(kPreviewBagsKey);
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Command("/slotlist"));
+    ASSERT_TRUE(WaitForLog("gmEntityViewHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    const auto iconAt = [&](const testsupport::Picture& shot, int index, std::uint32_t colour) {
+        return PreviewPixelsNear(shot, F::SlotX(index) + F::kIconInset, F::SlotY() + F::kIconInset, F::kIconSize,
+                                 F::kIconSize, colour);
+    };
+    const std::uint32_t gold = testworld::kGivenItemIconColour;
+    const int iconArea = F::kIconSize * F::kIconSize;
+    // The stack's icon in the backpack's second cell.
+    const int bagIconX = B::kX + B::kGridX + B::kSlotSize + B::kIconInset, bagIconY = B::kY + B::kGridY + B::kIconInset;
+    const int bagIconArea = B::kIconSize * B::kIconSize;
+    testsupport::Picture open;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(800ms);
+        open = Shot("slotdrop-" + std::to_string(attempt));
+        if (iconAt(open, 1, gold) >= iconArea / 2 &&
+            PreviewPixelsNear(open, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold) >= bagIconArea / 2)
+            break;
+    }
+    ASSERT_GE(iconAt(open, 1, gold), iconArea / 2) << "slot 2 does not show the stack";
+    ASSERT_GE(PreviewPixelsNear(open, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold), bagIconArea / 2)
+        << "the backpack does not show the stack";
+    ASSERT_GE(iconAt(open, 3, F::kSlotColour), iconArea / 2) << "slot 4 is not empty";
+
+    // Drag the stack by its backpack icon onto slot 4 of the list.
+    const int fromX = bagIconX + B::kIconSize / 2, fromY = bagIconY + B::kIconSize / 2;
+    const int toX = F::SlotX(3) + F::kSlotSize / 2, toY = F::SlotY() + F::kSlotSize / 2;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
+    for (auto until = std::chrono::steady_clock::now() + 10s; heardMoves() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(heardMoves(), 1) << "the drop did not reach the item scripts' move\n" << Everything();
+
+    testworld::SendItemSlotCode(m_server, testworld::kStackItem, testworld::kStackItemSlot + 2);
+    testsupport::Picture moved;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(500ms);
+        moved = Shot("slotdrop-moved-" + std::to_string(attempt));
+        if (iconAt(moved, 3, gold) >= iconArea / 2) break;
+    }
+    EXPECT_GE(iconAt(moved, 3, gold), iconArea / 2) << "slot 4 does not show the stack the server filed there";
+    EXPECT_GE(iconAt(moved, 1, F::kSlotColour), iconArea / 2) << "slot 2 still shows the stack that left it";
+    EXPECT_GE(iconAt(moved, 0, gold), iconArea / 2) << "slot 1 lost the given item";
     EndCleanly();
 }

@@ -42,6 +42,7 @@
 #include "integration/support/TestWorldCountdownBar.h"
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldSlotList.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
@@ -1638,6 +1639,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kEntityInfoLayoutKey, kEntityInfoLayout},
         {kTallyLayoutKey, kTallyLayout},
         {kContainerLayoutKey, kContainerLayout},
+        {kSlotListLayoutKey, kSlotListLayout},
         {PinnedFramesPlace::kLayoutKey, PinnedFramesPlace::kLayout},
         {WorldEventPanelPlace::kRowLayoutKey, WorldEventPanelPlace::kRowLayout},
         {EntityInspectorPlace::kRowLayoutKey, EntityInspectorPlace::kRowLayout},

@@ -577,6 +577,10 @@ constexpr std::uint32_t kReplyPartnerString = kFavourTextStrings + 4;
 constexpr std::uint32_t kNewestTellPartnerFunction = 0x32;
 // The vault command's name follows the tell partner's name.
 constexpr std::uint32_t kVaultNames = kReplyPartnerString + 1;
+// The slot list command's name follows the vault command's; the native of the entity view
+// window's opening notice (0x1000026F: the object, the source whose range it watches).
+constexpr std::uint32_t kSlotListNames = kVaultNames + 1;
+constexpr std::uint32_t kEntityViewNotice = 0x0143001F;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1128,6 +1132,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(text);
     as.AddString(kChatSpeaker);
     as.AddString(kVaultCommand);
+    as.AddString(kSlotListCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1188,6 +1193,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kTopicNames, kTopicFunction);
     RegisterCommand(as, kFavourNames, kFavourFunction);
     RegisterCommand(as, kVaultNames, kVaultFunction);
+    RegisterCommand(as, kSlotListNames, kSlotListFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1352,6 +1358,12 @@ std::vector<std::uint8_t> ProgramImage()
     BankContainerInto(as, 0);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.CallNative(kStorageOpenedNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "slotlist" opens the entity view window on the player's own slots, watching the player's
+    // own range, so nothing closes it but its button.
+    const std::uint32_t slotList = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+    as.CallNative(kEntityViewNotice, kFourArguments).Op(10);
     as.Op(19);
     // The item picker's scripts (self, the requester as two slots, ...): the candidates (then the
     // list's reference) are kPickerCandidates, appended to the list; every candidate is accepted;
@@ -2248,10 +2260,10 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour, vault},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

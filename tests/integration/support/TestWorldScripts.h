@@ -392,6 +392,11 @@ inline constexpr std::uint32_t kFavourRequestWord = 0x7E5103F9, kFavourAcceptedW
 // the account storage's contents, and closes once the player walks out of the walker's reach.
 inline constexpr std::uint32_t kVaultFunction = (std::uint32_t{224} << 16) | 62;
 inline constexpr char16_t kVaultCommand[] = u"vault";
+// "slotlist" opens the entity view window on the player's own slots (notice 0x1000026F through
+// its native 0x0143001F): its container slot list shows the player's slots 1 to 9, the items the
+// server gave in theirs.
+inline constexpr std::uint32_t kSlotListFunction = (std::uint32_t{224} << 16) | 63;
+inline constexpr char16_t kSlotListCommand[] = u"slotlist";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

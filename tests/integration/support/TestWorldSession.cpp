@@ -78,6 +78,7 @@
 #include "integration/support/TestWorldTally.h"
 #include "integration/support/TestWorldNpcPrompts.h"
 #include "integration/support/TestWorldContainer.h"
+#include "integration/support/TestWorldSlotList.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldFrontEnd.h"
@@ -1037,6 +1038,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTally(layout, kDataVersion);
     AddTestWorldNpcPrompts(layout, kDataVersion);
     AddTestWorldContainer(layout, kDataVersion);
+    AddTestWorldSlotList(layout, kDataVersion);
     AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
@@ -1346,6 +1348,30 @@ void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseco
     PropertyValue slot(kItemSlotProperty);
     slot.SetBitfield32(kStackItemSlot);
     server.SendAfterEntry(new EntityPropertySetMessage(slot), kStackItem, after + kGivenItemStep, true);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
+void QueueHeldStackItem(testsupport::TestWorldServer& server, std::uint32_t icon)
+{
+    QueueStackItem(server, kGivenItemDelay);
+    // Held by the player (its position relative to the player's), as the given item is, and drawn
+    // with the icon; both before its slot code comes.
+    server.SendAfterEntry(MakeHeldPosition(), kStackItem, kGivenItemDelay + kGivenItemStep / 2, true);
+    MasterProperty* table = BuildItemMessageTable();
+    MasterProperty::Install(table);
+    SendItemIcon(server, kStackItem, icon, kGivenItemDelay + kGivenItemStep / 2);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
+void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code)
+{
+    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty::Install(table);
+    PropertyValue slot(kItemSlotProperty);
+    slot.SetBitfield32(code);
+    server.Send(new EntityPropertySetMessage(slot), item);
     MasterProperty::ResetGlobal();
     table->Release();
 }

@@ -184,6 +184,11 @@ void QueueGivenItem(testsupport::TestWorldServer& server);
 inline constexpr std::uint64_t kStackItem = 0x50000000000000A0ull;
 inline constexpr std::uint32_t kStackItemSlot = 0x40000002;
 void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseconds after);
+// The stack item of QueueStackItem (with the given item's delay), held by the player as the given
+// item is, and drawn with the icon picture.
+void QueueHeldStackItem(testsupport::TestWorldServer& server, std::uint32_t icon);
+// The server files an item of the player's in another slot now: its slot code (kind and number).
+void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, std::uint32_t code);
 
 // The whole session: the character "Tester", the world's name, and on entry the player and the
 // two objects in PlayerBlock(), the second built from kScriptedDescription, and the walking

@@ -4,6 +4,7 @@
 
 #include "core/string/RefWString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -260,6 +261,8 @@ void ItemContainerList::BuildKeySlots(const std::vector<std::uint32_t>& keys)
         UIElement* slot = manager->CreateElementFromMappedLayout(nullptr, kKeySlotLayoutKey, kKeySlotElement);
         if (slot == nullptr) continue;
         slot->SetFlags2(kF2Tooltip, true);
+        // The background flag is what lets the player drag the slot's item by its icon.
+        if (auto* itemSlot = dynamic_cast<ItemSlotElement*>(slot)) itemSlot->SetBackgroundFlag(true);
         MapKeySlot(key, slot);
     }
 }
@@ -394,12 +397,30 @@ int ItemContainerList::HandleMessage(UIMessage& message)
 {
     if (message.type == uimsg::kDrop && message.param1 != 0 && m_container != kInvalidEntityInstanceID &&
         (message.target == this || (message.target != nullptr && message.target->GetParent() == this))) {
-        UIElement* under = ItemAtPointer();
-        if (under == nullptr && message.target != this) under = message.target;
-        HandleDrop(under, reinterpret_cast<UIElement*>(message.param1), message.param2 != 0);
+        // The drop message carries the input router's drop record, not an element: the dragged
+        // element is its proxy, and the drag came from this list when its source (the dragged
+        // element's parent) is the list or lies in it.
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const bool fromThisList =
+            record->source != nullptr && (record->source == this || record->source->IsDescendantOf(this));
+        HandleDrop(DropSlotUnderPointer(message.target), record->proxy, fromThisList);
         return kUIHandled;
     }
     return UIElement_ListBox::HandleMessage(message);
+}
+
+UIElement* ItemContainerList::DropSlotUnderPointer(UIElement* target)
+{
+    if (UIElement* under = ItemAtPointer()) return under;
+    // While a drag holds the pointer the list is not told the pointer is inside it, so the slot
+    // under the pointer is found from the pointer's position.
+    if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->GetInputServices() != nullptr) {
+        std::int32_t sx = 0, sy = 0, lx = 0, ly = 0;
+        manager->GetInputServices()->GetCursor(sx, sy);
+        ScreenToLocal(sx, sy, lx, ly);
+        if (UIElement* under = ItemAtPoint(lx, ly)) return under;
+    }
+    return target != this ? target : nullptr;
 }
 
 void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)

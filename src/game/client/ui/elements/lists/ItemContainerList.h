@@ -130,9 +130,13 @@ public:
     // A dragged element let go over one of the slots: in view mode 5 a kind-8 shortcut on a slot of
     // the second kind goes to the scripts, a placed object (kind 10) or an item moves there.
     void HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList);
-    // A drop message on the list or one of its slots (the dragged element, the from-this-list
-    // flag) goes to HandleDrop with the slot under the pointer.
+    // A drop message on the list or one of its slots (the drop record: its proxy is the dragged
+    // element, and its source this list for a drag out of one of its own slots) goes to
+    // HandleDrop with the slot under the pointer.
     int HandleMessage(UIMessage& message) override;
+    // The slot a drop lands on: the list item under the pointer, else the message's own target
+    // when that is one of the slots.
+    UIElement* DropSlotUnderPointer(UIElement* target);
     // The slot id of a list item; the subclass's numbering.
     virtual std::uint32_t SlotIdOfElement(UIElement* item) const = 0;
 

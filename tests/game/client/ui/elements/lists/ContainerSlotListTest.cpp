@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -76,6 +77,14 @@ protected:
         dragged->SetEnumProperty(ItemContainerList::kShortcutType, type);
         if (item != kInvalidEntityInstanceID) dragged->SetInstanceIDProperty(ItemContainerList::kDraggedItem, item);
         return dragged;
+    }
+
+    // A drop as the input router delivers it: the drop record (the dragged proxy, the element the
+    // drag came from) in a drop message to the element under the pointer.
+    void DropOn(UIElement* target, UIElement* dragged, UIElement* source = nullptr)
+    {
+        UIDropRecord record{dragged, source, target, false};
+        target->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(&record), 0);
     }
 
     gameuitest::GameUIElementWorld ui;
@@ -292,7 +301,7 @@ TEST_F(ContainerSlots, aBoundListTakesOnlyAcceptedDropsAndADropOnASlotMovesTheIt
     WorldEntity* item = Item(0x0300000000000201ull, kKind | 1);
     ASSERT_TRUE(AttachChild(bag, item, 1, nullptr));
     UIElement* dragged = Dragged(2, item->instanceID);
-    list->GetItem(2)->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(dragged), 0);
+    DropOn(list->GetItem(2), dragged);
     EXPECT_EQ(recorder.calls, 0u) << "an unbound list takes no drop";
     list->Bind(bag->instanceID, kKind, false, 0);
     EXPECT_TRUE(ItemContainerList::AcceptsDropOn(dragged, *list)) << "the bound list's drop test";
@@ -301,11 +310,18 @@ TEST_F(ContainerSlots, aBoundListTakesOnlyAcceptedDropsAndADropOnASlotMovesTheIt
 
     // Showing the item asks the slot's own scripts; count the drops' calls only.
     const std::uint32_t before = recorder.calls;
-    list->GetItem(2)->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(dragged), 0);
+    DropOn(list->GetItem(2), dragged);
     ASSERT_EQ(recorder.calls, before + 1) << "the drop on slot 3 asks the move script";
     EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeEntityScript_092E_000F);
-    list->GetItem(0)->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(dragged), 0);
+    DropOn(list->GetItem(0), dragged);
     EXPECT_EQ(recorder.calls, before + 1) << "the item already lies in slot 1";
+    // A drag out of one of the list's own slots that the list accepts is the list's own move.
+    DropOn(list->GetItem(2), dragged, list);
+    EXPECT_EQ(recorder.calls, before + 1) << "a drag from this list";
+    DropOn(list->GetItem(2), dragged, Slot(1));
+    EXPECT_EQ(recorder.calls, before + 1) << "a drag from one of this list's own slots";
+    DropOn(list->GetItem(2), dragged, ui.Plain(0x6300, 0, 0, 4, 4));
+    EXPECT_EQ(recorder.calls, before + 2) << "a drag from elsewhere moves the item";
 }
 
 TEST_F(ContainerSlots, withoutALayoutLastSlotTheContainersOwnCountClosesTheRange)

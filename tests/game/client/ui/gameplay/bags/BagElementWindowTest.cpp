@@ -54,6 +54,12 @@ TEST_F(BagWindowGrid, theBagsSlotsComeInTheGridsOrderAsSlotsMoveAndTheGridIsSort
     BagElementWindow window(element, {});
     window.GridAppendSlotNumbers({4, 2, 7});
     ASSERT_EQ(grid->GetItemCount(), 3) << "one key slot per number";
+    for (std::uint32_t key : {4u, 2u, 7u}) {
+        // The background flag lets the player drag the slot's item by its icon.
+        auto* slot = dynamic_cast<ItemSlotElement*>(grid->FindKeySlot(key));
+        ASSERT_NE(slot, nullptr) << key;
+        EXPECT_TRUE(slot->GetBackgroundFlag()) << "key slot " << key << " has no background";
+    }
     EXPECT_EQ(Numbers(window.GridSlots()), (std::vector<std::uint32_t>{4, 2, 7}));
     EXPECT_EQ(grid->GetItemOrder(), (std::vector<std::uint32_t>{4, 2, 7}));
 
