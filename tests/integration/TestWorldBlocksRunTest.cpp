@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -657,5 +658,78 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
     EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
     EXPECT_LT(onAgain, area / 10);
+    EndCleanly();
+}
+
+// The target action panel at the right edge stays hidden while the player has no group to act
+// in. Once the server has put the player in its ready mode with the walking character as its
+// target and "/targets" tells the group changed, the panel shows its frame and its next-target
+// button (the player took the group's target, so there is someone to cycle to) but no action slot.
+// Y, the next-target key, selects the player; when the group is told again, the panel shows its
+// action slot where nothing was, and the button goes, as nobody else took the target.
+TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupAndItsTarget)
+{
+    using P = testworld::TargetActionPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize,
+              hostArea = P::kHostSize * P::kHostSize;
+    // The panel keeps its distance from the window's right edge.
+    const auto place = [](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+    };
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x, at.y, P::kWidth, P::kHeight, P::kColour);
+    };
+    const auto button = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x + P::kButtonX, at.y + P::kButtonY, P::kButtonSize, P::kButtonSize,
+                                P::kButtonColour);
+    };
+    // The slot host's own blue, or the action's icon the slot draws over it.
+    const auto slot = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        const int x = at.x + P::kHostX, y = at.y + P::kHostY;
+        return BlocksPixelsNear(shot, x, y, P::kHostSize, P::kHostSize, P::kHostColour) +
+               BlocksActionGreen(shot, x, y, P::kHostSize, P::kHostSize);
+    };
+    const testsupport::Picture before = Shot("target-actions-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), frameArea / 10) << "the panel showed before the player had a group";
+    EXPECT_LT(button(before), buttonArea / 10);
+
+    testworld::SendTargetActionProperties(m_server);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(Say("/targets"));
+    testsupport::Picture grouped;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        grouped = Shot("target-actions-grouped");
+        if (button(grouped) >= buttonArea / 2) break;
+    }
+    std::printf("Target action panel grouped: frame %d, button %d, slot %d pixels\n", frame(grouped), button(grouped),
+                slot(grouped));
+    EXPECT_GE(frame(grouped), frameArea / 4) << "the panel's frame does not show once the player has a group";
+    EXPECT_TRUE(WaitForLog("TargetActionPanel: target 0x5000000000000040, 2 and 2 candidates, 1 in the cycle: the "
+                           "next-target button shown, the action slots hidden"))
+        << Everything();
+    EXPECT_GE(button(grouped), buttonArea / 2) << "the next-target button does not show";
+    EXPECT_LT(slot(grouped), hostArea / 10) << "an action slot showed before the player had a current target";
+
+    Press(P::kNextKeySym);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(Say("/targets"));
+    testsupport::Picture acting;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        acting = Shot("target-actions-acting");
+        if (slot(acting) >= hostArea / 2) break;
+    }
+    std::printf("Target action panel acting: frame %d, button %d, slot %d pixels\n", frame(acting), button(acting),
+                slot(acting));
+    EXPECT_GE(slot(acting), hostArea / 2) << "the action slot does not show once the next target was taken"
+                                          << Everything();
+    EXPECT_LT(button(acting), buttonArea / 10) << "the next-target button stayed with nobody else to cycle to";
     EndCleanly();
 }

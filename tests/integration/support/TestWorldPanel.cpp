@@ -65,6 +65,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -854,6 +855,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(recordLog);
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
+    // The target action panel at the right edge, hidden until the player has a group to act in.
+    element.AddChild(TargetActionElement(layout));
     // The player's own effects, an icon entry each.
     {
         using F = EffectIconsPlace;
@@ -1607,7 +1610,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBookEditorLayoutKey, kBookEditorLayout},
         {kBookReaderLayoutKey, kBookReaderLayout},
         {kItemPickerLayoutKey, kItemPickerLayout},
-        {kRequestPanelLayoutKey, kRequestPanelLayout}};
+        {kRequestPanelLayoutKey, kRequestPanelLayout},
+        {kTargetActionSlotLayoutKey, kTargetActionSlotLayout}};
 }
 
 } // namespace testworld

@@ -388,6 +388,12 @@ inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
 inline constexpr std::uint32_t kFavourFunction = (std::uint32_t{224} << 16) | 61;
 inline constexpr char16_t kFavourCommand[] = u"favour";
 inline constexpr std::uint32_t kFavourRequestWord = 0x7E5103F9, kFavourAcceptedWord = 0x7E5103FA;
+// "targets" tells that the player's group changed (notice 0x10000072 from the player): the target
+// action panel asks the group query again (package 0x019D, function 0x55), which names the walking
+// character as the group's target and the walker and the player as its members. The target
+// actions package (0x0103) offers the test world's action for the first action slot.
+inline constexpr std::uint32_t kTargetsFunction = (std::uint32_t{224} << 16) | 62;
+inline constexpr char16_t kTargetsCommand[] = u"targets";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

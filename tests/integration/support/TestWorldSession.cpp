@@ -107,6 +107,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -621,6 +622,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
+    {TargetActionPlace::kNextAction, TargetActionPlace::kNextKeyCode}, // Y: the target action panel's next target
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -669,7 +671,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction, kQuantityPromptAction};
+                                               kQuickSlotAction, kQuantityPromptAction, TargetActionPlace::kNextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -990,6 +992,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPlayerFlag(layout, kDataVersion);
+    AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
