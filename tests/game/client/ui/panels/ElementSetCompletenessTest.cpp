@@ -233,10 +233,11 @@ TEST_F(ElementSetCompleteness, thePanelsOnClass14HearBindAndHideAsTheirConstruct
         {0x100001A2, L::kOwn, {}, false},
         {0x1000008F, L::kBinds, {}, false},
         {0x100001DD, L::kOwn, {}, false},
-        // The two pointer panels bind through their shared base; the notices of their third family
-        // have no reaction to hear.
-        {0x10000023, L::kOwn, {}, false},
-        {0x1000018B, L::kOwn, {}, false},
+        // The two pointer panels bind through their shared base and hear the link and pointer
+        // notices: the anchor the two close requests (and the link naming its object), the popup
+        // the anchor's placing and withdrawal and the two close requests.
+        {0x10000023, L::kOwn, {0x1000007F, 0x100000D1, 0x10000195}, false},
+        {0x1000018B, L::kOwn, {0x100003B8, 0x1000046F, 0x100000D1, 0x1000007F}, false},
         {0x100000E8, L::kOwn, {0x10000248}, false},
     };
     EXPECT_EQ(std::size(rows), 35u);
