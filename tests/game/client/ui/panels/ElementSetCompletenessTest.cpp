@@ -254,9 +254,8 @@ TEST_F(ElementSetCompleteness, theTextsAndSortableListsHearBindAndHideAsTheirCon
         {0x10000029, L::kWaits, {}, false},
         // The announcement text: display allowed on leaving portal space, blocked by the game.
         {0x10000068, L::kWaits, {0x100000B0, 0x10000123}, true},
-        // The notice record list hears its player's notices, which have no ids here, once the
-        // player is there.
-        {0x10000069, L::kOwn, {}, false},
+        // The notice record list and the keyed record list wait for the login in every case.
+        {0x10000069, L::kWaits, {}, false},
         {0x1000000B, L::kWaits, {}, false},
         {0x1000009C, L::kOwn, {}, false},
         {0x100000D9, L::kWaits, {}, false},
@@ -269,7 +268,7 @@ TEST_F(ElementSetCompleteness, theTextsAndSortableListsHearBindAndHideAsTheirCon
         {0x100000AD, L::kWaits, {}, false},
         {0x100000D6, L::kOwn, {}, false},
         {0x100000AC, L::kWaits, {}, false},
-        {0x100000B4, L::kOwn, {}, false},
+        {0x100000B4, L::kWaits, {}, false},
     };
     CheckConstruction(rows, std::size(rows), 0x0200000000000A04ull);
 }
