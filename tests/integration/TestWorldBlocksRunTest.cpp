@@ -733,3 +733,39 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
     EXPECT_LT(button(acting), buttonArea / 10) << "the next-target button stayed with nobody else to cycle to";
     EndCleanly();
 }
+
+// The player's own record view above the record view shows the numbers the scripts give for the
+// player's record (the first and the third; the middle one is zero and stays hidden); "/standing"
+// names another record through the player's record notice, and the view shows its three numbers.
+TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersAndFollowTheRecordNotice)
+{
+    using R = testworld::PlayerRecordViewPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto place = [](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({R::kX, R::kY, R::kWidth, R::kHeight}, shot.width, shot.height);
+    };
+    // The light pixels of the numbers, in the view's three item places (an item is 40 wide).
+    const auto lit = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        std::vector<int> items;
+        for (int i = 0; i < 3; ++i) items.push_back(BlocksNearWhite(shot, at.x + 40 * i, at.y, 40, R::kHeight));
+        return items;
+    };
+    const std::vector<int> first = lit(Shot("player-record-first"));
+    std::printf("Player record view, first record: %d %d %d light pixels\n", first[0], first[1], first[2]);
+    EXPECT_GT(first[0], 4) << "the first record's first number is not shown";
+    EXPECT_LE(first[1], 4) << "the middle item shows although the record's middle value is zero";
+    EXPECT_GT(first[2], 4) << "the first record's third number is not shown";
+    ASSERT_NO_FATAL_FAILURE(Say("/standing"));
+    ASSERT_TRUE(WaitForLog("PlayerRecordViewElement: the player's record is now 13")) << Everything();
+    std::vector<int> second;
+    for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        second = lit(Shot("player-record-second"));
+        if (second[2] > 4) break;
+    }
+    std::printf("Player record view, second record: %d %d %d light pixels\n", second[0], second[1], second[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(second[i], 4) << "the second record's number " << i << " is not shown";
+    EndCleanly();
+}

@@ -86,6 +86,7 @@ std::vector<HudRectangle> HudRectangles()
         Place<RecordRewardsPlace>("record rewards list"),
         Place<LocatedEntriesPlace>("located entry list"),
         Place<TargetActionPlace>("target action panel"),
+        Place<PlayerRecordViewPlace>("player's record view"),
         {"plug-in output window", TestPluginOutputPlace::kX, TestPluginOutputPlace::kY, TestPluginOutputPlace::kWidth,
          TestPluginOutputPlace::kHeight, false},
     };

@@ -620,8 +620,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more; the countdown bar at the top one more; the record rewards list under the vitals one
     // more, the located entry list under the pinned frames another, and the player's effect icons
     // another; the target action panel at the right edge, with the action slot it makes for its one
-    // host, two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 54 registered game class elements: 54 built, "
+    // host, two more; the player's own record view above the record view one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 55 registered game class elements: 55 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -721,8 +721,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The record view shows its three items with their numbers (zeros: no script names a record
-    // here, and its layout keeps zeros shown).
-    EXPECT_NE(log.find("RecordViewElement: 1 record views on the first screen's panel, 3 items shown, showing "
+    // here, and its layout keeps zeros shown); the player's own record view, made before the player
+    // is in, shows nothing yet.
+    EXPECT_NE(log.find("RecordViewElement: 2 record views on the first screen's panel, 3 items shown, showing "
                        "\"0 0 0\""),
               std::string::npos)
         << log;

@@ -532,6 +532,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     records.properties.SetBool(kRecordShowZeros, true);
     records.properties.SetBool(kListRowFlow, true);
     element.AddChild(records);
+    // The player's own record view, with the same items; zeros stay hidden.
+    {
+        using R = PlayerRecordViewPlace;
+        ElementDesc own = Sized(R::kElement, R::kClass, R::kWidth, R::kHeight);
+        own.x = R::kX - GamePanelPlace::kX;
+        own.y = R::kY - GamePanelPlace::kY;
+        own.properties.SetUInt(kRecordItemLayoutProperty, kRecordItemLayout);
+        own.properties.SetEnum(kRecordItemProperty, kRecordItem);
+        own.properties.SetBool(kListRowFlow, true);
+        element.AddChild(own);
+    }
     ElementDesc query = Sized(kQueryTextElement, QueryTextPlace::kClass, QueryTextPlace::kWidth, QueryTextPlace::kHeight);
     query.x = QueryTextPlace::kX - GamePanelPlace::kX;
     query.y = QueryTextPlace::kY - GamePanelPlace::kY;

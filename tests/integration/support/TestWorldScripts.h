@@ -394,6 +394,10 @@ inline constexpr std::uint32_t kFavourRequestWord = 0x7E5103F9, kFavourAcceptedW
 // actions package (0x0103) offers the test world's action for the first action slot.
 inline constexpr std::uint32_t kTargetsFunction = (std::uint32_t{224} << 16) | 62;
 inline constexpr char16_t kTargetsCommand[] = u"targets";
+// "standing" names the player's record anew (notice 0x100000F7 from the player): the player's
+// record view (PlayerRecordViewPlace) shows the second record's values.
+inline constexpr std::uint32_t kStandingFunction = (std::uint32_t{224} << 16) | 63;
+inline constexpr char16_t kStandingCommand[] = u"standing";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -1036,7 +1036,12 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
     layout.masterEntries.push_back({kSceneMapSelector, world::kScenesMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(
-        world::kScenesMap, {{kInitialSceneKey, world::kInitialScene}, {kAppearanceLevelsKey, kAppearanceLevels}}));
+        world::kScenesMap, {{kInitialSceneKey, world::kInitialScene},
+                            {kAppearanceLevelsKey, kAppearanceLevels},
+                            // The keys the record views read their three values under.
+                            {0x1000002C, PlayerRecordViewPlace::kValueKeys[0]},
+                            {0x1000007A, PlayerRecordViewPlace::kValueKeys[1]},
+                            {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]}}));
     content::AddTestWorldContent(layout);
     return layout;
 }
