@@ -623,41 +623,59 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 
 // The player's flag in the panel's left column mirrors the player's bool: it keeps its off look
 // (brown) until the server sets the flag, takes its on look (cyan) once the server's property
-// message turns the flag on, and goes back to its off look when the server turns it off.
+// message turns the flag on, and goes back to its off look when the server turns it off. The
+// flag's state element right of it follows the same bool: grey while clear, green while set.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
     using F = testworld::PlayerFlagPlace;
+    using S = testworld::PlayerFlagStatePlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     std::this_thread::sleep_for(1s);
-    const int area = F::kWidth * F::kHeight;
-    const auto looks = [&](const testsupport::Picture& shot) {
-        return std::pair{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
-                         BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour)};
+    const int area = F::kWidth * F::kHeight, stateArea = S::kSide * S::kSide;
+    // The text's off and on looks, then the state element's clear and set faces.
+    struct Seen {
+        int off, on, clear, set;
     };
-    const auto [offBefore, onBefore] = looks(Shot("player-flag-before"));
-    std::printf("Player flag before: %d off, %d on pixels\n", offBefore, onBefore);
-    EXPECT_GE(offBefore, area / 2) << "the flag's text is not drawn in its off look in the left column";
-    EXPECT_LT(onBefore, area / 10) << "the flag showed on before the server set it";
-    // A slow frame may draw the new look late: look again until it shows.
+    const auto look = [&](const testsupport::Picture& shot) {
+        return Seen{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
+                    BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour),
+                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour),
+                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour)};
+    };
+    const auto report = [](const char* when, const Seen& seen) {
+        std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set\n", when, seen.off, seen.on,
+                    seen.clear, seen.set);
+    };
+    const Seen before = look(Shot("player-flag-before"));
+    report("before", before);
+    EXPECT_GE(before.off, area / 2) << "the flag's text is not drawn in its off look in the left column";
+    EXPECT_LT(before.on, area / 10) << "the flag showed on before the server set it";
+    EXPECT_GE(before.clear, stateArea / 2) << "the flag's state element is not in its clear state";
+    EXPECT_LT(before.set, stateArea / 10);
+    // A slow frame may draw the new look late: look again until both show it.
     const auto waitFor = [&](bool on, const char* label) {
-        std::pair<int, int> seen{0, 0};
+        Seen seen{0, 0, 0, 0};
         for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
-            seen = looks(Shot(label));
-            if ((on ? seen.second : seen.first) >= area / 2) break;
+            seen = look(Shot(label));
+            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2) break;
         }
         return seen;
     };
     testworld::SendPlayerFlag(m_server, true);
-    const auto [offOn, onOn] = waitFor(true, "player-flag-on");
-    std::printf("Player flag on: %d off, %d on pixels\n", offOn, onOn);
-    EXPECT_GE(onOn, area / 2) << "the flag did not take its on look when the server turned the player's flag on";
-    EXPECT_LT(offOn, area / 10);
+    const Seen set = waitFor(true, "player-flag-on");
+    report("on", set);
+    EXPECT_GE(set.on, area / 2) << "the flag did not take its on look when the server turned the player's flag on";
+    EXPECT_LT(set.off, area / 10);
+    EXPECT_GE(set.set, stateArea / 2) << "the state element did not take its set state with the flag";
+    EXPECT_LT(set.clear, stateArea / 10);
     testworld::SendPlayerFlag(m_server, false);
-    const auto [offAgain, onAgain] = waitFor(false, "player-flag-off");
-    std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
-    EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
-    EXPECT_LT(onAgain, area / 10);
+    const Seen cleared = waitFor(false, "player-flag-off");
+    report("off again", cleared);
+    EXPECT_GE(cleared.off, area / 2) << "the flag kept its on look after the server turned the player's flag off";
+    EXPECT_LT(cleared.on, area / 10);
+    EXPECT_GE(cleared.clear, stateArea / 2) << "the state element kept its set state after the flag went off";
+    EXPECT_LT(cleared.set, stateArea / 10);
     EndCleanly();
 }
 

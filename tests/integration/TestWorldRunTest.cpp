@@ -620,8 +620,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more; the countdown bar at the top one more; the record rewards list under the vitals one
     // more, the located entry list under the pinned frames another, and the player's effect icons
     // another; the target action panel at the right edge, with the action slot it makes for its one
-    // host, two more; the player's own record view above the record view one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 55 registered game class elements: 55 built, "
+    // host, two more; the player's own record view above the record view one more, and the player
+    // flag's state element beside the flag another.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 56 registered game class elements: 56 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
