@@ -684,7 +684,8 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
 // target and "/targets" tells the group changed, the panel shows its frame and its next-target
 // button (the player took the group's target, so there is someone to cycle to) but no action slot.
 // Y, the next-target key, selects the player; when the group is told again, the panel shows its
-// action slot where nothing was, and the button goes, as nobody else took the target.
+// action slot where nothing was, and the button goes, as nobody else took the target. A click on
+// the slot's host uses the slot.
 TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupAndItsTarget)
 {
     using P = testworld::TargetActionPlace;
@@ -749,6 +750,12 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
     EXPECT_GE(slot(acting), hostArea / 2) << "the action slot does not show once the next target was taken"
                                           << Everything();
     EXPECT_LT(button(acting), buttonArea / 10) << "the next-target button stayed with nobody else to cycle to";
+    // A click on the action slot's host (beside the slot in its corner) uses the slot: the test
+    // world's action is not usable, so the panel asks the scripts why instead.
+    const testworld::HudRect at = place(acting);
+    const int inside = (P::kSlotSize + P::kHostSize) / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, at.x + P::kHostX + inside, at.y + P::kHostY + inside));
+    EXPECT_TRUE(WaitForLog("TargetActionPanel: slot 0's action 0x79000F82 not usable")) << Everything();
     EndCleanly();
 }
 

@@ -92,13 +92,13 @@ void AddTestWorldTargetActions(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTargetActionHostPicture, P::kHostColour, 16, dataVersion));
     auto* slots = static_cast<LayoutDesc*>(LayoutDesc::Create());
     slots->SetDID(kTargetActionSlotLayout);
-    ElementDesc slot = Element(TargetActionPanel::kSlotElement, kTargetActionSlotClass, 0, 0, P::kHostSize, P::kHostSize);
+    ElementDesc slot = Element(TargetActionPanel::kSlotElement, kTargetActionSlotClass, 0, 0, P::kSlotSize, P::kSlotSize);
     PropertyValue record(kTargetActionSlotRecord);
     record.MakePayloadUnique();
     record.GetSubCollection()->SetEnum(kTargetActionSlotIconKey, kTargetActionSlotIcon);
     record.GetSubCollection()->SetEnum(kTargetActionSlotOverlayKey, kTargetActionSlotOverlay);
     slot.properties.Set(kTargetActionSlotRecord, record);
-    slot.AddChild(Element(kTargetActionSlotIcon, kTargetActionPlainType, 0, 0, P::kHostSize, P::kHostSize));
+    slot.AddChild(Element(kTargetActionSlotIcon, kTargetActionPlainType, 0, 0, P::kSlotSize, P::kSlotSize));
     slot.AddChild(Element(kTargetActionSlotOverlay, kTargetActionPlainType, 0, 0, 1, 1));
     slots->AddElement(slot);
     datfiletest::BuildFile file;

@@ -29,6 +29,8 @@ struct TargetActionPlace {
     static constexpr std::uint32_t kButtonColour = 0xFFE0E040; // a bright yellow
     static constexpr int kHostX = 2, kHostY = 40, kHostSize = 16;
     static constexpr std::uint32_t kHostColour = 0xFF4040E0; // a strong blue
+    // The action slot sits in the host's top left corner; the rest of the host takes the clicks.
+    static constexpr int kSlotSize = 8;
     // The next-target command (0x100000E6) and its key, Y.
     static constexpr std::uint32_t kNextAction = 0x100000E6, kNextKeyCode = 0x15;
     static constexpr unsigned long kNextKeySym = 0x0079;

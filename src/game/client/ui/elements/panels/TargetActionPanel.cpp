@@ -530,7 +530,10 @@ void TargetActionPanel::UseSlot(std::int32_t i)
     const std::uint32_t action = SlotAction(slot);
     if (action == InvalidDID) return;
     auto* shortcut = dynamic_cast<ShortcutSlotElement*>(slot->IsA(ShortcutSlotElement::kClassId));
-    if (shortcut != nullptr && shortcut->IsUsable()) {
+    const bool usable = shortcut != nullptr && shortcut->IsUsable();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TargetActionPanel: slot %d's action 0x%08X %s\n", i, action,
+                     usable ? "used" : "not usable");
+    if (usable) {
         g_targetServices.useOnPlayer(GetLocalPlayerEntity(), action);
         return;
     }
