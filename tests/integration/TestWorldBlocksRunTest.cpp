@@ -31,6 +31,7 @@
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -623,41 +624,175 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 
 // The player's flag in the panel's left column mirrors the player's bool: it keeps its off look
 // (brown) until the server sets the flag, takes its on look (cyan) once the server's property
-// message turns the flag on, and goes back to its off look when the server turns it off.
+// message turns the flag on, and goes back to its off look when the server turns it off. The
+// flag's state element right of it follows the same bool: grey while clear, green while set.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
     using F = testworld::PlayerFlagPlace;
+    using S = testworld::PlayerFlagStatePlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     std::this_thread::sleep_for(1s);
-    const int area = F::kWidth * F::kHeight;
-    const auto looks = [&](const testsupport::Picture& shot) {
-        return std::pair{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
-                         BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour)};
+    const int area = F::kWidth * F::kHeight, stateArea = S::kSide * S::kSide;
+    // The text's off and on looks, then the state element's clear and set faces.
+    struct Seen {
+        int off, on, clear, set;
     };
-    const auto [offBefore, onBefore] = looks(Shot("player-flag-before"));
-    std::printf("Player flag before: %d off, %d on pixels\n", offBefore, onBefore);
-    EXPECT_GE(offBefore, area / 2) << "the flag's text is not drawn in its off look in the left column";
-    EXPECT_LT(onBefore, area / 10) << "the flag showed on before the server set it";
-    // A slow frame may draw the new look late: look again until it shows.
+    const auto look = [&](const testsupport::Picture& shot) {
+        return Seen{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
+                    BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour),
+                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour),
+                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour)};
+    };
+    const auto report = [](const char* when, const Seen& seen) {
+        std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set\n", when, seen.off, seen.on,
+                    seen.clear, seen.set);
+    };
+    const Seen before = look(Shot("player-flag-before"));
+    report("before", before);
+    EXPECT_GE(before.off, area / 2) << "the flag's text is not drawn in its off look in the left column";
+    EXPECT_LT(before.on, area / 10) << "the flag showed on before the server set it";
+    EXPECT_GE(before.clear, stateArea / 2) << "the flag's state element is not in its clear state";
+    EXPECT_LT(before.set, stateArea / 10);
+    // A slow frame may draw the new look late: look again until both show it.
     const auto waitFor = [&](bool on, const char* label) {
-        std::pair<int, int> seen{0, 0};
+        Seen seen{0, 0, 0, 0};
         for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
-            seen = looks(Shot(label));
-            if ((on ? seen.second : seen.first) >= area / 2) break;
+            seen = look(Shot(label));
+            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2) break;
         }
         return seen;
     };
     testworld::SendPlayerFlag(m_server, true);
-    const auto [offOn, onOn] = waitFor(true, "player-flag-on");
-    std::printf("Player flag on: %d off, %d on pixels\n", offOn, onOn);
-    EXPECT_GE(onOn, area / 2) << "the flag did not take its on look when the server turned the player's flag on";
-    EXPECT_LT(offOn, area / 10);
+    const Seen set = waitFor(true, "player-flag-on");
+    report("on", set);
+    EXPECT_GE(set.on, area / 2) << "the flag did not take its on look when the server turned the player's flag on";
+    EXPECT_LT(set.off, area / 10);
+    EXPECT_GE(set.set, stateArea / 2) << "the state element did not take its set state with the flag";
+    EXPECT_LT(set.clear, stateArea / 10);
     testworld::SendPlayerFlag(m_server, false);
-    const auto [offAgain, onAgain] = waitFor(false, "player-flag-off");
-    std::printf("Player flag off again: %d off, %d on pixels\n", offAgain, onAgain);
-    EXPECT_GE(offAgain, area / 2) << "the flag kept its on look after the server turned the player's flag off";
-    EXPECT_LT(onAgain, area / 10);
+    const Seen cleared = waitFor(false, "player-flag-off");
+    report("off again", cleared);
+    EXPECT_GE(cleared.off, area / 2) << "the flag kept its on look after the server turned the player's flag off";
+    EXPECT_LT(cleared.on, area / 10);
+    EXPECT_GE(cleared.clear, stateArea / 2) << "the state element kept its set state after the flag went off";
+    EXPECT_LT(cleared.set, stateArea / 10);
+    EndCleanly();
+}
+
+// The target action panel at the right edge stays hidden while the player has no group to act
+// in. Once the server has put the player in its ready mode with the walking character as its
+// target and "/targets" tells the group changed, the panel shows its frame and its next-target
+// button (the player took the group's target, so there is someone to cycle to) but no action slot.
+// The full stop, the next-target key, selects the player; when the group is told again, the panel shows its
+// action slot where nothing was, and the button goes, as nobody else took the target. A click on
+// the slot's host uses the slot.
+TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupAndItsTarget)
+{
+    using P = testworld::TargetActionPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize,
+              hostArea = P::kHostSize * P::kHostSize;
+    // The panel keeps its distance from the window's right edge.
+    const auto place = [](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+    };
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x, at.y, P::kWidth, P::kHeight, P::kColour);
+    };
+    const auto button = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x + P::kButtonX, at.y + P::kButtonY, P::kButtonSize, P::kButtonSize,
+                                P::kButtonColour);
+    };
+    // The slot host's own blue, or the action's icon the slot draws over it.
+    const auto slot = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        const int x = at.x + P::kHostX, y = at.y + P::kHostY;
+        return BlocksPixelsNear(shot, x, y, P::kHostSize, P::kHostSize, P::kHostColour) +
+               BlocksActionGreen(shot, x, y, P::kHostSize, P::kHostSize);
+    };
+    const testsupport::Picture before = Shot("target-actions-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), frameArea / 10) << "the panel showed before the player had a group";
+    EXPECT_LT(button(before), buttonArea / 10);
+
+    testworld::SendTargetActionProperties(m_server);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(Say("/targets"));
+    testsupport::Picture grouped;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        grouped = Shot("target-actions-grouped");
+        if (button(grouped) >= buttonArea / 2) break;
+    }
+    std::printf("Target action panel grouped: frame %d, button %d, slot %d pixels\n", frame(grouped), button(grouped),
+                slot(grouped));
+    EXPECT_GE(frame(grouped), frameArea / 4) << "the panel's frame does not show once the player has a group";
+    EXPECT_TRUE(WaitForLog("TargetActionPanel: target 0x5000000000000040, 2 and 2 candidates, 1 in the cycle: the "
+                           "next-target button shown, the action slots hidden"))
+        << Everything();
+    EXPECT_GE(button(grouped), buttonArea / 2) << "the next-target button does not show";
+    EXPECT_LT(slot(grouped), hostArea / 10) << "an action slot showed before the player had a current target";
+
+    Press(P::kNextKeySym);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(Say("/targets"));
+    testsupport::Picture acting;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        acting = Shot("target-actions-acting");
+        if (slot(acting) >= hostArea / 2) break;
+    }
+    std::printf("Target action panel acting: frame %d, button %d, slot %d pixels\n", frame(acting), button(acting),
+                slot(acting));
+    EXPECT_GE(slot(acting), hostArea / 2) << "the action slot does not show once the next target was taken"
+                                          << Everything();
+    EXPECT_LT(button(acting), buttonArea / 10) << "the next-target button stayed with nobody else to cycle to";
+    // A click on the action slot's host (beside the slot in its corner) uses the slot: the test
+    // world's action is not usable, so the panel asks the scripts why instead.
+    const testworld::HudRect at = place(acting);
+    const int inside = (P::kSlotSize + P::kHostSize) / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, at.x + P::kHostX + inside, at.y + P::kHostY + inside));
+    EXPECT_TRUE(WaitForLog("TargetActionPanel: slot 0's action 0x79000F82 not usable")) << Everything();
+    EndCleanly();
+}
+
+// The player's own record view above the record view shows the numbers the scripts give for the
+// player's record (the first and the third; the middle one is zero and stays hidden); "/standing"
+// names another record through the player's record notice, and the view shows its three numbers.
+TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersAndFollowTheRecordNotice)
+{
+    using R = testworld::PlayerRecordViewPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto place = [](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({R::kX, R::kY, R::kWidth, R::kHeight}, shot.width, shot.height);
+    };
+    // The light pixels of the numbers, in the view's three item places (an item is 40 wide).
+    const auto lit = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        std::vector<int> items;
+        for (int i = 0; i < 3; ++i) items.push_back(BlocksNearWhite(shot, at.x + 40 * i, at.y, 40, R::kHeight));
+        return items;
+    };
+    const std::vector<int> first = lit(Shot("player-record-first"));
+    std::printf("Player record view, first record: %d %d %d light pixels\n", first[0], first[1], first[2]);
+    EXPECT_GT(first[0], 4) << "the first record's first number is not shown";
+    EXPECT_LE(first[1], 4) << "the middle item shows although the record's middle value is zero";
+    EXPECT_GT(first[2], 4) << "the first record's third number is not shown";
+    ASSERT_NO_FATAL_FAILURE(Say("/standing"));
+    ASSERT_TRUE(WaitForLog("PlayerRecordViewElement: the player's record is now 13")) << Everything();
+    std::vector<int> second;
+    for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        second = lit(Shot("player-record-second"));
+        if (second[2] > 4) break;
+    }
+    std::printf("Player record view, second record: %d %d %d light pixels\n", second[0], second[1], second[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(second[i], 4) << "the second record's number " << i << " is not shown";
     EndCleanly();
 }
 

@@ -16,6 +16,7 @@
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldVitals.h"
 
 namespace {
@@ -84,6 +85,8 @@ std::vector<HudRectangle> HudRectangles()
         Place<PinnedFramesPlace>("pinned frames"),
         Place<RecordRewardsPlace>("record rewards list"),
         Place<LocatedEntriesPlace>("located entry list"),
+        Place<TargetActionPlace>("target action panel"),
+        Place<PlayerRecordViewPlace>("player's record view"),
         {"plug-in output window", TestPluginOutputPlace::kX, TestPluginOutputPlace::kY, TestPluginOutputPlace::kWidth,
          TestPluginOutputPlace::kHeight, false},
     };

@@ -619,8 +619,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // preview panel and preview three more, and the preview panel's item slot with its icon two
     // more; the countdown bar at the top one more; the record rewards list under the vitals one
     // more, the located entry list under the pinned frames another, and the player's effect icons
-    // another; the player's value under the player's flag and its meter two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 54 registered game class elements: 54 built, "
+    // another; the player's value under the player's flag and its meter two more; the target
+    // action panel at the right edge, with the action slot it makes for its one host, two more; the
+    // player's own record view above the record view one more, and the player flag's state element
+    // beside the flag another.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 58 registered game class elements: 58 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -720,8 +723,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The record view shows its three items with their numbers (zeros: no script names a record
-    // here, and its layout keeps zeros shown).
-    EXPECT_NE(log.find("RecordViewElement: 1 record views on the first screen's panel, 3 items shown, showing "
+    // here, and its layout keeps zeros shown); the player's own record view, made before the player
+    // is in, shows nothing yet.
+    EXPECT_NE(log.find("RecordViewElement: 2 record views on the first screen's panel, 3 items shown, showing "
                        "\"0 0 0\""),
               std::string::npos)
         << log;
@@ -729,13 +733,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // its action; once the player is in, it shows the test world's action. The bar takes its page
     // from the scripts' shortcut set once the player is in: twelve entries, each through the view of
     // its shortcut's type, and the first (a skill shortcut of the test world's action) builds its
-    // own action slot, which shows the action too.
-    EXPECT_NE(log.find("Shortcuts at open: 1 shortcut bars on the first screen's panel with 0 entries, 1 shortcut "
-                       "slots (1 ready, 0 showing an action, the first 0x00000000)"),
+    // own action slot, which shows the action too. The target action panel's slot is ready and
+    // shows nothing until the panel places an action on it.
+    EXPECT_NE(log.find("Shortcuts at open: 1 shortcut bars on the first screen's panel with 0 entries, 2 shortcut "
+                       "slots (2 ready, 0 showing an action, the first 0x00000000)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 12 "
-                       "entries, 2 shortcut slots (2 ready, 2 showing an action, the first 0x79000F82)"),
+                       "entries, 3 shortcut slots (3 ready, 2 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ShortcutView: quick-slot bars make their slots through the shortcut views"), std::string::npos)

@@ -75,6 +75,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldPlayerValue.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -541,6 +542,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     records.properties.SetBool(kRecordShowZeros, true);
     records.properties.SetBool(kListRowFlow, true);
     element.AddChild(records);
+    // The player's own record view, with the same items; zeros stay hidden.
+    {
+        using R = PlayerRecordViewPlace;
+        ElementDesc own = Sized(R::kElement, R::kClass, R::kWidth, R::kHeight);
+        own.x = R::kX - GamePanelPlace::kX;
+        own.y = R::kY - GamePanelPlace::kY;
+        own.properties.SetUInt(kRecordItemLayoutProperty, kRecordItemLayout);
+        own.properties.SetEnum(kRecordItemProperty, kRecordItem);
+        own.properties.SetBool(kListRowFlow, true);
+        element.AddChild(own);
+    }
     ElementDesc query = Sized(kQueryTextElement, QueryTextPlace::kClass, QueryTextPlace::kWidth, QueryTextPlace::kHeight);
     query.x = QueryTextPlace::kX - GamePanelPlace::kX;
     query.y = QueryTextPlace::kY - GamePanelPlace::kY;
@@ -867,6 +879,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(recordLog);
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
+    element.AddChild(PlayerFlagStateDesc(layout));
+    // The target action panel at the right edge, hidden until the player has a group to act in.
+    element.AddChild(TargetActionElement(layout));
     // The player's own effects, an icon entry each.
     {
         using F = EffectIconsPlace;
@@ -1655,7 +1670,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBookEditorLayoutKey, kBookEditorLayout},
         {kBookReaderLayoutKey, kBookReaderLayout},
         {kItemPickerLayoutKey, kItemPickerLayout},
-        {kRequestPanelLayoutKey, kRequestPanelLayout}};
+        {kRequestPanelLayoutKey, kRequestPanelLayout},
+        {kTargetActionSlotLayoutKey, kTargetActionSlotLayout}};
 }
 
 } // namespace testworld

@@ -78,6 +78,21 @@ struct ShortcutBarPlace {
 struct RecordViewPlace {
     static constexpr int kX = 868, kY = 696, kWidth = 150, kHeight = 18, kItemWidth = 40;
 };
+// The player's own record view above it (class 0x10000051): it shows the record the scripts name
+// as the player's (package 0x0194, function 4, which answers the player's purse) with the values
+// the scripts give for it (function 2), and follows the player's record notice (0x100000F7),
+// which "/standing" raises. Values of zero are not shown.
+struct PlayerRecordViewPlace {
+    static constexpr int kX = 868, kY = 612, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kElement = 0x7E001220;
+    static constexpr std::uint32_t kClass = 0x10000051;
+    // The record at entry and its values (the second is zero), and the record "/standing" names.
+    static constexpr std::uint32_t kFirstRecord = 123456789, kSecondRecord = 13;
+    static constexpr std::uint32_t kFirstValues[3] = {5, 0, 7}, kSecondValues[3] = {2, 4, 6};
+    // The counters' keys the view reads its three values under (keys 0x1000002C, 0x1000007A and
+    // 0x1000001D of the DID map under selector 10).
+    static constexpr std::uint32_t kValueKeys[3] = {0x7E0C0501, 0x7E0C0502, 0x7E0C0503};
+};
 // The panel's query text, under the record view: bound to the test world's player, it asks the
 // game scripts for the player's name and shows its answer in its template "PLAYER " NAME. The
 // data set carries no game scripts, so the answer comes at once and is the empty one: the

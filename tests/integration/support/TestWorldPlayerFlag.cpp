@@ -3,6 +3,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/elements/text/PropertyStateText.h"
+#include "game/client/ui/entity/player/PlayerFlagStateElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr UIElementID kPlayerFlagElement = 0x7E001101;
 constexpr DID kPlayerFlagOffPicture = 0x41000346, kPlayerFlagOnPicture = 0x41000347;
+constexpr UIElementID kPlayerFlagStateId = 0x7E001102;
+constexpr DID kPlayerFlagSetPicture = 0x41000F48, kPlayerFlagClearPicture = 0x41000F49;
+constexpr StateID kPlayerFlagSetState = 0x7E00F001, kPlayerFlagClearState = 0x7E00F002;
 
 SetImageAction* Face(DID picture)
 {
@@ -39,6 +43,28 @@ ElementDesc PlayerFlagElement()
     return flag;
 }
 
+ElementDesc PlayerFlagStateDesc(clcachetest::ClientSetLayout& layout)
+{
+    using P = PlayerFlagStatePlace;
+    for (const auto& [id, type] : {std::pair{PlayerFlagStateElement::kWatched, PropertyType::Enum},
+                                   std::pair{PlayerFlagStateElement::kStateWhenSet, PropertyType::Enum},
+                                   std::pair{PlayerFlagStateElement::kStateWhenClear, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    ElementDesc element = Element(kPlayerFlagStateId, ::PlayerFlagStateElement::kClassId, P::kX, P::kY, P::kSide, P::kSide);
+    element.actions.push_back(Face(kPlayerFlagClearPicture));
+    element.properties.SetEnum(PlayerFlagStateElement::kWatched, PropertyStateText::kWatched);
+    element.properties.SetEnum(PlayerFlagStateElement::kStateWhenSet, kPlayerFlagSetState);
+    element.properties.SetEnum(PlayerFlagStateElement::kStateWhenClear, kPlayerFlagClearState);
+    for (const auto& [state, picture] : {std::pair{kPlayerFlagSetState, kPlayerFlagSetPicture},
+                                         std::pair{kPlayerFlagClearState, kPlayerFlagClearPicture}}) {
+        StateDesc look;
+        look.stateId = state;
+        look.actions.push_back(Face(picture));
+        element.AddState(look);
+    }
+    return element;
+}
+
 void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using P = PlayerFlagPlace;
@@ -46,6 +72,10 @@ void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t 
         AddMasterDefinitions(layout, {{PropertyStateText::kWatched, PropertyType::Bool}});
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerFlagOffPicture, P::kOffColour, 16, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerFlagOnPicture, P::kOnColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerFlagSetPicture, PlayerFlagStatePlace::kSetColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerFlagClearPicture, PlayerFlagStatePlace::kClearColour, 16, dataVersion));
 }
 
 void SendPlayerFlag(testsupport::TestWorldServer& server, bool on)

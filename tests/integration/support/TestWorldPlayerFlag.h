@@ -20,8 +20,18 @@ struct PlayerFlagPlace {
     static constexpr std::uint32_t kOnColour = 0xFF40E0E0;  // an opaque cyan
 };
 
+// The flag's state element right of it (class 0x1000000D): it takes its "set" state (a green
+// face) while the same flag is on and its "clear" state (a grey face) otherwise.
+struct PlayerFlagStatePlace {
+    static constexpr int kX = 60, kY = 400, kSide = 18;
+    static constexpr std::uint32_t kSetColour = 0xFF30C030;   // an opaque green
+    static constexpr std::uint32_t kClearColour = 0xFF808080; // an opaque grey
+};
+
 // The flag's text, placed within the panel that fills the window from its corner.
 ElementDesc PlayerFlagElement();
+// The flag's state element.
+ElementDesc PlayerFlagStateDesc(clcachetest::ClientSetLayout& layout);
 // Its pictures and the flag's definition.
 void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // The server sets the player's flag now.

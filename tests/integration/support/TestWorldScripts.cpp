@@ -583,6 +583,19 @@ constexpr std::uint32_t kSlotListNames = kVaultNames + 1;
 constexpr std::uint32_t kEntityViewNotice = 0x0143001F;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
+// The targets command's name follows the slot list command's. The native of the player's
+// group notice (0x10000072: the source, an object), the group query's owner and entry writes (the
+// result, the id, then the entry, a named location), the group query and member test of the
+// package 0x019D, and the target actions package's action list and slot number.
+constexpr std::uint32_t kTargetsNames = kSlotListNames + 1;
+constexpr std::uint32_t kGroupChangedNotice = 0x013F0001, kSetQueryOwner = 0x012D0001, kInsertQueryEntry = 0x012D0002;
+constexpr std::uint32_t kNamedLocationType = 300, kGroupQueryFunction = 0x55, kGroupMemberFunction = 0x3C;
+constexpr std::uint32_t kTargetActionsPackage = 0x0103, kTargetActionListFunction = 2, kTargetActionSlotFunction = 0xD;
+// The standing command's name follows the targets command's; the native of the player's record
+// notice (0x100000F7: the source, the record), the purse package's record values (function 2:
+// the record, the counters' reference) and the counter table's add (the table, the key, the count).
+constexpr std::uint32_t kStandingNames = kTargetsNames + 1;
+constexpr std::uint32_t kPlayerRecordNotice = 0x014C0001, kRecordValuesFunction = 2, kCounterAdd = 0x01930001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1133,6 +1146,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChatSpeaker);
     as.AddString(kVaultCommand);
     as.AddString(kSlotListCommand);
+    as.AddString(kTargetsCommand);
+    as.AddString(kStandingCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1194,6 +1209,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kFavourNames, kFavourFunction);
     RegisterCommand(as, kVaultNames, kVaultFunction);
     RegisterCommand(as, kSlotListNames, kSlotListFunction);
+    RegisterCommand(as, kTargetsNames, kTargetsFunction);
+    RegisterCommand(as, kStandingNames, kStandingFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2130,6 +2147,59 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushFloat(kOverheadFadeDiameter).OpS(67, -2).OpS(67, -1).Op(222).Op(10);
     as.PushFloat(kOverheadFadeDiameter).OpS(67, -4).OpS(67, -3).Op(222).Op(10);
     as.Op(19);
+    // "targets" (self, the text, the words): the player's group changed; local 0 is the notice's
+    // object (a native's first argument is the last one pushed: the object, then the player).
+    const std::uint32_t targets = as.Here();
+    as.Enter(1, 3).Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "standing" (self, the text, the words): the player's record is the second one.
+    const std::uint32_t standing = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(PlayerRecordViewPlace::kSecondRecord)).Op(69);
+    as.CallNative(kPlayerRecordNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // (the record, the counters' reference): each of the player's records has its values under
+    // the view's keys (a native's first argument is the last one pushed: the count, the key, then
+    // the table); no other record has any.
+    const std::uint32_t recordValues = as.Here();
+    {
+        using R = PlayerRecordViewPlace;
+        as.Enter(0, 3).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label none = as.NewLabel(), first = as.NewLabel(), second = as.NewLabel();
+        as.Switch32(87, none, {{static_cast<std::int32_t>(R::kFirstRecord), first},
+                               {static_cast<std::int32_t>(R::kSecondRecord), second}});
+        for (const auto& [label, values] : {std::pair{first, R::kFirstValues}, std::pair{second, R::kSecondValues}}) {
+            as.Bind(label);
+            for (int i = 0; i < 3; ++i) {
+                if (values[i] == 0) continue;
+                as.PushInt(static_cast<std::int32_t>(values[i])).PushInt(static_cast<std::int32_t>(R::kValueKeys[i]));
+                as.LoadReference(-3).CallNative(kCounterAdd, kThreeArguments);
+            }
+            as.Op(19);
+        }
+        as.Bind(none);
+        as.Op(19);
+    }
+    // (self, the result's reference): the walker's group, the walker and the player; local 0 an
+    // entry; true.
+    const std::uint32_t groupQuery = as.Here();
+    as.Enter(1, 3);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).LoadReference(-3).CallNative(kSetQueryOwner, kThreeArguments);
+    for (const std::uint64_t member : {world::kWalker, kFirstCharacter}) {
+        as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+        as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(member)).LoadReference(-3);
+        as.CallNative(kInsertQueryEntry, kFourArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (the actions' reference): the test world's action; true.
+    const std::uint32_t targetActionList = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(kShortcutAction)).LoadReference(-2);
+    as.CallNative(kWordListAppend, kTwoArguments).Op(10);
+    as.PushInt(1).Op(17);
+    // (the action, the slot number's reference): every action takes the first slot; true.
+    const std::uint32_t targetActionSlot = as.Here();
+    as.Enter(0, 3).PushInt(1).StoreReference(-3);
+    as.PushInt(1).Op(17);
     const std::uint32_t candidate = as.Here();
     as.Enter(0, 3).PushInt(1).Op(17);
     // (self, the profile's reference): the layout, then the profile it goes into; true.
@@ -2260,10 +2330,11 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
+                  standing},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2347,8 +2418,18 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(kWatchCapacityFunction + 1, -1);
         exports[kCycleCandidateFunction] = 0;
         exports[kWatchCapacityFunction] = 1;
-        as.SetClass(kCycleCandidatePackage,
-                    {static_cast<std::int16_t>(kCycleCandidatePackage), {}, {}, {candidate, watchCapacity}, exports});
+        // Every member of the group counts, as every object may be cycled to.
+        exports[kGroupMemberFunction] = 0;
+        exports[kGroupQueryFunction] = 2;
+        as.SetClass(kCycleCandidatePackage, {static_cast<std::int16_t>(kCycleCandidatePackage), {}, {},
+                                             {candidate, watchCapacity, groupQuery}, exports});
+    }
+    {
+        std::vector<std::int16_t> exports(kTargetActionSlotFunction + 1, -1);
+        exports[kTargetActionListFunction] = 0;
+        exports[kTargetActionSlotFunction] = 1;
+        as.SetClass(kTargetActionsPackage, {static_cast<std::int16_t>(kTargetActionsPackage), {}, {},
+                                            {targetActionList, targetActionSlot}, exports});
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
@@ -2453,7 +2534,12 @@ std::vector<std::uint8_t> ProgramImage()
                                     {mountAllowed, offeredValues, valueGroups, groupInfo}, exports});
     }
     package(kBankPackage, kBankContentsFunction, bankContents);
-    package(kPursePackage, kPurseFunction, purse);
+    {
+        std::vector<std::int16_t> exports(kPurseFunction + 1, -1);
+        exports[kPurseFunction] = 0;
+        exports[kRecordValuesFunction] = 1;
+        as.SetClass(kPursePackage, {static_cast<std::int16_t>(kPursePackage), {}, {}, {purse, recordValues}, exports});
+    }
     package(kGambitPackage, kMaxGambitFunction, maxGambits);
     package(kClassResourcePackage, kClassResourceFunction, classResource);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);

@@ -397,6 +397,16 @@ inline constexpr char16_t kVaultCommand[] = u"vault";
 // server gave in theirs.
 inline constexpr std::uint32_t kSlotListFunction = (std::uint32_t{224} << 16) | 63;
 inline constexpr char16_t kSlotListCommand[] = u"slotlist";
+// "targets" tells that the player's group changed (notice 0x10000072 from the player): the target
+// action panel asks the group query again (package 0x019D, function 0x55), which names the walking
+// character as the group's target and the walker and the player as its members. The target
+// actions package (0x0103) offers the test world's action for the first action slot.
+inline constexpr std::uint32_t kTargetsFunction = (std::uint32_t{224} << 16) | 64;
+inline constexpr char16_t kTargetsCommand[] = u"targets";
+// "standing" names the player's record anew (notice 0x100000F7 from the player): the player's
+// record view (PlayerRecordViewPlace) shows the second record's values.
+inline constexpr std::uint32_t kStandingFunction = (std::uint32_t{224} << 16) | 65;
+inline constexpr char16_t kStandingCommand[] = u"standing";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -118,6 +118,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldPlayerValue.h"
+#include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -646,6 +647,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kSocialTabsAction, kSocialTabsKeyCode},             // F8: the social tab window
     {kTrackedEntityAction, kTrackedEntityKeyCode},       // F9: the tracked entity panel
     {kPlayerTextAction, kPlayerTextKeyCode},             // F10: the player text panel
+    {TargetActionPlace::kNextAction, TargetActionPlace::kNextKeyCode}, // .: the target action panel's next target
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -696,7 +698,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
-                                               kPlayerTextAction};
+                                               kPlayerTextAction, TargetActionPlace::kNextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1027,6 +1029,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPlayerFlag(layout, kDataVersion);
+    AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
@@ -1072,7 +1075,12 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
     layout.masterEntries.push_back({kSceneMapSelector, world::kScenesMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(
-        world::kScenesMap, {{kInitialSceneKey, world::kInitialScene}, {kAppearanceLevelsKey, kAppearanceLevels}}));
+        world::kScenesMap, {{kInitialSceneKey, world::kInitialScene},
+                            {kAppearanceLevelsKey, kAppearanceLevels},
+                            // The keys the record views read their three values under.
+                            {0x1000002C, PlayerRecordViewPlace::kValueKeys[0]},
+                            {0x1000007A, PlayerRecordViewPlace::kValueKeys[1]},
+                            {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

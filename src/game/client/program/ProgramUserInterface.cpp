@@ -300,7 +300,7 @@ void RefreshRecordViews(UIElement& root, unsigned& views, unsigned& shownItems, 
             if (item == nullptr || !item->IsVisible()) continue;
             ++shownItems;
             auto* number = dynamic_cast<UIElement_Text*>(item->FindDescendant(RecordViewElement::kNumberText));
-            if (views == 0 && number != nullptr) {
+            if (number != nullptr) {
                 if (!shown.IsEmpty()) shown.Append(u" ");
                 shown.AppendString(number->GetText());
             }

@@ -242,10 +242,11 @@ TEST_F(ElementSetCompleteness, thePanelsOnClass14HearBindAndHideAsTheirConstruct
         {0x100001A2, L::kOwn, {}, false},
         {0x1000008F, L::kBinds, {}, false},
         {0x100001DD, L::kOwn, {}, false},
-        // The two pointer panels bind through their shared base; the notices of their third family
-        // have no reaction to hear.
-        {0x10000023, L::kOwn, {}, false},
-        {0x1000018B, L::kOwn, {}, false},
+        // The two pointer panels bind through their shared base and hear the link and pointer
+        // notices: the anchor the two close requests (and the link naming its object), the popup
+        // the anchor's placing and withdrawal and the two close requests.
+        {0x10000023, L::kOwn, {0x1000007F, 0x100000D1, 0x10000195}, false},
+        {0x1000018B, L::kOwn, {0x100003B8, 0x1000046F, 0x100000D1, 0x1000007F}, false},
         {0x100000E8, L::kOwn, {0x10000248}, false},
     };
     EXPECT_EQ(std::size(rows), 35u);
@@ -262,9 +263,8 @@ TEST_F(ElementSetCompleteness, theTextsAndSortableListsHearBindAndHideAsTheirCon
         {0x10000029, L::kWaits, {}, false},
         // The announcement text: display allowed on leaving portal space, blocked by the game.
         {0x10000068, L::kWaits, {0x100000B0, 0x10000123}, true},
-        // The notice record list hears its player's notices, which have no ids here, once the
-        // player is there.
-        {0x10000069, L::kOwn, {}, false},
+        // The notice record list and the keyed record list wait for the login in every case.
+        {0x10000069, L::kWaits, {}, false},
         {0x1000000B, L::kWaits, {}, false},
         {0x1000009C, L::kOwn, {}, false},
         {0x100000D9, L::kWaits, {}, false},
@@ -277,7 +277,7 @@ TEST_F(ElementSetCompleteness, theTextsAndSortableListsHearBindAndHideAsTheirCon
         {0x100000AD, L::kWaits, {}, false},
         {0x100000D6, L::kOwn, {}, false},
         {0x100000AC, L::kWaits, {}, false},
-        {0x100000B4, L::kOwn, {}, false},
+        {0x100000B4, L::kWaits, {}, false},
     };
     CheckConstruction(rows, std::size(rows), 0x0200000000000A04ull);
 }

@@ -7,6 +7,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/ui/elements/base/UILinkNoticeFamily.h"
 #include "game/client/ui/panels/anchor/PointerPopupPanel.h"
 #include "game/client/ui/panels/anchor/ScreenAnchorElement.h"
@@ -202,34 +203,30 @@ TEST_F(ScreenAnchor, thePopupHidesOnItsAnchorsWithdrawalAndOnCloseRequests)
     EXPECT_EQ(popup->GetAnchorTarget(), 0u);
 }
 
-// A listener that leaves while a notice is delivered is not called again for it, and destroyed
-// listeners leave the family.
-TEST(UILinkNoticeFamily, aListenerLeavingDuringDeliveryIsSkippedAndDestructionUnregisters)
+// The family is the game's own notice family: a popup hears an anchor-placed notice that any
+// sender raises through it (the screen x travelling as a number object), and a listener that is
+// gone hears nothing more.
+TEST_F(ScreenAnchor, thePopupHearsTheGamesAnchorNoticeAndADestroyedListenerLeavesTheFamily)
 {
-    struct Leaver : UILinkNoticeListener {
-        UILinkNoticeListener* other = nullptr;
-        int heard = 0;
-        void OnLinkActivated(std::uint32_t) override
-        {
-            ++heard;
-            uilinknotice::RemoveListener(other);
-        }
-    };
-    const std::size_t before = uilinknotice::ListenerCount();
+    PointerPopupPanel* popup = MakePopup();
+    ASSERT_NE(popup, nullptr);
+    auto* x = new NoticeNumberObject(200);
+    EXPECT_TRUE(ECM_Game100::SendNotice_100003B8(2, x, 100, kWaited));
+    x->Release();
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->GetLayoutRect().left, 200);
+    EXPECT_EQ(popup->GetLayoutRect().top, 95);
+    EXPECT_EQ(popup->GetAnchorTarget(), kWaited);
+    EXPECT_TRUE(ECM_Game100::SendNotice_1000046F(kWaited));
+    EXPECT_FALSE(popup->IsVisible());
     {
-        Leaver first, second;
-        first.other = &second;
-        second.other = &first;
-        uilinknotice::AddListener(&first);
-        uilinknotice::AddListener(&second);
-        uilinknotice::AddListener(&first);
-        EXPECT_EQ(uilinknotice::ListenerCount(), before + 2) << "a listener is held once";
-        EXPECT_TRUE(uilinknotice::FireLinkActivated(1));
-        EXPECT_EQ(first.heard + second.heard, 1);
-        uilinknotice::AddListener(&first);
+        Recorder heard;
+        EXPECT_TRUE(uilinknotice::FireLinkActivated(kOther));
     }
-    EXPECT_EQ(uilinknotice::ListenerCount(), before);
-    EXPECT_FALSE(uilinknotice::FireLinkActivated(1));
+    popup->SetParent(nullptr);
+    delete popup;
+    EXPECT_FALSE(ECM_Game100::SendNotice_1000046F(kWaited)) << "a destroyed popup still hears the family";
+    EXPECT_FALSE(uilinknotice::FireLinkActivated(kOther)) << "a destroyed recorder still hears the family";
 }
 
 } // namespace screen_anchor_test

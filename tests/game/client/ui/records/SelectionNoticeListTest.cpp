@@ -14,6 +14,7 @@
 #include "game/client/scriptglue/natives/NoticeNatives.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
 #include "game/client/ui/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "support/gameui/GameUITestKit.h"
@@ -143,4 +144,14 @@ TEST_F(SelectionListFixture, thePlayersRemovalEmptiesTheListOnlyWhenThePlayerDoe
     ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetMappedCount(), 0u);
+}
+
+// A link text's activation goes out as the game's link notice, so the list hears it as it hears
+// the scripts' own.
+TEST_F(SelectionListFixture, aLinkTextsActivationReachesTheListAsItsItemNotice)
+{
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(uilinknotice::FireLinkActivated(11));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_NE(list->FindItem(11), nullptr);
 }

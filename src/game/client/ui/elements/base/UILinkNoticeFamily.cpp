@@ -1,34 +1,17 @@
 #include "game/client/ui/elements/base/UILinkNoticeFamily.h"
 
-#include <algorithm>
-#include <vector>
+#include "engine/shared/notice/NoticeFamily.h"
+#include "game/client/scriptglue/natives/NoticeNatives.h"
 
 namespace {
 
-std::vector<UILinkNoticeListener*>& Listeners()
-{
-    static std::vector<UILinkNoticeListener*> listeners;
-    return listeners;
-}
+constexpr std::uint32_t kHandled[] = {ECM_Game100::kId_1000046F, ECM_Game100::kId_10000195, ECM_Game100::kId_100003B8,
+                                      ECM_Game100::kId_100000D1, ECM_Game100::kId_1000007F};
 
-bool IsRegistered(UILinkNoticeListener* listener)
+// The family's senders hand a number object or nothing where a number travels as an object.
+std::int32_t NumberOf(NoticeObject* object)
 {
-    const auto& listeners = Listeners();
-    return std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
-}
-
-// Delivers to a copy of the list, skipping any listener that left meanwhile, so a listener may
-// unregister (or be destroyed) from inside its own handler.
-template <typename Call> bool Deliver(Call call)
-{
-    const std::vector<UILinkNoticeListener*> snapshot = Listeners();
-    bool heard = false;
-    for (UILinkNoticeListener* listener : snapshot) {
-        if (!IsRegistered(listener)) continue;
-        call(*listener);
-        heard = true;
-    }
-    return heard;
+    return object != nullptr ? static_cast<NoticeNumberObject*>(object)->GetValue() : 0;
 }
 
 } // namespace
@@ -38,47 +21,65 @@ UILinkNoticeListener::~UILinkNoticeListener()
     uilinknotice::RemoveListener(this);
 }
 
+void UILinkNoticeListener::RecvNotice_100003B8(std::uint32_t side, NoticeObject* x, std::uint32_t y, std::uint32_t target)
+{
+    OnAnchorPlaced(side, NumberOf(x), static_cast<std::int32_t>(y), target);
+}
+
+void UILinkNoticeListener::RecvNotice_1000007F(NoticeObject* value)
+{
+    OnCloseOthers(static_cast<std::uint32_t>(NumberOf(value)));
+}
+
 namespace uilinknotice {
 
 void AddListener(UILinkNoticeListener* listener)
 {
-    if (listener != nullptr && !IsRegistered(listener)) Listeners().push_back(listener);
+    if (listener == nullptr) return;
+    for (std::uint32_t id : kHandled) ECM_Game100::Subscribe(id, listener);
+}
+
+void AddListener(UILinkNoticeListener* listener, std::initializer_list<std::uint32_t> notices)
+{
+    if (listener == nullptr) return;
+    for (std::uint32_t id : notices) ECM_Game100::Subscribe(id, listener);
 }
 
 void RemoveListener(UILinkNoticeListener* listener)
 {
-    auto& listeners = Listeners();
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-}
-
-std::size_t ListenerCount()
-{
-    return Listeners().size();
+    if (listener == nullptr) return;
+    for (std::uint32_t id : kHandled) NoticeUnsubscribe(ECM_Game100::kTable, id, listener);
 }
 
 bool FireAnchorWithdrawn(std::uint32_t target)
 {
-    return Deliver([&](UILinkNoticeListener& l) { l.OnAnchorWithdrawn(target); });
+    return ECM_Game100::SendNotice_1000046F(target);
 }
 
 bool FireLinkActivated(std::uint32_t value)
 {
-    return Deliver([&](UILinkNoticeListener& l) { l.OnLinkActivated(value); });
+    return ECM_Game100::SendNotice_10000195(static_cast<std::int32_t>(value));
 }
 
 bool FireAnchorPlaced(std::uint32_t side, std::int32_t x, std::int32_t y, std::uint32_t target)
 {
-    return Deliver([&](UILinkNoticeListener& l) { l.OnAnchorPlaced(side, x, y, target); });
+    auto* number = new NoticeNumberObject(x);
+    const bool heard = ECM_Game100::SendNotice_100003B8(side, number, static_cast<std::uint32_t>(y), target);
+    number->Release();
+    return heard;
 }
 
 bool FireCloseRequest(std::uint32_t value)
 {
-    return Deliver([&](UILinkNoticeListener& l) { l.OnCloseRequest(value); });
+    return ECM_Game100::SendNotice_100000D1(value);
 }
 
 bool FireCloseOthers(std::uint32_t value)
 {
-    return Deliver([&](UILinkNoticeListener& l) { l.OnCloseOthers(value); });
+    auto* number = new NoticeNumberObject(static_cast<std::int32_t>(value));
+    const bool heard = ECM_Game100::SendNotice_1000007F(number);
+    number->Release();
+    return heard;
 }
 
 } // namespace uilinknotice

@@ -1,15 +1,20 @@
-// The UI link notice family: activated link texts, screen anchors and the pointer popups that
-// point at them speak through it. A listener hears every notice fired while it is registered;
-// one that unregisters itself (or another) while a notice is delivered is not called again for
-// it. The family is process-wide and main thread only.
+// The UI link notices: activated link texts, screen anchors and the pointer popups that point at
+// them speak through the game's notice family of links and pointers (ECM_Game100), raised on the
+// global source: anchor-withdrawn 0x1000046F, link-activated 0x10000195, anchor-placed 0x100003B8,
+// the close requests 0x100000D1 and 0x1000007F. A listener hears the notices it subscribed to; the
+// registry's walk lets it unsubscribe itself (or another) while a notice is delivered. The
+// family's numbers that travel as objects (the anchor's screen x, the value of 0x1000007F) are
+// `NoticeNumberObject`s, or none. Main thread only.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
-class UILinkNoticeListener {
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+
+class UILinkNoticeListener : public ECM_Game100 {
 public:
-    virtual ~UILinkNoticeListener();
+    ~UILinkNoticeListener() override;
     // First: the anchor that pointed for the target withdrew.
     virtual void OnAnchorWithdrawn(std::uint32_t /*target*/) {}
     // Second: a link was activated with this value.
@@ -22,13 +27,20 @@ public:
     // Fourth and sixth: close requests of other senders.
     virtual void OnCloseRequest(std::uint32_t /*value*/) {}
     virtual void OnCloseOthers(std::uint32_t /*value*/) {}
+
+    void RecvNotice_1000046F(std::uint32_t target) override { OnAnchorWithdrawn(target); }
+    void RecvNotice_10000195(std::int32_t value) override { OnLinkActivated(static_cast<std::uint32_t>(value)); }
+    void RecvNotice_100003B8(std::uint32_t side, NoticeObject* x, std::uint32_t y, std::uint32_t target) override;
+    void RecvNotice_100000D1(std::uint32_t value) override { OnCloseRequest(value); }
+    void RecvNotice_1000007F(NoticeObject* value) override;
 };
 
 namespace uilinknotice {
 
+// Subscribes the listener to the given notices of the family, or to all five it has handlers for.
 void AddListener(UILinkNoticeListener* listener);
+void AddListener(UILinkNoticeListener* listener, std::initializer_list<std::uint32_t> notices);
 void RemoveListener(UILinkNoticeListener* listener);
-std::size_t ListenerCount();
 
 // Each answers whether any listener heard it.
 bool FireAnchorWithdrawn(std::uint32_t target);

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/lists/PlayerRecordViewElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -64,6 +65,8 @@ void PlayerRecordViewElement::RecvNotice_100000F7(Entity*, std::int32_t value)
 {
     SetRecordIdField(static_cast<std::uint32_t>(value));
     Refresh();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerRecordViewElement: the player's record is now %u\n",
+                     static_cast<std::uint32_t>(value));
     if (!m_soundFlag) return;
     const DID sound = LookupKeyedDataId(kChangeSoundKey, 0);
     if (sound != InvalidDID) PlayUISound(sound);

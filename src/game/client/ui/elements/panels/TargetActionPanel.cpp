@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -420,6 +421,17 @@ void TargetActionPanel::Update()
     }
     if (m_nextTargetButton != nullptr) m_nextTargetButton->SetVisible(m_showNextButton);
     SetVisible(IsReady());
+    // What the player is offered, each time it changes.
+    const std::uint32_t offered = (m_showNextButton ? 1u : 0u) | (m_showSlots ? 2u : 0u) | (IsReady() ? 4u : 0u);
+    if (offered != m_logged) {
+        m_logged = offered;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "TargetActionPanel: target 0x%016llX, %zu and %zu candidates, %zu in the cycle: the "
+                         "next-target button %s, the action slots %s\n",
+                         static_cast<unsigned long long>(m_target), m_candidatesA.size(), m_candidatesB.size(),
+                         m_sortedCandidates.size(), m_showNextButton ? "shown" : "hidden",
+                         m_showSlots ? "shown" : "hidden");
+    }
 }
 
 void TargetActionPanel::SetVisible(bool visible)
@@ -506,6 +518,8 @@ void TargetActionPanel::UseNextTarget()
     const InstanceID next = NextTarget();
     if (next == kInvalidEntityInstanceID) return;
     m_currentTarget = next;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TargetActionPanel: the next target is 0x%016llX\n",
+                     static_cast<unsigned long long>(next));
     g_targetServices.sendTarget(GetLocalPlayerEntity(), next);
 }
 
@@ -516,7 +530,10 @@ void TargetActionPanel::UseSlot(std::int32_t i)
     const std::uint32_t action = SlotAction(slot);
     if (action == InvalidDID) return;
     auto* shortcut = dynamic_cast<ShortcutSlotElement*>(slot->IsA(ShortcutSlotElement::kClassId));
-    if (shortcut != nullptr && shortcut->IsUsable()) {
+    const bool usable = shortcut != nullptr && shortcut->IsUsable();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TargetActionPanel: slot %d's action 0x%08X %s\n", i, action,
+                     usable ? "used" : "not usable");
+    if (usable) {
         g_targetServices.useOnPlayer(GetLocalPlayerEntity(), action);
         return;
     }

@@ -132,4 +132,5 @@ private:
     InstanceID m_player = kInvalidEntityInstanceID;
     bool m_requested = false;
     bool m_hearsEntities = false;
+    std::uint32_t m_logged = 0;
 };

@@ -2,7 +2,11 @@
 
 #include "engine/shared/database/DataID.h"
 
-PointerPopupPanel::PointerPopupPanel(LayoutDesc* layout, const ElementDesc& desc) : ScreenPointerElement(layout, desc) {}
+PointerPopupPanel::PointerPopupPanel(LayoutDesc* layout, const ElementDesc& desc) : ScreenPointerElement(layout, desc)
+{
+    uilinknotice::AddListener(this, {ECM_Game100::kId_100003B8, ECM_Game100::kId_1000046F, ECM_Game100::kId_100000D1,
+                                     ECM_Game100::kId_1000007F});
+}
 
 PointerPopupPanel::~PointerPopupPanel() = default;
 

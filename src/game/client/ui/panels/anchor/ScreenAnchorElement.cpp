@@ -23,6 +23,8 @@ ScreenAnchorGroupLookup SetScreenAnchorGroupLookup(ScreenAnchorGroupLookup looku
 
 ScreenAnchorElement::ScreenAnchorElement(LayoutDesc* layout, const ElementDesc& desc) : ScreenPointerElement(layout, desc)
 {
+    // The activated link names the object it waits for; the two close requests it hears as well.
+    uilinknotice::AddListener(this, {ECM_Game100::kId_10000195, ECM_Game100::kId_1000007F, ECM_Game100::kId_100000D1});
 }
 
 ScreenAnchorElement::~ScreenAnchorElement() = default;

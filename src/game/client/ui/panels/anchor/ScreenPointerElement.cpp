@@ -9,7 +9,6 @@
 
 ScreenPointerElement::ScreenPointerElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
-    uilinknotice::AddListener(this);
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) Attach(player);
 }
 

@@ -1,5 +1,5 @@
-// The part a screen anchor and the pointer popup share: both hear the UI link notice family and
-// the local player, and both hide while the player's bool 0x1000156E (class fallback, default
+// The part a screen anchor and the pointer popup share: both hear the UI link notices (each
+// subscribes the ones it answers) and the local player, and both hide while the player's bool 0x1000156E (class fallback, default
 // true) reads false. Without a player at construction they wait for LoginFinished; the player
 // leaving (notice 0x1F) drops the player's listeners. Main thread only.
 #pragma once

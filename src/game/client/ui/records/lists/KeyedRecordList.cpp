@@ -26,6 +26,8 @@ bool ReadDataId(const PropertyCollection& from, PropertyID id, DID& out)
 
 KeyedRecordList::KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {
+    // Like the other sortable lists it waits for the login from the start.
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetSortFunction(CompareElementsBySortText, 0);
 }
 

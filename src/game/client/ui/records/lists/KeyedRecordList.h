@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/records/lists/GroupedContentList.h"
 
-class KeyedRecordList : public GroupedContentList, public ECM_Game14 {
+class KeyedRecordList : public GroupedContentList, public ECM_Game14, public ECM_Session {
 public:
     static constexpr std::uint32_t kClassId = 0x100000B4;
     static constexpr PropertyID kConfig = 0x10001569, kEntries = 0x10001568, kEntryKey = 0x10001567;

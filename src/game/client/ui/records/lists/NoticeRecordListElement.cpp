@@ -13,6 +13,8 @@
 NoticeRecordListElement::NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc)
     : GroupedContentList(layout, desc)
 {
+    // Like the other sortable lists it waits for the login from the start.
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetSortFunction(CompareItemText, 1);
     SetSortFunction(CompareItemStringProperty3B32, 2);
 }

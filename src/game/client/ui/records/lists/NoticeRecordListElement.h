@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/records/lists/GroupedContentList.h"
 
@@ -19,7 +20,7 @@ struct NoticedRecord {
     StringInfo text;
 };
 
-class NoticeRecordListElement : public GroupedContentList, public ECM_Game14 {
+class NoticeRecordListElement : public GroupedContentList, public ECM_Game14, public ECM_Session {
 public:
     static constexpr std::uint32_t kClassId = 0x10000069;
     static constexpr PropertyID kConfig = 0x10000D06, kRecordKind = 0x10000FE9, kEntryLayout = 0x100014A1;
