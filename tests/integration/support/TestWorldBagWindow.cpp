@@ -16,6 +16,7 @@
 #include "game/client/ui/gameplay/bags/BagElementWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -192,6 +193,7 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     slots->AddElement(slot);
     AddTestWorldTradeEntries(*slots);
     AddTestWorldItemPickerSlot(*slots);
+    AddTestWorldOptionPanelSlot(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

@@ -60,6 +60,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1607,7 +1608,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBookEditorLayoutKey, kBookEditorLayout},
         {kBookReaderLayoutKey, kBookReaderLayout},
         {kItemPickerLayoutKey, kItemPickerLayout},
-        {kRequestPanelLayoutKey, kRequestPanelLayout}};
+        {kRequestPanelLayoutKey, kRequestPanelLayout},
+        {kOptionPanelLayoutKey, kOptionPanelLayout}};
 }
 
 } // namespace testworld

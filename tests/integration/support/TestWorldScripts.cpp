@@ -64,6 +64,7 @@
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -568,6 +569,10 @@ constexpr std::uint32_t kTopicNames = kPickNames + 1;
 // request panel's package (title, text, note, the accept button's label).
 constexpr std::uint32_t kFavourNames = kTopicNames + 1;
 constexpr std::uint32_t kFavourTextStrings = kFavourNames + 1;
+// The options command's name follows the entity request panel's four texts; the entity option
+// panel's opening native (the script object, the entity).
+constexpr std::uint32_t kOptionsNames = kFavourTextStrings + 4;
+constexpr std::uint32_t kEntityOptionsNotice = 0x08660016;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1111,6 +1116,7 @@ std::vector<std::uint8_t> ProgramImage()
     for (const char16_t* text : {RequestPanelFrame::kTitleText, RequestPanelFrame::kBodyText, RequestPanelFrame::kNoteText,
                                  RequestPanelFrame::kAcceptText})
         as.AddString(text);
+    as.AddString(kOptionsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1170,6 +1176,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPickNames, kPickFunction);
     RegisterCommand(as, kTopicNames, kTopicFunction);
     RegisterCommand(as, kFavourNames, kFavourFunction);
+    RegisterCommand(as, kOptionsNames, kOptionsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1315,6 +1322,27 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t favour = as.Here();
     as.Enter(0, 3).Op(15).Word(kFavourNames).PushInt(static_cast<std::int32_t>(kFavourRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "options" (self, the text, the words): the entity option panel opens for the walking
+    // character (a native's first argument is the last one pushed: the script object, the entity).
+    const std::uint32_t options = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.PushInt(OptionPanelFrame::kScriptObject).CallNative(kEntityOptionsNotice, kThreeArguments).Op(10).Op(19);
+    // (the script object, the entity as two slots, the text's and the list's references, then the
+    // text and the list themselves): no text, so the panel keeps its own; its options, appended to
+    // the caller's list of 64-bit ids; true.
+    const std::uint32_t entityOptions = as.Here();
+    as.Enter(0, 7);
+    for (const BagItem* item : kOptionPanelItems) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-7);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (the script object, the entity and the option as two slots each, the flag's reference, then
+    // the flag): the server hears the choice (the word, the command's name); the flag asks the
+    // panel to close; true.
+    const std::uint32_t entityOptionChosen = as.Here();
+    as.Enter(0, 7).Op(15).Word(kOptionsNames).PushInt(static_cast<std::int32_t>(kOptionChosenWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).OpS(72, -7).PushInt(1).Op(17);
     // The entity request panel package's texts (the request value): a literal text each (local 0).
     std::uint32_t favourTexts[4] = {};
     for (std::uint32_t i = 0; i < 4; ++i) {
@@ -2215,10 +2243,11 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, options},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  52}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2396,8 +2425,10 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(kItemAsksFirstFunction + 1, -1);
         exports[kPluginsLoadedFunction] = 0;
         exports[kItemAsksFirstFunction] = 1;
+        exports[kEntityOptionsFunction] = 2;
+        exports[kEntityOptionChosenFunction] = 3;
         as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
-                                            {pluginsLoaded, itemAsksFirst}, exports});
+                                            {pluginsLoaded, itemAsksFirst, entityOptions, entityOptionChosen}, exports});
     }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);

@@ -388,6 +388,14 @@ inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
 inline constexpr std::uint32_t kFavourFunction = (std::uint32_t{224} << 16) | 61;
 inline constexpr char16_t kFavourCommand[] = u"favour";
 inline constexpr std::uint32_t kFavourRequestWord = 0x7E5103F9, kFavourAcceptedWord = 0x7E5103FA;
+// "options" opens the entity option panel for the walking character (notice 0x100002F3 through its
+// native 0x08660016, with OptionPanelFrame::kScriptObject); the player's package (0x0127) gives its
+// options (function 0x4E: kOptionPanelItems) and takes a confirmed one (0x4F), telling the server
+// with kOptionChosenWord and the command's name.
+inline constexpr std::uint32_t kOptionsFunction = (std::uint32_t{224} << 16) | 75;
+inline constexpr char16_t kOptionsCommand[] = u"options";
+inline constexpr std::uint32_t kOptionChosenWord = 0x7E510A40;
+inline constexpr std::uint32_t kEntityOptionsFunction = 0x4E, kEntityOptionChosenFunction = 0x4F;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

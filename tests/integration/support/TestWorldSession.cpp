@@ -102,6 +102,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -621,6 +622,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kAppearanceWindowAction, kAppearanceWindowKeyCode}, // V: the appearance window
     {kQuickSlotAction, kQuickSlotKeyCode},               // 1: quick slot 1
     {kQuantityPromptAction, kQuantityPromptKeyCode},     // T, held: the store asks how many
+    {ItemSearchFrame::kAction, ItemSearchFrame::kKeyCode}, // F: the item search panel
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -669,7 +671,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                ToggleIndicatorPlace::kAction,
                                                kDeveloperPanelAction, kItemLinkAction,
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
-                                               kQuickSlotAction, kQuantityPromptAction};
+                                               kQuickSlotAction, kQuantityPromptAction, ItemSearchFrame::kAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1014,6 +1016,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);
+    AddTestWorldOptionPanel(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);
     AddTestWorldRequestPanel(layout, kDataVersion);
