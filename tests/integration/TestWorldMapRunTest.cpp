@@ -32,6 +32,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -885,5 +886,70 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
     const testsupport::Picture closed = Shot("options-closed");
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the panel";
+    EndCleanly();
+}
+
+// "/goods" has the server name the player's own character for the entity item list and then give
+// the character its item array: the list shows a slot for each item; a press on one chooses it and
+// "Use" hands it to the scripts, which tell the server, and hides the list.
+TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseTheChosenItem)
+{
+    using F = testworld::ItemListFrame;
+    std::atomic<int> used{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldGoodsRequest(typeId, packed)) {
+            m_server.Send(testworld::TestWorldGoodsNotice(), testworld::kFirstCharacter);
+            m_server.Send(testworld::TestWorldGoodsArray(), testworld::kFirstCharacter);
+        } else if (testworld::IsTestWorldGoodsUsed(typeId, packed)) {
+            ++used;
+        }
+    });
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("goods-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the list shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/goods"));
+    char listed[96];
+    std::snprintf(listed, sizeof listed, "gmEntityItemListHandler: %zu items of 0x%016llX listed",
+                  testworld::kItemListEntryCount, static_cast<unsigned long long>(testworld::kFirstCharacter));
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("goods");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the list's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the list has no title";
+    // Each slot shows its face (the slot colour) where the list put it: its middle, inside the
+    // face's inset (the edges blur in the screenshot's compression).
+    using B = testworld::BagWindowFrame;
+    const int faceSide = F::kSlotSize - 2 * B::kFaceInset - 4, faceArea = faceSide * faceSide;
+    for (std::size_t i = 0; i < testworld::kItemListEntryCount; ++i) {
+        const int x = F::kX + F::kListX + static_cast<int>(i) * F::kSlotSize + B::kFaceInset + 2;
+        const int y = F::kY + F::kListY + B::kFaceInset + 2;
+        EXPECT_GE(MapPixelsNear(open, x, y, faceSide, faceSide, B::kSlotColour), faceArea * 3 / 4) << "slot " << i << " does not show";
+    }
+    EXPECT_LT(MapPixelsNear(open, F::kX + F::kListX + static_cast<int>(testworld::kItemListEntryCount) * F::kSlotSize + B::kFaceInset + 2,
+                            F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour),
+              faceArea / 4)
+        << "a slot more than the array's items shows";
+    const int buttonY = F::kY + F::kButtonY + F::kButtonHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kUseX + F::kUseWidth / 2, buttonY));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(used.load(), 0) << "a use reached the server before an item was chosen";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kListX + F::kSlotSize / 2,
+                                           F::kY + F::kListY + F::kSlotSize / 2));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kUseX + F::kUseWidth / 2, buttonY));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         used.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(used.load(), 1) << "the server did not hear the use once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("goods-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the list stayed after the use";
     EndCleanly();
 }

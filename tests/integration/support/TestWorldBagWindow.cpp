@@ -17,6 +17,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -194,6 +195,7 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     AddTestWorldTradeEntries(*slots);
     AddTestWorldItemPickerSlot(*slots);
     AddTestWorldOptionPanelSlot(*slots);
+    AddTestWorldItemListSlot(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

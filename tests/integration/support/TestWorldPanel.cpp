@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1609,7 +1610,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBookReaderLayoutKey, kBookReaderLayout},
         {kItemPickerLayoutKey, kItemPickerLayout},
         {kRequestPanelLayoutKey, kRequestPanelLayout},
-        {kOptionPanelLayoutKey, kOptionPanelLayout}};
+        {kOptionPanelLayoutKey, kOptionPanelLayout},
+        {kItemListLayoutKey, kItemListLayout}};
 }
 
 } // namespace testworld

@@ -21,6 +21,8 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -321,6 +323,10 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldPickRequest(typeId, packed)) server.Send(TestWorldPickerRequestNotice());
         else if (IsTestWorldTopicRequest(typeId, packed)) server.Send(TestWorldTopicNotice());
         else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
+        else if (IsTestWorldGoodsRequest(typeId, packed)) {
+            server.Send(TestWorldGoodsNotice(), kFirstCharacter);
+            server.Send(TestWorldGoodsArray(), kFirstCharacter);
+        }
     });
 }
 

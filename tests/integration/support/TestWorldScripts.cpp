@@ -65,6 +65,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -573,6 +574,10 @@ constexpr std::uint32_t kFavourTextStrings = kFavourNames + 1;
 // panel's opening native (the script object, the entity).
 constexpr std::uint32_t kOptionsNames = kFavourTextStrings + 4;
 constexpr std::uint32_t kEntityOptionsNotice = 0x08660016;
+// The goods command's name follows the options command's; the item package that takes the use of
+// an entity's listed item (function 2).
+constexpr std::uint32_t kGoodsNames = kOptionsNames + 1;
+constexpr std::uint32_t kGoodsUsePackage = 0x0F60, kGoodsUseFunction = 2;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1117,6 +1122,7 @@ std::vector<std::uint8_t> ProgramImage()
                                  RequestPanelFrame::kAcceptText})
         as.AddString(text);
     as.AddString(kOptionsCommand);
+    as.AddString(kGoodsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1177,6 +1183,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kTopicNames, kTopicFunction);
     RegisterCommand(as, kFavourNames, kFavourFunction);
     RegisterCommand(as, kOptionsNames, kOptionsFunction);
+    RegisterCommand(as, kGoodsNames, kGoodsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1343,6 +1350,15 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t entityOptionChosen = as.Here();
     as.Enter(0, 7).Op(15).Word(kOptionsNames).PushInt(static_cast<std::int32_t>(kOptionChosenWord));
     as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).OpS(72, -7).PushInt(1).Op(17);
+    // "goods" (self, the text, the words): the server hears the request for the entity item list
+    // (the word, the text).
+    const std::uint32_t goods = as.Here();
+    as.Enter(0, 3).Op(15).Word(kGoodsNames).PushInt(static_cast<std::int32_t>(kGoodsRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the entity as two slots, the item, the quantity): the server hears the use.
+    const std::uint32_t goodsUsed = as.Here();
+    as.Enter(0, 4).Op(15).Word(kGoodsNames).PushInt(static_cast<std::int32_t>(kGoodsUsedWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // The entity request panel package's texts (the request value): a literal text each (local 0).
     std::uint32_t favourTexts[4] = {};
     for (std::uint32_t i = 0; i < 4; ++i) {
@@ -2243,11 +2259,11 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour, options},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, options, goods},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  52}});
+                  52, 53}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2431,6 +2447,7 @@ std::vector<std::uint8_t> ProgramImage()
                                             {pluginsLoaded, itemAsksFirst, entityOptions, entityOptionChosen}, exports});
     }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
+    package(kGoodsUsePackage, kGoodsUseFunction, goodsUsed);
     package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);

@@ -396,6 +396,12 @@ inline constexpr std::uint32_t kOptionsFunction = (std::uint32_t{224} << 16) | 7
 inline constexpr char16_t kOptionsCommand[] = u"options";
 inline constexpr std::uint32_t kOptionChosenWord = 0x7E510A40;
 inline constexpr std::uint32_t kEntityOptionsFunction = 0x4E, kEntityOptionChosenFunction = 0x4F;
+// "goods" asks the server for the entity item list (client message 0x30000038 with
+// kGoodsRequestWord and the command's name); the item package's use of a listed item (0x0F600002)
+// tells the server with kGoodsUsedWord.
+inline constexpr std::uint32_t kGoodsFunction = (std::uint32_t{224} << 16) | 76;
+inline constexpr char16_t kGoodsCommand[] = u"goods";
+inline constexpr std::uint32_t kGoodsRequestWord = 0x7E510A43, kGoodsUsedWord = 0x7E510A44;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -103,6 +103,7 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1017,6 +1018,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldOptionPanel(layout, kDataVersion);
+    AddTestWorldItemList(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);
     AddTestWorldRequestPanel(layout, kDataVersion);
