@@ -33,6 +33,7 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -951,5 +952,64 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
     const testsupport::Picture closed = Shot("goods-closed");
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the list stayed after the use";
+    EndCleanly();
+}
+
+// "/select" opens the entity choice panel for the walking character: its frame, its title and
+// its list's text for an empty list show; OK with nothing chosen only closes it, and every close
+// (OK, then X after a second "/select") is reported to the scripts, which tell the server.
+TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEveryCloseShouldReachTheScripts)
+{
+    using F = testworld::ChoicePanelFrame;
+    std::atomic<int> closes{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kChoiceClosedWord)
+            ++closes;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::gmEntityChoiceHandler: window found")) << Everything();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityChoiceHandler::Open: opened for 0x%016llX, nothing chosen",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    const testsupport::Picture before = Shot("select-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("select");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the panel has no title";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, 18).empty())
+        << "the empty list shows no text";
+    const auto waitForCloses = [&](int count) {
+        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+             closes.load() < count && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        return closes.load();
+    };
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kOkX + F::kOkWidth / 2,
+                                           F::kY + F::kButtonY + F::kButtonHeight / 2));
+    EXPECT_EQ(waitForCloses(1), 1) << "OK did not close the panel through the scripts once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("select-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "OK did not hide the panel";
+    const std::size_t openings = Occurrences(opened);
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         Occurrences(opened) == openings && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_GT(Occurrences(opened), openings) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    EXPECT_EQ(waitForCloses(2), 2) << "X did not close the panel through the scripts";
     EndCleanly();
 }

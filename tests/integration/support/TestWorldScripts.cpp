@@ -578,6 +578,10 @@ constexpr std::uint32_t kEntityOptionsNotice = 0x08660016;
 // an entity's listed item (function 2).
 constexpr std::uint32_t kGoodsNames = kOptionsNames + 1;
 constexpr std::uint32_t kGoodsUsePackage = 0x0F60, kGoodsUseFunction = 2;
+// The select command's name follows the goods command's; the entity choice panel's opening native
+// (the object).
+constexpr std::uint32_t kSelectNames = kGoodsNames + 1;
+constexpr std::uint32_t kEntityChoiceOpenNotice = 0x01650004;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1123,6 +1127,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(text);
     as.AddString(kOptionsCommand);
     as.AddString(kGoodsCommand);
+    as.AddString(kSelectCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1184,6 +1189,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kFavourNames, kFavourFunction);
     RegisterCommand(as, kOptionsNames, kOptionsFunction);
     RegisterCommand(as, kGoodsNames, kGoodsFunction);
+    RegisterCommand(as, kSelectNames, kSelectFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1358,6 +1364,15 @@ std::vector<std::uint8_t> ProgramImage()
     // (the entity as two slots, the item, the quantity): the server hears the use.
     const std::uint32_t goodsUsed = as.Here();
     as.Enter(0, 4).Op(15).Word(kGoodsNames).PushInt(static_cast<std::int32_t>(kGoodsUsedWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "select" (self, the text, the words): the entity choice panel opens for the walking character.
+    const std::uint32_t selectChoice = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // (the object as two slots): the server hears an entity panel's close (the word, the select
+    // command's name).
+    const std::uint32_t entityPanelClosed = as.Here();
+    as.Enter(0, 2).Op(15).Word(kSelectNames).PushInt(static_cast<std::int32_t>(kChoiceClosedWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // The entity request panel package's texts (the request value): a literal text each (local 0).
     std::uint32_t favourTexts[4] = {};
@@ -2259,11 +2274,11 @@ std::vector<std::uint8_t> ProgramImage()
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour, options, goods},
+                  characters, recordOffer, offers, write, read, pick, topic, favour, options, goods, selectChoice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  52, 53}});
+                  52, 53, 54}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2443,8 +2458,10 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kItemAsksFirstFunction] = 1;
         exports[kEntityOptionsFunction] = 2;
         exports[kEntityOptionChosenFunction] = 3;
+        exports[kEntityPanelClosedFunction] = 4;
         as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
-                                            {pluginsLoaded, itemAsksFirst, entityOptions, entityOptionChosen}, exports});
+                                            {pluginsLoaded, itemAsksFirst, entityOptions, entityOptionChosen, entityPanelClosed},
+                                            exports});
     }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(kGoodsUsePackage, kGoodsUseFunction, goodsUsed);

@@ -402,6 +402,12 @@ inline constexpr std::uint32_t kEntityOptionsFunction = 0x4E, kEntityOptionChose
 inline constexpr std::uint32_t kGoodsFunction = (std::uint32_t{224} << 16) | 76;
 inline constexpr char16_t kGoodsCommand[] = u"goods";
 inline constexpr std::uint32_t kGoodsRequestWord = 0x7E510A43, kGoodsUsedWord = 0x7E510A44;
+// "select" opens the entity choice panel for the walking character (notice 0x100003DB through its
+// native 0x01650004); the player's package hears each close of an entity panel (0x01270031: the
+// object) and tells the server with kChoiceClosedWord and the command's name.
+inline constexpr std::uint32_t kSelectFunction = (std::uint32_t{224} << 16) | 77;
+inline constexpr char16_t kSelectCommand[] = u"select";
+inline constexpr std::uint32_t kChoiceClosedWord = 0x7E510A45, kEntityPanelClosedFunction = 0x31;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

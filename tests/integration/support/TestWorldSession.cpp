@@ -104,6 +104,7 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1019,6 +1020,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldOptionPanel(layout, kDataVersion);
     AddTestWorldItemList(layout, kDataVersion);
+    AddTestWorldChoicePanelPictures(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);
     AddTestWorldRequestPanel(layout, kDataVersion);
