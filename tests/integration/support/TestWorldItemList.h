@@ -35,7 +35,8 @@ struct ItemListFrame {
     static constexpr std::uint32_t kSlot = 0x10003B16;
 };
 
-// The items of the array: two of the roll's item descriptions, each with its quantity.
+// The items of the array: two of the roll's item descriptions (the iron ore, five of the stack
+// item), each with its quantity.
 struct ItemListEntry {
     std::uint32_t item;
     std::int32_t quantity;
