@@ -31,6 +31,9 @@
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -783,5 +786,230 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
     const testsupport::Picture closed = Shot("request-closed");
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the panel stayed after the acceptance";
+    EndCleanly();
+}
+
+// F opens the root's item search panel: its jade bar shows with its field and its close button,
+// which hides it again.
+TEST_F(TestWorldMapScenario, theSearchKeyShouldOpenTheItemSearchPanelAndItsCloseButtonHideIt)
+{
+    using F = testworld::ItemSearchFrame;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const auto bar = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("search-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(bar(before), F::kWidth * F::kHeight / 10) << "the search panel shows before its key";
+    Press(F::kKeySym);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("search");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(bar(open), F::kWidth * F::kHeight / 4) << "the key did not open the search panel";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kWidth - 24, F::kY + 2, 20, 20).empty()) << "the close button has no label";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 14, F::kY + 12));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("search-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(bar(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the search panel";
+    EndCleanly();
+}
+
+// "/options" opens the entity option panel for the walking character: a slot for each option the
+// scripts give (two of the player's items, each showing its icon); a press on one chooses it and
+// "Take" hands the choice to the scripts, which tell the server; its X closes it.
+TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHandTheChosenOneToTheScripts)
+{
+    using F = testworld::OptionPanelFrame;
+    using B = testworld::BagWindowFrame;
+    std::atomic<int> chosen{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kOptionChosenWord)
+            ++chosen;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmEntityOptionPanel::gmEntityOptionPanel: window found")) << Everything();
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("options-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/options"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityOptionPanel::Open: %zu options for 0x%016llX",
+                  testworld::kOptionPanelItemCount, static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    // Each slot's icon, its inner part (the edges blur in the screenshot's compression); the slots
+    // draw their items' icons a frame or two after they took them.
+    const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
+    const auto icons = [&](const testsupport::Picture& picture) {
+        int shown = 0;
+        for (std::size_t i = 0; i < testworld::kOptionPanelItemCount; ++i) {
+            const int x = F::kX + F::kListX + static_cast<int>(i) * F::kSlotSize + B::kIconInset + 2;
+            const int y = F::kY + F::kListY + B::kIconInset + 2;
+            if (MapPixelsNear(picture, x, y, iconSide, iconSide, testworld::kOptionPanelItems[i]->colour) >= iconArea * 3 / 4)
+                ++shown;
+        }
+        return shown;
+    };
+    testsupport::Picture open;
+    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        open = Shot("options");
+        ASSERT_FALSE(open.bgr.empty());
+        if (icons(open) == static_cast<int>(testworld::kOptionPanelItemCount)) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    EXPECT_EQ(icons(open), static_cast<int>(testworld::kOptionPanelItemCount)) << "not every option's slot shows its item";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTextX, F::kY + F::kTextY, F::kTextWidth, F::kTextHeight).empty())
+        << "the panel has no text";
+    // Take with nothing chosen does nothing.
+    const int buttonY = F::kY + F::kButtonY + F::kButtonHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2, buttonY));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(chosen.load(), 0) << "a choice reached the server before one was chosen";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kListX + F::kSlotSize / 2,
+                                           F::kY + F::kListY + F::kSlotSize / 2));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2, buttonY));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("options-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the panel";
+    EndCleanly();
+}
+
+// "/goods" has the server name the player's own character for the entity item list and then give
+// the character its item array: the list shows a slot for each item; a press on one chooses it and
+// "Use" hands it to the scripts, which tell the server, and hides the list.
+TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseTheChosenItem)
+{
+    using F = testworld::ItemListFrame;
+    std::atomic<int> used{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (testworld::IsTestWorldGoodsRequest(typeId, packed)) {
+            m_server.Send(testworld::TestWorldGoodsNotice(), testworld::kFirstCharacter);
+            m_server.Send(testworld::TestWorldGoodsArray(), testworld::kFirstCharacter);
+        } else if (testworld::IsTestWorldGoodsUsed(typeId, packed)) {
+            ++used;
+        }
+    });
+    EnterWorld();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const testsupport::Picture before = Shot("goods-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the list shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/goods"));
+    char listed[96];
+    std::snprintf(listed, sizeof listed, "gmEntityItemListHandler: %zu items of 0x%016llX listed",
+                  testworld::kItemListEntryCount, static_cast<unsigned long long>(testworld::kFirstCharacter));
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("goods");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the list's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the list has no title";
+    // Each slot shows its face (the slot colour) where the list put it: its middle, inside the
+    // face's inset (the edges blur in the screenshot's compression).
+    using B = testworld::BagWindowFrame;
+    const int faceSide = F::kSlotSize - 2 * B::kFaceInset - 4, faceArea = faceSide * faceSide;
+    for (std::size_t i = 0; i < testworld::kItemListEntryCount; ++i) {
+        const int x = F::kX + F::kListX + static_cast<int>(i) * F::kSlotSize + B::kFaceInset + 2;
+        const int y = F::kY + F::kListY + B::kFaceInset + 2;
+        EXPECT_GE(MapPixelsNear(open, x, y, faceSide, faceSide, B::kSlotColour), faceArea * 3 / 4) << "slot " << i << " does not show";
+    }
+    EXPECT_LT(MapPixelsNear(open, F::kX + F::kListX + static_cast<int>(testworld::kItemListEntryCount) * F::kSlotSize + B::kFaceInset + 2,
+                            F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour),
+              faceArea / 4)
+        << "a slot more than the array's items shows";
+    const int buttonY = F::kY + F::kButtonY + F::kButtonHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kUseX + F::kUseWidth / 2, buttonY));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(used.load(), 0) << "a use reached the server before an item was chosen";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kListX + F::kSlotSize / 2,
+                                           F::kY + F::kListY + F::kSlotSize / 2));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kUseX + F::kUseWidth / 2, buttonY));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         used.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(used.load(), 1) << "the server did not hear the use once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("goods-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the list stayed after the use";
+    EndCleanly();
+}
+
+// "/select" opens the entity choice panel for the walking character: its frame, its title and
+// its list's text for an empty list show; OK with nothing chosen only closes it, and every close
+// (OK, then X after a second "/select") is reported to the scripts, which tell the server.
+TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEveryCloseShouldReachTheScripts)
+{
+    using F = testworld::ChoicePanelFrame;
+    std::atomic<int> closes{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kChoiceClosedWord)
+            ++closes;
+    });
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::gmEntityChoiceHandler: window found")) << Everything();
+    const auto frame = [](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityChoiceHandler::Open: opened for 0x%016llX, nothing chosen",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    const testsupport::Picture before = Shot("select-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("select");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the panel has no title";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, 18).empty())
+        << "the empty list shows no text";
+    const auto waitForCloses = [&](int count) {
+        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+             closes.load() < count && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        return closes.load();
+    };
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kOkX + F::kOkWidth / 2,
+                                           F::kY + F::kButtonY + F::kButtonHeight / 2));
+    EXPECT_EQ(waitForCloses(1), 1) << "OK did not close the panel through the scripts once";
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("select-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "OK did not hide the panel";
+    const std::size_t openings = Occurrences(opened);
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+         Occurrences(opened) == openings && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_GT(Occurrences(opened), openings) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    EXPECT_EQ(waitForCloses(2), 2) << "X did not close the panel through the scripts";
     EndCleanly();
 }

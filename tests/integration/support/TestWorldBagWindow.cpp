@@ -17,6 +17,8 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldSlotList.h"
+#include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -194,6 +196,8 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     AddTestWorldTradeEntries(*slots);
     AddTestWorldItemPickerSlot(*slots);
     AddTestWorldSlotListSlot(*slots);
+    AddTestWorldOptionPanelSlot(*slots);
+    AddTestWorldItemListSlot(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

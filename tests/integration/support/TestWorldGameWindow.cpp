@@ -1,3 +1,4 @@
+#include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldNpcPrompts.h"
 
@@ -220,6 +221,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     recordRowPicture->image = kRecordListRowPicture;
     recordRow.actions.push_back(recordRowPicture);
     records->AddElement(recordRow);
+    AddTestWorldChoicePanel(*records);
     datfiletest::BuildFile recordFile;
     recordFile.id = kRecordListLayout;
     recordFile.version = dataVersion;

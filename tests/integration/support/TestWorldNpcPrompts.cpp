@@ -32,7 +32,7 @@ constexpr DID kEntityChoicePicture = 0x410004C0, kNpcPromptPicture = 0x410004C1,
 constexpr std::uint32_t kPromptPanelType = 14, kPromptTextType = 16, kPromptButtonType = 9, kPromptListType = 7;
 
 // The entity choice window: its close button and its two choices, and the button a script may show.
-constexpr UIElementID kChoiceWindow = 0x100020B1, kChoiceClose = 0x10002039, kChoiceFirst = 0x100026B5,
+constexpr UIElementID kChoiceWindow = 0x100020B1, kPromptChoiceClose = 0x10002039, kChoiceFirst = 0x100026B5,
                       kChoiceSecond = 0x100026B6, kChoiceOptional = 0x100020C4;
 // The NPC prompt: its title and body, its close, decline and accept buttons.
 constexpr UIElementID kPromptWindow = 0x10000BDA, kPromptTitle = 0x10000BDF, kPromptBody = 0x10000BE0,
@@ -49,12 +49,12 @@ constexpr UIElementID kOfferRow = 0x10001696, kOfferRowPicture = 0x10001697, kOf
                       kOfferRowName = 0x10001699, kOfferRowText = 0x1000169A;
 // The character choice window: its title, its list, its choose and decline buttons; a row (made
 // by the list from its template, the test world's own struct) with its name, category and value.
-constexpr UIElementID kCharacterPanel = 0x10000350, kCharacterTitle = 0x10000355, kCharacterList = 0x10000356,
+constexpr UIElementID kCharacterPanel = 0x10000350, kCharacterTitle = 0x10000355, kPromptCharacterList = 0x10000356,
                       kCharacterChoose = 0x10000358, kCharacterDecline = 0x10000359, kCharacterRow = 0x1000035A;
 constexpr UIElementID kCharacterHeaders[3] = {0x100010D2, 0x100010D3, 0x100010D4};
 constexpr UIElementID kCharacterArrows[2] = {0x10000EB3, 0x10000EB4};
 constexpr UIElementID kCharacterName = 0x100010D8, kCharacterCategory = 0x100010D0, kCharacterValue = 0x100010D1;
-constexpr PropertyID kCharacterRowTemplate = 0x7E0C04C0;
+constexpr PropertyID kPromptCharacterRowTemplate = 0x7E0C04C0;
 // The record offer dialog: its title, the holder of its list, the list, the text item it puts
 // there, its accept and two decline buttons; the name property of the record's data object.
 constexpr UIElementID kRecordOfferWindow = 0x1000053A, kRecordOfferTitle = 0x1000053D, kRecordOfferHolder = 0x1000053E,
@@ -152,7 +152,7 @@ ElementDesc CurrencyButtonElement()
 ElementDesc EntityChoiceWindowElement()
 {
     // The button a script may show stands last; the controller hides it until a script allows it.
-    return PromptWindow(kChoiceWindow, kEntityChoicePicture, {kChoiceFirst, kChoiceSecond, kChoiceClose, kChoiceOptional});
+    return PromptWindow(kChoiceWindow, kEntityChoicePicture, {kChoiceFirst, kChoiceSecond, kPromptChoiceClose, kChoiceOptional});
 }
 
 void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -201,11 +201,11 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
         for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
                                        std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
                                        std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
-                                       std::pair{kCharacterRowTemplate, PropertyType::Struct}})
+                                       std::pair{kPromptCharacterRowTemplate, PropertyType::Struct}})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-        ElementDesc list = Element(kCharacterList, kPromptListType, O::kListX, O::kListY, O::kListWidth, O::kListHeight);
+        ElementDesc list = Element(kPromptCharacterList, kPromptListType, O::kListX, O::kListY, O::kListWidth, O::kListHeight);
         PropertyValue templates(listprop::kTemplates);
-        PropertyValue entry(kCharacterRowTemplate);
+        PropertyValue entry(kPromptCharacterRowTemplate);
         PropertyPayload* fields = entry.MakePayloadUnique();
         PropertyValue templateLayout(listprop::kTemplateLayout);
         templateLayout.SetUInt(kCharacterChoiceLayout);

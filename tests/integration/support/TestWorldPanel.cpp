@@ -69,6 +69,8 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1671,7 +1673,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBookReaderLayoutKey, kBookReaderLayout},
         {kItemPickerLayoutKey, kItemPickerLayout},
         {kRequestPanelLayoutKey, kRequestPanelLayout},
-        {kTargetActionSlotLayoutKey, kTargetActionSlotLayout}};
+        {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
+        {kOptionPanelLayoutKey, kOptionPanelLayout},
+        {kItemListLayoutKey, kItemListLayout}};
 }
 
 } // namespace testworld

@@ -21,6 +21,8 @@
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldPregameOverlay.h"
@@ -35,7 +37,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kRollPicture = 0x410003E0, kRollChoosePicture = 0x410003E1, kBarterPanelPicture = 0x410003E2;
-constexpr DID kRollMainRowPicture = 0x41000420, kRollRowPicture = 0x41000421;
+constexpr DID kRollMainRowPicture = 0x41000420, kRollRowPicture = 0x41000421, kItemSearchPicture = 0x41000A40;
 // The roll window's spin properties and the item slot's game UI class.
 constexpr PropertyID kRollPeriod = 0x100055D7, kRollPeriodFactor = 0x100055D5, kRollDuration = 0x100055D6;
 constexpr std::uint32_t kRollSlotClass = 0x10000081;
@@ -136,12 +138,14 @@ void AddItemSearchPanel(clcachetest::ClientSetLayout& layout, std::uint32_t data
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kItemSearchLayout);
     ElementDesc panel = Element(F::kPanel, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    RollPicture(panel, kItemSearchPicture);
     panel.AddChild(Element(F::kField, kRollTextType, 4, 4, F::kWidth - 32, F::kHeight - 8));
     ElementDesc close = Element(F::kClose, kRollButtonType, F::kWidth - 24, 2, 20, 20);
     SetText(close, u"X");
     panel.AddChild(close);
     desc->AddElement(panel);
     WriteRollLayout(layout, desc, kItemSearchLayout, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemSearchPicture, F::kColour, 32, dataVersion));
 }
 
 void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -319,6 +323,10 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldPickRequest(typeId, packed)) server.Send(TestWorldPickerRequestNotice());
         else if (IsTestWorldTopicRequest(typeId, packed)) server.Send(TestWorldTopicNotice());
         else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
+        else if (IsTestWorldGoodsRequest(typeId, packed)) {
+            server.Send(TestWorldGoodsNotice(), kFirstCharacter);
+            server.Send(TestWorldGoodsArray(), kFirstCharacter);
+        }
     });
 }
 

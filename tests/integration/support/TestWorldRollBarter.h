@@ -63,9 +63,13 @@ struct BarterPanelFrame {
     static constexpr std::int32_t kPageSize = 4;
 };
 
+// F toggles the item search panel (the root's command 0x1000023E); a jade bar with its field and X.
 struct ItemSearchFrame {
     static constexpr std::uint32_t kPanel = 0x10003567, kField = 0x1000356F, kClose = 0x1000356D;
     static constexpr int kX = 810, kY = 570, kWidth = 200, kHeight = 24;
+    static constexpr std::uint32_t kColour = 0xF020A070; // a jade green, mostly opaque
+    static constexpr std::uint32_t kAction = 0x1000023E, kKeyCode = 0x21; // DIK_F
+    static constexpr unsigned long kKeySym = 0x0066;                       // X's key symbol of F
 };
 
 struct StoreBarFrame {

@@ -65,6 +65,8 @@
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -596,6 +598,18 @@ constexpr std::uint32_t kTargetActionsPackage = 0x0103, kTargetActionListFunctio
 // the record, the counters' reference) and the counter table's add (the table, the key, the count).
 constexpr std::uint32_t kStandingNames = kTargetsNames + 1;
 constexpr std::uint32_t kPlayerRecordNotice = 0x014C0001, kRecordValuesFunction = 2, kCounterAdd = 0x01930001;
+// The options command's name follows the standing command's; the entity option panel's opening
+// native (the script object, the entity).
+constexpr std::uint32_t kOptionsNames = kStandingNames + 1;
+constexpr std::uint32_t kEntityOptionsNotice = 0x08660016;
+// The goods command's name follows the options command's; the item package that takes the use of
+// an entity's listed item (function 2).
+constexpr std::uint32_t kGoodsNames = kOptionsNames + 1;
+constexpr std::uint32_t kGoodsUsePackage = 0x0F60, kGoodsUseFunction = 2;
+// The select command's name follows the goods command's; the entity choice panel's opening native
+// (the object).
+constexpr std::uint32_t kSelectNames = kGoodsNames + 1;
+constexpr std::uint32_t kEntityChoiceOpenNotice = 0x01650004;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1148,6 +1162,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kSlotListCommand);
     as.AddString(kTargetsCommand);
     as.AddString(kStandingCommand);
+    as.AddString(kOptionsCommand);
+    as.AddString(kGoodsCommand);
+    as.AddString(kSelectCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1211,6 +1228,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSlotListNames, kSlotListFunction);
     RegisterCommand(as, kTargetsNames, kTargetsFunction);
     RegisterCommand(as, kStandingNames, kStandingFunction);
+    RegisterCommand(as, kOptionsNames, kOptionsFunction);
+    RegisterCommand(as, kGoodsNames, kGoodsFunction);
+    RegisterCommand(as, kSelectNames, kSelectFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1355,6 +1375,45 @@ std::vector<std::uint8_t> ProgramImage()
     // panel (the word, the text).
     const std::uint32_t favour = as.Here();
     as.Enter(0, 3).Op(15).Word(kFavourNames).PushInt(static_cast<std::int32_t>(kFavourRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "options" (self, the text, the words): the entity option panel opens for the walking
+    // character (a native's first argument is the last one pushed: the script object, the entity).
+    const std::uint32_t options = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.PushInt(OptionPanelFrame::kScriptObject).CallNative(kEntityOptionsNotice, kThreeArguments).Op(10).Op(19);
+    // (the script object, the entity as two slots, the text's and the list's references, then the
+    // text and the list themselves): no text, so the panel keeps its own; its options, appended to
+    // the caller's list of 64-bit ids; true.
+    const std::uint32_t entityOptions = as.Here();
+    as.Enter(0, 7);
+    for (const BagItem* item : kOptionPanelItems) {
+        as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-7);
+        as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (the script object, the entity and the option as two slots each, the flag's reference, then
+    // the flag): the server hears the choice (the word, the command's name); the flag asks the
+    // panel to close; true.
+    const std::uint32_t entityOptionChosen = as.Here();
+    as.Enter(0, 7).Op(15).Word(kOptionsNames).PushInt(static_cast<std::int32_t>(kOptionChosenWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).OpS(72, -7).PushInt(1).Op(17);
+    // "goods" (self, the text, the words): the server hears the request for the entity item list
+    // (the word, the text).
+    const std::uint32_t goods = as.Here();
+    as.Enter(0, 3).Op(15).Word(kGoodsNames).PushInt(static_cast<std::int32_t>(kGoodsRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the entity as two slots, the item, the quantity): the server hears the use.
+    const std::uint32_t goodsUsed = as.Here();
+    as.Enter(0, 4).Op(15).Word(kGoodsNames).PushInt(static_cast<std::int32_t>(kGoodsUsedWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "select" (self, the text, the words): the entity choice panel opens for the walking character.
+    const std::uint32_t selectChoice = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // (the object as two slots): the server hears an entity panel's close (the word, the select
+    // command's name).
+    const std::uint32_t entityPanelClosed = as.Here();
+    as.Enter(0, 2).Op(15).Word(kSelectNames).PushInt(static_cast<std::int32_t>(kChoiceClosedWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // The entity request panel package's texts (the request value): a literal text each (local 0).
     std::uint32_t favourTexts[4] = {};
@@ -2331,10 +2390,11 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing},
+                  standing, options, goods, selectChoice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55}});
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  56, 57, 58}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2548,10 +2608,15 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> exports(kItemAsksFirstFunction + 1, -1);
         exports[kPluginsLoadedFunction] = 0;
         exports[kItemAsksFirstFunction] = 1;
+        exports[kEntityOptionsFunction] = 2;
+        exports[kEntityOptionChosenFunction] = 3;
+        exports[kEntityPanelClosedFunction] = 4;
         as.SetClass(kPluginsLoadedPackage, {static_cast<std::int16_t>(kPluginsLoadedPackage), {}, {},
-                                            {pluginsLoaded, itemAsksFirst}, exports});
+                                            {pluginsLoaded, itemAsksFirst, entityOptions, entityOptionChosen, entityPanelClosed},
+                                            exports});
     }
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
+    package(kGoodsUsePackage, kGoodsUseFunction, goodsUsed);
     package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);
     package(EntityInspectorPlace::kQueryPackage, EntityInspectorPlace::kQueryFunction, inspectObject);
     {

@@ -407,6 +407,26 @@ inline constexpr char16_t kTargetsCommand[] = u"targets";
 // record view (PlayerRecordViewPlace) shows the second record's values.
 inline constexpr std::uint32_t kStandingFunction = (std::uint32_t{224} << 16) | 65;
 inline constexpr char16_t kStandingCommand[] = u"standing";
+// "options" opens the entity option panel for the walking character (notice 0x100002F3 through its
+// native 0x08660016, with OptionPanelFrame::kScriptObject); the player's package (0x0127) gives its
+// options (function 0x4E: kOptionPanelItems) and takes a confirmed one (0x4F), telling the server
+// with kOptionChosenWord and the command's name.
+inline constexpr std::uint32_t kOptionsFunction = (std::uint32_t{224} << 16) | 75;
+inline constexpr char16_t kOptionsCommand[] = u"options";
+inline constexpr std::uint32_t kOptionChosenWord = 0x7E510A40;
+inline constexpr std::uint32_t kEntityOptionsFunction = 0x4E, kEntityOptionChosenFunction = 0x4F;
+// "goods" asks the server for the entity item list (client message 0x30000038 with
+// kGoodsRequestWord and the command's name); the item package's use of a listed item (0x0F600002)
+// tells the server with kGoodsUsedWord.
+inline constexpr std::uint32_t kGoodsFunction = (std::uint32_t{224} << 16) | 76;
+inline constexpr char16_t kGoodsCommand[] = u"goods";
+inline constexpr std::uint32_t kGoodsRequestWord = 0x7E510A43, kGoodsUsedWord = 0x7E510A44;
+// "select" opens the entity choice panel for the walking character (notice 0x100003DB through its
+// native 0x01650004); the player's package hears each close of an entity panel (0x01270031: the
+// object) and tells the server with kChoiceClosedWord and the command's name.
+inline constexpr std::uint32_t kSelectFunction = (std::uint32_t{224} << 16) | 77;
+inline constexpr char16_t kSelectCommand[] = u"select";
+inline constexpr std::uint32_t kChoiceClosedWord = 0x7E510A45, kEntityPanelClosedFunction = 0x31;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -112,6 +112,9 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -648,6 +651,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTrackedEntityAction, kTrackedEntityKeyCode},       // F9: the tracked entity panel
     {kPlayerTextAction, kPlayerTextKeyCode},             // F10: the player text panel
     {TargetActionPlace::kNextAction, TargetActionPlace::kNextKeyCode}, // .: the target action panel's next target
+    {ItemSearchFrame::kAction, ItemSearchFrame::kKeyCode}, // F: the item search panel
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -698,7 +702,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
-                                               kPlayerTextAction, TargetActionPlace::kNextAction};
+                                               kPlayerTextAction, TargetActionPlace::kNextAction,
+                                               ItemSearchFrame::kAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1056,6 +1061,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldQuickSlots(layout, kDataVersion);
     AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldTargetItem(layout, kDataVersion);
+    AddTestWorldOptionPanel(layout, kDataVersion);
+    AddTestWorldItemList(layout, kDataVersion);
+    AddTestWorldChoicePanelPictures(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);
     AddTestWorldRequestPanel(layout, kDataVersion);

@@ -67,7 +67,9 @@ bool EntityOptionPanelBase::Fill()
     StringInfo text;
     std::vector<InstanceID> given;
     if (ScriptPanelScripts::Get().EntityOptions(m_scriptObject, m_entity, text, given)) {
-        if (GetElement() != nullptr) SetElementText(GetElement()->FindDescendant(m_ids.text), text);
+        // A text that does not resolve leaves the panel's own in place.
+        if (GetElement() != nullptr && text.Resolve(true, false))
+            SetElementText(GetElement()->FindDescendant(m_ids.text), text);
         for (const InstanceID id : given)
             if (id != kInvalidEntityInstanceID) m_options.push_back(id);
     }

@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/scriptpanels/gmEntityChoiceHandler.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -72,6 +73,8 @@ void gmEntityChoiceHandler::Open(InstanceID object)
         ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
     ECM_Game101::Subscribe(ECM_Game101::kId_100002F4, this);
     ShowFor(object);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntityChoiceHandler::Open: opened for 0x%016llX, %s\n",
+                     static_cast<unsigned long long>(object), m_selected == kInvalidChoice ? "nothing chosen" : "a choice made");
 }
 
 void gmEntityChoiceHandler::ChooseDefault()

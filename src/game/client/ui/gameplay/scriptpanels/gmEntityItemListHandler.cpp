@@ -16,6 +16,7 @@ gmEntityItemListHandler::gmEntityItemListHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityItemListHandler", kLayoutKey, kRoot, kCloseButton)
 {
     if (UIElement* list = Child(kItemList)) m_list = dynamic_cast<UIElement_ListBox*>(list);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     BindPlayer();
     UpdateUseButton();
 }
@@ -23,6 +24,7 @@ gmEntityItemListHandler::gmEntityItemListHandler(UIMessageHandlerBase* host)
 gmEntityItemListHandler::~gmEntityItemListHandler()
 {
     StopWatching();
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (m_player != nullptr && GetLocalPlayerEntity() != nullptr &&
         AsNoticeEntity(GetLocalPlayerEntity()) == m_player)
         ECM_Game73::UnsubscribeFromSource(m_player, ECM_Game73::kId_100004DB, this);
@@ -30,7 +32,8 @@ gmEntityItemListHandler::~gmEntityItemListHandler()
 
 void gmEntityItemListHandler::BindPlayer()
 {
-    if (WorldEntity* player = GetLocalPlayerEntity()) {
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr && AsNoticeEntity(player) != m_player) {
         m_player = AsNoticeEntity(player);
         ECM_Game73::SubscribeToSource(m_player, ECM_Game73::kId_100004DB, this);
     }
@@ -108,6 +111,8 @@ void gmEntityItemListHandler::RebuildList(const PropertyValue& value)
         }
         m_entries.push_back(entry);
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntityItemListHandler: %zu items of 0x%016llX listed\n",
+                     m_entries.size(), static_cast<unsigned long long>(m_watched));
 }
 
 void gmEntityItemListHandler::UpdateUseButton()

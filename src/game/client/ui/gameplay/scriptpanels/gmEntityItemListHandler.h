@@ -12,7 +12,11 @@
 
 class UIElement_ListBox;
 
-class gmEntityItemListHandler : public ScriptPanelHandler, public ECM_Game73, public ECM_Physics, public PropertyObserver {
+class gmEntityItemListHandler : public ScriptPanelHandler,
+                                public ECM_Game73,
+                                public ECM_Physics,
+                                public ECM_Session,
+                                public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000105;
     static constexpr UIElementID kRoot = 0x10003AC4, kItemList = 0x10003B15, kCloseButton = 0x10003AC8,
@@ -33,6 +37,8 @@ public:
     void SetState(bool shown) override;
     void RecvNotice_100004DB(Entity*, std::uint32_t low, std::uint32_t high) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // A handler made before the player exists binds to it once the login finished.
+    void RecvNotice_LoginFinished() override { BindPlayer(); }
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnItems(owner, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override { OnItems(owner, value); }
     void OnPropertyRemoved(void* owner, const PropertyValue&) override { OnItems(owner, PropertyValue(kItems)); }

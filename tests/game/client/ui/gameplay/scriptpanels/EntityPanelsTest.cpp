@@ -369,4 +369,22 @@ TEST_F(EntityPanels, theItemListRebuildsFromTheWatchedEntitysArrayAndStopsWatchi
     EXPECT_EQ(list.GetEntries().size(), 2u) << "a hidden list no longer follows the entity";
 }
 
+TEST_F(EntityPanels, anItemListMadeBeforeThePlayerHearsThePlayersNoticeOnceTheLoginFinished)
+{
+    using L = gmEntityItemListHandler;
+    entities.Make(kObject);
+    L list(&root);
+    WorldEntity* player = MakePlayer();
+    const auto name = [&] {
+        ECM_Game73::SendNoticeToSource_100004DB(AsNoticeEntity(player), static_cast<std::uint32_t>(kObject),
+                                                static_cast<std::uint32_t>(kObject >> 32));
+    };
+    name();
+    EXPECT_FALSE(list.IsShown()) << "bound to no player yet";
+    ECM_Session::SendNotice_LoginFinished();
+    name();
+    EXPECT_TRUE(list.IsShown());
+    EXPECT_EQ(list.GetWatched(), kObject);
+}
+
 } // namespace scriptpanel_test

@@ -1,0 +1,30 @@
+// The test world's entity choice panel: its window (element 0x10002821 of layout key 0x10000069,
+// which the record list window's layout holds too) with its title, its choice list (class
+// 0x100001A2: a list child and the text it shows while it lists nothing), its OK and close
+// buttons. "/select" opens it for the walking character (notice 0x100003DB through its native
+// 0x01650004); the player's package (0x0127, function 0x31) hears every close with the object and
+// tells the server with kChoiceClosedWord.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testworld {
+
+struct ChoicePanelFrame {
+    static constexpr std::uint32_t kRoot = 0x10002821, kList = 0x10002822, kClose = 0x10002824, kOk = 0x10002825,
+                                   kEntries = 0x1000202E, kEmptyText = 0x10002031, kTitle = 0x10002826;
+    static constexpr int kX = 180, kY = 420, kWidth = 200, kHeight = 110;
+    static constexpr std::uint32_t kColour = 0xF0506020; // a dark olive green, mostly opaque
+    static constexpr int kTitleX = 10, kTitleY = 8, kTitleWidth = 150, kTitleHeight = 18;
+    static constexpr int kListX = 10, kListY = 34, kListWidth = 180, kListHeight = 40;
+    static constexpr int kButtonY = 80, kButtonHeight = 20, kOkX = 110, kOkWidth = 80;
+};
+
+// The window, added to the record list window's layout (the same layout key).
+void AddTestWorldChoicePanel(LayoutDesc& records);
+void AddTestWorldChoicePanelPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
