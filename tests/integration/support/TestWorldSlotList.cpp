@@ -50,7 +50,7 @@ void AddTestWorldSlotList(clcachetest::ClientSetLayout& layout, std::uint32_t da
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kSlotListLayout);
-    ElementDesc window = Element(F::kWindow, kPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    ElementDesc window = Element(F::kWindow, slotlist::kPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     Picture(window, kWindowPicture);
     ElementDesc title = Element(kTitle, kTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, kSlotListTitle);
@@ -86,7 +86,7 @@ void AddTestWorldSlotListSlot(LayoutDesc& slots)
     using namespace slotlist;
     using F = SlotListFrame;
     ElementDesc slot = Element(kSlotEntry, kSlotType, 0, 0, F::kSlotSize, F::kSlotSize);
-    ElementDesc face = Element(kSlotFace, kPanelType, F::kFaceInset, F::kFaceInset, F::kSlotSize - 2 * F::kFaceInset,
+    ElementDesc face = Element(kSlotFace, slotlist::kPanelType, F::kFaceInset, F::kFaceInset, F::kSlotSize - 2 * F::kFaceInset,
                                F::kSlotSize - 2 * F::kFaceInset);
     Picture(face, kFacePicture);
     // Drawn before (under) the icon: siblings of one draw order are drawn in an order of their own.
