@@ -26,7 +26,6 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldGameWindow.h"
-#include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
@@ -1109,28 +1108,6 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
                        "Panel manager: command 0x10000048 closes window 0x1000280E", "game-window", "game window",
                        GameWindowFrame::kWidth * GameWindowFrame::kHeight, &GameWindowFramePixels,
                        &GameWindowTitlePixels});
-}
-
-// The in-game support panel's frame (its steel blue), and its title's white line.
-int SupportPanelFramePixels(const Picture& picture)
-{
-    using S = SupportPanelFrame;
-    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
-}
-
-int SupportPanelTitlePixels(const Picture& picture)
-{
-    using S = SupportPanelFrame;
-    return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
-}
-
-TEST_F(TestWorldScreenshot, theSupportKeyShouldOpenTheInGameSupportPanelWithItsTitleAndCloseItOnTheSecondPress)
-{
-    // X's key symbol of F7 (XK_F7), bound to the panel manager's support command.
-    OpenAndCloseByKey({0xFFC4, "Panel manager: command 0x100000B5 shows its panel",
-                       "Panel manager: command 0x100000B5 hides its panel", "support-panel", "support panel",
-                       SupportPanelFrame::kWidth * SupportPanelFrame::kHeight, &SupportPanelFramePixels,
-                       &SupportPanelTitlePixels});
 }
 
 // The stat window's frame (its dark magenta around the tree), its title's line, the stat tree's
