@@ -21,7 +21,9 @@ struct ClientProcessOptions {
     bool withoutFileAccess = false; // root gives up its right to read and write any file
     bool passOutputThrough = false; // standard output and error are ours (the output path is not used)
     bool outputPipe = false;        // standard output and error into a pipe (TerminalText), as a launcher reads them
-    bool endWithParent = false;     // the child is sent SIGTERM when we end, however we end
+    // The child is sent SIGTERM when we end, however we end: a test killed at its time limit
+    // leaves no client running on the machine.
+    bool endWithParent = true;
     std::vector<std::pair<std::string, std::string>> environment; // set in the child's environment
 };
 

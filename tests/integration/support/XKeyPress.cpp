@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -496,6 +497,8 @@ bool PrivateXDisplay::Start(int width, int height, std::chrono::milliseconds lim
     }
     if (pid == 0) {
         close(fds[0]);
+        // A test killed at its time limit takes its display with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0);
         // The server's start-up chatter stays out of the test's output.
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) {
