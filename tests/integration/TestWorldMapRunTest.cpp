@@ -305,7 +305,7 @@ std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& pictur
 } // namespace
 
 // M shows the instance's two notes either side of the player's marker, where the fog cleared,
-// and the legend's head beside the map. A click on the head opens its pop-up listing "All",
+// the legend's head beside the map and the quest list with the tracked record below it. A click on the head opens its pop-up listing "All",
 // "None" and the two categories by their names; choosing the shrine's category hides the
 // shrine's marker and keeps the camp's.
 TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendShouldFilterThem)
@@ -336,6 +336,14 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     EXPECT_LT(MapPixelsNear(open, headX, headY + N::kLegendHeight, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 8)
         << "the legend's pop-up shows before its head is clicked";
+    // Below the legend, the quest list names the player's tracked record.
+    using Q = testworld::MapQuestListPlace;
+    EXPECT_TRUE(WaitForLog("World map: the quest list shows 1 of 1 tracked quests")) << Everything();
+    const int questX = F::kX + Q::kX, questY = F::kY + Q::kY;
+    EXPECT_GE(MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 4)
+        << "the quest list is not below the legend";
+    EXPECT_EQ(MapTextBands(open, questX, questY, Q::kWidth, Q::kHeight).size(), 1u)
+        << "the quest list should hold one line, the tracked record's name";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + N::kLegendWidth / 2,
                                            headY + N::kLegendHeight / 2));

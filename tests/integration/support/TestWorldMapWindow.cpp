@@ -25,7 +25,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1, kPlayerMarkerPicture = 0x410001E2,
-              kLegendPicture = 0x410001E4, kLegendPopupPicture = 0x410001E5;
+              kLegendPicture = 0x410001E4, kLegendPopupPicture = 0x410001E5, kQuestListPicture = 0x410001E6;
 constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapListType = 7,
                         kMapFogType = 0x10000064;
 constexpr UIElementID kMapLegend = 0x10000828, kMapSelector = 0x1000082A, kMapSwitch = 0x10003F02, kMapCoordinates = 0x10001DE9;
@@ -125,7 +125,18 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     window.AddChild(selector);
     window.AddChild(Element(kMapSwitch, kMapButtonType, F::kWidth - 180, F::kHeight - 28, 80, 20));
     window.AddChild(Element(kMapCoordinates, kMapTextType, 12, F::kHeight - 28, 120, 20));
+    using Q = MapQuestListPlace;
+    ElementDesc questPanel = Element(Q::kPanel, kMapPanelType, Q::kX, Q::kY, Q::kWidth, Q::kHeight);
+    MapPicture(questPanel, kQuestListPicture);
+    ElementDesc questFrame = Element(Q::kFrame, kMapPanelType, 0, 0, Q::kWidth, Q::kHeight);
+    questFrame.AddChild(Element(Q::kList, kMapListType, 2, 1, Q::kWidth - 4, Q::kHeight - 2));
+    questPanel.AddChild(questFrame);
+    window.AddChild(questPanel);
     desc->AddElement(window);
+    // A quest list entry: the quest's name.
+    ElementDesc questEntry = Element(Q::kEntry, kMapPanelType, 0, 0, Q::kWidth - 4, Q::kHeight - 2);
+    questEntry.AddChild(Element(Q::kEntryName, kMapTextType, 2, 0, Q::kWidth - 8, Q::kHeight - 2));
+    desc->AddElement(questEntry);
     // The instance's map, made by the window when it shows the instance: its picture in the
     // holder and the fog over it.
     ElementDesc map = Element(kInstanceMapElement, kMapPanelType, F::kMapX, F::kMapY, F::kMapSide, F::kMapSide);
@@ -161,6 +172,8 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         testsupport::WriteSolidSurface(kLegendPicture, MapNotePlace::kLegendColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kLegendPopupPicture, MapNotePlace::kPopupColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kQuestListPicture, MapQuestListPlace::kColour, 32, dataVersion));
 
     PropertyValue value(kInstanceDescription);
     PropertyPayload* members = value.MakePayloadUnique();
