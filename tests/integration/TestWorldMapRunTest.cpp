@@ -305,7 +305,8 @@ std::vector<std::pair<int, int>> MapTextBands(const testsupport::Picture& pictur
 } // namespace
 
 // M shows the instance's two notes either side of the player's marker, where the fog cleared,
-// and the legend's head beside the map. A click on the head opens its pop-up listing "All",
+// the legend's head beside the map and the quest list with the tracked record below it, whose
+// entry a click switches from asking for its quest's area to not. A click on the head opens its pop-up listing "All",
 // "None" and the two categories by their names; choosing the shrine's category hides the
 // shrine's marker and keeps the camp's.
 TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendShouldFilterThem)
@@ -336,6 +337,32 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     EXPECT_LT(MapPixelsNear(open, headX, headY + N::kLegendHeight, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 8)
         << "the legend's pop-up shows before its head is clicked";
+    // Below the legend, the quest list names the player's tracked record.
+    using Q = testworld::MapQuestListPlace;
+    EXPECT_TRUE(WaitForLog("World map: the quest list shows 1 of 1 tracked quests")) << Everything();
+    const int questX = F::kX + Q::kX, questY = F::kY + Q::kY;
+    EXPECT_GE(MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kColour) +
+                  MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kShownColour),
+              Q::kWidth * Q::kHeight / 2)
+        << "the quest list is not below the legend";
+    EXPECT_EQ(MapTextBands(open, questX, questY, Q::kWidth, Q::kHeight).size(), 1u)
+        << "the quest list should hold one line, the tracked record's name";
+    // The entry's area is asked for (gold) until a click on it takes it away (grey).
+    const int entryFreeX = questX + 2 + Q::kNameWidth + 4, entryFreeWidth = Q::kWidth - Q::kNameWidth - 12;
+    EXPECT_GE(MapPixelsNear(open, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kShownColour),
+              entryFreeWidth * (Q::kHeight - 8) / 2)
+        << "the tracked record's entry does not show its area as asked for";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, entryFreeX + entryFreeWidth / 2, questY + Q::kHeight / 2));
+    char takenAway[64];
+    std::snprintf(takenAway, sizeof takenAway, "World map: quest 0x%08X's area taken away",
+                  static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
+    ASSERT_TRUE(WaitForLog(takenAway)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture toggled = Shot("quest-toggled");
+    ASSERT_FALSE(toggled.bgr.empty());
+    EXPECT_GE(MapPixelsNear(toggled, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour),
+              entryFreeWidth * (Q::kHeight - 8) / 2)
+        << "the entry still shows its area as asked for after the click";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + N::kLegendWidth / 2,
                                            headY + N::kLegendHeight / 2));

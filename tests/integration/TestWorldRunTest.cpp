@@ -1547,7 +1547,7 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     m_server.Start();
     ASSERT_TRUE(StartClient());
     EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) + " of " +
-                           std::to_string(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount + kPickerScriptCount) +
+                           std::to_string(kControlledRoleListLength) +
                            " roles named, " + std::to_string(ControlledRoleList::kNoticeDecoders) + " notice decoders"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

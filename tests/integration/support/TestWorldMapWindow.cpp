@@ -7,6 +7,7 @@
 #include "engine/client/mapnote/MapNote.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -25,7 +26,8 @@ namespace testworld {
 namespace {
 
 constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1, kPlayerMarkerPicture = 0x410001E2,
-              kLegendPicture = 0x410001E4, kLegendPopupPicture = 0x410001E5;
+              kLegendPicture = 0x410001E4, kLegendPopupPicture = 0x410001E5, kQuestListPicture = 0x410001E6,
+              kQuestShownPicture = 0x410001E7, kQuestPlainPicture = 0x410001E8;
 constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapListType = 7,
                         kMapFogType = 0x10000064;
 constexpr UIElementID kMapLegend = 0x10000828, kMapSelector = 0x1000082A, kMapSwitch = 0x10003F02, kMapCoordinates = 0x10001DE9;
@@ -110,7 +112,8 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
                             std::pair{PropertyID{menuprop::kCloseOnChoice}, PropertyType::Bool},
                             std::pair{PropertyID{menuprop::kEmptyLabel}, PropertyType::StringInfo},
                             std::pair{PropertyID{uiprop::kObjectMode}, PropertyType::Enum},
-                            std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool}})
+                            std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool},
+                            std::pair{PropertyID{buttonprop::kToggle}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kWorldMapLayout);
@@ -125,7 +128,28 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     window.AddChild(selector);
     window.AddChild(Element(kMapSwitch, kMapButtonType, F::kWidth - 180, F::kHeight - 28, 80, 20));
     window.AddChild(Element(kMapCoordinates, kMapTextType, 12, F::kHeight - 28, 120, 20));
+    using Q = MapQuestListPlace;
+    ElementDesc questPanel = Element(Q::kPanel, kMapPanelType, Q::kX, Q::kY, Q::kWidth, Q::kHeight);
+    MapPicture(questPanel, kQuestListPicture);
+    ElementDesc questFrame = Element(Q::kFrame, kMapPanelType, 0, 0, Q::kWidth, Q::kHeight);
+    questFrame.AddChild(Element(Q::kList, kMapListType, 2, 1, Q::kWidth - 4, Q::kHeight - 2));
+    questPanel.AddChild(questFrame);
+    window.AddChild(questPanel);
     desc->AddElement(window);
+    // A quest list entry: a toggle showing whether its quest's area is asked for, under the
+    // quest's name.
+    ElementDesc questEntry = Element(Q::kEntry, kMapButtonType, 0, 0, Q::kWidth - 4, Q::kHeight - 2);
+    questEntry.properties.SetBool(buttonprop::kToggle, true);
+    for (auto [state, picture] : {std::pair{StateID{7}, kQuestShownPicture}, std::pair{StateID{11}, kQuestPlainPicture}}) {
+        StateDesc look;
+        look.stateId = state;
+        auto* image = new SetImageAction();
+        image->image = picture;
+        look.actions.push_back(image);
+        questEntry.AddState(look);
+    }
+    questEntry.AddChild(Element(Q::kEntryName, kMapTextType, 2, 0, Q::kNameWidth, Q::kHeight - 2));
+    desc->AddElement(questEntry);
     // The instance's map, made by the window when it shows the instance: its picture in the
     // holder and the fog over it.
     ElementDesc map = Element(kInstanceMapElement, kMapPanelType, F::kMapX, F::kMapY, F::kMapSide, F::kMapSide);
@@ -161,6 +185,12 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         testsupport::WriteSolidSurface(kLegendPicture, MapNotePlace::kLegendColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kLegendPopupPicture, MapNotePlace::kPopupColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kQuestListPicture, MapQuestListPlace::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kQuestShownPicture, MapQuestListPlace::kShownColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kQuestPlainPicture, MapQuestListPlace::kPlainColour, 32, dataVersion));
 
     PropertyValue value(kInstanceDescription);
     PropertyPayload* members = value.MakePayloadUnique();

@@ -23,7 +23,7 @@ inline constexpr DID kInstanceRecord = 0x790001E0;
 
 struct WorldMapFrame {
     static constexpr std::uint32_t kWindow = 0x10000827, kTitle = 0x100001E1;
-    static constexpr int kX = 60, kY = 440, kWidth = 300, kHeight = 200;
+    static constexpr int kX = 60, kY = 440, kWidth = 300, kHeight = 230;
     static constexpr std::uint32_t kColour = 0xF0285078; // a dark steel blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
     // The instance map inside the frame: its picture's side, and the fog over it.
@@ -68,6 +68,19 @@ struct MapNotePlace {
     static constexpr std::uint32_t kLegendColour = 0xFF806020; // a brown head
     static constexpr std::uint32_t kPopupColour = 0xFF602040;  // a dark purple pop-up
     static constexpr const char16_t* kLegendTitle = u"Legend";
+};
+
+// The quest list below the legend's pop-up: a teal panel whose list holds one entry for each of
+// the player's tracked records, named by the record ("Lost Lantern"). An entry is a toggle: gold
+// while its quest's area is asked for (state 7), grey once a click takes it away (state 11); its
+// name leaves its right end free for the click.
+struct MapQuestListPlace {
+    static constexpr std::uint32_t kPanel = 0x10001E3E, kFrame = 0x10001E30, kList = 0x10001E34, kEntry = 0x10001E3F,
+                                   kEntryName = 0x10001E3B;
+    static constexpr int kX = MapNotePlace::kLegendX, kY = 164, kWidth = 120, kHeight = 20;
+    static constexpr int kNameWidth = 90;
+    static constexpr std::uint32_t kColour = 0xFF20A0A0;
+    static constexpr std::uint32_t kShownColour = 0xFFC0A020, kPlainColour = 0xFF707070;
 };
 
 // Adds the layout, its pictures and the instance's record; call while the layout's master

@@ -398,6 +398,9 @@ constexpr std::uint32_t kPositionOfObject = 0x00990007, kPositionMapInsert = 0x0
 // The player's destination switches (both read with its class's values) and its tracked list,
 // whose entries name a record.
 constexpr PropertyID kDestinationsAllowed = 0x10002A3B, kDestinationsOn = 0x10002B8F;
+// The player's quest overlay switch, which the world map's quest list follows (with the first
+// destination switch, which allows it).
+constexpr PropertyID kQuestOverlayOn = 0x10002B8E;
 constexpr PropertyID kTrackedList = 0x10000291, kTrackedListEntry = 0x10000292, kTrackedListRecord = 0x100001AB;
 // Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
 // the description's native that sets its further value (the description, the value).
@@ -2948,6 +2951,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kTrackerShownProperty, PropertyType::Bool},
                                   {kDestinationsAllowed, PropertyType::Bool},
                                   {kDestinationsOn, PropertyType::Bool},
+                                  {kQuestOverlayOn, PropertyType::Bool},
                                   {kTrackedList, PropertyType::Array},
                                   {kTrackedListEntry, PropertyType::Struct},
                                   {kTrackedListRecord, PropertyType::UInt32},
@@ -2973,6 +2977,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             // The radar points the player at its tracked record.
             properties.SetBool(kDestinationsAllowed, true);
             properties.SetBool(kDestinationsOn, true);
+            // The world map lists the tracked record in its quest list.
+            properties.SetBool(kQuestOverlayOn, true);
             properties.Set(PlayerTrackedList());
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);
             properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);

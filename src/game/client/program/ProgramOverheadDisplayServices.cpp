@@ -23,12 +23,15 @@
 #include "game/client/ui/root/WorldViewPorts.h"
 #include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
 namespace {
 
 constexpr PropertyID kOptionsProperty = 0x1000087A;
 // The text before a marked name, in the overhead texts' table.
 constexpr std::uint32_t kNamePrefixToken = 0x028EF4A7;
+// The word filter's mode for chat text.
+constexpr std::uint32_t kChatFilterMode = 8;
 // The gain texts' string table and variables.
 constexpr std::uint32_t kGainStringTable = 0x10000065, kValueVariable = 0x5A6195, kItemVariable = 0x59E45;
 constexpr PropertyID kItemNameProperty = 0x354;
@@ -102,8 +105,9 @@ OverheadViewport ProgramOverheadScene::Viewport()
 
 bool ProgramOverheadScene::OverheadLabelScale(float& out)
 {
-    if (GetUIElementManager() == nullptr) return false;
-    out = 1.0f;
+    const UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return false;
+    out = manager->GetFloatyTextScale();
     return true;
 }
 
@@ -279,6 +283,29 @@ std::u16string ProgramOverheadDisplayServices::NamePrefix()
     StringInfo text;
     text.SetTokenAndTable(kNamePrefixToken, kGainStringTable);
     return text.Resolve(true, false) ? Shown(text) : std::u16string();
+}
+
+// Chat bubbles go through the same word filter as the chat panes, while the player keeps it on.
+bool ProgramOverheadDisplayServices::ChatFilterOn()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && IsTabooFilterEnabled(player);
+}
+
+std::u16string ProgramOverheadDisplayServices::FilterChat(const std::u16string& text)
+{
+    StringInfo filtered;
+    filtered.SetLiteral(RefWString(text.c_str()), false);
+    ApplyTabooFilterToText(kChatFilterMode, &filtered);
+    const RefWString shown = filtered.GetText(false);
+    return shown.CStr() != nullptr ? std::u16string(shown.CStr()) : text;
+}
+
+// The player's floating text opacity setting caps every overhead label.
+float ProgramOverheadDisplayServices::MaxOverheadOpacity()
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? manager->GetFloatyTextOpacity() : 1.0f;
 }
 
 UIElement* ProgramOverheadDisplayServices::HoveredElement()

@@ -2,8 +2,9 @@
 // service and their property stores, the local player's options, the game scripts through their
 // stubs, the gain and item texts through the string tables, and a scene over the world view's
 // camera and the entities' physics boxes. The collision query between eye points is not wired
-// yet: two valid positions count as in sight. No shared chat filter exists yet (lines show as
-// said), and no notice object carries a ready-made floating text yet.
+// yet: two valid positions count as in sight. Chat bubbles pass the chat panes' word filter and
+// labels are capped by the floating text opacity setting; no notice object carries a ready-made
+// floating text yet.
 #pragma once
 
 #include <map>
@@ -56,6 +57,9 @@ public:
     void SendOptionsToggled() override;
     std::u16string NamePrefix() override;
     UIElement* HoveredElement() override;
+    bool ChatFilterOn() override;
+    std::u16string FilterChat(const std::u16string& text) override;
+    float MaxOverheadOpacity() override;
     bool LocalAccountCheck() override;
     bool ScriptShowsOverhead(InstanceID id) override;
     InstanceID ScriptRelatedEntity(InstanceID id) override;

@@ -7,7 +7,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
@@ -100,3 +103,26 @@ void ProgramWorldMapServices::ConfigureMarker(std::uint32_t low, std::uint32_t h
 bool ProgramWorldMapServices::QuestOverlayAllowed() { return IsPlayerFlag2A3BActive(); }
 
 bool ProgramWorldMapServices::QuestOverlayOn() { return IsLocalPlayerFlagB(); }
+
+std::vector<std::uint32_t> ProgramWorldMapServices::TrackedQuests(bool wanted)
+{
+    std::vector<DID> records;
+    CollectPlayerDataIdsAB(records, wanted);
+    return std::vector<std::uint32_t>(records.begin(), records.end());
+}
+
+bool ProgramWorldMapServices::QuestName(std::uint32_t quest, std::u16string& out)
+{
+    out.clear();
+    DBObjectRef holder;
+    if (quest == InvalidDID || !GetLinkedDBObject(quest, holder)) return false;
+    const auto* data = dynamic_cast<const DBProperties*>(holder.Get());
+    if (data == nullptr) return false;
+    PropertyValue value;
+    StringInfo name;
+    if (data->Get(kQuestNameProperty, value) && value.GetStringInfo(name)) {
+        const RefWString text = name.GetText(false);
+        if (text.CStr() != nullptr) out = text.CStr();
+    }
+    return true;
+}

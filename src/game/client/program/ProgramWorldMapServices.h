@@ -1,8 +1,8 @@
 // The program's answers to the world map window beyond the game scripts: the notes of the client's
 // note store on the shown map, the store's icons of the note categories, the legend's category
 // names (enumeration 0x72), the player's heading for its arrow and whether quest overlays are
-// allowed and on. The tracked-quest lists and quest points keep the port's answers ("nothing
-// there"): nothing in the client keeps them yet. Main thread only.
+// allowed and on, and the player's tracked quests with their names. The quest points keep the
+// port's answer ("nothing there"): the note store keeps none. Main thread only.
 #pragma once
 
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
@@ -27,5 +27,12 @@ public:
     // player's bool 0x10002A3B is set, and on when its bool 0x10002B8E is set as well.
     bool QuestOverlayAllowed() override;
     bool QuestOverlayOn() override;
+    // The player's tracked quests are the records of its two tracked lists (0x10000E6B, then
+    // 0x10000291); the wanted ones leave out those switched off in their entry.
+    std::vector<std::uint32_t> TrackedQuests(bool wanted) override;
+    // A quest's name is its record's 0x10001428 (empty when it has none); false when the record
+    // does not load.
+    bool QuestName(std::uint32_t quest, std::u16string& out) override;
+    static constexpr PropertyID kQuestNameProperty = 0x10001428;
     static constexpr std::uint32_t kCategoryEnumeration = 0x72;
 };

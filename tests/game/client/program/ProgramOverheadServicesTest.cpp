@@ -1,13 +1,18 @@
 // The overhead display's program services for the player's options and the pointer: a toggle of
 // the options tells the option readers which property changed, and without a player, a pointer
-// or the overhead texts' table the answers are "nothing".
+// or the overhead texts' table the answers are "nothing". Chat bubbles pass the chat panes' word
+// filter while the player keeps it on, and labels are capped by the floating text opacity.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "core/console/Console.h"
+#include "core/string/RefString.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace programoverhead_test {
 
@@ -38,6 +43,31 @@ TEST(ProgramOverheadServices, aToggleOfTheOptionsTellsTheirReadersAndNothingAnsw
     EXPECT_FALSE(services.RequestPlayerOptions(0x40)) << "no player to ask";
     EXPECT_EQ(services.HoveredElement(), nullptr) << "no pointer";
     EXPECT_TRUE(services.NamePrefix().empty()) << "no table for the prefix";
+}
+
+TEST(ProgramOverheadServices, aBubbleTextPassesTheChatWordFilterOnlyWhileThePlayerKeepsItOn)
+{
+    gameuitest::GameUIEntityWorld world;
+    gameuitest::BracketingRunFilter filter;
+    ProgramOverheadDisplayServices services;
+    EXPECT_FALSE(services.ChatFilterOn()) << "no player, no filter";
+    WorldEntity* player = world.Make(0x50000001, 2);
+    world.SetLocalPlayer(player);
+    EXPECT_TRUE(services.ChatFilterOn()) << "the filter is on unless the player turns it off";
+    EXPECT_EQ(services.FilterChat(u"hello there"), u"(hello there)");
+    EXPECT_EQ(gameuitest::BracketingRunFilter::lastContext, 8u) << "chat text is filtered in the chat mode";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, 0x10000DDF, false));
+    EXPECT_FALSE(services.ChatFilterOn());
+}
+
+TEST(ProgramOverheadServices, labelsAreCappedByTheFloatingTextOpacitySetting)
+{
+    ProgramOverheadDisplayServices services;
+    EXPECT_EQ(services.MaxOverheadOpacity(), 1.0f) << "no element manager: fully opaque";
+    gameuitest::GameUIElementWorld world;
+    ASSERT_TRUE(Console::SetVariable(RefString("UI.FloatyTextOpacity"), 0.25f));
+    EXPECT_FLOAT_EQ(services.MaxOverheadOpacity(), 0.25f);
+    ASSERT_TRUE(Console::SetVariable(RefString("UI.FloatyTextOpacity"), 1.0f));
 }
 
 } // namespace programoverhead_test

@@ -147,7 +147,7 @@ TEST_F(ProgramWorldMap, theInstalledServicesJoinThePortPartly)
     RegisterProgramPorts();
     EXPECT_EQ(MapPortState(), PortState::StandIn);
     SetWorldMapServices(&services);
-    EXPECT_EQ(MapPortState(), PortState::Partly) << "the quest overlay has no owner yet";
+    EXPECT_EQ(MapPortState(), PortState::Partly) << "the quest points have no owner yet";
     SetWorldMapServices(nullptr);
     EXPECT_EQ(MapPortState(), PortState::StandIn);
     ClearPortRegistry();

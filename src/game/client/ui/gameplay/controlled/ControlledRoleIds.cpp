@@ -73,12 +73,14 @@ int LoadControlledRoleIds()
         id = LookupKeyedDataId(kControlledRoleListKey, index++);
         named += id != 0 ? 1 : 0;
     }
+    ids.indicatorCheck = LookupKeyedDataId(kControlledRoleListKey, index++);
+    named += ids.indicatorCheck != 0 ? 1 : 0;
     if (!SetControlledRoleIds(ids)) {
         SetControlledRoleIds(ControlledRoleIds{});
         return -1;
     }
     const int decoders = RegisterRoleNoticeDecoders();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Controlled role ids: %d of %u roles named, %d notice decoders\n",
-                     named, static_cast<unsigned>(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount + kPickerScriptCount), decoders);
+                     named, static_cast<unsigned>(kControlledRoleListLength), decoders);
     return named;
 }

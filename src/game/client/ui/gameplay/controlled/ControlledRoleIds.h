@@ -75,6 +75,9 @@ struct ControlledRoleIds {
     std::array<std::uint32_t, kSkillScriptCount> skillScripts{};
     std::array<std::uint32_t, kSkillInfoFieldCount> skillInfo{};
     std::array<std::uint32_t, kPickerScriptCount> pickerScripts{};
+    // The toggle indicator's check (self) -> bool: whether the indicator may show for a player
+    // who comes with its switch on. 0: not filed, and the switch stays as the game has it.
+    std::uint32_t indicatorCheck = 0;
     std::uint32_t& operator[](ControlledRole role) { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t operator[](ControlledRole role) const { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t& operator[](SkillScript script) { return skillScripts[static_cast<std::size_t>(script)]; }
@@ -92,8 +95,12 @@ const ControlledRoleIds& GetControlledRoleIds();
 
 // The data set's keyed id list that names the roles at start-up: the notice roles in their order,
 // then the skill scripts in theirs, then the skill record's fields in theirs, then the picker's
-// scripts in theirs; a list shorter than the roles leaves the rest without an id.
+// scripts in theirs, then the toggle indicator's check; a list shorter than the roles leaves the
+// rest without an id.
 inline constexpr std::uint32_t kControlledRoleListKey = 0x3F8;
+// How many ids the whole list names: every role above and the indicator's check.
+inline constexpr std::size_t kControlledRoleListLength =
+    kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount + kPickerScriptCount + 1;
 // Fills the table from that list (after the game UI's shared tables are loaded) and registers the
 // server's decoders of the named notices: the number of roles given an id, or -1 when the list's
 // table is refused (the table is then left empty and nothing registered).

@@ -54,6 +54,7 @@ public:
                                 kTileImages = 0x10002B94, kEdgeImageProperties[4] = {0x10002BB0, 0x10002BAB,
                                                                                     0x10002BA9, 0x10002BAA},
                                 kMapLinkProperty = 0x100012BF, kSelectorOpen = 0x42A, kQuestIdProperty = 0x100010E5,
+                                kQuestTooltipProperty = 0x10000D18,
                                 kOpacityProperty = 0x10003ABB, kTileOffsetProperty = 0x10002BC2,
                                 kCircleRadiusProperty = 0x10002B73, kPlayerMarkerOff = 0x1000605A,
                                 kInstanceRecordProperty = 0x2CF, kAreaTintProperty = 0x10000D8B;

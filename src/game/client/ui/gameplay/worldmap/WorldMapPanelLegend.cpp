@@ -14,10 +14,12 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 
 namespace {
 
@@ -294,6 +296,10 @@ void WorldMapPanel::FillQuestList()
         if (entry == nullptr) continue;
         entry->SetParent(m_questList);
         entry->SetDataIDProperty(kQuestIdProperty, DataID{quest, 0});
+        // The entry's tooltip names its quest.
+        PropertyCollection tooltip;
+        tooltip.SetUInt(kQuestTooltipProperty, quest);
+        SetElementPropertyCollection(entry, tooltip);
         if (UIElement* label = FindChildElement(entry, kQuestEntryName))
             if (auto* text = static_cast<UIElement_Text*>(label->IsA(UIElement_Text::kClassNumber)))
                 text->SetLiteralText(RefWString::FromFormat(u"%s", name.c_str()));
@@ -303,4 +309,6 @@ void WorldMapPanel::FillQuestList()
     }
     if (m_questListPanel != nullptr) m_questListPanel->SetVisible(entries != 0);
     SetSubtreeFlag(m_questList, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: the quest list shows %u of %zu tracked quests\n",
+                     entries, wanted.size());
 }

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/position/CoordinateText.h"
+#include "core/log/LogSystem.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -450,6 +451,8 @@ void WorldMapPanel::OnQuestListEntry(UIElement* entry)
     else if (m_view.active)
         m_view.RemoveQuestArea(id);
     GetWorldMapServices().ReportQuestArea(id, shown);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: quest 0x%08X's area %s\n", id,
+                     shown ? "asked for" : "taken away");
 }
 
 void WorldMapPanel::HighlightQuest(std::uint32_t quest)

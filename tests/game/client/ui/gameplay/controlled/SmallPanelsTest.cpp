@@ -369,4 +369,26 @@ TEST_F(PickerRoleScripts, aRoleWithoutAScriptOrNoPlayerRunsNothingAndAcceptsNoth
     EXPECT_EQ(recorder.calls, 0u);
 }
 
+// The toggle indicator's check is the script the role table files for it, run on the player with
+// nothing else; a check the table does not file allows, and one that does not finish refuses.
+TEST_F(PickerRoleScripts, theIndicatorCheckRunsItsFiledScriptOnThePlayer)
+{
+    constexpr std::uint32_t kCheckScript = 0x7E000705;
+    ControlledRoleIds ids;
+    ids.indicatorCheck = kCheckScript;
+    ASSERT_TRUE(SetControlledRoleIds(ids));
+    for (const bool answer : {true, false}) {
+        recorder.results = {InterpValue::MakeBool(answer)};
+        EXPECT_EQ(gmToggleIndicatorPanel::FiledIndicatorCheck(), answer);
+        EXPECT_EQ(recorder.calledId, kCheckScript);
+        EXPECT_EQ(recorder.pushed.size(), 1u) << "only the player";
+    }
+    recorder.status = RunStatus::Failed;
+    EXPECT_FALSE(gmToggleIndicatorPanel::FiledIndicatorCheck());
+    const std::uint32_t calls = recorder.calls;
+    SetControlledRoleIds(ControlledRoleIds{});
+    EXPECT_TRUE(gmToggleIndicatorPanel::FiledIndicatorCheck());
+    EXPECT_EQ(recorder.calls, calls) << "nothing filed, nothing run";
+}
+
 } // namespace picker_scripts_test

@@ -4,7 +4,10 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "core/log/LogSystem.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 
 namespace {
 
@@ -26,6 +29,24 @@ void RequestPlayerSwitch(bool on)
 }
 
 } // namespace
+
+bool gmToggleIndicatorPanel::FiledIndicatorCheck()
+{
+    const std::uint32_t id = GetControlledRoleIds().indicatorCheck;
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (id == 0) return true;
+    if (player == nullptr) return false;
+    ScriptStub call(id, player);
+    call.PushSelf();
+    if (call.Run() != RunStatus::Finished) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "gmToggleIndicatorPanel: check 0x%08X did not finish\n", id);
+        return false;
+    }
+    const bool allowed = call.PopBool();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmToggleIndicatorPanel: the check %s the indicator\n",
+                     allowed ? "allows" : "refuses");
+    return allowed;
+}
 
 gmToggleIndicatorPanel::gmToggleIndicatorPanel(UIMessageHandlerBase* host)
     : GameUIPanel(host, kLayoutKey, kPanel, 0)
@@ -58,7 +79,6 @@ void gmToggleIndicatorPanel::OnPlayerAdded()
 {
     if (GetLocalPlayerEntity() == nullptr || !PlayerSwitch()) return;
     UIElement* indicator = GetElement() != nullptr ? GetElement()->FindDescendant(kIndicator) : nullptr;
-    // Without a check the switch stays as the game has it, and the indicator follows it.
     if (indicatorAllowed == nullptr || indicatorAllowed()) {
         if (indicator != nullptr) indicator->SetVisible(true);
     } else if (requestSwitch != nullptr) {

@@ -1,6 +1,7 @@
 // gmToggleIndicatorPanel: a panel shown for the whole session whose one indicator follows the
 // player's switch (bool 0x100050EB): when the player comes with the switch on, the indicator
-// shows if the indicator check allows it, else the switch is asked back to false. Its key
+// shows if the indicator check allows it (a script the role table files, on the player), else the
+// switch is asked back to false. Its key
 // (update kind 6 with code 0x1000023C) flips the switch and the indicator together. The switch
 // is read with the class fallback and asked of the game, which answers with the property.
 #pragma once
@@ -27,8 +28,10 @@ public:
     void OnUpdate(std::uint32_t kind, std::uint32_t code);
     void Toggle();
     bool IsIndicatorShown() const;
-    // The indicator check; none is known to the client, and without one the player's switch is
-    // left as the game has it (tests install one). The switch request (tests record it).
-    bool (*indicatorAllowed)() = nullptr;
+    // The indicator check: the script the role table files for it, run on the local player; a
+    // check the table does not file leaves the player's switch as the game has it. The switch
+    // request. Tests install their own of both.
+    static bool FiledIndicatorCheck();
+    bool (*indicatorAllowed)() = &FiledIndicatorCheck;
     void (*requestSwitch)(bool on) = nullptr;
 };
