@@ -299,6 +299,8 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
     {"social-tabs", 0xFFC5},     // F8
     {"tracked-entity", 0xFFC6},  // F9
     {"player-text", 0xFFC7},     // F10
+    {"category-tabs", 0x0032},   // 2
+    {"tabbed-window", 0x0033},   // 3
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";

@@ -19,6 +19,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldCategoryTabs.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -29,6 +30,7 @@
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
@@ -633,5 +635,84 @@ TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsE
     const testsupport::Picture closed = Shot("player-text-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the player text panel stayed after X";
+    EndCleanly();
+}
+
+// Key 2 opens the category tabs window through the panel manager: its frame and title, on the
+// page of the tab its layout selects ("Deeds"); the session removed the tab "Own" of a character
+// with the kind flags, which the test world's is not, so its page never shows; a click on "Lore"
+// shows that page; X closes the window.
+TEST_F(TestWorldRootsScenario, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTabThePlayerLacks)
+{
+    using F = testworld::CategoryTabsFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Category tabs window: the tabs set up for a plain character, 2 elements removed"))
+        << Everything();
+    const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
+    const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
+        return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
+    };
+    Press(testworld::kCategoryTabsKeySym);
+    ASSERT_TRUE(WaitForLog("Category tabs window: opened on page 0x10001062")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("category-tabs");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Category tabs window: %d frame pixels of %d; Deeds %d, Own %d, Lore %d of %d\n", frame, area,
+                page(open, F::kDeedsPageColour), page(open, F::kOwnPageColour), page(open, F::kLorePageColour), pageArea);
+    EXPECT_GE(frame, area / 4) << "the category tabs window's frame does not show";
+    const int titleArea = 120 * 18;
+    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + 10, F::kY + 8, 120, 18, F::kColour), 40)
+        << "the window's title shows no text";
+    EXPECT_GE(page(open, F::kDeedsPageColour), pageArea / 2) << "the window does not show the Deeds page";
+    EXPECT_LT(page(open, F::kOwnPageColour), pageArea / 10) << "the removed tab's page shows";
+    EXPECT_LT(page(open, F::kLorePageColour), pageArea / 10) << "a second page shows";
+    Click(F::kX + F::kLoreTabX + F::kTabWidth / 2, F::kY + F::kTabsY + F::kTabY + F::kTabHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture lore = Shot("category-tabs-lore");
+    EXPECT_GE(page(lore, F::kLorePageColour), pageArea / 2) << "a click on Lore did not show its page";
+    EXPECT_LT(page(lore, F::kDeedsPageColour), pageArea / 10) << "the Deeds page stayed";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("category-tabs-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the category tabs window stayed after X";
+    EndCleanly();
+}
+
+// Key 3 opens the ledger book, a tabbed window of the panel manager, on its default page
+// ("Ledger", though its layout starts on "Notes"): its frame, its title and that page; a click
+// on "Notes" shows the other page; X closes the window.
+TEST_F(TestWorldRootsScenario, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefaultPage)
+{
+    using F = testworld::TabbedWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
+    const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
+        return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
+    };
+    Press(testworld::kTabbedWindowKeySym);
+    ASSERT_TRUE(WaitForLog("Tabbed window 0x10004098: opened on page 0x1000409D")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("ledger");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Ledger book: %d frame pixels of %d; Ledger %d, Notes %d of %d\n", frame, area,
+                page(open, F::kLedgerPageColour), page(open, F::kNotesPageColour), pageArea);
+    EXPECT_GE(frame, area / 4) << "the ledger book's frame does not show";
+    const int titleArea = F::kTitleWidth * F::kTitleHeight;
+    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight,
+                                          F::kColour),
+              40)
+        << "the ledger book's title shows no text";
+    EXPECT_GE(page(open, F::kLedgerPageColour), pageArea / 2) << "the window did not open on its default page";
+    EXPECT_LT(page(open, F::kNotesPageColour), pageArea / 10) << "the layout's first page shows too";
+    Click(F::kX + F::kNotesTabX + F::kTabWidth / 2, F::kY + F::kTabY + F::kTabHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture notes = Shot("ledger-notes");
+    EXPECT_GE(page(notes, F::kNotesPageColour), pageArea / 2) << "a click on Notes did not show its page";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("ledger-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the ledger book stayed after X";
     EndCleanly();
 }

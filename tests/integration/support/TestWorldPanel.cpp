@@ -50,6 +50,7 @@
 #include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
@@ -1580,6 +1581,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kSocialTabsLayoutKey, kSocialTabsLayout},
         {kTrackedEntityLayoutKey, kTrackedEntityLayout},
         {kPlayerTextLayoutKey, kPlayerTextLayout},
+        {kTabbedWindowLayoutKey, kTabbedWindowLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},
