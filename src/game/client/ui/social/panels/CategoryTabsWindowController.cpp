@@ -81,9 +81,6 @@ CategoryTabsWindowController::CategoryTabsWindowController(UIMessageHandlerBase*
     UIMessageHandler::SetState(false);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
     g_categoryTabs = this;
-    // A window made once the player is in (the in-game root can come after the login) hears no
-    // login notice for that player: its session starts now.
-    if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
 }
 
 CategoryTabsWindowController::~CategoryTabsWindowController()
@@ -123,6 +120,7 @@ void CategoryTabsWindowController::SetState(bool shown)
 void CategoryTabsWindowController::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
+    // Once per player, however often the session's start is told.
     if (player == nullptr || player->instanceID == m_player) return;
     m_player = player->instanceID;
     SetUpTabs();

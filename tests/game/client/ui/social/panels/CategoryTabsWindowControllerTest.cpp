@@ -119,19 +119,16 @@ protected:
     CategoryRoot root{elements.World()};
 };
 
-// The in-game root, and with it the window, may be made after the login: a window made while
-// the player is there sets its tabs up at once, and the login notice that may still come for the
-// same player sets up nothing again.
-TEST_F(CategoryTabs, aWindowMadeWhileThePlayerIsThereSetsItsTabsUpOnce)
+// The session's start may be told twice for one player (the notice, and the panel manager for a
+// window made after it): the tabs are set up once, and a tab the player chose since stays.
+TEST_F(CategoryTabs, theSessionsStartToldTwiceSetsTheTabsUpOnce)
 {
-    entities.SetLocalPlayer(entities.Make(kFlag0Character));
-    CategoryTabsWindowController controller(&root);
-    ASSERT_NE(controller.GetTabs(), nullptr);
-    EXPECT_FALSE(Has(controller, 0x10001061)) << "the flagged character's pairs stay";
-    EXPECT_EQ(controller.GetTabs()->GetCurrentButton(), CategoryTabsWindowController::kFlaggedTab);
-    controller.GetTabs()->SelectTabByButton(kKeptTab);
-    controller.RecvNotice_LoginFinished();
-    EXPECT_EQ(controller.GetTabs()->GetCurrentButton(), kKeptTab) << "the set-up ran again";
+    auto controller = StartFor(kFlag0Character);
+    ASSERT_NE(controller->GetTabs(), nullptr);
+    EXPECT_EQ(controller->GetTabs()->GetCurrentButton(), CategoryTabsWindowController::kFlaggedTab);
+    controller->GetTabs()->SelectTabByButton(kKeptTab);
+    controller->RecvNotice_LoginFinished();
+    EXPECT_EQ(controller->GetTabs()->GetCurrentButton(), kKeptTab) << "the set-up ran again";
 }
 
 TEST_F(CategoryTabs, theCharactersKindDecidesWhichTabsAreRemoved)
