@@ -18,6 +18,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldAlternatePanels.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldCategoryTabs.h"
 #include "integration/support/TestWorldChat.h"
@@ -45,6 +46,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kRootsStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kRootsPrintKey = 0xFF61, kRootsPluginKey = 0x0070; // P
+constexpr unsigned long kRootsMapKey = 0x006D; // M
 // The plug-in's options panel: a control of this colour and size.
 constexpr std::uint32_t kRootsOptionsColour = 0xE633E6;
 constexpr int kRootsOptionsWidth = 200, kRootsOptionsHeight = 80;
@@ -157,6 +159,34 @@ protected:
                                     std::to_string(m_server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
+            << Everything();
+        std::this_thread::sleep_for(1s);
+    }
+
+    // The world entered in the alternate play mode: the character screen's request for it, which
+    // the server grants with the test world's character.
+    void EnterAlternateWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+            if (typeId != 0xDC) return;
+            auto* granted = new Evt_CharGenSuccess();
+            granted->character.id = testworld::kFirstCharacter;
+            granted->character.name = RefWString(testworld::kPlayerName);
+            m_server.Send(granted);
+        });
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
             << Everything();
         std::this_thread::sleep_for(1s);
@@ -714,5 +744,57 @@ TEST_F(TestWorldRootsScenario, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefault
     const testsupport::Picture closed = Shot("ledger-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the ledger book stayed after X";
+    EndCleanly();
+}
+
+// In the alternate play mode F8 and M give the root's own two panels their commands: F8 opens the
+// toggled window (its frame and title), whose X closes it; M opens the entity list window (its
+// frame, title and state strip), whose X closes it as well. (The ordinary interface's game
+// windows once stood beside the root's panels there, so F8 opened the social tab window over the
+// toggled window.)
+TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKeysAndCloseByTheirButtons)
+{
+    using T = testworld::ToggledWindowFrame;
+    using E = testworld::EntityListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterAlternateWorld());
+    const int toggledArea = T::kWidth * T::kHeight, listArea = E::kWidth * E::kHeight;
+    const testsupport::Picture before = Shot("alternate-before");
+    EXPECT_LT(RootsPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
+        << "the toggled window showed before its key";
+    EXPECT_LT(RootsPixelsNear(before, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
+        << "the entity list window showed before its key";
+    Press(testworld::kSocialTabsKeySym);
+    ASSERT_TRUE(WaitForLog("Toggled window: opened")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture toggled = Shot("alternate-toggled");
+    const int frame = RootsPixelsNear(toggled, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    std::printf("Toggled window: %d frame pixels of %d\n", frame, toggledArea);
+    EXPECT_GE(frame, toggledArea / 3) << "the toggled window's frame does not show";
+    EXPECT_GE(T::kTitleWidth * T::kTitleHeight -
+                  RootsPixelsNear(toggled, T::kX + T::kTitleX, T::kY + T::kTitleY, T::kTitleWidth, T::kTitleHeight, T::kColour),
+              40)
+        << "the toggled window's title shows no text";
+    Click(T::kX + T::kWidth - 18, T::kY + 18);
+    ASSERT_TRUE(WaitForLog("Toggled window: closed")) << Everything();
+    Press(kRootsMapKey);
+    std::this_thread::sleep_for(1200ms);
+    const testsupport::Picture list = Shot("alternate-entity-list");
+    const int listFrame = RootsPixelsNear(list, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour);
+    const int state = RootsPixelsNear(list, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
+                                      E::kStateColour);
+    std::printf("Entity list window: %d frame pixels of %d, %d state pixels\n", listFrame, listArea, state);
+    EXPECT_LT(RootsPixelsNear(list, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
+        << "the toggled window stayed after its X";
+    EXPECT_GE(listFrame, listArea / 4) << "the entity list window's frame does not show";
+    EXPECT_GE(state, E::kStateWidth * E::kStateHeight / 2) << "the entity list window's state strip does not show";
+    // The commands reached the root's panels alone: no game window of the ordinary interface
+    // opened for them. The root's social row holds the chat windows, restored for the player.
+    EXPECT_EQ(Log().find("Panel manager: command"), std::string::npos) << Everything();
+    EXPECT_NE(Log().find("Chat windows: 2 restored"), std::string::npos) << Everything();
+    Click(E::kX + E::kWidth - 18, E::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("alternate-entity-list-closed");
+    EXPECT_LT(RootsPixelsNear(closed, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
+        << "the entity list window stayed after its X";
     EndCleanly();
 }

@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/TestWorldAlternatePanels.h"
 #include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
@@ -1582,6 +1583,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTrackedEntityLayoutKey, kTrackedEntityLayout},
         {kPlayerTextLayoutKey, kPlayerTextLayout},
         {kTabbedWindowLayoutKey, kTabbedWindowLayout},
+        {kToggledWindowLayoutKey, kToggledWindowLayout},
+        {kEntityListLayoutKey, kEntityListLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

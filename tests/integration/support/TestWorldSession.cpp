@@ -84,6 +84,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldAlternatePanels.h"
 #include "integration/support/TestWorldCategoryTabs.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldPlayerText.h"
@@ -1024,6 +1025,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPlayerText(layout, kDataVersion);
     AddTestWorldCategoryTabs(layout, kDataVersion);
     AddTestWorldTabbedWindow(layout, kDataVersion);
+    AddTestWorldAlternatePanels(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
