@@ -370,7 +370,7 @@ constexpr HudCommand kHudCommands[] = {
     {"/records", "RecordListPanel: 1 of 2 records listed"},
     {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
     {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
-    {"/handover"}, {"/slotlist"},
+    {"/handover"}, {"/slotlist"}, {"/notice"},
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";

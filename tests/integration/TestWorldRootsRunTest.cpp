@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldPlayerText.h"
@@ -796,5 +797,52 @@ TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKe
     const testsupport::Picture closed = Shot("alternate-entity-list-closed");
     EXPECT_LT(RootsPixelsNear(closed, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
         << "the entity list window stayed after its X";
+    EndCleanly();
+}
+
+// /notice has the game raise its notice message: the notice message panel opens with the
+// notice's text on its line; OK closes it, and after a second /notice so does Close.
+TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEitherButtonClosesIt)
+{
+    using N = testworld::NoticeMessageFrame;
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = N::kWidth * N::kHeight, textArea = N::kTextWidth * N::kTextHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+    };
+    const testsupport::Picture quiet = Shot("notice-before");
+    EXPECT_LT(frame(quiet), area / 10) << "the notice message panel showed before the notice";
+    const std::string shows = "Notice message panel: shows the notice's text";
+    const auto times = [&] {
+        const std::string log = Log();
+        int count = 0;
+        for (std::size_t at = log.find(shows); at != std::string::npos; at = log.find(shows, at + 1)) ++count;
+        return count;
+    };
+    for (const int button : {N::kOkX, N::kCloseX}) {
+        const int before = times();
+        Press(kReturnKey);
+        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/notice"));
+        Press(kReturnKey);
+        for (const auto end = std::chrono::steady_clock::now() + kRootsStepLimit;
+             times() == before && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_GT(times(), before) << "the notice message did not reach the panel\n" << Everything();
+        std::this_thread::sleep_for(800ms);
+        const testsupport::Picture open = Shot(button == N::kOkX ? "notice" : "notice-again");
+        const int letters = textArea - RootsPixelsNear(open, N::kX + N::kTextX, N::kY + N::kTextY, N::kTextWidth,
+                                                       N::kTextHeight, N::kColour);
+        std::printf("Notice message panel: %d frame pixels of %d, %d letter pixels\n", frame(open), area, letters);
+        EXPECT_GE(frame(open), area / 3) << "the notice message panel does not show";
+        EXPECT_GT(letters, 40) << "the notice message panel shows no text";
+        Click(N::kX + button + N::kButtonWidth / 2, N::kY + N::kButtonY + N::kButtonHeight / 2);
+        std::this_thread::sleep_for(800ms);
+        EXPECT_LT(frame(Shot(button == N::kOkX ? "notice-ok" : "notice-closed")), area / 10)
+            << "a button of the notice message panel left it open";
+    }
     EndCleanly();
 }

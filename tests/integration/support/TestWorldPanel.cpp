@@ -50,6 +50,7 @@
 #include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldAlternatePanels.h"
+#include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldSocialTabs.h"
 #include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
@@ -1585,6 +1586,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTabbedWindowLayoutKey, kTabbedWindowLayout},
         {kToggledWindowLayoutKey, kToggledWindowLayout},
         {kEntityListLayoutKey, kEntityListLayout},
+        {kNoticeMessageLayoutKey, kNoticeMessageLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

@@ -86,6 +86,7 @@
 #include "integration/support/TestWorldCharacterMenu.h"
 #include "integration/support/TestWorldAlternatePanels.h"
 #include "integration/support/TestWorldCategoryTabs.h"
+#include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
@@ -1026,6 +1027,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCategoryTabs(layout, kDataVersion);
     AddTestWorldTabbedWindow(layout, kDataVersion);
     AddTestWorldAlternatePanels(layout, kDataVersion);
+    AddTestWorldNoticeMessage(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);
