@@ -299,6 +299,8 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
     {"social-tabs", 0xFFC5},     // F8
     {"tracked-entity", 0xFFC6},  // F9
     {"player-text", 0xFFC7},     // F10
+    {"category-tabs", 0x0032},   // 2
+    {"tabbed-window", 0x0033},   // 3
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
@@ -368,7 +370,7 @@ constexpr HudCommand kHudCommands[] = {
     {"/records", "RecordListPanel: 1 of 2 records listed"},
     {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
     {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
-    {"/handover"}, {"/slotlist"},
+    {"/handover"}, {"/slotlist"}, {"/notice"},
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";

@@ -18,10 +18,13 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldAlternatePanels.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldCategoryTabs.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldPluginWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldPlayerText.h"
@@ -29,6 +32,7 @@
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldServer.h"
@@ -43,6 +47,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kRootsStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kRootsPrintKey = 0xFF61, kRootsPluginKey = 0x0070; // P
+constexpr unsigned long kRootsMapKey = 0x006D; // M
 // The plug-in's options panel: a control of this colour and size.
 constexpr std::uint32_t kRootsOptionsColour = 0xE633E6;
 constexpr int kRootsOptionsWidth = 200, kRootsOptionsHeight = 80;
@@ -155,6 +160,34 @@ protected:
                                     std::to_string(m_server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
+            << Everything();
+        std::this_thread::sleep_for(1s);
+    }
+
+    // The world entered in the alternate play mode: the character screen's request for it, which
+    // the server grants with the test world's character.
+    void EnterAlternateWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+            if (typeId != 0xDC) return;
+            auto* granted = new Evt_CharGenSuccess();
+            granted->character.id = testworld::kFirstCharacter;
+            granted->character.name = RefWString(testworld::kPlayerName);
+            m_server.Send(granted);
+        });
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
             << Everything();
         std::this_thread::sleep_for(1s);
@@ -633,5 +666,183 @@ TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsE
     const testsupport::Picture closed = Shot("player-text-closed");
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the player text panel stayed after X";
+    EndCleanly();
+}
+
+// Key 2 opens the category tabs window through the panel manager: its frame and title, on the
+// page of the tab its layout selects ("Deeds"); the session removed the tab "Own" of a character
+// with the kind flags, which the test world's is not, so its page never shows; a click on "Lore"
+// shows that page; X closes the window.
+TEST_F(TestWorldRootsScenario, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTabThePlayerLacks)
+{
+    using F = testworld::CategoryTabsFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Category tabs window: the tabs set up for a plain character, 2 elements removed"))
+        << Everything();
+    const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
+    const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
+        return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
+    };
+    Press(testworld::kCategoryTabsKeySym);
+    ASSERT_TRUE(WaitForLog("Category tabs window: opened on page 0x10001062")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("category-tabs");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Category tabs window: %d frame pixels of %d; Deeds %d, Own %d, Lore %d of %d\n", frame, area,
+                page(open, F::kDeedsPageColour), page(open, F::kOwnPageColour), page(open, F::kLorePageColour), pageArea);
+    EXPECT_GE(frame, area / 4) << "the category tabs window's frame does not show";
+    const int titleArea = 120 * 18;
+    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + 10, F::kY + 8, 120, 18, F::kColour), 40)
+        << "the window's title shows no text";
+    EXPECT_GE(page(open, F::kDeedsPageColour), pageArea / 2) << "the window does not show the Deeds page";
+    EXPECT_LT(page(open, F::kOwnPageColour), pageArea / 10) << "the removed tab's page shows";
+    EXPECT_LT(page(open, F::kLorePageColour), pageArea / 10) << "a second page shows";
+    Click(F::kX + F::kLoreTabX + F::kTabWidth / 2, F::kY + F::kTabsY + F::kTabY + F::kTabHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture lore = Shot("category-tabs-lore");
+    EXPECT_GE(page(lore, F::kLorePageColour), pageArea / 2) << "a click on Lore did not show its page";
+    EXPECT_LT(page(lore, F::kDeedsPageColour), pageArea / 10) << "the Deeds page stayed";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("category-tabs-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the category tabs window stayed after X";
+    EndCleanly();
+}
+
+// Key 3 opens the ledger book, a tabbed window of the panel manager, on its default page
+// ("Ledger", though its layout starts on "Notes"): its frame, its title and that page; a click
+// on "Notes" shows the other page; X closes the window.
+TEST_F(TestWorldRootsScenario, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefaultPage)
+{
+    using F = testworld::TabbedWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
+    const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
+        return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
+    };
+    Press(testworld::kTabbedWindowKeySym);
+    ASSERT_TRUE(WaitForLog("Tabbed window 0x10004098: opened on page 0x1000409D")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("ledger");
+    const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    std::printf("Ledger book: %d frame pixels of %d; Ledger %d, Notes %d of %d\n", frame, area,
+                page(open, F::kLedgerPageColour), page(open, F::kNotesPageColour), pageArea);
+    EXPECT_GE(frame, area / 4) << "the ledger book's frame does not show";
+    const int titleArea = F::kTitleWidth * F::kTitleHeight;
+    EXPECT_GE(titleArea - RootsPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight,
+                                          F::kColour),
+              40)
+        << "the ledger book's title shows no text";
+    EXPECT_GE(page(open, F::kLedgerPageColour), pageArea / 2) << "the window did not open on its default page";
+    EXPECT_LT(page(open, F::kNotesPageColour), pageArea / 10) << "the layout's first page shows too";
+    Click(F::kX + F::kNotesTabX + F::kTabWidth / 2, F::kY + F::kTabY + F::kTabHeight / 2);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture notes = Shot("ledger-notes");
+    EXPECT_GE(page(notes, F::kNotesPageColour), pageArea / 2) << "a click on Notes did not show its page";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("ledger-closed");
+    EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
+        << "the ledger book stayed after X";
+    EndCleanly();
+}
+
+// In the alternate play mode F8 and M give the root's own two panels their commands: F8 opens the
+// toggled window (its frame and title), whose X closes it; M opens the entity list window (its
+// frame, title and state strip), whose X closes it as well. (The ordinary interface's game
+// windows once stood beside the root's panels there, so F8 opened the social tab window over the
+// toggled window.)
+TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKeysAndCloseByTheirButtons)
+{
+    using T = testworld::ToggledWindowFrame;
+    using E = testworld::EntityListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterAlternateWorld());
+    const int toggledArea = T::kWidth * T::kHeight, listArea = E::kWidth * E::kHeight;
+    const testsupport::Picture before = Shot("alternate-before");
+    EXPECT_LT(RootsPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
+        << "the toggled window showed before its key";
+    EXPECT_LT(RootsPixelsNear(before, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
+        << "the entity list window showed before its key";
+    Press(testworld::kSocialTabsKeySym);
+    ASSERT_TRUE(WaitForLog("Toggled window: opened")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture toggled = Shot("alternate-toggled");
+    const int frame = RootsPixelsNear(toggled, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    std::printf("Toggled window: %d frame pixels of %d\n", frame, toggledArea);
+    EXPECT_GE(frame, toggledArea / 3) << "the toggled window's frame does not show";
+    EXPECT_GE(T::kTitleWidth * T::kTitleHeight -
+                  RootsPixelsNear(toggled, T::kX + T::kTitleX, T::kY + T::kTitleY, T::kTitleWidth, T::kTitleHeight, T::kColour),
+              40)
+        << "the toggled window's title shows no text";
+    Click(T::kX + T::kWidth - 18, T::kY + 18);
+    ASSERT_TRUE(WaitForLog("Toggled window: closed")) << Everything();
+    Press(kRootsMapKey);
+    std::this_thread::sleep_for(1200ms);
+    const testsupport::Picture list = Shot("alternate-entity-list");
+    const int listFrame = RootsPixelsNear(list, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour);
+    const int state = RootsPixelsNear(list, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
+                                      E::kStateColour);
+    std::printf("Entity list window: %d frame pixels of %d, %d state pixels\n", listFrame, listArea, state);
+    EXPECT_LT(RootsPixelsNear(list, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour), toggledArea / 10)
+        << "the toggled window stayed after its X";
+    EXPECT_GE(listFrame, listArea / 4) << "the entity list window's frame does not show";
+    EXPECT_GE(state, E::kStateWidth * E::kStateHeight / 2) << "the entity list window's state strip does not show";
+    // The commands reached the root's panels alone: no game window of the ordinary interface
+    // opened for them. The root's social row holds the chat windows, restored for the player.
+    EXPECT_EQ(Log().find("Panel manager: command"), std::string::npos) << Everything();
+    EXPECT_NE(Log().find("Chat windows: 2 restored"), std::string::npos) << Everything();
+    Click(E::kX + E::kWidth - 18, E::kY + 18);
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture closed = Shot("alternate-entity-list-closed");
+    EXPECT_LT(RootsPixelsNear(closed, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
+        << "the entity list window stayed after its X";
+    EndCleanly();
+}
+
+// /notice has the game raise its notice message: the notice message panel opens with the
+// notice's text on its line; OK closes it, and after a second /notice so does Close.
+TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEitherButtonClosesIt)
+{
+    using N = testworld::NoticeMessageFrame;
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = N::kWidth * N::kHeight, textArea = N::kTextWidth * N::kTextHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+    };
+    const testsupport::Picture quiet = Shot("notice-before");
+    EXPECT_LT(frame(quiet), area / 10) << "the notice message panel showed before the notice";
+    const std::string shows = "Notice message panel: shows the notice's text";
+    const auto times = [&] {
+        const std::string log = Log();
+        int count = 0;
+        for (std::size_t at = log.find(shows); at != std::string::npos; at = log.find(shows, at + 1)) ++count;
+        return count;
+    };
+    for (const int button : {N::kOkX, N::kCloseX}) {
+        const int before = times();
+        Press(kReturnKey);
+        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/notice"));
+        Press(kReturnKey);
+        for (const auto end = std::chrono::steady_clock::now() + kRootsStepLimit;
+             times() == before && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_GT(times(), before) << "the notice message did not reach the panel\n" << Everything();
+        std::this_thread::sleep_for(800ms);
+        const testsupport::Picture open = Shot(button == N::kOkX ? "notice" : "notice-again");
+        const int letters = textArea - RootsPixelsNear(open, N::kX + N::kTextX, N::kY + N::kTextY, N::kTextWidth,
+                                                       N::kTextHeight, N::kColour);
+        std::printf("Notice message panel: %d frame pixels of %d, %d letter pixels\n", frame(open), area, letters);
+        EXPECT_GE(frame(open), area / 3) << "the notice message panel does not show";
+        EXPECT_GT(letters, 40) << "the notice message panel shows no text";
+        Click(N::kX + button + N::kButtonWidth / 2, N::kY + N::kButtonY + N::kButtonHeight / 2);
+        std::this_thread::sleep_for(800ms);
+        EXPECT_LT(frame(Shot(button == N::kOkX ? "notice-ok" : "notice-closed")), area / 10)
+            << "a button of the notice message panel left it open";
+    }
     EndCleanly();
 }

@@ -49,7 +49,10 @@
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/TestWorldAlternatePanels.h"
+#include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
@@ -1580,6 +1583,10 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kSocialTabsLayoutKey, kSocialTabsLayout},
         {kTrackedEntityLayoutKey, kTrackedEntityLayout},
         {kPlayerTextLayoutKey, kPlayerTextLayout},
+        {kTabbedWindowLayoutKey, kTabbedWindowLayout},
+        {kToggledWindowLayoutKey, kToggledWindowLayout},
+        {kEntityListLayoutKey, kEntityListLayout},
+        {kNoticeMessageLayoutKey, kNoticeMessageLayout},
         {kPluginWindowLayoutKey, kPluginWindowLayout},
         {kSocialWindowLayoutKey, kSocialWindowLayout},
         {kRecordListLayoutKey, kRecordListLayout},

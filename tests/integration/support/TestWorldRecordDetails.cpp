@@ -1,3 +1,4 @@
+#include "integration/support/TestWorldCategoryTabs.h"
 #include "integration/support/TestWorldRecordDetails.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,8 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     logEntry.AddChild(Element(RecordLogPanel::kEntryText, kRecordDetailsTextType, 0, 0, RecordLogPlace::kWidth,
                               RecordLogPlace::kHeight));
     entries->AddElement(logEntry);
+    // The category tabs window is of the same layout key as the record log's entries.
+    AddCategoryTabsWindow(*entries);
     datfiletest::BuildFile file;
     file.id = kRecordEntriesLayout;
     file.version = dataVersion;

@@ -315,6 +315,16 @@ bool IsTestWorldRollChoice(std::uint32_t typeId, const std::vector<std::uint8_t>
     return ReadScriptTextMessage(typeId, packed, word, text) && word == TradeRoleList::kRollChoice;
 }
 
+// A character request (the alternate play mode's) is granted with the account's character.
+constexpr std::uint32_t kTestWorldCharacterRequest = 0xDC;
+Evt_CharGenSuccess* TestWorldCharacterGranted()
+{
+    auto* granted = new Evt_CharGenSuccess();
+    granted->character.id = kFirstCharacter;
+    granted->character.name = RefWString(kPlayerName);
+    return granted;
+}
+
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
 {
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
@@ -323,6 +333,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldPickRequest(typeId, packed)) server.Send(TestWorldPickerRequestNotice());
         else if (IsTestWorldTopicRequest(typeId, packed)) server.Send(TestWorldTopicNotice());
         else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
+        else if (typeId == kTestWorldCharacterRequest) server.Send(TestWorldCharacterGranted());
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

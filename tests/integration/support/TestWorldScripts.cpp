@@ -613,6 +613,11 @@ constexpr std::uint32_t kGoodsUsePackage = 0x0F60, kGoodsUseFunction = 2;
 // (the object).
 constexpr std::uint32_t kSelectNames = kGoodsNames + 1;
 constexpr std::uint32_t kEntityChoiceOpenNotice = 0x01650004;
+// The notice command's name and its message follow the select command's name; the native of the
+// notice message (the text).
+constexpr std::uint32_t kNoticeNames = kSelectNames + 1;
+constexpr std::uint32_t kNoticeMessageString = kNoticeNames + 1;
+constexpr std::uint32_t kNoticeMessageNative = 0x0F410001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1168,6 +1173,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kOptionsCommand);
     as.AddString(kGoodsCommand);
     as.AddString(kSelectCommand);
+    as.AddString(kNoticeCommand);
+    as.AddString(kNoticeMessageText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1234,6 +1241,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kOptionsNames, kOptionsFunction);
     RegisterCommand(as, kGoodsNames, kGoodsFunction);
     RegisterCommand(as, kSelectNames, kSelectFunction);
+    RegisterCommand(as, kNoticeNames, kNoticeFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1413,6 +1421,11 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t selectChoice = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // "notice" (self, the text, the words): the game's notice message with its text (local 0).
+    const std::uint32_t notice = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kNoticeMessageString, 0);
+    as.OpS(67, 0).CallNative(kNoticeMessageNative, kOneArgument).Op(10).Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2393,11 +2406,11 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice},
+                  standing, options, goods, selectChoice, notice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  56, 57, 58}});
+                  56, 57, 58, -1, -1, -1, -1, -1, -1, 59}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

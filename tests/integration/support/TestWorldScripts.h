@@ -427,6 +427,11 @@ inline constexpr std::uint32_t kGoodsRequestWord = 0x7E510A43, kGoodsUsedWord = 
 inline constexpr std::uint32_t kSelectFunction = (std::uint32_t{224} << 16) | 77;
 inline constexpr char16_t kSelectCommand[] = u"select";
 inline constexpr std::uint32_t kChoiceClosedWord = 0x7E510A45, kEntityPanelClosedFunction = 0x31;
+// "notice" has the game raise its notice message (notice 0x100004CB through its native
+// 0x0F410001) with kNoticeMessageText, which the notice message panel shows.
+inline constexpr std::uint32_t kNoticeFunction = (std::uint32_t{224} << 16) | 84;
+inline constexpr char16_t kNoticeCommand[] = u"notice";
+inline constexpr char16_t kNoticeMessageText[] = u"The gates open at dusk";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

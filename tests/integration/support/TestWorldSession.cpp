@@ -84,10 +84,14 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldNoticeScreen.h"
 #include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/TestWorldAlternatePanels.h"
+#include "integration/support/TestWorldCategoryTabs.h"
+#include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldCommandMenu.h"
 #include "integration/support/TestWorldPlayerText.h"
 #include "integration/support/TestWorldRenameWindow.h"
 #include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/TestWorldTabbedWindow.h"
 #include "integration/support/TestWorldSupportPanel.h"
 #include "integration/support/TestWorldTrackedEntity.h"
 #include "integration/support/TestWorldPluginWindow.h"
@@ -650,6 +654,8 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kSocialTabsAction, kSocialTabsKeyCode},             // F8: the social tab window
     {kTrackedEntityAction, kTrackedEntityKeyCode},       // F9: the tracked entity panel
     {kPlayerTextAction, kPlayerTextKeyCode},             // F10: the player text panel
+    {kCategoryTabsAction, kCategoryTabsKeyCode},         // 2: the category tabs window
+    {kTabbedWindowAction, kTabbedWindowKeyCode},         // 3: the second tabbed window
     {TargetActionPlace::kNextAction, TargetActionPlace::kNextKeyCode}, // .: the target action panel's next target
     {ItemSearchFrame::kAction, ItemSearchFrame::kKeyCode}, // F: the item search panel
 };
@@ -702,7 +708,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kAppearanceWindowAction, kBagActions[0], kItemAskAction,
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
-                                               kPlayerTextAction, TargetActionPlace::kNextAction,
+                                               kPlayerTextAction, kCategoryTabsAction, kTabbedWindowAction, TargetActionPlace::kNextAction,
                                                ItemSearchFrame::kAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
@@ -1018,6 +1024,10 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldSocialTabs(layout, kDataVersion);
     AddTestWorldTrackedEntity(layout, kDataVersion);
     AddTestWorldPlayerText(layout, kDataVersion);
+    AddTestWorldCategoryTabs(layout, kDataVersion);
+    AddTestWorldTabbedWindow(layout, kDataVersion);
+    AddTestWorldAlternatePanels(layout, kDataVersion);
+    AddTestWorldNoticeMessage(layout, kDataVersion);
     AddTestWorldPluginWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldDeveloperPanel(layout, kDataVersion);

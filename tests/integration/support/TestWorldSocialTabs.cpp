@@ -24,7 +24,9 @@ void TabsPicture(ElementDesc& desc, DID picture)
     desc.actions.push_back(image);
 }
 
-PropertyValue TabEntry(UIElementID button, UIElementID page, bool atStart)
+} // namespace
+
+PropertyValue TabControlEntry(UIElementID button, UIElementID page, bool atStart)
 {
     PropertyValue entry(tabprop::kEntry);
     PropertyPayload* payload = entry.MakePayloadUnique();
@@ -37,8 +39,6 @@ PropertyValue TabEntry(UIElementID button, UIElementID page, bool atStart)
         for (const PropertyValue* field : {&pressed, &shown, &selected}) payload->SetMember(field->GetPropertyID(), *field);
     return entry;
 }
-
-} // namespace
 
 void AddTestWorldSocialTabs(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
@@ -61,8 +61,8 @@ void AddTestWorldSocialTabs(clcachetest::ClientSetLayout& layout, std::uint32_t 
     SetText(second, u"Others");
     tabs.AddChild(second);
     PropertyValue entries(tabprop::kEntries);
-    EXPECT_TRUE(entries.Append(TabEntry(F::kFirstTab, F::kFirstPage, false)));
-    EXPECT_TRUE(entries.Append(TabEntry(F::kSecondTab, F::kSecondPage, true)));
+    EXPECT_TRUE(entries.Append(TabControlEntry(F::kFirstTab, F::kFirstPage, false)));
+    EXPECT_TRUE(entries.Append(TabControlEntry(F::kSecondTab, F::kSecondPage, true)));
     tabs.properties.Set(entries);
     for (const auto& [page, picture] : {std::pair{F::kFirstPage, kFirstPagePicture}, std::pair{F::kSecondPage, kSecondPagePicture}}) {
         ElementDesc face = Element(page, kTabsPanelType, F::kPageX, F::kPageY - 32, F::kPageWidth, F::kPageHeight);

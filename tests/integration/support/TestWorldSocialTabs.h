@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace testworld {
 
@@ -26,6 +28,10 @@ struct SocialTabsFrame {
     static constexpr std::uint32_t kFirstPageColour = 0xFF40A0E0;  // a sky blue
     static constexpr std::uint32_t kSecondPageColour = 0xFFE0A040; // an amber
 };
+
+// A tab control's entry of its layout: the tab's button, its page and whether it is selected
+// when the layout is built.
+PropertyValue TabControlEntry(UIElementID button, UIElementID page, bool atStart);
 
 void AddTestWorldSocialTabs(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

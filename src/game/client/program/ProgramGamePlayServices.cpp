@@ -73,6 +73,7 @@
 #include "game/client/ui/gameplay/panels/controllers/ScoreboardPanel.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/social/chat/GameChatWindowManager.h"
 #include "game/client/ui/root/gmCharacterMenuHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
@@ -392,6 +393,9 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return panel;
     }
     if (auto panel = CreateSocialDialogPanel(name, host)) return panel;
+    // The alternate play mode's social row carries the chat command: the chat windows, which the
+    // ordinary interface's game windows hold under the same command.
+    if (name == "SocialPanelHandler") return std::make_unique<GameChatWindowManager>(host);
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.
     if (row.owner == GamePlayPanelOwner::SocialWindows && row.command == PanelManager::kRootCommand)

@@ -37,6 +37,7 @@
 #include "shell/client/CacheListener.h"
 #include "shell/client/Client.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/ui/social/chat/GameChatWindowManager.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
 
@@ -52,6 +53,14 @@ constexpr PropertyID kEntryKindProperty = 0x100047B9, kChoiceKindProperty = 0x62
 constexpr PropertyID kCompletionSourceProperty = 0x100006A3, kCompletionDataProperty = 0x10001376;
 constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D,
                         kCharacterScreen = 0x10000005;
+// Whether the alternate play mode's root is the in-game interface, or is on its way.
+bool IsAlternatePlay()
+{
+    const UIScreenManager* screens = GetUIScreenManager();
+    return screens != nullptr && (screens->GetCurrentKey() == CharacterRequestScreen::kAlternateScreen ||
+                                  screens->GetPendingKey() == CharacterRequestScreen::kAlternateScreen);
+}
+
 // Either in-game root: the ordinary one or the alternate play mode's, which the character
 // request screen chooses when the request record asks for it.
 bool IsInGameScreen(std::uint32_t screen)
@@ -96,13 +105,16 @@ public:
                              "StartupCharacterEntry: the gameplay input map %u is active\n", kGameplayInputMap);
         }
         // Until the in-game UI root is shown after world entry, the game windows live here,
-        // registered for the character that entered.
-        if (PanelManager::Get() == nullptr) {
+        // registered for the character that entered. The alternate play mode's root has panels
+        // of its own for the same commands and no such windows: nothing is made for it.
+        if (PanelManager::Get() == nullptr && !IsAlternatePlay()) {
             m_panelHost = std::make_unique<UIMainFramework>();
             m_panels = std::make_unique<PanelManager>(m_panelHost.get(), m_requested);
         }
-        // A manager made after the login finished attaches to the player now (once).
-        PanelManager::Get()->OnLoginFinished();
+        // A manager made after the login finished attaches to the player now (once); so do the
+        // alternate play mode's chat windows, which have no manager to tell them.
+        if (PanelManager* manager = PanelManager::Get()) manager->OnLoginFinished();
+        else if (GameChatWindowManager* chat = GameChatWindowManager::Get()) chat->OnSessionStart();
     }
     // While the world loads for the entry, a load progress bar follows the world manager's load
     // (a small top-level element of its own; the game's load screen layout would hold it).

@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 
 #include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -77,8 +78,9 @@ TargetWindow::TargetWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
 
 TargetWindow::~TargetWindow()
 {
-    if (m_watchedPlayer != nullptr && GetLocalPlayerEntity() == m_watchedPlayer)
-        EntityProperties::RemoveAllListeners(m_watchedPlayer, this);
+    // Every player the window watched, not only the one still local: an earlier player that
+    // stays in the world would call a window that is gone.
+    if (m_watchedPlayer != nullptr) StopListeningToAllEntities(this);
     if (m_window != nullptr) HandStoragePanelsTo(*m_window, nullptr);
     if (m_window != nullptr) NotifyHost(m_window);
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -111,49 +112,59 @@ void CategoryTabsWindowController::SetState(bool shown)
     if (m_window == nullptr) return;
     if (shown) InvokeScript_0126_0001(kOpeningScript);
     m_window->SetVisible(IsShown());
+    if (shown)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Category tabs window: opened on page 0x%08X\n",
+                         m_tabs != nullptr ? m_tabs->GetCurrentPage() : 0u);
 }
 
 void CategoryTabsWindowController::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr) return;
+    // Once per player, however often the session's start is told.
+    if (player == nullptr || player->instanceID == m_player) return;
     m_player = player->instanceID;
     SetUpTabs();
     for (PropertyID id : kWatched)
         EntityProperties::AddListener(player, id, this, false);
 }
 
-void CategoryTabsWindowController::RemoveElement(UIElementID id)
+std::uint32_t CategoryTabsWindowController::RemoveElement(UIElementID id)
 {
-    if (UIElement* element = FindChildElement(m_window, id)) {
-        element->SetParent(nullptr);
-        element->DestroyLater();
-    }
+    UIElement* element = FindChildElement(m_window, id);
+    if (element == nullptr) return 0;
+    element->SetParent(nullptr);
+    element->DestroyLater();
+    return 1;
 }
 
-void CategoryTabsWindowController::RemovePair(UIElementID tab, UIElementID page)
+std::uint32_t CategoryTabsWindowController::RemovePair(UIElementID tab, UIElementID page)
 {
-    RemoveElement(tab);
-    RemoveElement(page);
+    return RemoveElement(tab) + RemoveElement(page);
 }
 
 void CategoryTabsWindowController::SetUpTabs()
 {
     if (m_tabs == nullptr) return;
-    if (!InstanceIDHasAnyFlag(m_player)) {
+    std::uint32_t removed = 0;
+    const bool flagged = InstanceIDHasAnyFlag(m_player);
+    if (!flagged) {
         for (const TabPair& pair : kPlainRemoved)
-            RemovePair(pair.tab, pair.page);
-        return;
+            removed += RemovePair(pair.tab, pair.page);
+    } else {
+        for (const TabPair& pair : kFlaggedRemoved)
+            removed += RemovePair(pair.tab, pair.page);
+        m_tabs->SelectTabByButton(kFlaggedTab);
+        if (InstanceIDHasFlag2(m_player) || InstanceIDHasFlag3(m_player)) {
+            SetElementText(FindChildElement(m_tabs, kFlaggedTab), TableText(kFlaggedLabelToken));
+            if (UIElement_TabControl* nested = NestedTabs(SelectedPage(m_tabs))) nested->SelectTabByButton(kNestedTab);
+            for (UIElementID id : kFlag23Removed)
+                removed += RemoveElement(id);
+            SetElementTooltipText(FindChildElement(m_tabs, kTooltipElement), TableText(kFlaggedTooltipToken));
+        }
     }
-    for (const TabPair& pair : kFlaggedRemoved)
-        RemovePair(pair.tab, pair.page);
-    m_tabs->SelectTabByButton(kFlaggedTab);
-    if (!InstanceIDHasFlag2(m_player) && !InstanceIDHasFlag3(m_player)) return;
-    SetElementText(FindChildElement(m_tabs, kFlaggedTab), TableText(kFlaggedLabelToken));
-    if (UIElement_TabControl* nested = NestedTabs(SelectedPage(m_tabs))) nested->SelectTabByButton(kNestedTab);
-    for (UIElementID id : kFlag23Removed)
-        RemoveElement(id);
-    SetElementTooltipText(FindChildElement(m_tabs, kTooltipElement), TableText(kFlaggedTooltipToken));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Category tabs window: the tabs set up for a %s character, %u elements removed\n",
+                     flagged ? "flagged" : "plain", removed);
 }
 
 void CategoryTabsWindowController::RecvNotice_10000019(std::int32_t dataId)

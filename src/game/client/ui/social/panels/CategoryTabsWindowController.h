@@ -66,8 +66,9 @@ public:
 private:
     bool IsOn() const { return BaseIsShown(); }
     void OnPlayerProperty(const PropertyValue& value);
-    void RemovePair(UIElementID tab, UIElementID page);
-    void RemoveElement(UIElementID id);
+    // Each answers how many of its elements the window held and gave up.
+    std::uint32_t RemovePair(UIElementID tab, UIElementID page);
+    std::uint32_t RemoveElement(UIElementID id);
 
     UIElement* m_window = nullptr;
     UIElement_TabControl* m_tabs = nullptr;

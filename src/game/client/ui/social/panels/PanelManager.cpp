@@ -150,11 +150,16 @@ void PanelManager::OnLoginFinished()
     // Once per player: the program may attach a manager made after the login finished.
     if (player == nullptr || player->instanceID == m_attachedPlayer) return;
     m_attachedPlayer = player->instanceID;
-    // Controllers made after the session started hear its start now (each once per player).
+    // Controllers made after the session started hear its start now (each once per player). The
+    // social window hears it only so; the others listen for the login themselves, and hear it
+    // from here when they were made too late for the notice.
     if (GameChatWindowManager* chat = GameChatWindowManager::Get()) chat->OnSessionStart();
     if (m_tooltips != nullptr) m_tooltips->AttachToLocalPlayer();
-    for (PanelEntry& entry : m_panels)
+    for (PanelEntry& entry : m_panels) {
         if (auto* social = dynamic_cast<SocialWindowController*>(entry.controller.get())) social->RecvNotice_LoginFinished();
+        else if (auto* session = dynamic_cast<ECM_Session*>(entry.controller.get()); session != nullptr && !m_loginHeard)
+            session->RecvNotice_LoginFinished();
+    }
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
     m_bar.LoadCommandIcons();
     m_bar.UpdateSlots(player);

@@ -128,9 +128,15 @@ public:
     // A controller's own on state, off while it is suspended.
     static bool IsControllerShown(const UIMessageHandlerBase& controller);
 
-    // Login finished: the bar is attached to the local player and the manager becomes active.
+    // Login finished: the bar is attached to the local player and the manager becomes active. A
+    // manager made after the login (the program attaches it at world entry) also starts the
+    // session of its controllers, which heard no login notice either.
     void OnLoginFinished();
-    void RecvNotice_LoginFinished() override { OnLoginFinished(); }
+    void RecvNotice_LoginFinished() override
+    {
+        m_loginHeard = true;
+        OnLoginFinished();
+    }
     void RecvNotice_100000B8(Entity*) override;
     void RecvNotice_1000044B(std::uint32_t value, std::uint32_t show) override;
     void RecvNotice_10000495(std::int32_t value, bool show) override;
@@ -168,5 +174,6 @@ private:
     UIElement* m_barElement = nullptr;
     UIElement* m_secondBar = nullptr;
     InstanceID m_attachedPlayer = kInvalidEntityInstanceID;
+    bool m_loginHeard = false;
     bool m_updateRequested = false;
 };

@@ -1,5 +1,6 @@
 #include "game/client/ui/social/panels/TabbedWindowController.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -23,6 +24,8 @@ void TabbedWindowController::RecvNotice_10000065(std::int32_t elementId, std::in
     tabs->SelectTabByButton(button);
     // The page, not its tab: a later notice without a page looks the remembered id up as a page.
     m_remembered = page;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Tabbed window 0x%08X: opened on page 0x%08X\n",
+                     GetWindowElementId(), page);
 }
 
 void TabbedWindowController::SetState(bool shown)

@@ -9,6 +9,7 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -84,7 +85,8 @@ protected:
         ECM_Game25::SendNotice_100003C5(object, &record);
     }
     static constexpr InstanceID kPlayer = 0x02000000000000A1ull, kObject = 0x05000000000000B1ull,
-                                kOther = 0x05000000000000B2ull;
+                                kOther = 0x05000000000000B2ull,
+                                kNextPlayer = 0x02000000000000A2ull;
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
@@ -185,6 +187,29 @@ TEST_F(TargetWindows, aWindowMadeBeforeThePlayerListensOnceTheLoginFinished)
     EXPECT_TRUE(window.IsListeningForTargets());
     Name(kObject, 2);
     EXPECT_TRUE(window.IsShown());
+}
+
+// A window made before any player watches each player whose login it hears; the first stays in
+// the world while the next becomes the local player, and the window going takes its listener
+// from both, so no change of
+// the first player's properties calls a window that is gone.
+TEST_F(TargetWindows, aWindowThatGoesStopsListeningToEveryPlayerItWatched)
+{
+    WorldEntity* next = entities.Make(kNextPlayer);
+    entities.SetLocalPlayer(nullptr);
+    auto window = std::make_unique<W>(&host);
+    for (WorldEntity* local : {player, next}) {
+        entities.SetLocalPlayer(local);
+        ECM_Session::SendNotice_LoginFinished();
+    }
+    ASSERT_TRUE(EntityProperties::IsListening(player, window.get(), W::kWatchedA));
+    ASSERT_TRUE(EntityProperties::IsListening(next, window.get(), W::kWatchedA));
+    PropertyObserver* gone = window.get();
+    window.reset();
+    for (WorldEntity* watched : {player, next})
+        for (PropertyID id : {W::kWatchedA, W::kWatchedB})
+            EXPECT_FALSE(EntityProperties::IsListening(watched, gone, id))
+                << std::hex << watched->instanceID << " " << id;
 }
 
 // The window's storage panel asks its confirmations (destroying an item) under the window: the

@@ -119,6 +119,18 @@ protected:
     CategoryRoot root{elements.World()};
 };
 
+// The session's start may be told twice for one player (the notice, and the panel manager for a
+// window made after it): the tabs are set up once, and a tab the player chose since stays.
+TEST_F(CategoryTabs, theSessionsStartToldTwiceSetsTheTabsUpOnce)
+{
+    auto controller = StartFor(kFlag0Character);
+    ASSERT_NE(controller->GetTabs(), nullptr);
+    EXPECT_EQ(controller->GetTabs()->GetCurrentButton(), CategoryTabsWindowController::kFlaggedTab);
+    controller->GetTabs()->SelectTabByButton(kKeptTab);
+    controller->RecvNotice_LoginFinished();
+    EXPECT_EQ(controller->GetTabs()->GetCurrentButton(), kKeptTab) << "the set-up ran again";
+}
+
 TEST_F(CategoryTabs, theCharactersKindDecidesWhichTabsAreRemoved)
 {
     struct Case {

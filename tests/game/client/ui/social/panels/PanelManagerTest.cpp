@@ -10,10 +10,13 @@
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
+#include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 
@@ -120,6 +123,22 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
         0x100001D4, 0x10000230, 0x1000023F, 0x10000241};
     EXPECT_EQ(standIns, waiting);
     EXPECT_EQ(manager.GetStandInCount(), waiting.size());
+}
+
+// The program attaches a manager made after the login at world entry: its controllers heard no
+// login notice either, and start their session from the manager (the category tabs window then
+// listens to the player's properties).
+TEST_F(PanelManagerRows, aManagerMadeAfterTheLoginStartsItsControllersSessions)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    ASSERT_NE(player, nullptr);
+    PanelManager manager(&root, kPlainPlayer);
+    CategoryTabsWindowController* tabs = CategoryTabsWindowController::Instance();
+    ASSERT_NE(tabs, nullptr);
+    const PropertyID watched = CategoryTabsWindowController::kWatched[0];
+    EXPECT_FALSE(EntityProperties::IsListening(player, tabs, watched));
+    manager.OnLoginFinished();
+    EXPECT_TRUE(EntityProperties::IsListening(player, tabs, watched)) << "the window's session never started";
 }
 
 // A row's own maker, named by its command, goes before its family's and serves that row alone:

@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -43,6 +44,8 @@ void NoticeMessagePanel::ShowText(const StringInfo& text)
         label->SetTextContent(text);
     }
     if (!GetShownByte()) SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Notice message panel: shows %s\n",
+                     text.IsEmpty() ? "the stock text" : "the notice's text");
 }
 
 void NoticeMessagePanel::RecvNotice_100004CB(NoticeObject* text)

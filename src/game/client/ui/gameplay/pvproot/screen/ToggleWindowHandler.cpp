@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -27,7 +28,8 @@ ToggleWindowHandler::ToggleWindowHandler(UIMessageHandlerBase* host) : UIMessage
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
-    SetState(false);
+    UIMessageHandler::SetState(false);
+    if (m_window != nullptr) m_window->SetVisible(IsActive());
 }
 
 ToggleWindowHandler::~ToggleWindowHandler()
@@ -38,8 +40,12 @@ ToggleWindowHandler::~ToggleWindowHandler()
 
 void ToggleWindowHandler::SetState(bool shown)
 {
+    const bool was = IsActive();
     UIMessageHandler::SetState(shown);
-    if (m_window != nullptr) m_window->SetVisible(IsActive());
+    if (m_window == nullptr) return;
+    m_window->SetVisible(IsActive());
+    if (IsActive() != was)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Toggled window: %s\n", IsActive() ? "opened" : "closed");
 }
 
 int ToggleWindowHandler::HandleMessage(UIMessage& message)
