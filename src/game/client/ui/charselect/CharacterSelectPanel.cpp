@@ -182,8 +182,11 @@ void CharacterSelectPanel::RebuildList()
         if (record.id == selectedRecord && selectedRecord != InvalidDID)
             m_selected = static_cast<std::int32_t>(m_items.size() - 1);
     }
+    // A list that had no selection selects its first item, which shows that item as a choice would.
+    const bool firstChosen = m_selected < 0 && !m_items.empty();
     if (m_selected < 0 && !m_items.empty()) m_selected = 0;
     m_ports.ShowList(m_items, m_selected);
+    if (firstChosen) ShowSelected();
     UpdateEnterButton();
 }
 
@@ -201,6 +204,11 @@ bool CharacterSelectPanel::ShowSelected()
 {
     if (m_selected < 0) return false;
     const CharacterListItem& item = m_items[static_cast<std::size_t>(m_selected)];
+    const CharacterRecord* record = FindRecord(item.record);
+    std::u16string name = record != nullptr ? record->name : std::u16string();
+    for (const SessionCharacter& character : m_characters)
+        if (item.character != kInvalidEntityInstanceID && character.id == item.character) name = character.name;
+    m_ports.ShowSelectedLines(record != nullptr ? record->description : std::u16string(), name);
     DID scene = InvalidDID;
     std::uint32_t home = PreviewView::kCameraEntry, zoom = PreviewView::kCameraEntry;
     if (m_ports.GetPreviewScene(item.record, scene, home, zoom)) {

@@ -109,6 +109,9 @@ public:
 
     // The panel's elements.
     virtual void ShowList(const std::vector<CharacterListItem>& items, std::int32_t selected) = 0;
+    // The selected slot's title line (its record's description) and name line (its character's
+    // name, or the record's name for an empty slot).
+    virtual void ShowSelectedLines(const std::u16string&, const std::u16string&) {}
     virtual void SetEnterButton(bool disabled, bool visible, std::uint32_t table, std::uint32_t token) = 0;
     virtual void SetDeleteButtonState(std::uint32_t state) = 0;
     virtual void SetWarning(bool visible, DID record) = 0;
