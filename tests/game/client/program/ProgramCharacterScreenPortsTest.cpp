@@ -89,11 +89,8 @@ TEST_F(ProgramCharacterScreens, theSelectionPanelsCreatorShouldListTheAccountsCh
     EXPECT_NE(session[1].key, session[0].key);
     EXPECT_EQ(session[1].level, 3);
 
-    // Without the program's ports the creator's panel lists nothing.
-    std::unique_ptr<UIMainFramework> standIn(CharacterSelectPanel::Create());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_TRUE(static_cast<CharacterSelectPanel&>(*standIn).GetItems().empty());
-    standIn.reset();
+    // Without the program's ports the creator makes no panel.
+    EXPECT_EQ(std::unique_ptr<UIMainFramework>(CharacterSelectPanel::Create()), nullptr);
 
     CharacterSelectPanel::SetProgramPorts(&ports);
     std::unique_ptr<UIMainFramework> made(CharacterSelectPanel::Create());

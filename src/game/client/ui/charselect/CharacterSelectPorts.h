@@ -1,6 +1,6 @@
 // What the character selection panel reaches of the session, the account, the game scripts,
-// the dialogs, the flow and its own elements. The front end's owners implement it; the program's
-// stand-in answers as an account without characters where no program installs its own.
+// the dialogs, the flow and its own elements. The program implements it over the front end's
+// owners; without it the flow makes no panel.
 #pragma once
 
 #include <cstdint>

@@ -531,11 +531,11 @@ TEST_F(CharacterSelectPanelTest, UnplayableCharacterRaisesOneNoticeUnlessRestric
     EXPECT_TRUE(ports.dialogs.empty());
 }
 
-TEST(CharacterSelectPanelCreator, MakesAPanelOverTheStandIn)
+TEST(CharacterSelectPanelCreator, MakesNoPanelWithoutTheProgramsPorts)
 {
+    CharacterSelectPanel::SetProgramPorts(nullptr);
     std::unique_ptr<UIMainFramework> panel(CharacterSelectPanel::Create());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(static_cast<CharacterSelectPanel*>(panel.get())->GetItems().empty());
+    EXPECT_EQ(panel, nullptr);
 }
 
 TEST_F(CharacterSelectPanelTest, VariantItemsCarryTheirDetailLineWithTheScriptsText)
