@@ -2535,6 +2535,9 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
     EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
               kTitlePixels / 4)
         << "the character's name does not show";
+    EXPECT_GE(LitPixels(shot, P::kRowX + P::kDetailX, P::kRowY + P::kNameY, P::kDetailWidth, P::kNameHeight),
+              kTitlePixels / 4)
+        << "the character's race and class do not show on its row";
     EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight, P::kRowColour),
               rowArea / 20)
         << "a second row shows";
@@ -3737,7 +3740,8 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(WaitForLog("Character screen: the pre-game overlay has 3 side panels, its layer and description view, "
                            "its music plays"))
         << Everything();
-    ASSERT_TRUE(WaitForLog("Character screen tour: the selection page lists 1 characters, the first \"Tester\""))
+    ASSERT_TRUE(WaitForLog("Character screen tour: the selection page lists 1 characters, the first \"Tester\" (race "
+                           "and class \"STONEKIN WARDEN\")"))
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
@@ -3843,6 +3847,12 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     EXPECT_GE(LitPixels(panel, S::kRowX + S::kNameX, S::kRowY + S::kNameY, S::kNameWidth, S::kNameHeight),
               kTitlePixels / 4)
         << "the character's name does not show on its row";
+    // The selected slot's title line (its race) above the list and its character's name below it.
+    const int titleLine = LitPixels(panel, S::kRowX, S::kY + S::kTitleY, S::kListWidth, S::kLineHeight);
+    const int nameLine = LitPixels(panel, S::kRowX, S::kY + S::kNameLineY, S::kListWidth, S::kLineHeight);
+    std::printf("Selection panel: %d title line pixels, %d name line pixels\n", titleLine, nameLine);
+    EXPECT_GE(titleLine, kTitlePixels / 4) << "the selected slot's title line does not show";
+    EXPECT_GE(nameLine, kTitlePixels / 4) << "the selected character's name line does not show";
     EXPECT_LT(entryPanel(panel), entryArea / 10) << "the side panel stays over the selection panel";
     ASSERT_TRUE(WaitForLog("Character screen tour: the selection panel lists 1 slots, the first \"Tessa\"; its enter "
                            "button plays it"))

@@ -46,10 +46,10 @@ constexpr PropertyID kPresetValue = 0x10000D26;
 constexpr UIElementID kOptionList = 0x10000D46, kStepperRow = 0x10000D61, kStepperLabel = 0x10000BFC;
 constexpr std::uint32_t kStepperRowElement = 0x10000034;
 // The screen's root and the container of its sections; the selection page's root, its list,
-// the row template and the row's name.
+// the row template, the row's name and its race and class line.
 constexpr UIElementID kCharacterScreenRoot = 0x10000D8E, kCharacterSectionContainer = 0x10000D9A;
 constexpr UIElementID kCharacterSelectRoot = 0x10000D65, kCharacterList = 0x10000D6B, kCharacterRowTemplate = 0x10000D76,
-                      kCharacterRowName = 0x10000D77;
+                      kCharacterRowName = 0x10000D77, kCharacterRowDetail = 0x10000D78;
 constexpr std::uint32_t kCharacterPlainElement = 14, kCharacterTextElement = 16, kCharacterListElement = 7;
 // The list's template entry (a record of the template's layout and id).
 constexpr PropertyID kCharacterRowTemplateEntry = 0x7A61;
@@ -267,6 +267,9 @@ std::vector<std::uint8_t> PageLayoutBytes(DID did, UIElementID root, const std::
         ElementDesc row = Element(spec.row, spec.rowClass, 0, 0, P::kListWidth, P::kRowHeight);
         row.actions.push_back(CharacterPicture(spec.rowPicture));
         row.AddChild(Element(spec.name, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
+        if (spec.row == kCharacterRowTemplate)
+            row.AddChild(Element(kCharacterRowDetail, kCharacterTextElement, P::kDetailX, P::kNameY, P::kDetailWidth,
+                                 P::kNameHeight));
         layout->AddElement(row);
     }
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);

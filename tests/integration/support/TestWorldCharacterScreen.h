@@ -59,6 +59,8 @@ struct CharacterScreenPanel {
     static constexpr int kRowHeight = 40;
     static constexpr std::uint32_t kRowColour = 0xFF7A5A14; // an amber, opaque
     static constexpr int kNameX = 8, kNameY = 10, kNameWidth = 284, kNameHeight = 20;
+    // The selection page's row names the character's race and class right of its name.
+    static constexpr int kDetailX = 100, kDetailWidth = 192;
     static constexpr std::uint32_t kRaceRowColour = 0xFF2E6A3A; // a green, opaque
     // The race page's two lists: the races above, the classes below.
     static constexpr int kRaceListHeight = 160, kClassListY = kListY + kRaceListHeight, kClassListHeight = 160;

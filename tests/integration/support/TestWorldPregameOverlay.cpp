@@ -21,12 +21,13 @@ namespace {
 
 constexpr DID kFileEntryPicture = 0x41000620, kSelectionPanelPicture = 0x41000621, kSelectionRowPicture = 0x41000622;
 constexpr std::uint32_t kOverlayTextClass = 16;
-// The selection panel's root, list, buttons and 3D view, and its two row templates (a slot with
-// characters, one without) with their name lines.
+// The selection panel's root, list, buttons, 3D view and the selected slot's title and name lines,
+// and its two row templates (a slot with characters, one without) with their name lines.
 constexpr UIElementID kSelectionPanelRoot = 0x100010AB, kSelectionPanelList = 0x10000497, kSelectionPanelEnter = 0x1000049A,
                       kSelectionPanelDelete = 0x10000499, kSelectionPanelView = 0x10000493, kSelectionPanelNameBox = 0x100010AD,
                       kSelectionVariantRow = 0x100004A1, kSelectionVariantName = 0x100004A3, kSelectionVariantDetail = 0x100004A4,
-                      kSelectionSlotRow = 0x100004A6, kSelectionSlotName = 0x100004A7;
+                      kSelectionSlotRow = 0x100004A6, kSelectionSlotName = 0x100004A7, kSelectionTitleLine = 0x100004A0,
+                      kSelectionNameLine = 0x10000ED0;
 constexpr std::uint32_t kSelectionNameToken = 0x0BBA6445, kSelectionNameVariable = 0x046A6862;
 constexpr std::uint32_t kOverlayPlainElement = 14, kOverlayListElement = 7, kOverlayButtonElement = 9;
 // The overlay's layer and its parts, and the mode switch the screens hear.
@@ -97,6 +98,8 @@ std::vector<std::uint8_t> SelectionPanelLayoutBytes(std::uint32_t dataVersion)
     root.AddChild(Element(kSelectionPanelEnter, kOverlayButtonElement, P::kListX, P::kHeight - 50, 140, 30));
     root.AddChild(Element(kSelectionPanelDelete, kOverlayButtonElement, P::kListX + 160, P::kHeight - 50, 140, 30));
     root.AddChild(Element(kSelectionPanelNameBox, kOverlayPlainElement, P::kListX, P::kListY, P::kListWidth, 60));
+    root.AddChild(Element(kSelectionTitleLine, kOverlayTextClass, P::kListX, P::kTitleY, P::kListWidth, P::kLineHeight));
+    root.AddChild(Element(kSelectionNameLine, kOverlayTextClass, P::kListX, P::kNameLineY, P::kListWidth, P::kLineHeight));
     layout->AddElement(root);
     for (const auto& [row, name] : {std::pair{kSelectionVariantRow, kSelectionVariantName}, std::pair{kSelectionSlotRow, kSelectionSlotName}}) {
         ElementDesc desc = Element(row, kOverlayPlainElement, 0, 0, P::kListWidth, P::kRowHeight);

@@ -37,6 +37,8 @@ struct SelectionPanelPlace {
     static constexpr std::uint32_t kRowColour = 0xFFB07030; // an orange, opaque
     static constexpr int kNameX = 8, kNameY = 10, kNameWidth = 284, kNameHeight = 20;
     static constexpr int kRowX = kX + kListX, kRowY = kY + kListY;
+    // The selected slot's title line above the list and its name line below it.
+    static constexpr int kLineHeight = 24, kTitleY = 24, kNameLineY = kListY + kListHeight + 12;
 };
 
 // The selection panel's name line (token 0x0BBA6445 of table 0x10000065): the name alone.

@@ -567,6 +567,8 @@ constexpr std::uint32_t kWriteDocumentNotice = 0x01600002, kReadDocumentNotice =
 // prompt text (function 6) and the request package's text of a request (0x084E, function 0x14).
 constexpr std::uint32_t kPromptBodyString = kReadNames + 1, kRequestBodyString = kPromptBodyString + 1;
 constexpr std::uint32_t kPromptTextFunction = 6, kRequestPackage = 0x084E, kRequestTextFunction = 0x14;
+// A class's name as the selection page lists it.
+constexpr std::uint32_t kClassTextPackage = 0x0185, kClassTextFunction = 2;
 // The pick command's name follows the request's body.
 constexpr std::uint32_t kPickNames = kRequestBodyString + 1;
 // The topic command's name follows the pick command's.
@@ -869,7 +871,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // does not list.
 struct CreationFunctions {
     std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
-    std::uint32_t stage, raceModel;
+    std::uint32_t stage, raceModel, raceText;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -887,12 +889,14 @@ std::uint32_t ListInto(testsupport::ScriptAssembler& as, std::int16_t slots, std
 }
 
 // (value, the name's reference, the description's reference): the listed value's name (string
-// firstString + its index) and an empty description, true; false for any other value.
+// firstString + its index) and an empty description, true; false for any other value. Other
+// signatures give their parameters' slots and the name's (a description slot 0: none).
 std::uint32_t NameByValue(testsupport::ScriptAssembler& as, const std::vector<std::uint32_t>& values,
-                          std::uint32_t firstString)
+                          std::uint32_t firstString, std::int16_t slots = 5, std::int16_t nameSlot = -3,
+                          std::int16_t descriptionSlot = -5)
 {
     const std::uint32_t at = as.Here();
-    as.Enter(0, 5).OpS(67, -1);
+    as.Enter(0, slots).OpS(67, -1);
     const testsupport::ScriptAssembler::Label unlisted = as.NewLabel();
     std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
     for (std::uint32_t value : values)
@@ -900,9 +904,10 @@ std::uint32_t NameByValue(testsupport::ScriptAssembler& as, const std::vector<st
     as.Switch32(87, unlisted, cases);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         as.Bind(cases[i].second);
-        as.Op(15).Word(firstString + static_cast<std::uint32_t>(i)).LoadReference(-3);
+        as.Op(15).Word(firstString + static_cast<std::uint32_t>(i)).LoadReference(nameSlot);
         as.CallNative(kSetLiteralText, kTwoArguments);
-        as.Op(15).Word(kChannelName).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+        if (descriptionSlot != 0)
+            as.Op(15).Word(kChannelName).LoadReference(descriptionSlot).CallNative(kSetLiteralText, kTwoArguments);
         as.PushInt(1).Op(17);
     }
     as.Bind(unlisted);
@@ -977,6 +982,30 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     // (a race, a variant): every race's model on the creation pages is the player's description.
     at.raceModel = as.Here();
     as.Enter(0, 2).PushInt(static_cast<std::int32_t>(world::kPlayerDescription)).Op(17);
+    // (a race, a variant, the text's reference): a listed character's race is its race's name.
+    at.raceText = NameByValue(as, races, kFirstRaceNameString, 4, -4, 0);
+    return at;
+}
+
+// (a class): its name, as the selection page lists a character's class; empty for a class the
+// creation does not offer. Local 0: the text.
+std::uint32_t ClassText(testsupport::ScriptAssembler& as)
+{
+    const std::uint32_t at = as.Here();
+    as.Enter(1, 1).OpS(67, -1);
+    const testsupport::ScriptAssembler::Label unlisted = as.NewLabel();
+    std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+    for (const CreationClass& creationClass : kCreationClasses)
+        cases.emplace_back(static_cast<std::int32_t>(creationClass.value), as.NewLabel());
+    as.Switch32(87, unlisted, cases);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        as.Bind(cases[i].second);
+        LiteralTextInto(as, kFirstClassNameString + static_cast<std::uint32_t>(i), 0);
+        as.OpS(67, 0).Op(17);
+    }
+    as.Bind(unlisted);
+    LiteralTextInto(as, kChannelName, 0);
+    as.OpS(67, 0).Op(17);
     return at;
 }
 
@@ -2284,6 +2313,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(1).Op(17);
 
     const CreationFunctions creation = CreationPackage(as);
+    const std::uint32_t classText = ClassText(as);
     const std::uint32_t organisation = OrganisationArrival(as);
     const CraftingFunctions crafting = CraftingPackage(as);
     const std::uint32_t counterProperty = CounterAnswer(as, static_cast<std::int32_t>(kRecordCounterProperty));
@@ -2685,8 +2715,10 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
-    // The stage of a listed character 0x19 and of the creation pages 0x1A; a race's model 0x16.
+    // The stage of a listed character 0x19 and of the creation pages 0x1A; a race's model 0x16;
+    // a listed character's race 7.
     std::vector<std::int16_t> creationExports(0x1B, -1);
+    creationExports[7] = 11;
     creationExports[0x16] = 10;
     creationExports[1] = 0;
     creationExports[2] = 1;
@@ -2702,8 +2734,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
-                                    creation.options, creation.stage, creation.raceModel},
+                                    creation.options, creation.stage, creation.raceModel, creation.raceText},
                                    creationExports});
+    package(kClassTextPackage, kClassTextFunction, classText);
     std::vector<std::int16_t> craftingExports(kPromptTextFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
     craftingExports[kRecipeFunction] = 1;

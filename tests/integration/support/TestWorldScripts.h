@@ -26,8 +26,9 @@
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
 //   race allows (function 3: every one of kCreationClasses) and a class's name (function 4),
 //   the presets (function 9: kCreationPreset), a preset's name (function 10) and its icon
-//   (function 12, kCreationPresetIcon), and the appearance options (function 13: a list of one
-//   option record, kCreationOptionLabel's stepper row).
+//   (function 12, kCreationPresetIcon), the appearance options (function 13: a list of one
+//   option record, kCreationOptionLabel's stepper row) and a listed character's race (function
+//   7: its race's name); a class's name for the selection page (0x01850002);
 //   and the chat package's (0x0102): the chat client hands every line heard on a channel to
 //   its function 0x13 on the player, which answers with the organisation the player belongs to
 //   (kOrganisationName, the members of kOrganisationMembers, all online), raised on the player

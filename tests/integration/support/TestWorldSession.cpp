@@ -1110,9 +1110,10 @@ void DescribeCharacter(CharacterDesc& character, std::uint64_t id, const RefWStr
 {
     character.id = id;
     character.name = name;
-    // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
-    // its variant set.
+    // Race 1, variant 1, level 1: the character screen lists a character only with its variant
+    // set; its class is the creation's first, so the selection page names it.
     for (std::uint32_t& word : character.words) word = 1;
+    character.words[2] = scripts::kCreationClasses[0].value;
     // Each character's model on the character screen's stage is the player's figure.
     character.word = world::kPlayerDescription;
     character.secondWord = kRenameWord;

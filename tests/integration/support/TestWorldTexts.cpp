@@ -64,6 +64,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000000E, 0x06AB72A4, {u"Buy to the limit"}, {}},
         {0x1000000E, 0x06F13C84, {u"Buy some"}, {}},
         {0x1000000E, 0x08DCCA14, {u"Buy a stack"}, {}},
+        // A listed character's race and class on the selection page's row.
+        {0x1000002D, 0x0BB533CE, {u"", u" ", u""}, {0x00056575, 0x00480683}},
         // The character choice dialog's header (the characters of the chosen kind and how many may
         // stay) and its second line (a restricted account, with or without the scripts' offer).
         {0x1000002D, 0x0E0A79F2, {u"", u" to choose, keep ", u""}, {0x00546771, 0x00546772}},

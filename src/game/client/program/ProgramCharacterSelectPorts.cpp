@@ -390,8 +390,13 @@ void ProgramCharacterSelectPorts::ShowList(const std::vector<CharacterListItem>&
         list->AppendItem(row);
     }
     if (selected >= 0 && selected < list->GetItemCount()) list->SelectIndex(selected, false);
-    if (selected >= 0 && static_cast<std::size_t>(selected) < items.size())
-        SetChildText(m_root, kNameLine, SlotText(items[static_cast<std::size_t>(selected)].shownName));
+}
+
+// Both lines are the game's texts, shown as they are.
+void ProgramCharacterSelectPorts::ShowSelectedLines(const std::u16string& title, const std::u16string& name)
+{
+    SetChildLiteralText(m_root, kTitleLine, RefWString(title.c_str()));
+    SetChildLiteralText(m_root, kNameLine, RefWString(name.c_str()));
 }
 
 void ProgramCharacterSelectPorts::SetEnterButton(bool disabled, bool visible, std::uint32_t table, std::uint32_t token)

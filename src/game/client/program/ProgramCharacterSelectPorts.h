@@ -119,6 +119,7 @@ public:
     bool GenerateName(DID record, std::u16string& out) override;
     bool PassesNameFilters(const std::u16string& name) override;
     void ShowList(const std::vector<CharacterListItem>& items, std::int32_t selected) override;
+    void ShowSelectedLines(const std::u16string& title, const std::u16string& name) override;
     void SetEnterButton(bool disabled, bool visible, std::uint32_t table, std::uint32_t token) override;
     void SetDeleteButtonState(std::uint32_t state) override;
     void SetWarning(bool visible, DID record) override;

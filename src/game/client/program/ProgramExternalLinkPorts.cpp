@@ -3,6 +3,8 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "platform/crt/Utf16.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/Device_WIN32.h"
@@ -12,6 +14,17 @@ std::uint32_t ProgramExternalLinkPorts::ShowDialog(std::uint32_t type, PropertyI
     StringInfo text(token);
     text.SetTable(kLinkTextTable);
     return ShowUIDialogWithText(type, textProperty, text);
+}
+
+bool ProgramExternalLinkPorts::IsWebLinkAvailable()
+{
+    return IsLocalPlayerGateOpen();
+}
+
+RefString ProgramExternalLinkPorts::GetLinkBase()
+{
+    const RefWString base = InvokeScript_09E7_0001();
+    return RefString(platform::Utf16ToUtf8Lossy(base.GetView()).c_str());
 }
 
 bool ProgramExternalLinkPorts::ShowsInformationInstead()

@@ -89,11 +89,8 @@ TEST_F(ProgramCharacterScreens, theSelectionPanelsCreatorShouldListTheAccountsCh
     EXPECT_NE(session[1].key, session[0].key);
     EXPECT_EQ(session[1].level, 3);
 
-    // Without the program's ports the creator's panel lists nothing.
-    std::unique_ptr<UIMainFramework> standIn(CharacterSelectPanel::Create());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_TRUE(static_cast<CharacterSelectPanel&>(*standIn).GetItems().empty());
-    standIn.reset();
+    // Without the program's ports the creator makes no panel.
+    EXPECT_EQ(std::unique_ptr<UIMainFramework>(CharacterSelectPanel::Create()), nullptr);
 
     CharacterSelectPanel::SetProgramPorts(&ports);
     std::unique_ptr<UIMainFramework> made(CharacterSelectPanel::Create());
@@ -416,8 +413,9 @@ TEST(ProgramStageModel, theMadeModelShouldStandInTheStagesSceneAtItsMarker)
     holder->Release();
 }
 
-// The overlay's link window asks the scripts whether to inform instead of linking, and opens and
-// reloads its page through the page script.
+// The overlay's link window offers links through the store script's gate, takes its base address
+// from the scripts, asks them whether to inform instead of linking, and opens and reloads its
+// page through the page script.
 TEST(ProgramExternalLinks, theInformationChoiceAndThePageShouldGoToTheScripts)
 {
     ProgramExternalLinkPorts links;
@@ -436,8 +434,23 @@ TEST(ProgramExternalLinks, theInformationChoiceAndThePageShouldGoToTheScripts)
         EXPECT_EQ(scripts.calls, 1u);
     }
     EXPECT_EQ(links.GetWindowScriptCalls(), 2u);
-    // Without the scripts nothing informs.
+    {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        scripts.results = {InterpValue::MakeBool(true)};
+        EXPECT_TRUE(links.IsWebLinkAvailable()) << "the store script opens the gate of a run without a player";
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09E7_000C);
+    }
+    {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        links.GetLinkBase();
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09E7_0001);
+    }
+    // Without the scripts nothing informs and no link is offered.
     EXPECT_FALSE(links.ShowsInformationInstead());
+    EXPECT_FALSE(links.IsWebLinkAvailable());
+    EXPECT_TRUE(links.GetLinkBase().IsEmpty());
 }
 
 } // namespace programcharacterscreens_test

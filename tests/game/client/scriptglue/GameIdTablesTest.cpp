@@ -130,10 +130,10 @@ TEST(GameValueTypeTable, theRegistryHoldsExactlyTheContributedTypesOfBothTables)
     EngineValueTypeContributions().ResetForTesting();
 }
 
-TEST(ScriptCallTables, hold57EngineAnd1192GameCallIdsAllDistinct)
+TEST(ScriptCallTables, hold57EngineAnd1193GameCallIdsAllDistinct)
 {
     EXPECT_EQ(57u, kEngineScriptCallCount);
-    EXPECT_EQ(1192u, kGameScriptCallCount);
+    EXPECT_EQ(1193u, kGameScriptCallCount);
     std::set<std::uint32_t> ids;
     for (std::uint32_t id : engine_script_calls::kAll) {
         EXPECT_TRUE(ids.insert(id).second) << std::hex << id;

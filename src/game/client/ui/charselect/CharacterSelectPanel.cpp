@@ -10,62 +10,6 @@ namespace {
 
 CharacterSelectPorts* g_programPorts = nullptr;
 
-// A panel made without the program's ports (a test's flow): an account without characters and
-// a view without a scene.
-class StandInPreviewView final : public PreviewView {
-public:
-    bool SetCameraFrame(const Frame&) override { return false; }
-    bool GetCameraFrame(Frame&) override { return false; }
-    bool GetSceneEntryFrame(std::uint32_t, Frame&) override { return false; }
-    DID GetSceneDID() override { return InvalidDID; }
-    void SetSceneDID(DID) override {}
-    void SetVisible(bool) override {}
-    void SetCameraEntry(std::uint32_t) override {}
-    bool HasShownEntity() override { return false; }
-    bool GetShownEntityPosition(Position&) override { return false; }
-    bool PlaceShownEntity(const Position&) override { return false; }
-    void ClearShownEntity() override {}
-    void SetButtonDisabled(std::uint32_t, bool) override {}
-};
-
-class StandInPorts final : public CharacterSelectPorts {
-public:
-    std::vector<CharacterRecord> LoadRecords() override { return {}; }
-    std::vector<SessionCharacter> GetSessionCharacters() override { return {}; }
-    InstanceID GetLastPlayedCharacter() override { return kInvalidEntityInstanceID; }
-    bool AccountMayPlay() override { return false; }
-    bool IsAccountRestricted() override { return true; }
-    bool IsSessionReady() override { return false; }
-    bool GetWaitStamp(double&) override { return false; }
-    std::int32_t GetWaitLength() override { return 0; }
-    double Now() override { return 0.0; }
-    bool IsRecordPlayable(DID) override { return false; }
-    bool GetPreviewScene(DID, DID&, std::uint32_t&, std::uint32_t&) override { return false; }
-    InstanceID ShowModel(InstanceID, DID) override { return kInvalidEntityInstanceID; }
-    void SetSelectedCharacter(InstanceID) override {}
-    void SetFlowStart(DID) override {}
-    void SwitchTo(std::uint32_t) override {}
-    void SendNamingRequest(DID, const std::u16string&) override {}
-    void SendDeleteRequest(InstanceID) override {}
-    std::uint32_t ShowDialog(const CharacterSelectNotice&) override { return 0; }
-    void CloseDialog(std::uint32_t) override {}
-    bool GenerateName(DID, std::u16string&) override { return false; }
-    bool PassesNameFilters(const std::u16string&) override { return false; }
-    void ShowList(const std::vector<CharacterListItem>&, std::int32_t) override {}
-    void SetEnterButton(bool, bool, std::uint32_t, std::uint32_t) override {}
-    void SetDeleteButtonState(std::uint32_t) override {}
-    void SetWarning(bool, DID) override {}
-    void SetNameBox(bool, DID) override {}
-    std::u16string GetNameEditText() override { return {}; }
-    void SetNameEditText(const std::u16string&) override {}
-    void SetNameAcceptButton(std::uint32_t, bool) override {}
-    void SetNameControlsState(std::uint32_t) override {}
-    PreviewView& GetPreviewView() override { return m_view; }
-
-private:
-    StandInPreviewView m_view;
-};
-
 } // namespace
 
 CharacterSelectPanel::CharacterSelectPanel(CharacterSelectPorts& ports, std::unique_ptr<PreviewCameraMover> mover,
@@ -96,10 +40,11 @@ CharacterSelectPorts* CharacterSelectPanel::GetProgramPorts()
     return g_programPorts;
 }
 
+// Without the program's ports there is no account to list: the flow shows no panel.
 UIMainFramework* CharacterSelectPanel::Create()
 {
-    static StandInPorts standIn;
-    CharacterSelectPorts& ports = g_programPorts != nullptr ? *g_programPorts : standIn;
+    if (g_programPorts == nullptr) return nullptr;
+    CharacterSelectPorts& ports = *g_programPorts;
     return new (std::nothrow) CharacterSelectPanel(ports, ports.CreateCameraMover(), [&ports] { return ports.Now(); });
 }
 
@@ -182,8 +127,11 @@ void CharacterSelectPanel::RebuildList()
         if (record.id == selectedRecord && selectedRecord != InvalidDID)
             m_selected = static_cast<std::int32_t>(m_items.size() - 1);
     }
+    // A list that had no selection selects its first item, which shows that item as a choice would.
+    const bool firstChosen = m_selected < 0 && !m_items.empty();
     if (m_selected < 0 && !m_items.empty()) m_selected = 0;
     m_ports.ShowList(m_items, m_selected);
+    if (firstChosen) ShowSelected();
     UpdateEnterButton();
 }
 
@@ -201,6 +149,11 @@ bool CharacterSelectPanel::ShowSelected()
 {
     if (m_selected < 0) return false;
     const CharacterListItem& item = m_items[static_cast<std::size_t>(m_selected)];
+    const CharacterRecord* record = FindRecord(item.record);
+    std::u16string name = record != nullptr ? record->name : std::u16string();
+    for (const SessionCharacter& character : m_characters)
+        if (item.character != kInvalidEntityInstanceID && character.id == item.character) name = character.name;
+    m_ports.ShowSelectedLines(record != nullptr ? record->description : std::u16string(), name);
     DID scene = InvalidDID;
     std::uint32_t home = PreviewView::kCameraEntry, zoom = PreviewView::kCameraEntry;
     if (m_ports.GetPreviewScene(item.record, scene, home, zoom)) {

@@ -45,10 +45,10 @@ public:
     CharacterSelectPanel(const CharacterSelectPanel&) = delete;
     CharacterSelectPanel& operator=(const CharacterSelectPanel&) = delete;
 
-    // The flow's creator for 0x10000010, over the ports installed for the program.
+    // The flow's creator for 0x10000010, over the ports installed for the program (null without them).
     static UIMainFramework* Create();
     static void SetProgramPorts(CharacterSelectPorts* ports);
-    // The program's ports, or null while the panel would answer from its stand-in.
+    // The program's ports, or null while none are installed.
     static CharacterSelectPorts* GetProgramPorts();
 
     int HandleMessage(UIMessage& message) override;

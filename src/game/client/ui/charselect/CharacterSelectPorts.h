@@ -1,6 +1,6 @@
 // What the character selection panel reaches of the session, the account, the game scripts,
-// the dialogs, the flow and its own elements. The front end's owners implement it; the program's
-// stand-in answers as an account without characters where no program installs its own.
+// the dialogs, the flow and its own elements. The program implements it over the front end's
+// owners; without it the flow makes no panel.
 #pragma once
 
 #include <cstdint>
@@ -109,6 +109,9 @@ public:
 
     // The panel's elements.
     virtual void ShowList(const std::vector<CharacterListItem>& items, std::int32_t selected) = 0;
+    // The selected slot's title line (its record's description) and name line (its character's
+    // name, or the record's name for an empty slot).
+    virtual void ShowSelectedLines(const std::u16string&, const std::u16string&) {}
     virtual void SetEnterButton(bool disabled, bool visible, std::uint32_t table, std::uint32_t token) = 0;
     virtual void SetDeleteButtonState(std::uint32_t state) = 0;
     virtual void SetWarning(bool visible, DID record) = 0;

@@ -91,10 +91,20 @@ void ExternalLinkWindowController::RecvNotice_10000390(NoticeObject*)
 
 void ExternalLinkWindowController::OnDialogResult(std::uint32_t request, const PropertyCollection& result)
 {
-    if (request == 0 || request != m_dialog) return;
-    m_dialog = 0;
     bool confirmed = false;
     if (!result.GetBool(kConfirmedProperty, confirmed)) confirmed = false;
+    Answer(request, confirmed);
+}
+
+void ExternalLinkWindowController::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+{
+    Answer(request, confirmed != 0);
+}
+
+void ExternalLinkWindowController::Answer(std::uint32_t request, bool confirmed)
+{
+    if (request == 0 || request != m_dialog) return;
+    m_dialog = 0;
     m_confirmed = confirmed;
     if (!confirmed) {
         m_confirmed = false;

@@ -57,6 +57,8 @@ public:
     void RecvNotice_10000390(NoticeObject*) override;
     void RecvNotice_100004DE() override;
     void RecvNotice_000000CD() override;
+    // The dialog queue's answer: its request and whether the player confirmed.
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
 
     // The player's answer to the dialog of `request`.
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
@@ -71,6 +73,7 @@ public:
     bool HasToken() const { return !m_token.IsEmpty(); }
 
 private:
+    void Answer(std::uint32_t request, bool confirmed);
     void OpenInBrowser(const RefString& token);
     void ReleaseWindow();
 

@@ -77,6 +77,12 @@ public:
     }
     bool PassesNameFilters(const std::u16string& name) override { return name.find(u'!') == std::u16string::npos; }
     void ShowList(const std::vector<CharacterListItem>&, std::int32_t) override { ++listShown; }
+    void ShowSelectedLines(const std::u16string& title, const std::u16string& name) override
+    {
+        titleLine = title;
+        nameLine = name;
+    }
+    std::u16string titleLine, nameLine;
     void SetEnterButton(bool disabled, bool visible, std::uint32_t table, std::uint32_t token) override
     {
         enterDisabled = disabled;
@@ -232,6 +238,25 @@ TEST_F(CharacterSelectPanelTest, VariantsCycleBothWaysAndOneVariantHidesArrows)
     panel->RebuildList();
     EXPECT_FALSE(panel->GetItems()[0].nextArrow);
     EXPECT_FALSE(panel->GetItems()[0].previousArrow);
+}
+
+// The selected slot's lines: its record's description, and its shown character's name or, for
+// an empty slot, the record's name; a list that loses its selection shows its first slot.
+TEST_F(CharacterSelectPanelTest, TheSelectedSlotsLinesNameItsRecordAndItsShownCharacter)
+{
+    auto panel = Make();
+    // The list selects its first slot when it is made, and shows it.
+    EXPECT_EQ(ports.titleLine, u"Fights");
+    EXPECT_EQ(ports.nameLine, u"Ayla");
+    EXPECT_EQ(ports.shownModel, 101u);
+    panel->CycleVariant(0, true);
+    EXPECT_EQ(ports.nameLine, u"Bron");
+    ASSERT_TRUE(panel->Select(1));
+    EXPECT_EQ(ports.titleLine, u"Casts");
+    EXPECT_EQ(ports.nameLine, u"Mage");
+    ports.records.erase(ports.records.begin() + 1);
+    panel->RefreshCharacters();
+    EXPECT_EQ(ports.titleLine, u"Fights");
 }
 
 TEST_F(CharacterSelectPanelTest, EnterButtonFollowsSelectionAndAccount)
@@ -506,11 +531,11 @@ TEST_F(CharacterSelectPanelTest, UnplayableCharacterRaisesOneNoticeUnlessRestric
     EXPECT_TRUE(ports.dialogs.empty());
 }
 
-TEST(CharacterSelectPanelCreator, MakesAPanelOverTheStandIn)
+TEST(CharacterSelectPanelCreator, MakesNoPanelWithoutTheProgramsPorts)
 {
+    CharacterSelectPanel::SetProgramPorts(nullptr);
     std::unique_ptr<UIMainFramework> panel(CharacterSelectPanel::Create());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(static_cast<CharacterSelectPanel*>(panel.get())->GetItems().empty());
+    EXPECT_EQ(panel, nullptr);
 }
 
 TEST_F(CharacterSelectPanelTest, VariantItemsCarryTheirDetailLineWithTheScriptsText)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -51,6 +52,7 @@ protected:
         return result;
     }
 
+    NoticeTestSources sources;
     proptest::PropertyTestWorld world;
     platform::NullExternalUrlOpener opener;
     FakeLinkPorts ports;
@@ -114,4 +116,25 @@ TEST_F(ExternalLink, suspensionsShouldPauseTheOpenWindowAndAnotherWindowsCloseBe
     EXPECT_TRUE(controller.IsShown());
     controller.RecvNotice_1000004D(0, 0);
     EXPECT_EQ(controller.GetMode(), ExternalLinkWindowController::kClosed);
+}
+
+// The request, the token and the player's answer arrive as the game's and the dialog queue's
+// notices, not as calls.
+TEST_F(ExternalLink, theGamesNoticesAndTheDialogQueuesAnswerShouldOpenTheLink)
+{
+    ECM_Game104::SendNotice_10000390(nullptr);
+    ASSERT_EQ(ports.dialogs, std::vector<std::uint32_t>{ExternalLinkWindowController::kConfirmationType});
+    RefString token("t1");
+    ECM_Game104::SendNotice_100004ED(&token);
+    ECM_Client::SendNotice_00000015(controller.GetDialogRequest() + 1, 1); // another window's dialog
+    EXPECT_TRUE(opener.opened.empty());
+    ECM_Client::SendNotice_00000015(controller.GetDialogRequest(), 1);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], "https://store.example.org/link?access_token=t1");
+
+    ECM_Game104::SendNotice_10000390(nullptr);
+    ECM_Game104::SendNotice_100004ED(&token);
+    ECM_Client::SendNotice_00000015(controller.GetDialogRequest(), 0);
+    EXPECT_FALSE(controller.HasToken());
+    EXPECT_EQ(opener.opened.size(), 1u);
 }

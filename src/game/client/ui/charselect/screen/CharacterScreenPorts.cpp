@@ -660,7 +660,7 @@ bool CharacterScreenPorts::SuggestName(std::int32_t first, std::int32_t second, 
 
 std::int32_t CharacterScreenPorts::GetNameLengthLimit()
 {
-    return 0;
+    return static_cast<std::int32_t>(InvokeScript_0882_0001());
 }
 
 ClientRequestMessage* MakeCreationRequest(const CharacterCreationRecord& record, DID description)

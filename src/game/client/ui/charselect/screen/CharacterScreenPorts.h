@@ -188,7 +188,7 @@ public:
     virtual bool AccountRestricted();
     virtual bool OptionOffered(std::int32_t characters);
     virtual bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out);
-    // The name box's length limit (0: none).
+    // The name box's length limit, the scripts' longest name (0882_0001; 0 or less: none).
     virtual std::int32_t GetNameLengthLimit();
     // The creation request for the logged-in account (MakeCreationRequest with the race and
     // variant's model description); false when it could not be sent.

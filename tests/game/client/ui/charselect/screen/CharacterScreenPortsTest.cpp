@@ -19,6 +19,7 @@
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
@@ -333,4 +334,30 @@ TEST(CharacterScreenPorts, theRecordsLookShouldBeAskedOfTheCreationScripts)
     none.hasRuntime = false;
     EXPECT_FALSE(ports.GetRecordAppearance(record, choices));
     EXPECT_EQ(choices.entries.Count(), 0u);
+}
+
+// The naming page's and the rename window's name boxes take the scripts' longest name, the value
+// the script answers (not how its run ended); without the scripts neither has a limit.
+TEST(CharacterScreenPorts, theNameBoxesLimitShouldBeTheLongestNameTheScriptAnswers)
+{
+    CharacterScreenPorts screen;
+    CharacterRenamePorts rename;
+    for (const bool hasRuntime : {true, false}) {
+        const std::int32_t expected = hasRuntime ? 16 : 0;
+        {
+            ScriptCallRecorder scripts;
+            scripts.hasRuntime = hasRuntime;
+            scripts.results = {InterpValue::MakeInt(16)};
+            EXPECT_EQ(screen.GetNameLengthLimit(), expected) << hasRuntime;
+        }
+        {
+            ScriptCallRecorder scripts;
+            scripts.hasRuntime = hasRuntime;
+            scripts.results = {InterpValue::MakeInt(16)};
+            EXPECT_EQ(rename.NameLengthLimit(), expected) << hasRuntime;
+            if (hasRuntime) {
+                EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0882_0001);
+            }
+        }
+    }
 }
