@@ -722,7 +722,7 @@ TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsS
                              M::kSummaryColour);
     };
     const int frameArea = M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
-                          M::kAppearanceWidth * M::kAppearanceHeight;
+                          M::kAppearanceWidth * M::kAppearancePanelHeight;
     const testsupport::Picture before = Shot("topic-before");
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_LT(frame(before), frameArea / 10) << "the mount window shows before the command";

@@ -21,6 +21,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldAppearanceWindow.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScripts.h"
@@ -283,7 +284,7 @@ TEST_F(TestWorldPreviewScenario, theMountWindowShouldShowItsPagesAndAPreviewOfTh
     const testsupport::Picture open = Shot("mount-open");
 
     const int frameArea = F::kWidth * F::kHeight - F::kDisplayWidth * F::kDisplayHeight -
-                          F::kAppearanceWidth * F::kAppearanceHeight;
+                          F::kAppearanceWidth * F::kAppearancePanelHeight;
     EXPECT_LT(PreviewPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the mount window showed before R";
     EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 2)
@@ -557,6 +558,101 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     EXPECT_GE(PreviewPixelsNear(picked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), pickerFace * 9 / 10)
         << "the picker itself went with its popup";
     EXPECT_GE(valueFace(picked), face / 2) << "the value button does not show the picked choice's picture";
+    EndCleanly();
+}
+
+// R's mount appearance panel holds a picker of slot 1 below its preview: its popup lists the
+// owned offered values as the appearance window's does. Its save button is off while nothing
+// changed, so a press asks nothing; a pressed choice marks a change, and then the save button asks
+// in the question box, and only its Yes sends the saved appearance to the scripts, which tell the
+// server once.
+TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSaveButtonSendsAfterTheQuestion)
+{
+    using F = testworld::MountWindowFrame;
+    using Q = testworld::AppearancePickerPlace;
+    using D = testworld::QuestionBoxFrame;
+    std::mutex heardLock;
+    int saves = 0;
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) &&
+            word == testworld::scripts::kAppearanceSaveWord) {
+            const std::lock_guard<std::mutex> lock(heardLock);
+            ++saves;
+        }
+    });
+    const auto heardSaves = [&] {
+        const std::lock_guard<std::mutex> lock(heardLock);
+        return saves;
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player, 3 pages")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kPreviewMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    const int panelX = F::kX + F::kAppearanceX, panelY = F::kY + F::kAppearanceY;
+    const int popupX = panelX + F::kPickerX + F::kPickerPopupX, popupY = panelY + F::kPickerY + F::kPickerPopupY;
+    const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
+    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10;
+    const auto choicesIn = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
+    };
+    testsupport::Picture open;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(1s);
+        open = Shot("mount-picker-open");
+        if (choicesIn(open) >= allChoices || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Mount picker: %d choice pixels in its popup\n", choicesIn(open));
+    ASSERT_GE(choicesIn(open), allChoices) << "the mount panel's picker does not list its choices" << Everything();
+    EXPECT_GE(PreviewPixelsNear(open, panelX + F::kPickerX, panelY + F::kPickerY, F::kPickerWidth, F::kPickerHeight,
+                                Q::kColour),
+              (F::kPickerWidth * F::kPickerHeight - F::kPickerPopupWidth * F::kPickerPopupHeight) / 3)
+        << "the mount panel's picker does not show";
+    EXPECT_GE(PreviewLitPixels(open, panelX + F::kSaveX, panelY + F::kSaveY, F::kSaveWidth, F::kSaveHeight), 20)
+        << "the save button has no text";
+
+    const int saveX = panelX + F::kSaveX + F::kSaveWidth / 2, saveY = panelY + F::kSaveY + F::kSaveHeight / 2;
+    const auto questionShown = [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, D::kX, D::kY, D::kWidth, D::kHeight, D::kColour) >= D::kWidth * D::kHeight / 3;
+    };
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(questionShown(Shot("mount-save-unchanged"))) << "the save button asked with nothing changed" << Everything();
+
+    // The last choice: its bottom right corner is the last of the choices' pixels in reading order.
+    int lastX = -1, lastY = -1;
+    for (int y = popupY; y < popupY + F::kPickerPopupHeight; ++y)
+        for (int x = popupX; x < popupX + F::kPickerPopupWidth; ++x)
+            if (PreviewPixelsNear(open, x, y, 1, 1, Q::kChoiceColour) == 1) {
+                lastX = x;
+                lastY = y;
+            }
+    ASSERT_GE(lastX, 0) << "no choice to press";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceSide / 2,
+                                           lastY - Q::kChoiceSide / 2));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
+    testsupport::Picture asked;
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(1s);
+        asked = Shot("mount-save-asked");
+        if (questionShown(asked) || std::chrono::steady_clock::now() > until) break;
+    }
+    ASSERT_TRUE(questionShown(asked)) << "the save button does not ask once a choice changed" << Everything();
+    EXPECT_GE(PreviewLitPixels(asked, D::kX + D::kTextX, D::kY + D::kTextY, D::kTextWidth, D::kTextHeight), 20)
+        << "the question box asks nothing";
+    EXPECT_EQ(Everything().find("no string table for key 0x100000A1"), std::string::npos)
+        << "a text of the appearance panel's table is missing";
+    EXPECT_EQ(heardSaves(), 0) << "the appearance was saved before the question was answered";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, D::kX + D::kYesX + D::kButtonWidth / 2,
+                                           D::kY + D::kButtonY + D::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("MountAppearancePanel: set 0 saved with 0 chosen traits and 1 picker values"))
+        << Everything();
+    for (const auto end = std::chrono::steady_clock::now() + kPreviewStepLimit;
+         heardSaves() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(heardSaves(), 1) << "the server did not hear the save once";
     EndCleanly();
 }
 

@@ -115,26 +115,35 @@ ElementDesc AppearanceSets()
     return sets;
 }
 
-// The picker of slot 1: its value button (with the value's image) and its popup with the choice list.
-ElementDesc AppearancePicker()
+} // namespace
+
+ElementDesc AppearancePickerElement(UIElementID id, const AppearancePickerBox& box)
 {
     using K = MountAppearancePicker;
     using Q = AppearancePickerPlace;
-    ElementDesc picker = Element(0x100030C2, K::kClassId, Q::kX, Q::kY, Q::kWidth, Q::kHeight);
+    ElementDesc picker = Element(id, K::kClassId, box.x, box.y, box.width, box.height);
     picker.actions.push_back(AppearancePicture(kPickerPicture));
     picker.properties.SetEnum(K::kMode, Q::kMode);
-    ElementDesc value = AppearanceButton(K::kValueButton, Q::kValueX, Q::kValueY, Q::kValueWidth, Q::kValueHeight,
-                                         u"Value");
-    value.AddChild(Element(K::kValueImage, kAppearancePanelType, 0, 0, Q::kValueHeight, Q::kValueHeight));
+    ElementDesc value =
+        AppearanceButton(K::kValueButton, box.valueX, box.valueY, box.valueWidth, box.valueHeight, u"Value");
+    value.AddChild(Element(K::kValueImage, kAppearancePanelType, 0, 0, box.valueHeight, box.valueHeight));
     picker.AddChild(value);
-    ElementDesc popup = Element(K::kPopup, kAppearancePanelType, Q::kPopupX, Q::kPopupY, Q::kPopupWidth, Q::kPopupHeight);
+    ElementDesc popup = Element(K::kPopup, kAppearancePanelType, box.popupX, box.popupY, box.popupWidth, box.popupHeight);
     popup.actions.push_back(AppearancePicture(kPickerPopupPicture));
-    popup.AddChild(Element(K::kChoiceList, kTreeViewType, 0, 0, Q::kPopupWidth, Q::kPopupHeight));
+    popup.AddChild(Element(K::kChoiceList, kTreeViewType, 0, 0, box.popupWidth, box.popupHeight));
     picker.AddChild(popup);
     return picker;
 }
 
-} // namespace
+void AddAppearancePickerDefinitions(clcachetest::ClientSetLayout& layout)
+{
+    using K = MountAppearancePicker;
+    for (const auto& [id, type] : {std::pair{K::kMode, PropertyType::Enum}, std::pair{K::kColumns, PropertyType::Int},
+                                   std::pair{K::kPlayerBits, PropertyType::BitSet},
+                                   std::pair{K::kHiddenGroups, PropertyType::Array},
+                                   std::pair{K::kHiddenGroupValue, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+}
 
 void AddAppearancePickerParts(LayoutDesc& mountLayout)
 {
@@ -167,13 +176,9 @@ void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uin
                                    std::pair{ModelPreviewPanel::kPresetKind, PropertyType::Enum},
                                    std::pair{ModelPreviewPanel::kPresetValue, PropertyType::Vector3},
                                    std::pair{kAppearancePresetRecord, PropertyType::Struct},
-                                   std::pair{ModelPreviewPanel::kToggled, PropertyType::Bool},
-                                   std::pair{MountAppearancePicker::kMode, PropertyType::Enum},
-                                   std::pair{MountAppearancePicker::kColumns, PropertyType::Int},
-                                   std::pair{MountAppearancePicker::kPlayerBits, PropertyType::BitSet},
-                                   std::pair{MountAppearancePicker::kHiddenGroups, PropertyType::Array},
-                                   std::pair{MountAppearancePicker::kHiddenGroupValue, PropertyType::Enum}})
+                                   std::pair{ModelPreviewPanel::kToggled, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    AddAppearancePickerDefinitions(layout);
     if (MasterProperty::Get()->FindDefinition(kAppearanceLevel) == nullptr)
         AddMasterDefinitions(layout, {{kAppearanceLevel, PropertyType::Int}});
     {
@@ -198,7 +203,12 @@ void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uin
     frame.AddChild(AppearanceRider());
     frame.AddChild(AppearanceSets());
     window.AddChild(frame);
-    window.AddChild(AppearancePicker());
+    {
+        using Q = AppearancePickerPlace;
+        window.AddChild(AppearancePickerElement(Q::kElement, {Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kValueX, Q::kValueY,
+                                                              Q::kValueWidth, Q::kValueHeight, Q::kPopupX, Q::kPopupY,
+                                                              Q::kPopupWidth, Q::kPopupHeight}));
+    }
     desc->AddElement(window);
     datfiletest::BuildFile file;
     file.id = kAppearanceWindowLayout;

@@ -73,6 +73,7 @@ struct AppearancePickerPlace {
     // The choices the popup shows: the ungrouped three and group 7's one.
     static constexpr std::uint32_t kChoiceCount = 4;
     static constexpr std::uint32_t kGroupCount = 2;
+    static constexpr std::uint32_t kElement = 0x100030C2;
     static constexpr int kX = 250, kY = 360, kWidth = 300, kHeight = 88;
     static constexpr std::uint32_t kColour = 0xFF283828; // an opaque dark green
     static constexpr int kValueX = 6, kValueY = 6, kValueWidth = 60, kValueHeight = 22;
@@ -84,6 +85,19 @@ struct AppearancePickerPlace {
     static constexpr std::uint32_t kValueNamesKey = 0x10000130;
     static constexpr std::uint32_t kValueNames = 0x23000D31;
 };
+
+// Where a picker of slot 1 stands in its parent, and where its value button and its popup stand in it.
+struct AppearancePickerBox {
+    int x, y, width, height;
+    int valueX, valueY, valueWidth, valueHeight;
+    int popupX, popupY, popupWidth, popupHeight;
+};
+// A picker of slot 1: its value button (with the value's image) and its popup with the choice list.
+ElementDesc AppearancePickerElement(UIElementID id, const AppearancePickerBox& box);
+
+// The properties a picker's layout and the player's picker values use, defined once for the
+// layouts that hold a picker (a layout written before its properties are defined loses them).
+void AddAppearancePickerDefinitions(clcachetest::ClientSetLayout& layout);
 
 // The picker's group and choice, built from the mount window's layout as the picker fills its list.
 void AddAppearancePickerParts(LayoutDesc& mountLayout);

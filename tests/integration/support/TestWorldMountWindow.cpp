@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
@@ -161,10 +162,13 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PropertyID{tabprop::kPage}, PropertyType::Enum},
                                    std::pair{PropertyID{tabprop::kSelectedAtStart}, PropertyType::Bool},
                                    // The appearance picker's group grids run along their rows.
-                                   std::pair{PropertyID{listprop::kRowFlow}, PropertyType::Bool}})
+                                   std::pair{PropertyID{listprop::kRowFlow}, PropertyType::Bool},
+                                   // The appearance panel turns its save and revert buttons off.
+                                   std::pair{PropertyID{buttonprop::kDisabled}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kMountWindowLayout);
+    AddAppearancePickerDefinitions(layout);
     ElementDesc window = Element(F::kWindow, kMountPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     window.actions.push_back(MountPicture(kMountWindowPicture));
     // Made hidden: the appearance panel dresses its preview only when the window opens.
@@ -223,7 +227,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     }
     window.AddChild(menu);
     ElementDesc appearance = Element(F::kAppearance, MountAppearancePanel::kClassId, F::kAppearanceX, F::kAppearanceY,
-                                     F::kAppearanceWidth, F::kAppearanceHeight);
+                                     F::kAppearanceWidth, F::kAppearancePanelHeight);
     appearance.actions.push_back(MountPicture(kMountAppearancePicture));
     appearance.AddChild(MountPreview(F::kPreview, F::kPreviewX, F::kPreviewY, F::kPreviewWidth, F::kPreviewHeight));
     ElementDesc rotateLeft =
@@ -234,6 +238,16 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
         Element(F::kRotateRight, kMountButtonType, F::kRotateX, F::kRotateRightY, F::kRotateWidth, F::kRotateHeight);
     SetText(rotateRight, u">");
     appearance.AddChild(rotateRight);
+    ElementDesc save = Element(F::kSave, kMountButtonType, F::kSaveX, F::kSaveY, F::kSaveWidth, F::kSaveHeight);
+    SetText(save, u"Save");
+    appearance.AddChild(save);
+    ElementDesc revert = Element(F::kRevert, kMountButtonType, F::kRevertX, F::kSaveY, F::kSaveWidth, F::kSaveHeight);
+    SetText(revert, u"Revert");
+    appearance.AddChild(revert);
+    appearance.AddChild(AppearancePickerElement(
+        F::kPicker, {F::kPickerX, F::kPickerY, F::kPickerWidth, F::kPickerHeight, F::kPickerValueX, F::kPickerValueY,
+                     F::kPickerValueWidth, F::kPickerValueHeight, F::kPickerPopupX, F::kPickerPopupY,
+                     F::kPickerPopupWidth, F::kPickerPopupHeight}));
     window.AddChild(appearance);
     desc->AddElement(window);
     AddAppearancePickerParts(*desc);

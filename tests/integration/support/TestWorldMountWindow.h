@@ -4,7 +4,8 @@
 // for the panel by its element). The display shows its mode indicator, which the display turns to
 // page 3 when the player comes: a square of the page's colour; its pages are three rank trees,
 // of which it shows page 3's. The appearance panel previews the player, turned by its two rotate
-// buttons.
+// buttons; below its preview it holds its save and revert buttons and its picker of slot 1, whose
+// choice marks a change that the save button, after the question box's Yes, sends to the scripts.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ inline constexpr std::uint32_t kMountWindowKeyCode = 0x13; // R
 struct MountWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10003064, kTitle = 0x10000FB3, kClose = 0x10003068,
                                    kDisplay = 0x10003070, kIndicator = 0x100031C3, kAppearance = 0x1000306E;
-    static constexpr int kX = 420, kY = 300, kWidth = 460, kHeight = 170;
+    static constexpr int kX = 420, kY = 300, kWidth = 460, kHeight = 290;
     static constexpr std::uint32_t kColour = 0xF0704018; // a dark brown, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 180, kTitleHeight = 20;
     // The mount display within the window, and its mode indicator within the display.
@@ -29,14 +30,24 @@ struct MountWindowFrame {
     static constexpr std::uint32_t kDisplayColour = 0xFF3050A0; // an opaque blue
     static constexpr int kIndicatorX = 10, kIndicatorY = 10, kIndicatorSide = 40;
     // The appearance panel beside the display (it shows its own colour around its preview: no
-    // trait or set comes to it in the test world).
-    static constexpr int kAppearanceX = 300, kAppearanceY = 34, kAppearanceWidth = 150, kAppearanceHeight = 126;
+    // trait or set comes to it in the test world). Its upper part, as high as the display, holds
+    // the preview; the part below holds the save strip and the picker.
+    static constexpr int kAppearanceX = 300, kAppearanceY = 34, kAppearanceWidth = 150, kAppearanceHeight = 126,
+                         kAppearancePanelHeight = 246;
     static constexpr std::uint32_t kAppearanceColour = 0xFFA0A0A0; // an opaque grey
     // The panel's preview of the player on his mount, within the panel, and its two rotate
     // buttons beside it (left above right), each turning the model by 20 degrees.
     static constexpr std::uint32_t kPreview = 0x10003135, kRotateLeft = 0x10003386, kRotateRight = 0x10003387;
     static constexpr int kPreviewX = 8, kPreviewY = 24, kPreviewWidth = 84, kPreviewHeight = 94;
     static constexpr int kRotateX = 104, kRotateLeftY = 30, kRotateRightY = 62, kRotateWidth = 36, kRotateHeight = 24;
+    // Below the preview: the save and revert buttons side by side, then the picker of slot 1 with
+    // its value button left of its popup (the popup lists the same four choices in two groups as
+    // the appearance window's picker).
+    static constexpr std::uint32_t kSave = 0x100031A0, kRevert = 0x100031A2, kPicker = 0x100032B8;
+    static constexpr int kSaveY = 130, kSaveX = 6, kRevertX = 76, kSaveWidth = 64, kSaveHeight = 22;
+    static constexpr int kPickerX = 6, kPickerY = 156, kPickerWidth = 138, kPickerHeight = 86;
+    static constexpr int kPickerValueX = 4, kPickerValueY = 4, kPickerValueWidth = 36, kPickerValueHeight = 22;
+    static constexpr int kPickerPopupX = 44, kPickerPopupY = 2, kPickerPopupWidth = 92, kPickerPopupHeight = 82;
     // The display's pages: rank trees of keys 1, 2 and 3 in one place on the display, each in its
     // own colour; the display shows page 3 when the player comes.
     static constexpr std::uint32_t kPages[3] = {0x100031B5, 0x100031B6, 0x100031B7};

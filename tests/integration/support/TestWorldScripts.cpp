@@ -151,6 +151,9 @@ constexpr std::uint32_t kDismissAlertFunction = 0x35;
 // The pip pool package (0x0E0A): function 4 names the pip counter's pool, its first-kind count,
 // the filled pips and the pip count through its four references.
 constexpr std::uint32_t kPipPoolPackage = 0x0E0A, kPipPoolFunction = 4;
+// The mount sets package (0x0E16): function 0x0A saves the appearance the mount appearance panel
+// shows (the kind, the set, the trait type, the chosen traits, the picker values).
+constexpr std::uint32_t kMountSetsPackage = 0x0E16, kSaveAppearanceFunction = 0x0A;
 // The mount package (0x0D8E): function 0x17 lets the mount windows' panel open.
 constexpr std::uint32_t kMountPackage = 0x0D8E, kMountWindowAllowedFunction = 0x17;
 // Function 0x18 of the mount package: the appearance values offered for a slot, as a bit set
@@ -1411,6 +1414,11 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t topic = as.Here();
     as.Enter(0, 3).Op(15).Word(kTopicNames).PushInt(static_cast<std::int32_t>(kTopicRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the kind, the set, the trait type, the chosen traits, the picker values): the server hears
+    // that the mount's appearance is saved (the word, the mount command's name).
+    const std::uint32_t saveAppearance = as.Here();
+    as.Enter(0, 5).Op(15).Word(kMountNames).PushInt(static_cast<std::int32_t>(kAppearanceSaveWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // "favour" (self, the text, the words): the server hears the request for the entity request
     // panel (the word, the text).
     const std::uint32_t favour = as.Here();
@@ -2639,6 +2647,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kMountPackage, {static_cast<std::int16_t>(kMountPackage), {}, {},
                                     {mountAllowed, offeredValues, valueGroups, groupInfo}, exports});
     }
+    package(kMountSetsPackage, kSaveAppearanceFunction, saveAppearance);
     package(kBankPackage, kBankContentsFunction, bankContents);
     {
         std::vector<std::int16_t> exports(kPurseFunction + 1, -1);

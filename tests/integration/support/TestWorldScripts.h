@@ -383,6 +383,9 @@ inline constexpr std::uint32_t kPickRequestWord = 0x7E5103F6, kPickHandOverWord 
 inline constexpr std::uint32_t kTopicFunction = (std::uint32_t{224} << 16) | 60;
 inline constexpr char16_t kTopicCommand[] = u"topic";
 inline constexpr std::uint32_t kTopicRequestWord = 0x7E5103F8;
+// The mount appearance panel's save reaches the server as client message 0x30000038 with
+// kAppearanceSaveWord and the mount command's name.
+inline constexpr std::uint32_t kAppearanceSaveWord = 0x7E5105C0;
 // "favour" asks the server for the entity request panel (client message 0x30000038 with
 // kFavourRequestWord and the command's name); the panel's package (0x08CC) gives its texts and
 // tells the server of an accepted request with kFavourAcceptedWord.

@@ -209,6 +209,12 @@ std::vector<TestWorldText> MakeTexts()
         {0x100000B5, 0x0AEE636C, {u"Not found yet"}, {}},
         {0x100000B5, 0x0E6C1DAC, {u"Found"}, {}},
         {0x1000003E, 0x06FA0F9C, {u"Choose a place"}, {}},
+        // The mount appearance panel's table (key 0x100000A1): its save question, the save
+        // button's tip and the reasons it is off.
+        {0x100000A1, 0x0EE19517, {u"Save this look?"}, {}},
+        {0x100000A1, 0x04D2E9B4, {u"Save the look"}, {}},
+        {0x100000A1, 0x0BABD834, {u"Nothing changed"}, {}},
+        {0x100000A1, 0x0E367DF4, {u"Take off what you try on first"}, {}},
         // The slot strings' table (key 0x10000065): the offer window's count line, the trade
         // request, the barter cost and the compact duration.
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},

@@ -17,6 +17,7 @@
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/character/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/component/stats/StatTreePanel.h"
 #include "game/client/ui/shared/CharacterInstancePanel.h"
 
 namespace appearance_panels_test {
@@ -258,6 +259,24 @@ TEST_F(AppearancePanels, thePlayerPanelLoadsThePlayerAndFollowsTheButtonCount)
     ASSERT_EQ(playerView.entities.size(), 2u);
     EXPECT_FALSE(playerView.entities[0].second) << "a refresh drops the item, then shows it";
     EXPECT_TRUE(playerView.entities[1].second);
+}
+
+// The player's arrival initialises the stat tree panel the player panel holds, however deep: the
+// stat panel then holds its "show all stats" console variable.
+TEST_F(AppearancePanels, thePlayerArrivingInitialisesTheStatTreePanelItHolds)
+{
+    ElementDesc desc = Desc(0xBA1, PAP::kClassId, 200, 200);
+    desc.AddChild(Desc(PAP::kModelView, PAP::kModelViewClass, 100, 100));
+    ElementDesc holder = Desc(0xBA7, 14, 100, 100);
+    holder.AddChild(Desc(0xBA8, StatTreePanel::kClassId, 50, 50));
+    desc.AddChild(holder);
+    PAP* panel = Build<PAP>(desc);
+    ASSERT_NE(panel, nullptr);
+    auto* stats = dynamic_cast<StatTreePanel*>(panel->FindDescendant(0xBA8));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FALSE(stats->HoldsVariable());
+    PlayerEnters(kCharacterPlayer);
+    EXPECT_TRUE(stats->HoldsVariable()) << "the player's arrival did not initialise the stat tree panel";
 }
 
 // The second button opens the character instance panel for the local player, with no text; the

@@ -6,6 +6,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
+#include "game/client/ui/component/stats/StatTreePanel.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
 
 void ShowAppearanceItem(AppearanceModelView& view, WorldEntity* item, std::uint32_t word, bool shown)
@@ -56,6 +58,8 @@ void PlayerAppearancePanel::OnEntityAttached(WorldEntity* player)
         return;
     }
     m_player = player->instanceID;
+    // The stat tree panel inside takes its console variable once the player is here.
+    if (auto* stats = dynamic_cast<StatTreePanel*>(FindDescendantOfClass(this, kInitClass))) stats->InitializePanel();
     UpdateButtons();
     if (AppearanceModelView* view = GetModelView()) {
         view->ShowEntityAppearance(player, true);

@@ -77,6 +77,16 @@ UIElement_Text* FirstTextAtOrBelow(UIElement* element)
     return nullptr;
 }
 
+UIElement* FindDescendantOfClass(UIElement* element, std::uint32_t classNumber)
+{
+    if (element == nullptr) return nullptr;
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (UIElement* found = child->IsA(classNumber)) return found;
+        if (UIElement* found = FindDescendantOfClass(child, classNumber)) return found;
+    }
+    return nullptr;
+}
+
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber)
 {
     if (element == nullptr) return nullptr;

@@ -34,6 +34,9 @@ UIElement_Text* AsTextElement(UIElement* element);
 // child order); null when there is none.
 UIElement_Text* FirstTextAtOrBelow(UIElement* element);
 
+// Below the element (never the element itself), depth first in child order, the first descendant
+// of the class; null when there is none.
+UIElement* FindDescendantOfClass(UIElement* element, std::uint32_t classNumber);
 // From the parent up (never the element itself), the first ancestor of the class.
 UIElement* FindAncestorOfClass(UIElement* element, std::uint32_t classNumber);
 UIElement* FindAncestorOfType8(UIElement* element);

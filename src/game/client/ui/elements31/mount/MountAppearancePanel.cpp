@@ -783,6 +783,9 @@ void MountAppearancePanel::SaveAppearance()
     PropertyValue current;
     if (EntityProperties::Inq(m_player, kCurrentSet, current)) current.GetInt(set);
     GetMountScripts().SaveAppearance(kKind, set, static_cast<std::int32_t>(kTraitType), traits, values);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "MountAppearancePanel: set %d saved with %zu chosen traits and %zu picker values\n", set,
+                     traits.size(), values.size());
     m_changesPending = false;
     RefreshSaveButtons();
 }

@@ -5,20 +5,11 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/component/stats/StatTreePanel.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 
 namespace {
 
 constexpr std::uint32_t kClickMessage = 53;
-
-UIElement* FindFirstOfClass(UIElement* element, std::uint32_t classId)
-{
-    if (element == nullptr) return nullptr;
-    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (child->IsA(classId) != nullptr) return child;
-        if (UIElement* found = FindFirstOfClass(child, classId)) return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -71,7 +62,7 @@ void ToggleWindowHandler::RecvNotice_10000065(std::int32_t value, std::int32_t)
 void ToggleWindowHandler::RecvNotice_LoginFinished()
 {
     if (GetLocalPlayerEntity() == nullptr) return;
-    UIElement* found = FindFirstOfClass(m_window, kStatPanelClass);
+    UIElement* found = FindDescendantOfClass(m_window, kStatPanelClass);
     if (auto* stats = found != nullptr ? dynamic_cast<StatTreePanel*>(found) : nullptr) stats->InitializePanel();
 }
 
