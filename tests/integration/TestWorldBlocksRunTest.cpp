@@ -800,6 +800,9 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // player: it shows nothing until the server sets the player's value, then the number; a longer
 // number the server sets next draws more of the text's pixels. The meter under it is hidden while
 // the player has no maximum, then fills by the value's share of the maximum the server sets.
+// Right of the text, the state element takes the face its state table gives the value (the
+// nearest key above for a value between keys), and the gate beside it shows only while the value
+// is above its configured one.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -821,16 +824,47 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
         }
         return seen;
     };
+    // The state element's face and whether the gate shows: the share of each square in a colour.
+    const int side = V::kSide * V::kSide;
+    const auto face = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, colour);
+    };
+    const auto gate = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kGateX, V::kY, V::kSide, V::kSide, V::kGateColour);
+    };
+    const auto lookOf = [&](std::uint32_t colour, bool gateShown, const char* label) {
+        const auto done = [&](const testsupport::Picture& shot) {
+            return face(shot, colour) >= side / 2 && (gate(shot) >= side / 2) == gateShown;
+        };
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Player value %s: state face %d of %d in its colour, gate %d\n", label, face(shot, colour), side,
+                    gate(shot));
+        EXPECT_GE(face(shot, colour), side / 2) << label << ": the state element does not show the face of its table";
+        if (gateShown)
+            EXPECT_GE(gate(shot), side / 2) << label << ": the gate is hidden although the value is above its own";
+        else
+            EXPECT_LT(gate(shot), side / 10) << label << ": the gate shows although the value is not above its own";
+    };
+    lookOf(V::kNoStateColour, false, "player-value-state-before");
     testworld::SendPlayerValue(m_server, 7);
     const int seven = waitFor(lit, [&](int seen) { return seen > before; }, "player-value-7");
+    lookOf(V::kLowColour, false, "player-value-state-7");
     testworld::SendPlayerValue(m_server, 88888);
     const int longer = waitFor(lit, [&](int seen) { return seen > seven; }, "player-value-88888");
+    lookOf(V::kHighColour, true, "player-value-state-88888");
     const int meterArea = V::kWidth * V::kMeterHeight;
     testworld::SendPlayerValueMaximum(m_server, 100000);
     testworld::SendPlayerValue(m_server, 25000);
     const int quarter = waitFor(filled, [&](int seen) { return seen > 0; }, "player-value-quarter");
+    lookOf(V::kMiddleColour, false, "player-value-state-25000");
     testworld::SendPlayerValue(m_server, 100000);
     const int full = waitFor(filled, [&](int seen) { return seen > meterArea / 2; }, "player-value-full");
+    lookOf(V::kHighColour, true, "player-value-state-100000");
     std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888; meter %d, %d at a quarter, %d full\n",
                 before, seven, longer, emptyMeter, quarter, full);
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";

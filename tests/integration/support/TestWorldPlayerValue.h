@@ -27,11 +27,26 @@ struct PlayerValuePlace {
     // orange bar filled from the left by the value's share of the maximum.
     static constexpr int kMeterY = kY + kHeight + 4, kMeterHeight = 8;
     static constexpr std::uint32_t kMeterColour = 0xFFF08020; // an opaque orange
+    // Right of the text, an entity state element whose face follows the value through its state
+    // table: grey while the player has no value, blue at 7, yellow at 25000 and red from the
+    // nearest key above, 100000, for anything between.
+    static constexpr int kStateX = kX + kWidth + 4, kSide = kHeight;
+    static constexpr std::uint32_t kNoStateColour = 0xFF707070; // an opaque grey
+    static constexpr std::uint32_t kLowColour = 0xFF3050E0;     // an opaque blue
+    static constexpr std::uint32_t kMiddleColour = 0xFFE0D020;  // an opaque yellow
+    static constexpr std::uint32_t kHighColour = 0xFFE02020;    // an opaque red
+    // Right of that, a conditional visibility element that shows only while the value is above
+    // kGateValue (its comparison hides it while the configured value is at least the player's).
+    static constexpr int kGateX = kStateX + kSide + 4;
+    static constexpr std::int32_t kGateValue = 50000;
+    static constexpr std::uint32_t kGateColour = 0xFFE030E0; // an opaque magenta
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
+ElementDesc PlayerValueStateElement();
+ElementDesc PlayerValueGateElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
