@@ -878,16 +878,34 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EndCleanly();
 }
 
-// The server's notice of a script object's texts reaches the paged entry panel whose object it
+// The server's notice of a script object's texts reaches the paged entry panels whose object it
 // is: the mount window's panel (made with the world, object 1) takes the two texts of its own
-// object and none of another object's.
-TEST_F(TestWorldBlocksScenario, theMountPanelShouldTakeTheTextsOfItsOwnScriptObjectOnly)
+// object and none of another object's, and the option panel under the player's meter (object 4),
+// which names its selected option "Option 1" from the string tables while its object has no
+// texts, names it by the first of its object's texts once they come.
+TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScriptObjectOnly)
 {
+    using O = testworld::OptionPanelPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
-    testworld::SendPlayerScriptTexts(m_server, 99, {u"Elsewhere"});
+    const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
+    const int before = lit(Shot("option-panel-before"));
+    testworld::SendPlayerScriptTexts(m_server, 99, {u"Elsewhere and far beyond"});
     testworld::SendPlayerScriptTexts(m_server, 1, {u"Swift", u"Sturdy"});
     EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x100001D4 took 2 texts of its script object 1")) << Everything();
     EXPECT_EQ(Everything().find("of its script object 99"), std::string::npos) << "a panel took another object's texts";
+    const int others = lit(Shot("option-panel-others"));
+    testworld::SendPlayerScriptTexts(m_server, O::kObject, {u"Road of iron", u"Road of glass"});
+    EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x10000213 took 2 texts of its script object 4")) << Everything();
+    int named = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        named = lit(Shot("option-panel-named"));
+        if (named > others + 20) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    std::printf("Option panel: %d lit pixels before, %d after other objects' texts, %d named\n", before, others, named);
+    EXPECT_GT(before, 20) << "the option panel does not name its option before its object's texts came";
+    EXPECT_LT(std::abs(others - before), 10) << "the option panel took the texts of another object";
+    EXPECT_GT(named, others + 20) << "the option panel does not name its option by its object's first text";
     EndCleanly();
 }

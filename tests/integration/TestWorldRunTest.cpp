@@ -622,8 +622,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // another; the player's value under the player's flag and its meter two more; the target
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
     // player's own record view above the record view one more, the player flag's state element
-    // beside the flag another, and the value's state face and gate beside the value two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 60 registered game class elements: 60 built, "
+    // beside the flag another, the value's state face and gate beside the value two more, and the
+    // option panel under the value's meter one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 61 registered game class elements: 61 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -11,6 +11,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/watched/EntityStateElements.h"
@@ -30,7 +31,7 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
-constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104;
+constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104, kOptionPanel = 0x7E001105;
 constexpr DID kNoStatePicture = 0x41000483, kLowPicture = 0x41000484, kMiddlePicture = 0x41000485,
               kHighPicture = 0x41000486, kGatePicture = 0x41000487;
 constexpr StateID kLowState = 0x7E00F011, kMiddleState = 0x7E00F012, kHighState = 0x7E00F013;
@@ -124,6 +125,16 @@ ElementDesc PlayerValueGateElement()
     element.properties.Set(compared);
     element.properties.SetEnum(C::kOperator, kHideWhenAtLeast);
     return element;
+}
+
+ElementDesc OptionPanelElement()
+{
+    using P = OptionPanelPlace;
+    ElementDesc panel = Element(kOptionPanel, OptionAllocationPanel::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
+    ElementDesc name = Element(OptionAllocationPanel::kOptionText, UIElement_Text::kClassNumber, 0, 0, P::kWidth, P::kHeight);
+    SetText(name, u"");
+    panel.AddChild(name);
+    return panel;
 }
 
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)

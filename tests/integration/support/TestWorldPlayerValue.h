@@ -42,11 +42,19 @@ struct PlayerValuePlace {
     static constexpr std::uint32_t kGateColour = 0xFFE030E0; // an opaque magenta
 };
 
+// Under the meter, an option allocation panel (a paged entry panel of script object 4) with only
+// its option text: it names the selected option by the texts the server gives for its object.
+struct OptionPanelPlace {
+    static constexpr int kX = 16, kY = 460, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kObject = 4;
+};
+
 // The text and the meter, placed within the panel that fills the window from its corner.
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValueStateElement();
 ElementDesc PlayerValueGateElement();
+ElementDesc OptionPanelElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
