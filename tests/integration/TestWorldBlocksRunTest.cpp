@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldServer.h"
@@ -878,14 +879,96 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EndCleanly();
 }
 
+// The player's badge right of the value's gate binds to the player once the player is there and
+// mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
+// 3 (the looks its state table gives), hidden again when the server sets 0.
+TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
+{
+    using V = testworld::PlayerValuePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int side = V::kSide * V::kSide;
+    struct Seen {
+        int one, three;
+    };
+    const auto look = [&](const testsupport::Picture& shot) {
+        return Seen{BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeOneColour),
+                    BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeThreeColour)};
+    };
+    // A slow frame may draw the change late: look again until it shows.
+    const auto waitFor = [&](const auto& done, const char* label) {
+        Seen seen = look(Shot(label));
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(seen) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = look(Shot(label));
+        }
+        std::printf("Player badge %s: %d green, %d cyan of %d\n", label, seen.one, seen.three, side);
+        return seen;
+    };
+    const Seen before = look(Shot("player-badge-before"));
+    std::printf("Player badge before: %d green, %d cyan of %d\n", before.one, before.three, side);
+    EXPECT_LT(before.one + before.three, side / 4) << "the badge shows before the server set a badge value";
+    testworld::SendPlayerBadge(m_server, 1);
+    const Seen one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
+    EXPECT_GE(one.one, side / 2) << "the badge does not show the look of value 1";
+    testworld::SendPlayerBadge(m_server, 3);
+    const Seen three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
+    EXPECT_GE(three.three, side / 2) << "the badge does not follow the value to the look of 3";
+    EXPECT_LT(three.one, side / 10);
+    testworld::SendPlayerBadge(m_server, 0);
+    // What lies behind the badge (the pond) may come near its colours: hidden is as before.
+    const int behind = before.one + before.three;
+    const Seen gone =
+        waitFor([&](const Seen& seen) { return seen.one + seen.three < behind + side / 10; }, "player-badge-0");
+    EXPECT_LT(gone.one + gone.three, behind + side / 10) << "the badge still shows at value 0";
+    EndCleanly();
+}
+
+// "/value" has the server step the player's mirrored properties as a player would see them: the
+// first use sets the value 7 and the badge 1, so the state square turns blue, the badge green and
+// the option line under the meter takes the name its object's texts give; the second sets 25000
+// and 3, yellow and cyan.
+TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayersMirroredProperties)
+{
+    using V = testworld::PlayerValuePlace;
+    using O = testworld::OptionAllocationPlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int side = V::kSide * V::kSide;
+    const auto named = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
+    const int unnamed = named(Shot("value-command-before"));
+    const auto step = [&](std::uint32_t state, std::uint32_t badge, const char* label) {
+        Say("/value");
+        testsupport::Picture shot = Shot(label);
+        const auto shown = [&](const testsupport::Picture& at) {
+            return BlocksPixelsNear(at, V::kStateX, V::kY, V::kSide, V::kSide, state) >= side / 2 &&
+                   BlocksPixelsNear(at, V::kBadgeX, V::kY, V::kSide, V::kSide, badge) >= side / 2;
+        };
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !shown(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        EXPECT_TRUE(shown(shot)) << label << ": the state square or the badge does not show the server's step";
+        return shot;
+    };
+    const testsupport::Picture first = step(V::kLowColour, V::kBadgeOneColour, "value-command-1");
+    std::printf("Value command: option line %d lit pixels before, %d after the first step\n", unnamed, named(first));
+    EXPECT_GT(named(first), unnamed + 20) << "the option line does not take its object's first text";
+    step(V::kMiddleColour, V::kBadgeThreeColour, "value-command-2");
+    EndCleanly();
+}
+
 // The server's notice of a script object's texts reaches the paged entry panels whose object it
 // is: the mount window's panel (made with the world, object 1) takes the two texts of its own
-// object and none of another object's, and the option panel under the player's meter (object 4),
+// object and none of another object's, and the option allocation panel under the player's meter (object 4),
 // which names its selected option "Option 1" from the string tables while its object has no
 // texts, names it by the first of its object's texts once they come.
 TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScriptObjectOnly)
 {
-    using O = testworld::OptionPanelPlace;
+    using O = testworld::OptionAllocationPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
@@ -903,9 +986,9 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
         if (named > others + 20) break;
         std::this_thread::sleep_for(500ms);
     }
-    std::printf("Option panel: %d lit pixels before, %d after other objects' texts, %d named\n", before, others, named);
-    EXPECT_GT(before, 20) << "the option panel does not name its option before its object's texts came";
-    EXPECT_LT(std::abs(others - before), 10) << "the option panel took the texts of another object";
-    EXPECT_GT(named, others + 20) << "the option panel does not name its option by its object's first text";
+    std::printf("Option allocation panel: %d lit pixels before, %d after other objects' texts, %d named\n", before, others, named);
+    EXPECT_GT(before, 20) << "the option allocation panel does not name its option before its object's texts came";
+    EXPECT_LT(std::abs(others - before), 10) << "the option allocation panel took the texts of another object";
+    EXPECT_GT(named, others + 20) << "the option allocation panel does not name its option by its object's first text";
     EndCleanly();
 }

@@ -571,7 +571,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueMeterElement());
     element.AddChild(PlayerValueStateElement());
     element.AddChild(PlayerValueGateElement());
-    element.AddChild(OptionPanelElement());
+    element.AddChild(OptionAllocationElement());
+    element.AddChild(PlayerBadgeElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

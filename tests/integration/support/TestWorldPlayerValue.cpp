@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <tuple>
 
 #include "core/serialize/Archive.h"
@@ -12,12 +14,14 @@
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/watched/EntityStateElements.h"
 #include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -31,12 +35,17 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
-constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104, kOptionPanel = 0x7E001105;
+constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104, kOptionAllocationPanel = 0x7E001105,
+                      kPlayerBadge = 0x7E001106;
 constexpr DID kNoStatePicture = 0x41000483, kLowPicture = 0x41000484, kMiddlePicture = 0x41000485,
               kHighPicture = 0x41000486, kGatePicture = 0x41000487;
 constexpr StateID kLowState = 0x7E00F011, kMiddleState = 0x7E00F012, kHighState = 0x7E00F013;
 // The record type of the state table's entries.
 constexpr PropertyID kStateRecord = 0x7E00F103;
+constexpr DID kBadgeOnePicture = 0x41000488, kBadgeThreePicture = 0x41000489;
+constexpr StateID kBadgeOneState = 0x7E00F014, kBadgeThreeState = 0x7E00F015;
+// The record type of the badge's state table entries.
+constexpr PropertyID kBadgeRecord = 0x7E00F104;
 // The gate's comparison: hide while the configured value is at least the player's.
 constexpr std::uint32_t kHideWhenAtLeast = 1;
 
@@ -127,14 +136,42 @@ ElementDesc PlayerValueGateElement()
     return element;
 }
 
-ElementDesc OptionPanelElement()
+ElementDesc OptionAllocationElement()
 {
-    using P = OptionPanelPlace;
-    ElementDesc panel = Element(kOptionPanel, OptionAllocationPanel::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
+    using P = OptionAllocationPlace;
+    ElementDesc panel = Element(kOptionAllocationPanel, OptionAllocationPanel::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
     ElementDesc name = Element(OptionAllocationPanel::kOptionText, UIElement_Text::kClassNumber, 0, 0, P::kWidth, P::kHeight);
     SetText(name, u"");
     panel.AddChild(name);
     return panel;
+}
+
+ElementDesc PlayerBadgeElement()
+{
+    using P = PlayerValuePlace;
+    using B = EntityBadgeElement;
+    ElementDesc badge = Element(kPlayerBadge, B::kClassId, P::kBadgeX, P::kY, P::kSide, P::kSide);
+    badge.properties.SetBool(B::kBindPlayer, true);
+    PropertyValue table(B::kStateTable);
+    for (const auto& [key, state, picture] :
+         {std::tuple{1, kBadgeOneState, kBadgeOnePicture}, std::tuple{3, kBadgeThreeState, kBadgeThreePicture}}) {
+        PropertyValue keyValue(B::kKey), stateId(B::kState), record(kBadgeRecord);
+        keyValue.SetInt(key);
+        stateId.SetEnum(state);
+        PropertyPayload* fields = record.MakePayloadUnique();
+        EXPECT_NE(fields, nullptr);
+        if (fields != nullptr) {
+            fields->SetMember(B::kKey, keyValue);
+            fields->SetMember(B::kState, stateId);
+        }
+        EXPECT_TRUE(table.Append(record));
+        StateDesc look;
+        look.stateId = state;
+        look.actions.push_back(ValueFace(picture));
+        badge.AddState(look);
+    }
+    badge.properties.Set(table);
+    return badge;
 }
 
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -160,14 +197,23 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{EntityStateVisualElement::kAnyKey, PropertyType::Int},
                                    std::pair{kStateRecord, PropertyType::Struct},
                                    std::pair{ConditionalVisibilityElement::kCompared, PropertyType::Array},
-                                   std::pair{ConditionalVisibilityElement::kOperator, PropertyType::Enum}})
+                                   std::pair{ConditionalVisibilityElement::kOperator, PropertyType::Enum},
+                                   std::pair{EntityBadgeElement::kBadgeValue, PropertyType::Int},
+                                   std::pair{EntityBadgeElement::kTooltipValue, PropertyType::Int},
+                                   std::pair{EntityBadgeElement::kStateTable, PropertyType::Array},
+                                   std::pair{EntityBadgeElement::kKey, PropertyType::Int},
+                                   std::pair{EntityBadgeElement::kState, PropertyType::Enum},
+                                   std::pair{EntityBadgeElement::kBindPlayer, PropertyType::Bool},
+                                   std::pair{kBadgeRecord, PropertyType::Struct}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
     using P = PlayerValuePlace;
     for (const auto& [picture, colour] : {std::pair{kNoStatePicture, P::kNoStateColour}, std::pair{kLowPicture, P::kLowColour},
                                           std::pair{kMiddlePicture, P::kMiddleColour}, std::pair{kHighPicture, P::kHighColour},
-                                          std::pair{kGatePicture, P::kGateColour}})
+                                          std::pair{kGatePicture, P::kGateColour},
+                                          std::pair{kBadgeOnePicture, P::kBadgeOneColour},
+                                          std::pair{kBadgeThreePicture, P::kBadgeThreeColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 16, dataVersion));
 }
 
@@ -223,6 +269,33 @@ void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum)
 {
     SendPlayerProperty(server, kPlayerValueMaximum, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(maximum); });
+}
+
+void SendPlayerBadge(testsupport::TestWorldServer& server, std::int32_t value)
+{
+    SendPlayerProperty(server, EntityBadgeElement::kBadgeValue, PropertyType::Int,
+                       [&](PropertyValue& badge) { badge.SetInt(value); });
+}
+
+bool IsTestWorldValueRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kValueRequestWord;
+}
+
+void StepTestWorldPlayerValues(testsupport::TestWorldServer& server)
+{
+    // The server's own count of the requests it answered; it lives as long as the process.
+    static std::size_t next = 0;
+    const std::size_t step = next++ % std::size(kValueSteps);
+    if (step == 0) {
+        SendPlayerValueMaximum(server, 100000);
+        SendPlayerScriptTexts(server, OptionAllocationPlace::kObject, {u"Road of iron", u"Road of glass"});
+    }
+    SendPlayerValue(server, kValueSteps[step][0]);
+    SendPlayerBadge(server, kValueSteps[step][1]);
+    std::printf("Test world: /value sets the player's value %d and badge %d\n", kValueSteps[step][0], kValueSteps[step][1]);
 }
 
 } // namespace testworld

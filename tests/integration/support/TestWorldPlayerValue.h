@@ -40,11 +40,16 @@ struct PlayerValuePlace {
     static constexpr int kGateX = kStateX + kSide + 4;
     static constexpr std::int32_t kGateValue = 50000;
     static constexpr std::uint32_t kGateColour = 0xFFE030E0; // an opaque magenta
+    // Right of the gate, the player's badge: hidden while the player's badge value is not
+    // positive, green at 1 and cyan at 3, the looks its state table gives those values.
+    static constexpr int kBadgeX = kGateX + kSide + 4;
+    static constexpr std::uint32_t kBadgeOneColour = 0xFF20C040;   // an opaque green
+    static constexpr std::uint32_t kBadgeThreeColour = 0xFF20D0D0; // an opaque cyan
 };
 
 // Under the meter, an option allocation panel (a paged entry panel of script object 4) with only
 // its option text: it names the selected option by the texts the server gives for its object.
-struct OptionPanelPlace {
+struct OptionAllocationPlace {
     static constexpr int kX = 16, kY = 460, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kObject = 4;
 };
@@ -54,7 +59,8 @@ ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValueStateElement();
 ElementDesc PlayerValueGateElement();
-ElementDesc OptionPanelElement();
+ElementDesc OptionAllocationElement();
+ElementDesc PlayerBadgeElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
@@ -70,5 +76,14 @@ void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t o
 // The server sets the player's value, or its maximum, now.
 void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value);
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum);
+// The server sets the player's badge value (0x10000578) now.
+void SendPlayerBadge(testsupport::TestWorldServer& server, std::int32_t value);
+
+// "/value" asks the server to take the next of its steps of the player's mirrored properties:
+// the maximum 100000 with the value 7 and the badge 1 (and the option allocation panel's texts),
+// then 25000 with badge 3, 88888 with badge 0, 100000 with badge 1, and round again.
+inline constexpr std::int32_t kValueSteps[][2] = {{7, 1}, {25000, 3}, {88888, 0}, {100000, 1}};
+bool IsTestWorldValueRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void StepTestWorldPlayerValues(testsupport::TestWorldServer& server);
 
 } // namespace testworld

@@ -610,6 +610,8 @@ constexpr std::uint32_t kGoodsUsePackage = 0x0F60, kGoodsUseFunction = 2;
 // (the object).
 constexpr std::uint32_t kSelectNames = kGoodsNames + 1;
 constexpr std::uint32_t kEntityChoiceOpenNotice = 0x01650004;
+// The value command's name follows the select command's.
+constexpr std::uint32_t kValueNames = kSelectNames + 1;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1165,6 +1167,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kOptionsCommand);
     as.AddString(kGoodsCommand);
     as.AddString(kSelectCommand);
+    as.AddString(kValueCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1231,6 +1234,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kOptionsNames, kOptionsFunction);
     RegisterCommand(as, kGoodsNames, kGoodsFunction);
     RegisterCommand(as, kSelectNames, kSelectFunction);
+    RegisterCommand(as, kValueNames, kValueFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1410,6 +1414,11 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t selectChoice = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // "value" (self, the text, the words): the server hears the request to step the player's
+    // mirrored properties (the word, the text).
+    const std::uint32_t valueRequest = as.Here();
+    as.Enter(0, 3).Op(15).Word(kValueNames).PushInt(static_cast<std::int32_t>(kValueRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2390,11 +2399,11 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice},
+                  standing, options, goods, selectChoice, valueRequest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  56, 57, 58}});
+                  56, 57, 58, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 59}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -427,6 +427,11 @@ inline constexpr std::uint32_t kGoodsRequestWord = 0x7E510A43, kGoodsUsedWord = 
 inline constexpr std::uint32_t kSelectFunction = (std::uint32_t{224} << 16) | 77;
 inline constexpr char16_t kSelectCommand[] = u"select";
 inline constexpr std::uint32_t kChoiceClosedWord = 0x7E510A45, kEntityPanelClosedFunction = 0x31;
+// "value" asks the server (client message 0x30000038 with kValueRequestWord and the command's
+// name) to step the player's mirrored properties: the value, its maximum and the badge value.
+inline constexpr std::uint32_t kValueFunction = (std::uint32_t{224} << 16) | 96;
+inline constexpr char16_t kValueCommand[] = u"value";
+inline constexpr std::uint32_t kValueRequestWord = 0x7E510A46;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
