@@ -961,6 +961,29 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
     EndCleanly();
 }
 
+// The stat text under the option line shows its stat's record when the player arrives (the test
+// world's scripts give none, so 0), and "/stat", which raises the game's stat notice for its stat,
+// has it show the notice's value.
+TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueOfTheStatNotice)
+{
+    using S = testworld::StatTextPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, S::kX, S::kY, S::kWidth, S::kHeight); };
+    const int before = lit(Shot("stat-text-before"));
+    ASSERT_NO_FATAL_FAILURE(Say("/stat"));
+    int after = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        after = lit(Shot("stat-text-after"));
+        if (after > before + 20) break;
+    }
+    std::printf("Stat text: %d lit pixels before, %d after /stat\n", before, after);
+    EXPECT_GT(before, 20) << "the stat text does not show its stat's value when the player arrives";
+    EXPECT_GT(after, before + 20) << "the stat text does not show the value of the stat notice";
+    EndCleanly();
+}
+
 // The server's notice of a script object's texts reaches the paged entry panels whose object it
 // is: the mount window's panel (made with the world, object 1) takes the two texts of its own
 // object and none of another object's, and the option allocation panel under the player's meter (object 4),

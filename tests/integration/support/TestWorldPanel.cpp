@@ -573,6 +573,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueGateElement());
     element.AddChild(OptionAllocationElement());
     element.AddChild(PlayerBadgeElement());
+    element.AddChild(StatTextElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -15,6 +15,7 @@
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/watched/EntityStateElements.h"
@@ -36,7 +37,7 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
 constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104, kOptionAllocationPanel = 0x7E001105,
-                      kPlayerBadge = 0x7E001106;
+                      kPlayerBadge = 0x7E001106, kStatText = 0x7E001107;
 constexpr DID kNoStatePicture = 0x41000483, kLowPicture = 0x41000484, kMiddlePicture = 0x41000485,
               kHighPicture = 0x41000486, kGatePicture = 0x41000487;
 constexpr StateID kLowState = 0x7E00F011, kMiddleState = 0x7E00F012, kHighState = 0x7E00F013;
@@ -174,6 +175,17 @@ ElementDesc PlayerBadgeElement()
     return badge;
 }
 
+ElementDesc StatTextElement()
+{
+    using P = StatTextPlace;
+    ElementDesc text = Element(kStatText, StatValueText::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
+    PropertyValue stat(StatValueText::kStatId);
+    stat.SetBitfield32(static_cast<std::uint32_t>(scripts::kStatNoticeId));
+    text.properties.Set(stat);
+    SetText(text, u"");
+    return text;
+}
+
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using M = EntityPropertyMeterElement;
@@ -204,7 +216,8 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{EntityBadgeElement::kKey, PropertyType::Int},
                                    std::pair{EntityBadgeElement::kState, PropertyType::Enum},
                                    std::pair{EntityBadgeElement::kBindPlayer, PropertyType::Bool},
-                                   std::pair{kBadgeRecord, PropertyType::Struct}})
+                                   std::pair{kBadgeRecord, PropertyType::Struct},
+                                   std::pair{StatValueText::kStatId, PropertyType::Bitfield32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));

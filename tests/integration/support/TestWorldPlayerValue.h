@@ -54,6 +54,13 @@ struct OptionAllocationPlace {
     static constexpr std::uint32_t kObject = 4;
 };
 
+// Under the option line, the player's stat text (class 0x1000007E) for the test world's stat: the
+// value of its record when the player arrives (the scripts give none: 0), then the value of each
+// stat notice for it ("/stat").
+struct StatTextPlace {
+    static constexpr int kX = 16, kY = 482, kWidth = 150, kHeight = 18;
+};
+
 // The text and the meter, placed within the panel that fills the window from its corner.
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
@@ -61,6 +68,7 @@ ElementDesc PlayerValueStateElement();
 ElementDesc PlayerValueGateElement();
 ElementDesc OptionAllocationElement();
 ElementDesc PlayerBadgeElement();
+ElementDesc StatTextElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
