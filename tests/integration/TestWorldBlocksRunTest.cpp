@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/TestWorldRecordDetails.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldServer.h"
@@ -800,6 +801,9 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // player: it shows nothing until the server sets the player's value, then the number; a longer
 // number the server sets next draws more of the text's pixels. The meter under it is hidden while
 // the player has no maximum, then fills by the value's share of the maximum the server sets.
+// Right of the text, the state element takes the face its state table gives the value (the
+// nearest key above for a value between keys), and the gate beside it shows only while the value
+// is above its configured one.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -821,16 +825,47 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
         }
         return seen;
     };
+    // The state element's face and whether the gate shows: the share of each square in a colour.
+    const int side = V::kSide * V::kSide;
+    const auto face = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        return BlocksPixelsNear(shot, V::kStateX, V::kY, V::kSide, V::kSide, colour);
+    };
+    const auto gate = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kGateX, V::kY, V::kSide, V::kSide, V::kGateColour);
+    };
+    const auto lookOf = [&](std::uint32_t colour, bool gateShown, const char* label) {
+        const auto done = [&](const testsupport::Picture& shot) {
+            return face(shot, colour) >= side / 2 && (gate(shot) >= side / 2) == gateShown;
+        };
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Player value %s: state face %d of %d in its colour, gate %d\n", label, face(shot, colour), side,
+                    gate(shot));
+        EXPECT_GE(face(shot, colour), side / 2) << label << ": the state element does not show the face of its table";
+        if (gateShown)
+            EXPECT_GE(gate(shot), side / 2) << label << ": the gate is hidden although the value is above its own";
+        else
+            EXPECT_LT(gate(shot), side / 10) << label << ": the gate shows although the value is not above its own";
+    };
+    lookOf(V::kNoStateColour, false, "player-value-state-before");
     testworld::SendPlayerValue(m_server, 7);
     const int seven = waitFor(lit, [&](int seen) { return seen > before; }, "player-value-7");
+    lookOf(V::kLowColour, false, "player-value-state-7");
     testworld::SendPlayerValue(m_server, 88888);
     const int longer = waitFor(lit, [&](int seen) { return seen > seven; }, "player-value-88888");
+    lookOf(V::kHighColour, true, "player-value-state-88888");
     const int meterArea = V::kWidth * V::kMeterHeight;
     testworld::SendPlayerValueMaximum(m_server, 100000);
     testworld::SendPlayerValue(m_server, 25000);
     const int quarter = waitFor(filled, [&](int seen) { return seen > 0; }, "player-value-quarter");
+    lookOf(V::kMiddleColour, false, "player-value-state-25000");
     testworld::SendPlayerValue(m_server, 100000);
     const int full = waitFor(filled, [&](int seen) { return seen > meterArea / 2; }, "player-value-full");
+    lookOf(V::kHighColour, true, "player-value-state-100000");
     std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888; meter %d, %d at a quarter, %d full\n",
                 before, seven, longer, emptyMeter, quarter, full);
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
@@ -844,16 +879,139 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EndCleanly();
 }
 
-// The server's notice of a script object's texts reaches the paged entry panel whose object it
-// is: the mount window's panel (made with the world, object 1) takes the two texts of its own
-// object and none of another object's.
-TEST_F(TestWorldBlocksScenario, theMountPanelShouldTakeTheTextsOfItsOwnScriptObjectOnly)
+// The player's badge right of the value's gate binds to the player once the player is there and
+// mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
+// 3 (the looks its state table gives), hidden again when the server sets 0.
+TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
+    using V = testworld::PlayerValuePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int side = V::kSide * V::kSide;
+    struct Seen {
+        int one, three;
+    };
+    const auto look = [&](const testsupport::Picture& shot) {
+        return Seen{BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeOneColour),
+                    BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeThreeColour)};
+    };
+    // A slow frame may draw the change late: look again until it shows.
+    const auto waitFor = [&](const auto& done, const char* label) {
+        Seen seen = look(Shot(label));
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(seen) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = look(Shot(label));
+        }
+        std::printf("Player badge %s: %d green, %d cyan of %d\n", label, seen.one, seen.three, side);
+        return seen;
+    };
+    const Seen before = look(Shot("player-badge-before"));
+    std::printf("Player badge before: %d green, %d cyan of %d\n", before.one, before.three, side);
+    EXPECT_LT(before.one + before.three, side / 4) << "the badge shows before the server set a badge value";
+    testworld::SendPlayerBadge(m_server, 1);
+    const Seen one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
+    EXPECT_GE(one.one, side / 2) << "the badge does not show the look of value 1";
+    testworld::SendPlayerBadge(m_server, 3);
+    const Seen three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
+    EXPECT_GE(three.three, side / 2) << "the badge does not follow the value to the look of 3";
+    EXPECT_LT(three.one, side / 10);
+    testworld::SendPlayerBadge(m_server, 0);
+    // What lies behind the badge (the pond) may come near its colours: hidden is as before.
+    const int behind = before.one + before.three;
+    const Seen gone =
+        waitFor([&](const Seen& seen) { return seen.one + seen.three < behind + side / 10; }, "player-badge-0");
+    EXPECT_LT(gone.one + gone.three, behind + side / 10) << "the badge still shows at value 0";
+    EndCleanly();
+}
+
+// "/value" has the server step the player's mirrored properties as a player would see them: the
+// first use sets the value 7 and the badge 1, so the state square turns blue, the badge green and
+// the option line under the meter takes the name its object's texts give; the second sets 25000
+// and 3, yellow and cyan.
+TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayersMirroredProperties)
+{
+    using V = testworld::PlayerValuePlace;
+    using O = testworld::OptionAllocationPlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int side = V::kSide * V::kSide;
+    const auto named = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
+    const int unnamed = named(Shot("value-command-before"));
+    const auto step = [&](std::uint32_t state, std::uint32_t badge, const char* label) {
+        Say("/value");
+        testsupport::Picture shot = Shot(label);
+        const auto shown = [&](const testsupport::Picture& at) {
+            return BlocksPixelsNear(at, V::kStateX, V::kY, V::kSide, V::kSide, state) >= side / 2 &&
+                   BlocksPixelsNear(at, V::kBadgeX, V::kY, V::kSide, V::kSide, badge) >= side / 2;
+        };
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !shown(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        EXPECT_TRUE(shown(shot)) << label << ": the state square or the badge does not show the server's step";
+        return shot;
+    };
+    const testsupport::Picture first = step(V::kLowColour, V::kBadgeOneColour, "value-command-1");
+    std::printf("Value command: option line %d lit pixels before, %d after the first step\n", unnamed, named(first));
+    EXPECT_GT(named(first), unnamed + 20) << "the option line does not take its object's first text";
+    step(V::kMiddleColour, V::kBadgeThreeColour, "value-command-2");
+    EndCleanly();
+}
+
+// The stat text under the option line shows its stat's record when the player arrives (the test
+// world's scripts give none, so 0), and "/stat", which raises the game's stat notice for its stat,
+// has it show the notice's value.
+TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueOfTheStatNotice)
+{
+    using S = testworld::StatTextPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, S::kX, S::kY, S::kWidth, S::kHeight); };
+    const int before = lit(Shot("stat-text-before"));
+    ASSERT_NO_FATAL_FAILURE(Say("/stat"));
+    int after = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        after = lit(Shot("stat-text-after"));
+        if (after > before + 20) break;
+    }
+    std::printf("Stat text: %d lit pixels before, %d after /stat\n", before, after);
+    EXPECT_GT(before, 20) << "the stat text does not show its stat's value when the player arrives";
+    EXPECT_GT(after, before + 20) << "the stat text does not show the value of the stat notice";
+    EndCleanly();
+}
+
+// The server's notice of a script object's texts reaches the paged entry panels whose object it
+// is: the mount window's panel (made with the world, object 1) takes the two texts of its own
+// object and none of another object's, and the option allocation panel under the player's meter (object 4),
+// which names its selected option "Option 1" from the string tables while its object has no
+// texts, names it by the first of its object's texts once they come.
+TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScriptObjectOnly)
+{
+    using O = testworld::OptionAllocationPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
-    testworld::SendPlayerScriptTexts(m_server, 99, {u"Elsewhere"});
+    const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, O::kX, O::kY, O::kWidth, O::kHeight); };
+    const int before = lit(Shot("option-panel-before"));
+    testworld::SendPlayerScriptTexts(m_server, 99, {u"Elsewhere and far beyond"});
     testworld::SendPlayerScriptTexts(m_server, 1, {u"Swift", u"Sturdy"});
     EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x100001D4 took 2 texts of its script object 1")) << Everything();
     EXPECT_EQ(Everything().find("of its script object 99"), std::string::npos) << "a panel took another object's texts";
+    const int others = lit(Shot("option-panel-others"));
+    testworld::SendPlayerScriptTexts(m_server, O::kObject, {u"Road of iron", u"Road of glass"});
+    EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x10000213 took 2 texts of its script object 4")) << Everything();
+    int named = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        named = lit(Shot("option-panel-named"));
+        if (named > others + 20) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    std::printf("Option allocation panel: %d lit pixels before, %d after other objects' texts, %d named\n", before, others, named);
+    EXPECT_GT(before, 20) << "the option allocation panel does not name its option before its object's texts came";
+    EXPECT_LT(std::abs(others - before), 10) << "the option allocation panel took the texts of another object";
+    EXPECT_GT(named, others + 20) << "the option allocation panel does not name its option by its object's first text";
     EndCleanly();
 }

@@ -572,6 +572,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's value as the server sets it, under the player's flag in the left column.
     element.AddChild(PlayerValueElement());
     element.AddChild(PlayerValueMeterElement());
+    element.AddChild(PlayerValueStateElement());
+    element.AddChild(PlayerValueGateElement());
+    element.AddChild(OptionAllocationElement());
+    element.AddChild(PlayerBadgeElement());
+    element.AddChild(StatTextElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <tuple>
+
 #include "core/serialize/Archive.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
@@ -9,9 +13,16 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/entity/watched/EntityStateElements.h"
+#include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -25,6 +36,26 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
+constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104, kOptionAllocationPanel = 0x7E001105,
+                      kPlayerBadge = 0x7E001106, kStatText = 0x7E001107;
+constexpr DID kNoStatePicture = 0x41000483, kLowPicture = 0x41000484, kMiddlePicture = 0x41000485,
+              kHighPicture = 0x41000486, kGatePicture = 0x41000487;
+constexpr StateID kLowState = 0x7E00F011, kMiddleState = 0x7E00F012, kHighState = 0x7E00F013;
+// The record type of the state table's entries.
+constexpr PropertyID kStateRecord = 0x7E00F103;
+constexpr DID kBadgeOnePicture = 0x41000488, kBadgeThreePicture = 0x41000489;
+constexpr StateID kBadgeOneState = 0x7E00F014, kBadgeThreeState = 0x7E00F015;
+// The record type of the badge's state table entries.
+constexpr PropertyID kBadgeRecord = 0x7E00F104;
+// The gate's comparison: hide while the configured value is at least the player's.
+constexpr std::uint32_t kHideWhenAtLeast = 1;
+
+SetImageAction* ValueFace(DID picture)
+{
+    auto* face = new SetImageAction();
+    face->image = picture;
+    return face;
+}
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
 
@@ -57,6 +88,104 @@ ElementDesc PlayerValueMeterElement()
     return meter;
 }
 
+ElementDesc PlayerValueStateElement()
+{
+    using P = PlayerValuePlace;
+    using S = EntityStateVisualElement;
+    ElementDesc element = Element(kPlayerValueState, S::kClassId, P::kStateX, P::kY, P::kSide, P::kSide);
+    element.actions.push_back(ValueFace(kNoStatePicture));
+    element.properties.SetEnum(S::kWatched, kPlayerValueProperty);
+    element.properties.SetBool(S::kUseNearest, true);
+    element.properties.SetBool(S::kNearestAbove, true);
+    PropertyValue table(S::kStateTable);
+    for (const auto& [key, state, picture] : {std::tuple{7, kLowState, kLowPicture},
+                                              std::tuple{25000, kMiddleState, kMiddlePicture},
+                                              std::tuple{100000, kHighState, kHighPicture}}) {
+        // Keyed under the general key id, so the entry counts whichever of the element's
+        // properties its layout applies first.
+        PropertyValue keyValue(S::kAnyKey), keys(S::kKeys), stateId(S::kState), record(kStateRecord);
+        keyValue.SetInt(key);
+        EXPECT_TRUE(keys.Append(keyValue));
+        stateId.SetEnum(state);
+        PropertyPayload* fields = record.MakePayloadUnique();
+        EXPECT_NE(fields, nullptr);
+        if (fields != nullptr) {
+            fields->SetMember(S::kKeys, keys);
+            fields->SetMember(S::kState, stateId);
+        }
+        EXPECT_TRUE(table.Append(record));
+        StateDesc look;
+        look.stateId = state;
+        look.actions.push_back(ValueFace(picture));
+        element.AddState(look);
+    }
+    element.properties.Set(table);
+    return element;
+}
+
+ElementDesc PlayerValueGateElement()
+{
+    using P = PlayerValuePlace;
+    using C = ConditionalVisibilityElement;
+    ElementDesc element = Element(kPlayerValueGate, C::kClassId, P::kGateX, P::kY, P::kSide, P::kSide);
+    element.actions.push_back(ValueFace(kGatePicture));
+    PropertyValue configured(kPlayerValueProperty), compared(C::kCompared);
+    configured.SetInt(P::kGateValue);
+    EXPECT_TRUE(compared.Append(configured));
+    element.properties.Set(compared);
+    element.properties.SetEnum(C::kOperator, kHideWhenAtLeast);
+    return element;
+}
+
+ElementDesc OptionAllocationElement()
+{
+    using P = OptionAllocationPlace;
+    ElementDesc panel = Element(kOptionAllocationPanel, OptionAllocationPanel::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
+    ElementDesc name = Element(OptionAllocationPanel::kOptionText, UIElement_Text::kClassNumber, 0, 0, P::kWidth, P::kHeight);
+    SetText(name, u"");
+    panel.AddChild(name);
+    return panel;
+}
+
+ElementDesc PlayerBadgeElement()
+{
+    using P = PlayerValuePlace;
+    using B = EntityBadgeElement;
+    ElementDesc badge = Element(kPlayerBadge, B::kClassId, P::kBadgeX, P::kY, P::kSide, P::kSide);
+    badge.properties.SetBool(B::kBindPlayer, true);
+    PropertyValue table(B::kStateTable);
+    for (const auto& [key, state, picture] :
+         {std::tuple{1, kBadgeOneState, kBadgeOnePicture}, std::tuple{3, kBadgeThreeState, kBadgeThreePicture}}) {
+        PropertyValue keyValue(B::kKey), stateId(B::kState), record(kBadgeRecord);
+        keyValue.SetInt(key);
+        stateId.SetEnum(state);
+        PropertyPayload* fields = record.MakePayloadUnique();
+        EXPECT_NE(fields, nullptr);
+        if (fields != nullptr) {
+            fields->SetMember(B::kKey, keyValue);
+            fields->SetMember(B::kState, stateId);
+        }
+        EXPECT_TRUE(table.Append(record));
+        StateDesc look;
+        look.stateId = state;
+        look.actions.push_back(ValueFace(picture));
+        badge.AddState(look);
+    }
+    badge.properties.Set(table);
+    return badge;
+}
+
+ElementDesc StatTextElement()
+{
+    using P = StatTextPlace;
+    ElementDesc text = Element(kStatText, StatValueText::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
+    PropertyValue stat(StatValueText::kStatId);
+    stat.SetBitfield32(static_cast<std::uint32_t>(scripts::kStatNoticeId));
+    text.properties.Set(stat);
+    SetText(text, u"");
+    return text;
+}
+
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using M = EntityPropertyMeterElement;
@@ -70,10 +199,35 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PropertyID{meterprop::kImage}, PropertyType::UInt32},
                                    std::pair{PropertyID{meterprop::kImageDrawMode}, PropertyType::Enum},
                                    std::pair{PropertyID{meterprop::kTarget}, PropertyType::Float},
-                                   std::pair{PropertyID{meterprop::kValue}, PropertyType::Float}})
+                                   std::pair{PropertyID{meterprop::kValue}, PropertyType::Float},
+                                   std::pair{EntityStateVisualElement::kWatched, PropertyType::Enum},
+                                   std::pair{EntityStateVisualElement::kStateTable, PropertyType::Array},
+                                   std::pair{EntityStateVisualElement::kKeys, PropertyType::Array},
+                                   std::pair{EntityStateVisualElement::kState, PropertyType::Enum},
+                                   std::pair{EntityStateVisualElement::kUseNearest, PropertyType::Bool},
+                                   std::pair{EntityStateVisualElement::kNearestAbove, PropertyType::Bool},
+                                   std::pair{EntityStateVisualElement::kAnyKey, PropertyType::Int},
+                                   std::pair{kStateRecord, PropertyType::Struct},
+                                   std::pair{ConditionalVisibilityElement::kCompared, PropertyType::Array},
+                                   std::pair{ConditionalVisibilityElement::kOperator, PropertyType::Enum},
+                                   std::pair{EntityBadgeElement::kBadgeValue, PropertyType::Int},
+                                   std::pair{EntityBadgeElement::kTooltipValue, PropertyType::Int},
+                                   std::pair{EntityBadgeElement::kStateTable, PropertyType::Array},
+                                   std::pair{EntityBadgeElement::kKey, PropertyType::Int},
+                                   std::pair{EntityBadgeElement::kState, PropertyType::Enum},
+                                   std::pair{EntityBadgeElement::kBindPlayer, PropertyType::Bool},
+                                   std::pair{kBadgeRecord, PropertyType::Struct},
+                                   std::pair{StatValueText::kStatId, PropertyType::Bitfield32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
+    using P = PlayerValuePlace;
+    for (const auto& [picture, colour] : {std::pair{kNoStatePicture, P::kNoStateColour}, std::pair{kLowPicture, P::kLowColour},
+                                          std::pair{kMiddlePicture, P::kMiddleColour}, std::pair{kHighPicture, P::kHighColour},
+                                          std::pair{kGatePicture, P::kGateColour},
+                                          std::pair{kBadgeOnePicture, P::kBadgeOneColour},
+                                          std::pair{kBadgeThreePicture, P::kBadgeThreeColour}})
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 16, dataVersion));
 }
 
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
@@ -128,6 +282,33 @@ void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum)
 {
     SendPlayerProperty(server, kPlayerValueMaximum, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(maximum); });
+}
+
+void SendPlayerBadge(testsupport::TestWorldServer& server, std::int32_t value)
+{
+    SendPlayerProperty(server, EntityBadgeElement::kBadgeValue, PropertyType::Int,
+                       [&](PropertyValue& badge) { badge.SetInt(value); });
+}
+
+bool IsTestWorldValueRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kValueRequestWord;
+}
+
+void StepTestWorldPlayerValues(testsupport::TestWorldServer& server)
+{
+    // The server's own count of the requests it answered; it lives as long as the process.
+    static std::size_t next = 0;
+    const std::size_t step = next++ % std::size(kValueSteps);
+    if (step == 0) {
+        SendPlayerValueMaximum(server, 100000);
+        SendPlayerScriptTexts(server, OptionAllocationPlace::kObject, {u"Road of iron", u"Road of glass"});
+    }
+    SendPlayerValue(server, kValueSteps[step][0]);
+    SendPlayerBadge(server, kValueSteps[step][1]);
+    std::printf("Test world: /value sets the player's value %d and badge %d\n", kValueSteps[step][0], kValueSteps[step][1]);
 }
 
 } // namespace testworld

@@ -27,11 +27,48 @@ struct PlayerValuePlace {
     // orange bar filled from the left by the value's share of the maximum.
     static constexpr int kMeterY = kY + kHeight + 4, kMeterHeight = 8;
     static constexpr std::uint32_t kMeterColour = 0xFFF08020; // an opaque orange
+    // Right of the text, an entity state element whose face follows the value through its state
+    // table: grey while the player has no value, blue at 7, yellow at 25000 and red from the
+    // nearest key above, 100000, for anything between.
+    static constexpr int kStateX = kX + kWidth + 4, kSide = kHeight;
+    static constexpr std::uint32_t kNoStateColour = 0xFF707070; // an opaque grey
+    static constexpr std::uint32_t kLowColour = 0xFF3050E0;     // an opaque blue
+    static constexpr std::uint32_t kMiddleColour = 0xFFE0D020;  // an opaque yellow
+    static constexpr std::uint32_t kHighColour = 0xFFE02020;    // an opaque red
+    // Right of that, a conditional visibility element that shows only while the value is above
+    // kGateValue (its comparison hides it while the configured value is at least the player's).
+    static constexpr int kGateX = kStateX + kSide + 4;
+    static constexpr std::int32_t kGateValue = 50000;
+    static constexpr std::uint32_t kGateColour = 0xFFE030E0; // an opaque magenta
+    // Right of the gate, the player's badge: hidden while the player's badge value is not
+    // positive, green at 1 and cyan at 3, the looks its state table gives those values.
+    static constexpr int kBadgeX = kGateX + kSide + 4;
+    static constexpr std::uint32_t kBadgeOneColour = 0xFF20C040;   // an opaque green
+    static constexpr std::uint32_t kBadgeThreeColour = 0xFF20D0D0; // an opaque cyan
+};
+
+// Under the meter, an option allocation panel (a paged entry panel of script object 4) with only
+// its option text: it names the selected option by the texts the server gives for its object.
+struct OptionAllocationPlace {
+    static constexpr int kX = 16, kY = 460, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kObject = 4;
+};
+
+// Under the option line, the player's stat text (class 0x1000007E) for the test world's stat: the
+// value of its record when the player arrives (the scripts give none: 0), then the value of each
+// stat notice for it ("/stat").
+struct StatTextPlace {
+    static constexpr int kX = 16, kY = 482, kWidth = 150, kHeight = 18;
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
+ElementDesc PlayerValueStateElement();
+ElementDesc PlayerValueGateElement();
+ElementDesc OptionAllocationElement();
+ElementDesc PlayerBadgeElement();
+ElementDesc StatTextElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
@@ -47,5 +84,14 @@ void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t o
 // The server sets the player's value, or its maximum, now.
 void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value);
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum);
+// The server sets the player's badge value (0x10000578) now.
+void SendPlayerBadge(testsupport::TestWorldServer& server, std::int32_t value);
+
+// "/value" asks the server to take the next of its steps of the player's mirrored properties:
+// the maximum 100000 with the value 7 and the badge 1 (and the option allocation panel's texts),
+// then 25000 with badge 3, 88888 with badge 0, 100000 with badge 1, and round again.
+inline constexpr std::int32_t kValueSteps[][2] = {{7, 1}, {25000, 3}, {88888, 0}, {100000, 1}};
+bool IsTestWorldValueRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void StepTestWorldPlayerValues(testsupport::TestWorldServer& server);
 
 } // namespace testworld

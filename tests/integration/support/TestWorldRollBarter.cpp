@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTopicNotice.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -334,6 +335,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldTopicRequest(typeId, packed)) server.Send(TestWorldTopicNotice());
         else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
         else if (typeId == kTestWorldCharacterRequest) server.Send(TestWorldCharacterGranted());
+        else if (IsTestWorldValueRequest(typeId, packed)) StepTestWorldPlayerValues(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

@@ -111,8 +111,9 @@ NetMessage* TestWorldRollNotice();
 // Has the server answer each roll request with the roll notice, each info request with the
 // entity info panel's opening notice, each pick request with the item picker's request notice
 // each topic request with the mount windows' panel's topic notice and each request request with
-// the entity request panel's request notice, as a game server would (the test world's one
-// client-message handler; set before the server starts).
+// the entity request panel's request notice, each goods request with the item list, and each
+// value request with the next step of the player's mirrored properties, as a game server would
+// (the test world's one client-message handler; set before the server starts).
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server);
 
 } // namespace testworld

@@ -623,6 +623,12 @@ constexpr std::uint32_t kEntityChoiceOpenNotice = 0x01650004;
 constexpr std::uint32_t kNoticeNames = kSelectNames + 1;
 constexpr std::uint32_t kNoticeMessageString = kNoticeNames + 1;
 constexpr std::uint32_t kNoticeMessageNative = 0x0F410001;
+// The value command's name follows the notice message.
+constexpr std::uint32_t kValueNames = kNoticeMessageString + 1;
+// The stat command's name follows the value command's; the stat notice's native (the stat id, the
+// base, bonus, value and extra, the tooltip object).
+constexpr std::uint32_t kStatNames = kValueNames + 1;
+constexpr std::uint32_t kStatNotice = 0x01350025;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1207,6 +1213,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kSelectCommand);
     as.AddString(kNoticeCommand);
     as.AddString(kNoticeMessageText);
+    as.AddString(kValueCommand);
+    as.AddString(kStatCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1274,6 +1282,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kGoodsNames, kGoodsFunction);
     RegisterCommand(as, kSelectNames, kSelectFunction);
     RegisterCommand(as, kNoticeNames, kNoticeFunction);
+    RegisterCommand(as, kValueNames, kValueFunction);
+    RegisterCommand(as, kStatNames, kStatFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1463,6 +1473,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3);
     LiteralTextInto(as, kNoticeMessageString, 0);
     as.OpS(67, 0).CallNative(kNoticeMessageNative, kOneArgument).Op(10).Op(19);
+    // "value" (self, the text, the words): the server hears the request to step the player's
+    // mirrored properties (the word, the text).
+    const std::uint32_t valueRequest = as.Here();
+    as.Enter(0, 3).Op(15).Word(kValueNames).PushInt(static_cast<std::int32_t>(kValueRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "stat" (self, the text, the words): the stat notice for the test world's stat, with a new
+    // text object as its tooltip object (local 0; a native's first argument is the last one pushed).
+    const std::uint32_t statNotice = as.Here();
+    as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0).OpS(67, 0);
+    for (int i = 3; i >= 0; --i) as.PushFloat(kStatNoticeValues[i]);
+    as.PushInt(kStatNoticeId).CallNative(kStatNotice, kSixArguments).Op(10).Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2444,11 +2465,11 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  56, 57, 58, -1, -1, -1, -1, -1, -1, 59}});
+                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                  42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
+                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

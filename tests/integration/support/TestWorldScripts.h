@@ -436,6 +436,18 @@ inline constexpr std::uint32_t kChoiceClosedWord = 0x7E510A45, kEntityPanelClose
 inline constexpr std::uint32_t kNoticeFunction = (std::uint32_t{224} << 16) | 84;
 inline constexpr char16_t kNoticeCommand[] = u"notice";
 inline constexpr char16_t kNoticeMessageText[] = u"The gates open at dusk";
+// "value" asks the server (client message 0x30000038 with kValueRequestWord and the command's
+// name) to step the player's mirrored properties: the value, its maximum and the badge value.
+inline constexpr std::uint32_t kValueFunction = (std::uint32_t{224} << 16) | 96;
+inline constexpr char16_t kValueCommand[] = u"value";
+inline constexpr std::uint32_t kValueRequestWord = 0x7E510A46;
+// "stat" raises the stat notice (0x10000164 through its native 0x01350025) for kStatNoticeId with
+// the base, bonus, value and extra of kStatNoticeValues, as the game's scripts do when a stat
+// changes.
+inline constexpr std::uint32_t kStatFunction = (std::uint32_t{224} << 16) | 97;
+inline constexpr char16_t kStatCommand[] = u"stat";
+inline constexpr std::int32_t kStatNoticeId = 4;
+inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

@@ -7,6 +7,8 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/entity/player/StatValueText.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
@@ -46,6 +48,10 @@ std::vector<TestWorldText> MakeTexts()
         texts.push_back({0x10000007, token, {u""}, {}});
 
     const TestWorldText fixed[] = {
+        // The player's stat text: the stat's value.
+        {StatValueText::kTable, StatValueText::kTextToken, {u"Might ", u""}, {StatValueText::kValueVariable}},
+        // The option panel's name of an option its script object's texts do not name.
+        {0x100000AC, OptionAllocationPanel::kNumberedToken, {u"Option ", u""}, {OptionAllocationPanel::kNumberVariable}},
         // The separator of a key combination's names ("Shift+W"), of the key names' default table.
         {0x0000000A, 0x05AF6CF2, {u"+"}, {}},
         // The chat commands' second prefix: the first one again.

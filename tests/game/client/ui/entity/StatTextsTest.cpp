@@ -5,6 +5,7 @@
 #include "game/client/ui/entity/player/StatCountText.h"
 #include "game/client/ui/entity/player/StatTextServices.h"
 #include "game/client/ui/entity/player/StatValueText.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace stat_texts_test {
 
@@ -37,11 +38,14 @@ protected:
         DefineProperty(StatCountText::kSourceStat, PropertyType::Enum);
         DefineProperty(StatCountText::kSourceInstance, PropertyType::InstanceID);
     }
+public:
     static std::u16string VariableText(const StringInfo& text, std::uint32_t hash)
     {
         const StringInfoVariable* v = text.FindVariable(hash);
         return v != nullptr ? std::u16string(v->Format(0, 0).GetView()) : u"<none>";
     }
+
+protected:
     FakeStatServices stats;
     gameuitest::ScriptAnswersById scripts;
 };
@@ -94,6 +98,49 @@ TEST_F(StatTexts, theCountTextShowsTheScriptsCountAndMarksItselfAsTheTooltipSour
     EXPECT_EQ(scripts.called.size(), 1u) << "another id: nothing asked";
     text->RecvNotice_10000055(nullptr, 6);
     EXPECT_EQ(scripts.called.size(), 2u);
+}
+
+// Without services of its own installed, the value text takes its stat's record from the game's
+// script: the numbers the script leaves in the record's variables are the ones shown.
+class StatRecordFromScript : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(StatValueText::kStatId, PropertyType::Bitfield32);
+    }
+    ScriptCallRecorder recorder;
+};
+
+TEST_F(StatRecordFromScript, theValueTextShowsTheRecordTheScriptGivesForItsStat)
+{
+    // The record's variables, as the call leaves them: the tooltip, extra, value, bonus, base.
+    recorder.variableSlots = 5;
+    recorder.editVariables = [](InterpValue* variables) {
+        variables[1] = InterpValue::MakeFloat(0.0f);
+        variables[2] = InterpValue::MakeFloat(42.0f);
+        variables[3] = InterpValue::MakeFloat(5.0f);
+        variables[4] = InterpValue::MakeFloat(30.0f);
+    };
+    ElementDesc desc = Desc(0x300, StatValueText::kClassId);
+    PropertyValue id(StatValueText::kStatId);
+    id.SetBitfield32(4);
+    desc.properties.Set(id);
+    auto* text = Build<StatValueText>(desc);
+    ASSERT_NE(text, nullptr);
+    PlayerEnters(kPlayer);
+    EXPECT_EQ(recorder.calledId, 0x01830003u);
+    const StringInfo& tooltip = text->UIElement::GetText();
+    EXPECT_EQ(tooltip.GetToken(), StatValueText::kHigherToken);
+    EXPECT_EQ(StatTexts::VariableText(tooltip, StatValueText::kShownVariable), u"42");
+    EXPECT_EQ(StatTexts::VariableText(tooltip, StatValueText::kDifferenceVariable), u"7");
+    EXPECT_EQ(StatTexts::VariableText(tooltip, StatValueText::kBaseVariable), u"30");
+    EXPECT_EQ(StatTexts::VariableText(tooltip, StatValueText::kBonusVariable), u"5");
+
+    // A failed call leaves nothing of the script's: an empty record shows.
+    recorder.status = RunStatus::Failed;
+    text->RecvNotice_LoginFinished();
+    EXPECT_EQ(StatTexts::VariableText(text->UIElement::GetText(), StatValueText::kShownVariable), u"0");
 }
 
 } // namespace stat_texts_test

@@ -1,7 +1,7 @@
-// What the stat texts ask of the game scripts beyond their generated stubs: the stat record of a
-// stat id, the test that picks the stat's special tooltip and the percentage of a value. Their
-// call ids belong to the game's script data; until that owner wires them, the default answers
-// nothing, so the stat texts show their built texts. Tests install their own. Main thread only.
+// What the stat texts ask of the game scripts: the stat record of a stat id, the test that picks
+// the stat's special tooltip and the percentage of a value. The default asks the game's script for
+// the record; the test and the percentage have no call of their own and answer nothing, so the
+// built tooltip shows. Tests install their own. Main thread only.
 #pragma once
 
 #include <cstdint>

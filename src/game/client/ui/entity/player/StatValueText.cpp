@@ -10,15 +10,25 @@
 
 namespace {
 
-class NoStatTextServices final : public StatTextServices {
+// The stat record comes from the game's script; the special-tooltip test and the percentage
+// have no script call of their own, so they answer "not special" and nothing.
+class ScriptStatTextServices final : public StatTextServices {
 public:
-    bool QueryStatRecord(std::int32_t, StatRecord&) override { return false; }
+    bool QueryStatRecord(std::int32_t statId, StatRecord& out) override
+    {
+        StatRecord record;
+        if (InvokeScript_0183_0003(statId, record.base, record.bonus, record.value, record.extra, record.tooltip) !=
+            RunStatus::Finished)
+            return false;
+        out = record;
+        return true;
+    }
     bool TestStat(std::int32_t) override { return false; }
     float StatPercentage(float) override { return 0.0f; }
 };
 
-NoStatTextServices g_noServices;
-StatTextServices* g_services = &g_noServices;
+ScriptStatTextServices g_scriptServices;
+StatTextServices* g_services = &g_scriptServices;
 
 std::int32_t PlayerLevel(WorldEntity* player)
 {
@@ -33,7 +43,7 @@ std::int32_t PlayerLevel(WorldEntity* player)
 
 void SetStatTextServices(StatTextServices* services)
 {
-    g_services = services != nullptr ? services : &g_noServices;
+    g_services = services != nullptr ? services : &g_scriptServices;
 }
 
 StatTextServices& GetStatTextServices()
