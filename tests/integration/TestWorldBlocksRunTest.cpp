@@ -799,7 +799,9 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // The player's value under the player's flag is an entity property text that follows the local
 // player: it shows nothing until the server sets the player's value, then the number; a longer
 // number the server sets next draws more of the text's pixels. The meter under it is hidden while
-// the player has no maximum, then fills by the value's share of the maximum the server sets.
+// the player has no maximum, then fills by the value's share of the maximum the server sets. The
+// pair text under the meter shows the value over the maximum: "1 of 1" while the player has no
+// maximum, then the longer "25000 of 100000".
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -808,6 +810,9 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
     const auto filled = [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
+    };
+    const auto pair = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, V::kX, V::kPairY, V::kPairWidth, V::kHeight);
     };
     const testsupport::Picture first = Shot("player-value-before");
     const int before = lit(first), emptyMeter = filled(first);
@@ -823,16 +828,22 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     };
     testworld::SendPlayerValue(m_server, 7);
     const int seven = waitFor(lit, [&](int seen) { return seen > before; }, "player-value-7");
+    const int pairUnbounded = waitFor(pair, [&](int seen) { return seen > 4; }, "player-value-pair-7");
     testworld::SendPlayerValue(m_server, 88888);
     const int longer = waitFor(lit, [&](int seen) { return seen > seven; }, "player-value-88888");
     const int meterArea = V::kWidth * V::kMeterHeight;
     testworld::SendPlayerValueMaximum(m_server, 100000);
     testworld::SendPlayerValue(m_server, 25000);
     const int quarter = waitFor(filled, [&](int seen) { return seen > 0; }, "player-value-quarter");
+    const int pairQuarter = waitFor(pair, [&](int seen) { return seen > pairUnbounded + 60; }, "player-value-pair");
     testworld::SendPlayerValue(m_server, 100000);
     const int full = waitFor(filled, [&](int seen) { return seen > meterArea / 2; }, "player-value-full");
     std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888; meter %d, %d at a quarter, %d full\n",
                 before, seven, longer, emptyMeter, quarter, full);
+    std::printf("Player value pair: %d lit pixels without a maximum, %d for 25000 of 100000\n", pairUnbounded,
+                pairQuarter);
+    EXPECT_GT(pairUnbounded, 4) << "the pair text does not show the value held to a missing maximum";
+    EXPECT_GT(pairQuarter, pairUnbounded + 60) << "the pair text did not follow the value and the maximum";
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
     EXPECT_GT(seven, before + 4) << "the text does not show the value the server set";
     EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";

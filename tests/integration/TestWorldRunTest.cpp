@@ -621,9 +621,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more, the located entry list under the pinned frames another, and the player's effect icons
     // another; the player's value under the player's flag and its meter two more; the target
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
-    // player's own record view above the record view one more, and the player flag's state element
-    // beside the flag another.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 58 registered game class elements: 58 built, "
+    // player's own record view above the record view one more, the player flag's state element
+    // beside the flag another, and the player's value over its maximum under its meter another.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 59 registered game class elements: 59 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -569,6 +569,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's value as the server sets it, under the player's flag in the left column.
     element.AddChild(PlayerValueElement());
     element.AddChild(PlayerValueMeterElement());
+    element.AddChild(PlayerValuePairElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -11,6 +11,7 @@
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -25,6 +26,7 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
+constexpr UIElementID kPlayerValuePair = 0x7E001301;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
 
@@ -57,6 +59,16 @@ ElementDesc PlayerValueMeterElement()
     return meter;
 }
 
+ElementDesc PlayerValuePairElement()
+{
+    using P = PlayerValuePlace;
+    using T = PlayerPropertyPairText;
+    ElementDesc pair = Element(kPlayerValuePair, T::kClassId, P::kX, P::kPairY, P::kPairWidth, P::kHeight);
+    pair.properties.SetEnum(T::kMaximumName, kPlayerValueMaximum);
+    pair.properties.SetEnum(T::kCurrentName, kPlayerValueProperty);
+    return pair;
+}
+
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using M = EntityPropertyMeterElement;
@@ -65,6 +77,9 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{M::kMaximumProperty, PropertyType::Enum},
                                    std::pair{M::kCurrentProperty, PropertyType::Enum},
                                    std::pair{M::kWatchPlayer, PropertyType::Bool},
+                                   std::pair{PlayerPropertyPairText::kMaximumName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyPairText::kCurrentName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyPairText::kShowPercent, PropertyType::Bool},
                                    std::pair{PropertyID{meterprop::kFillMode}, PropertyType::Bool},
                                    std::pair{PropertyID{meterprop::kDirection}, PropertyType::Enum},
                                    std::pair{PropertyID{meterprop::kImage}, PropertyType::UInt32},

@@ -27,11 +27,15 @@ struct PlayerValuePlace {
     // orange bar filled from the left by the value's share of the maximum.
     static constexpr int kMeterY = kY + kHeight + 4, kMeterHeight = 8;
     static constexpr std::uint32_t kMeterColour = 0xFFF08020; // an opaque orange
+    // Under the meter, a text of the value over the maximum ("25000 of 100000"), the value held to
+    // the maximum, and a maximum the player lacks counted as 1.
+    static constexpr int kPairY = kMeterY + kMeterHeight + 4, kPairWidth = 200;
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
+ElementDesc PlayerValuePairElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
