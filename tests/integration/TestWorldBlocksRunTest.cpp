@@ -32,6 +32,7 @@
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTargetActions.h"
+#include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -852,6 +853,39 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EXPECT_GE(full, meterArea / 2) << "the meter does not fill when the value reaches the maximum";
     EXPECT_GE(quarter, full / 8) << "the meter does not fill by the value's share";
     EXPECT_LT(quarter, full * 3 / 8) << "the meter fills more than the value's share";
+    EndCleanly();
+}
+
+// The walker's info panel in the left column, which its layout binds to the walking character,
+// shows once the client holds the walker: its slate frame, the walker's name on it and the kind
+// button in the look of the walker's kind (not kind 3: green).
+TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKind)
+{
+    using W = testworld::WalkerInfoPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int frameArea = W::kWidth * W::kHeight, buttonArea = W::kButtonSize * W::kButtonSize;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
+    };
+    const auto name = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, W::kX + W::kNameX, W::kY + W::kNameY, W::kNameWidth, W::kNameHeight);
+    };
+    const auto kind = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        return BlocksPixelsNear(shot, W::kX + W::kButtonX, W::kY + W::kButtonY, W::kButtonSize, W::kButtonSize, colour);
+    };
+    testsupport::Picture shot;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        shot = Shot("walker-info");
+        if (name(shot) > 20) break;
+    }
+    ASSERT_FALSE(shot.bgr.empty());
+    std::printf("Walker info panel: frame %d, name %d, kind %d (kind 3: %d) pixels\n", frame(shot), name(shot),
+                kind(shot, W::kKindColour), kind(shot, W::kKindThreeColour));
+    EXPECT_GE(frame(shot), frameArea / 3) << "the panel's frame does not show once the walker is there";
+    EXPECT_GT(name(shot), 20) << "the panel does not name the walker";
+    EXPECT_GE(kind(shot, W::kKindColour), buttonArea / 2) << "the kind button does not take the walker's kind";
+    EXPECT_LT(kind(shot, W::kKindThreeColour), buttonArea / 10);
     EndCleanly();
 }
 

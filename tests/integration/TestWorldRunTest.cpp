@@ -622,8 +622,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // another; the player's value under the player's flag and its meter two more; the target
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
     // player's own record view above the record view one more, the player flag's state element
-    // beside the flag another, and the player's value over its maximum under its meter another.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 59 registered game class elements: 59 built, "
+    // beside the flag another, the player's value over its maximum under its meter another, and the
+    // walker's info panel under them another.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 60 registered game class elements: 60 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

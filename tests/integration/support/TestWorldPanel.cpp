@@ -78,6 +78,7 @@
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
+#include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -570,6 +571,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueElement());
     element.AddChild(PlayerValueMeterElement());
     element.AddChild(PlayerValuePairElement());
+    // The walking character's info panel under them, once the client holds the walker.
+    element.AddChild(WalkerInfoElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;
