@@ -626,27 +626,31 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 // The player's flag in the panel's left column mirrors the player's bool: it keeps its off look
 // (brown) until the server sets the flag, takes its on look (cyan) once the server's property
 // message turns the flag on, and goes back to its off look when the server turns it off. The
-// flag's state element right of it follows the same bool: grey while clear, green while set.
+// flag's state element right of it follows the same bool: grey while clear, green while set. The
+// flag button right of that shows its magenta frame while the flag is on and hides it while off.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
     using F = testworld::PlayerFlagPlace;
     using S = testworld::PlayerFlagStatePlace;
+    using B = testworld::PlayerFlagButtonPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     std::this_thread::sleep_for(1s);
     const int area = F::kWidth * F::kHeight, stateArea = S::kSide * S::kSide;
     // The text's off and on looks, then the state element's clear and set faces.
     struct Seen {
-        int off, on, clear, set;
+        int off, on, clear, set, frame;
     };
+    const int frameArea = B::kSide * B::kSide - (B::kSide - 2 * B::kInset) * (B::kSide - 2 * B::kInset);
     const auto look = [&](const testsupport::Picture& shot) {
         return Seen{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
                     BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour),
                     BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour),
-                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour)};
+                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour),
+                    BlocksPixelsNear(shot, B::kX, B::kY, B::kSide, B::kSide, B::kFrameColour)};
     };
     const auto report = [](const char* when, const Seen& seen) {
-        std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set\n", when, seen.off, seen.on,
-                    seen.clear, seen.set);
+        std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set; button frame %d\n", when,
+                    seen.off, seen.on, seen.clear, seen.set, seen.frame);
     };
     const Seen before = look(Shot("player-flag-before"));
     report("before", before);
@@ -656,11 +660,13 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_LT(before.set, stateArea / 10);
     // A slow frame may draw the new look late: look again until both show it.
     const auto waitFor = [&](bool on, const char* label) {
-        Seen seen{0, 0, 0, 0};
+        Seen seen{0, 0, 0, 0, 0};
         for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             seen = look(Shot(label));
-            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2) break;
+            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2 &&
+                (on ? seen.frame >= frameArea / 2 : seen.frame < frameArea / 10))
+                break;
         }
         return seen;
     };
@@ -671,6 +677,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_LT(set.off, area / 10);
     EXPECT_GE(set.set, stateArea / 2) << "the state element did not take its set state with the flag";
     EXPECT_LT(set.clear, stateArea / 10);
+    EXPECT_GE(set.frame, frameArea / 2) << "the flag button did not show its frame with the flag";
     testworld::SendPlayerFlag(m_server, false);
     const Seen cleared = waitFor(false, "player-flag-off");
     report("off again", cleared);
@@ -678,6 +685,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_LT(cleared.on, area / 10);
     EXPECT_GE(cleared.clear, stateArea / 2) << "the state element kept its set state after the flag went off";
     EXPECT_LT(cleared.set, stateArea / 10);
+    EXPECT_LT(cleared.frame, frameArea / 10) << "the flag button kept its frame after the flag went off";
     EndCleanly();
 }
 

@@ -623,8 +623,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
     // player's own record view above the record view one more, the player flag's state element
     // beside the flag another, the player's value over its maximum under its meter another, and the
-    // walker's info panel under them another.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 60 registered game class elements: 60 built, "
+    // walker's info panel under them another; the player flag's button beside the state element
+    // one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 61 registered game class elements: 61 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -886,6 +886,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
     element.AddChild(PlayerFlagStateDesc(layout));
+    element.AddChild(PlayerFlagButtonFrameDesc(layout));
     // The target action panel at the right edge, hidden until the player has a group to act in.
     element.AddChild(TargetActionElement(layout));
     // The player's own effects, an icon entry each.
