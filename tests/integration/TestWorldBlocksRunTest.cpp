@@ -810,7 +810,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // number the server sets next draws more of the text's pixels. The meter under it is hidden while
 // the player has no maximum, then fills by the value's share of the maximum the server sets. The
 // pair text under the meter shows the value over the maximum: "1 of 1" while the player has no
-// maximum, then the longer "25000 of 100000".
+// maximum, then the longer "25000 of 100000"; the player's own meter under it fills as the first.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -819,6 +819,9 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
     const auto filled = [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
+    };
+    const auto playerFilled = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kX, V::kPlayerMeterY, V::kWidth, V::kMeterHeight, V::kPlayerMeterColour);
     };
     const auto pair = [&](const testsupport::Picture& shot) {
         return BlocksNearWhite(shot, V::kX, V::kPairY, V::kPairWidth, V::kHeight);
@@ -845,12 +848,18 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     testworld::SendPlayerValue(m_server, 25000);
     const int quarter = waitFor(filled, [&](int seen) { return seen > 0; }, "player-value-quarter");
     const int pairQuarter = waitFor(pair, [&](int seen) { return seen > pairUnbounded + 60; }, "player-value-pair");
+    const int playerQuarter = waitFor(playerFilled, [&](int seen) { return seen > 0; }, "player-meter-quarter");
     testworld::SendPlayerValue(m_server, 100000);
     const int full = waitFor(filled, [&](int seen) { return seen > meterArea / 2; }, "player-value-full");
+    const int playerFull = waitFor(playerFilled, [&](int seen) { return seen > meterArea / 2; }, "player-meter-full");
     std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888; meter %d, %d at a quarter, %d full\n",
                 before, seven, longer, emptyMeter, quarter, full);
     std::printf("Player value pair: %d lit pixels without a maximum, %d for 25000 of 100000\n", pairUnbounded,
                 pairQuarter);
+    std::printf("Player value's own meter: %d at a quarter, %d full\n", playerQuarter, playerFull);
+    EXPECT_GE(playerFull, meterArea / 2) << "the player's own meter does not fill when the value reaches the maximum";
+    EXPECT_GE(playerQuarter, playerFull / 8) << "the player's own meter does not fill by the value's share";
+    EXPECT_LT(playerQuarter, playerFull * 3 / 8) << "the player's own meter fills more than the value's share";
     EXPECT_GT(pairUnbounded, 4) << "the pair text does not show the value held to a missing maximum";
     EXPECT_GT(pairQuarter, pairUnbounded + 60) << "the pair text did not follow the value and the maximum";
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";

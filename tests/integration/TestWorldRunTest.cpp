@@ -622,10 +622,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // another; the player's value under the player's flag and its meter two more; the target
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
     // player's own record view above the record view one more, the player flag's state element
-    // beside the flag another, the player's value over its maximum under its meter another, and the
-    // walker's info panel under them another; the player flag's button beside the state element
-    // one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 61 registered game class elements: 61 built, "
+    // beside the flag another, the player's value over its maximum and the player's own meter of
+    // it under its meter two more, and the walker's info panel under them another; the player
+    // flag's button beside the state element one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 62 registered game class elements: 62 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

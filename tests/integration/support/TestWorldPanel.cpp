@@ -571,6 +571,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueElement());
     element.AddChild(PlayerValueMeterElement());
     element.AddChild(PlayerValuePairElement());
+    element.AddChild(PlayerValuePlayerMeterElement());
     // The walking character's info panel under them, once the client holds the walker.
     element.AddChild(WalkerInfoElement(layout));
     // The player's name, once the player is in the world.

@@ -11,6 +11,7 @@
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
 #include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
@@ -26,9 +27,21 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
-constexpr UIElementID kPlayerValuePair = 0x7E001301;
+constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302;
+constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+
+// A meter's drawing: filled from the left with its picture, plainly.
+void FillFromLeft(ElementDesc& meter, DID picture)
+{
+    meter.properties.SetBool(meterprop::kFillMode, true);
+    meter.properties.SetEnum(meterprop::kDirection, kValueMeterFromLeft);
+    PropertyValue image(meterprop::kImage);
+    image.SetUInt(picture);
+    meter.properties.Set(image);
+    meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
+}
 
 } // namespace
 
@@ -50,12 +63,18 @@ ElementDesc PlayerValueMeterElement()
     meter.properties.SetEnum(M::kMaximumProperty, kPlayerValueMaximum);
     meter.properties.SetEnum(M::kCurrentProperty, kPlayerValueProperty);
     meter.properties.SetBool(M::kWatchPlayer, true);
-    meter.properties.SetBool(meterprop::kFillMode, true);
-    meter.properties.SetEnum(meterprop::kDirection, kValueMeterFromLeft);
-    PropertyValue picture(meterprop::kImage);
-    picture.SetUInt(kPlayerValueMeterPicture);
-    meter.properties.Set(picture);
-    meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
+    FillFromLeft(meter, kPlayerValueMeterPicture);
+    return meter;
+}
+
+ElementDesc PlayerValuePlayerMeterElement()
+{
+    using P = PlayerValuePlace;
+    using M = PlayerPropertyMeter;
+    ElementDesc meter = Element(kPlayerValuePlayerMeter, M::kClassId, P::kX, P::kPlayerMeterY, P::kWidth, P::kMeterHeight);
+    meter.properties.SetEnum(M::kMaximumName, kPlayerValueMaximum);
+    meter.properties.SetEnum(M::kValueName, kPlayerValueProperty);
+    FillFromLeft(meter, kPlayerValuePlayerMeterPicture);
     return meter;
 }
 
@@ -80,6 +99,9 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PlayerPropertyPairText::kMaximumName, PropertyType::Enum},
                                    std::pair{PlayerPropertyPairText::kCurrentName, PropertyType::Enum},
                                    std::pair{PlayerPropertyPairText::kShowPercent, PropertyType::Bool},
+                                   std::pair{PlayerPropertyMeter::kMinimumName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyMeter::kMaximumName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyMeter::kValueName, PropertyType::Enum},
                                    std::pair{PropertyID{meterprop::kFillMode}, PropertyType::Bool},
                                    std::pair{PropertyID{meterprop::kDirection}, PropertyType::Enum},
                                    std::pair{PropertyID{meterprop::kImage}, PropertyType::UInt32},
@@ -89,6 +111,8 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerValuePlayerMeterPicture,
+                                                                 PlayerValuePlace::kPlayerMeterColour, 16, dataVersion));
 }
 
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,

@@ -30,12 +30,17 @@ struct PlayerValuePlace {
     // Under the meter, a text of the value over the maximum ("25000 of 100000"), the value held to
     // the maximum, and a maximum the player lacks counted as 1.
     static constexpr int kPairY = kMeterY + kMeterHeight + 4, kPairWidth = 200;
+    // Under the pair text, the player's own property meter of the same value and maximum (no
+    // minimum: 0), a teal bar.
+    static constexpr int kPlayerMeterY = kPairY + kHeight + 4;
+    static constexpr std::uint32_t kPlayerMeterColour = 0xFF20B0B0; // an opaque teal
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValuePairElement();
+ElementDesc PlayerValuePlayerMeterElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
