@@ -810,7 +810,8 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // number the server sets next draws more of the text's pixels. The meter under it is hidden while
 // the player has no maximum, then fills by the value's share of the maximum the server sets. The
 // pair text under the meter shows the value over the maximum: "1 of 1" while the player has no
-// maximum, then the longer "25000 of 100000"; the player's own meter under it fills as the first.
+// maximum, then the longer "25000 of 100000"; the player's own meter under it fills as the first;
+// the player's stat share lower down follows the share the server sets.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -862,6 +863,19 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EXPECT_LT(playerQuarter, playerFull * 3 / 8) << "the player's own meter fills more than the value's share";
     EXPECT_GT(pairUnbounded, 4) << "the pair text does not show the value held to a missing maximum";
     EXPECT_GT(pairQuarter, pairUnbounded + 60) << "the pair text did not follow the value and the maximum";
+    // The stat share under the walker's panel reads "Stat 0.0%" until the server sets the share,
+    // then the longer "Stat 100.0%".
+    const auto stat = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, V::kX, V::kStatY, V::kStatWidth, V::kHeight);
+    };
+    const int statNone = stat(Shot("player-stat-none"));
+    testworld::SendPlayerStat(m_server, testworld::kPlayerStatBase, 0.5f);
+    testworld::SendPlayerStat(m_server, testworld::kPlayerStatShare, 1.0f);
+    const int statFull = waitFor(stat, [&](int seen) { return seen > statNone + 12; }, "player-stat-full");
+    // "0.0" and "100.0": the decimal point stands between the digits.
+    std::printf("Player stat share: %d lit pixels at none, %d at 100%%\n", statNone, statFull);
+    EXPECT_GT(statNone, 20) << "the stat share's text does not show";
+    EXPECT_GT(statFull, statNone + 12) << "the stat share's text did not follow the share the server set";
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
     EXPECT_GT(seven, before + 4) << "the text does not show the value the server set";
     EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";

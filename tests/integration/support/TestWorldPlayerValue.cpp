@@ -9,6 +9,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/entity/player/PlayerStatPercentText.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
@@ -27,7 +28,7 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
-constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302;
+constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303;
 constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
@@ -88,6 +89,16 @@ ElementDesc PlayerValuePairElement()
     return pair;
 }
 
+ElementDesc PlayerStatShareElement()
+{
+    using P = PlayerValuePlace;
+    using T = PlayerStatPercentText;
+    ElementDesc text = Element(kPlayerStatText, T::kClassId, P::kX, P::kStatY, P::kStatWidth, P::kHeight);
+    text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
+    text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
+    return text;
+}
+
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using M = EntityPropertyMeterElement;
@@ -99,6 +110,10 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PlayerPropertyPairText::kMaximumName, PropertyType::Enum},
                                    std::pair{PlayerPropertyPairText::kCurrentName, PropertyType::Enum},
                                    std::pair{PlayerPropertyPairText::kShowPercent, PropertyType::Bool},
+                                   std::pair{kPlayerStatShare, PropertyType::Float},
+                                   std::pair{kPlayerStatBase, PropertyType::Float},
+                                   std::pair{PlayerStatPercentText::kBaseProperty, PropertyType::Enum},
+                                   std::pair{PlayerStatPercentText::kCurrentProperty, PropertyType::Enum},
                                    std::pair{PlayerPropertyMeter::kMinimumName, PropertyType::Enum},
                                    std::pair{PlayerPropertyMeter::kMaximumName, PropertyType::Enum},
                                    std::pair{PlayerPropertyMeter::kValueName, PropertyType::Enum},
@@ -167,6 +182,11 @@ void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value)
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum)
 {
     SendPlayerProperty(server, kPlayerValueMaximum, PropertyType::Int, [&](PropertyValue& shown) { shown.SetInt(maximum); });
+}
+
+void SendPlayerStat(testsupport::TestWorldServer& server, PropertyID id, float share)
+{
+    SendPlayerProperty(server, id, PropertyType::Float, [&](PropertyValue& value) { value.SetFloat(share); });
 }
 
 } // namespace testworld

@@ -20,6 +20,8 @@ class TestWorldServer;
 namespace testworld {
 
 inline constexpr PropertyID kPlayerValueProperty = 0x7E00F101, kPlayerValueMaximum = 0x7E00F102;
+// The player's stat share and its base, two floats the server sets.
+inline constexpr PropertyID kPlayerStatShare = 0x7E00F103, kPlayerStatBase = 0x7E00F104;
 
 struct PlayerValuePlace {
     static constexpr int kX = 16, kY = 424, kWidth = 120, kHeight = 18;
@@ -34,6 +36,8 @@ struct PlayerValuePlace {
     // minimum: 0), a teal bar.
     static constexpr int kPlayerMeterY = kPairY + kHeight + 4;
     static constexpr std::uint32_t kPlayerMeterColour = 0xFF20B0B0; // an opaque teal
+    // Under the walker's info panel, the player's stat share as a percentage ("Stat 12.5%").
+    static constexpr int kStatY = 532, kStatWidth = 160;
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
@@ -41,6 +45,7 @@ ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValuePairElement();
 ElementDesc PlayerValuePlayerMeterElement();
+ElementDesc PlayerStatShareElement();
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
@@ -56,5 +61,7 @@ void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t o
 // The server sets the player's value, or its maximum, now.
 void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value);
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum);
+// The server sets the player's stat share, or its base, now (a share of 1 is 100%).
+void SendPlayerStat(testsupport::TestWorldServer& server, PropertyID id, float share);
 
 } // namespace testworld
