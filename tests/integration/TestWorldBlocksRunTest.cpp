@@ -811,7 +811,8 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // the player has no maximum, then fills by the value's share of the maximum the server sets. The
 // pair text under the meter shows the value over the maximum: "1 of 1" while the player has no
 // maximum, then the longer "25000 of 100000"; the player's own meter under it fills as the first;
-// the player's stat share lower down follows the share the server sets.
+// the player's stat share lower down follows the share the server sets, and its gated twin shows
+// it only once the server opens the gate.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -876,6 +877,17 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     std::printf("Player stat share: %d lit pixels at none, %d at 100%%\n", statNone, statFull);
     EXPECT_GT(statNone, 20) << "the stat share's text does not show";
     EXPECT_GT(statFull, statNone + 12) << "the stat share's text did not follow the share the server set";
+    // The gated share under it stays "Locked" with the share set, until the server opens its gate.
+    const auto gated = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, V::kX, V::kGatedStatY, V::kStatWidth, V::kHeight);
+    };
+    const int gatedLocked = gated(Shot("player-stat-locked"));
+    testworld::SendPlayerStatGate(m_server, true);
+    const int gatedOpen = waitFor(gated, [&](int seen) { return seen > gatedLocked + 20; }, "player-stat-open");
+    std::printf("Player gated stat share: %d lit pixels locked, %d open\n", gatedLocked, gatedOpen);
+    EXPECT_GT(gatedLocked, 10) << "the gated share does not say it is locked";
+    EXPECT_LT(gatedLocked, statFull - 20) << "the gated share showed the share before its gate opened";
+    EXPECT_GT(gatedOpen, gatedLocked + 20) << "the gated share did not show the share once its gate opened";
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
     EXPECT_GT(seven, before + 4) << "the text does not show the value the server set";
     EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";

@@ -624,8 +624,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's own record view above the record view one more, the player flag's state element
     // beside the flag another, the player's value over its maximum and the player's own meter of
     // it under its meter two more, the walker's info panel under them and the player's stat share
-    // under that two more; the player flag's button beside the state element one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 63 registered game class elements: 63 built, "
+    // and its gated twin under that three more; the player flag's button beside the state element
+    // one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 64 registered game class elements: 64 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

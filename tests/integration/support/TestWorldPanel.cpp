@@ -576,6 +576,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(WalkerInfoElement(layout));
     // The player's stat share under it, as the server sets it.
     element.AddChild(PlayerStatShareElement());
+    element.AddChild(PlayerGatedStatShareElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -10,6 +10,7 @@
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/entity/player/PlayerStatPercentText.h"
+#include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
@@ -28,7 +29,8 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
-constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303;
+constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303,
+                      kPlayerGatedStatText = 0x7E001304;
 constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
@@ -99,6 +101,17 @@ ElementDesc PlayerStatShareElement()
     return text;
 }
 
+ElementDesc PlayerGatedStatShareElement()
+{
+    using P = PlayerValuePlace;
+    using T = PlayerStatPercentText;
+    ElementDesc text =
+        Element(kPlayerGatedStatText, PlayerStatPercentTextGatedA::kClassId, P::kX, P::kGatedStatY, P::kStatWidth, P::kHeight);
+    text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
+    text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
+    return text;
+}
+
 void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using M = EntityPropertyMeterElement;
@@ -112,6 +125,7 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PlayerPropertyPairText::kShowPercent, PropertyType::Bool},
                                    std::pair{kPlayerStatShare, PropertyType::Float},
                                    std::pair{kPlayerStatBase, PropertyType::Float},
+                                   std::pair{kPlayerStatGate, PropertyType::Bool},
                                    std::pair{PlayerStatPercentText::kBaseProperty, PropertyType::Enum},
                                    std::pair{PlayerStatPercentText::kCurrentProperty, PropertyType::Enum},
                                    std::pair{PlayerPropertyMeter::kMinimumName, PropertyType::Enum},
@@ -187,6 +201,11 @@ void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t m
 void SendPlayerStat(testsupport::TestWorldServer& server, PropertyID id, float share)
 {
     SendPlayerProperty(server, id, PropertyType::Float, [&](PropertyValue& value) { value.SetFloat(share); });
+}
+
+void SendPlayerStatGate(testsupport::TestWorldServer& server, bool open)
+{
+    SendPlayerProperty(server, kPlayerStatGate, PropertyType::Bool, [&](PropertyValue& value) { value.SetBool(open); });
 }
 
 } // namespace testworld

@@ -38,6 +38,9 @@ struct PlayerValuePlace {
     static constexpr std::uint32_t kPlayerMeterColour = 0xFF20B0B0; // an opaque teal
     // Under the walker's info panel, the player's stat share as a percentage ("Stat 12.5%").
     static constexpr int kStatY = 532, kStatWidth = 160;
+    // Under it, the same share gated by the player's bool 0x10001738: "Locked" until the server
+    // opens the gate.
+    static constexpr int kGatedStatY = kStatY + kHeight + 4;
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
@@ -46,6 +49,8 @@ ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValuePairElement();
 ElementDesc PlayerValuePlayerMeterElement();
 ElementDesc PlayerStatShareElement();
+ElementDesc PlayerGatedStatShareElement();
+inline constexpr PropertyID kPlayerStatGate = 0x10001738;
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
@@ -63,5 +68,7 @@ void SendPlayerValue(testsupport::TestWorldServer& server, std::int32_t value);
 void SendPlayerValueMaximum(testsupport::TestWorldServer& server, std::int32_t maximum);
 // The server sets the player's stat share, or its base, now (a share of 1 is 100%).
 void SendPlayerStat(testsupport::TestWorldServer& server, PropertyID id, float share);
+// The server opens or closes the gated share's gate now.
+void SendPlayerStatGate(testsupport::TestWorldServer& server, bool open);
 
 } // namespace testworld

@@ -222,6 +222,7 @@ std::vector<TestWorldText> MakeTexts()
         // The player's stat share, with one decimal (the stat texts' key 0x10000005 is served by
         // this table).
         {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
+        {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},
         // The player's value over its maximum, under the value's meter.
         {kSlotStringsKey, 0x0D3218F5, {u"", u" of ", u""}, {0x0A7A6515, 0x06DA6485}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
