@@ -627,7 +627,8 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 // (brown) until the server sets the flag, takes its on look (cyan) once the server's property
 // message turns the flag on, and goes back to its off look when the server turns it off. The
 // flag's state element right of it follows the same bool: grey while clear, green while set. The
-// flag button right of that shows its magenta frame while the flag is on and hides it while off.
+// flag button right of that shows its magenta frame while the flag is on and hides it while off;
+// the amber square right of it follows two other flags of the player.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
     using F = testworld::PlayerFlagPlace;
@@ -686,6 +687,33 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_GE(cleared.clear, stateArea / 2) << "the state element kept its set state after the flag went off";
     EXPECT_LT(cleared.set, stateArea / 10);
     EXPECT_LT(cleared.frame, frameArea / 10) << "the flag button kept its frame after the flag went off";
+    // The amber square beside them shows while the player's first flag is on and its second is not
+    // off.
+    using Q = testworld::PlayerFlagsSquarePlace;
+    const int squareArea = Q::kSide * Q::kSide;
+    const auto square = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kSide, Q::kSide, Q::kColour);
+    };
+    const auto squareFor = [&](const auto& done, const char* label) {
+        int seen = 0;
+        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = square(Shot(label));
+            if (done(seen)) break;
+        }
+        return seen;
+    };
+    testworld::SendPlayerSquareFlag(m_server, false, true);
+    const int squareShown = squareFor([&](int seen) { return seen >= squareArea / 2; }, "player-flags-shown");
+    testworld::SendPlayerSquareFlag(m_server, true, false);
+    const int squareRefused = squareFor([&](int seen) { return seen < squareArea / 10; }, "player-flags-refused");
+    testworld::SendPlayerSquareFlag(m_server, true, true);
+    const int squareAgain = squareFor([&](int seen) { return seen >= squareArea / 2; }, "player-flags-again");
+    std::printf("Player flags square: %d shown, %d refused, %d allowed again\n", squareShown, squareRefused,
+                squareAgain);
+    EXPECT_GE(squareShown, squareArea / 2) << "the square does not show once the first flag is on";
+    EXPECT_LT(squareRefused, squareArea / 10) << "the square stayed once the second flag went off";
+    EXPECT_GE(squareAgain, squareArea / 2) << "the square did not come back once the second flag was on again";
     EndCleanly();
 }
 

@@ -625,8 +625,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // beside the flag another, the player's value over its maximum and the player's own meter of
     // it under its meter two more, the walker's info panel under them and the player's stat share
     // and its gated twin under that three more; the player flag's button beside the state element
-    // one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 64 registered game class elements: 64 built, "
+    // and the square of two flags beside it two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 65 registered game class elements: 65 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

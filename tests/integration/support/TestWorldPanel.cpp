@@ -891,6 +891,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerFlagElement());
     element.AddChild(PlayerFlagStateDesc(layout));
     element.AddChild(PlayerFlagButtonFrameDesc(layout));
+    element.AddChild(PlayerFlagsSquareDesc());
     // The target action panel at the right edge, hidden until the player has a group to act in.
     element.AddChild(TargetActionElement(layout));
     // The player's own effects, an icon entry each.
