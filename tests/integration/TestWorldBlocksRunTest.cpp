@@ -33,6 +33,7 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTargetActions.h"
+#include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -626,27 +627,32 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 // The player's flag in the panel's left column mirrors the player's bool: it keeps its off look
 // (brown) until the server sets the flag, takes its on look (cyan) once the server's property
 // message turns the flag on, and goes back to its off look when the server turns it off. The
-// flag's state element right of it follows the same bool: grey while clear, green while set.
+// flag's state element right of it follows the same bool: grey while clear, green while set. The
+// flag button right of that shows its magenta frame while the flag is on and hides it while off;
+// the amber square right of it follows two other flags of the player.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
     using F = testworld::PlayerFlagPlace;
     using S = testworld::PlayerFlagStatePlace;
+    using B = testworld::PlayerFlagButtonPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     std::this_thread::sleep_for(1s);
     const int area = F::kWidth * F::kHeight, stateArea = S::kSide * S::kSide;
     // The text's off and on looks, then the state element's clear and set faces.
     struct Seen {
-        int off, on, clear, set;
+        int off, on, clear, set, frame;
     };
+    const int frameArea = B::kSide * B::kSide - (B::kSide - 2 * B::kInset) * (B::kSide - 2 * B::kInset);
     const auto look = [&](const testsupport::Picture& shot) {
         return Seen{BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour),
                     BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kOnColour),
                     BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour),
-                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour)};
+                    BlocksPixelsNear(shot, S::kX, S::kY, S::kSide, S::kSide, S::kSetColour),
+                    BlocksPixelsNear(shot, B::kX, B::kY, B::kSide, B::kSide, B::kFrameColour)};
     };
     const auto report = [](const char* when, const Seen& seen) {
-        std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set\n", when, seen.off, seen.on,
-                    seen.clear, seen.set);
+        std::printf("Player flag %s: %d off, %d on pixels; state element %d clear, %d set; button frame %d\n", when,
+                    seen.off, seen.on, seen.clear, seen.set, seen.frame);
     };
     const Seen before = look(Shot("player-flag-before"));
     report("before", before);
@@ -656,11 +662,13 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_LT(before.set, stateArea / 10);
     // A slow frame may draw the new look late: look again until both show it.
     const auto waitFor = [&](bool on, const char* label) {
-        Seen seen{0, 0, 0, 0};
+        Seen seen{0, 0, 0, 0, 0};
         for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             seen = look(Shot(label));
-            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2) break;
+            if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2 &&
+                (on ? seen.frame >= frameArea / 2 : seen.frame < frameArea / 10))
+                break;
         }
         return seen;
     };
@@ -671,6 +679,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_LT(set.off, area / 10);
     EXPECT_GE(set.set, stateArea / 2) << "the state element did not take its set state with the flag";
     EXPECT_LT(set.clear, stateArea / 10);
+    EXPECT_GE(set.frame, frameArea / 2) << "the flag button did not show its frame with the flag";
     testworld::SendPlayerFlag(m_server, false);
     const Seen cleared = waitFor(false, "player-flag-off");
     report("off again", cleared);
@@ -678,6 +687,34 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     EXPECT_LT(cleared.on, area / 10);
     EXPECT_GE(cleared.clear, stateArea / 2) << "the state element kept its set state after the flag went off";
     EXPECT_LT(cleared.set, stateArea / 10);
+    EXPECT_LT(cleared.frame, frameArea / 10) << "the flag button kept its frame after the flag went off";
+    // The amber square beside them shows while the player's first flag is on and its second is not
+    // off.
+    using Q = testworld::PlayerFlagsSquarePlace;
+    const int squareArea = Q::kSide * Q::kSide;
+    const auto square = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kSide, Q::kSide, Q::kColour);
+    };
+    const auto squareFor = [&](const auto& done, const char* label) {
+        int seen = 0;
+        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            seen = square(Shot(label));
+            if (done(seen)) break;
+        }
+        return seen;
+    };
+    testworld::SendPlayerSquareFlag(m_server, false, true);
+    const int squareShown = squareFor([&](int seen) { return seen >= squareArea / 2; }, "player-flags-shown");
+    testworld::SendPlayerSquareFlag(m_server, true, false);
+    const int squareRefused = squareFor([&](int seen) { return seen < squareArea / 10; }, "player-flags-refused");
+    testworld::SendPlayerSquareFlag(m_server, true, true);
+    const int squareAgain = squareFor([&](int seen) { return seen >= squareArea / 2; }, "player-flags-again");
+    std::printf("Player flags square: %d shown, %d refused, %d allowed again\n", squareShown, squareRefused,
+                squareAgain);
+    EXPECT_GE(squareShown, squareArea / 2) << "the square does not show once the first flag is on";
+    EXPECT_LT(squareRefused, squareArea / 10) << "the square stayed once the second flag went off";
+    EXPECT_GE(squareAgain, squareArea / 2) << "the square did not come back once the second flag was on again";
     EndCleanly();
 }
 
@@ -803,7 +840,10 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
 // the player has no maximum, then fills by the value's share of the maximum the server sets.
 // Right of the text, the state element takes the face its state table gives the value (the
 // nearest key above for a value between keys), and the gate beside it shows only while the value
-// is above its configured one.
+// is above its configured one. The pair text under the meter shows the value over the maximum:
+// "1 of 1" while the player has no maximum, then the longer "25000 of 100000"; the player's own
+// meter under it fills as the first; the player's stat share lower down follows the share the
+// server sets, and its gated twin shows it only once the server opens the gate.
 TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsAndFollowItsChanges)
 {
     using V = testworld::PlayerValuePlace;
@@ -812,6 +852,12 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     const auto lit = [&](const testsupport::Picture& shot) { return BlocksNearWhite(shot, V::kX, V::kY, V::kWidth, V::kHeight); };
     const auto filled = [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, V::kX, V::kMeterY, V::kWidth, V::kMeterHeight, V::kMeterColour);
+    };
+    const auto playerFilled = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, V::kX, V::kPlayerMeterY, V::kWidth, V::kMeterHeight, V::kPlayerMeterColour);
+    };
+    const auto pair = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, V::kX, V::kPairY, V::kPairWidth, V::kHeight);
     };
     const testsupport::Picture first = Shot("player-value-before");
     const int before = lit(first), emptyMeter = filled(first);
@@ -855,6 +901,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     testworld::SendPlayerValue(m_server, 7);
     const int seven = waitFor(lit, [&](int seen) { return seen > before; }, "player-value-7");
     lookOf(V::kLowColour, false, "player-value-state-7");
+    const int pairUnbounded = waitFor(pair, [&](int seen) { return seen > 4; }, "player-value-pair-7");
     testworld::SendPlayerValue(m_server, 88888);
     const int longer = waitFor(lit, [&](int seen) { return seen > seven; }, "player-value-88888");
     lookOf(V::kHighColour, true, "player-value-state-88888");
@@ -863,11 +910,46 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     testworld::SendPlayerValue(m_server, 25000);
     const int quarter = waitFor(filled, [&](int seen) { return seen > 0; }, "player-value-quarter");
     lookOf(V::kMiddleColour, false, "player-value-state-25000");
+    const int pairQuarter = waitFor(pair, [&](int seen) { return seen > pairUnbounded + 60; }, "player-value-pair");
+    const int playerQuarter = waitFor(playerFilled, [&](int seen) { return seen > 0; }, "player-meter-quarter");
     testworld::SendPlayerValue(m_server, 100000);
     const int full = waitFor(filled, [&](int seen) { return seen > meterArea / 2; }, "player-value-full");
+    const int playerFull = waitFor(playerFilled, [&](int seen) { return seen > meterArea / 2; }, "player-meter-full");
     lookOf(V::kHighColour, true, "player-value-state-100000");
     std::printf("Player value: %d lit pixels before, %d for 7, %d for 88888; meter %d, %d at a quarter, %d full\n",
                 before, seven, longer, emptyMeter, quarter, full);
+    std::printf("Player value pair: %d lit pixels without a maximum, %d for 25000 of 100000\n", pairUnbounded,
+                pairQuarter);
+    std::printf("Player value's own meter: %d at a quarter, %d full\n", playerQuarter, playerFull);
+    EXPECT_GE(playerFull, meterArea / 2) << "the player's own meter does not fill when the value reaches the maximum";
+    EXPECT_GE(playerQuarter, playerFull / 8) << "the player's own meter does not fill by the value's share";
+    EXPECT_LT(playerQuarter, playerFull * 3 / 8) << "the player's own meter fills more than the value's share";
+    EXPECT_GT(pairUnbounded, 4) << "the pair text does not show the value held to a missing maximum";
+    EXPECT_GT(pairQuarter, pairUnbounded + 60) << "the pair text did not follow the value and the maximum";
+    // The stat share under the walker's panel reads "Stat 0.0%" until the server sets the share,
+    // then the longer "Stat 100.0%".
+    const auto stat = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, V::kX, V::kStatY, V::kStatWidth, V::kHeight);
+    };
+    const int statNone = stat(Shot("player-stat-none"));
+    testworld::SendPlayerStat(m_server, testworld::kPlayerStatBase, 0.5f);
+    testworld::SendPlayerStat(m_server, testworld::kPlayerStatShare, 1.0f);
+    const int statFull = waitFor(stat, [&](int seen) { return seen > statNone + 12; }, "player-stat-full");
+    // "0.0" and "100.0": the decimal point stands between the digits.
+    std::printf("Player stat share: %d lit pixels at none, %d at 100%%\n", statNone, statFull);
+    EXPECT_GT(statNone, 20) << "the stat share's text does not show";
+    EXPECT_GT(statFull, statNone + 12) << "the stat share's text did not follow the share the server set";
+    // The gated share under it stays "Locked" with the share set, until the server opens its gate.
+    const auto gated = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, V::kX, V::kGatedStatY, V::kStatWidth, V::kHeight);
+    };
+    const int gatedLocked = gated(Shot("player-stat-locked"));
+    testworld::SendPlayerStatGate(m_server, true);
+    const int gatedOpen = waitFor(gated, [&](int seen) { return seen > gatedLocked + 20; }, "player-stat-open");
+    std::printf("Player gated stat share: %d lit pixels locked, %d open\n", gatedLocked, gatedOpen);
+    EXPECT_GT(gatedLocked, 10) << "the gated share does not say it is locked";
+    EXPECT_LT(gatedLocked, statFull - 20) << "the gated share showed the share before its gate opened";
+    EXPECT_GT(gatedOpen, gatedLocked + 20) << "the gated share did not show the share once its gate opened";
     EXPECT_LT(before, 4) << "the value's text shows before the server set any value";
     EXPECT_GT(seven, before + 4) << "the text does not show the value the server set";
     EXPECT_GT(longer, seven + 4) << "the text did not follow the server's change of the value";
@@ -876,6 +958,39 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EXPECT_GE(full, meterArea / 2) << "the meter does not fill when the value reaches the maximum";
     EXPECT_GE(quarter, full / 8) << "the meter does not fill by the value's share";
     EXPECT_LT(quarter, full * 3 / 8) << "the meter fills more than the value's share";
+    EndCleanly();
+}
+
+// The walker's info panel in the left column, which its layout binds to the walking character,
+// shows once the client holds the walker: its slate frame, the walker's name on it and the kind
+// button in the look of the walker's kind (not kind 3: green).
+TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKind)
+{
+    using W = testworld::WalkerInfoPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const int frameArea = W::kWidth * W::kHeight, buttonArea = W::kButtonSize * W::kButtonSize;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
+    };
+    const auto name = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, W::kX + W::kNameX, W::kY + W::kNameY, W::kNameWidth, W::kNameHeight);
+    };
+    const auto kind = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        return BlocksPixelsNear(shot, W::kX + W::kButtonX, W::kY + W::kButtonY, W::kButtonSize, W::kButtonSize, colour);
+    };
+    testsupport::Picture shot;
+    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        shot = Shot("walker-info");
+        if (name(shot) > 20) break;
+    }
+    ASSERT_FALSE(shot.bgr.empty());
+    std::printf("Walker info panel: frame %d, name %d, kind %d (kind 3: %d) pixels\n", frame(shot), name(shot),
+                kind(shot, W::kKindColour), kind(shot, W::kKindThreeColour));
+    EXPECT_GE(frame(shot), frameArea / 3) << "the panel's frame does not show once the walker is there";
+    EXPECT_GT(name(shot), 20) << "the panel does not name the walker";
+    EXPECT_GE(kind(shot, W::kKindColour), buttonArea / 2) << "the kind button does not take the walker's kind";
+    EXPECT_LT(kind(shot, W::kKindThreeColour), buttonArea / 10);
     EndCleanly();
 }
 

@@ -427,6 +427,8 @@ std::vector<std::uint8_t> Grammar(std::uint32_t dataVersion)
     grammar->SetDID(kGrammar);
     grammar->defaultRadix = 10;
     grammar->digits = u"0123456789";
+    // Numbers with decimals, as the stat texts show them.
+    grammar->decimalPoint = u".";
     grammar->defaultFont = kFont;
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*grammar, dataVersion);
     grammar->Release();

@@ -81,6 +81,7 @@
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
+#include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -577,6 +578,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(OptionAllocationElement());
     element.AddChild(PlayerBadgeElement());
     element.AddChild(StatTextElement());
+    element.AddChild(PlayerValuePairElement());
+    element.AddChild(PlayerValuePlayerMeterElement());
+    // The walking character's info panel under them, once the client holds the walker.
+    element.AddChild(WalkerInfoElement(layout));
+    // The player's stat share under it, as the server sets it.
+    element.AddChild(PlayerStatShareElement());
+    element.AddChild(PlayerGatedStatShareElement());
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;
@@ -890,6 +898,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
     element.AddChild(PlayerFlagStateDesc(layout));
+    element.AddChild(PlayerFlagButtonFrameDesc(layout));
+    element.AddChild(PlayerFlagsSquareDesc());
     // The target action panel at the right edge, hidden until the player has a group to act in.
     element.AddChild(TargetActionElement(layout));
     // The player's own effects, an icon entry each.

@@ -4,6 +4,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/elements/text/PropertyStateText.h"
 #include "game/client/ui/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/panels/buttons/PlayerFlagButton.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -18,6 +20,11 @@ constexpr DID kPlayerFlagOffPicture = 0x41000346, kPlayerFlagOnPicture = 0x41000
 constexpr UIElementID kPlayerFlagStateId = 0x7E001102;
 constexpr DID kPlayerFlagSetPicture = 0x41000F48, kPlayerFlagClearPicture = 0x41000F49;
 constexpr StateID kPlayerFlagSetState = 0x7E00F001, kPlayerFlagClearState = 0x7E00F002;
+constexpr UIElementID kPlayerFlagButtonFrame = 0x7E001601, kPlayerFlagButtonId = 0x7E001602;
+constexpr DID kPlayerFlagFramePicture = 0x41000F80, kPlayerFlagButtonPicture = 0x41000F81;
+constexpr UIElementID kPlayerFlagsSquare = 0x7E001603;
+constexpr DID kPlayerFlagsSquarePicture = 0x41000F82;
+constexpr std::uint32_t kPlainType = 14;
 
 SetImageAction* Face(DID picture)
 {
@@ -65,22 +72,59 @@ ElementDesc PlayerFlagStateDesc(clcachetest::ClientSetLayout& layout)
     return element;
 }
 
+ElementDesc PlayerFlagButtonFrameDesc(clcachetest::ClientSetLayout& layout)
+{
+    using P = PlayerFlagButtonPlace;
+    for (PropertyID id : {PlayerFlagButton::kWatchedProperty, PlayerFlagButton::kControlledElement})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
+    ElementDesc frame = Element(kPlayerFlagButtonFrame, kPlainType, P::kX, P::kY, P::kSide, P::kSide);
+    frame.actions.push_back(Face(kPlayerFlagFramePicture));
+    const int inner = P::kSide - 2 * P::kInset;
+    ElementDesc button = Element(kPlayerFlagButtonId, PlayerFlagButton::kClassId, P::kInset, P::kInset, inner, inner);
+    button.actions.push_back(Face(kPlayerFlagButtonPicture));
+    button.properties.SetEnum(PlayerFlagButton::kWatchedProperty, PropertyStateText::kWatched);
+    button.properties.SetEnum(PlayerFlagButton::kControlledElement, kPlayerFlagButtonFrame);
+    frame.AddChild(button);
+    return frame;
+}
+
+ElementDesc PlayerFlagsSquareDesc()
+{
+    using P = PlayerFlagsSquarePlace;
+    ElementDesc square = Element(kPlayerFlagsSquare, PlayerFlagsVisibilityElement::kClassId, P::kX, P::kY, P::kSide, P::kSide);
+    square.actions.push_back(Face(kPlayerFlagsSquarePicture));
+    return square;
+}
+
 void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using P = PlayerFlagPlace;
-    if (MasterProperty::Get()->FindDefinition(PropertyStateText::kWatched) == nullptr)
-        AddMasterDefinitions(layout, {{PropertyStateText::kWatched, PropertyType::Bool}});
+    for (PropertyID id : {PropertyStateText::kWatched, PlayerFlagsVisibilityElement::kShownFlag,
+                          PlayerFlagsVisibilityElement::kAllowedFlag})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerFlagOffPicture, P::kOffColour, 16, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerFlagOnPicture, P::kOnColour, 16, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerFlagSetPicture, PlayerFlagStatePlace::kSetColour, 16, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerFlagClearPicture, PlayerFlagStatePlace::kClearColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerFlagFramePicture, PlayerFlagButtonPlace::kFrameColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerFlagButtonPicture, PlayerFlagButtonPlace::kButtonColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerFlagsSquarePicture, PlayerFlagsSquarePlace::kColour, 16, dataVersion));
 }
 
 void SendPlayerFlag(testsupport::TestWorldServer& server, bool on)
 {
     SendPlayerProperty(server, PropertyStateText::kWatched, PropertyType::Bool, [&](PropertyValue& flag) { flag.SetBool(on); });
+}
+
+void SendPlayerSquareFlag(testsupport::TestWorldServer& server, bool allowed, bool on)
+{
+    SendPlayerProperty(server, allowed ? PlayerFlagsVisibilityElement::kAllowedFlag : PlayerFlagsVisibilityElement::kShownFlag,
+                       PropertyType::Bool, [&](PropertyValue& flag) { flag.SetBool(on); });
 }
 
 } // namespace testworld

@@ -28,13 +28,34 @@ struct PlayerFlagStatePlace {
     static constexpr std::uint32_t kClearColour = 0xFF808080; // an opaque grey
 };
 
+// The flag's button right of the state element (class 0x100001CE, a violet square) in a magenta
+// frame, which the button shows while the flag is on and hides while it is off.
+struct PlayerFlagButtonPlace {
+    static constexpr int kX = 82, kY = 400, kSide = 18, kInset = 5;
+    static constexpr std::uint32_t kFrameColour = 0xFFE040C0;  // an opaque magenta
+    static constexpr std::uint32_t kButtonColour = 0xFF7030D0; // an opaque violet
+};
+
+// Right of the button, an amber square (class 0x1000000E) shown only while the player's bool
+// 0x100009E8 is on and its bool 0x10004031 is not off.
+struct PlayerFlagsSquarePlace {
+    static constexpr int kX = 104, kY = 400, kSide = 18;
+    static constexpr std::uint32_t kColour = 0xFFF0B020; // an opaque amber
+};
+
 // The flag's text, placed within the panel that fills the window from its corner.
 ElementDesc PlayerFlagElement();
 // The flag's state element.
 ElementDesc PlayerFlagStateDesc(clcachetest::ClientSetLayout& layout);
+// The flag button's frame, holding the button.
+ElementDesc PlayerFlagButtonFrameDesc(clcachetest::ClientSetLayout& layout);
+// The square of the two flags.
+ElementDesc PlayerFlagsSquareDesc();
 // Its pictures and the flag's definition.
 void AddTestWorldPlayerFlag(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // The server sets the player's flag now.
 void SendPlayerFlag(testsupport::TestWorldServer& server, bool on);
+// The server sets the square's first (shown) or second (allowed) flag now.
+void SendPlayerSquareFlag(testsupport::TestWorldServer& server, bool allowed, bool on);
 
 } // namespace testworld

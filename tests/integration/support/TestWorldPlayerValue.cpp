@@ -21,6 +21,12 @@
 #include "game/client/ui/entity/watched/EntityStateElements.h"
 #include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "game/client/ui/entity/player/PlayerStatPercentText.h"
+#include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
+#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -42,11 +48,11 @@ constexpr DID kNoStatePicture = 0x41000483, kLowPicture = 0x41000484, kMiddlePic
               kHighPicture = 0x41000486, kGatePicture = 0x41000487;
 constexpr StateID kLowState = 0x7E00F011, kMiddleState = 0x7E00F012, kHighState = 0x7E00F013;
 // The record type of the state table's entries.
-constexpr PropertyID kStateRecord = 0x7E00F103;
+constexpr PropertyID kStateRecord = 0x7E00F105;
 constexpr DID kBadgeOnePicture = 0x41000488, kBadgeThreePicture = 0x41000489;
 constexpr StateID kBadgeOneState = 0x7E00F014, kBadgeThreeState = 0x7E00F015;
 // The record type of the badge's state table entries.
-constexpr PropertyID kBadgeRecord = 0x7E00F104;
+constexpr PropertyID kBadgeRecord = 0x7E00F106;
 // The gate's comparison: hide while the configured value is at least the player's.
 constexpr std::uint32_t kHideWhenAtLeast = 1;
 
@@ -56,8 +62,22 @@ SetImageAction* ValueFace(DID picture)
     face->image = picture;
     return face;
 }
+constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303,
+                      kPlayerGatedStatText = 0x7E001304;
+constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+
+// A meter's drawing: filled from the left with its picture, plainly.
+void FillFromLeft(ElementDesc& meter, DID picture)
+{
+    meter.properties.SetBool(meterprop::kFillMode, true);
+    meter.properties.SetEnum(meterprop::kDirection, kValueMeterFromLeft);
+    PropertyValue image(meterprop::kImage);
+    image.SetUInt(picture);
+    meter.properties.Set(image);
+    meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
+}
 
 } // namespace
 
@@ -79,13 +99,50 @@ ElementDesc PlayerValueMeterElement()
     meter.properties.SetEnum(M::kMaximumProperty, kPlayerValueMaximum);
     meter.properties.SetEnum(M::kCurrentProperty, kPlayerValueProperty);
     meter.properties.SetBool(M::kWatchPlayer, true);
-    meter.properties.SetBool(meterprop::kFillMode, true);
-    meter.properties.SetEnum(meterprop::kDirection, kValueMeterFromLeft);
-    PropertyValue picture(meterprop::kImage);
-    picture.SetUInt(kPlayerValueMeterPicture);
-    meter.properties.Set(picture);
-    meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
+    FillFromLeft(meter, kPlayerValueMeterPicture);
     return meter;
+}
+
+ElementDesc PlayerValuePlayerMeterElement()
+{
+    using P = PlayerValuePlace;
+    using M = PlayerPropertyMeter;
+    ElementDesc meter = Element(kPlayerValuePlayerMeter, M::kClassId, P::kX, P::kPlayerMeterY, P::kWidth, P::kMeterHeight);
+    meter.properties.SetEnum(M::kMaximumName, kPlayerValueMaximum);
+    meter.properties.SetEnum(M::kValueName, kPlayerValueProperty);
+    FillFromLeft(meter, kPlayerValuePlayerMeterPicture);
+    return meter;
+}
+
+ElementDesc PlayerValuePairElement()
+{
+    using P = PlayerValuePlace;
+    using T = PlayerPropertyPairText;
+    ElementDesc pair = Element(kPlayerValuePair, T::kClassId, P::kX, P::kPairY, P::kPairWidth, P::kHeight);
+    pair.properties.SetEnum(T::kMaximumName, kPlayerValueMaximum);
+    pair.properties.SetEnum(T::kCurrentName, kPlayerValueProperty);
+    return pair;
+}
+
+ElementDesc PlayerStatShareElement()
+{
+    using P = PlayerValuePlace;
+    using T = PlayerStatPercentText;
+    ElementDesc text = Element(kPlayerStatText, T::kClassId, P::kX, P::kStatY, P::kStatWidth, P::kHeight);
+    text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
+    text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
+    return text;
+}
+
+ElementDesc PlayerGatedStatShareElement()
+{
+    using P = PlayerValuePlace;
+    using T = PlayerStatPercentText;
+    ElementDesc text =
+        Element(kPlayerGatedStatText, PlayerStatPercentTextGatedA::kClassId, P::kX, P::kGatedStatY, P::kStatWidth, P::kHeight);
+    text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
+    text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
+    return text;
 }
 
 ElementDesc PlayerValueStateElement()
@@ -194,6 +251,17 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{M::kMaximumProperty, PropertyType::Enum},
                                    std::pair{M::kCurrentProperty, PropertyType::Enum},
                                    std::pair{M::kWatchPlayer, PropertyType::Bool},
+                                   std::pair{PlayerPropertyPairText::kMaximumName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyPairText::kCurrentName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyPairText::kShowPercent, PropertyType::Bool},
+                                   std::pair{kPlayerStatShare, PropertyType::Float},
+                                   std::pair{kPlayerStatBase, PropertyType::Float},
+                                   std::pair{kPlayerStatGate, PropertyType::Bool},
+                                   std::pair{PlayerStatPercentText::kBaseProperty, PropertyType::Enum},
+                                   std::pair{PlayerStatPercentText::kCurrentProperty, PropertyType::Enum},
+                                   std::pair{PlayerPropertyMeter::kMinimumName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyMeter::kMaximumName, PropertyType::Enum},
+                                   std::pair{PlayerPropertyMeter::kValueName, PropertyType::Enum},
                                    std::pair{PropertyID{meterprop::kFillMode}, PropertyType::Bool},
                                    std::pair{PropertyID{meterprop::kDirection}, PropertyType::Enum},
                                    std::pair{PropertyID{meterprop::kImage}, PropertyType::UInt32},
@@ -228,6 +296,8 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                           std::pair{kBadgeOnePicture, P::kBadgeOneColour},
                                           std::pair{kBadgeThreePicture, P::kBadgeThreeColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerValuePlayerMeterPicture,
+                                                                 PlayerValuePlace::kPlayerMeterColour, 16, dataVersion));
 }
 
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
@@ -309,6 +379,16 @@ void StepTestWorldPlayerValues(testsupport::TestWorldServer& server)
     SendPlayerValue(server, kValueSteps[step][0]);
     SendPlayerBadge(server, kValueSteps[step][1]);
     std::printf("Test world: /value sets the player's value %d and badge %d\n", kValueSteps[step][0], kValueSteps[step][1]);
+}
+
+void SendPlayerStat(testsupport::TestWorldServer& server, PropertyID id, float share)
+{
+    SendPlayerProperty(server, id, PropertyType::Float, [&](PropertyValue& value) { value.SetFloat(share); });
+}
+
+void SendPlayerStatGate(testsupport::TestWorldServer& server, bool open)
+{
+    SendPlayerProperty(server, kPlayerStatGate, PropertyType::Bool, [&](PropertyValue& value) { value.SetBool(open); });
 }
 
 } // namespace testworld

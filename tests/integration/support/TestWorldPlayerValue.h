@@ -20,6 +20,8 @@ class TestWorldServer;
 namespace testworld {
 
 inline constexpr PropertyID kPlayerValueProperty = 0x7E00F101, kPlayerValueMaximum = 0x7E00F102;
+// The player's stat share and its base, two floats the server sets.
+inline constexpr PropertyID kPlayerStatShare = 0x7E00F103, kPlayerStatBase = 0x7E00F104;
 
 struct PlayerValuePlace {
     static constexpr int kX = 16, kY = 424, kWidth = 120, kHeight = 18;
@@ -27,6 +29,18 @@ struct PlayerValuePlace {
     // orange bar filled from the left by the value's share of the maximum.
     static constexpr int kMeterY = kY + kHeight + 4, kMeterHeight = 8;
     static constexpr std::uint32_t kMeterColour = 0xFFF08020; // an opaque orange
+    // Under the meter, a text of the value over the maximum ("25000 of 100000"), the value held to
+    // the maximum, and a maximum the player lacks counted as 1.
+    static constexpr int kPairY = kMeterY + kMeterHeight + 4, kPairWidth = 200;
+    // Under the pair text, the player's own property meter of the same value and maximum (no
+    // minimum: 0), a teal bar.
+    static constexpr int kPlayerMeterY = kPairY + kHeight + 4;
+    static constexpr std::uint32_t kPlayerMeterColour = 0xFF20B0B0; // an opaque teal
+    // Under the walker's info panel, the player's stat share as a percentage ("Stat 12.5%").
+    static constexpr int kStatY = 532, kStatWidth = 160;
+    // Under it, the same share gated by the player's bool 0x10001738: "Locked" until the server
+    // opens the gate.
+    static constexpr int kGatedStatY = kStatY + kHeight + 4;
     // Right of the text, an entity state element whose face follows the value through its state
     // table: grey while the player has no value, blue at 7, yellow at 25000 and red from the
     // nearest key above, 100000, for anything between.
@@ -47,10 +61,11 @@ struct PlayerValuePlace {
     static constexpr std::uint32_t kBadgeThreeColour = 0xFF20D0D0; // an opaque cyan
 };
 
-// Under the meter, an option allocation panel (a paged entry panel of script object 4) with only
-// its option text: it names the selected option by the texts the server gives for its object.
+// Under the gated stat share, an option allocation panel (a paged entry panel of script object 4)
+// with only its option text: it names the selected option by the texts the server gives for its
+// object.
 struct OptionAllocationPlace {
-    static constexpr int kX = 16, kY = 460, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 576, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kObject = 4;
 };
 
@@ -58,7 +73,7 @@ struct OptionAllocationPlace {
 // value of its record when the player arrives (the scripts give none: 0), then the value of each
 // stat notice for it ("/stat").
 struct StatTextPlace {
-    static constexpr int kX = 16, kY = 482, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 598, kWidth = 150, kHeight = 18;
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
@@ -69,6 +84,11 @@ ElementDesc PlayerValueGateElement();
 ElementDesc OptionAllocationElement();
 ElementDesc PlayerBadgeElement();
 ElementDesc StatTextElement();
+ElementDesc PlayerValuePairElement();
+ElementDesc PlayerValuePlayerMeterElement();
+ElementDesc PlayerStatShareElement();
+ElementDesc PlayerGatedStatShareElement();
+inline constexpr PropertyID kPlayerStatGate = 0x10001738;
 // The definitions of the value, the maximum and the meter's layout properties, and the meter's
 // picture; call while the layout's master property table is installed, before the panel's layout
 // is written.
@@ -93,5 +113,9 @@ void SendPlayerBadge(testsupport::TestWorldServer& server, std::int32_t value);
 inline constexpr std::int32_t kValueSteps[][2] = {{7, 1}, {25000, 3}, {88888, 0}, {100000, 1}};
 bool IsTestWorldValueRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 void StepTestWorldPlayerValues(testsupport::TestWorldServer& server);
+// The server sets the player's stat share, or its base, now (a share of 1 is 100%).
+void SendPlayerStat(testsupport::TestWorldServer& server, PropertyID id, float share);
+// The server opens or closes the gated share's gate now.
+void SendPlayerStatGate(testsupport::TestWorldServer& server, bool open);
 
 } // namespace testworld

@@ -126,6 +126,7 @@
 #include "integration/support/TestWorldPlayerFlag.h"
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
+#include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -1045,6 +1046,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldRecordDetails(layout, kDataVersion);
     AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldTargetActions(layout, kDataVersion);
+    AddTestWorldWalkerInfo(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);

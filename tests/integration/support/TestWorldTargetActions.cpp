@@ -20,20 +20,20 @@ namespace testworld {
 
 namespace {
 
-constexpr UIElementID kTargetActionPanelId = 0x7E001281, kTargetActionHost = 0x7E001282;
+constexpr UIElementID kTargetActionPanelId = 0x7E001401, kTargetActionHost = 0x7E001402;
 // An entry of the panel's list of slot hosts.
 constexpr PropertyID kTargetActionHostEntry = 0x7E001210;
 // The host's bound command (a slot host answers its command's key as the button does).
 constexpr PropertyID kTargetActionCommand = TargetActionPanel::kCommand;
-constexpr DID kTargetActionFramePicture = 0x41000F50, kTargetActionButtonPicture = 0x41000F51,
-              kTargetActionHostPicture = 0x41000F52;
+constexpr DID kTargetActionFramePicture = 0x41000F60, kTargetActionButtonPicture = 0x41000F61,
+              kTargetActionHostPicture = 0x41000F62;
 constexpr std::uint32_t kTargetActionPlainType = 14, kTargetActionButtonType = 9;
 // The action slot the panel makes for each host: a shortcut slot naming its icon and overlay by its
 // record, as the first screen's shortcut slot does.
 constexpr std::uint32_t kTargetActionSlotClass = 0x1000002D;
 constexpr PropertyID kTargetActionSlotRecord = 0x10000D0C, kTargetActionSlotIconKey = 0x10000B48,
                      kTargetActionSlotOverlayKey = 0x100012AF;
-constexpr UIElementID kTargetActionSlotIcon = 0x7E001283, kTargetActionSlotOverlay = 0x7E001284;
+constexpr UIElementID kTargetActionSlotIcon = 0x7E001403, kTargetActionSlotOverlay = 0x7E001404;
 // The player's properties the panel follows.
 constexpr PropertyID kTargetActionMode = TargetActionPanel::kPlayerMode, kTargetActionKind = TargetActionPanel::kTargetKind,
                      kTargetActionTargetOf = TargetActionPanel::kTargetOf;

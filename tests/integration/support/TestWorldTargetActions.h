@@ -43,7 +43,7 @@ ElementDesc TargetActionElement(clcachetest::ClientSetLayout& layout);
 void AddTestWorldTargetActions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // The slot layout's key and its layout, for the test world's layout map.
 inline constexpr std::uint32_t kTargetActionSlotLayoutKey = 0x10000342;
-inline constexpr DID kTargetActionSlotLayout = 0x22000F50;
+inline constexpr DID kTargetActionSlotLayout = 0x22000F60;
 // The server puts the player in the ready mode (0x100005D6 = 4) with target kind 2 (0x10000DCC)
 // and the walking character as the player's own target (0x10000FC1).
 void SendTargetActionProperties(testsupport::TestWorldServer& server);

@@ -233,6 +233,12 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, scripts::kOfferRecordTextToken, {u"A lantern for the road"}, {}},
         // A cost display's plain amount.
         {kSlotStringsKey, 0x0DA0A705, {u"Cost: ", u""}, {V("AMOUNT")}},
+        // The player's stat share, with one decimal (the stat texts' key 0x10000005 is served by
+        // this table).
+        {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
+        {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},
+        // The player's value over its maximum, under the value's meter.
+        {kSlotStringsKey, 0x0D3218F5, {u"", u" of ", u""}, {0x0A7A6515, 0x06DA6485}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
         {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
         // The storage window's count of its stored items: used of capacity, or none known yet.

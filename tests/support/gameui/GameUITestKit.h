@@ -269,6 +269,8 @@ class ScriptAnswersById {
 public:
     ScriptAnswersById();
     void Answer(std::uint32_t callId, std::uint32_t word) { answers[callId] = word; }
+    // The runtime an entity's script host answers with, so its entity-bound calls are heard too.
+    InterpRuntime* Runtime() const { return m_recorder.Runtime(); }
     std::map<std::uint32_t, std::uint32_t> answers;
     std::vector<std::uint32_t> called;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "core/serialize/SharedBuffer.h"
@@ -39,6 +40,11 @@ bool Build(const std::string& directory, const std::string& name, std::uint32_t 
     options.dataFileId = DataFileId::Make(scope, setNumber, index, low);
     options.gameVersion = gameVersion;
     options.headerUserWord = headerUserWord;
+    // Two fixtures that pick one id would leave the archive holding only one of them, and the
+    // other's element silently built from the wrong file.
+    std::set<std::uint32_t> ids;
+    for (const datfiletest::BuildFile& file : files)
+        EXPECT_TRUE(ids.insert(file.id).second) << name << " holds two files of id 0x" << std::hex << file.id;
     PDISKERR code = 0;
     const bool ok = datfiletest::BuildArchive(directory, name, files, options, &code);
     EXPECT_TRUE(ok) << name << " code " << code;

@@ -15,6 +15,7 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 namespace {
@@ -457,7 +458,8 @@ bool TargetActionPanel::PlaceRecords(const std::vector<std::uint32_t>& actions)
         if (slot == nullptr) continue;
         slot->SetDataIDProperty(kSlotAction, DataID{action});
         if (UIElement* host = slot->GetParent()) {
-            host->SetDataIDProperty(kDragAction, DataID{action});
+            // The host carries the action as its drag payload, which tooltips and drags read.
+            BindElementToDataId(host, DataID{action});
             host->SetVisible(true);
         }
     }
@@ -471,7 +473,7 @@ void TargetActionPanel::ClearSlots()
         if (slot == nullptr || SlotAction(slot) == InvalidDID) break;
         slot->SetDataIDProperty(kSlotAction, DataID{});
         if (UIElement* host = slot->GetParent()) {
-            host->SetDataIDProperty(kDragAction, DataID{});
+            BindElementToDataId(host, DataID{});
             host->SetVisible(false);
         }
     }

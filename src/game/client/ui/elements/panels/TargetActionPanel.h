@@ -50,8 +50,7 @@ public:
     static constexpr UIElementID kActionContainer = 0x1000039E, kNextTargetButton = 0x100003A4;
     static constexpr PropertyID kSlotHosts = 0x10000423, kHostIndex = 0x100005FF, kCommand = 676,
                                 kTargetKind = 0x10000DCC, kPlayerMode = 0x100005D6, kTargetOf = 0x10000FC1,
-                                kAcceptance = 294, kSlotAction = 0x10000319, kHostDimmed = 760,
-                                kDragAction = 0x10005950;
+                                kAcceptance = 294, kSlotAction = 0x10000319, kHostDimmed = 760;
     static constexpr std::uint32_t kSlotLayout = 0x10000342;
     static constexpr UIElementID kSlotElement = 0x10000037;
     static constexpr std::uint32_t kCommandRequest = 6;

@@ -42,6 +42,28 @@ void ItemSlotToggleElement::SetHeld(bool on)
         InvokeScript_01CE_000B(player, GetItemId());
 }
 
+void ItemSlotToggleElement::RefreshHeld()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    WorldEntity* item = ItemEntity();
+    if (player == nullptr || item == nullptr) return;
+    PropertyValue value;
+    std::uint64_t holder = 0;
+    if (EntityProperties::Inq(item, kHolderProperty, value) && value.GetInstanceID(holder))
+        SetHeld(holder == player->instanceID);
+    else
+        InvokeScript_01CE_000B(player, GetItemId());
+    WatchHolder();
+}
+
+void ItemSlotToggleElement::WatchHolder()
+{
+    WorldEntity* item = ItemEntity();
+    if (item == nullptr) return;
+    EntityProperties::RemoveAllListeners(item, this);
+    EntityProperties::AddListener(item, kHolderProperty, this, false);
+}
+
 int ItemSlotToggleElement::HandleMessage(UIMessage& message)
 {
     if (message.type == kToggleMessage && m_toggle != nullptr && message.target == m_toggle)

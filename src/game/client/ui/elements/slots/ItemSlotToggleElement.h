@@ -19,6 +19,11 @@ public:
 
     bool IsHeldByPlayer() const;
     void SetHeld(bool on);
+    // Brings the server's hold in line with the item's holder: held when the player holds it,
+    // released when another does or when no holder is known; then the slot listens to the
+    // item's holder alone.
+    void RefreshHeld();
+    void WatchHolder();
     UIElement* GetToggle() const { return m_toggle; }
 
 private:

@@ -15,6 +15,7 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/panels/TargetActionPanel.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -80,7 +81,7 @@ protected:
             {TargetActionPanel::kSlotHosts, PropertyType::Array}, {kHostEntry, PropertyType::Enum},
             {TargetActionPanel::kHostIndex, PropertyType::Int},   {TargetActionPanel::kSlotAction, PropertyType::UInt32},
             {TargetActionPanel::kCommand, PropertyType::Enum},    {TargetActionPanel::kPlayerMode, PropertyType::Enum},
-            {TargetActionPanel::kAcceptance, PropertyType::Enum}, {TargetActionPanel::kDragAction, PropertyType::UInt32},
+            {TargetActionPanel::kAcceptance, PropertyType::Enum}, {gameuiprop::kShownDataId, PropertyType::UInt32},
             {kIntAcceptance, PropertyType::Int}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&ui.World().Manager());
@@ -173,12 +174,19 @@ TEST_F(TargetActionPanels, aReadyPanelPlacesTheActionsInTheirSlotsAndOffersTheNe
     ASSERT_TRUE(panel->GetSlots()[1]->GetDataIDProperty(TargetActionPanel::kSlotAction, placed));
     EXPECT_EQ(placed.did, kActionB);
     EXPECT_TRUE(panel->FindDescendant(kHostB)->IsVisible());
+    // The host's drag payload names the action placed on its slot, and a cleared slot's host none.
+    DataID payload;
+    ASSERT_TRUE(panel->FindDescendant(kHostB)->GetDataIDProperty(gameuiprop::kShownDataId, payload));
+    EXPECT_EQ(payload.did, kActionB);
     // The kinds that hold no actions take them away again.
     panel->KindGroupChanged(2, 6);
     panel->Update();
     EXPECT_FALSE(panel->ShowsSlots());
     EXPECT_FALSE(panel->FindDescendant(kHostA)->IsVisible());
     EXPECT_FALSE(panel->IsVisible());
+    DataID cleared{kActionB};
+    panel->FindDescendant(kHostB)->GetDataIDProperty(gameuiprop::kShownDataId, cleared);
+    EXPECT_FALSE(cleared.IsValid());
 }
 
 TEST_F(TargetActionPanels, theNextTargetFollowsTheOrderTheTargetWasTakenAndWraps)

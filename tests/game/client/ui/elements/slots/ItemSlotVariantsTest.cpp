@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
 #include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace itemslotvariants_test {
 
 class VariantGlobalSource final : public GlobalNoticeSource {};
 
-constexpr PropertyID kHolderProp = 0x1000056D;
+constexpr PropertyID kHolderProp = 0x1000056D, kQuantityProp = 0x10000E7B;
+constexpr std::uint32_t kHoldScript = 0x01CE000A, kReleaseScript = 0x01CE000B;
 constexpr UIElementID kToggleChild = 0x100000FC;
 
 // Hears the toggle's held notice.
@@ -32,6 +35,7 @@ protected:
     ItemSlotVariants()
     {
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kHolderProp, PropertyType::InstanceID));
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kQuantityProp, PropertyType::Int));
         RegisterGameUIFactories(&ui.World().Manager());
     }
     template <class T> T* Build(ElementDesc desc) { return dynamic_cast<T*>(ui.World().Build(desc)); }
@@ -107,4 +111,63 @@ TEST_F(ItemSlotVariants, aToggleSlotWithoutItsToggleChildIsAPlainDetailSlot)
     EXPECT_EQ(slot->GetCountMode(), 1);
     ASSERT_EQ(log.heard.size(), 1u) << "the notice goes out, the missing toggle is skipped";
     EXPECT_FALSE(log.heard[0].second);
+}
+
+// What the refresh asks of the server, by the item's holder: the player's own hold is kept, any
+// other holder or none is released.
+struct RefreshHeldCase {
+    const char* name;
+    bool hasHolder;
+    bool holderIsPlayer;
+    std::uint32_t script;
+};
+
+class ItemSlotRefreshHeld : public ItemSlotVariants, public ::testing::WithParamInterface<RefreshHeldCase> {};
+
+TEST_P(ItemSlotRefreshHeld, asksTheServerByTheItemsHolderAndThenWatchesOnlyTheHolder)
+{
+    const RefreshHeldCase& c = GetParam();
+    auto* slot = Build<ItemSlotToggleElement>(uitest::MakeDesc(0x6205, 0x10000017, 0, 0, 8, 8));
+    ASSERT_NE(slot, nullptr);
+    WorldEntity* item = entities.Make(0x0300000000000062ull);
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    // The hold and the release are the player's own scripts.
+    auto* host = new FakeScriptHost;
+    host->runtime = scripts.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    if (c.hasHolder) {
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(
+            item, kHolderProp, c.holderIsPlayer ? player->instanceID : 0x0200000000000002ull));
+    }
+    slot->SetItemId(item->instanceID);
+    slot->SetQuantity(1);
+    scripts.called.clear();
+
+    slot->RefreshHeld();
+    EXPECT_EQ(scripts.called, std::vector<std::uint32_t>{c.script});
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(item, kQuantityProp, 5));
+    EXPECT_EQ(slot->GetQuantity(), 1) << "the slot still hears the item's quantity";
+    HeldNoticeLog log;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(item, kHolderProp, 0x0200000000000003ull));
+    EXPECT_EQ(log.heard.size(), 1u) << "the slot no longer hears the item's holder";
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemSlotVariants, ItemSlotRefreshHeld,
+                         ::testing::Values(RefreshHeldCase{"heldByThePlayer", true, true, kHoldScript},
+                                           RefreshHeldCase{"heldByAnother", true, false, kReleaseScript},
+                                           RefreshHeldCase{"noHolder", false, false, kReleaseScript}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemSlotVariants, refreshingTheHoldWithoutAPlayerAsksNothing)
+{
+    auto* slot = Build<ItemSlotToggleElement>(uitest::MakeDesc(0x6206, 0x10000017, 0, 0, 8, 8));
+    ASSERT_NE(slot, nullptr);
+    slot->SetItemId(entities.Make(0x0300000000000063ull)->instanceID);
+    scripts.called.clear();
+    slot->RefreshHeld();
+    EXPECT_TRUE(scripts.called.empty());
 }
