@@ -623,8 +623,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
     // player's own record view above the record view one more, the player flag's state element
     // beside the flag another, the value's state face and gate beside the value two more, and the
-    // option allocation panel under the value's meter and the player's badge beside the gate two
-    // more, and the stat text under the option line one more.
+    // option allocation panel above the flag and the player's badge beside the gate two
+    // more, and the stat text above the option line one more.
     EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 63 registered game class elements: 63 built, "
                        "0 stand-ins"),
               std::string::npos)
