@@ -1042,7 +1042,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
 
 // "/value" has the server step the player's mirrored properties as a player would see them: the
 // first use sets the value 7 and the badge 1, so the state square turns blue, the badge green and
-// the option line under the meter takes the name its object's texts give; the second sets 25000
+// the option line above the flag takes the name its object's texts give; the second sets 25000
 // and 3, yellow and cyan.
 TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayersMirroredProperties)
 {
@@ -1076,7 +1076,7 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
     EndCleanly();
 }
 
-// The stat text under the option line shows its stat's record when the player arrives (the test
+// The stat text above the option line shows its stat's record when the player arrives (the test
 // world's scripts give none, so 0), and "/stat", which raises the game's stat notice for its stat,
 // has it show the notice's value.
 TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueOfTheStatNotice)
@@ -1101,8 +1101,8 @@ TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueO
 
 // The server's notice of a script object's texts reaches the paged entry panels whose object it
 // is: the mount window's panel (made with the world, object 1) takes the two texts of its own
-// object and none of another object's, and the option allocation panel under the player's meter (object 4),
-// which names its selected option "Option 1" from the string tables while its object has no
+// object and none of another object's, and the option allocation panel above the flag (object
+// 4), which names its selected option "Option 1" from the string tables while its object has no
 // texts, names it by the first of its object's texts once they come.
 TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScriptObjectOnly)
 {

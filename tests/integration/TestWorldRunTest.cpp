@@ -623,11 +623,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
     // player's own record view above the record view one more, the player flag's state element
     // beside the flag another, the value's state face and gate beside the value two more, and the
-    // option allocation panel under the stat shares and the player's badge beside the gate two
-    // more, and the stat text under the option line one more; the player's value over its maximum
-    // and the player's own meter of it under its meter two more, the walker's info panel under them
-    // and the player's stat share and its gated twin under that three more; the player flag's
-    // button beside the state element and the square of two flags beside it two more.
+    // option allocation panel above the flag and the player's badge beside the gate two more, and
+    // the stat text above the option line one more; the player's value over its maximum and the
+    // player's own meter of it under its meter two more, the walker's info panel under them and the
+    // player's stat share and its gated twin under that three more; the player flag's button beside
+    // the state element and the square of two flags beside it two more.
     EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 70 registered game class elements: 70 built, "
                        "0 stand-ins"),
               std::string::npos)

@@ -30,6 +30,7 @@
 #include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -432,6 +433,11 @@ void AddCountdownStrings(StringTableObject& table)
     stat.pieces.PushBack(RefWString(u""));
     stat.variableHashes.PushBack(NameHash("VALUE"));
     table.AddEntry(kStatLabelToken).pieces.PushBack(RefWString(u"RATING"));
+    // The player's stat text: the stat's value, named.
+    StringTableEntry& might = table.AddEntry(StatValueText::kTextToken);
+    might.pieces.PushBack(RefWString(u"MIGHT "));
+    might.pieces.PushBack(RefWString(u""));
+    might.variableHashes.PushBack(StatValueText::kValueVariable);
     table.AddEntry(kNoRecordToken).pieces.PushBack(RefWString(u"NO RECORD"));
     table.AddEntry(kOptionLabelToken).pieces.PushBack(RefWString(u"HEIGHT"));
     StringTableEntry& ranks = table.AddEntry(kRankTotalToken);

@@ -61,19 +61,20 @@ struct PlayerValuePlace {
     static constexpr std::uint32_t kBadgeThreeColour = 0xFF20D0D0; // an opaque cyan
 };
 
-// Under the gated stat share, an option allocation panel (a paged entry panel of script object 4)
-// with only its option text: it names the selected option by the texts the server gives for its
-// object.
+// Right of the plug-in's quick slot above the flag, an option allocation panel (a paged entry
+// panel of script object 4) with only its option text: it names the selected option by the texts
+// the server gives for its object. (Under the flag, its text would stand where windows put their
+// titles and where the world's ground is measured.)
 struct OptionAllocationPlace {
-    static constexpr int kX = 16, kY = 576, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 176, kY = 382, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kObject = 4;
 };
 
-// Under the option line, the player's stat text (class 0x1000007E) for the test world's stat: the
+// Above the option line, the player's stat text (class 0x1000007E) for the test world's stat: the
 // value of its record when the player arrives (the scripts give none: 0), then the value of each
 // stat notice for it ("/stat").
 struct StatTextPlace {
-    static constexpr int kX = 16, kY = 598, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 176, kY = 364, kWidth = 150, kHeight = 18;
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.

@@ -8,7 +8,6 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
-#include "game/client/ui/entity/player/StatValueText.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldContainer.h"
@@ -48,8 +47,6 @@ std::vector<TestWorldText> MakeTexts()
         texts.push_back({0x10000007, token, {u""}, {}});
 
     const TestWorldText fixed[] = {
-        // The player's stat text: the stat's value.
-        {StatValueText::kTable, StatValueText::kTextToken, {u"Might ", u""}, {StatValueText::kValueVariable}},
         // The option panel's name of an option its script object's texts do not name.
         {0x100000AC, OptionAllocationPanel::kNumberedToken, {u"Option ", u""}, {OptionAllocationPanel::kNumberVariable}},
         // The separator of a key combination's names ("Shift+W"), of the key names' default table.
