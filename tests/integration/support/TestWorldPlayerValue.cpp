@@ -4,6 +4,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -31,9 +32,18 @@ constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x10
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
 constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303,
                       kPlayerGatedStatText = 0x7E001304;
-constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90;
+constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90, kPlayerStatBacking = 0x41000F91;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+
+// The stat texts stand on a dark backing: light text straight on the grass would pass for the
+// house's plaster in the shots that look for it.
+void StatBacking(ElementDesc& text)
+{
+    auto* backing = new SetImageAction();
+    backing->image = kPlayerStatBacking;
+    text.actions.push_back(backing);
+}
 
 // A meter's drawing: filled from the left with its picture, plainly.
 void FillFromLeft(ElementDesc& meter, DID picture)
@@ -96,6 +106,7 @@ ElementDesc PlayerStatShareElement()
     using P = PlayerValuePlace;
     using T = PlayerStatPercentText;
     ElementDesc text = Element(kPlayerStatText, T::kClassId, P::kX, P::kStatY, P::kStatWidth, P::kHeight);
+    StatBacking(text);
     text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
     text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
     return text;
@@ -107,6 +118,7 @@ ElementDesc PlayerGatedStatShareElement()
     using T = PlayerStatPercentText;
     ElementDesc text =
         Element(kPlayerGatedStatText, PlayerStatPercentTextGatedA::kClassId, P::kX, P::kGatedStatY, P::kStatWidth, P::kHeight);
+    StatBacking(text);
     text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
     text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
     return text;
@@ -140,6 +152,8 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerStatBacking, PlayerValuePlace::kStatBackingColour, 16, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerValuePlayerMeterPicture,
                                                                  PlayerValuePlace::kPlayerMeterColour, 16, dataVersion));
 }
