@@ -628,7 +628,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
 // (brown) until the server sets the flag, takes its on look (cyan) once the server's property
 // message turns the flag on, and goes back to its off look when the server turns it off. The
 // flag's state element right of it follows the same bool: grey while clear, green while set. The
-// flag button right of that shows its magenta frame while the flag is on and hides it while off;
+// flag button right of that shows its olive frame while the flag is on and hides it while off;
 // the amber square right of it follows two other flags of the player.
 TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAsTheServerSetsIt)
 {
@@ -963,7 +963,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
 
 // The walker's info panel in the left column, which its layout binds to the walking character,
 // shows once the client holds the walker: its slate frame, the walker's name on it and the kind
-// button in the look of the walker's kind (not kind 3: green).
+// button in the look of the walker's kind (not kind 3: lavender).
 TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKind)
 {
     using W = testworld::WalkerInfoPlace;

@@ -28,12 +28,12 @@ struct PlayerFlagStatePlace {
     static constexpr std::uint32_t kClearColour = 0xFF808080; // an opaque grey
 };
 
-// The flag's button right of the state element (class 0x100001CE, a violet square) in a magenta
+// The flag's button right of the state element (class 0x100001CE, a navy square) in an olive
 // frame, which the button shows while the flag is on and hides while it is off.
 struct PlayerFlagButtonPlace {
     static constexpr int kX = 82, kY = 400, kSide = 18, kInset = 5;
-    static constexpr std::uint32_t kFrameColour = 0xFFE040C0;  // an opaque magenta
-    static constexpr std::uint32_t kButtonColour = 0xFF7030D0; // an opaque violet
+    static constexpr std::uint32_t kFrameColour = 0xFF808000;  // an opaque olive
+    static constexpr std::uint32_t kButtonColour = 0xFF000080; // an opaque navy
 };
 
 // Right of the button, an amber square (class 0x1000000E) shown only while the player's bool

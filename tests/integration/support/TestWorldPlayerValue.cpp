@@ -8,6 +8,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -64,9 +65,18 @@ SetImageAction* ValueFace(DID picture)
 }
 constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303,
                       kPlayerGatedStatText = 0x7E001304;
-constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90;
+constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90, kPlayerStatBacking = 0x41000F91;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+
+// The stat texts stand on a dark backing: light text straight on the grass would pass for the
+// house's plaster in the shots that look for it.
+void StatBacking(ElementDesc& text)
+{
+    auto* backing = new SetImageAction();
+    backing->image = kPlayerStatBacking;
+    text.actions.push_back(backing);
+}
 
 // A meter's drawing: filled from the left with its picture, plainly.
 void FillFromLeft(ElementDesc& meter, DID picture)
@@ -129,6 +139,7 @@ ElementDesc PlayerStatShareElement()
     using P = PlayerValuePlace;
     using T = PlayerStatPercentText;
     ElementDesc text = Element(kPlayerStatText, T::kClassId, P::kX, P::kStatY, P::kStatWidth, P::kHeight);
+    StatBacking(text);
     text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
     text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
     return text;
@@ -140,6 +151,7 @@ ElementDesc PlayerGatedStatShareElement()
     using T = PlayerStatPercentText;
     ElementDesc text =
         Element(kPlayerGatedStatText, PlayerStatPercentTextGatedA::kClassId, P::kX, P::kGatedStatY, P::kStatWidth, P::kHeight);
+    StatBacking(text);
     text.properties.SetEnum(T::kBaseProperty, kPlayerStatBase);
     text.properties.SetEnum(T::kCurrentProperty, kPlayerStatShare);
     return text;
@@ -296,6 +308,8 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                           std::pair{kBadgeOnePicture, P::kBadgeOneColour},
                                           std::pair{kBadgeThreePicture, P::kBadgeThreeColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlayerStatBacking, PlayerValuePlace::kStatBackingColour, 16, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlayerValuePlayerMeterPicture,
                                                                  PlayerValuePlace::kPlayerMeterColour, 16, dataVersion));
 }

@@ -38,6 +38,7 @@ struct PlayerValuePlace {
     static constexpr std::uint32_t kPlayerMeterColour = 0xFF20B0B0; // an opaque teal
     // Under the walker's info panel, the player's stat share as a percentage ("Stat 12.5%").
     static constexpr int kStatY = 532, kStatWidth = 160;
+    static constexpr std::uint32_t kStatBackingColour = 0xFF303848; // an opaque dark slate
     // Under it, the same share gated by the player's bool 0x10001738: "Locked" until the server
     // opens the gate.
     static constexpr int kGatedStatY = kStatY + kHeight + 4;

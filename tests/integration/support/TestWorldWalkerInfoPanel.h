@@ -1,7 +1,7 @@
 // The test world's walker info panel: an entity info panel (class 0x100000AA) in the left column,
 // under the player's value, that the layout binds to the walking character. It stays hidden until
 // the client holds the walker, then shows the walker's name on a slate frame and, beside it, the
-// kind button in the look of the walker's kind (green: not of kind 3).
+// kind button in the look of the walker's kind (lavender: not of kind 3).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct WalkerInfoPlace {
     // The walker's name along the frame, the kind button at its right end.
     static constexpr int kNameX = 4, kNameY = 4, kNameWidth = 120, kNameHeight = 18;
     static constexpr int kButtonX = kWidth - 22, kButtonY = 4, kButtonSize = 18;
-    static constexpr std::uint32_t kKindColour = 0xFF30C060;      // an opaque green: any kind but 3
+    static constexpr std::uint32_t kKindColour = 0xFF8080C0;      // an opaque lavender: any kind but 3
     static constexpr std::uint32_t kKindThreeColour = 0xFFC03030; // an opaque red: kind 3
 };
 
