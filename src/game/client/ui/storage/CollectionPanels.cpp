@@ -1,5 +1,7 @@
 #include "game/client/ui/storage/CollectionPanels.h"
 
+#include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -9,6 +11,7 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
@@ -631,6 +634,44 @@ void CommandCollectionPanel::OnEntryAcquired(DID entry)
 ScriptedCollectionPanel::ScriptedCollectionPanel(LayoutDesc* layout, const ElementDesc& desc)
     : CollectionPanel(layout, desc, ScriptedShape())
 {
+}
+
+ScriptedCollectionPanel::~ScriptedCollectionPanel()
+{
+    DetachAll();
+}
+
+void ScriptedCollectionPanel::UpdateChildren()
+{
+    CollectionPanel::UpdateChildren();
+    // Laid out again on every layout change: the login listener is subscribed once.
+    if (m_heardLogin) return;
+    m_heardLogin = true;
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    RecvNotice_LoginFinished();
+}
+
+void ScriptedCollectionPanel::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_10000172, this);
+}
+
+void ScriptedCollectionPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game13::UnsubscribeFromSource(source, ECM_Game13::kId_10000172, this);
+}
+
+void ScriptedCollectionPanel::RecvNotice_10000172(Entity*, std::uint32_t mode, NoticeObjectList* records)
+{
+    std::vector<std::pair<std::uint32_t, DID>> owned;
+    if (const auto* list = reinterpret_cast<const Buffer<ScriptRecord455>*>(records))
+        for (const ScriptRecord455& record : *list) owned.emplace_back(record.word, record.dataId1);
+    OnOwnedSet(mode, owned);
 }
 
 void ScriptedCollectionPanel::FillItem(UIElement& list, DID entry, const PropertyCollection& facts, bool& owned)

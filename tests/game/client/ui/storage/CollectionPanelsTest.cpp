@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "support/gameui/CollectionPanelWorld.h"
@@ -201,6 +205,41 @@ TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
     EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));
     f.panel->Activate(f.ItemOf(kThird));
     EXPECT_EQ(f.services.scripted, std::vector<DID>{kThird});
+}
+
+// The owned set is the local player's record notice of mode 1: a record's word is its kind and
+// its first DataID the entry. Another entity's notice and another mode change nothing; a shown
+// panel lists its entries again with the new owners.
+TEST(CollectionPanels, theScriptedPanelTakesItsOwnedSetFromThePlayersRecordNotice)
+{
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* player = entities.Make(0x5000000000000201ull);
+    WorldEntity* other = entities.Make(0x5000000000000202ull);
+    entities.SetLocalPlayer(player);
+    CollectionFixture f(ScriptedCollectionPanel::kClassId);
+    ASSERT_NE(f.panel, nullptr);
+    auto* scripted = dynamic_cast<ScriptedCollectionPanel*>(f.panel);
+    f.panel->UpdateChildren();
+    f.panel->SetShownOnScreen(true);
+    ASSERT_EQ(f.panel->GetOwnedCount(), 0u);
+    Buffer<ScriptRecord455> records;
+    ScriptRecord455 owned, otherKind;
+    owned.dataId1 = kThird;
+    owned.word = ScriptedCollectionPanel::kOwnedRecordKind;
+    otherKind.dataId1 = kFirst;
+    otherKind.word = 3;
+    ASSERT_TRUE(records.Add(owned));
+    ASSERT_TRUE(records.Add(otherKind));
+    auto* list = reinterpret_cast<NoticeObjectList*>(&records);
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(other), 1, list);
+    EXPECT_FALSE(scripted->IsOwned(kThird)) << "another entity's records";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 2, list);
+    EXPECT_FALSE(scripted->IsOwned(kThird)) << "mode 2";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, list);
+    EXPECT_TRUE(scripted->IsOwned(kThird));
+    EXPECT_FALSE(scripted->IsOwned(kFirst)) << "a record of another kind";
+    EXPECT_EQ(f.panel->GetOwnedCount(), 1u) << "the shown list is filled again";
 }
 
 TEST(CollectionPanels, fitAsManyColumnsAsItemsGoAcrossTheGridAndTwoWithoutAnItemWidth)
