@@ -5,11 +5,15 @@
 #include "core/math/Color.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -33,6 +37,93 @@ constexpr std::uint32_t kCollectionPlainType = 14, kCollectionTextType = 16, kCo
 constexpr PropertyID kCollectionViewScene = 977, kCollectionViewNamedProperty = 0x10000D15,
                      kCollectionViewAmbient = 116, kCollectionViewMode = 515;
 constexpr std::uint32_t kCollectionViewUnheldProperty = 0x10000F96, kCollectionViewCanvas = 3;
+
+constexpr PropertyID kCollectionEntryList = 0x10000EEC, kCollectionEntryId = 0x10000C1E,
+                     kCollectionCommandText = 0x100006CD, kCollectionDetailTitle = 0x100063A5,
+                     kCollectionNeedsAcquiring = 0x100006CC, kCollectionPreviewRole = 0x100063A7;
+// The camera role the views' scene has (the player's), which "wave" previews in.
+constexpr std::uint32_t kCollectionPlayerRole = 0x10000042;
+constexpr DID kCollectionRowPicture = 0x41000305, kCollectionNotOwnedPicture = 0x41000306;
+// The item layouts the panel asks for: a plain entry, one to acquire, its variant.
+constexpr UIElementID kCollectionItemLayouts[3] = {0x1000404E, 0x1000404C, 0x1000404F};
+constexpr UIElementID kCollectionItemIcon = 0x10004047, kCollectionItemLabel = 0x10004048,
+                      kCollectionItemNotOwned = 0x1000407C;
+
+ElementDesc CollectionPicture(UIElementID id, std::uint32_t type, int x, int y, int width, int height, DID picture)
+{
+    ElementDesc element = Element(id, type, x, y, width, height);
+    auto* image = new SetImageAction();
+    image->image = picture;
+    element.actions.push_back(image);
+    return element;
+}
+
+void AddCollectionObject(clcachetest::ClientSetLayout& layout, DID did, const PropertyCollection& values,
+                         std::uint32_t dataVersion)
+{
+    // An object of the property object type is read from the file its id maps to.
+    const DID mapped = MapToPropertyObjectDID(did);
+    datfiletest::BuildFile file;
+    file.id = mapped != InvalidDID ? mapped : did;
+    file.version = dataVersion;
+    file.bytes = proptest::WriteDBProperties(file.id, values);
+    layout.gameLogicFiles.push_back(std::move(file));
+}
+
+void AddCollectionEntries(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = CollectionWindowFrame;
+    using E = CollectionEntries;
+    for (const auto& [id, type] : {std::pair{kCollectionEntryList, PropertyType::Array},
+                                   std::pair{kCollectionEntryId, PropertyType::UInt32},
+                                   std::pair{kCollectionCommandText, PropertyType::StringInfo},
+                                   std::pair{kCollectionDetailTitle, PropertyType::StringInfo},
+                                   std::pair{kCollectionNeedsAcquiring, PropertyType::Bool},
+                                   std::pair{kCollectionPreviewRole, PropertyType::Enum},
+                                   std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyValue list(kCollectionEntryList);
+    for (std::size_t i = 0; i < std::size(E::kEntries); ++i) {
+        PropertyValue entry(kCollectionEntryId);
+        entry.SetUInt(E::kEntries[i]);
+        EXPECT_TRUE(list.Append(entry));
+        PropertyCollection facts;
+        StringInfo command, title;
+        command.SetLiteral(RefWString(E::kCommands[i]), false);
+        title.SetLiteral(RefWString(E::kTitles[i]), false);
+        EXPECT_TRUE(facts.SetStringInfo(kCollectionCommandText, command));
+        EXPECT_TRUE(facts.SetStringInfo(kCollectionDetailTitle, title));
+        // The first previews in the player's role; the second must be acquired, and the player has not.
+        if (i == 0) {
+            EXPECT_TRUE(facts.SetEnum(kCollectionPreviewRole, kCollectionPlayerRole));
+        } else {
+            EXPECT_TRUE(facts.SetBool(kCollectionNeedsAcquiring, true));
+        }
+        AddCollectionObject(layout, E::kEntries[i], facts, dataVersion);
+    }
+    PropertyCollection collection;
+    EXPECT_TRUE(collection.Set(list));
+    AddCollectionObject(layout, kCommandCollection, collection, dataVersion);
+
+    // The items: a row of its own colour with the entry's command text, and the not-owned mark at
+    // its right end, hidden until the panel shows it.
+    auto* items = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    items->SetDID(kCollectionItemsLayout);
+    for (UIElementID id : kCollectionItemLayouts) {
+        ElementDesc row = CollectionPicture(id, kCollectionPlainType, 0, 0, F::kRowWidth, F::kRowHeight, kCollectionRowPicture);
+        row.AddChild(Element(kCollectionItemIcon, kCollectionPlainType, 0, 0, 4, F::kRowHeight));
+        row.AddChild(Element(kCollectionItemLabel, kCollectionTextType, 6, 0, F::kRowWidth - 26, F::kRowHeight));
+        ElementDesc mark = CollectionPicture(kCollectionItemNotOwned, kCollectionPlainType, F::kRowWidth - 16, 3, 12,
+                                             F::kRowHeight - 6, kCollectionNotOwnedPicture);
+        mark.properties.SetBool(uiprop::kHidden, true);
+        row.AddChild(mark);
+        items->AddElement(row);
+    }
+    AddLayoutDescFile(layout, items, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCollectionRowPicture, F::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCollectionNotOwnedPicture, F::kNotOwnedColour, 32, dataVersion));
+}
 
 ElementDesc CollectionView(UIElementID id, int x, int y)
 {
@@ -74,7 +165,14 @@ void AddTestWorldCollection(clcachetest::ClientSetLayout& layout, std::uint32_t 
     // model views on the right, one over the other.
     ElementDesc panel = Element(F::kPanel, kCollectionPanelClass, 0, 0, F::kWidth, F::kHeight);
     panel.AddChild(Element(F::kSearch, kCollectionTextType, 10, F::kViewY, 140, 16));
-    panel.AddChild(Element(F::kGrid, kCollectionListType, 10, F::kViewY + 20, 140, F::kViewHeight - 20));
+    ElementDesc grid = Element(F::kGrid, kCollectionListType, F::kGridX, F::kGridY, F::kRowWidth, F::kViewHeight - 20);
+    // A press on a row makes it the current one, which shows its details.
+    grid.properties.SetBool(listprop::kSelectOnPress, true);
+    panel.AddChild(grid);
+    panel.AddChild(Element(F::kCountText, kCollectionTextType, F::kLeftX, F::kLinesY, F::kRowWidth, F::kLineHeight));
+    panel.AddChild(Element(F::kHeaderText, kCollectionTextType, F::kRightX, F::kLinesY, F::kLineWidth, F::kLineHeight));
+    panel.AddChild(Element(F::kDetailText, kCollectionTextType, F::kRightX, F::kLinesY + F::kLineHeight, F::kLineWidth,
+                           F::kLineHeight));
     panel.AddChild(CollectionView(F::kNormalView, F::kViewX, F::kViewY));
     panel.AddChild(CollectionView(F::kAlternateView, F::kViewX, F::kViewY));
     window.AddChild(panel);
@@ -102,6 +200,7 @@ void AddTestWorldCollection(clcachetest::ClientSetLayout& layout, std::uint32_t 
     scene->Release();
     EXPECT_FALSE(sceneFile.bytes.empty());
     layout.localFiles.push_back(std::move(sceneFile));
+    AddCollectionEntries(layout, dataVersion);
 }
 
 } // namespace testworld

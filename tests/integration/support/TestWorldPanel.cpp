@@ -1630,6 +1630,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBankWindowLayoutKey, kBankWindowLayout},
         {kBankRowsLayoutKey, kBankRowsLayout},
         {kCollectionWindowLayoutKey, kCollectionWindowLayout},
+        {kCollectionItemsLayoutKey, kCollectionItemsLayout},
         {kMessageLinesLayoutKey, kMessageLinesLayout},
         {kMailLayoutKey, kMailLayout},
         {kVendorLayoutKey, kVendorLayout},

@@ -23,6 +23,7 @@ inline void DefineCollectionProperties()
         {CommandCollectionPanel::kVariant, PropertyType::Bool},    {CommandCollectionPanel::kLink, PropertyType::UInt32},
         {CommandCollectionPanel::kScriptA, PropertyType::Enum},    {CommandCollectionPanel::kScriptB, PropertyType::Enum},
         {CommandCollectionPanel::kCommandText, PropertyType::StringInfo},
+        {CommandCollectionPanel::kDetailTitle, PropertyType::StringInfo},
         {ScriptedCollectionPanel::kOwned, PropertyType::Bool},     {ScriptedCollectionPanel::kLink, PropertyType::UInt32},
         {ScriptedCollectionPanel::kName, PropertyType::StringInfo}, {0x10000B83, PropertyType::StringInfo},
         {0x100063A6, PropertyType::Bool},                          {0x1000648F, PropertyType::Bool},
@@ -107,6 +108,8 @@ inline CollectionPanel* BuildCollectionPanel(gameuitest::GameUIElementWorld& ui,
     desc.AddChild(uitest::MakeDesc(command ? 0x10003D67 : 0x10004076, 10, 0, 40, 250, 200));
     desc.AddChild(uitest::MakeDesc(command ? 0x10003D82 : 0x1000406D, 16, 0, 0, 100, 14));
     desc.AddChild(uitest::MakeDesc(command ? 0x10003D80 : 0x1000406B, 9, 110, 0, 20, 14));
+    desc.AddChild(uitest::MakeDesc(CollectionPanel::kHeaderText, 16, 0, 250, 200, 14));
+    desc.AddChild(uitest::MakeDesc(CollectionPanel::kDetailText, 16, 0, 270, 200, 14));
     const std::vector<UIElementID> boxes =
         command ? std::vector<UIElementID>{0x10003D6E, 0x10003D71, 0x10003D73, 0x10003D7F, 0x10003D77, 0x10003D79,
                                            0x10003D7B, 0x10003D7D}

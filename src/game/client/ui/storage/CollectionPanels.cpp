@@ -1,6 +1,7 @@
 #include "game/client/ui/storage/CollectionPanels.h"
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -364,6 +365,10 @@ void CollectionPanel::Populate()
 {
     UIElement_TreeView* list = GetList();
     CollectionServices& services = GetCollectionServices();
+    // The details start over: the collection's header, no entry's text and no link.
+    SetChildText(kHeaderText, CollectionToken(m_shape.headerToken));
+    if (auto* detail = dynamic_cast<UIElement_Text*>(FindDescendant(kDetailText))) detail->ResetContent();
+    if (UIElement* link = FindDescendant(kLinkElement)) link->SetVisible(false);
     if (list != nullptr && RemovesItemsFirst()) list->ClearItems();
     std::vector<DID> entries;
     services.ReadEntryList(m_shape.sourceKey, m_shape.sourceList, entries);
@@ -391,6 +396,8 @@ void CollectionPanel::Populate()
         InstallFilter();
     }
     ShowCount();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Collection panel 0x%08X: %u entries listed, %u owned\n",
+                     GetElementID(), m_listedCount, m_ownedCount);
     PopulateEnd();
 }
 
@@ -545,6 +552,8 @@ void CommandCollectionPanel::ShowDetails()
     GetCollectionServices().EntryProperties(entry.did, facts);
     SetChildText(kHeaderText, FactText(facts, kDetailTitle));
     SetChildText(kDetailText, FactText(facts, kCommandText));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Collection panel 0x%08X: entry 0x%08X shown\n", GetElementID(),
+                     entry.did);
     if (UIElement* link = FindDescendant(kLinkElement)) {
         const bool hide = FlagOf(item, kOwned) || !ValidIdOf(item, kLink);
         link->SetVisible(!hide);

@@ -189,6 +189,28 @@ TEST(CollectionPanels, previewAnEntrysScriptInItsViewStoppingTheOneBefore)
     EXPECT_EQ(command->GetPreviewScriptEntity(), kInvalidEntityInstanceID);
 }
 
+// A pressed entry's details show its title and its command text; the next filling of the list
+// starts the details over with the collection's header and no command text.
+TEST(CollectionPanels, theDetailsShowThePressedEntryAndStartOverWhenTheListIsFilledAgain)
+{
+    CollectionFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.services.facts[kSecond].SetStringInfo(CommandCollectionPanel::kDetailTitle, Literal(u"A deep bow"));
+    f.panel->SetShownOnScreen(true);
+    auto* header = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(CollectionPanel::kHeaderText));
+    auto* detail = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(CollectionPanel::kDetailText));
+    ASSERT_TRUE(header != nullptr && detail != nullptr);
+    const RefWString collectionHeader = header->GetText();
+    EXPECT_TRUE(detail->GetText().IsEmpty());
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kSecond), true);
+    EXPECT_TRUE(header->GetText().Equals(RefWString(u"A deep bow"), true));
+    EXPECT_TRUE(detail->GetText().Equals(RefWString(u"bow"), true));
+    f.panel->SetShownOnScreen(false);
+    f.panel->SetShownOnScreen(true);
+    EXPECT_TRUE(header->GetText().Equals(collectionHeader, true)) << "the header is the collection's again";
+    EXPECT_TRUE(detail->GetText().IsEmpty()) << "the command text of the entry before";
+}
+
 TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
 {
     CollectionFixture f(ScriptedCollectionPanel::kClassId);
