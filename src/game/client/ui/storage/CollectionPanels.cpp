@@ -181,6 +181,14 @@ ModelPreviewElement* PreviewOf(UIElement* view)
     return ModelElementOfView(view);
 }
 
+// Where a view's camera role goes: its model element (a model preview panel's is the preview it
+// frames), or the view itself when it has none.
+UIElement* ModelOf(UIElement* view)
+{
+    ModelPreviewElement* model = ModelElementOfView(view);
+    return model != nullptr ? static_cast<UIElement*>(model) : view;
+}
+
 // The enumeration a preview entity files its preview script under.
 constexpr PropertyID kPreviewScriptKey = 0x1000118C, kPreviewEntityFlag = 2832;
 
@@ -575,11 +583,12 @@ void CommandCollectionPanel::ShowDetails()
     if (alternate != nullptr) alternate->SetVisible(useAlternate);
     StopPreviewScript();
     if (view == nullptr) return;
+    ResetViewParameter(view);
     if (!useAlternate) {
         std::uint32_t role = 0;
         PropertyValue value;
         if (!facts.Get(kEntryRole, value) || !value.GetEnum(role) || role == 0) role = kDefaultRole;
-        view->SetEnumProperty(kModelRole, role);
+        ModelOf(view)->SetEnumProperty(kModelRole, role);
     }
     if (script == 0) return;
     const InstanceID shown = GetCollectionServices().ModelEntity(view);
@@ -603,7 +612,7 @@ void CommandCollectionPanel::PopulateEnd()
     UIElement* alternate = FindDescendant(kAlternateView);
     // Without a local player the views keep what they show.
     if (services.ShowPlayerAppearance(normal)) {
-        normal->SetEnumProperty(kModelRole, kPlayerRole);
+        ModelOf(normal)->SetEnumProperty(kModelRole, kPlayerRole);
         services.MarkPreviewEntity(services.ModelEntity(normal), false);
     }
     if (services.ShowPlayerAppearance(alternate)) services.MarkPreviewEntity(services.ModelEntity(alternate), true);

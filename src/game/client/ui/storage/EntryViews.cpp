@@ -86,11 +86,16 @@ ModelPreviewElement* ModelElementOfView(UIElement* view)
     return panel != nullptr ? panel->GetPreview() : nullptr;
 }
 
+void ResetViewParameter(UIElement* view)
+{
+    if (auto* panel = dynamic_cast<ModelPreviewPanel*>(view)) panel->SetHeading(0.0f);
+}
+
 void EntryViewServices::ShowModel(UIElement* view, DID model, std::uint32_t modelKind)
 {
     ModelPreviewElement* preview = ModelElementOfView(view);
     if (preview == nullptr) return;
-    if (auto* panel = dynamic_cast<ModelPreviewPanel*>(view)) panel->SetHeading(0.0f);
+    ResetViewParameter(view);
     preview->DropPreview();
     if (model != InvalidDID) {
         const PropertyCollection none;

@@ -211,6 +211,26 @@ TEST(CollectionPanels, theDetailsShowThePressedEntryAndStartOverWhenTheListIsFil
     EXPECT_TRUE(detail->GetText().IsEmpty()) << "the command text of the entry before";
 }
 
+// A view that is a model preview panel (as the layouts name the views) is turned back to the
+// front each time the details show an entry.
+TEST(CollectionPanels, theDetailsTurnAPreviewPanelViewBackToTheFront)
+{
+    CollectionFixture f;
+    f.panel->DestroyLater();
+    f.panel = BuildCollectionPanel(f.ui, CommandCollectionPanel::kClassId, true);
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->SetShownOnScreen(true);
+    auto* normal = dynamic_cast<ModelPreviewPanel*>(f.panel->FindDescendant(CommandCollectionPanel::kNormalView));
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(normal->GetPreview(), nullptr);
+    normal->SetHeading(90.0f);
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kFirst), true);
+    EXPECT_EQ(normal->GetHeading(), 0.0f);
+    std::uint32_t role = 0;
+    EXPECT_TRUE(normal->GetPreview()->GetEnumProperty(CommandCollectionPanel::kModelRole, role))
+        << "the panel's preview takes the entry's role";
+}
+
 TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
 {
     CollectionFixture f(ScriptedCollectionPanel::kClassId);
