@@ -542,3 +542,59 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
     EXPECT_GE(tunic, 200) << "the pressed entry's preview does not show the figure";
     EndCleanly();
 }
+
+// Beside the collection, the entry preview shows nothing of its entry until its button is pressed;
+// then it names the entry, describes it and previews the entry's model (the red boxes' figure) in
+// its model view.
+TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDescriptionAndModel)
+{
+    using F = testworld::CollectionWindowFrame;
+    using P = testworld::EntryPreviewPlace;
+    constexpr unsigned long kCollectionKey = 0x0062; // XK_b
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    Press(kCollectionKey);
+    ASSERT_TRUE(WaitForLog("Collection panel 0x10000F94: 2 entries listed, 1 owned")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const int left = F::kX + P::kX, top = F::kY + P::kY;
+    const auto row = [&](const testsupport::Picture& shot, int at) {
+        return RecordsNearWhite(shot, left, top + at * P::kRowHeight, P::kWidth, P::kRowHeight);
+    };
+    const auto red = [&](const testsupport::Picture& shot) {
+        int count = 0;
+        for (int y = top + P::kViewY; y < top + P::kViewY + P::kViewHeight && y < shot.height; ++y)
+            for (int x = left; x < left + P::kWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = shot.At(x, y);
+                count += pixel[2] > 120 && pixel[1] + 60 < pixel[2] && pixel[0] + 60 < pixel[2];
+            }
+        return count;
+    };
+    const testsupport::Picture before = Shot("entry-preview-before");
+    const int button = RecordsPixelsNear(before, left, top, P::kWidth, P::kRowHeight, P::kButtonColour);
+    std::printf("Entry preview before: %d button pixels, %d light, name %d, description %d, %d red in the view\n",
+                button, row(before, 0), row(before, P::kNameRow), row(before, P::kDescriptionRow), red(before));
+    EXPECT_GE(button, P::kWidth * P::kRowHeight / 3) << "the entry's button is not drawn";
+    EXPECT_GE(row(before, 0), 15) << "the entry's button shows no name";
+    EXPECT_LT(row(before, P::kNameRow) + row(before, P::kDescriptionRow), 10) << "details before a press";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, left + P::kWidth / 2, top + P::kRowHeight / 2));
+    char previewed[96];
+    std::snprintf(previewed, sizeof previewed, "EntryPreviewListPanel: entry 0x%08X previews model 0x%08X", P::kEntry,
+                  testworld::world::kDescription);
+    ASSERT_TRUE(WaitForLog(previewed)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture pressed = Shot("entry-preview");
+    const int name = row(pressed, P::kNameRow), description = row(pressed, P::kDescriptionRow), model = red(pressed);
+    std::printf("Entry preview pressed: name %d, description %d light, %d red in the view\n", name, description, model);
+    EXPECT_GE(name, 15) << "the pressed entry's name does not show";
+    EXPECT_GE(description, 15) << "the pressed entry's description does not show";
+    EXPECT_GE(model, 100) << "the entry's model does not show in the view";
+    // The collection's own view keeps the player's figure: the entry's model stands in its own scene.
+    int collectionRed = 0;
+    for (int y = F::kY + F::kViewY; y < F::kY + F::kViewY + F::kViewHeight && y < pressed.height; ++y)
+        for (int x = F::kX + F::kViewX; x < F::kX + F::kViewX + F::kViewWidth && x < pressed.width; ++x) {
+            const std::uint8_t* pixel = pressed.At(x, y);
+            collectionRed += pixel[2] > 120 && pixel[1] + 60 < pixel[2] && pixel[0] + 60 < pixel[2];
+        }
+    EXPECT_LT(collectionRed, 100) << "the entry's model shows in the collection's view too";
+    EndCleanly();
+}

@@ -16,6 +16,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -27,6 +28,8 @@ constexpr DID kCollectionWindowPicture = 0x41000304;
 // The views' own scene: a camera behind and above the place the previewed entity stands at, in the
 // role of a view of the player (the role the panel gives its normal view).
 constexpr DID kCollectionScene = 0x21000302;
+// The entry preview's own scene of the same camera: a model it previews stands in no other view.
+constexpr DID kEntryPreviewScene = 0x21000303;
 constexpr UIElementID kCollectionTitle = 0x1000280C, kCollectionClose = 0x1000280D;
 constexpr PropertyID kCollectionCaption = 0x10003B56;
 constexpr std::uint32_t kCollectionPanelClass = 0x10000236, kCollectionPreviewClass = 0x10000038;
@@ -125,17 +128,61 @@ void AddCollectionEntries(clcachetest::ClientSetLayout& layout, std::uint32_t da
         testsupport::WriteSolidSurface(kCollectionNotOwnedPicture, F::kNotOwnedColour, 32, dataVersion));
 }
 
-ElementDesc CollectionView(UIElementID id, int x, int y)
+ElementDesc CollectionView(UIElementID id, int x, int y, int width = CollectionWindowFrame::kViewWidth,
+                           int height = CollectionWindowFrame::kViewHeight, DID scene = kCollectionScene)
 {
-    using F = CollectionWindowFrame;
-    ElementDesc view = Element(id, kCollectionPreviewClass, x, y, F::kViewWidth, F::kViewHeight);
-    view.properties.SetUInt(kCollectionViewScene, kCollectionScene);
+    ElementDesc view = Element(id, kCollectionPreviewClass, x, y, width, height);
+    view.properties.SetUInt(kCollectionViewScene, scene);
     view.properties.SetEnum(kCollectionViewMode, kCollectionViewCanvas);
     view.properties.SetEnum(kCollectionViewNamedProperty, kCollectionViewUnheldProperty);
     PropertyValue ambient(kCollectionViewAmbient);
     ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f));
     view.properties.Set(ambient);
     return view;
+}
+
+constexpr std::uint32_t kEntryPreviewClass = 0x1000022B;
+constexpr PropertyID kPreviewEntry = 0x10000319, kPreviewEntryName = 0x10006097, kPreviewEntryDescription = 0x10000B83,
+                     kPreviewEntryModel = 0x10006099, kPreviewEntryRole = 0x100060E1;
+constexpr UIElementID kPreviewName = 0x10003BFF, kPreviewDescription = 0x10003C1D, kPreviewModelView = 0x10003C00;
+constexpr DID kEntryButtonPicture = 0x41000307;
+
+ElementDesc EntryPreviewElement(clcachetest::ClientSetLayout& layout)
+{
+    using P = EntryPreviewPlace;
+    for (const auto& [id, type] : {std::pair{kPreviewEntry, PropertyType::UInt32},
+                                   std::pair{kPreviewEntryName, PropertyType::StringInfo},
+                                   std::pair{kPreviewEntryDescription, PropertyType::StringInfo},
+                                   std::pair{kPreviewEntryModel, PropertyType::UInt32},
+                                   std::pair{kPreviewEntryRole, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    ElementDesc panel = Element(P::kPanel, kEntryPreviewClass, P::kX, P::kY, P::kWidth, CollectionWindowFrame::kHeight - P::kY);
+    ElementDesc button = CollectionPicture(P::kButton, kCollectionButtonType, 0, 0, P::kWidth, P::kRowHeight, kEntryButtonPicture);
+    EXPECT_TRUE(button.properties.SetUInt(kPreviewEntry, P::kEntry));
+    SetText(button, P::kName);
+    panel.AddChild(button);
+    panel.AddChild(Element(kPreviewName, kCollectionTextType, 0, P::kNameRow * P::kRowHeight, P::kWidth, P::kRowHeight));
+    panel.AddChild(
+        Element(kPreviewDescription, kCollectionTextType, 0, P::kDescriptionRow * P::kRowHeight, P::kWidth, P::kRowHeight));
+    ElementDesc view = CollectionView(kPreviewModelView, 0, P::kViewY, P::kWidth, P::kViewHeight, kEntryPreviewScene);
+    view.properties.SetBool(uiprop::kHidden, true);
+    panel.AddChild(view);
+    return panel;
+}
+
+void AddEntryPreviewData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using P = EntryPreviewPlace;
+    PropertyCollection entry;
+    StringInfo name, description;
+    name.SetLiteral(RefWString(P::kName), false);
+    description.SetLiteral(RefWString(P::kDescription), false);
+    EXPECT_TRUE(entry.SetStringInfo(kPreviewEntryName, name));
+    EXPECT_TRUE(entry.SetStringInfo(kPreviewEntryDescription, description));
+    EXPECT_TRUE(entry.SetUInt(kPreviewEntryModel, world::kDescription));
+    EXPECT_TRUE(entry.SetEnum(kPreviewEntryRole, kCollectionPlayerRole));
+    AddCollectionObject(layout, P::kEntry, entry, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kEntryButtonPicture, P::kButtonColour, 32, dataVersion));
 }
 
 } // namespace
@@ -176,6 +223,7 @@ void AddTestWorldCollection(clcachetest::ClientSetLayout& layout, std::uint32_t 
     panel.AddChild(CollectionView(F::kNormalView, F::kViewX, F::kViewY));
     panel.AddChild(CollectionView(F::kAlternateView, F::kViewX, F::kViewY));
     window.AddChild(panel);
+    window.AddChild(EntryPreviewElement(layout));
     desc->AddElement(window);
 
     datfiletest::BuildFile file;
@@ -187,20 +235,23 @@ void AddTestWorldCollection(clcachetest::ClientSetLayout& layout, std::uint32_t 
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCollectionWindowPicture, F::kColour, 32, dataVersion));
 
-    auto* scene = new UISceneDesc();
-    scene->SetDID(kCollectionScene);
-    EntityDesc camera(UISceneObject::kKindCamera, InvalidDID);
-    camera.label = RefString("PlayerCamera");
-    camera.frame.origin = Vec3(0.0f, -ModelPreviewPlace::kCameraDistance, ModelPreviewPlace::kCameraHeight);
-    scene->entries = {camera};
-    datfiletest::BuildFile sceneFile;
-    sceneFile.id = kCollectionScene;
-    sceneFile.version = dataVersion;
-    sceneFile.bytes = dbtest::WriteObject(*scene, dataVersion);
-    scene->Release();
-    EXPECT_FALSE(sceneFile.bytes.empty());
-    layout.localFiles.push_back(std::move(sceneFile));
+    for (DID sceneId : {kCollectionScene, kEntryPreviewScene}) {
+        auto* scene = new UISceneDesc();
+        scene->SetDID(sceneId);
+        EntityDesc camera(UISceneObject::kKindCamera, InvalidDID);
+        camera.label = RefString("PlayerCamera");
+        camera.frame.origin = Vec3(0.0f, -ModelPreviewPlace::kCameraDistance, ModelPreviewPlace::kCameraHeight);
+        scene->entries = {camera};
+        datfiletest::BuildFile sceneFile;
+        sceneFile.id = sceneId;
+        sceneFile.version = dataVersion;
+        sceneFile.bytes = dbtest::WriteObject(*scene, dataVersion);
+        scene->Release();
+        EXPECT_FALSE(sceneFile.bytes.empty());
+        layout.localFiles.push_back(std::move(sceneFile));
+    }
     AddCollectionEntries(layout, dataVersion);
+    AddEntryPreviewData(layout, dataVersion);
 }
 
 } // namespace testworld

@@ -6,7 +6,7 @@
 // ("Commands"), and a pressed row's title and command text. Once the window shows, the panel's
 // normal model view previews the player's own figure (its alternate view stays hidden); a pressed
 // "wave" keeps previewing it, as its entry names the player's camera role for its preview. The
-// test world's key map binds the command to B.
+// test world's key map binds the command to B. Beside the collection stands the entry preview.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ struct CollectionWindowFrame {
     static constexpr std::uint32_t kGrid = 0x10003D67, kSearch = 0x10003D82, kNormalView = 0x10003D8C,
                                    kAlternateView = 0x10003DBB;
     static constexpr std::uint32_t kCountText = 0x10003D85, kHeaderText = 0x10004081, kDetailText = 0x10003C1D;
-    static constexpr int kX = 420, kY = 440, kWidth = 300, kHeight = 220;
+    static constexpr int kX = 420, kY = 440, kWidth = 460, kHeight = 220;
     static constexpr std::uint32_t kColour = 0xF0404878; // a slate blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
     // The normal view, right of the grid, within the window.
@@ -36,6 +36,20 @@ struct CollectionWindowFrame {
     static constexpr int kLinesY = 176, kLineHeight = 18, kLeftX = 10, kRightX = 160, kLineWidth = 130;
     static constexpr std::uint32_t kRowColour = 0xFF8A5A20;       // an opaque umber: a collection row
     static constexpr std::uint32_t kNotOwnedColour = 0xFFC02060; // an opaque raspberry: the not-owned mark
+};
+
+// Right of the collection, an entry preview list panel (class 0x1000022B): a button naming the
+// data's entry "Red box", and under it the pressed entry's name and description and its model
+// view, hidden until an entry with a model is pressed; the entry's model is the red boxes'
+// description, previewed in the player's camera role.
+struct EntryPreviewPlace {
+    static constexpr std::uint32_t kPanel = 0x10003BF7, kButton = 0x10003C05, kEntry = 0x79003D21;
+    static constexpr int kX = 300, kY = 34, kWidth = 150, kRowHeight = 18, kViewY = 58, kViewHeight = 118;
+    // The rows from the panel's top: the button, the name, the description.
+    static constexpr int kNameRow = 1, kDescriptionRow = 2;
+    static constexpr std::uint32_t kButtonColour = 0xFF2E7D6B; // an opaque teal green: the entry's button
+    static constexpr const char16_t* kName = u"Red box";
+    static constexpr const char16_t* kDescription = u"A crate";
 };
 
 // The collection's entries in the order the data lists them, with their command texts.

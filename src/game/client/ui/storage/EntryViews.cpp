@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -329,4 +330,6 @@ void EntryPreviewListPanel::PreviewEntry(UIElement* pressed)
     if (!properties.InqEnum(kModelKind, kind) || kind == 0) kind = kDefaultModelKind;
     view->SetVisible(model != InvalidDID);
     GetEntryViewServices().ShowModel(view, model, kind);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntryPreviewListPanel: entry 0x%08X previews model 0x%08X\n",
+                     entry.did, model);
 }
