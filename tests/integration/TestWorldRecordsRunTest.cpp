@@ -19,6 +19,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
@@ -475,5 +476,125 @@ TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
         }
     std::printf("Effect pulse: %d reddish pixels of the icon\n", reddish);
     EXPECT_GE(reddish, testworld::TestPluginEffectDisplayPlace::kSize * F::kIconHeight / 2) << "the icon draws no picture";
+    EndCleanly();
+}
+
+// B opens the collection window: its grid lists the data's two command entries, each a row with its
+// command text, the one the player has not acquired with its not-owned mark, and the count and
+// header under the grid; a click on a row shows that entry's title and command text below.
+TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowAPressedOnesDetails)
+{
+    using F = testworld::CollectionWindowFrame;
+    using E = testworld::CollectionEntries;
+    constexpr unsigned long kCollectionKey = 0x0062; // XK_b
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    Press(kCollectionKey);
+    ASSERT_TRUE(WaitForLog("Collection panel 0x10000F94: 2 entries listed, 1 owned")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture listed = Shot("collection");
+    const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
+    const auto line = [](const testsupport::Picture& shot, int x, int row) {
+        return RecordsNearWhite(shot, F::kX + x, F::kY + F::kLinesY + row * F::kLineHeight, F::kLineWidth, F::kLineHeight);
+    };
+    int marks = 0, markedRow = -1;
+    for (int row = 0; row < 2; ++row) {
+        const int top = gridY + row * F::kRowHeight;
+        const int strip = RecordsPixelsNear(listed, gridX, top, F::kRowWidth, F::kRowHeight, F::kRowColour);
+        const int text = RecordsNearWhite(listed, gridX, top, F::kRowWidth, F::kRowHeight);
+        const int mark = RecordsPixelsNear(listed, gridX, top, F::kRowWidth, F::kRowHeight, F::kNotOwnedColour);
+        std::printf("Collection row %d: %d row pixels, %d light, %d mark pixels\n", row, strip, text, mark);
+        EXPECT_GE(strip, F::kRowWidth * F::kRowHeight / 3) << "row " << row << " is not drawn";
+        EXPECT_GE(text, 15) << "row " << row << " shows no command text";
+        if (mark >= 40) {
+            ++marks;
+            markedRow = row;
+        }
+    }
+    EXPECT_EQ(marks, 1) << "exactly the entry not acquired carries the not-owned mark";
+    const int count = line(listed, F::kLeftX, 0), header = line(listed, F::kRightX, 0), detail = line(listed, F::kRightX, 1);
+    std::printf("Collection lines: count %d, header %d, detail %d light\n", count, header, detail);
+    EXPECT_GE(count, 20) << "the count shows no text";
+    EXPECT_GE(header, 20) << "the header shows no text";
+    EXPECT_LT(detail, 10) << "the details show a command before a row was pressed";
+
+    // The owned row: rows are ordered by their command texts, the entry to acquire is "bow".
+    const int ownedRow = markedRow == 0 ? 1 : 0;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, gridX + F::kRowWidth / 2,
+                                           gridY + ownedRow * F::kRowHeight + F::kRowHeight / 2));
+    char shown[80];
+    std::snprintf(shown, sizeof shown, "Collection panel 0x10000F94: entry 0x%08X shown", E::kEntries[0]);
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture pressed = Shot("collection-pressed");
+    const int pressedHeader = line(pressed, F::kRightX, 0), pressedDetail = line(pressed, F::kRightX, 1);
+    std::printf("Collection pressed: header %d then %d, detail %d light\n", header, pressedHeader, pressedDetail);
+    EXPECT_NE(pressedHeader, header) << "the header did not change to the entry's title";
+    EXPECT_GE(pressedDetail, 15) << "the pressed entry's command text does not show";
+    // The normal view previews the entry in the role its data names: the player's figure, its
+    // purple tunic, stays in the view.
+    int tunic = 0;
+    for (int y = F::kY + F::kViewY; y < F::kY + F::kViewY + F::kViewHeight && y < pressed.height; ++y)
+        for (int x = F::kX + F::kViewX; x < F::kX + F::kViewX + F::kViewWidth && x < pressed.width; ++x) {
+            const std::uint8_t* pixel = pressed.At(x, y);
+            tunic += pixel[2] > 110 && pixel[0] > 110 && pixel[1] + 60 < pixel[2] && pixel[1] + 60 < pixel[0];
+        }
+    std::printf("Collection pressed: %d tunic pixels in the normal view\n", tunic);
+    EXPECT_GE(tunic, 200) << "the pressed entry's preview does not show the figure";
+    EndCleanly();
+}
+
+// Beside the collection, the entry preview shows nothing of its entry until its button is pressed;
+// then it names the entry, describes it and previews the entry's model (the red boxes' figure) in
+// its model view.
+TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDescriptionAndModel)
+{
+    using F = testworld::CollectionWindowFrame;
+    using P = testworld::EntryPreviewPlace;
+    constexpr unsigned long kCollectionKey = 0x0062; // XK_b
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    Press(kCollectionKey);
+    ASSERT_TRUE(WaitForLog("Collection panel 0x10000F94: 2 entries listed, 1 owned")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const int left = F::kX + P::kX, top = F::kY + P::kY;
+    const auto row = [&](const testsupport::Picture& shot, int at) {
+        return RecordsNearWhite(shot, left, top + at * P::kRowHeight, P::kWidth, P::kRowHeight);
+    };
+    const auto red = [&](const testsupport::Picture& shot) {
+        int count = 0;
+        for (int y = top + P::kViewY; y < top + P::kViewY + P::kViewHeight && y < shot.height; ++y)
+            for (int x = left; x < left + P::kWidth && x < shot.width; ++x) {
+                const std::uint8_t* pixel = shot.At(x, y);
+                count += pixel[2] > 120 && pixel[1] + 60 < pixel[2] && pixel[0] + 60 < pixel[2];
+            }
+        return count;
+    };
+    const testsupport::Picture before = Shot("entry-preview-before");
+    const int button = RecordsPixelsNear(before, left, top, P::kWidth, P::kRowHeight, P::kButtonColour);
+    std::printf("Entry preview before: %d button pixels, %d light, name %d, description %d, %d red in the view\n",
+                button, row(before, 0), row(before, P::kNameRow), row(before, P::kDescriptionRow), red(before));
+    EXPECT_GE(button, P::kWidth * P::kRowHeight / 3) << "the entry's button is not drawn";
+    EXPECT_GE(row(before, 0), 15) << "the entry's button shows no name";
+    EXPECT_LT(row(before, P::kNameRow) + row(before, P::kDescriptionRow), 10) << "details before a press";
+
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, left + P::kWidth / 2, top + P::kRowHeight / 2));
+    char previewed[96];
+    std::snprintf(previewed, sizeof previewed, "EntryPreviewListPanel: entry 0x%08X previews model 0x%08X", P::kEntry,
+                  testworld::world::kDescription);
+    ASSERT_TRUE(WaitForLog(previewed)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture pressed = Shot("entry-preview");
+    const int name = row(pressed, P::kNameRow), description = row(pressed, P::kDescriptionRow), model = red(pressed);
+    std::printf("Entry preview pressed: name %d, description %d light, %d red in the view\n", name, description, model);
+    EXPECT_GE(name, 15) << "the pressed entry's name does not show";
+    EXPECT_GE(description, 15) << "the pressed entry's description does not show";
+    EXPECT_GE(model, 100) << "the entry's model does not show in the view";
+    // The collection's own view keeps the player's figure: the entry's model stands in its own scene.
+    int collectionRed = 0;
+    for (int y = F::kY + F::kViewY; y < F::kY + F::kViewY + F::kViewHeight && y < pressed.height; ++y)
+        for (int x = F::kX + F::kViewX; x < F::kX + F::kViewX + F::kViewWidth && x < pressed.width; ++x) {
+            const std::uint8_t* pixel = pressed.At(x, y);
+            collectionRed += pixel[2] > 120 && pixel[1] + 60 < pixel[2] && pixel[0] + 60 < pixel[2];
+        }
+    EXPECT_LT(collectionRed, 100) << "the entry's model shows in the collection's view too";
     EndCleanly();
 }

@@ -1658,6 +1658,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kBankWindowLayoutKey, kBankWindowLayout},
         {kBankRowsLayoutKey, kBankRowsLayout},
         {kCollectionWindowLayoutKey, kCollectionWindowLayout},
+        {kCollectionItemsLayoutKey, kCollectionItemsLayout},
         {kMessageLinesLayoutKey, kMessageLinesLayout},
         {kMailLayoutKey, kMailLayout},
         {kVendorLayoutKey, kVendorLayout},

@@ -1100,7 +1100,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
                             // The keys the record views read their three values under.
                             {0x1000002C, PlayerRecordViewPlace::kValueKeys[0]},
                             {0x1000007A, PlayerRecordViewPlace::kValueKeys[1]},
-                            {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]}}));
+                            {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]},
+                            {kCommandCollectionKey, kCommandCollection}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

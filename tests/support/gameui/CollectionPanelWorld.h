@@ -9,6 +9,8 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/storage/CollectionPanels.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -23,11 +25,13 @@ inline void DefineCollectionProperties()
         {CommandCollectionPanel::kVariant, PropertyType::Bool},    {CommandCollectionPanel::kLink, PropertyType::UInt32},
         {CommandCollectionPanel::kScriptA, PropertyType::Enum},    {CommandCollectionPanel::kScriptB, PropertyType::Enum},
         {CommandCollectionPanel::kCommandText, PropertyType::StringInfo},
+        {CommandCollectionPanel::kDetailTitle, PropertyType::StringInfo},
         {ScriptedCollectionPanel::kOwned, PropertyType::Bool},     {ScriptedCollectionPanel::kLink, PropertyType::UInt32},
         {ScriptedCollectionPanel::kName, PropertyType::StringInfo}, {0x10000B83, PropertyType::StringInfo},
         {0x100063A6, PropertyType::Bool},                          {0x1000648F, PropertyType::Bool},
         {514, PropertyType::Int},                                  {755, PropertyType::Float},
-        {CommandCollectionPanel::kModelRole, PropertyType::Enum},  {CommandCollectionPanel::kEntryRole, PropertyType::Enum}};
+        {CommandCollectionPanel::kModelRole, PropertyType::Enum},  {CommandCollectionPanel::kEntryRole, PropertyType::Enum},
+        {ModelPreviewPanel::kPreviewId, PropertyType::Enum}};
     for (const auto& [id, type] : defs)
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
@@ -100,13 +104,17 @@ private:
 };
 
 // A command (or scripted) panel with its grid, search box, reset button and check boxes.
-inline CollectionPanel* BuildCollectionPanel(gameuitest::GameUIElementWorld& ui, std::uint32_t classId)
+// The views are plain elements, or model preview panels framing a preview of their own.
+inline CollectionPanel* BuildCollectionPanel(gameuitest::GameUIElementWorld& ui, std::uint32_t classId,
+                                             bool previewPanels = false)
 {
     const bool command = classId == CommandCollectionPanel::kClassId;
     ElementDesc desc = uitest::MakeDesc(0x7A000, classId, 0, 0, 400, 300);
     desc.AddChild(uitest::MakeDesc(command ? 0x10003D67 : 0x10004076, 10, 0, 40, 250, 200));
     desc.AddChild(uitest::MakeDesc(command ? 0x10003D82 : 0x1000406D, 16, 0, 0, 100, 14));
     desc.AddChild(uitest::MakeDesc(command ? 0x10003D80 : 0x1000406B, 9, 110, 0, 20, 14));
+    desc.AddChild(uitest::MakeDesc(CollectionPanel::kHeaderText, 16, 0, 250, 200, 14));
+    desc.AddChild(uitest::MakeDesc(CollectionPanel::kDetailText, 16, 0, 270, 200, 14));
     const std::vector<UIElementID> boxes =
         command ? std::vector<UIElementID>{0x10003D6E, 0x10003D71, 0x10003D73, 0x10003D7F, 0x10003D77, 0x10003D79,
                                            0x10003D7B, 0x10003D7D}
@@ -114,8 +122,15 @@ inline CollectionPanel* BuildCollectionPanel(gameuitest::GameUIElementWorld& ui,
     std::int32_t x = 140;
     for (UIElementID box : boxes) desc.AddChild(uitest::MakeDesc(box, 9, x += 12, 0, 10, 10));
     if (command)
-        for (UIElementID view : {CommandCollectionPanel::kNormalView, CommandCollectionPanel::kAlternateView})
-            desc.AddChild(uitest::MakeDesc(view, 14, 260, 40, 100, 100));
+        for (UIElementID view : {CommandCollectionPanel::kNormalView, CommandCollectionPanel::kAlternateView}) {
+            ElementDesc viewDesc = uitest::MakeDesc(view, previewPanels ? ModelPreviewPanel::kClassId : 14, 260, 40, 100, 100);
+            if (previewPanels) {
+                const UIElementID preview = view + 0x100;
+                viewDesc.properties.SetEnum(ModelPreviewPanel::kPreviewId, preview);
+                viewDesc.AddChild(uitest::MakeDesc(preview, ModelPreviewElement::kClassId, 0, 0, 100, 100));
+            }
+            desc.AddChild(viewDesc);
+        }
     UIElement* built = ui.World().Build(desc);
     return built != nullptr ? dynamic_cast<CollectionPanel*>(built) : nullptr;
 }

@@ -1,5 +1,8 @@
 #include "game/client/ui/storage/CollectionPanels.h"
 
+#include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -9,6 +12,7 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
@@ -175,6 +179,14 @@ namespace {
 ModelPreviewElement* PreviewOf(UIElement* view)
 {
     return ModelElementOfView(view);
+}
+
+// Where a view's camera role goes: its model element (a model preview panel's is the preview it
+// frames), or the view itself when it has none.
+UIElement* ModelOf(UIElement* view)
+{
+    ModelPreviewElement* model = ModelElementOfView(view);
+    return model != nullptr ? static_cast<UIElement*>(model) : view;
 }
 
 // The enumeration a preview entity files its preview script under.
@@ -361,6 +373,10 @@ void CollectionPanel::Populate()
 {
     UIElement_TreeView* list = GetList();
     CollectionServices& services = GetCollectionServices();
+    // The details start over: the collection's header, no entry's text and no link.
+    SetChildText(kHeaderText, CollectionToken(m_shape.headerToken));
+    if (auto* detail = dynamic_cast<UIElement_Text*>(FindDescendant(kDetailText))) detail->ResetContent();
+    if (UIElement* link = FindDescendant(kLinkElement)) link->SetVisible(false);
     if (list != nullptr && RemovesItemsFirst()) list->ClearItems();
     std::vector<DID> entries;
     services.ReadEntryList(m_shape.sourceKey, m_shape.sourceList, entries);
@@ -388,6 +404,8 @@ void CollectionPanel::Populate()
         InstallFilter();
     }
     ShowCount();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Collection panel 0x%08X: %u entries listed, %u owned\n",
+                     GetElementID(), m_listedCount, m_ownedCount);
     PopulateEnd();
 }
 
@@ -542,6 +560,8 @@ void CommandCollectionPanel::ShowDetails()
     GetCollectionServices().EntryProperties(entry.did, facts);
     SetChildText(kHeaderText, FactText(facts, kDetailTitle));
     SetChildText(kDetailText, FactText(facts, kCommandText));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Collection panel 0x%08X: entry 0x%08X shown\n", GetElementID(),
+                     entry.did);
     if (UIElement* link = FindDescendant(kLinkElement)) {
         const bool hide = FlagOf(item, kOwned) || !ValidIdOf(item, kLink);
         link->SetVisible(!hide);
@@ -563,11 +583,12 @@ void CommandCollectionPanel::ShowDetails()
     if (alternate != nullptr) alternate->SetVisible(useAlternate);
     StopPreviewScript();
     if (view == nullptr) return;
+    ResetViewParameter(view);
     if (!useAlternate) {
         std::uint32_t role = 0;
         PropertyValue value;
         if (!facts.Get(kEntryRole, value) || !value.GetEnum(role) || role == 0) role = kDefaultRole;
-        view->SetEnumProperty(kModelRole, role);
+        ModelOf(view)->SetEnumProperty(kModelRole, role);
     }
     if (script == 0) return;
     const InstanceID shown = GetCollectionServices().ModelEntity(view);
@@ -591,7 +612,7 @@ void CommandCollectionPanel::PopulateEnd()
     UIElement* alternate = FindDescendant(kAlternateView);
     // Without a local player the views keep what they show.
     if (services.ShowPlayerAppearance(normal)) {
-        normal->SetEnumProperty(kModelRole, kPlayerRole);
+        ModelOf(normal)->SetEnumProperty(kModelRole, kPlayerRole);
         services.MarkPreviewEntity(services.ModelEntity(normal), false);
     }
     if (services.ShowPlayerAppearance(alternate)) services.MarkPreviewEntity(services.ModelEntity(alternate), true);
@@ -631,6 +652,44 @@ void CommandCollectionPanel::OnEntryAcquired(DID entry)
 ScriptedCollectionPanel::ScriptedCollectionPanel(LayoutDesc* layout, const ElementDesc& desc)
     : CollectionPanel(layout, desc, ScriptedShape())
 {
+}
+
+ScriptedCollectionPanel::~ScriptedCollectionPanel()
+{
+    DetachAll();
+}
+
+void ScriptedCollectionPanel::UpdateChildren()
+{
+    CollectionPanel::UpdateChildren();
+    // Laid out again on every layout change: the login listener is subscribed once.
+    if (m_heardLogin) return;
+    m_heardLogin = true;
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    RecvNotice_LoginFinished();
+}
+
+void ScriptedCollectionPanel::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_10000172, this);
+}
+
+void ScriptedCollectionPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game13::UnsubscribeFromSource(source, ECM_Game13::kId_10000172, this);
+}
+
+void ScriptedCollectionPanel::RecvNotice_10000172(Entity*, std::uint32_t mode, NoticeObjectList* records)
+{
+    std::vector<std::pair<std::uint32_t, DID>> owned;
+    if (const auto* list = reinterpret_cast<const Buffer<ScriptRecord455>*>(records))
+        for (const ScriptRecord455& record : *list) owned.emplace_back(record.word, record.dataId1);
+    OnOwnedSet(mode, owned);
 }
 
 void ScriptedCollectionPanel::FillItem(UIElement& list, DID entry, const PropertyCollection& facts, bool& owned)

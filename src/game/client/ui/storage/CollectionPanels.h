@@ -16,6 +16,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
@@ -152,14 +153,21 @@ private:
     InstanceID m_previewScriptEntity = kInvalidEntityInstanceID;
 };
 
-class ScriptedCollectionPanel : public CollectionPanel {
+// The owned set comes with the local player's record notice 0x10000172 (mode, the script's
+// record array): each record's word is its kind, its first DataID the entry.
+class ScriptedCollectionPanel : public CollectionPanel, public ECM_Session, public ECM_Physics, public ECM_Game13 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000023B;
     static constexpr PropertyID kOwned = 0x10006491, kLink = 0x10006490, kName = 0x10006097, kIconData = 0x1000140F;
     static constexpr std::uint32_t kOwnedRecordKind = 145;
 
     ScriptedCollectionPanel(LayoutDesc* layout, const ElementDesc& desc);
+    ~ScriptedCollectionPanel() override;
     bool Hidden(const UIElement* item) const override;
+    void UpdateChildren() override;
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_10000172(Entity* source, std::uint32_t mode, NoticeObjectList* records) override;
     // The owned-set update of mode 1: the ids of the records of kind 145.
     void OnOwnedSet(std::uint32_t mode, const std::vector<std::pair<std::uint32_t, DID>>& records);
     bool IsOwned(DID entry) const { return m_ownedIds.Contains(entry); }
@@ -172,6 +180,7 @@ protected:
 
 private:
     HashTable<HashSetNode<std::uint32_t>> m_ownedIds{23};
+    bool m_heardLogin = false;
 };
 
 // The first ancestor (from the parent up) of that class; null when none.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -86,11 +87,16 @@ ModelPreviewElement* ModelElementOfView(UIElement* view)
     return panel != nullptr ? panel->GetPreview() : nullptr;
 }
 
+void ResetViewParameter(UIElement* view)
+{
+    if (auto* panel = dynamic_cast<ModelPreviewPanel*>(view)) panel->SetHeading(0.0f);
+}
+
 void EntryViewServices::ShowModel(UIElement* view, DID model, std::uint32_t modelKind)
 {
     ModelPreviewElement* preview = ModelElementOfView(view);
     if (preview == nullptr) return;
-    if (auto* panel = dynamic_cast<ModelPreviewPanel*>(view)) panel->SetHeading(0.0f);
+    ResetViewParameter(view);
     preview->DropPreview();
     if (model != InvalidDID) {
         const PropertyCollection none;
@@ -324,4 +330,6 @@ void EntryPreviewListPanel::PreviewEntry(UIElement* pressed)
     if (!properties.InqEnum(kModelKind, kind) || kind == 0) kind = kDefaultModelKind;
     view->SetVisible(model != InvalidDID);
     GetEntryViewServices().ShowModel(view, model, kind);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntryPreviewListPanel: entry 0x%08X previews model 0x%08X\n",
+                     entry.did, model);
 }

@@ -22,6 +22,9 @@ class UIElement_ListBox;
 // The model element of a model view: the view itself when it is a model preview, the preview a
 // model preview panel frames (class 0x1000005E, as the layouts name the views), else null.
 ModelPreviewElement* ModelElementOfView(UIElement* view);
+// The view's parameter back at 0: a model preview panel turns its preview to the front; other
+// views have none.
+void ResetViewParameter(UIElement* view);
 
 class EntryViewServices {
 public:

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "support/gameui/CollectionPanelWorld.h"
@@ -185,6 +189,48 @@ TEST(CollectionPanels, previewAnEntrysScriptInItsViewStoppingTheOneBefore)
     EXPECT_EQ(command->GetPreviewScriptEntity(), kInvalidEntityInstanceID);
 }
 
+// A pressed entry's details show its title and its command text; the next filling of the list
+// starts the details over with the collection's header and no command text.
+TEST(CollectionPanels, theDetailsShowThePressedEntryAndStartOverWhenTheListIsFilledAgain)
+{
+    CollectionFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.services.facts[kSecond].SetStringInfo(CommandCollectionPanel::kDetailTitle, Literal(u"A deep bow"));
+    f.panel->SetShownOnScreen(true);
+    auto* header = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(CollectionPanel::kHeaderText));
+    auto* detail = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(CollectionPanel::kDetailText));
+    ASSERT_TRUE(header != nullptr && detail != nullptr);
+    const RefWString collectionHeader = header->GetText();
+    EXPECT_TRUE(detail->GetText().IsEmpty());
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kSecond), true);
+    EXPECT_TRUE(header->GetText().Equals(RefWString(u"A deep bow"), true));
+    EXPECT_TRUE(detail->GetText().Equals(RefWString(u"bow"), true));
+    f.panel->SetShownOnScreen(false);
+    f.panel->SetShownOnScreen(true);
+    EXPECT_TRUE(header->GetText().Equals(collectionHeader, true)) << "the header is the collection's again";
+    EXPECT_TRUE(detail->GetText().IsEmpty()) << "the command text of the entry before";
+}
+
+// A view that is a model preview panel (as the layouts name the views) is turned back to the
+// front each time the details show an entry.
+TEST(CollectionPanels, theDetailsTurnAPreviewPanelViewBackToTheFront)
+{
+    CollectionFixture f;
+    f.panel->DestroyLater();
+    f.panel = BuildCollectionPanel(f.ui, CommandCollectionPanel::kClassId, true);
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->SetShownOnScreen(true);
+    auto* normal = dynamic_cast<ModelPreviewPanel*>(f.panel->FindDescendant(CommandCollectionPanel::kNormalView));
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(normal->GetPreview(), nullptr);
+    normal->SetHeading(90.0f);
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kFirst), true);
+    EXPECT_EQ(normal->GetHeading(), 0.0f);
+    std::uint32_t role = 0;
+    EXPECT_TRUE(normal->GetPreview()->GetEnumProperty(CommandCollectionPanel::kModelRole, role))
+        << "the panel's preview takes the entry's role";
+}
+
 TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
 {
     CollectionFixture f(ScriptedCollectionPanel::kClassId);
@@ -201,6 +247,41 @@ TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
     EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));
     f.panel->Activate(f.ItemOf(kThird));
     EXPECT_EQ(f.services.scripted, std::vector<DID>{kThird});
+}
+
+// The owned set is the local player's record notice of mode 1: a record's word is its kind and
+// its first DataID the entry. Another entity's notice and another mode change nothing; a shown
+// panel lists its entries again with the new owners.
+TEST(CollectionPanels, theScriptedPanelTakesItsOwnedSetFromThePlayersRecordNotice)
+{
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* player = entities.Make(0x5000000000000201ull);
+    WorldEntity* other = entities.Make(0x5000000000000202ull);
+    entities.SetLocalPlayer(player);
+    CollectionFixture f(ScriptedCollectionPanel::kClassId);
+    ASSERT_NE(f.panel, nullptr);
+    auto* scripted = dynamic_cast<ScriptedCollectionPanel*>(f.panel);
+    f.panel->UpdateChildren();
+    f.panel->SetShownOnScreen(true);
+    ASSERT_EQ(f.panel->GetOwnedCount(), 0u);
+    Buffer<ScriptRecord455> records;
+    ScriptRecord455 owned, otherKind;
+    owned.dataId1 = kThird;
+    owned.word = ScriptedCollectionPanel::kOwnedRecordKind;
+    otherKind.dataId1 = kFirst;
+    otherKind.word = 3;
+    ASSERT_TRUE(records.Add(owned));
+    ASSERT_TRUE(records.Add(otherKind));
+    auto* list = reinterpret_cast<NoticeObjectList*>(&records);
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(other), 1, list);
+    EXPECT_FALSE(scripted->IsOwned(kThird)) << "another entity's records";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 2, list);
+    EXPECT_FALSE(scripted->IsOwned(kThird)) << "mode 2";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, list);
+    EXPECT_TRUE(scripted->IsOwned(kThird));
+    EXPECT_FALSE(scripted->IsOwned(kFirst)) << "a record of another kind";
+    EXPECT_EQ(f.panel->GetOwnedCount(), 1u) << "the shown list is filled again";
 }
 
 TEST(CollectionPanels, fitAsManyColumnsAsItemsGoAcrossTheGridAndTwoWithoutAnItemWidth)
