@@ -210,6 +210,23 @@ protected:
     int m_shots = 0;
 };
 
+namespace {
+
+// The chat pane's text pixels as the window shows them now (the screenshot key is not heard while
+// the input line has the keyboard).
+std::vector<bool> PaneTextNow(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    std::vector<std::uint8_t> bgr;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
+    testsupport::Picture picture;
+    picture.width = window.width;
+    picture.height = window.height;
+    picture.bgr = std::move(bgr);
+    return TestWorldChatScenario::PaneTextOf(picture);
+}
+
+} // namespace
+
 // Windows opened with their keys and closed with Escape leave no focus behind, and a chat server
 // with nothing to say for more than a minute keeps its connection: a line typed seventy seconds
 // in, after the windows came and went, reaches the chat server and comes back into the pane (such
@@ -233,34 +250,28 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     // A window left open as well: the line still goes to the chat window's input.
     ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
     std::this_thread::sleep_for(400ms);
+    const std::vector<bool> before = PaneTextNow(m_display, m_window);
+    ASSERT_FALSE(before.empty());
     constexpr char kTyped[] = "After the windows";
     ASSERT_NO_FATAL_FAILURE(Say(kTyped));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) +
                            " characters on channel 0x10: result 1"))
         << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    // The line stands in the pane the player looks at, not only in the window's list: once, such
+    // a line was logged and sent and the pane stayed as it was.
+    int changed = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         changed < 40 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms))
+        changed = Changed(before, PaneTextNow(m_display, m_window));
+    std::printf("The pane after the late line: %d text pixels changed\n", changed);
+    Shot("late-line");
+    EXPECT_GE(changed, 40) << "the late line does not show in the pane";
     const std::vector<std::string> heard = testworld::HeardChatLines();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "channel 1: " + std::string(kTyped)), heard.end())
         << "the chat server never heard the line";
     EndCleanly();
 }
-
-namespace {
-
-// The chat pane's text pixels as the window shows them now (the screenshot key is not heard while
-// the input line has the keyboard).
-std::vector<bool> PaneTextNow(const std::string& display, const testsupport::XWindowInfo& window)
-{
-    std::vector<std::uint8_t> bgr;
-    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
-    testsupport::Picture picture;
-    picture.width = window.width;
-    picture.height = window.height;
-    picture.bgr = std::move(bgr);
-    return TestWorldChatScenario::PaneTextOf(picture);
-}
-
-} // namespace
 
 // A listing longer than the pane ("/places") can be read: Page Up in the input line moves the
 // pane's view up by its height (once the pane showed only the listing's last wrapped row and

@@ -2888,6 +2888,9 @@ std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
     constexpr std::uint32_t kConversationLineToken = 254605593, kTellNoticeToken = 197790156, kMessageVariable = 21111;
     for (std::uint32_t token : {kConversationLineToken, kTellNoticeToken})
         add(token, {u"", u": ", u""}, {RefString("NAME").GetHash(), kMessageVariable});
+    // A tell the player sent, in the panes that show tells: "To partner: message".
+    constexpr std::uint32_t kTellEchoToken = 181881379, kPartnerVariable = 92695460;
+    add(kTellEchoToken, {u"To ", u": ", u""}, {kPartnerVariable, kMessageVariable});
     AddTestWorldTextsOfKey(*table, kChatTabStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();

@@ -210,10 +210,9 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
                          tab->conversations->Count());
     }
-    if (tell.incoming)
-        ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
-    else
-        UpdatePane();
+    // Both ways a tell shows in the panes that show the tell channel: the player sees what went.
+    ShowLine(chatui::kTellChannel, tell.incoming ? chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text)
+                                                 : chatui::TellEchoLineText(tell.partnerId, tell.partnerName, tell.text));
 }
 
 void ChatWindow::ShowTellStatus(const chatui::RoutedTellStatus& status)

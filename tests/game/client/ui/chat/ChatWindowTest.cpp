@@ -501,7 +501,9 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     router->DeliverTell({0, u"Bren", u"back", false});
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
-    EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
+    ASSERT_EQ(chat->pane.Lines().size(), 3u) << "a sent tell shows on the tell channel too";
+    EXPECT_NE(chat->pane.Lines().back().text.find(u"Bren"), std::u16string::npos) << "it names whom it went to";
+    EXPECT_NE(chat->pane.Lines().back().text.find(u"back"), std::u16string::npos);
     // The general conversation stays selected (a new one is highlighted until the player picks
     // it); once the partner's is picked, the tells tab's pane follows its lines.
     EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(0));
