@@ -788,3 +788,57 @@ TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputL
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 17 characters on channel 0x10")) << Everything();
     EndCleanly();
 }
+
+// The "#" button right of the tabs opens the channel menu: the channels the player may send on,
+// by the chat package's names (the fixed ones first, the others in a submenu); the row chosen
+// becomes the send channel, which the label then names.
+TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoiceBecomesTheSendChannel)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture before = Shot("channel-menu-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const int x = C::kX + C::ChannelButtonX() + C::kChannelButtonWidth / 2, y = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    const std::string shown = "ChatWindow: channel menu shown, ";
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    int rows = 0, channels = 0;
+    {
+        const std::string log = Log();
+        ASSERT_EQ(std::sscanf(log.c_str() + log.find(shown) + shown.size(), "%d rows for %d channels", &rows, &channels), 2)
+            << log;
+    }
+    std::printf("The channel menu: %d rows for %d channels\n", rows, channels);
+    // Say, Fellowship, Region and the further channels' row (Trade); the four channels.
+    EXPECT_GE(rows, 4);
+    EXPECT_EQ(channels, 4);
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("channel-menu");
+    ASSERT_FALSE(open.bgr.empty());
+    // The menu opens at the pointer, moved up to end at the window's bottom edge.
+    constexpr int kMenuWidth = 120;
+    const int menuHeight = 2 * C::kMenuListY + rows * C::kMenuRowHeight;
+    const int top = std::min(y, open.height - menuHeight);
+    EXPECT_LE(x + kMenuWidth, open.width) << "the menu passes the screen's right edge";
+    EXPECT_GE(top, 0);
+    const int area = kMenuWidth * menuHeight;
+    const int frame = Changed(LitIn(before, x, top, kMenuWidth, menuHeight), LitIn(open, x, top, kMenuWidth, menuHeight)) +
+                      NearColourIn(open, x, top, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour & 0xFFFFFF);
+    std::printf("The channel menu's region: %d of %d pixels changed or in the panel's colour\n", frame, area);
+    EXPECT_GE(frame, area / 2) << "the menu's frame does not show where it opened";
+    // Each of the first rows shows its channel's name.
+    for (int row = 0; row < 4; ++row) {
+        const int label = Count(LitIn(open, x + C::kMenuListX + 10, top + C::kMenuListY + row * C::kMenuRowHeight + 2, 96,
+                                      C::kMenuRowHeight - 4));
+        std::printf("The channel menu's row %d: %d text pixels\n", row, label);
+        EXPECT_GE(label, 20) << "row " << row << " shows no name";
+    }
+    // Fellowship, the second row.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + C::kMenuListX + 40,
+                                           top + C::kMenuListY + C::kMenuRowHeight + C::kMenuRowHeight / 2));
+    EXPECT_TRUE(WaitForLog("ChatWindow: send channel 0x400 chosen")) << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Fellowship)")) << Everything();
+    EndCleanly();
+}

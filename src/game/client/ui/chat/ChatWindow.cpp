@@ -907,7 +907,10 @@ bool ChatWindow::OpenChannelMenu()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     std::uint64_t available = 0;
-    if (player == nullptr || !InvokeEntityScript_0102_0002(player, available)) return false;
+    if (player == nullptr || !InvokeEntityScript_0102_0002(player, available)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: no channel menu: the game names no send channels\n");
+        return false;
+    }
     const bool playMode3 = IsAlignmentCode3(player);
     std::vector<std::u16string> names;
     if (chatui::ChatWindowManager* manager = m_tabs != nullptr ? m_tabs->Manager() : nullptr)
@@ -919,7 +922,10 @@ bool ChatWindow::OpenChannelMenu()
         },
         std::move(names));
     m_channelMenuChannels = std::move(menu.channelItems);
-    if (!ShowMenu(menu.items)) return false;
+    const bool shown = ShowMenu(menu.items);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: channel menu %s, %zu rows for %zu channels\n",
+                     shown ? "shown" : "not shown", menu.items.size(), m_channelMenuChannels.size());
+    if (!shown) return false;
     m_openMenu = OpenMenu::Channel;
     return true;
 }
@@ -1113,8 +1119,9 @@ int ChatWindow::HandleMessage(UIMessage& message)
         return kUIHandledStop;
     }
     if (message.type == uimsg::kSelect && message.target != nullptr && message.target != this) {
-        std::uint32_t button = 0;
-        if (GetEnumProperty(kChannelButtonElement, button) && button != 0 && message.target->GetElementID() == button) {
+        std::int32_t button = 0;
+        if (GetIntProperty(kChannelButtonElement, button) && button != 0 &&
+            message.target->GetElementID() == static_cast<UIElementID>(button)) {
             OpenChannelMenu();
             return kUIHandledStop;
         }
