@@ -18,6 +18,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -32,7 +33,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kChatStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kChatReturnKey = 0xFF0D, kChatEscapeKey = 0xFF1B, kChatPrintKey = 0xFF61;
-constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56;
+constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56, kChatBackspaceKey = 0xFF08;
 // Keys of the test world that open windows: O the options, J the game window, K the social
 // window, M the world map.
 constexpr unsigned long kChatWindowKeys[] = {0x006F, 0x006A, 0x006B, 0x006D};
@@ -135,6 +136,19 @@ protected:
         testsupport::Picture picture;
         std::string error;
         EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    // The window's pixels as it shows them now (the screenshot key is not heard while a text
+    // field has the keyboard); empty when they cannot be read.
+    testsupport::Picture WindowNow() const
+    {
+        testsupport::Picture picture;
+        std::vector<std::uint8_t> bgr;
+        if (!testsupport::ReadWindowPixels(m_display, m_window, bgr)) return picture;
+        picture.width = m_window.width;
+        picture.height = m_window.height;
+        picture.bgr = std::move(bgr);
         return picture;
     }
 
@@ -840,5 +854,67 @@ TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoic
                                            top + C::kMenuListY + C::kMenuRowHeight + C::kMenuRowHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: send channel 0x400 chosen")) << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Fellowship)")) << Everything();
+    EndCleanly();
+}
+
+// Rename in the first tab's menu opens the name dialog, titled, with the tab's name to type over;
+// its OK renames the tab, whose new name the strip shows.
+TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnswerRenameTheTab)
+{
+    using C = testworld::ChatWindowPlace;
+    using T = testworld::TextPromptFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture before = Shot("rename-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const int tabLeft = C::kX + 8;
+    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("tab-menu");
+    // Its rows name what they do (the tab menu's texts).
+    // The menu ends at the window's bottom edge; its top is where its left margin's panel colour
+    // ends, going up.
+    constexpr int kMenuWidth = 120;
+    int menuTop = menu.height - 1;
+    while (menuTop > 0 && NearColourIn(menu, menuX + 1, menuTop - 1, 1, 1, testworld::InterfacePanel::kColour & 0xFFFFFF) == 1)
+        --menuTop;
+    std::printf("The tab's menu: its top at %d\n", menuTop);
+    ASSERT_LT(menuTop, menuY) << "no menu at the pointer";
+    EXPECT_GE(Count(LitIn(menu, menuX, menuTop, kMenuWidth, menu.height - menuTop)), 200) << "the menu shows no texts";
+    // Rename is its first row.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
+                                           menuTop + C::kMenuListY + 8));
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = WindowNow();
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_LE(T::kX + T::kWidth, open.width);
+    EXPECT_LE(T::kY + T::kHeight, open.height);
+    const int frame = NearColourIn(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour & 0xFFFFFF);
+    const int title = Count(LitIn(open, T::kX + T::kTitleX, T::kY + T::kTitleY, T::kTitleWidth, T::kTitleHeight));
+    const int field = Count(LitIn(open, T::kX + T::kFieldX, T::kY + T::kFieldY, T::kFieldWidth, T::kFieldHeight));
+    std::printf("The name dialog: %d frame pixels of %d, title %d and field %d text pixels\n", frame,
+                T::kWidth * T::kHeight, title, field);
+    EXPECT_GE(frame, T::kWidth * T::kHeight / 3) << "the dialog's frame does not show";
+    EXPECT_GE(title, 20) << "the dialog has no title";
+    EXPECT_GE(field, 20) << "the field does not hold the tab's name";
+    // The field has the keyboard: the old name is erased and the new one typed.
+    for (int i = 0; i < 7; ++i)
+        ASSERT_NO_FATAL_FAILURE(Press(kChatBackspaceKey));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Banter"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kOkX + T::kButtonWidth / 2,
+                                           T::kY + T::kButtonY + T::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab 0 renamed")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture after = Shot("rename-after");
+    ASSERT_FALSE(after.bgr.empty());
+    const int changed = Changed(LitIn(before, tabLeft, C::kY, C::kTabWidth, C::kStripHeight),
+                                LitIn(after, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
+    std::printf("The first tab after the rename: %d text pixels changed\n", changed);
+    EXPECT_GE(changed, 20) << "the tab does not show its new name";
     EndCleanly();
 }

@@ -2923,6 +2923,10 @@ std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
     add(kMoreChannelsToken, {u"More channels"}, {});
     add(kNamesToken, {u"Names"}, {});
     add(kMoreNamesToken, {u"More names"}, {});
+    // The name dialogs' titles: a tab's new name, a new tell's partner.
+    constexpr std::uint32_t kRenameTitleToken = 0x4C0FCB4, kNewTellTitleToken = 0xD3D2E04;
+    add(kRenameTitleToken, {u"Name this tab"}, {});
+    add(kNewTellTitleToken, {u"Tell whom?"}, {});
     AddTestWorldTextsOfKey(*table, kChatTabStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
