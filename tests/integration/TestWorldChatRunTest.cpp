@@ -152,6 +152,16 @@ protected:
         return picture;
     }
 
+    // The top of a context menu opened at x that ends at the window's bottom edge: where its left
+    // margin's panel colour ends, going up.
+    static int MenuTopIn(const testsupport::Picture& shot, int x)
+    {
+        int top = shot.height - 1;
+        while (top > 0 && NearColourIn(shot, x + 1, top - 1, 1, 1, testworld::InterfacePanel::kColour & 0xFFFFFF) == 1)
+            --top;
+        return top;
+    }
+
 public:
     // The near-white (text) pixels of the chat pane in a picture, as a map of lit pixels.
     static std::vector<bool> PaneTextOf(const testsupport::Picture& shot) { return PaneText(shot); }
@@ -539,7 +549,8 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
-    ASSERT_TRUE(WaitForLog("ChatWindow: the tells tab's conversation list is built, 2 entries")) << Everything();
+    // (The list is made with the tab; the tell's entry joined it as the tell came.)
+    ASSERT_TRUE(WaitForLog("ChatWindow: the tells tab's conversation list is built")) << Everything();
     using T = testworld::ChatTellsPlace;
     const auto listRegion = [](const testsupport::Picture& shot) {
         return LitIn(shot, C::kX + T::kListX, C::kY + C::kPageY, T::kListWidth - T::kCloseWidth, C::kPaneHeight);
@@ -875,12 +886,9 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture menu = Shot("tab-menu");
     // Its rows name what they do (the tab menu's texts).
-    // The menu ends at the window's bottom edge; its top is where its left margin's panel colour
-    // ends, going up.
+    // The menu ends at the window's bottom edge.
     constexpr int kMenuWidth = 120;
-    int menuTop = menu.height - 1;
-    while (menuTop > 0 && NearColourIn(menu, menuX + 1, menuTop - 1, 1, 1, testworld::InterfacePanel::kColour & 0xFFFFFF) == 1)
-        --menuTop;
+    const int menuTop = MenuTopIn(menu, menuX);
     std::printf("The tab's menu: its top at %d\n", menuTop);
     ASSERT_LT(menuTop, menuY) << "no menu at the pointer";
     EXPECT_GE(Count(LitIn(menu, menuX, menuTop, kMenuWidth, menu.height - menuTop)), 200) << "the menu shows no texts";
@@ -916,5 +924,65 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
                                 LitIn(after, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
     std::printf("The first tab after the rename: %d text pixels changed\n", changed);
     EXPECT_GE(changed, 20) << "the tab does not show its new name";
+    EndCleanly();
+}
+
+// The tells tab's menu begins a new tell: its name dialog asks whom, and the name typed opens
+// that conversation in the tells tab's list.
+TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatConversation)
+{
+    using C = testworld::ChatWindowPlace;
+    using P = testworld::TextPromptFrame;
+    using T = testworld::ChatTellsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8, stripY = C::kY + C::kStripHeight / 2;
+    // The first tab's menu shows the tells tab (its fifth row of six).
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tabLeft + C::kTabWidth / 2, stripY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture tabMenu = Shot("new-tell-tab-menu");
+    ASSERT_FALSE(tabMenu.bgr.empty());
+    constexpr int kTabMenuRows = 6, kShowTellsRow = 4;
+    const int top = MenuTopIn(tabMenu, tabLeft + C::kTabWidth / 2);
+    const int pitch = (tabMenu.height - top - 2 * C::kMenuListY) / kTabMenuRows;
+    ASSERT_GT(pitch, 0) << "no menu at the pointer";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth / 2 + C::kMenuListX + 40,
+                                           top + C::kMenuListY + kShowTellsRow * pitch + pitch / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
+    // The tells tab's menu: New tell is its first row.
+    const int tellsX = tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tellsX, stripY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 2 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture tellsMenu = Shot("new-tell-menu");
+    ASSERT_FALSE(tellsMenu.bgr.empty());
+    const int tellsTop = MenuTopIn(tellsMenu, tellsX);
+    ASSERT_LT(tellsTop, stripY) << "no menu at the pointer";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tellsX + C::kMenuListX + 40,
+                                           tellsTop + C::kMenuListY + 8));
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture dialog = WindowNow();
+    ASSERT_FALSE(dialog.bgr.empty());
+    const int title = Count(LitIn(dialog, P::kX + P::kTitleX, P::kY + P::kTitleY, P::kTitleWidth, P::kTitleHeight));
+    std::printf("The new tell's dialog: %d title pixels\n", title);
+    EXPECT_GE(title, 20) << "the dialog does not ask whom";
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
+                                           P::kY + P::kButtonY + P::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();
+    // The tells tab shows its list: the general conversation, then Corran's.
+    int second = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         second < 20 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(300ms)) {
+        const testsupport::Picture now = WindowNow();
+        if (now.bgr.empty()) continue;
+        second = Count(LitIn(now, C::kX + T::kListX, C::kY + C::kPageY + T::kEntryHeight, T::kListWidth - T::kCloseWidth,
+                             T::kEntryHeight));
+    }
+    std::printf("The conversation list's second entry: %d text pixels\n", second);
+    EXPECT_GE(second, 20) << "the new conversation's entry shows no name";
     EndCleanly();
 }

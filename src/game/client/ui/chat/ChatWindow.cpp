@@ -471,6 +471,12 @@ void ChatWindow::MakeConversationList(const chatui::ChatTabState& tab)
     m_conversationList = list;
     m_conversationListTab = &tab;
     list->SetConversations(tab.conversations.get());
+    // The list box says how many conversations the tab holds: the tells tab's menu offers a new
+    // one below that.
+    constexpr PropertyID kConversationCapacity = 590;
+    std::int32_t capacity = 0;
+    if (list->GetList() != nullptr && list->GetList()->GetIntProperty(kConversationCapacity, capacity))
+        tab.conversations->SetCapacity(capacity);
     // A press on an entry chose or closed a conversation: its lines show, and the window sends
     // to its partner.
     list->SetOnChange([this] {
@@ -548,8 +554,11 @@ void ChatWindow::ShowActivePage()
         (m_tabs == nullptr || m_tabs->IndexOf(m_conversationListTab) < 0 ||
          m_conversationList->GetConversations() != m_conversationListTab->conversations.get()))
         DropConversationList();
-    if (m_conversationList == nullptr && active != nullptr && active->tells && active->conversations != nullptr)
-        MakeConversationList(*active);
+    // The list is made with the tells tab, shown or not, so that its capacity is known at once.
+    if (m_conversationList == nullptr && m_tabs != nullptr)
+        for (std::size_t i = 0; i < m_tabs->Count() && m_conversationList == nullptr; ++i)
+            if (const chatui::ChatTabState* tab = m_tabs->TabAt(i); tab != nullptr && tab->tells && tab->conversations != nullptr)
+                MakeConversationList(*tab);
     const bool listShown = m_conversationList != nullptr && active == m_conversationListTab;
     UIElement_Text* wanted = m_ownPaneText;
     ChatPane* wantedPane = m_ownPane;
@@ -729,6 +738,7 @@ bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
     }
     std::vector<chatui::ChatMenuItem> items;
     if (tab->tells && tab->conversations != nullptr) {
+        if (m_conversationList == nullptr) ShowActivePage();
         chatui::TellsTabMenuState tells;
         tells.canAddConversation = tab->conversations->CanAddConversation();
         tab->conversations->CollectPartnerNames(tells.conversations);

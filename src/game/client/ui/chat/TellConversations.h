@@ -59,6 +59,8 @@ public:
     explicit TellConversations(const std::u16string& generalName, int capacity = -1);
 
     void SetTexts(TellLineTexts texts) { m_texts = std::move(texts); }
+    // The capacity its list element gives once it is made (its list box's property 590).
+    void SetCapacity(int capacity) { m_capacity = capacity; }
     void SetManager(ChatWindowManager* manager) { m_manager = manager; }
     void SetReportReplyTarget(bool report) { m_reportReplyTarget = report; }
 

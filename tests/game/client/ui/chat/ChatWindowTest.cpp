@@ -1208,6 +1208,11 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     PropertyValue entryKey(TellConversationList::kEntryLayout);
     entryKey.SetEnum(kEntryKey);
     boxDesc.properties.Set(entryKey);
+    // The list box holds three conversations at most.
+    constexpr PropertyID kCapacity = 590;
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kCapacity) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kCapacity, PropertyType::Int));
+    boxDesc.properties.SetInt(kCapacity, 3);
     list.AddChild(boxDesc);
     ElementDesc pageDesc = uitest::MakeDesc(kListPage, 14, 100, 0, 200, 160);
     pageDesc.AddChild(uitest::MakeDesc(kListText, 16, 0, 0, 200, 160));
@@ -1236,9 +1241,11 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     chatui::ChatTabState* tells = tabs.TabAt(0);
     ASSERT_TRUE(tells != nullptr && tells->tells);
     EXPECT_NE(window->GetConversationList(), nullptr) << "the tells tab, restored first, shows its list";
+    EXPECT_TRUE(tells->conversations->CanAddConversation()) << "the list box gives the tab its capacity";
     chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(window->SelectTab(chat));
+    EXPECT_NE(window->GetConversationList(), nullptr) << "the list stays while its tab is behind another";
     UIElement_Text* own = window->GetPaneText();
     // A tell while the list is hidden: it shows the new conversation when its tab shows again.
     router->DeliverTell({0, u"Bren", u"yo", true});
@@ -1278,6 +1285,7 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     EXPECT_EQ(caption(1), u"Ada");
     EXPECT_EQ(caption(2), u"Bren");
     EXPECT_EQ(shown->GetList()->GetCurrentItem(), entryAt(2)) << "Bren's stays the selected entry";
+    EXPECT_FALSE(tells->conversations->CanAddConversation()) << "three conversations fill the list";
 
     // Another tab: the window's own pane again.
     ASSERT_TRUE(window->SelectTab(chat));
