@@ -13,8 +13,8 @@ namespace testworld {
 namespace {
 
 constexpr DID kMessageBoxPicture = 0x410002E5, kQuestionBoxPicture = 0x41000382, kTextPromptPicture = 0x41000A29;
-// A text element's editable flag: the prompt's field takes typing.
-constexpr PropertyID kPromptFieldEditable = 759;
+// A text element's editable and selectable flags: the prompt's field takes typing and a choice.
+constexpr PropertyID kPromptFieldEditable = 759, kPromptFieldSelectable = 1687;
 constexpr std::uint32_t kDialogPanelType = 14, kDialogTextType = 16, kDialogButtonType = 9;
 
 } // namespace
@@ -54,6 +54,7 @@ void AddTestWorldDialogWindows(LayoutDesc& panelLayout)
     prompt.AddChild(Element(T::kTitle, kDialogTextType, T::kTitleX, T::kTitleY, T::kTitleWidth, T::kTitleHeight));
     ElementDesc field = Element(T::kField, kDialogTextType, T::kFieldX, T::kFieldY, T::kFieldWidth, T::kFieldHeight);
     field.properties.SetBool(kPromptFieldEditable, true);
+    field.properties.SetBool(kPromptFieldSelectable, true);
     prompt.AddChild(field);
     ElementDesc ok = Element(T::kOk, kDialogButtonType, T::kOkX, T::kButtonY, T::kButtonWidth, T::kButtonHeight);
     SetText(ok, u"OK");
@@ -72,9 +73,9 @@ void AddTestWorldDialogPictures(clcachetest::ClientSetLayout& layout, std::uint3
                           PropertyID{dialogprop::kPromptAnswer}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, PropertyType::StringInfo}});
-    // And the answer a question box gives back.
-    if (MasterProperty::Get()->FindDefinition(dialogprop::kQuestionAnswer) == nullptr)
-        AddMasterDefinitions(layout, {{dialogprop::kQuestionAnswer, PropertyType::Bool}});
+    // And the answer a question box gives back; the prompt field's flags.
+    for (PropertyID id : {PropertyID{dialogprop::kQuestionAnswer}, kPromptFieldEditable, kPromptFieldSelectable})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMessageBoxPicture, MessageBoxFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
