@@ -162,6 +162,21 @@ protected:
         return top;
     }
 
+    // Chooses a row of the context menu of `rows` rows opened at x, which ends at the window's
+    // bottom edge (its picture kept under the label).
+    void ChooseMenuRow(int x, int row, int rows, const std::string& label)
+    {
+        using C = testworld::ChatWindowPlace;
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture menu = Shot(label);
+        ASSERT_FALSE(menu.bgr.empty());
+        const int top = MenuTopIn(menu, x);
+        const int pitch = (menu.height - top - 2 * C::kMenuListY) / rows;
+        ASSERT_GT(pitch, 0) << "no menu at the pointer";
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + C::kMenuListX + 40,
+                                               top + C::kMenuListY + row * pitch + pitch / 2));
+    }
+
 public:
     // The near-white (text) pixels of the chat pane in a picture, as a map of lit pixels.
     static std::vector<bool> PaneTextOf(const testsupport::Picture& shot) { return PaneText(shot); }
@@ -515,16 +530,10 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
-    // Rename, new tab, the chat options, the tells tab, the log (the primary window's first tab
-    // has no close row).
-    constexpr int kTellsRow = 3, kMenuRows = 5;
-    // The menu opens at the pointer unless it would pass the window's bottom edge, where it is
-    // moved up to end there.
-    const int menuHeight = 2 * C::kMenuListY + kMenuRows * C::kMenuRowHeight;
-    const int menuTop = std::min(menuY, m_window.height - menuHeight);
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
-                                           menuTop + C::kMenuListY + C::kMenuRowHeight * kTellsRow +
-                                               C::kMenuRowHeight / 2));
+    // Rename, new tab, the channels, the chat options, the tells tab, the log (the primary
+    // window's first tab has no close row).
+    constexpr int kTellsRow = 4, kMenuRows = 6;
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuRow(menuX, kTellsRow, kMenuRows, "tells-tab-menu"));
     ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
     ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
@@ -940,15 +949,8 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     // The first tab's menu shows the tells tab (its fifth row of six).
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tabLeft + C::kTabWidth / 2, stripY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture tabMenu = Shot("new-tell-tab-menu");
-    ASSERT_FALSE(tabMenu.bgr.empty());
     constexpr int kTabMenuRows = 6, kShowTellsRow = 4;
-    const int top = MenuTopIn(tabMenu, tabLeft + C::kTabWidth / 2);
-    const int pitch = (tabMenu.height - top - 2 * C::kMenuListY) / kTabMenuRows;
-    ASSERT_GT(pitch, 0) << "no menu at the pointer";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth / 2 + C::kMenuListX + 40,
-                                           top + C::kMenuListY + kShowTellsRow * pitch + pitch / 2));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuRow(tabLeft + C::kTabWidth / 2, kShowTellsRow, kTabMenuRows, "new-tell-tab-menu"));
     ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
     // The tells tab's menu: New tell is its first row.
     const int tellsX = tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2;
