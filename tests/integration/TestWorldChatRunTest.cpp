@@ -18,6 +18,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -32,7 +33,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kChatStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kChatReturnKey = 0xFF0D, kChatEscapeKey = 0xFF1B, kChatPrintKey = 0xFF61;
-constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56;
+constexpr unsigned long kChatPageUpKey = 0xFF55, kChatPageDownKey = 0xFF56, kChatBackspaceKey = 0xFF08;
 // Keys of the test world that open windows: O the options, J the game window, K the social
 // window, M the world map.
 constexpr unsigned long kChatWindowKeys[] = {0x006F, 0x006A, 0x006B, 0x006D};
@@ -138,6 +139,44 @@ protected:
         return picture;
     }
 
+    // The window's pixels as it shows them now (the screenshot key is not heard while a text
+    // field has the keyboard); empty when they cannot be read.
+    testsupport::Picture WindowNow() const
+    {
+        testsupport::Picture picture;
+        std::vector<std::uint8_t> bgr;
+        if (!testsupport::ReadWindowPixels(m_display, m_window, bgr)) return picture;
+        picture.width = m_window.width;
+        picture.height = m_window.height;
+        picture.bgr = std::move(bgr);
+        return picture;
+    }
+
+    // The top of a context menu opened at x that ends at the window's bottom edge: where its left
+    // margin's panel colour ends, going up.
+    static int MenuTopIn(const testsupport::Picture& shot, int x)
+    {
+        int top = shot.height - 1;
+        while (top > 0 && NearColourIn(shot, x + 1, top - 1, 1, 1, testworld::InterfacePanel::kColour & 0xFFFFFF) == 1)
+            --top;
+        return top;
+    }
+
+    // Chooses a row of the context menu of `rows` rows opened at x, which ends at the window's
+    // bottom edge (its picture kept under the label).
+    void ChooseMenuRow(int x, int row, int rows, const std::string& label)
+    {
+        using C = testworld::ChatWindowPlace;
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture menu = Shot(label);
+        ASSERT_FALSE(menu.bgr.empty());
+        const int top = MenuTopIn(menu, x);
+        const int pitch = (menu.height - top - 2 * C::kMenuListY) / rows;
+        ASSERT_GT(pitch, 0) << "no menu at the pointer";
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + C::kMenuListX + 40,
+                                               top + C::kMenuListY + row * pitch + pitch / 2));
+    }
+
 public:
     // The near-white (text) pixels of the chat pane in a picture, as a map of lit pixels.
     static std::vector<bool> PaneTextOf(const testsupport::Picture& shot) { return PaneText(shot); }
@@ -210,6 +249,23 @@ protected:
     int m_shots = 0;
 };
 
+namespace {
+
+// The chat pane's text pixels as the window shows them now (the screenshot key is not heard while
+// the input line has the keyboard).
+std::vector<bool> PaneTextNow(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    std::vector<std::uint8_t> bgr;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
+    testsupport::Picture picture;
+    picture.width = window.width;
+    picture.height = window.height;
+    picture.bgr = std::move(bgr);
+    return TestWorldChatScenario::PaneTextOf(picture);
+}
+
+} // namespace
+
 // Windows opened with their keys and closed with Escape leave no focus behind, and a chat server
 // with nothing to say for more than a minute keeps its connection: a line typed seventy seconds
 // in, after the windows came and went, reaches the chat server and comes back into the pane (such
@@ -233,34 +289,28 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     // A window left open as well: the line still goes to the chat window's input.
     ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
     std::this_thread::sleep_for(400ms);
+    const std::vector<bool> before = PaneTextNow(m_display, m_window);
+    ASSERT_FALSE(before.empty());
     constexpr char kTyped[] = "After the windows";
     ASSERT_NO_FATAL_FAILURE(Say(kTyped));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) +
                            " characters on channel 0x10: result 1"))
         << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    // The line stands in the pane the player looks at, not only in the window's list: once, such
+    // a line was logged and sent and the pane stayed as it was.
+    int changed = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         changed < 40 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms))
+        changed = Changed(before, PaneTextNow(m_display, m_window));
+    std::printf("The pane after the late line: %d text pixels changed\n", changed);
+    Shot("late-line");
+    EXPECT_GE(changed, 40) << "the late line does not show in the pane";
     const std::vector<std::string> heard = testworld::HeardChatLines();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "channel 1: " + std::string(kTyped)), heard.end())
         << "the chat server never heard the line";
     EndCleanly();
 }
-
-namespace {
-
-// The chat pane's text pixels as the window shows them now (the screenshot key is not heard while
-// the input line has the keyboard).
-std::vector<bool> PaneTextNow(const std::string& display, const testsupport::XWindowInfo& window)
-{
-    std::vector<std::uint8_t> bgr;
-    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
-    testsupport::Picture picture;
-    picture.width = window.width;
-    picture.height = window.height;
-    picture.bgr = std::move(bgr);
-    return TestWorldChatScenario::PaneTextOf(picture);
-}
-
-} // namespace
 
 // A listing longer than the pane ("/places") can be read: Page Up in the input line moves the
 // pane's view up by its height (once the pane showed only the listing's last wrapped row and
@@ -480,16 +530,10 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
-    // Rename, new tab, the chat options, the tells tab, the log (the primary window's first tab
-    // has no close row).
-    constexpr int kTellsRow = 3, kMenuRows = 5;
-    // The menu opens at the pointer unless it would pass the window's bottom edge, where it is
-    // moved up to end there.
-    const int menuHeight = 2 * C::kMenuListY + kMenuRows * C::kMenuRowHeight;
-    const int menuTop = std::min(menuY, m_window.height - menuHeight);
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
-                                           menuTop + C::kMenuListY + C::kMenuRowHeight * kTellsRow +
-                                               C::kMenuRowHeight / 2));
+    // Rename, new tab, the channels, the chat options, the tells tab, the log (the primary
+    // window's first tab has no close row).
+    constexpr int kTellsRow = 4, kMenuRows = 6;
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuRow(menuX, kTellsRow, kMenuRows, "tells-tab-menu"));
     ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
     ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
@@ -514,7 +558,8 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
-    ASSERT_TRUE(WaitForLog("ChatWindow: the tells tab's conversation list is built, 2 entries")) << Everything();
+    // (The list is made with the tab; the tell's entry joined it as the tell came.)
+    ASSERT_TRUE(WaitForLog("ChatWindow: the tells tab's conversation list is built")) << Everything();
     using T = testworld::ChatTellsPlace;
     const auto listRegion = [](const testsupport::Picture& shot) {
         return LitIn(shot, C::kX + T::kListX, C::kY + C::kPageY, T::kListWidth - T::kCloseWidth, C::kPaneHeight);
@@ -775,5 +820,171 @@ TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputL
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "hello"));
     ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 17 characters on channel 0x10")) << Everything();
+    EndCleanly();
+}
+
+// The "#" button right of the tabs opens the channel menu: the channels the player may send on,
+// by the chat package's names (the fixed ones first, the others in a submenu); the row chosen
+// becomes the send channel, which the label then names.
+TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoiceBecomesTheSendChannel)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture before = Shot("channel-menu-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const int x = C::kX + C::ChannelButtonX() + C::kChannelButtonWidth / 2, y = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    const std::string shown = "ChatWindow: channel menu shown, ";
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    int rows = 0, channels = 0;
+    {
+        const std::string log = Log();
+        ASSERT_EQ(std::sscanf(log.c_str() + log.find(shown) + shown.size(), "%d rows for %d channels", &rows, &channels), 2)
+            << log;
+    }
+    std::printf("The channel menu: %d rows for %d channels\n", rows, channels);
+    // Say, Fellowship, Region and the further channels' row (Trade); the four channels.
+    EXPECT_GE(rows, 4);
+    EXPECT_EQ(channels, 4);
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = Shot("channel-menu");
+    ASSERT_FALSE(open.bgr.empty());
+    // The menu opens at the pointer, moved up to end at the window's bottom edge.
+    constexpr int kMenuWidth = 120;
+    const int menuHeight = 2 * C::kMenuListY + rows * C::kMenuRowHeight;
+    const int top = std::min(y, open.height - menuHeight);
+    EXPECT_LE(x + kMenuWidth, open.width) << "the menu passes the screen's right edge";
+    EXPECT_GE(top, 0);
+    const int area = kMenuWidth * menuHeight;
+    const int frame = Changed(LitIn(before, x, top, kMenuWidth, menuHeight), LitIn(open, x, top, kMenuWidth, menuHeight)) +
+                      NearColourIn(open, x, top, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour & 0xFFFFFF);
+    std::printf("The channel menu's region: %d of %d pixels changed or in the panel's colour\n", frame, area);
+    EXPECT_GE(frame, area / 2) << "the menu's frame does not show where it opened";
+    // Each of the first rows shows its channel's name.
+    for (int row = 0; row < 4; ++row) {
+        const int label = Count(LitIn(open, x + C::kMenuListX + 10, top + C::kMenuListY + row * C::kMenuRowHeight + 2, 96,
+                                      C::kMenuRowHeight - 4));
+        std::printf("The channel menu's row %d: %d text pixels\n", row, label);
+        EXPECT_GE(label, 20) << "row " << row << " shows no name";
+    }
+    // Fellowship, the second row.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + C::kMenuListX + 40,
+                                           top + C::kMenuListY + C::kMenuRowHeight + C::kMenuRowHeight / 2));
+    EXPECT_TRUE(WaitForLog("ChatWindow: send channel 0x400 chosen")) << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Fellowship)")) << Everything();
+    EndCleanly();
+}
+
+// Rename in the first tab's menu opens the name dialog, titled, with the tab's name to type over;
+// its OK renames the tab, whose new name the strip shows.
+TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnswerRenameTheTab)
+{
+    using C = testworld::ChatWindowPlace;
+    using T = testworld::TextPromptFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture before = Shot("rename-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const int tabLeft = C::kX + 8;
+    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("tab-menu");
+    // Its rows name what they do (the tab menu's texts).
+    // The menu ends at the window's bottom edge.
+    constexpr int kMenuWidth = 120;
+    const int menuTop = MenuTopIn(menu, menuX);
+    std::printf("The tab's menu: its top at %d\n", menuTop);
+    ASSERT_LT(menuTop, menuY) << "no menu at the pointer";
+    EXPECT_GE(Count(LitIn(menu, menuX, menuTop, kMenuWidth, menu.height - menuTop)), 200) << "the menu shows no texts";
+    // Rename is its first row.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
+                                           menuTop + C::kMenuListY + 8));
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture open = WindowNow();
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_LE(T::kX + T::kWidth, open.width);
+    EXPECT_LE(T::kY + T::kHeight, open.height);
+    const int frame = NearColourIn(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour & 0xFFFFFF);
+    const int title = Count(LitIn(open, T::kX + T::kTitleX, T::kY + T::kTitleY, T::kTitleWidth, T::kTitleHeight));
+    const int field = Count(LitIn(open, T::kX + T::kFieldX, T::kY + T::kFieldY, T::kFieldWidth, T::kFieldHeight));
+    std::printf("The name dialog: %d frame pixels of %d, title %d and field %d text pixels\n", frame,
+                T::kWidth * T::kHeight, title, field);
+    EXPECT_GE(frame, T::kWidth * T::kHeight / 3) << "the dialog's frame does not show";
+    EXPECT_GE(title, 20) << "the dialog has no title";
+    EXPECT_GE(field, 20) << "the field does not hold the tab's name";
+    // The field has the keyboard: the old name is erased and the new one typed.
+    for (int i = 0; i < 7; ++i)
+        ASSERT_NO_FATAL_FAILURE(Press(kChatBackspaceKey));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Banter"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kOkX + T::kButtonWidth / 2,
+                                           T::kY + T::kButtonY + T::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab 0 renamed")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture after = Shot("rename-after");
+    ASSERT_FALSE(after.bgr.empty());
+    const int changed = Changed(LitIn(before, tabLeft, C::kY, C::kTabWidth, C::kStripHeight),
+                                LitIn(after, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
+    std::printf("The first tab after the rename: %d text pixels changed\n", changed);
+    EXPECT_GE(changed, 20) << "the tab does not show its new name";
+    EndCleanly();
+}
+
+// The tells tab's menu begins a new tell: its name dialog asks whom, and the name typed opens
+// that conversation in the tells tab's list.
+TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatConversation)
+{
+    using C = testworld::ChatWindowPlace;
+    using P = testworld::TextPromptFrame;
+    using T = testworld::ChatTellsPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8, stripY = C::kY + C::kStripHeight / 2;
+    // The first tab's menu shows the tells tab (its fifth row of six).
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tabLeft + C::kTabWidth / 2, stripY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    constexpr int kTabMenuRows = 6, kShowTellsRow = 4;
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuRow(tabLeft + C::kTabWidth / 2, kShowTellsRow, kTabMenuRows, "new-tell-tab-menu"));
+    ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
+    // The tells tab's menu: New tell is its first row.
+    const int tellsX = tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tellsX, stripY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 2 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture tellsMenu = Shot("new-tell-menu");
+    ASSERT_FALSE(tellsMenu.bgr.empty());
+    const int tellsTop = MenuTopIn(tellsMenu, tellsX);
+    ASSERT_LT(tellsTop, stripY) << "no menu at the pointer";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tellsX + C::kMenuListX + 40,
+                                           tellsTop + C::kMenuListY + 8));
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture dialog = WindowNow();
+    ASSERT_FALSE(dialog.bgr.empty());
+    const int title = Count(LitIn(dialog, P::kX + P::kTitleX, P::kY + P::kTitleY, P::kTitleWidth, P::kTitleHeight));
+    std::printf("The new tell's dialog: %d title pixels\n", title);
+    EXPECT_GE(title, 20) << "the dialog does not ask whom";
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
+                                           P::kY + P::kButtonY + P::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();
+    // The tells tab shows its list: the general conversation, then Corran's.
+    int second = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         second < 20 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(300ms)) {
+        const testsupport::Picture now = WindowNow();
+        if (now.bgr.empty()) continue;
+        second = Count(LitIn(now, C::kX + T::kListX, C::kY + C::kPageY + T::kEntryHeight, T::kListWidth - T::kCloseWidth,
+                             T::kEntryHeight));
+    }
+    std::printf("The conversation list's second entry: %d text pixels\n", second);
+    EXPECT_GE(second, 20) << "the new conversation's entry shows no name";
     EndCleanly();
 }

@@ -30,6 +30,18 @@ struct QuestionBoxFrame {
     static constexpr int kButtonY = 16, kButtonWidth = 64, kButtonHeight = 24, kYesX = 256, kNoX = 324;
 };
 
+// The text prompt's window (37), the name dialogs of the chat tabs among others: a slate strip
+// above the notice box with its title (7), the typed answer's field (28, holding the answer it
+// starts with), OK (4) and Cancel (14).
+struct TextPromptFrame {
+    static constexpr std::uint32_t kWindow = 37, kTitle = 7, kField = 28, kOk = 4, kCancel = 14;
+    static constexpr int kX = 312, kY = 220, kWidth = 400, kHeight = 72;
+    static constexpr std::uint32_t kColour = 0xF0506070; // a slate grey, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 6, kTitleWidth = 376, kTitleHeight = 20;
+    static constexpr int kFieldX = 12, kFieldY = 38, kFieldWidth = 236, kFieldHeight = 24;
+    static constexpr int kButtonY = 38, kButtonWidth = 64, kButtonHeight = 24, kOkX = 256, kCancelX = 324;
+};
+
 // Adds the dialog windows to the layout the dialog queue reads (the panel's).
 void AddTestWorldDialogWindows(LayoutDesc& panelLayout);
 // Adds their pictures and the master definitions of the texts they show.

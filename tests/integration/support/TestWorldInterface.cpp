@@ -105,7 +105,7 @@ constexpr PropertyID kTextEditable = 759;
 // The window's tab layout key, the tab strip's classes and values: its tabs in a row, a press
 // choosing one; a tab's index and kind.
 constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC, kChatChannelLabel = 0x100010F3,
-                     kChatTellsTabLayout = 0x10000602;
+                     kChatTellsTabLayout = 0x10000602, kChatChannelButton = 0x100011C7;
 constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
 constexpr UIElementID kChatTabElement = 0x1000031A;
 // The element property that lets a window move (and keep its saved place).
@@ -155,6 +155,11 @@ ElementDesc ChatWindowDesc()
     strip.properties.SetBool(kChatStripRowFlow, true);
     strip.properties.SetBool(kChatStripSelectOnPress, true);
     window.AddChild(strip);
+    // The channel button, right of the tabs.
+    window.properties.SetInt(kChatChannelButton, static_cast<std::int32_t>(C::kChannelButton));
+    ElementDesc channels = Element(C::kChannelButton, 9, C::ChannelButtonX(), 0, C::kChannelButtonWidth, C::kStripHeight);
+    SetText(channels, u"#");
+    window.AddChild(channels);
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
     page.AddChild(ChatPaneElement(C::kPane, C::kPaneList, ChatLinePlace::kPaneClass, 8, 4, C::kWidth - 16,
                                   C::kPaneHeight - 4));
@@ -554,6 +559,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kChatTabLayout, PropertyType::Enum},
                                   {kChatInputRow, PropertyType::Enum},
                                   {kChatChannelLabel, PropertyType::Enum},
+                                  {kChatChannelButton, PropertyType::Int},
                                   {kChatTellsTabLayout, PropertyType::Enum},
                                   {kChatStripRowFlow, PropertyType::Bool},
                                   {kChatStripSelectOnPress, PropertyType::Bool},

@@ -63,6 +63,10 @@ struct ChatWindowPlace {
     // A titled menu's title bar, above its rows.
     static constexpr int kMenuTitleHeight = 20;
     static constexpr int kTabWidth = 96;
+    // The channel button at the strip row's right end: its press opens the channel menu.
+    static constexpr std::uint32_t kChannelButton = 0x1000033B;
+    static constexpr int kChannelButtonWidth = 20;
+    static constexpr int ChannelButtonX() { return kWidth - 8 - kChannelButtonWidth; }
     // A tab's marks at its right end: its highlight (a tab behind the active one with lines the
     // player has not seen) and its log indicator (the tab logs), each a block of one colour.
     static constexpr std::uint32_t kTabHighlight = 0x10000337, kTabLogIndicator = 0x10000338;

@@ -629,6 +629,10 @@ constexpr std::uint32_t kValueNames = kNoticeMessageString + 1;
 // base, bonus, value and extra, the tooltip object).
 constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
+// The names of the channels the channel menu lists follow the stat command's name; the chat
+// package's function that answers the channels the player may send on.
+constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
+constexpr std::uint32_t kSendChannelsFunction = 2;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1215,6 +1219,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNoticeMessageText);
     as.AddString(kValueCommand);
     as.AddString(kStatCommand);
+    for (const char16_t* name : kNamedChannelNames)
+        as.AddString(name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1919,13 +1925,32 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(19);
     // (the channel as two slots, the name's reference, the play-mode flag): every channel's name
     // is kChannelLabelName; true.
+    // The channel menu's channels have names of their own.
     const std::uint32_t channelName = as.Here();
-    as.Enter(0, 5).Op(15).Word(kChannelLabelNameString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
-    as.PushInt(1).Op(17);
+    {
+        as.Enter(0, 5).OpS(67, -2);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::uint32_t channel : kNamedChannels)
+            cases.emplace_back(static_cast<std::int32_t>(channel), as.NewLabel());
+        as.Switch32(87, other, cases);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            as.Bind(cases[i].second);
+            as.Op(15).Word(kNamedChannelStrings + static_cast<std::uint32_t>(i)).LoadReference(-4);
+            as.CallNative(kSetLiteralText, kTwoArguments).PushInt(1).Op(17);
+        }
+        as.Bind(other);
+        as.Op(15).Word(kChannelLabelNameString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
+        as.PushInt(1).Op(17);
+    }
     // (self, the mask's reference): the player hears the chat types of the options window's
     // chat colour rows; true.
     const std::uint32_t chatTypes = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kPlayerChatTypes)).StoreReference(-3);
+    as.PushInt(1).Op(17);
+    // (self, the mask's reference): the channels the player may send on; true.
+    const std::uint32_t sendChannels = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kSendChannels)).StoreReference(-3);
     as.PushInt(1).Op(17);
     // (a chat colour, the name's reference): every chat colour is named as the channel; true.
     const std::uint32_t colourName = as.Here();
@@ -2612,10 +2637,12 @@ std::vector<std::uint8_t> ProgramImage()
     }
     {
         // The chat package also answers the player's chat types.
-        std::vector<std::int16_t> exports(kChannelLineFunction + 1, -1);
+        std::vector<std::int16_t> exports(std::max(kChannelLineFunction, kSendChannelsFunction) + 1, -1);
         exports[kChannelLineFunction] = 0;
         exports[kChatTypesFunction] = 1;
-        as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {}, {organisation, chatTypes}, exports});
+        exports[kSendChannelsFunction] = 2;
+        as.SetClass(kChatPackage, {static_cast<std::int16_t>(kChatPackage), {}, {},
+                                   {organisation, chatTypes, sendChannels}, exports});
     }
     {
         std::vector<std::int16_t> exports(kQuickSlotUseFunction + 1, -1);
@@ -2967,6 +2994,18 @@ std::vector<std::uint8_t> ChatTabStrings(std::uint32_t dataVersion)
     constexpr std::uint32_t kConversationLineToken = 254605593, kTellNoticeToken = 197790156, kMessageVariable = 21111;
     for (std::uint32_t token : {kConversationLineToken, kTellNoticeToken})
         add(token, {u"", u": ", u""}, {RefString("NAME").GetHash(), kMessageVariable});
+    // A tell the player sent, in the panes that show tells: "To partner: message".
+    constexpr std::uint32_t kTellEchoToken = 181881379, kPartnerVariable = 92695460;
+    add(kTellEchoToken, {u"To ", u": ", u""}, {kPartnerVariable, kMessageVariable});
+    // The channel menu's submenus: the further channels, the names and the names after a page.
+    constexpr std::uint32_t kMoreChannelsToken = 0x5C215F5, kNamesToken = 0x3F7615, kMoreNamesToken = 0x17A3EB5;
+    add(kMoreChannelsToken, {u"More channels"}, {});
+    add(kNamesToken, {u"Names"}, {});
+    add(kMoreNamesToken, {u"More names"}, {});
+    // The name dialogs' titles: a tab's new name, a new tell's partner.
+    constexpr std::uint32_t kRenameTitleToken = 0x4C0FCB4, kNewTellTitleToken = 0xD3D2E04;
+    add(kRenameTitleToken, {u"Name this tab"}, {});
+    add(kNewTellTitleToken, {u"Tell whom?"}, {});
     AddTestWorldTextsOfKey(*table, kChatTabStringsKey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();

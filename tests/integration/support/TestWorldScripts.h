@@ -557,10 +557,16 @@ inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;
 // The chat windows' own texts (string table 0x1000004D): the channel label ("(Say)", a tell's
 // "(Say to NAME)") and the time stamp of a line ("(time) line"). The chat package's channel
-// name (0x01180026) names every channel kChannelLabelName.
+// name (0x01180026) names every channel kChannelLabelName but those of kNamedChannels.
 inline constexpr std::uint32_t kChatTabStringsKey = 0x1000004D;
 inline constexpr DID kChatTabStrings = 0x25000003;
 inline constexpr char16_t kChannelLabelName[] = u"Say";
+// The channels the player may send on (the chat package's 0x01020002): the default one, two of
+// the channel menu's fixed ones and one more, which the menu lists in its further channels. The
+// channel name names those three by their own names.
+inline constexpr std::uint64_t kSendChannels = 0x10 | 0x400 | 0x800 | 0x4000;
+inline constexpr std::uint32_t kNamedChannels[] = {0x400, 0x800, 0x4000};
+inline constexpr const char16_t* kNamedChannelNames[] = {u"Fellowship", u"Region", u"Trade"};
 // The plug-in manager's calls to the game: its load notice (0x0C160001: the player, the plug-in's
 // name, its description) and its report whether plug-ins are loaded (0x0127003E: the player, the
 // flag). The test world's scripts tell the server both as client message 0x30000038: the notice

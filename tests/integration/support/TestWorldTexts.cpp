@@ -150,6 +150,26 @@ std::vector<TestWorldText> MakeTexts()
         // The tells tab's name and its general conversation's.
         {0x1000004D, 0x0E3E83D5, {u"Tells"}, {}},
         {0x1000004D, 0x0D93B0C5, {u"All"}, {}},
+        // A chat tab's menu and its log submenu, the tells tab's menu, and what a refused tab
+        // name shows.
+        {0x1000004D, 0x00770405, {u"Rename"}, {}},
+        {0x1000004D, 0x0755FC95, {u"New tab"}, {}},
+        {0x1000004D, 0x07576895, {u"Close tab"}, {}},
+        {0x1000004D, 0x0337EFE3, {u"Channels"}, {}},
+        {0x1000004D, 0x077972A3, {u"Chat options"}, {}},
+        {0x1000004D, 0x093D1E8D, {u"Show tells"}, {}},
+        {0x1000004D, 0x0E899DC7, {u"Log"}, {}},
+        {0x1000004D, 0x07CDC307, {u"Start log"}, {}},
+        {0x1000004D, 0x05821257, {u"Stop log"}, {}},
+        {0x1000004D, 0x0653FFF5, {u"Save log"}, {}},
+        {0x1000004D, 0x0780711E, {u"New tell"}, {}},
+        {0x1000004D, 0x0D2C5C6E, {u"Conversations"}, {}},
+        {0x1000004D, 0x0389E923, {u"Tell names"}, {}},
+        {0x1000004D, 0x0E6C6E0D, {u"Close tells"}, {}},
+        {0x1000004D, 0x0AEF6D17, {u"Start log: ", u""}, {0x07A87E6E}},
+        {0x1000004D, 0x04B040B7, {u"Stop log: ", u""}, {0x07A87E6E}},
+        {0x1000004D, 217108281, {u"A tab needs a name."}, {}},
+        {0x1000004D, 109909285, {u"That name cannot be a tab's name."}, {}},
         // The roster's column headers, buttons and labels.
         {0x10000066, 0x099C02D0, {u"Class"}, {}},
         {0x10000066, 0x03782820, {u"Level"}, {}},
@@ -221,6 +241,8 @@ std::vector<TestWorldText> MakeTexts()
         // The slot strings' table (key 0x10000065): the offer window's count line, the trade
         // request, the barter cost and the compact duration.
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
+        // What a chat tab whose name is wider than the tab shows after the part that fits.
+        {kSlotStringsKey, 58579907, {u"..."}, {}},
         // The application's title, which the client's window takes.
         {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},

@@ -210,10 +210,9 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
                          tab->conversations->Count());
     }
-    if (tell.incoming)
-        ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
-    else
-        UpdatePane();
+    // Both ways a tell shows in the panes that show the tell channel: the player sees what went.
+    ShowLine(chatui::kTellChannel, tell.incoming ? chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text)
+                                                 : chatui::TellEchoLineText(tell.partnerId, tell.partnerName, tell.text));
 }
 
 void ChatWindow::ShowTellStatus(const chatui::RoutedTellStatus& status)
@@ -472,6 +471,12 @@ void ChatWindow::MakeConversationList(const chatui::ChatTabState& tab)
     m_conversationList = list;
     m_conversationListTab = &tab;
     list->SetConversations(tab.conversations.get());
+    // The list box says how many conversations the tab holds: the tells tab's menu offers a new
+    // one below that.
+    constexpr PropertyID kConversationCapacity = 590;
+    std::int32_t capacity = 0;
+    if (list->GetList() != nullptr && list->GetList()->GetIntProperty(kConversationCapacity, capacity))
+        tab.conversations->SetCapacity(capacity);
     // A press on an entry chose or closed a conversation: its lines show, and the window sends
     // to its partner.
     list->SetOnChange([this] {
@@ -549,8 +554,11 @@ void ChatWindow::ShowActivePage()
         (m_tabs == nullptr || m_tabs->IndexOf(m_conversationListTab) < 0 ||
          m_conversationList->GetConversations() != m_conversationListTab->conversations.get()))
         DropConversationList();
-    if (m_conversationList == nullptr && active != nullptr && active->tells && active->conversations != nullptr)
-        MakeConversationList(*active);
+    // The list is made with the tells tab, shown or not, so that its capacity is known at once.
+    if (m_conversationList == nullptr && m_tabs != nullptr)
+        for (std::size_t i = 0; i < m_tabs->Count() && m_conversationList == nullptr; ++i)
+            if (const chatui::ChatTabState* tab = m_tabs->TabAt(i); tab != nullptr && tab->tells && tab->conversations != nullptr)
+                MakeConversationList(*tab);
     const bool listShown = m_conversationList != nullptr && active == m_conversationListTab;
     UIElement_Text* wanted = m_ownPaneText;
     ChatPane* wantedPane = m_ownPane;
@@ -730,6 +738,7 @@ bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
     }
     std::vector<chatui::ChatMenuItem> items;
     if (tab->tells && tab->conversations != nullptr) {
+        if (m_conversationList == nullptr) ShowActivePage();
         chatui::TellsTabMenuState tells;
         tells.canAddConversation = tab->conversations->CanAddConversation();
         tab->conversations->CollectPartnerNames(tells.conversations);
@@ -908,7 +917,10 @@ bool ChatWindow::OpenChannelMenu()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     std::uint64_t available = 0;
-    if (player == nullptr || !InvokeEntityScript_0102_0002(player, available)) return false;
+    if (player == nullptr || !InvokeEntityScript_0102_0002(player, available)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: no channel menu: the game names no send channels\n");
+        return false;
+    }
     const bool playMode3 = IsAlignmentCode3(player);
     std::vector<std::u16string> names;
     if (chatui::ChatWindowManager* manager = m_tabs != nullptr ? m_tabs->Manager() : nullptr)
@@ -920,7 +932,10 @@ bool ChatWindow::OpenChannelMenu()
         },
         std::move(names));
     m_channelMenuChannels = std::move(menu.channelItems);
-    if (!ShowMenu(menu.items)) return false;
+    const bool shown = ShowMenu(menu.items);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: channel menu %s, %zu rows for %zu channels\n",
+                     shown ? "shown" : "not shown", menu.items.size(), m_channelMenuChannels.size());
+    if (!shown) return false;
     m_openMenu = OpenMenu::Channel;
     return true;
 }
@@ -1114,8 +1129,9 @@ int ChatWindow::HandleMessage(UIMessage& message)
         return kUIHandledStop;
     }
     if (message.type == uimsg::kSelect && message.target != nullptr && message.target != this) {
-        std::uint32_t button = 0;
-        if (GetEnumProperty(kChannelButtonElement, button) && button != 0 && message.target->GetElementID() == button) {
+        std::int32_t button = 0;
+        if (GetIntProperty(kChannelButtonElement, button) && button != 0 &&
+            message.target->GetElementID() == static_cast<UIElementID>(button)) {
             OpenChannelMenu();
             return kUIHandledStop;
         }

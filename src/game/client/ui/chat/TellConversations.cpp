@@ -66,6 +66,18 @@ std::u16string TellNoticeLineText(std::uint64_t senderId, const std::u16string& 
     return shown.empty() ? sender + u": " + text : shown;
 }
 
+std::u16string TellEchoLineText(std::uint64_t partnerId, const std::u16string& partner, const std::u16string& text)
+{
+    constexpr std::uint32_t kTellEchoToken = 181881379, kVarPartner = 92695460;
+    StringInfo line;
+    line.SetTokenAndTable(kTellEchoToken, kTellTexts);
+    line.SetStringVariable(kVarSenderLink, RefWString::FromAnsi(platform::MsFormatToString("0x%016I64X", partnerId).c_str()));
+    line.SetStringVariable(kVarPartner, ToRefText(partner));
+    line.SetStringVariable(kVarMessage, ToRefText(text));
+    std::u16string shown = RenderedText(line);
+    return shown.empty() ? u"-> " + partner + u": " + text : shown;
+}
+
 bool ChatNamesEqualNoCase(const std::u16string& a, const std::u16string& b)
 {
     return a.size() == b.size() &&

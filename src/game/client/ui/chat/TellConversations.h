@@ -49,6 +49,9 @@ TellLineTexts StringTableTellLineTexts();
 // A received tell as a chat pane shows it: token 197790156 with the sender's link, name and the
 // message; "name: message" while the string tables do not render it.
 std::u16string TellNoticeLineText(std::uint64_t senderId, const std::u16string& sender, const std::u16string& text);
+// A tell the player sent as a chat pane shows it: token 181881379 with the link of the one it
+// went to, that name and the message; "-> name: message" while the string tables do not render it.
+std::u16string TellEchoLineText(std::uint64_t partnerId, const std::u16string& partner, const std::u16string& text);
 
 class TellConversations {
 public:
@@ -56,6 +59,8 @@ public:
     explicit TellConversations(const std::u16string& generalName, int capacity = -1);
 
     void SetTexts(TellLineTexts texts) { m_texts = std::move(texts); }
+    // The capacity its list element gives once it is made (its list box's property 590).
+    void SetCapacity(int capacity) { m_capacity = capacity; }
     void SetManager(ChatWindowManager* manager) { m_manager = manager; }
     void SetReportReplyTarget(bool report) { m_reportReplyTarget = report; }
 

@@ -501,7 +501,9 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     router->DeliverTell({0, u"Bren", u"back", false});
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
-    EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
+    ASSERT_EQ(chat->pane.Lines().size(), 3u) << "a sent tell shows on the tell channel too";
+    EXPECT_NE(chat->pane.Lines().back().text.find(u"Bren"), std::u16string::npos) << "it names whom it went to";
+    EXPECT_NE(chat->pane.Lines().back().text.find(u"back"), std::u16string::npos);
     // The general conversation stays selected (a new one is highlighted until the player picks
     // it); once the partner's is picked, the tells tab's pane follows its lines.
     EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(0));
@@ -1206,6 +1208,11 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     PropertyValue entryKey(TellConversationList::kEntryLayout);
     entryKey.SetEnum(kEntryKey);
     boxDesc.properties.Set(entryKey);
+    // The list box holds three conversations at most.
+    constexpr PropertyID kCapacity = 590;
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kCapacity) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kCapacity, PropertyType::Int));
+    boxDesc.properties.SetInt(kCapacity, 3);
     list.AddChild(boxDesc);
     ElementDesc pageDesc = uitest::MakeDesc(kListPage, 14, 100, 0, 200, 160);
     pageDesc.AddChild(uitest::MakeDesc(kListText, 16, 0, 0, 200, 160));
@@ -1234,9 +1241,11 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     chatui::ChatTabState* tells = tabs.TabAt(0);
     ASSERT_TRUE(tells != nullptr && tells->tells);
     EXPECT_NE(window->GetConversationList(), nullptr) << "the tells tab, restored first, shows its list";
+    EXPECT_TRUE(tells->conversations->CanAddConversation()) << "the list box gives the tab its capacity";
     chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(window->SelectTab(chat));
+    EXPECT_NE(window->GetConversationList(), nullptr) << "the list stays while its tab is behind another";
     UIElement_Text* own = window->GetPaneText();
     // A tell while the list is hidden: it shows the new conversation when its tab shows again.
     router->DeliverTell({0, u"Bren", u"yo", true});
@@ -1276,6 +1285,7 @@ TEST_F(ChatWindowElement, theTellsTabShowsItsConversationListAndAPressedEntrySho
     EXPECT_EQ(caption(1), u"Ada");
     EXPECT_EQ(caption(2), u"Bren");
     EXPECT_EQ(shown->GetList()->GetCurrentItem(), entryAt(2)) << "Bren's stays the selected entry";
+    EXPECT_FALSE(tells->conversations->CanAddConversation()) << "three conversations fill the list";
 
     // Another tab: the window's own pane again.
     ASSERT_TRUE(window->SelectTab(chat));
