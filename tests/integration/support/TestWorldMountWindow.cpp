@@ -13,7 +13,6 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
@@ -162,9 +161,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{PropertyID{tabprop::kPage}, PropertyType::Enum},
                                    std::pair{PropertyID{tabprop::kSelectedAtStart}, PropertyType::Bool},
                                    // The appearance picker's group grids run along their rows.
-                                   std::pair{PropertyID{listprop::kRowFlow}, PropertyType::Bool},
-                                   // The appearance panel turns its save and revert buttons off.
-                                   std::pair{PropertyID{buttonprop::kDisabled}, PropertyType::Bool}})
+                                   std::pair{PropertyID{listprop::kRowFlow}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kMountWindowLayout);
