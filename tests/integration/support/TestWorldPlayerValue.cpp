@@ -16,6 +16,7 @@
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
 #include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
@@ -43,6 +44,9 @@ constexpr std::uint32_t kScriptTextsNotice = 0x10000467;
 // One of the ids of the first screen panel's elements, after the player's name and target texts.
 constexpr UIElementID kPlayerValueElement = 0x1000011B, kPlayerValueMeter = 0x1000011C;
 constexpr DID kPlayerValueMeterPicture = 0x41000482;
+// The meter's drawing: filled, from the left, with its picture, plainly.
+constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+// The state face, the gate, the option allocation panel, the badge and the stat text, and their faces.
 constexpr UIElementID kPlayerValueState = 0x7E001103, kPlayerValueGate = 0x7E001104, kOptionAllocationPanel = 0x7E001105,
                       kPlayerBadge = 0x7E001106, kStatText = 0x7E001107;
 constexpr DID kNoStatePicture = 0x41000483, kLowPicture = 0x41000484, kMiddlePicture = 0x41000485,
@@ -57,6 +61,7 @@ constexpr PropertyID kBadgeRecord = 0x7E00F106;
 // The gate's comparison: hide while the configured value is at least the player's.
 constexpr std::uint32_t kHideWhenAtLeast = 1;
 
+// A face of one of the elements: its picture, drawn plainly.
 SetImageAction* ValueFace(DID picture)
 {
     auto* face = new SetImageAction();
@@ -68,6 +73,26 @@ constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0
 constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90, kPlayerStatBacking = 0x41000F91;
 // The meter's drawing: filled, from the left, with its picture, plainly.
 constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
+
+// One entry of a state table: a record of type `recordType` whose `keyMember` holds `key` and
+// whose `stateMember` names `state`; the element takes the state's look, `picture`.
+PropertyValue StateEntry(ElementDesc& element, PropertyID recordType, PropertyID keyMember, const PropertyValue& key,
+                         PropertyID stateMember, StateID state, DID picture)
+{
+    PropertyValue stateId(stateMember), record(recordType);
+    stateId.SetEnum(state);
+    PropertyPayload* fields = record.MakePayloadUnique();
+    EXPECT_NE(fields, nullptr);
+    if (fields != nullptr) {
+        fields->SetMember(keyMember, key);
+        fields->SetMember(stateMember, stateId);
+    }
+    StateDesc look;
+    look.stateId = state;
+    look.actions.push_back(ValueFace(picture));
+    element.AddState(look);
+    return record;
+}
 
 // The stat texts stand on a dark backing: light text straight on the grass would pass for the
 // house's plaster in the shots that look for it.
@@ -172,21 +197,10 @@ ElementDesc PlayerValueStateElement()
                                               std::tuple{100000, kHighState, kHighPicture}}) {
         // Keyed under the general key id, so the entry counts whichever of the element's
         // properties its layout applies first.
-        PropertyValue keyValue(S::kAnyKey), keys(S::kKeys), stateId(S::kState), record(kStateRecord);
+        PropertyValue keyValue(S::kAnyKey), keys(S::kKeys);
         keyValue.SetInt(key);
         EXPECT_TRUE(keys.Append(keyValue));
-        stateId.SetEnum(state);
-        PropertyPayload* fields = record.MakePayloadUnique();
-        EXPECT_NE(fields, nullptr);
-        if (fields != nullptr) {
-            fields->SetMember(S::kKeys, keys);
-            fields->SetMember(S::kState, stateId);
-        }
-        EXPECT_TRUE(table.Append(record));
-        StateDesc look;
-        look.stateId = state;
-        look.actions.push_back(ValueFace(picture));
-        element.AddState(look);
+        EXPECT_TRUE(table.Append(StateEntry(element, kStateRecord, S::kKeys, keys, S::kState, state, picture)));
     }
     element.properties.Set(table);
     return element;
@@ -225,20 +239,9 @@ ElementDesc PlayerBadgeElement()
     PropertyValue table(B::kStateTable);
     for (const auto& [key, state, picture] :
          {std::tuple{1, kBadgeOneState, kBadgeOnePicture}, std::tuple{3, kBadgeThreeState, kBadgeThreePicture}}) {
-        PropertyValue keyValue(B::kKey), stateId(B::kState), record(kBadgeRecord);
+        PropertyValue keyValue(B::kKey);
         keyValue.SetInt(key);
-        stateId.SetEnum(state);
-        PropertyPayload* fields = record.MakePayloadUnique();
-        EXPECT_NE(fields, nullptr);
-        if (fields != nullptr) {
-            fields->SetMember(B::kKey, keyValue);
-            fields->SetMember(B::kState, stateId);
-        }
-        EXPECT_TRUE(table.Append(record));
-        StateDesc look;
-        look.stateId = state;
-        look.actions.push_back(ValueFace(picture));
-        badge.AddState(look);
+        EXPECT_TRUE(table.Append(StateEntry(badge, kBadgeRecord, B::kKey, keyValue, B::kState, state, picture)));
     }
     badge.properties.Set(table);
     return badge;
