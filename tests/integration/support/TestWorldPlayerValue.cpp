@@ -71,8 +71,6 @@ SetImageAction* ValueFace(DID picture)
 constexpr UIElementID kPlayerValuePair = 0x7E001301, kPlayerValuePlayerMeter = 0x7E001302, kPlayerStatText = 0x7E001303,
                       kPlayerGatedStatText = 0x7E001304;
 constexpr DID kPlayerValuePlayerMeterPicture = 0x41000F90, kPlayerStatBacking = 0x41000F91;
-// The meter's drawing: filled, from the left, with its picture, plainly.
-constexpr std::uint32_t kValueMeterFromLeft = 4, kValueMeterPlain = 2;
 
 // One entry of a state table: a record of type `recordType` whose `keyMember` holds `key` and
 // whose `stateMember` names `state`; the element takes the state's look, `picture`.
