@@ -188,7 +188,6 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "support/sound/SoundFiles.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
 #include "fuzz/support/KeyedAction.h"
 #include "core/time/CalendarTime.h"
 #include "core/time/Duration.h"
@@ -201,7 +200,6 @@
 #include "game/client/chat/ChatWire.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "net/packet/BlobFragment.h"
-#include "net/packet/StandardHeaders.h"
 #include "platform/d9/Formats.h"
 #include "platform/d9x/Dxt.h"
 

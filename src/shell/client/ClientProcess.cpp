@@ -169,7 +169,6 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
-#include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/component/endpoint/EntityMessageEndpoint.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"

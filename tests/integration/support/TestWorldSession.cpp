@@ -71,7 +71,6 @@
 #include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
-#include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldCountdownBar.h"

@@ -104,7 +104,6 @@
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/component/reward/RecordRewardEntries.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
-#include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/slots/BindingSlotElement.h"

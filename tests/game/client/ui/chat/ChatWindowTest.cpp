@@ -30,7 +30,6 @@
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversationList.h"
-#include "platform/crt/Utf16.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/entity/EntityPropertyRequests.h"
