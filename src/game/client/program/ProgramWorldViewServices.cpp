@@ -22,6 +22,7 @@
 #include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
 
@@ -281,6 +282,10 @@ void ProgramWorldViewServices::PickForwarder::OnPickResult(const std::vector<Ins
 
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)
 {
+    // A click selects what it lands on (nothing on the ground) and acts on it for the use commands.
+    if (TargetEntityForCommand(object, action) == action && action != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: action %u finds no object 0x%016llX\n", action,
+                         static_cast<unsigned long long>(object));
     if (action != kSelectAction || object != kInvalidEntityInstanceID) return;
     Position ground(InvalidPosition);
     if (!PickPositionUnderCursor(ground, nullptr)) return;
