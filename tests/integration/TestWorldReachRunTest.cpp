@@ -259,6 +259,20 @@ TEST_F(TestWorldReachScenario, thePointerOverTheWorldShouldBePickedUnderEveryFra
     EXPECT_GT(picks, 5u) << log.substr(at, 80);
 }
 
+// A click on the ground picks the point under the pointer and selects nothing: the walker the
+// Tab key made the player's target is let go.
+TEST_F(TestWorldReachScenario, aClickOnTheGroundShouldPickThePointUnderThePointerAndLetTheTargetGo)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, m_window.width / 2 - m_window.width / 8,
+                                           m_window.height * 5 / 8));
+    ASSERT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
+    EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
+    EndCleanly();
+}
+
 namespace {
 
 // The target marker's deep blue under the player's target.
