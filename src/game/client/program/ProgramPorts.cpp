@@ -170,7 +170,7 @@ const ProgramPort kProgramPorts[] = {
     {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
-    {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), P); }},
+    {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), PortState::Real); }},
     // Entity and character panels.
     {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
     // The program's services dress the partner, try entries on it and focus the group; the entry
