@@ -4,6 +4,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -173,7 +174,9 @@ int OptionsServices::GetGraphicsCoreType()
 
 bool OptionsServices::IsTextureDataMissing()
 {
-    return false;
+    constexpr DID kHighDetailTextures = 0x01080000;
+    DBCacheInterface* cache = GetDBCache();
+    return cache == nullptr || !cache->IsAvailable(DataID(kHighDetailTextures));
 }
 
 bool OptionsServices::IsVoiceChatEnabled()

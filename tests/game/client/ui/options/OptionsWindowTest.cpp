@@ -319,3 +319,13 @@ TEST(OptionsServiceDefaults, aRecordAllowsThePreviewByItsFlagAndThePlayersRecord
     ASSERT_TRUE(EntityProperties::Set(player, record));
     EXPECT_TRUE(defaults.PlayerRecordAllowsPreview());
 }
+
+// The high-detail textures are missing until the database has their data object 0x01080000.
+TEST(OptionsServiceDefaults, theHighDetailTexturesAreMissingUntilTheDatabaseHasTheirObject)
+{
+    gameuitest::GameUIEntityWorld world;
+    OptionsServices defaults;
+    EXPECT_TRUE(defaults.IsTextureDataMissing());
+    world.PutStored(0x01080000, {1, 2, 3, 4});
+    EXPECT_FALSE(defaults.IsTextureDataMissing());
+}
