@@ -283,10 +283,13 @@ void ProgramWorldViewServices::PickForwarder::OnPickResult(const std::vector<Ins
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)
 {
     // A click selects what it lands on (nothing on the ground) and acts on it for the use commands.
-    if (TargetEntityForCommand(object, action) == action && action != 0)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: action %u finds no object 0x%016llX\n", action,
-                         static_cast<unsigned long long>(object));
-    if (action != kSelectAction || object != kInvalidEntityInstanceID) return;
+    const bool stopped = TargetEntityForCommand(object, action) == action && action != 0;
+    if (object != kInvalidEntityInstanceID) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: action %u on 0x%016llX%s\n", action,
+                         static_cast<unsigned long long>(object), stopped ? ", which is not in the world" : "");
+        return;
+    }
+    if (action != kSelectAction) return;
     Position ground(InvalidPosition);
     if (!PickPositionUnderCursor(ground, nullptr)) return;
     m_clickedGround = ground;
