@@ -167,7 +167,8 @@ const ProgramPort kProgramPorts[] = {
     {"RewardListServices", &NotJoined},
     // Its default is the owner: the game scripts' queries and an entity's description.
     {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
-    {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
+    // Its default is the owner: the store scripts, the local account check and the game clock.
+    {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), PortState::Real); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
     {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), PortState::Real); }},
