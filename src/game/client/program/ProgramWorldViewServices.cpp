@@ -18,6 +18,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/PromptCallbacks.h"
 #include "game/client/ui/root/gmWorldPickCallback.h"
+#include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/shared/PointerPick.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -216,9 +217,7 @@ float ProgramWorldViewServices::HoverDelay()
 
 bool ProgramWorldViewServices::IsCurrentScreenShown()
 {
-    const UIScreenManager* screens = GetUIScreenManager();
-    const UIMainFramework* screen = screens != nullptr ? screens->GetCurrentScreen() : nullptr;
-    return screen != nullptr && screen->IsShown();
+    return !IsGameUIScreenInactive();
 }
 
 bool ProgramWorldViewServices::PickGround(Position& out)
