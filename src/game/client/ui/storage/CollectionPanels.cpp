@@ -15,6 +15,7 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "game/client/ui/storage/BankPanelText.h"
@@ -148,7 +149,7 @@ UIElement* CollectionServices::CreateItem(UIElement* list, std::uint32_t layoutI
 
 void CollectionServices::SendChatLine(const RefWString& line)
 {
-    chat::ChatCommandRegistry::ProcessInput(line, StringInfo(), StringInfo());
+    RunChatCommand(line);
 }
 
 void CollectionServices::RunEntryScript(DID entry)
