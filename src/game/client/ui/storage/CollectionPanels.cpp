@@ -11,7 +11,6 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
-#include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
