@@ -8,6 +8,7 @@
 
 #include "game/client/app/PluginServicesPort.h"
 #include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/QorinUI.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
 
@@ -21,9 +22,10 @@ void WriteFile(const std::string& path, const std::string& text)
 
 } // namespace
 
-// The support ticket's plug-in list reaches the client's own plug-in manager through the port
-// the plug-in services install when they start it, and nothing answers once it is torn down.
-TEST(PluginClientServicesTest, theSupportTicketsPluginListIsTheManagersLoadedPlugins)
+// The support ticket's plug-in list and the game UI's test of a built-in element reach the
+// client's own plug-in manager and QorinUI switches through the port the plug-in services
+// install when they start the manager; once it is torn down the game hears of neither.
+TEST(PluginClientServicesTest, theGameAsksTheManagersPluginsAndSwitchesThroughThePort)
 {
     testsupport::TempHome home;
     plugintest::ScopedPluginFeatureMask features;
@@ -40,7 +42,13 @@ TEST(PluginClientServicesTest, theSupportTicketsPluginListIsTheManagersLoadedPlu
     manager->RefreshAvailablePlugins();
     ASSERT_TRUE(manager->LoadPlugin(RefWString(u"Alpha")));
     EXPECT_EQ(std::u16string(PluginServicesPort::LoadedPluginsText().CStr()), u"Alpha (1.2) (Tools)\n");
+    constexpr std::uint32_t kElement = 0x10000123;
+    EXPECT_FALSE(PluginServicesPort::ElementSuppressed(kElement));
+    qorin_ui::SetEnabled(kElement, false);
+    EXPECT_TRUE(PluginServicesPort::ElementSuppressed(kElement));
     services.PluginManagerTeardown();
     EXPECT_EQ(PluginManager::Get(), nullptr);
     EXPECT_TRUE(PluginServicesPort::LoadedPluginsText().IsEmpty());
+    EXPECT_FALSE(PluginServicesPort::ElementSuppressed(kElement)) << "the plug-ins went with the manager";
+    EXPECT_TRUE(qorin_ui::IsEnabled(kElement));
 }
