@@ -633,6 +633,14 @@ constexpr std::uint32_t kStatNotice = 0x01350025;
 // package's function that answers the channels the player may send on.
 constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
+// The trial's step texts, then their tooltips, follow the named channels' names. The records
+// package's "a record's steps" (function 0xF1: the record, the texts', states' and tooltips'
+// references) and the reward description's native that sets the count it requires.
+constexpr std::uint32_t kTrialStepStrings =
+    kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
+constexpr std::uint32_t kTrialStepTooltipStrings =
+    kTrialStepStrings + static_cast<std::uint32_t>(std::size(RecordDetailsPlace::kSteps));
+constexpr std::uint32_t kRecordStepsFunction = 0xF1, kSetRewardRequiredCount = 0x0E0F0002;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1221,6 +1229,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStatCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
+    for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
+        as.AddString(step.text);
+    for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
+        as.AddString(step.tooltip);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1848,12 +1860,35 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardGainName, kTwoArguments);
         as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRequiredCount)).LoadReference(-3);
+        as.CallNative(kSetRewardRequiredCount, kTwoArguments).Op(10);
         as.Bind(none);
         as.PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
         as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
         as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
         as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
         as.Op(19);
+    }
+    // (the record, the step texts', states' and tooltips' references): the trial's steps, each
+    // with its tooltip and state, true; no other record has steps. Local 0: a text.
+    const std::uint32_t recordSteps = as.Here();
+    {
+        as.Enter(1, 7);
+        const testsupport::ScriptAssembler::Label none = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, none, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        for (std::uint32_t i = 0; i < std::size(RecordDetailsPlace::kSteps); ++i) {
+            LiteralTextInto(as, kTrialStepStrings + i, 0);
+            as.OpS(67, 0).LoadReference(-3).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+            as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kSteps[i].state)).LoadReference(-5);
+            as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+            LiteralTextInto(as, kTrialStepTooltipStrings + i, 0);
+            as.OpS(67, 0).LoadReference(-7).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+        }
+        as.PushInt(1).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
     }
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
@@ -2555,13 +2590,17 @@ std::vector<std::uint8_t> ProgramImage()
     }
     {
         std::vector<std::int16_t> exports(
-            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction}) + 1, -1);
+            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction, kRecordStepsFunction}) +
+                1,
+            -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
         exports[kDestinationPointsFunction] = 2;
         exports[kRecordRewardsFunction] = 3;
+        exports[kRecordStepsFunction] = 4;
         as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
-                                     {playerRecords, questPageText, destinationPoints, recordRewards}, exports});
+                                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps},
+                                     exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);

@@ -838,6 +838,23 @@ TEST_F(RecordDetailsFixture, theModeListsOpenOrCompletedRecordsAndACompletedOneL
     EXPECT_EQ(panel->Rows().Find(kOpen), nullptr) << "kind 0 removes the record";
 }
 
+// The player choosing an entry in the log's list (the list's own selection message) shows that
+// entry's record in the details view.
+TEST_F(RecordDetailsFixture, choosingAnEntryInTheListShowsItsRecordInTheDetails)
+{
+    constexpr DID kFirst = 0x78000211, kSecond = 0x78000212;
+    services.log = {{kFirst, {6, 0, RecordLogPanel::kStateStarted}}, {kSecond, {6, 0, RecordLogPanel::kStateStarted}}};
+    RecordLogPanel* panel = Log(0x7462, 6, {});
+    ASSERT_NE(panel, nullptr);
+    for (DID record : {kFirst, kSecond}) panel->OnRecordItemNotice(record, RecordLogPanel::kStateStarted);
+    panel->Rebuild();
+    ASSERT_EQ(Listed(*panel).size(), 2u);
+    panel->GetEntryList()->SelectIndex(1, true);
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), Listed(*panel)[1]);
+    panel->GetEntryList()->SelectIndex(0, true);
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), Listed(*panel)[0]);
+}
+
 // The player's notice that a record changed refreshes that record's row, and only for a record
 // the log may list.
 TEST_F(RecordDetailsFixture, thePlayersRecordNoticeRefreshesTheNamedRecordsRowOnly)
