@@ -596,6 +596,45 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
     EndCleanly();
 }
 
+// "/ranks" has the server raise the player's used ranks (7 to 9): the first panel's rank tree
+// hears the player's property, re-labels its total and refreshes its nodes, so its label's text
+// changes where it stood ("RANKS USED 9", which the panel's summary names as the client ends).
+TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRaisesThePlayersUsedRanks)
+{
+    using R = testworld::RankTreePlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("ranks-before");
+    const auto light = [](const testsupport::Picture& shot, int x, int y) {
+        const std::uint8_t* pixel = shot.At(x, y);
+        return std::min({pixel[0], pixel[1], pixel[2]}) > kBlocksNearWhite;
+    };
+    const auto changed = [&](const testsupport::Picture& after) {
+        int count = 0;
+        for (int y = R::kY; y < R::kY + R::kHeight; ++y)
+            for (int x = R::kX; x < R::kX + R::kWidth; ++x) count += light(before, x, y) != light(after, x, y) ? 1 : 0;
+        return count;
+    };
+    const int lit = BlocksNearWhite(before, R::kX, R::kY, R::kWidth, R::kHeight);
+    ASSERT_NO_FATAL_FAILURE(Say("/ranks"));
+    int differing = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        differing = changed(Shot("ranks-after"));
+        if (differing >= 10 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Rank tree: %d light pixels in the total before, %d changed after /ranks\n", lit, differing);
+    EXPECT_GE(lit, 20) << "the rank tree's total showed no text before";
+    EXPECT_GE(differing, 10) << "the rank tree's total did not change with the player's used ranks";
+    EndCleanly();
+    const std::string log = Log();
+    const std::string summary = "RankTreePanel while the panel was up: 1 rank trees on the first screen's panel, 1 "
+                                "following the player, 0 nodes, the first's total showing \"RANKS USED ";
+    const auto at = log.find(summary);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.compare(at + summary.size(), 2, "7\""), 0) << log.substr(at, 200);
+}
+
 // "/trial" also has the player's record notice say the trial has started: the record log under
 // the details view takes it into its store and lists it on an entry of its own colour with the
 // record's name, where the log showed nothing before.

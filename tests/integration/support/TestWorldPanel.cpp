@@ -642,7 +642,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc tree = Sized(kRankTreeElement, kRankTreeClass, RankTreePlace::kWidth, RankTreePlace::kHeight);
     tree.x = RankTreePlace::kX - GamePanelPlace::kX;
     tree.y = RankTreePlace::kY - GamePanelPlace::kY;
-    tree.properties.SetEnum(kRankTreeUsedProperty, kPlayerLevelProperty);
+    tree.properties.SetEnum(kRankTreeUsedProperty, RankTreePlace::kUsedRanks);
     tree.AddChild(Sized(kRankTreeTotal, 16, RankTreePlace::kWidth, RankTreePlace::kHeight));
     element.AddChild(tree);
     ElementDesc scripted =
@@ -1712,6 +1712,22 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
         {kOptionPanelLayoutKey, kOptionPanelLayout},
         {kItemListLayoutKey, kItemListLayout}};
+}
+
+bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kRanksRequestWord;
+}
+
+void StepTestWorldUsedRanks(testsupport::TestWorldServer& server)
+{
+    // The server's own count of the requests it answered; it lives as long as the process.
+    static std::int32_t steps = 0;
+    const std::int32_t used = RankTreePlace::kFirstUsedRanks + RankTreePlace::kRanksStep * ++steps;
+    SendPlayerProperty(server, RankTreePlace::kUsedRanks, PropertyType::Int, [&](PropertyValue& value) { value.SetInt(used); });
+    std::printf("Test world: /ranks sets the player's used ranks %d\n", used);
 }
 
 } // namespace testworld
