@@ -700,6 +700,10 @@ TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeSho
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 2));
     EXPECT_EQ(services.loads, loads + 1) << "the change shows the record again";
     EXPECT_TRUE(marker->IsVisible());
+    ASSERT_TRUE(EntityProperties::Remove(player, kProgress));
+    EXPECT_EQ(services.loads, loads + 2) << "the progress that went shows the record again";
+    EXPECT_FALSE(marker->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 2));
 
     // The player's record notices: one for another record leaves the view, one for the shown
     // record rebuilds it; a listing notice that names no record rebuilds it too.
