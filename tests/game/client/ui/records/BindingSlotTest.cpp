@@ -8,6 +8,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -122,14 +123,16 @@ struct BindingSlotFixture : ::testing::Test {
         return element;
     }
 
+    // A drop as the input router delivers it: its drop record (the dragged proxy, the record's
+    // flag) in the drop message's first parameter.
     static int Drop(BindingSlotElement& slot, const UIElement* dragged, bool flagged, UIElementID target)
     {
+        UIDropRecord record{const_cast<UIElement*>(dragged), nullptr, &slot, flagged};
         UIMessage message;
         message.type = uimsg::kDrop;
         message.target = &slot;
         message.targetId = target;
-        message.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-        message.param2 = flagged ? 1 : 0;
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
         return slot.HandleMessage(message);
     }
 
