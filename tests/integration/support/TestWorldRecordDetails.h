@@ -23,7 +23,7 @@ struct RecordDetailsPlace {
     // room for the title, the two steps, the rewards header, the counter, the two values and
     // the item reward.
     static constexpr int kEntryHeight = 18;
-    static constexpr int kX = 230, kY = 300, kWidth = 180, kHeight = 8 * kEntryHeight;
+    static constexpr int kX = 230, kY = 400, kWidth = 180, kHeight = 8 * kEntryHeight;
     // Each entry is a strip of its own colour across the list.
     static constexpr std::uint32_t kTitleColour = 0xFFB040C0;  // an opaque violet
     static constexpr std::uint32_t kHeaderColour = 0xFF3070D0; // an opaque blue
