@@ -577,6 +577,14 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
         EXPECT_GE(strip, line / 2) << row.what << " is not drawn in its place";
         EXPECT_GE(text, 20) << row.what << " shows no text";
     }
+    // Each step's icon at the start of its row: the first step is done, the second open.
+    const int square = D::kEntryHeight * D::kEntryHeight;
+    const int doneIcon = BlocksPixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);
+    const int openIcon =
+        BlocksPixelsNear(after, D::kX, top(kFirstStep + 1), D::kEntryHeight, D::kEntryHeight, D::kOpenStepColour);
+    std::printf("Record details: step icons %d done, %d open pixels\n", doneIcon, openIcon);
+    EXPECT_GE(doneIcon, square / 2) << "the done step shows no done icon";
+    EXPECT_GE(openIcon, square / 2) << "the open step shows no open icon";
     const int rewardBefore = BlocksPixelsNear(before, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     const int reward = BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);

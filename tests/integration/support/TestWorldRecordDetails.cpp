@@ -19,6 +19,7 @@
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -34,6 +35,10 @@ constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPictu
               kLossLabelPicture = 0x4100034A;
 // The strips of a step's row and of the progress counter.
 constexpr DID kRecordStepPicture = 0x41001800, kRecordCounterPicture = 0x41001801;
+// The step icons of the record log entry's icon list, one entry for every record type (key 0),
+// and the property each of its entries is a value of.
+constexpr DID kDoneStepIcon = 0x41001802, kOpenStepIcon = 0x41001803;
+constexpr PropertyID kStepIconEntry = 0x7E00F212;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -165,6 +170,29 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     logEntry.actions.push_back(logImage);
     logEntry.AddChild(Element(RecordLogPanel::kEntryText, kRecordDetailsTextType, 0, 0, RecordLogPlace::kWidth,
                               RecordLogPlace::kHeight));
+    // Its icon list: the step icons of every record type.
+    {
+        // The sub-properties a step's state selects: 0 the open step's, 0x10000000 the done one's.
+        constexpr PropertyID open = 0x10001005, done = 0x10000B5C;
+        for (const auto& [id, type] : {std::pair{RecordStepIcon::kIconList, PropertyType::Array},
+                                       std::pair{kStepIconEntry, PropertyType::Struct},
+                                       std::pair{RecordStepIcon::kIconKey, PropertyType::Enum},
+                                       std::pair{open, PropertyType::UInt32}, std::pair{done, PropertyType::UInt32}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        PropertyValue key(RecordStepIcon::kIconKey), openIcon(open), doneIcon(done);
+        key.SetEnum(0);
+        openIcon.SetUInt(kOpenStepIcon);
+        doneIcon.SetUInt(kDoneStepIcon);
+        PropertyValue entry(kStepIconEntry);
+        if (PropertyPayload* members = entry.MakePayloadUnique()) {
+            members->SetMember(RecordStepIcon::kIconKey, key);
+            members->SetMember(open, openIcon);
+            members->SetMember(done, doneIcon);
+        }
+        PropertyValue icons(RecordStepIcon::kIconList);
+        icons.Append(entry);
+        logEntry.properties.Set(icons);
+    }
     entries->AddElement(logEntry);
     // The category tabs window is of the same layout key as the record log's entries.
     AddCategoryTabsWindow(*entries);
@@ -186,6 +214,8 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
         testsupport::WriteSolidSurface(kRewardAlternativePicture, P::kAlternativeColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordStepPicture, P::kStepColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCounterPicture, P::kCounterColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kDoneStepIcon, P::kDoneStepColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOpenStepIcon, P::kOpenStepColour, 16, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)

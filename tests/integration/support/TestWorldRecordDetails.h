@@ -37,6 +37,10 @@ struct RecordDetailsPlace {
     static constexpr Step kSteps[] = {{u"Light a fire", u"The fire burns by the camp", 0x10000000},
                                       {u"See the guard", u"The guard waits at the house", 0}};
     static constexpr std::uint32_t kStepColour = 0xFF5060A0; // an opaque slate blue
+    // Each step row starts with its state's icon, which the log entry's icon list gives: a done
+    // step's (state 0x10000000) and an open step's (state 0).
+    static constexpr std::uint32_t kDoneStepColour = 0xFFF0E020; // an opaque yellow
+    static constexpr std::uint32_t kOpenStepColour = 0xFFF07070; // an opaque salmon
     // The count the reward description requires, which the view's progress counter names under
     // the rewards header ("Gather 3 embers").
     static constexpr std::uint32_t kRequiredCount = 3;
