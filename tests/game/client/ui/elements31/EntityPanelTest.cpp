@@ -440,8 +440,8 @@ TEST_F(EntityPanelTest, aDroppedItemGoesToTheScriptByItsKindAndAStrangersItemIsR
     for (const InstanceID item : {InstanceID{0x6101}, InstanceID{0x6102}, InstanceID{0x6199}}) {
         dragged->SetInstanceIDProperty(0x100013BF, item);
         EXPECT_FALSE(EntityPanel::AcceptsItemDrop(dragged, *panel)) << "not the player's item";
-        // The drop as the input router delivers it: its completed drop record.
-        UIDropRecord record{dragged, nullptr, panel, true};
+        // The drop as the input router delivers it: its drop record, the panel its target.
+        UIDropRecord record{dragged, nullptr, panel, false};
         UIMessage drop;
         drop.type = 15;
         drop.target = panel;

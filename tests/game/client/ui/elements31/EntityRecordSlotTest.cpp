@@ -75,11 +75,11 @@ protected:
         desc.AddChild(MakeDesc(kName, 16, 100, 0, 100, 20));
         return dynamic_cast<EntityRecordSlot*>(world.Build(desc));
     }
-    // A drop as the input router delivers it: its drop record (the dragged proxy, the
-    // completion flag).
+    // A drop as the input router delivers it: its drop record. A completed drop has the slot as
+    // its target; otherwise the slot gets the drag's end as its source, with another target.
     int Drop(EntityRecordSlot& slot, UIElement* dragged, bool completed = true)
     {
-        UIDropRecord record{dragged, nullptr, &slot, completed};
+        UIDropRecord record{dragged, &slot, completed ? &slot : dragged, false};
         UIMessage drop;
         drop.type = uimsg::kDrop;
         drop.target = &slot;

@@ -123,11 +123,13 @@ struct BindingSlotFixture : ::testing::Test {
         return element;
     }
 
-    // A drop as the input router delivers it: its drop record (the dragged proxy, the record's
-    // flag) in the drop message's first parameter.
+    // A drop as the input router delivers it: its drop record in the drop message's first
+    // parameter. A completed drop has the slot as its target; otherwise the slot is the source
+    // of a drag that ended on another element.
     static int Drop(BindingSlotElement& slot, const UIElement* dragged, bool flagged, UIElementID target)
     {
-        UIDropRecord record{const_cast<UIElement*>(dragged), nullptr, &slot, flagged};
+        auto* proxy = const_cast<UIElement*>(dragged);
+        UIDropRecord record{proxy, &slot, flagged ? &slot : proxy, false};
         UIMessage message;
         message.type = uimsg::kDrop;
         message.target = &slot;

@@ -480,9 +480,9 @@ int EntityPanel::HandleMessage(UIMessage& message)
     switch (message.type) {
     case uimsg::kDrop:
         // The drop information is the input router's drop record: its proxy is the dragged
-        // element, its flag says the drop completed.
+        // element; the drop completes at its target.
         if (const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
-            record != nullptr && record->accepted)
+            record != nullptr && record->CompletesAt(message.target))
             HandleDrop(record->proxy);
         break;
     case kMsgInput:

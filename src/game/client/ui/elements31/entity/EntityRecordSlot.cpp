@@ -114,12 +114,12 @@ int EntityRecordSlot::HandleMessage(UIMessage& message)
 {
     if (message.type != uimsg::kDrop) return UIElement::HandleMessage(message);
     if (m_entity == kInvalidEntityInstanceID) return kUIHandledStop;
-    // The drop information is the input router's drop record: its proxy is the dragged element,
-    // its flag says the drop completed.
+    // The drop information is the input router's drop record: its proxy is the dragged element;
+    // the drop completes at its target.
     const auto* drop = reinterpret_cast<const UIDropRecord*>(message.param1);
     const UIElement* dragged = drop != nullptr ? drop->proxy : nullptr;
     if (dragged == nullptr) return kUINotHandled;
-    if (!drop->accepted || message.targetId != GetElementID()) return kUIHandledStop;
+    if (!drop->CompletesAt(message.target) || message.targetId != GetElementID()) return kUIHandledStop;
     m_offered = InvalidDID;
     DataID record;
     if (!dragged->GetDataIDProperty(kDraggedRecord, record)) return kUINotHandled;

@@ -357,10 +357,11 @@ int BindingSlotElement::HandleMessage(UIMessage& message)
 {
     if (message.type == uimsg::kDrop) {
         // The drop message carries the input router's drop record: its proxy is the dragged
-        // element and its flag the record's flag byte.
+        // element; the drop completes at its target (a drag out of the slot ends at the slot as
+        // its source, with another target).
         const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
         if (record == nullptr) return kUINotHandled;
-        return HandleDrop(record->proxy, record->accepted, message.targetId);
+        return HandleDrop(record->proxy, record->CompletesAt(message.target), message.targetId);
     }
     if (message.type == kClickMessage && message.param1 == kLinkClick && IsPropertyTrue(kOpensLink)) {
         InfoBlockServices& services = GetInfoBlockServices();
