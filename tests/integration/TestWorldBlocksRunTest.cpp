@@ -512,86 +512,135 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     EndCleanly();
 }
 
-// "/trial" has the player's record notice name the record the panel's details view shows: the
-// view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue), the second alternative value and the further
-// value of the record scripts' reward description ("Standing 5" over its orange-red, "Renown 12"
-// over its purple) and its one item reward (the reward entry's amber, the item's icon and the
-// name the item scripts give it), where nothing showed before.
-TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
+// "/trial" has the player's record notice start the trial, and the record log lists it; pressing
+// its entry has the log's details view show it, where nothing showed before: its title line (the
+// record's name over the title's violet), its two steps from the record scripts (each over the
+// steps' slate blue with its text), the rewards header ("Rewards" over the header's blue), the
+// progress counter of the count the reward description requires ("Gather 3 embers" over its
+// green), the second alternative and the further value of the description ("Standing 5" over its
+// orange-red, "Renown 12" over its purple) and its one item reward (the reward entry's amber, the
+// item's icon and the name the item scripts give it).
+TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTitleStepsCounterAndRewards)
 {
     using D = testworld::RecordDetailsPlace;
+    using L = testworld::RecordLogPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char logged[80];
+    std::snprintf(logged, sizeof logged, "RecordLogPanel: record 0x%08X listed; 1 entries", D::kRecord);
+    ASSERT_TRUE(WaitForLog(logged)) << Everything();
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 5 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 8 entries", D::kRecord);
+    // The entry may be laid out a frame after it is listed: press it again until the view shows it.
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2, L::kY + L::kHeight / 2));
+        if (testsupport::WaitForText(LogPath(), listed, m_client, 2s) || std::chrono::steady_clock::now() > until) break;
+    }
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const int line = D::kWidth * D::kEntryHeight;
+    const auto top = [](int entry) { return D::kY + entry * D::kEntryHeight; };
+    constexpr int kTitle = 0, kFirstStep = 1, kHeader = 3, kCounter = 4, kAlternative = 5, kFurther = 6, kReward = 7;
     // A slow frame may draw the entries late: look again until the reward's line and its item's
     // name show.
-    const int line = D::kWidth * D::kEntryHeight;
     testsupport::Picture after;
     for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
-        const int rewardTop = D::kY + 4 * D::kEntryHeight;
-        const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
-        const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
+        const bool reward =
+            BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 3;
+        const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, top(kReward), D::kWidth - D::kRewardNameX,
                                            D::kEntryHeight) >= 20;
         if ((reward && named) || std::chrono::steady_clock::now() > until) break;
     }
-    const int titleTop = D::kY, headerTop = D::kY + D::kEntryHeight;
-    const int titleBefore = BlocksPixelsNear(before, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
-    const int headerBefore = BlocksPixelsNear(before, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
-    const int title = BlocksPixelsNear(after, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
-    const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
-    const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
-    const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
-    // The alternative value, then the further value, come before the record's own lists of item
-    // rewards.
-    const int alternativeTop = headerTop + D::kEntryHeight, furtherTop = alternativeTop + D::kEntryHeight;
-    const int rewardTop = furtherTop + D::kEntryHeight;
-    const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
-    const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
-    std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
-                title, titleText, headerBefore, header, headerText);
-    EXPECT_LT(titleBefore, line / 10) << "the title showed before the notice";
-    EXPECT_LT(headerBefore, line / 10) << "the rewards header showed before the notice";
-    EXPECT_GE(title, line / 2) << "the record's title line is not drawn";
-    EXPECT_GE(header, line / 2) << "the rewards header is not drawn below the title";
-    EXPECT_GE(titleText, 20) << "the title line names no record";
-    EXPECT_GE(headerText, 20) << "the rewards header shows no text";
+    // Each text entry: its strip before and after, and its text after.
+    struct Row {
+        const char* what;
+        int entry;
+        std::uint32_t colour;
+    };
+    const Row rows[] = {{"the record's title line", kTitle, D::kTitleColour},
+                        {"the first step", kFirstStep, D::kStepColour},
+                        {"the second step", kFirstStep + 1, D::kStepColour},
+                        {"the rewards header", kHeader, D::kHeaderColour},
+                        {"the progress counter", kCounter, D::kCounterColour},
+                        {"the second alternative value", kAlternative, D::kAlternativeColour},
+                        {"the further value", kFurther, D::kFurtherColour}};
+    for (const Row& row : rows) {
+        const int y = top(row.entry);
+        const int stripBefore = BlocksPixelsNear(before, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
+        const int strip = BlocksPixelsNear(after, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
+        const int text = BlocksNearWhite(after, D::kX, y, D::kWidth, D::kEntryHeight);
+        std::printf("Record details: %s %d -> %d pixels (%d light)\n", row.what, stripBefore, strip, text);
+        EXPECT_LT(stripBefore, line / 10) << row.what << " showed before the entry was pressed";
+        EXPECT_GE(strip, line / 2) << row.what << " is not drawn in its place";
+        EXPECT_GE(text, 20) << row.what << " shows no text";
+    }
+    // Each step's icon at the start of its row: the first step is done, the second open.
+    const int square = D::kEntryHeight * D::kEntryHeight;
+    const int doneIcon = BlocksPixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);
+    const int openIcon =
+        BlocksPixelsNear(after, D::kX, top(kFirstStep + 1), D::kEntryHeight, D::kEntryHeight, D::kOpenStepColour);
+    std::printf("Record details: step icons %d done, %d open pixels\n", doneIcon, openIcon);
+    EXPECT_GE(doneIcon, square / 2) << "the done step shows no done icon";
+    EXPECT_GE(openIcon, square / 2) << "the open step shows no open icon";
+    const int rewardBefore = BlocksPixelsNear(before, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
+    const int reward = BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
-    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the notice";
-    EXPECT_GE(reward, line / 2) << "the record's item reward is not drawn below the rewards header";
-    const int icon = BlocksPixelsNear(after, D::kX, rewardTop, D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
+    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the entry was pressed";
+    // The item's icon and its name cover part of the entry's strip.
+    EXPECT_GE(reward, line / 3) << "the record's item reward is not drawn below its values";
+    const int icon =
+        BlocksPixelsNear(after, D::kX, top(kReward), D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
     EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
     // The item's name, from the item scripts, after the icon.
     const int nameWidth = D::kWidth - D::kRewardNameX;
-    const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
-    const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
+    const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);
+    const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);
     std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
     EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
-    // The further value's section between the header and the item reward, with its text.
-    const int further = BlocksPixelsNear(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
-    const int furtherText = BlocksNearWhite(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight);
-    const int furtherBefore = BlocksPixelsNear(before, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
-    std::printf("Record details: further value %d -> %d pixels (%d light)\n", furtherBefore, further, furtherText);
-    EXPECT_LT(furtherBefore, line / 10) << "the further value showed before the notice";
-    EXPECT_GE(further, line / 2) << "the reward description's further value is not drawn under the rewards header";
-    EXPECT_GE(furtherText, 20) << "the further value's section shows no text";
-    // The second alternative value's count entry right under the header, with its text.
-    const int alternative = BlocksPixelsNear(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
-    const int alternativeText = BlocksNearWhite(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight);
-    const int alternativeBefore =
-        BlocksPixelsNear(before, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
-    std::printf("Record details: alternative value %d -> %d pixels (%d light)\n", alternativeBefore, alternative,
-                alternativeText);
-    EXPECT_LT(alternativeBefore, line / 10) << "the alternative value showed before the notice";
-    EXPECT_GE(alternative, line / 2) << "the reward description's second alternative value is not drawn under the header";
-    EXPECT_GE(alternativeText, 20) << "the alternative value's count entry shows no text";
     EndCleanly();
+}
+
+// "/ranks" has the server raise the player's used ranks (7 to 9): the first panel's rank tree
+// hears the player's property, re-labels its total and refreshes its nodes, so its label's text
+// changes where it stood ("RANKS USED 9", which the panel's summary names as the client ends).
+TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRaisesThePlayersUsedRanks)
+{
+    using R = testworld::RankTreePlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("ranks-before");
+    const auto light = [](const testsupport::Picture& shot, int x, int y) {
+        const std::uint8_t* pixel = shot.At(x, y);
+        return std::min({pixel[0], pixel[1], pixel[2]}) > kBlocksNearWhite;
+    };
+    const auto changed = [&](const testsupport::Picture& after) {
+        int count = 0;
+        for (int y = R::kY; y < R::kY + R::kHeight; ++y)
+            for (int x = R::kX; x < R::kX + R::kWidth; ++x) count += light(before, x, y) != light(after, x, y) ? 1 : 0;
+        return count;
+    };
+    const int lit = BlocksNearWhite(before, R::kX, R::kY, R::kWidth, R::kHeight);
+    ASSERT_NO_FATAL_FAILURE(Say("/ranks"));
+    int differing = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        differing = changed(Shot("ranks-after"));
+        if (differing >= 10 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Rank tree: %d light pixels in the total before, %d changed after /ranks\n", lit, differing);
+    EXPECT_GE(lit, 20) << "the rank tree's total showed no text before";
+    EXPECT_GE(differing, 10) << "the rank tree's total did not change with the player's used ranks";
+    EndCleanly();
+    const std::string log = Log();
+    const std::string summary = "RankTreePanel while the panel was up: 1 rank trees on the first screen's panel, 1 "
+                                "following the player, 0 nodes, the first's total showing \"RANKS USED ";
+    const auto at = log.find(summary);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.compare(at + summary.size(), 2, "7\""), 0) << log.substr(at, 200);
 }
 
 // "/trial" also has the player's record notice say the trial has started: the record log under

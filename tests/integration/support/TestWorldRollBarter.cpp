@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldPlayerValue.h"
@@ -336,6 +337,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
         else if (typeId == kTestWorldCharacterRequest) server.Send(TestWorldCharacterGranted());
         else if (IsTestWorldValueRequest(typeId, packed)) StepTestWorldPlayerValues(server);
+        else if (IsTestWorldRanksRequest(typeId, packed)) StepTestWorldUsedRanks(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

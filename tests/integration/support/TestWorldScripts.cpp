@@ -633,6 +633,17 @@ constexpr std::uint32_t kStatNotice = 0x01350025;
 // package's function that answers the channels the player may send on.
 constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
+// The trial's step texts, then their tooltips, follow the named channels' names. The records
+// package's "a record's steps" (function 0xF1: the record, the texts', states' and tooltips'
+// references) and the reward description's native that sets the count it requires.
+constexpr std::uint32_t kTrialStepStrings =
+    kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
+constexpr std::uint32_t kTrialStepTooltipStrings =
+    kTrialStepStrings + static_cast<std::uint32_t>(std::size(RecordDetailsPlace::kSteps));
+constexpr std::uint32_t kRecordStepsFunction = 0xF1, kSetRewardRequiredCount = 0x0E0F0002;
+// The ranks command's name follows the trial's step tooltips.
+constexpr std::uint32_t kRanksNames =
+    kTrialStepTooltipStrings + static_cast<std::uint32_t>(std::size(RecordDetailsPlace::kSteps));
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1221,6 +1232,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStatCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
+    for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
+        as.AddString(step.text);
+    for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
+        as.AddString(step.tooltip);
+    as.AddString(kRanksCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1290,6 +1306,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kNoticeNames, kNoticeFunction);
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
+    RegisterCommand(as, kRanksNames, kRanksFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1483,6 +1500,11 @@ std::vector<std::uint8_t> ProgramImage()
     // mirrored properties (the word, the text).
     const std::uint32_t valueRequest = as.Here();
     as.Enter(0, 3).Op(15).Word(kValueNames).PushInt(static_cast<std::int32_t>(kValueRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "ranks" (self, the text, the words): the server hears the request to raise the player's used
+    // ranks (the word, the text).
+    const std::uint32_t ranksRequest = as.Here();
+    as.Enter(0, 3).Op(15).Word(kRanksNames).PushInt(static_cast<std::int32_t>(kRanksRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // "stat" (self, the text, the words): the stat notice for the test world's stat, with a new
     // text object as its tooltip object (local 0; a native's first argument is the last one pushed).
@@ -1848,12 +1870,35 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardGainName, kTwoArguments);
         as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRequiredCount)).LoadReference(-3);
+        as.CallNative(kSetRewardRequiredCount, kTwoArguments).Op(10);
         as.Bind(none);
         as.PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
         as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
         as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
         as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
         as.Op(19);
+    }
+    // (the record, the step texts', states' and tooltips' references): the trial's steps, each
+    // with its tooltip and state, true; no other record has steps. Local 0: a text.
+    const std::uint32_t recordSteps = as.Here();
+    {
+        as.Enter(1, 7);
+        const testsupport::ScriptAssembler::Label none = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, none, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        for (std::uint32_t i = 0; i < std::size(RecordDetailsPlace::kSteps); ++i) {
+            LiteralTextInto(as, kTrialStepStrings + i, 0);
+            as.OpS(67, 0).LoadReference(-3).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+            as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kSteps[i].state)).LoadReference(-5);
+            as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+            LiteralTextInto(as, kTrialStepTooltipStrings + i, 0);
+            as.OpS(67, 0).LoadReference(-7).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+        }
+        as.PushInt(1).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
     }
     // (the item): both counts of the stack item.
     const std::uint32_t stackCount = as.Here();
@@ -2490,11 +2535,12 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
-                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61}});
+                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2555,13 +2601,17 @@ std::vector<std::uint8_t> ProgramImage()
     }
     {
         std::vector<std::int16_t> exports(
-            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction}) + 1, -1);
+            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction, kRecordStepsFunction}) +
+                1,
+            -1);
         exports[kPlayerRecordsFunction] = 0;
         exports[kQuestPageTextFunction] = 1;
         exports[kDestinationPointsFunction] = 2;
         exports[kRecordRewardsFunction] = 3;
+        exports[kRecordStepsFunction] = 4;
         as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
-                                     {playerRecords, questPageText, destinationPoints, recordRewards}, exports});
+                                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps},
+                                     exports});
     }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);

@@ -441,6 +441,11 @@ inline constexpr char16_t kNoticeMessageText[] = u"The gates open at dusk";
 inline constexpr std::uint32_t kValueFunction = (std::uint32_t{224} << 16) | 96;
 inline constexpr char16_t kValueCommand[] = u"value";
 inline constexpr std::uint32_t kValueRequestWord = 0x7E510A46;
+// "ranks" asks the server (client message 0x30000038 with kRanksRequestWord and the command's
+// name) to raise the player's used ranks, which the first panel's rank tree counts.
+inline constexpr std::uint32_t kRanksFunction = (std::uint32_t{224} << 16) | 112;
+inline constexpr char16_t kRanksCommand[] = u"ranks";
+inline constexpr std::uint32_t kRanksRequestWord = 0x7E51F211;
 // "stat" raises the stat notice (0x10000164 through its native 0x01350025) for kStatNoticeId with
 // the base, bonus, value and extra of kStatNoticeValues, as the game's scripts do when a stat
 // changes.

@@ -226,6 +226,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    // The ranks the player used, which the first panel's rank tree counts.
+    table->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginActorLevelProperty, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginInCombatProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
@@ -1455,6 +1457,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    types->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     types->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
@@ -1472,6 +1475,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    auto* ranked = new Msg_0092();
+    ranked->value = PropertyValue(RankTreePlace::kUsedRanks);
+    ranked->value.SetInt(RankTreePlace::kFirstUsedRanks);
+    server.SendOnEntry(ranked, player, true);
     auto* rated = new Msg_0092();
     rated->value = PropertyValue(kPlayerRatingProperty);
     rated->value.SetFloat(kPlayerRating);

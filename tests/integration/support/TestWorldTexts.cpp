@@ -256,6 +256,8 @@ std::vector<TestWorldText> MakeTexts()
         // this table).
         {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
         {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},
+        // A record's progress counter: the count its rewards require.
+        {kSlotStringsKey, 0x07CE1E34, {u"Gather ", u" embers"}, {0x08A88E79}},
         // The player's value over its maximum, under the value's meter.
         {kSlotStringsKey, 0x0D3218F5, {u"", u" of ", u""}, {0x0A7A6515, 0x06DA6485}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
