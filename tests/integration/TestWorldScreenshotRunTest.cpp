@@ -2337,7 +2337,8 @@ int RecordCounterLimitPixels(const Picture& picture)
 // Once the player is ready the crafting window holds the player's profession: N opens it on the
 // tier header (its bar over its two progress rows) with the recipe under it, and a press on the
 // recipe fills the recipe panel. U then shows the record collection window with its counter
-// row's mark: the counter's maximum is below its cap.
+// row's mark (the counter's maximum is below its cap) and the player's record listed under its
+// category's header.
 TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2403,6 +2404,17 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_LT(RecordCounterLimitPixels(before), RC::kLimitSize * RC::kLimitSize / 10) << "the mark showed before U";
     EXPECT_GE(RecordCounterLimitPixels(records), RC::kLimitSize * RC::kLimitSize / 2)
         << "the counter row's below-the-cap mark does not show";
+    // Its record list holds the player's one record: the category's header over the record's row.
+    using L = RecordLogListPlace;
+    const int listX = RC::kX + RC::kListX, listY = RC::kY + RC::kListY;
+    const int header = PixelsNear(records, listX, listY, RC::kListWidth, L::kRowHeight, L::kHeaderColour);
+    const int row = PixelsNear(records, listX, listY + L::kRowHeight, RC::kListWidth, L::kRowHeight, L::kRowColour);
+    std::printf("Record collection list: header %d -> %d, row %d -> %d pixels\n",
+                PixelsNear(before, listX, listY, RC::kListWidth, L::kRowHeight, L::kHeaderColour), header,
+                PixelsNear(before, listX, listY + L::kRowHeight, RC::kListWidth, L::kRowHeight, L::kRowColour), row);
+    EXPECT_GE(header, L::kWidth * L::kRowHeight / 2) << "the record collection's category header does not show";
+    // The row sits under its header, indented by the tree.
+    EXPECT_GE(row, L::kWidth * L::kRowHeight / 3) << "the record collection's record row does not show";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

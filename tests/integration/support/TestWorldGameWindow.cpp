@@ -13,6 +13,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldListings.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -322,7 +323,10 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc collectionClose = Element(RC::kClose, kWindowButtonType, RC::kWidth - 28, 8, 20, 20);
     SetText(collectionClose, u"X");
     collectionWindow.AddChild(collectionClose);
-    collectionWindow.AddChild(Element(RC::kList, kWindowListType, 8, 36, RC::kWidth - 16, RC::kHeight - 64));
+    // The list is the record log list, its rows and headers the game panel's list's.
+    ElementDesc collectionList = Element(RC::kList, RecordLogListPlace::kClass, RC::kListX, RC::kListY, RC::kListWidth, RC::kListHeight);
+    SetRecordLogTemplates(layout, collectionList);
+    collectionWindow.AddChild(collectionList);
     collectionWindow.AddChild(Element(RC::kCounter, kWindowTextType, 12, RC::kHeight - 24, 120, 16));
     collectionWindow.AddChild(Element(RC::kCounterText, kWindowTextType, 12, RC::kHeight - 44, 120, 16));
     collectionWindow.AddChild(Element(RC::kCounterFull, kWindowPanelType, 124, RC::kHeight - 24, 12, 12));

@@ -116,8 +116,8 @@ inline constexpr std::uint32_t kCraftingTierEnumerationKey = 0x10000042;
 inline constexpr std::uint32_t kCraftingTierEnumeration = 0x23000270;
 
 // The record collection window (the hosted panel window the panel manager's command 0x1000004A
-// switches, made from layout key 0x10000047): a frame with its caption, the record list, the
-// counter and the close button, bound to U.
+// switches, made from layout key 0x10000047): a frame with its caption, the record list (the
+// player's record under its category's header), the counter and the close button, bound to U.
 inline constexpr std::uint32_t kRecordCollectionLayoutKey = 0x10000047;
 inline constexpr std::uint32_t kRecordCollectionLayout = 0x220001B1;
 inline constexpr std::uint32_t kRecordCollectionAction = 0x1000004A;
@@ -128,6 +128,8 @@ struct RecordCollectionFrame {
     static constexpr int kX = 420, kY = 400, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0A01010; // a dark red, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+    // The record log list: the player's records under their category headers.
+    static constexpr int kListX = 8, kListY = 36, kListWidth = kWidth - 16, kListHeight = kHeight - 64;
     // The counter row the window's layout lists (counter key 1): its text and its marks, full and
     // below the cap, the last a square of its own colour at its place in the window.
     static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;

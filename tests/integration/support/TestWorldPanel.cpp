@@ -462,6 +462,38 @@ ElementDesc FrameRateElement(int parentX, int parentY)
     return rate;
 }
 
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
+                                   std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
+                                   std::pair{kLogTemplateId, PropertyType::Enum},
+                                   std::pair{kLogTemplateLayout, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
+                                   std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The rows' bag names the row's element and layout and its title child; the headers'
+    // the header's.
+    const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
+        PropertyValue value(id);
+        PropertyPayload* members = value.MakePayloadUnique();
+        PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
+        elementId.SetEnum(element);
+        layoutId.SetUInt(kLogRowsLayout);
+        members->SetMember(kLogTemplateId, elementId);
+        members->SetMember(kLogTemplateLayout, layoutId);
+        for (const auto& [key, part] : parts) {
+            PropertyValue child(key);
+            child.SetEnum(part);
+            members->SetMember(key, child);
+        }
+        return value;
+    };
+    list.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
+    list.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
+    // Headers start open, so the row shows under its header.
+    list.properties.SetBool(treeprop::kStartExpanded, true);
+}
+
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
@@ -746,36 +778,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                 RecordLogListPlace::kHeight);
     logList.x = RecordLogListPlace::kX - GamePanelPlace::kX;
     logList.y = RecordLogListPlace::kY - GamePanelPlace::kY;
-    {
-        for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
-                                       std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
-                                       std::pair{kLogTemplateId, PropertyType::Enum},
-                                       std::pair{kLogTemplateLayout, PropertyType::UInt32},
-                                       std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
-                                       std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
-            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-        // The rows' bag names the row's element and layout and its title child; the headers'
-        // the header's.
-        const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
-            PropertyValue value(id);
-            PropertyPayload* members = value.MakePayloadUnique();
-            PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
-            elementId.SetEnum(element);
-            layoutId.SetUInt(kLogRowsLayout);
-            members->SetMember(kLogTemplateId, elementId);
-            members->SetMember(kLogTemplateLayout, layoutId);
-            for (const auto& [key, part] : parts) {
-                PropertyValue child(key);
-                child.SetEnum(part);
-                members->SetMember(key, child);
-            }
-            return value;
-        };
-        logList.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
-        logList.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
-        // Headers start open, so the row shows under its header.
-        logList.properties.SetBool(treeprop::kStartExpanded, true);
-    }
+    SetRecordLogTemplates(layout, logList);
     element.AddChild(logList);
     {
         for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
