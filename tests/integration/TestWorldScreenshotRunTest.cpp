@@ -2404,17 +2404,20 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_LT(RecordCounterLimitPixels(before), RC::kLimitSize * RC::kLimitSize / 10) << "the mark showed before U";
     EXPECT_GE(RecordCounterLimitPixels(records), RC::kLimitSize * RC::kLimitSize / 2)
         << "the counter row's below-the-cap mark does not show";
-    // Its record list holds the player's one record: the category's header over the record's row.
-    using L = RecordLogListPlace;
+    // Its record list holds the player's one record: the category's header ("Other") over the
+    // record's row, whose title reads the record's level and name.
     const int listX = RC::kX + RC::kListX, listY = RC::kY + RC::kListY;
-    const int header = PixelsNear(records, listX, listY, RC::kListWidth, L::kRowHeight, L::kHeaderColour);
-    const int row = PixelsNear(records, listX, listY + L::kRowHeight, RC::kListWidth, L::kRowHeight, L::kRowColour);
-    std::printf("Record collection list: header %d -> %d, row %d -> %d pixels\n",
-                PixelsNear(before, listX, listY, RC::kListWidth, L::kRowHeight, L::kHeaderColour), header,
-                PixelsNear(before, listX, listY + L::kRowHeight, RC::kListWidth, L::kRowHeight, L::kRowColour), row);
-    EXPECT_GE(header, L::kWidth * L::kRowHeight / 2) << "the record collection's category header does not show";
+    const int header = LitPixels(records, listX, listY, RC::kRowWidth, RC::kEntryHeight);
+    const int row = PixelsNear(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour);
+    const int title = LitPixels(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight);
+    std::printf("Record collection list: header text %d -> %d, row %d -> %d, row title %d pixels\n",
+                LitPixels(before, listX, listY, RC::kRowWidth, RC::kEntryHeight), header,
+                PixelsNear(before, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour), row,
+                title);
+    EXPECT_GE(header, kOptionsTitlePixels) << "the record collection's category header shows no text";
     // The row sits under its header, indented by the tree.
-    EXPECT_GE(row, L::kWidth * L::kRowHeight / 3) << "the record collection's record row does not show";
+    EXPECT_GE(row, RC::kRowWidth * RC::kEntryHeight / 4) << "the record collection's record row does not show";
+    EXPECT_GE(title, 2 * kOptionsTitlePixels) << "the record collection's row shows no title";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -11,11 +11,14 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/component/log/RecordLogList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -323,10 +326,34 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc collectionClose = Element(RC::kClose, kWindowButtonType, RC::kWidth - 28, 8, 20, 20);
     SetText(collectionClose, u"X");
     collectionWindow.AddChild(collectionClose);
-    // The list is the record log list, its rows and headers the game panel's list's.
+    // The list is the record log list, its rows and headers from the window's own layout of rows.
     ElementDesc collectionList = Element(RC::kList, RecordLogListPlace::kClass, RC::kListX, RC::kListY, RC::kListWidth, RC::kListHeight);
-    SetRecordLogTemplates(layout, collectionList);
+    SetRecordLogTemplates(layout, collectionList, {RC::kRowsLayout, RC::kHeader, RC::kRow, RC::kRowTitle});
     collectionWindow.AddChild(collectionList);
+    {
+        AddMasterDefinitions(layout, {{RecordLogList::kOwnTitle, PropertyType::StringInfo}});
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(RC::kRowsLayout);
+        rows->AddElement(Element(RC::kHeader, kWindowTextType, 0, 0, RC::kRowWidth, RC::kEntryHeight));
+        ElementDesc row = Element(RC::kRow, kWindowPanelType, 0, 0, RC::kRowWidth, RC::kEntryHeight);
+        auto* rowPicture = new SetImageAction();
+        rowPicture->image = RC::kRowPicture;
+        row.actions.push_back(rowPicture);
+        // The title's own text: the level and the name the list fills in.
+        ElementDesc title = Element(RC::kRowTitle, kWindowTextType, 4, 0, RC::kRowWidth - 8, RC::kEntryHeight);
+        title.properties.SetStringInfo(RecordLogList::kOwnTitle,
+                                       TestWorldTableText(RecordLogList::kTitleTable, RC::kTitleToken));
+        row.AddChild(title);
+        rows->AddElement(row);
+        datfiletest::BuildFile rowsFile;
+        rowsFile.id = RC::kRowsLayout;
+        rowsFile.version = dataVersion;
+        rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowsFile));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RC::kRowPicture, RC::kRowColour, 32, dataVersion));
+    }
     collectionWindow.AddChild(Element(RC::kCounter, kWindowTextType, 12, RC::kHeight - 24, 120, 16));
     collectionWindow.AddChild(Element(RC::kCounterText, kWindowTextType, 12, RC::kHeight - 44, 120, 16));
     collectionWindow.AddChild(Element(RC::kCounterFull, kWindowPanelType, 124, RC::kHeight - 24, 12, 12));

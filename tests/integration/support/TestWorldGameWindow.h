@@ -128,8 +128,16 @@ struct RecordCollectionFrame {
     static constexpr int kX = 420, kY = 400, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0A01010; // a dark red, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
-    // The record log list: the player's records under their category headers.
+    // The record log list: the player's records under their category headers. Its rows come from
+    // a layout of its own: the header a text line ("Other": the record's category has no name),
+    // the row a strip of kRowColour whose title reads the record's level and name.
     static constexpr int kListX = 8, kListY = 36, kListWidth = kWidth - 16, kListHeight = kHeight - 64;
+    static constexpr std::uint32_t kRowsLayout = 0x22001A00, kRowPicture = 0x41001A00;
+    static constexpr std::uint32_t kHeader = 0x7E001A00, kRow = 0x7E001A01, kRowTitle = 0x7E001A02;
+    static constexpr int kEntryHeight = 16, kRowWidth = kListWidth - 8;
+    static constexpr std::uint32_t kRowColour = 0xFF3890C8; // an opaque steel blue
+    static constexpr std::uint32_t kTitleToken = 0x0A1A2F01;
+    static constexpr char16_t kHeaderText[] = u"Other", kRowText[] = u"Level 3 Lost Lantern";
     // The counter row the window's layout lists (counter key 1): its text and its marks, full and
     // below the cap, the last a square of its own colour at its place in the window.
     static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;

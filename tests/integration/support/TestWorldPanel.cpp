@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -353,28 +354,6 @@ ElementDesc OnePixel(UIElementID id, std::uint32_t type)
     return Sized(id, type, 1, 1);
 }
 
-// While the layout is written, a template's table is known as a string table, so the template's
-// text keeps its table id.
-class KnownStringTable final : public StringTableServices {
-public:
-    explicit KnownStringTable(DID table) : m_previous(GetStringTableServices()), m_table(table)
-    {
-        SetStringTableServices(this);
-    }
-    ~KnownStringTable() override { SetStringTableServices(m_previous); }
-    StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
-    void ReleaseStringTable(StringTable*) override {}
-    std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
-    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
-    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
-    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
-    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
-
-private:
-    StringTableServices* m_previous;
-    DID m_table;
-};
-
 std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -464,6 +443,11 @@ ElementDesc FrameRateElement(int parentX, int parentY)
 
 void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list)
 {
+    SetRecordLogTemplates(layout, list, {kLogRowsLayout, kLogHeaderElement, kLogRowElement, kLogRowTitle});
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list, const RecordLogTemplates& rows)
+{
     for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
                                    std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
                                    std::pair{kLogTemplateId, PropertyType::Enum},
@@ -473,12 +457,12 @@ void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& li
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The rows' bag names the row's element and layout and its title child; the headers'
     // the header's.
-    const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
+    const auto bag = [&rows](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
         PropertyValue value(id);
         PropertyPayload* members = value.MakePayloadUnique();
         PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
         elementId.SetEnum(element);
-        layoutId.SetUInt(kLogRowsLayout);
+        layoutId.SetUInt(rows.layout);
         members->SetMember(kLogTemplateId, elementId);
         members->SetMember(kLogTemplateLayout, layoutId);
         for (const auto& [key, part] : parts) {
@@ -488,8 +472,8 @@ void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& li
         }
         return value;
     };
-    list.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
-    list.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
+    list.properties.Set(bag(RecordLogList::kRowTemplate, rows.row, {{RecordLogList::kTitleKey, rows.title}}));
+    list.properties.Set(bag(RecordLogList::kHeaderTemplate, rows.header, {}));
     // Headers start open, so the row shows under its header.
     list.properties.SetBool(treeprop::kStartExpanded, true);
 }
