@@ -13,6 +13,9 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/component/record/RecordDetailsList.h"
+#include "game/client/ui/component/record/RecordPopup.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldPanel.h"
@@ -42,7 +45,7 @@ constexpr DID kTierHeaderPicture = 0x41000270, kProgressPictures[2] = {0x4100027
 constexpr PropertyID kCounterRows = 0x10003B59, kCounterRowEntry = 0x10003B5E, kCounterRowKey = 0x10003B5A,
                      kCounterRowText = 0x10003B58, kCounterRowFull = 0x10003B5C, kCounterRowLimit = 0x10003B5B;
 // The caption line of the record collection window, a plain text of the test world's layout.
-constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
+constexpr UIElementID kRecordCollectionCaption = 0x10000EA0, kRecordCollectionSideCaption = 0x7E001A03;
 constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
 constexpr DID kOfferWindowPicture = 0x41A30290, kNpcOfferPicture = 0x41A30291;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
@@ -329,9 +332,12 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     // The list is the record log list, its rows and headers from the window's own layout of rows.
     ElementDesc collectionList = Element(RC::kList, RecordLogListPlace::kClass, RC::kListX, RC::kListY, RC::kListWidth, RC::kListHeight);
     SetRecordLogTemplates(layout, collectionList, {RC::kRowsLayout, RC::kHeader, RC::kRow, RC::kRowTitle});
+    // A press chooses the row under the pointer.
+    collectionList.properties.SetBool(listprop::kSelectOnPress, true);
     collectionWindow.AddChild(collectionList);
     {
-        AddMasterDefinitions(layout, {{RecordLogList::kOwnTitle, PropertyType::StringInfo}});
+        if (MasterProperty::Get()->FindDefinition(RecordLogList::kOwnTitle) == nullptr)
+            AddMasterDefinitions(layout, {{RecordLogList::kOwnTitle, PropertyType::StringInfo}});
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
         rows->SetDID(RC::kRowsLayout);
         rows->AddElement(Element(RC::kHeader, kWindowTextType, 0, 0, RC::kRowWidth, RC::kEntryHeight));
@@ -388,7 +394,31 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         EXPECT_TRUE(rows.Append(entry));
         collectionWindow.properties.Set(rows);
     }
+    ElementDesc details = Element(RC::kDetailsButton, kWindowButtonType, RC::kDetailsX, RC::kDetailsY, RC::kDetailsWidth, RC::kDetailsHeight);
+    SetText(details, u"Details");
+    collectionWindow.AddChild(details);
     collection->AddElement(collectionWindow);
+    {
+        ElementDesc side = Element(RC::kSideWindow, RecordPopup::kClassId, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight);
+        auto* sidePicture = new SetImageAction();
+        sidePicture->image = RC::kSidePicture;
+        side.actions.push_back(sidePicture);
+        ElementDesc sideTitle = Element(kRecordCollectionSideCaption, kWindowTextType, 8, 6, RC::kSideWidth - 40, 18);
+        SetText(sideTitle, u"Details");
+        side.AddChild(sideTitle);
+        ElementDesc sideClose = Element(RecordPopup::kCloseA, kWindowButtonType, RC::kSideWidth - 28, 6, 20, 20);
+        SetText(sideClose, u"X");
+        side.AddChild(sideClose);
+        for (PropertyID id : {RecordDetailsList::kShowSecondText, RecordDetailsList::kShowRewards})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+        ElementDesc list = Element(RecordPopup::kDetails, RecordDetailsList::kClassId, RC::kSideListX, RC::kSideListY,
+                                   RC::kSideWidth - 2 * RC::kSideListX, RC::kSideHeight - RC::kSideListY - 8);
+        list.properties.SetBool(RecordDetailsList::kShowSecondText, false);
+        list.properties.SetBool(RecordDetailsList::kShowRewards, false);
+        side.AddChild(list);
+        collection->AddElement(side);
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RC::kSidePicture, RC::kSideColour, 32, dataVersion));
+    }
     datfiletest::BuildFile collectionFile;
     collectionFile.id = kRecordCollectionLayout;
     collectionFile.version = dataVersion;

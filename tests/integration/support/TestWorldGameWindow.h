@@ -138,6 +138,14 @@ struct RecordCollectionFrame {
     static constexpr std::uint32_t kRowColour = 0xFF3890C8; // an opaque steel blue
     static constexpr std::uint32_t kTitleToken = 0x0A1A2F01;
     static constexpr char16_t kHeaderText[] = u"Other", kRowText[] = u"Level 3 Lost Lantern";
+    // The details button (the scripts say every record has details) and the side window it opens
+    // beside the window: a record popup of kSideColour over its details list, whose header
+    // section names the selected record, and its close button.
+    static constexpr std::uint32_t kDetailsButton = 0x10000934, kSideWindow = 0x10000953;
+    static constexpr int kDetailsX = kWidth - 96, kDetailsY = kHeight - 24, kDetailsWidth = 88, kDetailsHeight = 18;
+    static constexpr int kSideX = kX + kWidth + 8, kSideY = kY, kSideWidth = 300, kSideHeight = 100;
+    static constexpr int kSideListX = 8, kSideListY = 30;
+    static constexpr std::uint32_t kSidePicture = 0x41001A02, kSideColour = 0xF0285040; // a dark green, mostly opaque
     // The counter row the window's layout lists (counter key 1): its text and its marks, full and
     // below the cap, the last a square of its own colour at its place in the window.
     static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;

@@ -453,7 +453,13 @@ void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& li
                                    std::pair{kLogTemplateId, PropertyType::Enum},
                                    std::pair{kLogTemplateLayout, PropertyType::UInt32},
                                    std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
-                                   std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
+                                   std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool},
+                                   // What the list keeps on its rows and headers.
+                                   std::pair{PropertyID{RecordLogList::kRowRecord}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kRowLevel}, PropertyType::Int},
+                                   std::pair{PropertyID{RecordLogList::kRowName}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{RecordLogList::kRowFlags}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kHeaderCategory}, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The rows' bag names the row's element and layout and its title child; the headers'
     // the header's.
