@@ -156,6 +156,10 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     auto* social = static_cast<LayoutDesc*>(LayoutDesc::Create());
     social->SetDID(kSocialWindowLayout);
     ElementDesc frame = Element(S::kWindow, kWindowPanelType, S::kX, S::kY, S::kWidth, S::kHeight);
+    // The window may be activated, so a click gives its text boxes the keyboard.
+    if (MasterProperty::Get()->FindDefinition(kWindowActivatable) == nullptr)
+        AddMasterDefinitions(layout, {{kWindowActivatable, PropertyType::Bool}, {kSearchEditable, PropertyType::Bool}});
+    frame.properties.SetBool(kWindowActivatable, true);
     auto* socialPicture = new SetImageAction();
     socialPicture->image = kSocialWindowPicture;
     frame.actions.push_back(socialPicture);

@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kSocialWindowAction = 0x10000035;
 inline constexpr std::uint32_t kSocialWindowKeyCode = 0x25;
 struct SocialWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10000ABE, kTitle = 0x10000AC0;
-    static constexpr int kX = 420, kY = 460, kWidth = 300, kHeight = 160;
+    static constexpr int kX = 420, kY = 460, kWidth = 300, kHeight = 180;
     static constexpr std::uint32_t kColour = 0xF0206060; // a dark teal, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
     // The roster's list box and its rows (within the frame).
