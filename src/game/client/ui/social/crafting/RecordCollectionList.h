@@ -14,8 +14,6 @@ class UIElement;
 
 class RecordCollectionList {
 public:
-    static constexpr std::uint32_t kRowRecord = 0x10000FF9, kSortText = 0x10003B32;
-
     explicit RecordCollectionList(RecordLogList& list);
     // The list over the element, with the record log list's row filter installed; null when the
     // element is missing or no record log list.

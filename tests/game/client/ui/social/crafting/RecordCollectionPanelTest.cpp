@@ -111,7 +111,7 @@ protected:
         craftingtest::DefineMissingProperties(
             {std::pair{RCP::kFilterIds, PropertyType::Array}, std::pair{RCP::kFilterBit, PropertyType::Int},
              std::pair{RCP::kFilterAlignment, PropertyType::Int},
-             std::pair{RecordCollectionList::kRowRecord, PropertyType::UInt32},
+             std::pair{RecordLogList::kRowRecord, PropertyType::UInt32},
              std::pair{RecordLogList::kRowLevel, PropertyType::Int},
              std::pair{RecordLogList::kRowName, PropertyType::StringInfo},
              std::pair{RecordLogList::kRowFlags, PropertyType::UInt32},
