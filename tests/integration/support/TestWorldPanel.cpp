@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -353,28 +354,6 @@ ElementDesc OnePixel(UIElementID id, std::uint32_t type)
     return Sized(id, type, 1, 1);
 }
 
-// While the layout is written, a template's table is known as a string table, so the template's
-// text keeps its table id.
-class KnownStringTable final : public StringTableServices {
-public:
-    explicit KnownStringTable(DID table) : m_previous(GetStringTableServices()), m_table(table)
-    {
-        SetStringTableServices(this);
-    }
-    ~KnownStringTable() override { SetStringTableServices(m_previous); }
-    StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
-    void ReleaseStringTable(StringTable*) override {}
-    std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
-    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
-    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
-    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
-    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
-
-private:
-    StringTableServices* m_previous;
-    DID m_table;
-};
-
 std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -460,6 +439,49 @@ ElementDesc FrameRateElement(int parentX, int parentY)
     rate.y = FrameRatePlace::kY - parentY;
     rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
     return rate;
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list)
+{
+    SetRecordLogTemplates(layout, list, {kLogRowsLayout, kLogHeaderElement, kLogRowElement, kLogRowTitle});
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list, const RecordLogTemplates& rows)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
+                                   std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
+                                   std::pair{kLogTemplateId, PropertyType::Enum},
+                                   std::pair{kLogTemplateLayout, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
+                                   std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool},
+                                   // What the list keeps on its rows and headers.
+                                   std::pair{PropertyID{RecordLogList::kRowRecord}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kRowLevel}, PropertyType::Int},
+                                   std::pair{PropertyID{RecordLogList::kRowName}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{RecordLogList::kRowFlags}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kHeaderCategory}, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The rows' bag names the row's element and layout and its title child; the headers'
+    // the header's.
+    const auto bag = [&rows](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
+        PropertyValue value(id);
+        PropertyPayload* members = value.MakePayloadUnique();
+        PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
+        elementId.SetEnum(element);
+        layoutId.SetUInt(rows.layout);
+        members->SetMember(kLogTemplateId, elementId);
+        members->SetMember(kLogTemplateLayout, layoutId);
+        for (const auto& [key, part] : parts) {
+            PropertyValue child(key);
+            child.SetEnum(part);
+            members->SetMember(key, child);
+        }
+        return value;
+    };
+    list.properties.Set(bag(RecordLogList::kRowTemplate, rows.row, {{RecordLogList::kTitleKey, rows.title}}));
+    list.properties.Set(bag(RecordLogList::kHeaderTemplate, rows.header, {}));
+    // Headers start open, so the row shows under its header.
+    list.properties.SetBool(treeprop::kStartExpanded, true);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -746,36 +768,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                 RecordLogListPlace::kHeight);
     logList.x = RecordLogListPlace::kX - GamePanelPlace::kX;
     logList.y = RecordLogListPlace::kY - GamePanelPlace::kY;
-    {
-        for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
-                                       std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
-                                       std::pair{kLogTemplateId, PropertyType::Enum},
-                                       std::pair{kLogTemplateLayout, PropertyType::UInt32},
-                                       std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
-                                       std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
-            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-        // The rows' bag names the row's element and layout and its title child; the headers'
-        // the header's.
-        const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
-            PropertyValue value(id);
-            PropertyPayload* members = value.MakePayloadUnique();
-            PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
-            elementId.SetEnum(element);
-            layoutId.SetUInt(kLogRowsLayout);
-            members->SetMember(kLogTemplateId, elementId);
-            members->SetMember(kLogTemplateLayout, layoutId);
-            for (const auto& [key, part] : parts) {
-                PropertyValue child(key);
-                child.SetEnum(part);
-                members->SetMember(key, child);
-            }
-            return value;
-        };
-        logList.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
-        logList.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
-        // Headers start open, so the row shows under its header.
-        logList.properties.SetBool(treeprop::kStartExpanded, true);
-    }
+    SetRecordLogTemplates(layout, logList);
     element.AddChild(logList);
     {
         for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},

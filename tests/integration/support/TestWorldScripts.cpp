@@ -393,6 +393,9 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// Its "the record has details" (function 0x10, the record), which the record collection's
+// details button asks.
+constexpr std::uint32_t kRecordHasDetailsFunction = 0x10;
 // The records package's "a record's destination points" (function 0x7D: the record, the map of
 // position objects to radii), the native that gives an object's position (its instance id, the
 // position) and the insert of a map keyed by position objects (the map, the key, the value).
@@ -2421,6 +2424,9 @@ std::vector<std::uint8_t> ProgramImage()
 
     // (kind, the records' reference): the player's one record is the tracked record, whatever the
     // kind asked.
+    // (the record): every record has details.
+    const std::uint32_t recordHasDetails = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const std::uint32_t playerRecords = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
@@ -2609,8 +2615,10 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kDestinationPointsFunction] = 2;
         exports[kRecordRewardsFunction] = 3;
         exports[kRecordStepsFunction] = 4;
-        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
-                                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps},
+        exports[kRecordHasDetailsFunction] = 5;
+        as.SetClass(kRecordPackage,
+                    {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);

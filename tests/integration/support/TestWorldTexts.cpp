@@ -134,6 +134,8 @@ std::vector<TestWorldText> MakeTexts()
         // The record log's category without a name.
         {0x10000041, 0x0F59FEF6, {u"Other"}, {}},
         {0x10000041, 0x0B355705, {u"Records"}, {}},
+        // The record collection's row title: the record's level and name.
+        {0x10000041, 0x0A1A2F01, {u"Level ", u" ", u""}, {0x0050AA9C, 0x0058E905}},
         // The crafting window: its title, its recipe rows, tier headers and measures.
         {0x10000044, 0x0B2989AE, {u"Crafting: ", u""}, {0x0376898E}},
         {0x10000044, 0x04718A25, {u"Crafting"}, {}},
@@ -391,6 +393,17 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldTextKeys()
     for (std::uint32_t key : OwnKeys())
         keys.emplace_back(key, table++);
     return keys;
+}
+
+StringInfo TestWorldTableText(std::uint32_t tableKey, std::uint32_t token)
+{
+    StringInfo text;
+    for (const auto& [key, table] : TestWorldTextKeys())
+        if (key == tableKey) {
+            KnownStringTable known(table);
+            text.SetTokenAndTableID(token, table);
+        }
+    return text;
 }
 
 void AddTestWorldTextsOfKey(StringTableObject& table, std::uint32_t tableKey)

@@ -350,6 +350,7 @@ private:
     static bool ClickLater(const ClickRecord* a, const ClickRecord* b);
     void ActivateFromState(ActionState* state);
     template <class F> void ForEachInputListener(std::uint32_t kind, F&& f);
+    template <class F> void ForEachInputListenerNow(std::uint32_t kind, F&& f);
 
     // Window messages.
     void OnKey(const platform::WindowMessage& message);
