@@ -205,7 +205,7 @@ void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player) co
 
 void PartyNative::RecvNotice_100002F6(Entity*, std::uint64_t party, NoticeObject* member)
 {
-    if (member != nullptr) OnMemberAdded(party, *static_cast<const GameplayPartyMemberRecord*>(static_cast<const void*>(member)));
+    if (member != nullptr) OnMemberAdded(party, PartyMemberOf(*GroupEntryOf(member)));
 }
 
 void PartyNative::OnMemberAdded(InstanceID party, const GameplayPartyMemberRecord& member)
