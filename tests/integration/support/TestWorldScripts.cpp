@@ -633,12 +633,12 @@ constexpr std::uint32_t kStatNotice = 0x01350025;
 // package's function that answers the channels the player may send on.
 constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
 // The assist command's name follows the channels' names. The player's party member (the group
-// test's answer), the member notice's native (0x100002F6: the party, the entry) and the
-// changed entry's (0x10000212: the member, the entry), the group entry's name and member
-// writes, and the assist package.
+// test's answer), the changed entry's native (0x10000212: the member, the entry; the member
+// joins through the watch list's notice, 0x100002F6, which carries the party and the entry), the
+// group entry's name and member writes, and the assist package.
 constexpr std::uint32_t kAssistNames = kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
 constexpr std::uint16_t kInPartyMember = 4;
-constexpr std::uint32_t kPartyMemberAddedNotice = 0x013F0020, kPartyEntryChangedNotice = 0x013F0003;
+constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
 constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
 constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
 constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
@@ -2335,7 +2335,7 @@ std::vector<std::uint8_t> ProgramImage()
     LiteralTextInto(as, kWalkerNameString, 1);
     as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kTestParty)).Op(69);
-    as.CallNative(kPartyMemberAddedNotice, kFourArguments).Op(10);
+    as.CallNative(kWatchAddedNotice, kFourArguments).Op(10);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kPartyEntryChangedNotice, kFourArguments).Op(10);
     as.Op(19);

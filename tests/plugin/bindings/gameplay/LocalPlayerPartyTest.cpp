@@ -161,6 +161,10 @@ TEST_F(PartyTest, memberNoticesAddRemoveAndMoveTheLeader)
     NamedLocation record = GroupEntry(fourth, u"Fourth");
     ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record);
     ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record); // listed already
+    // The watch list's use of the notice (an entity and its name) is no member of this party.
+    StringInfo watchedName;
+    watchedName.SetLiteral(RefWString(u"Watched"), false);
+    ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kNpcID, &watchedName);
     ECM_Game03::SendNoticeToSource_100001F9(NoticeEntityOf(player), kOtherID);
     ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
     ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), 0x0200000000000055); // no member
