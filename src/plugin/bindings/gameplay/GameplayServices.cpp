@@ -42,11 +42,10 @@ public:
         for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
         return true;
     }
-    // The warden's gambit limit is the game scripts' answer (0x08E00001); a call that gives no
-    // answer is no limit to report.
-    bool QueryMaxGambitCount(WorldEntity* entity, std::uint32_t& out) override
+    // The warden's gambit limit is the game scripts' answer (0x08E00001), asked without
+    // arguments, so also without the entity; a call that gives no answer is no limit to report.
+    bool QueryMaxGambitCount(WorldEntity*, std::uint32_t& out) override
     {
-        if (entity == nullptr) return false;
         std::uint32_t count = 0;
         if (InvokeScript_08E0_0001(count) != RunStatus::Finished) return false;
         out = count;

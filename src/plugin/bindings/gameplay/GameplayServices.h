@@ -95,6 +95,7 @@ public:
     virtual bool QueryMoney(WorldEntity* entity, std::int32_t& out);
     // The entity's active effects.
     virtual bool QueryEffects(WorldEntity* entity, std::vector<GameplayEffectRecord>& out);
+    // The warden's gambit limit; the entity may be null (a bound warden whose entity is away).
     virtual bool QueryMaxGambitCount(WorldEntity* entity, std::uint32_t& out);
     // The class resource of a kind: its PropertyID and its name.
     virtual bool QueryClassResource(std::int32_t kind, PropertyID& id, StringInfo& name);

@@ -110,8 +110,8 @@ TEST(ProgramEffectsQuery, theEntitysEffectsAreTheListItsOwnScriptFillsAndAFailed
     EXPECT_FALSE(GetGameplayQueries().QueryEffects(nullptr, effects));
 }
 
-// The warden's gambit limit is the answer of the game's call 0x08E00001; a run that does not
-// finish gives no limit, and without an entity nothing is asked.
+// The warden's gambit limit is the answer of the game's call 0x08E00001, which takes no
+// arguments, so it is asked without an entity too; a run that does not finish gives no limit.
 TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
 {
     ScriptCallRecorder scripts;
@@ -125,9 +125,10 @@ TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
     count = 9;
     EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(player.entity.get(), count));
     EXPECT_EQ(count, 9u);
-    const std::uint32_t calls = scripts.calls;
-    EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
-    EXPECT_EQ(scripts.calls, calls);
+    scripts.status = RunStatus::Finished;
+    scripts.results = {InterpValue::Make(std::uint32_t{3}, InterpTag::Int)};
+    ASSERT_TRUE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
+    EXPECT_EQ(count, 3u);
 }
 
 // Selecting an entity runs the local player's own script with the target; a run that does not
