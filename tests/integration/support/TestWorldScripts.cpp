@@ -141,9 +141,10 @@ constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPin
 constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kPanelClosedFunction = 6;
 // The skill slots' scripts, functions of the test world's skill package (ControlledRoleList): the
 // player keeps the time it last used a skill (the clock's native, a time of two slots) and which
-// skill it was in two members of its script object.
+// skill it was in two members of its script object; a further member says whether it is in a
+// party ("assist").
 constexpr std::uint32_t kClockNow = (204u << 16) | 1;
-constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3;
+constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember = 4;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -632,12 +633,12 @@ constexpr std::uint32_t kStatNotice = 0x01350025;
 // The names of the channels the channel menu lists follow the stat command's name; the chat
 // package's function that answers the channels the player may send on.
 constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
-// The assist command's name follows the channels' names. The player's party member (the group
-// test's answer), the changed entry's native (0x10000212: the member, the entry; the member
-// joins through the watch list's notice, 0x100002F6, which carries the party and the entry), the
-// group entry's name and member writes, and the assist package.
+// The assist command's name follows the channels' names. The changed entry's native (0x10000212:
+// the member, the entry; the member joins through the watch list's notice, 0x100002F6, which
+// carries the party and the entry), the group entry's name and member writes, the assist
+// package, and the party's functions of the package 0x019D. The player keeps whether it is in a
+// party in a member of its script object (kInPartyMember).
 constexpr std::uint32_t kAssistNames = kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
-constexpr std::uint16_t kInPartyMember = 4;
 constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
 constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
 constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
@@ -2543,8 +2544,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardValue)).Op(17);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
-    // The player's members: the saved layout, the time of its last skill use (none: -1) and that
-    // skill.
+    // The player's members: the saved layout, the time of its last skill use (none: -1), that
+    // skill, and whether it is in a party ("assist").
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
@@ -2657,8 +2658,6 @@ std::vector<std::uint8_t> ProgramImage()
                                              exports});
     }
     package(kAssistPackage, kAssistTestFunction, assistTest);
-    {
-    }
     {
         std::vector<std::int16_t> exports(kTargetActionSlotFunction + 1, -1);
         exports[kTargetActionListFunction] = 0;
