@@ -141,9 +141,10 @@ constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPin
 constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kPanelClosedFunction = 6;
 // The skill slots' scripts, functions of the test world's skill package (ControlledRoleList): the
 // player keeps the time it last used a skill (the clock's native, a time of two slots) and which
-// skill it was in two members of its script object.
+// skill it was in two members of its script object; a further member says whether it is in a
+// party ("assist").
 constexpr std::uint32_t kClockNow = (204u << 16) | 1;
-constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3;
+constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember = 4;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -635,6 +636,16 @@ constexpr std::uint32_t kStatNotice = 0x01350025;
 // The names of the channels the channel menu lists follow the stat command's name; the chat
 // package's function that answers the channels the player may send on.
 constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
+// The assist command's name follows the channels' names. The changed entry's native (0x10000212:
+// the member, the entry; the member joins through the watch list's notice, 0x100002F6, which
+// carries the party and the entry), the group entry's name and member writes, the assist
+// package, and the party's functions of the package 0x019D. The player keeps whether it is in a
+// party in a member of its script object (kInPartyMember).
+constexpr std::uint32_t kAssistNames = kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
+constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
+constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
+constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
+constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 // The trial's step texts, then their tooltips, follow the named channels' names. The records
 // package's "a record's steps" (function 0xF1: the record, the texts', states' and tooltips'
@@ -1240,6 +1251,7 @@ std::vector<std::uint8_t> ProgramImage()
     for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
         as.AddString(step.tooltip);
     as.AddString(kRanksCommand);
+    as.AddString(kAssistCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1310,6 +1322,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
     RegisterCommand(as, kRanksNames, kRanksFunction);
+    RegisterCommand(as, kAssistNames, kAssistFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2359,6 +2372,59 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3).Op(14).Word(kNamedLocationType).OpS(72, 0);
     as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "assist" (self, the text, the words): the player is in a party from now on; the group
+    // changes, then the walker joins it and its entry changes. Local 0 the walker's entry, 1 its
+    // name.
+    const std::uint32_t assist = as.Here();
+    as.Enter(2, 3).PushInt(1).Op(80, kInPartyMember).Op(10);
+    as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
+    as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+    LiteralTextInto(as, kWalkerNameString, 1);
+    as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kTestParty)).Op(69);
+    as.CallNative(kWatchAddedNotice, kFourArguments).Op(10);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPartyEntryChangedNotice, kFourArguments).Op(10);
+    as.Op(19);
+    // (self): whether the player is in a party.
+    const std::uint32_t groupTest = as.Here();
+    as.Enter(0, 1).Op(76, kInPartyMember).Op(17);
+    // (self, the result's reference): the player's party, once it has one: kTestParty with the
+    // player alone. Local 0 the entry, 1 its name.
+    const std::uint32_t partyQuery = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        as.Enter(2, 3).Op(76, kInPartyMember).Jump(84, none);
+        as.PushInt64(static_cast<std::int64_t>(kTestParty)).LoadReference(-3).CallNative(kSetQueryOwner, kThreeArguments);
+        as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+        as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+        LiteralTextInto(as, kPlayerNameString, 1);
+        as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
+        as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).LoadReference(-3);
+        as.CallNative(kInsertQueryEntry, kFourArguments).Op(10);
+        as.PushInt(1).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
+    // (self, the member as two slots): the player leads its party; (the member as two slots):
+    // the walker is the party's assist target. (The first argument is the last one pushed: the
+    // member's slots lie below self.)
+    const auto memberIs = [&](std::uint16_t argumentSlots, std::uint64_t member) {
+        const testsupport::ScriptAssembler::Label other = as.NewLabel(), match = as.NewLabel();
+        const auto low = static_cast<std::int16_t>(-static_cast<std::int16_t>(argumentSlots));
+        as.Enter(0, argumentSlots).OpS(67, low).OpS(67, static_cast<std::int16_t>(low + 1));
+        as.Switch64(88, other, {{static_cast<std::int64_t>(member), match}});
+        as.Bind(match);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    };
+    const std::uint32_t leaderTest = as.Here();
+    memberIs(3, kFirstCharacter);
+    const std::uint32_t assistTest = as.Here();
+    memberIs(2, world::kWalker);
     // "standing" (self, the text, the words): the player's record is the second one.
     const std::uint32_t standing = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(PlayerRecordViewPlace::kSecondRecord)).Op(69);
@@ -2529,24 +2595,26 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardValue)).Op(17);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
-    // The player's members: the saved layout, the time of its last skill use (none: -1) and that
-    // skill.
+    // The player's members: the saved layout, the time of its last skill use (none: -1), that
+    // skill, and whether it is in a party ("assist").
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass, {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0)},
+                {kPlayerClass,
+                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
                   58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  -1, -1, -1, -1, -1, 63}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2639,9 +2707,14 @@ std::vector<std::uint8_t> ProgramImage()
         // Every member of the group counts, as every object may be cycled to.
         exports[kGroupMemberFunction] = 0;
         exports[kGroupQueryFunction] = 2;
+        exports[kLeaderTestFunction] = 3;
+        exports[kGroupTestFunction] = 4;
+        exports[kPartyQueryFunction] = 5;
         as.SetClass(kCycleCandidatePackage, {static_cast<std::int16_t>(kCycleCandidatePackage), {}, {},
-                                             {candidate, watchCapacity, groupQuery}, exports});
+                                             {candidate, watchCapacity, groupQuery, leaderTest, groupTest, partyQuery},
+                                             exports});
     }
+    package(kAssistPackage, kAssistTestFunction, assistTest);
     {
         std::vector<std::int16_t> exports(kTargetActionSlotFunction + 1, -1);
         exports[kTargetActionListFunction] = 0;

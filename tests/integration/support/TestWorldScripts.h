@@ -453,6 +453,15 @@ inline constexpr std::uint32_t kStatFunction = (std::uint32_t{224} << 16) | 97;
 inline constexpr char16_t kStatCommand[] = u"stat";
 inline constexpr std::int32_t kStatNoticeId = 4;
 inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f};
+// "assist" has the walking character join the player's party and become its assist target: the
+// player's group test (package 0x019D, function 0x0E) answers yes from then on, and its group
+// query (0x0F) answers the party kTestParty with the player alone, whom the leader test (0x0D)
+// names; the group changes (notice 0x10000072), the walker joins (0x100002F6, its group entry)
+// and its entry changes (0x10000212), and the assist test (package 0x0123, function 5) calls the
+// walker an assist target.
+inline constexpr std::uint32_t kAssistFunction = (std::uint32_t{224} << 16) | 128;
+inline constexpr char16_t kAssistCommand[] = u"assist";
+inline constexpr std::uint64_t kTestParty = 0x0E00000000001C01ull;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
