@@ -9,13 +9,14 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/position/CoordinateText.h"
 #include "core/log/LogSystem.h"
+#include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
 
-constexpr std::uint32_t kSizedImageClass = 0x1000015F, kImageDrawMode = 4;
+constexpr std::uint32_t kImageDrawMode = 4;
 constexpr float kPulseBase = 0.4f, kPulseAmplitude = 0.3f, kPulseFrequency = 6.0f;
 constexpr double kPulseFold = 3600.0;
 constexpr std::uint32_t kTooltipTable = 0x1000003E, kTooltipToken = 0x0B0C5A53, kTooltipName = 0x0CE92D54,
@@ -37,11 +38,12 @@ UIElement_Text* MarkerLabel(UIElement* marker)
     return label != nullptr ? static_cast<UIElement_Text*>(label->IsA(UIElement_Text::kClassNumber)) : nullptr;
 }
 
-UIElement* SizedPart(UIElement* element)
+// The class answers no class number, so it is known by its type.
+PixelRectElement* SizedPart(UIElement* element)
 {
     for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (child->IsA(kSizedImageClass) != nullptr) return child;
-        if (UIElement* below = SizedPart(child)) return below;
+        if (auto* part = dynamic_cast<PixelRectElement*>(child)) return part;
+        if (PixelRectElement* below = SizedPart(child)) return below;
     }
     return nullptr;
 }
@@ -359,7 +361,7 @@ void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Po
         UIElement* tile = CreateElementFromMappedLayout(m_layoutKey, kAreaTile);
         if (tile == nullptr) return;
         tile->SetParent(m_view.mapElement);
-        UIElement* part = SizedPart(tile);
+        PixelRectElement* part = SizedPart(tile);
         if (part == nullptr) {
             tile->DestroyLater();
             return;
@@ -404,7 +406,7 @@ UIElement* WorldMapPanel::CreateEdgePiece(DID image, std::uint32_t state, const 
     UIElement* piece = CreateElementFromMappedLayout(m_layoutKey, kAreaTile);
     if (piece == nullptr) return nullptr;
     piece->SetParent(m_view.mapElement);
-    UIElement* part = SizedPart(piece);
+    PixelRectElement* part = SizedPart(piece);
     if (part == nullptr) {
         piece->DestroyLater();
         return nullptr;
@@ -500,7 +502,7 @@ void WorldMapPanel::RescaleAreaMarkers()
         for (auto& [block, elements] : set)
             for (UIElement* element : elements) {
                 if (element->GetElementID() == kAreaTile) {
-                    UIElement* part = SizedPart(element);
+                    PixelRectElement* part = SizedPart(element);
                     if (part == nullptr) continue;
                     std::int32_t column = 0;
                     if (!part->GetIntProperty(kTileOffsetProperty, column)) column = 0;

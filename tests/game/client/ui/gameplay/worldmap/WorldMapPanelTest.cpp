@@ -22,6 +22,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "MapFogTestKit.h"
@@ -38,12 +39,9 @@ constexpr std::uint32_t kSizedImageClass = 0x1000015F;
 // The region map shows quest points of categories 0x4 and 0x8.
 constexpr std::uint32_t kQuestCategories = 0xC;
 
-class SizedImage : public UIElement {
-public:
-    using UIElement::UIElement;
-    UIElement* IsA(std::uint32_t classNumber) override { return classNumber == kSizedImageClass ? this : nullptr; }
-};
-UIElement* MakeSizedImage(LayoutDesc* layout, const ElementDesc& desc) { return new SizedImage(layout, desc); }
+// The program's own class, whose framework setters do nothing: only the panel's pixel rectangle
+// places a tile.
+UIElement* MakeSizedImage(LayoutDesc* layout, const ElementDesc& desc) { return new PixelRectElement(layout, desc); }
 
 // The window's layout: the root with its controls, one element per map, the markers and area
 // pieces.
@@ -534,7 +532,16 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     block.blockY = 9;
     services.blocks = {{block, -1.0f}};
     panel->BuildQuestArea(5);
-    EXPECT_EQ(panel->GetView().AreaElementCount(), 1u);
+    ASSERT_EQ(panel->GetView().AreaElementCount(), 1u);
+    // The tile's sized part covers the block, one map pixel a unit, north up: block (10, 9)
+    // lies a block south of the origin block's corner.
+    const auto partRect = [&](std::size_t index) {
+        UIElement* tile = panel->GetView().questAreas.at(5).at({10, 9}).at(index);
+        for (UIElement* child = tile->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            if (auto* part = dynamic_cast<PixelRectElement*>(child)) return part->GetPixelRect();
+        return IntRect{};
+    };
+    EXPECT_EQ(partRect(0), (IntRect{0, 0, 159, 159}));
     // North-east (x + 1, y + 1) in the set, east (x + 1, y) not: an edge piece beside the tile,
     // and the north-east block's own tile with its piece toward the south-west.
     Position northEast = block;
@@ -543,6 +550,8 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     services.blocks = {{block, -1.0f}, {northEast, -1.0f}};
     panel->BuildQuestArea(5);
     EXPECT_EQ(panel->GetView().AreaElementCount(), 4u);
+    // The edge piece stands one column east of the tile.
+    EXPECT_EQ(partRect(1), (IntRect{160, 0, 319, 159}));
     // Highlighting twice lowers the draw order once.
     UIElement* first = panel->GetView().questAreas.at(5).begin()->second.front();
     const std::int32_t order = first->GetDrawOrder();
