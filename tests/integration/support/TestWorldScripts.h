@@ -447,6 +447,11 @@ inline constexpr std::uint32_t kValueRequestWord = 0x7E510A46;
 inline constexpr std::uint32_t kStatFunction = (std::uint32_t{224} << 16) | 97;
 inline constexpr char16_t kStatCommand[] = u"stat";
 inline constexpr std::int32_t kStatNoticeId = 4;
+// "outside" has the region notice (0x01490003) name no instance, as when the player leaves one:
+// the world map then shows the map of the player's area, which the places package (0x00F80001)
+// names kTestWorldArea for every place.
+inline constexpr std::uint32_t kOutsideFunction = (std::uint32_t{224} << 16) | 140;
+inline constexpr char16_t kOutsideCommand[] = u"outside";
 inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f};
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).

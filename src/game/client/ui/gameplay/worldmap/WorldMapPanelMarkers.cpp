@@ -317,6 +317,7 @@ void WorldMapPanel::BuildQuestArea(std::uint32_t quest)
     std::vector<WorldMapAreaBlock> blocks;
     if (!GetWorldMapServices().QuestLandblocks(quest, blocks)) return;
     MapAreaSet& set = m_view.questAreas[quest];
+    std::size_t drawn = 0;
     for (const WorldMapAreaBlock& block : blocks) {
         // An inside position is drawn where the object attached to it stands outside; one that
         // stays inside has no landblock of its own on an outside map.
@@ -328,7 +329,10 @@ void WorldMapPanel::BuildQuestArea(std::uint32_t quest)
         if (!m_view.shown.Project(position, x, y)) continue;
         if (x < 0 || y < 0 || x >= m_view.mapElement->GetWidth() || y >= m_view.mapElement->GetHeight()) continue;
         CreateAreaMarker(quest, block.radius, position, blocks, set);
+        if (set.count({position.blockX, position.blockY}) != 0) ++drawn;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: quest 0x%08X's area drawn on %zu of %zu landblocks\n",
+                     quest, drawn, blocks.size());
 }
 
 Position WorldMapPanel::ResolveAreaPosition(const Position& position) const
@@ -368,9 +372,10 @@ void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Po
         }
         tile->SetImageWithMode(image, kImageDrawMode);
         PlaceCellElement(position, part, 0);
-        set[block].push_back(tile);
+        set[block].position = position;
+        set[block].elements.push_back(tile);
         StyleAreaElement(tile, state, quest);
-        if ((index & 8u) == 0) {
+                if ((index & 8u) == 0) {
             if ((index & 4u) != 0) CreateEdgePiece(m_edgeImages[1], state, position, 1, set, quest);
             if ((index & 16u) != 0) CreateEdgePiece(m_edgeImages[3], state, position, 1, set, quest);
         }
@@ -396,7 +401,8 @@ void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Po
         made->SetParent(m_view.mapElement);
         made->SetPosition(x - made->GetWidth() / 2, y - made->GetHeight() / 2);
     }
-    set[block].push_back(made);
+    set[block].position = position;
+    set[block].elements.push_back(made);
     StyleAreaElement(made, state, quest);
 }
 
@@ -414,7 +420,9 @@ UIElement* WorldMapPanel::CreateEdgePiece(DID image, std::uint32_t state, const 
     piece->SetImageWithMode(image, kImageDrawMode);
     part->SetIntProperty(kTileOffsetProperty, column);
     PlaceCellElement(position, part, column);
-    set[{position.blockX, position.blockY}].push_back(piece);
+    MapAreaBlock& area = set[{position.blockX, position.blockY}];
+    area.position = position;
+    area.elements.push_back(piece);
     StyleAreaElement(piece, state, quest);
     return piece;
 }
@@ -463,8 +471,8 @@ void WorldMapPanel::HighlightQuest(std::uint32_t quest)
     ClearHighlight();
     auto found = m_view.questAreas.find(quest);
     if (found != m_view.questAreas.end())
-        for (auto& [block, elements] : found->second)
-            for (UIElement* element : elements) {
+        for (auto& [block, area] : found->second)
+            for (UIElement* element : area.elements) {
                 element->SetState(kShownState);
                 element->SetDrawOrder(element->GetDrawOrder() - 10);
             }
@@ -476,8 +484,8 @@ void WorldMapPanel::ClearHighlight()
     if (m_highlighted == 0) return;
     auto found = m_view.questAreas.find(m_highlighted);
     if (found != m_view.questAreas.end())
-        for (auto& [block, elements] : found->second)
-            for (UIElement* element : elements) {
+        for (auto& [block, area] : found->second)
+            for (UIElement* element : area.elements) {
                 element->SetState(kPlainState);
                 element->SetDrawOrder(element->GetDrawOrder() + 10);
                 element->SetFloatProperty(0xC0, RootOpacity());
@@ -492,26 +500,21 @@ void WorldMapPanel::PulseHighlight(double now)
     if (found == m_view.questAreas.end()) return;
     const double t = std::fmod(now, kPulseFold);
     const auto opacity = static_cast<float>(kPulseBase + kPulseAmplitude * std::sin(kPulseFrequency * t));
-    for (auto& [block, elements] : found->second)
-        for (UIElement* element : elements) element->SetFloatProperty(0xC0, opacity);
+    for (auto& [block, area] : found->second)
+        for (UIElement* element : area.elements) element->SetFloatProperty(0xC0, opacity);
 }
 
 void WorldMapPanel::RescaleAreaMarkers()
 {
     for (auto& [quest, set] : m_view.questAreas)
-        for (auto& [block, elements] : set)
-            for (UIElement* element : elements) {
+        for (auto& [block, area] : set)
+            for (UIElement* element : area.elements) {
                 if (element->GetElementID() == kAreaTile) {
                     PixelRectElement* part = SizedPart(element);
                     if (part == nullptr) continue;
                     std::int32_t column = 0;
                     if (!part->GetIntProperty(kTileOffsetProperty, column)) column = 0;
-                    Position position;
-                    position.region = m_view.shown.projection.region;
-                    position.blockX = block.first;
-                    position.blockY = block.second;
-                    position.cell = 0;
-                    PlaceCellElement(position, part, static_cast<std::uint8_t>(column));
+                    PlaceCellElement(area.position, part, static_cast<std::uint8_t>(column));
                 } else if (element->GetElementID() == kAreaCircle) {
                     float radius = 0.0f;
                     element->GetFloatProperty(kCircleRadiusProperty, radius);

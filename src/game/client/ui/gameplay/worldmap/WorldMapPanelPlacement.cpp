@@ -220,7 +220,10 @@ void WorldMapPanel::OnRegionChanged(std::uint32_t instanceMap, DID record)
     m_instanceMapId = instanceMap;
     m_instanceMap.Reset();
     DropPendingFog();
-    if (instanceMap == 0) return;
+    if (instanceMap == 0) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: outside any instance\n");
+        return;
+    }
     DBPropertiesRef object(record);
     PropertyValue value;
     if (object && object.Get() != nullptr && object.Inq(kInstanceRecordProperty, value) &&

@@ -275,7 +275,8 @@ protected:
                   std::pair{MapDescription::kFlags, PropertyType::UInt32},
                   std::pair{MapDescription::kCategoryLow, PropertyType::UInt32},
                   std::pair{PropertyID{0x1000050C}, PropertyType::StringInfo}, std::pair{P::kSelectorOpen, PropertyType::Bool},
-                  std::pair{P::kRevealWholeMap, PropertyType::Bool}, std::pair{P::kInstanceRecordProperty, PropertyType::Struct}})
+                  std::pair{P::kRevealWholeMap, PropertyType::Bool},
+                  std::pair{P::kCircleRadiusProperty, PropertyType::Float}, std::pair{P::kInstanceRecordProperty, PropertyType::Struct}})
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         }
         elements.World().Manager().RegisterElementFactory(kSizedImageClass, &MakeSizedImage);
@@ -536,7 +537,7 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     // The tile's sized part covers the block, one map pixel a unit, north up: block (10, 9)
     // lies a block south of the origin block's corner.
     const auto partRect = [&](std::size_t index) {
-        UIElement* tile = panel->GetView().questAreas.at(5).at({10, 9}).at(index);
+        UIElement* tile = panel->GetView().questAreas.at(5).at({10, 9}).elements.at(index);
         for (UIElement* child = tile->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
             if (auto* part = dynamic_cast<PixelRectElement*>(child)) return part->GetPixelRect();
         return IntRect{};
@@ -553,7 +554,7 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     // The edge piece stands one column east of the tile.
     EXPECT_EQ(partRect(1), (IntRect{160, 0, 319, 159}));
     // Highlighting twice lowers the draw order once.
-    UIElement* first = panel->GetView().questAreas.at(5).begin()->second.front();
+    UIElement* first = panel->GetView().questAreas.at(5).begin()->second.elements.front();
     const std::int32_t order = first->GetDrawOrder();
     panel->HighlightQuest(5);
     panel->HighlightQuest(5);
@@ -706,6 +707,38 @@ TEST_F(WorldMap, theMapMenuShouldOpenBelowTheSelectorAndOfferNoRegionWithoutANam
     EXPECT_EQ(menu.y, selector->GetScreenBottom() + 3);
     EXPECT_EQ(menu.owner, selector) << "the choice goes back to the selector";
     EXPECT_EQ(menu.windowElementId, 0x10001CFAu);
+}
+
+// A zoom places a tile again where it was drawn, from its landblock's own place (here 40 east and
+// 20 north into the block), and resizes a circle where it stands.
+TEST_F(WorldMap, aRescaleShouldPlaceTilesWhereTheyWereDrawnAndOnlyResizeCircles)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    Position tilePlace = services.position;
+    tilePlace.blockY = 9;
+    tilePlace.SetOffset(Vec3{40.0f, 20.0f, 0.0f});
+    Position circlePlace = services.position;
+    circlePlace.blockX = 11;
+    circlePlace.blockY = 9;
+    services.blocks = {{tilePlace, -1.0f}, {circlePlace, 10.0f}};
+    panel->BuildQuestArea(5);
+    ASSERT_EQ(panel->GetView().AreaElementCount(), 2u);
+    UIElement* tile = panel->GetView().questAreas.at(5).at({10, 9}).elements.at(0);
+    UIElement* circle = panel->GetView().questAreas.at(5).at({11, 9}).elements.at(0);
+    PixelRectElement* part = nullptr;
+    for (UIElement* child = tile->GetFirstChild(); child != nullptr && part == nullptr; child = child->GetNextSibling())
+        part = dynamic_cast<PixelRectElement*>(child);
+    ASSERT_NE(part, nullptr);
+    const IntRect drawn = part->GetPixelRect();
+    EXPECT_EQ(drawn, (IntRect{40, -20, 199, 139}));
+    const std::int32_t circleX = circle->GetLayoutRect().left;
+    circle->SetSize(3, 3);
+    part->SetPixelRect(0, 0, 1, 1);
+    panel->RescaleAreaMarkers();
+    EXPECT_EQ(part->GetPixelRect(), drawn);
+    EXPECT_EQ(circle->GetWidth(), 20);
+    EXPECT_EQ(circle->GetLayoutRect().left, circleX);
 }
 
 TEST_F(WorldMap, aLandblockInsideABuildingShouldBeDrawnWhereItsObjectStandsOutsideOrBeSkipped)
