@@ -21,6 +21,7 @@
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
 //        and the player's entity slots are known (0x084A0085);
 //   the records package's (0x011F0006): the player's records are the tracked record;
+//   the places package's (0x00F80001): every place lies in kTestWorldArea;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
