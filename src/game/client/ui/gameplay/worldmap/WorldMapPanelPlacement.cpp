@@ -363,9 +363,10 @@ bool WorldMapPanel::GetCellRect(const Position& position, std::uint8_t dx, std::
     moved.blockY = static_cast<std::uint8_t>(moved.blockY + dy);
     if (!m_view.shown.Project(moved, x, y)) return false;
     if (m_view.mapElement != nullptr) {
+        // An element without a scale of its own draws at one.
         const auto scale = m_view.mapElement->GetUIScale();
-        x = static_cast<std::int32_t>(static_cast<float>(x) * scale[0]);
-        y = static_cast<std::int32_t>(static_cast<float>(y) * scale[1]);
+        if (scale[0] != 0.0f) x = static_cast<std::int32_t>(static_cast<float>(x) * scale[0]);
+        if (scale[1] != 0.0f) y = static_cast<std::int32_t>(static_cast<float>(y) * scale[1]);
     }
     return true;
 }
