@@ -627,8 +627,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the stat text above the option line one more; the player's value over its maximum and the
     // player's own meter of it under its meter two more, the walker's info panel under them and the
     // player's stat share and its gated twin under that three more; the player flag's button beside
-    // the state element and the square of two flags beside it two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 70 registered game class elements: 70 built, "
+    // the state element and the square of two flags beside it two more; the device action's key
+    // label beside the options window's one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 71 registered game class elements: 71 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -647,6 +648,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         char keyLine[96];
         std::snprintf(keyLine, sizeof keyLine, "ActionKeyLabel: action 0x%08X shows \"%s\"", testworld::kOptionsAction,
                       testworld::kActionKeyText);
+        EXPECT_NE(log.find(keyLine), std::string::npos) << log;
+        // The device action, which no key binds, shows the control of the current device entry.
+        std::snprintf(keyLine, sizeof keyLine, "ActionKeyLabel: action 0x%08X shows \"",
+                      testworld::ActionKeyPlace::kDeviceAction);
         EXPECT_NE(log.find(keyLine), std::string::npos) << log;
     }
     // The record tracker list keeps one row per tracked record. It opens before the player
@@ -850,10 +855,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("MountDisplayPanel: following the player, 3 pages, mode indicator state 0x10000301"),
               std::string::npos)
         << log;
-    // Its map window row holds the world map panel, bound to the test world's map window, and
-    // the player's script announced the instance, whose map the window shows with its fog (the
-    // player stands on the map, so the fog may have cleared where the player stands by then).
-    EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;
+    // Its map window row holds the world map panel, bound to the test world's map window with its
+    // catalogue of one map (the map of the player's area), and the player's script announced the
+    // instance, whose map the window shows with its fog (the player stands on the map, so the fog
+    // may have cleared where the player stands by then).
+    EXPECT_NE(log.find("World map: bound to its window, 1 maps in the catalogue"), std::string::npos) << log;
     {
         const std::size_t entered = log.find("World map: instance 0xE1 entered, fog ");
         ASSERT_NE(entered, std::string::npos) << log;

@@ -837,6 +837,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     keyLabel.AddChild(OnePixel(kActionKeyCaption, 16));
     keyLabel.AddChild(OnePixel(kActionKeyImages, 14));
     element.AddChild(keyLabel);
+    // Beside it, a label of the device action, which no key binds: it shows the control of the
+    // input manager's current device entry.
+    ElementDesc deviceLabel = keyLabel;
+    deviceLabel.elementId = ActionKeyPlace::kDeviceLabel;
+    deviceLabel.x += ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.width -= ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.properties.SetEnum(kActionKeyAction, ActionKeyPlace::kDeviceAction);
+    element.AddChild(deviceLabel);
     // The record list panel with its list, one entry high.
     {
         using R = RecordListPlace;

@@ -324,6 +324,9 @@ struct NetworkStatusPlace {
 struct ActionKeyPlace {
     static constexpr int kX = 868, kY = 732, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000175;
+    // The label of the device action (unbound) stands kDeviceLabelOffset right of it.
+    static constexpr std::uint32_t kDeviceLabel = 0x7E001F10, kDeviceAction = 0x100001BC;
+    static constexpr int kDeviceLabelOffset = 40;
 };
 inline constexpr char kActionKeyText[] = "O";
 // Under the network status graph, a record list panel for records of kind 1, one row high: its

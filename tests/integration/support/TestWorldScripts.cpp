@@ -633,19 +633,13 @@ constexpr std::uint32_t kValueNames = kNoticeMessageString + 1;
 // base, bonus, value and extra, the tooltip object).
 constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
-// The names of the channels the channel menu lists follow the stat command's name; the chat
+// The outside command's name follows the stat command's.
+constexpr std::uint32_t kOutsideNames = kStatNames + 1;
+// The names of the channels the channel menu lists follow the outside command's name; the chat
 // package's function that answers the channels the player may send on.
-constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
-// The assist command's name follows the channels' names. The changed entry's native (0x10000212:
-// the member, the entry; the member joins through the watch list's notice, 0x100002F6, which
-// carries the party and the entry), the group entry's name and member writes, the assist
-// package, and the party's functions of the package 0x019D. The player keeps whether it is in a
-// party in a member of its script object (kInPartyMember).
-constexpr std::uint32_t kAssistNames = kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
-constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
-constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
-constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
-constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
+constexpr std::uint32_t kNamedChannelStrings = kOutsideNames + 1;
+// The places package and its "the area of a position" (function 1: the position; the area id).
+constexpr std::uint32_t kPlacesPackage = 0x00F8, kAreaOfPositionFunction = 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 // The trial's step texts, then their tooltips, follow the named channels' names. The records
 // package's "a record's steps" (function 0xF1: the record, the texts', states' and tooltips'
@@ -658,6 +652,16 @@ constexpr std::uint32_t kRecordStepsFunction = 0xF1, kSetRewardRequiredCount = 0
 // The ranks command's name follows the trial's step tooltips.
 constexpr std::uint32_t kRanksNames =
     kTrialStepTooltipStrings + static_cast<std::uint32_t>(std::size(RecordDetailsPlace::kSteps));
+// The assist command's name follows the ranks command's. The changed entry's native (0x10000212:
+// the member, the entry; the member joins through the watch list's notice, 0x100002F6, which
+// carries the party and the entry), the group entry's name and member writes, the assist
+// package, and the party's functions of the package 0x019D. The player keeps whether it is in a
+// party in a member of its script object (kInPartyMember).
+constexpr std::uint32_t kAssistNames = kRanksNames + 1;
+constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
+constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
+constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
+constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1244,6 +1248,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNoticeMessageText);
     as.AddString(kValueCommand);
     as.AddString(kStatCommand);
+    as.AddString(kOutsideCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
@@ -1323,6 +1328,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kStatNames, kStatFunction);
     RegisterCommand(as, kRanksNames, kRanksFunction);
     RegisterCommand(as, kAssistNames, kAssistFunction);
+    RegisterCommand(as, kOutsideNames, kOutsideFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1528,6 +1534,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0).OpS(67, 0);
     for (int i = 3; i >= 0; --i) as.PushFloat(kStatNoticeValues[i]);
     as.PushInt(kStatNoticeId).CallNative(kStatNotice, kSixArguments).Op(10).Op(19);
+    // "outside": the region notice names no instance (no map, no record).
+    const std::uint32_t outside = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(0).CallNative(kRegionChangedNotice, kTwoArguments).Op(10).Op(19);
+    // (the position): every place of the test world lies in its one area.
+    const std::uint32_t areaOfPosition = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kTestWorldArea)).Op(17);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2603,18 +2615,19 @@ std::vector<std::uint8_t> ProgramImage()
                 {kPlayerClass,
                  {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
+                  auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
+                  roll, help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm,
+                  handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
-                  42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
-                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, -1, -1, -1, 63}});
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
+                  outside},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
+                  18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
+                  57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  -1, -1, 63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 64}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2690,6 +2703,7 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);
+    package(kPlacesPackage, kAreaOfPositionFunction, areaOfPosition);
     package(kOverheadRangePackage, 1, ranges);
     {
         std::vector<std::int16_t> exports(kChannelNameFunction + 1, -1);

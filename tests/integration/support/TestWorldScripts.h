@@ -21,6 +21,7 @@
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
 //        and the player's entity slots are known (0x084A0085);
 //   the records package's (0x011F0006): the player's records are the tracked record;
+//   the places package's (0x00F80001): every place lies in kTestWorldArea;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
@@ -452,6 +453,11 @@ inline constexpr std::uint32_t kRanksRequestWord = 0x7E51F211;
 inline constexpr std::uint32_t kStatFunction = (std::uint32_t{224} << 16) | 97;
 inline constexpr char16_t kStatCommand[] = u"stat";
 inline constexpr std::int32_t kStatNoticeId = 4;
+// "outside" has the region notice (0x01490003) name no instance, as when the player leaves one:
+// the world map then shows the map of the player's area, which the places package (0x00F80001)
+// names kTestWorldArea for every place.
+inline constexpr std::uint32_t kOutsideFunction = (std::uint32_t{224} << 16) | 140;
+inline constexpr char16_t kOutsideCommand[] = u"outside";
 inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f};
 // "assist" has the walking character join the player's party and become its assist target: the
 // player's group test (package 0x019D, function 0x0E) answers yes from then on, and its group
