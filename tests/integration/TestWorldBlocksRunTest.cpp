@@ -35,6 +35,7 @@
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -1128,5 +1129,63 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     EXPECT_GT(before, 20) << "the option allocation panel does not name its option before its object's texts came";
     EXPECT_LT(std::abs(others - before), 10) << "the option allocation panel took the texts of another object";
     EXPECT_GT(named, others + 20) << "the option allocation panel does not name its option by its object's first text";
+    EndCleanly();
+}
+
+// The player's progress bar in the lower left stays empty until the player's amounts change.
+// "/progress" has the server step them: the player's flag first, on which the bar takes the
+// scripts' share (a lemon quarter); then the first amount, whose overlay (sky blue) reaches half
+// way beyond it (the share and 250 of the scripts' 1000); then the second, whose overlay (orchid)
+// reaches three quarters beyond the first's.
+TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTheScriptsShareAsTheServerStepsThem)
+{
+    using P = testworld::ProgressBarPlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    // The bar's columns filled in a colour along its middle rows (the picture's edges blur): the
+    // width a fill shows. It keeps its distance from the screen's nearer edges.
+    const auto width = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        const testworld::HudRect bar = testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+        constexpr int kRows = 4;
+        return BlocksPixelsNear(shot, bar.x, bar.y + (bar.height - kRows) / 2, bar.width, kRows, colour) / kRows;
+    };
+    const auto near = [](int seen, double share) { return std::abs(seen - static_cast<int>(share * P::kWidth)) <= 6; };
+    const testsupport::Picture before = Shot("progress-before");
+    std::printf("Progress bar before: fill %d, first %d, second %d columns\n", width(before, P::kFillColour),
+                width(before, P::kFirstColour), width(before, P::kSecondColour));
+    EXPECT_LT(width(before, P::kFillColour) + width(before, P::kFirstColour) + width(before, P::kSecondColour), 3)
+        << "the bar is filled before the player's amounts change";
+    // What shows of each fill: the bar's own over its overlays, so each overlay shows beyond it;
+    // where the two overlays overlap either may lie on top, so the second's share is the reach of
+    // the two together beyond the first's.
+    struct Step {
+        const char* label;
+        double fill, first, second;
+    };
+    const Step steps[] = {{"progress-flag", 0.25, 0.0, 0.0},
+                          {"progress-first", 0.25, 0.25, 0.0},
+                          {"progress-second", 0.25, 0.25, 0.25}};
+    for (const Step& step : steps) {
+        const std::size_t refreshes = Occurrences("PlayerProgressBar: share 0.25");
+        ASSERT_NO_FATAL_FAILURE(Say("/progress"));
+        ASSERT_TRUE(WaitForAnother("PlayerProgressBar: share 0.25", refreshes))
+            << step.label << ": the bar did not hear the player's amounts" << Everything();
+        const auto done = [&](const testsupport::Picture& shot) {
+            const int first = width(shot, P::kFirstColour), second = width(shot, P::kSecondColour);
+            return near(width(shot, P::kFillColour), step.fill) && near(first + second, step.first + step.second) &&
+                   (step.second == 0.0 ? near(first, step.first) && second < 3
+                                       : second >= static_cast<int>(step.second * P::kWidth) - 6);
+        };
+        testsupport::Picture shot = Shot(step.label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(step.label);
+        }
+        std::printf("Progress bar %s: fill %d, first %d, second %d columns of %d\n", step.label,
+                    width(shot, P::kFillColour), width(shot, P::kFirstColour), width(shot, P::kSecondColour), P::kWidth);
+        EXPECT_TRUE(done(shot)) << step.label << ": the bar does not show the amounts the server set";
+    }
     EndCleanly();
 }

@@ -627,8 +627,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the stat text above the option line one more; the player's value over its maximum and the
     // player's own meter of it under its meter two more, the walker's info panel under them and the
     // player's stat share and its gated twin under that three more; the player flag's button beside
-    // the state element and the square of two flags beside it two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 70 registered game class elements: 70 built, "
+    // the state element and the square of two flags beside it two more; the player's progress bar
+    // in the lower left one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 71 registered game class elements: 71 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -97,7 +97,8 @@ void StatBacking(ElementDesc& text)
     text.actions.push_back(backing);
 }
 
-// A meter's drawing: filled from the left with its picture, plainly.
+} // namespace
+
 void FillFromLeft(ElementDesc& meter, DID picture)
 {
     meter.properties.SetBool(meterprop::kFillMode, true);
@@ -107,8 +108,6 @@ void FillFromLeft(ElementDesc& meter, DID picture)
     meter.properties.Set(image);
     meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
 }
-
-} // namespace
 
 ElementDesc PlayerValueElement()
 {

@@ -79,6 +79,9 @@ struct StatTextPlace {
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
+// A meter's drawing: filled from the left with its picture, plainly. Its properties are defined
+// by AddTestWorldPlayerValue.
+void FillFromLeft(ElementDesc& meter, DID picture);
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValueStateElement();

@@ -59,6 +59,7 @@
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldRollBarter.h"
@@ -629,9 +630,11 @@ constexpr std::uint32_t kValueNames = kNoticeMessageString + 1;
 // base, bonus, value and extra, the tooltip object).
 constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
+// The progress command's name follows the stat command's.
+constexpr std::uint32_t kProgressNames = kStatNames + 1;
 // The names of the channels the channel menu lists follow the stat command's name; the chat
 // package's function that answers the channels the player may send on.
-constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
+constexpr std::uint32_t kNamedChannelStrings = kProgressNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1219,6 +1222,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNoticeMessageText);
     as.AddString(kValueCommand);
     as.AddString(kStatCommand);
+    as.AddString(kProgressCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     // Class 223 has nothing to set up.
@@ -1290,6 +1294,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kNoticeNames, kNoticeFunction);
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
+    RegisterCommand(as, kProgressNames, kProgressFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1490,6 +1495,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0).OpS(67, 0);
     for (int i = 3; i >= 0; --i) as.PushFloat(kStatNoticeValues[i]);
     as.PushInt(kStatNoticeId).CallNative(kStatNotice, kSixArguments).Op(10).Op(19);
+    // "progress" (self, the text, the words): the server hears the request to step the player's
+    // progress amounts (the word, the text).
+    const std::uint32_t progressRequest = as.Here();
+    as.Enter(0, 3).Op(15).Word(kProgressNames).PushInt(static_cast<std::int32_t>(kProgressRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (): the player's progress share and the total its amounts are shares of.
+    const std::uint32_t progressFraction = as.Here();
+    as.Enter(0, 0).PushFloat(ProgressBarPlace::kFraction).Op(17);
+    const std::uint32_t progressTotal = as.Here();
+    as.Enter(0, 0).PushInt64(ProgressBarPlace::kTotal).Op(18);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2490,11 +2505,13 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, progressRequest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
-                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61}});
+                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1, -1,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2793,7 +2810,17 @@ std::vector<std::uint8_t> ProgramImage()
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
                                     creation.options, creation.stage, creation.raceModel, creation.raceText},
                                    creationExports});
-    package(kClassTextPackage, kClassTextFunction, classText);
+    {
+        // The class text package also answers the player's progress share and its total.
+        using P = ProgressBarPlace;
+        static_assert(P::kPackage == kClassTextPackage);
+        std::vector<std::int16_t> exports(P::kTotalFunction + 1, -1);
+        exports[kClassTextFunction] = 0;
+        exports[P::kFractionFunction] = 1;
+        exports[P::kTotalFunction] = 2;
+        as.SetClass(kClassTextPackage, {static_cast<std::int16_t>(kClassTextPackage), {}, {},
+                                        {classText, progressFraction, progressTotal}, exports});
+    }
     std::vector<std::int16_t> craftingExports(kPromptTextFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
     craftingExports[kRecipeFunction] = 1;

@@ -448,6 +448,11 @@ inline constexpr std::uint32_t kStatFunction = (std::uint32_t{224} << 16) | 97;
 inline constexpr char16_t kStatCommand[] = u"stat";
 inline constexpr std::int32_t kStatNoticeId = 4;
 inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f};
+// "progress" asks the server (client message 0x30000038 with kProgressRequestWord and the
+// command's name) to step the player's progress amounts.
+inline constexpr std::uint32_t kProgressFunction = (std::uint32_t{224} << 16) | 136;
+inline constexpr char16_t kProgressCommand[] = u"progress";
+inline constexpr std::uint32_t kProgressRequestWord = 0x7E511E01;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

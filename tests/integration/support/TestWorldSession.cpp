@@ -126,6 +126,7 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -1046,6 +1047,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldWalkerInfo(layout, kDataVersion);
+    AddTestWorldProgressBar(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
