@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldPetPortrait.h"
 #include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -1187,5 +1189,67 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
                     width(shot, P::kFillColour), width(shot, P::kFirstColour), width(shot, P::kSecondColour), P::kWidth);
         EXPECT_TRUE(done(shot)) << step.label << ": the bar does not show the amounts the server set";
     }
+    EndCleanly();
+}
+
+// The player's pet portrait above the progress bar stays hidden while the player has no pet.
+// "/pet" has the scripts report the walking character as the player's pet: the portrait's teal
+// frame shows with its command bar's three mode buttons, and a click on the first runs the pet's
+// first mode command, which the server hears once. "/nopet" reports the pet gone, and the portrait
+// with its bar hides again.
+TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePlayerHasAPet)
+{
+    using P = testworld::PetPortraitPlace;
+    std::atomic<int> modes{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kPetModeWord)
+            ++modes;
+    });
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto place = [&](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+    };
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, P::kColour);
+    };
+    const auto button = [&](const testsupport::Picture& shot, int i) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY, P::kButtonSize,
+                                P::kButtonSize, P::kModeColours[i]);
+    };
+    const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
+    const testsupport::Picture before = Shot("pet-before");
+    EXPECT_LT(frame(before), frameArea / 10) << "the portrait shows before the player has a pet";
+    const auto waitFor = [&](const char* label, bool shown) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             (frame(shot) >= frameArea / 10) != shown && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Pet portrait %s: frame %d of %d, buttons %d, %d, %d of %d\n", label, frame(shot), frameArea,
+                    button(shot, 0), button(shot, 1), button(shot, 2), buttonArea);
+        return shot;
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/pet"));
+    const testsupport::Picture shown = waitFor("pet-shown", true);
+    EXPECT_GE(frame(shown), frameArea / 5) << "the portrait does not show the player's pet";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(button(shown, i), buttonArea / 2) << "the command bar does not show its mode button " << i;
+    const testworld::HudRect at = place(shown);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, at.x + P::kBarX + P::kButtonSize / 2,
+                                           at.y + P::kBarY + P::kButtonSize / 2));
+    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+         modes.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(modes.load(), 1) << "the first mode button did not run the pet's mode command once";
+    ASSERT_NO_FATAL_FAILURE(Say("/nopet"));
+    const testsupport::Picture gone = waitFor("pet-gone", false);
+    EXPECT_LT(frame(gone), frameArea / 10) << "the portrait still shows once the pet went";
+    EXPECT_LT(button(gone, 0), buttonArea / 10) << "the command bar still shows once the pet went";
     EndCleanly();
 }

@@ -59,6 +59,7 @@
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPetPortrait.h"
 #include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
@@ -632,9 +633,13 @@ constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
 // The progress command's name follows the stat command's.
 constexpr std::uint32_t kProgressNames = kStatNames + 1;
+// The pet commands' names follow it; the natives of the player's pet notices, shown and gone (the
+// pet, the player).
+constexpr std::uint32_t kPetNames = kProgressNames + 1, kNoPetNames = kPetNames + 1;
+constexpr std::uint32_t kPetShownNotice = 0x01550002, kPetGoneNotice = 0x01550003;
 // The names of the channels the channel menu lists follow the stat command's name; the chat
 // package's function that answers the channels the player may send on.
-constexpr std::uint32_t kNamedChannelStrings = kProgressNames + 1;
+constexpr std::uint32_t kNamedChannelStrings = kNoPetNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1223,6 +1228,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kValueCommand);
     as.AddString(kStatCommand);
     as.AddString(kProgressCommand);
+    as.AddString(kPetCommand);
+    as.AddString(kNoPetCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     // Class 223 has nothing to set up.
@@ -1295,6 +1302,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
     RegisterCommand(as, kProgressNames, kProgressFunction);
+    RegisterCommand(as, kPetNames, kPetFunction);
+    RegisterCommand(as, kNoPetNames, kNoPetFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1505,6 +1514,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 0).PushFloat(ProgressBarPlace::kFraction).Op(17);
     const std::uint32_t progressTotal = as.Here();
     as.Enter(0, 0).PushInt64(ProgressBarPlace::kTotal).Op(18);
+    // "pet" and "nopet" (self, the text, the words): the player's pet notice that the walking
+    // character came as the player's pet, or went.
+    const std::uint32_t petShown = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPetShownNotice, kThreeArguments).Op(10).Op(19);
+    const std::uint32_t petGone = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPetGoneNotice, kThreeArguments).Op(10).Op(19);
+    // (self): the pet's first mode: the server hears it (the word, the pet command's name); true.
+    const std::uint32_t petFirstMode = as.Here();
+    as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2505,13 +2526,14 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, progressRequest},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, progressRequest, petShown,
+                  petGone},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
                   58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, 63, 64}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2703,6 +2725,9 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    // The player's pet is the walking character, as the nearest is.
+    package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
+    package(PetPortraitPlace::kCommandPackage, PetPortraitPlace::kFirstModeFunction, petFirstMode);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;

@@ -453,6 +453,14 @@ inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f
 inline constexpr std::uint32_t kProgressFunction = (std::uint32_t{224} << 16) | 136;
 inline constexpr char16_t kProgressCommand[] = u"progress";
 inline constexpr std::uint32_t kProgressRequestWord = 0x7E511E01;
+// "pet" has the scripts raise the player's pet notice (0x100000BF through its native 0x01550002)
+// for the walking character, "nopet" the pet-gone notice (0x10000086, 0x01550003); the pet's first
+// mode command tells the server with kPetModeWord and the pet command's name.
+inline constexpr std::uint32_t kPetFunction = (std::uint32_t{224} << 16) | 137;
+inline constexpr std::uint32_t kNoPetFunction = (std::uint32_t{224} << 16) | 138;
+inline constexpr char16_t kPetCommand[] = u"pet";
+inline constexpr char16_t kNoPetCommand[] = u"nopet";
+inline constexpr std::uint32_t kPetModeWord = 0x7E511E02;
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
