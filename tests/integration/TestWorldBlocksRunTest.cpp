@@ -999,7 +999,9 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
 
 // The player's badge right of the value's gate binds to the player once the player is there and
 // mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
-// 3 (the looks its state table gives), hidden again when the server sets 0.
+// 3 (the looks its state table gives), hidden again when the server sets 0. Its twin right of it,
+// the badge the scripts word from the player's id, follows the same value in its own looks (amber
+// and violet), which its own table gives.
 TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
     using V = testworld::PlayerValuePlace;
@@ -1009,37 +1011,57 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     struct Seen {
         int one, three;
     };
-    const auto look = [&](const testsupport::Picture& shot) {
-        return Seen{BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeOneColour),
-                    BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeThreeColour)};
+    struct Badge {
+        const char* name;
+        int x;
+        std::uint32_t one, three;
     };
-    // A slow frame may draw the change late: look again until it shows.
+    const Badge badges[] = {{"badge", V::kBadgeX, V::kBadgeOneColour, V::kBadgeThreeColour},
+                            {"twin badge", V::kIdBadgeX, V::kIdBadgeOneColour, V::kIdBadgeThreeColour}};
+    const auto look = [&](const testsupport::Picture& shot, const Badge& badge) {
+        return Seen{BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
+                    BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
+    };
+    // A slow frame may draw the change late: look again until both show it.
     const auto waitFor = [&](const auto& done, const char* label) {
-        Seen seen = look(Shot(label));
+        const auto both = [&](const testsupport::Picture& shot) {
+            return std::pair{look(shot, badges[0]), look(shot, badges[1])};
+        };
+        auto seen = both(Shot(label));
         for (const auto until = std::chrono::steady_clock::now() + 15s;
-             !done(seen) && std::chrono::steady_clock::now() < until;) {
+             !(done(seen.first) && done(seen.second)) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
-            seen = look(Shot(label));
+            seen = both(Shot(label));
         }
-        std::printf("Player badge %s: %d green, %d cyan of %d\n", label, seen.one, seen.three, side);
+        std::printf("Player badge %s: %d green, %d cyan; twin %d amber, %d violet of %d\n", label, seen.first.one,
+                    seen.first.three, seen.second.one, seen.second.three, side);
         return seen;
     };
-    const Seen before = look(Shot("player-badge-before"));
-    std::printf("Player badge before: %d green, %d cyan of %d\n", before.one, before.three, side);
-    EXPECT_LT(before.one + before.three, side / 4) << "the badge shows before the server set a badge value";
+    const testsupport::Picture first = Shot("player-badge-before");
+    const Seen before[2] = {look(first, badges[0]), look(first, badges[1])};
+    for (int i = 0; i < 2; ++i) {
+        std::printf("Player %s before: %d and %d of %d\n", badges[i].name, before[i].one, before[i].three, side);
+        EXPECT_LT(before[i].one + before[i].three, side / 4)
+            << "the " << badges[i].name << " shows before the server set a badge value";
+    }
     testworld::SendPlayerBadge(m_server, 1);
-    const Seen one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
-    EXPECT_GE(one.one, side / 2) << "the badge does not show the look of value 1";
+    const auto one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
     testworld::SendPlayerBadge(m_server, 3);
-    const Seen three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
-    EXPECT_GE(three.three, side / 2) << "the badge does not follow the value to the look of 3";
-    EXPECT_LT(three.one, side / 10);
+    const auto three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
     testworld::SendPlayerBadge(m_server, 0);
-    // What lies behind the badge (the pond) may come near its colours: hidden is as before.
-    const int behind = before.one + before.three;
-    const Seen gone =
-        waitFor([&](const Seen& seen) { return seen.one + seen.three < behind + side / 10; }, "player-badge-0");
-    EXPECT_LT(gone.one + gone.three, behind + side / 10) << "the badge still shows at value 0";
+    // What lies behind a badge (the pond) may come near its colours: hidden is as before.
+    const auto gone = waitFor(
+        [&](const Seen& seen) { return seen.one + seen.three < before[0].one + before[0].three + side / 10; }, "player-badge-0");
+    for (int i = 0; i < 2; ++i) {
+        const Seen& atOne = i == 0 ? one.first : one.second;
+        const Seen& atThree = i == 0 ? three.first : three.second;
+        const Seen& atZero = i == 0 ? gone.first : gone.second;
+        EXPECT_GE(atOne.one, side / 2) << "the " << badges[i].name << " does not show the look of value 1";
+        EXPECT_GE(atThree.three, side / 2) << "the " << badges[i].name << " does not follow the value to the look of 3";
+        EXPECT_LT(atThree.one, side / 10);
+        EXPECT_LT(atZero.one + atZero.three, before[i].one + before[i].three + side / 10)
+            << "the " << badges[i].name << " still shows at value 0";
+    }
     EndCleanly();
 }
 
