@@ -36,6 +36,7 @@
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldPetPortrait.h"
 #include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
@@ -48,7 +49,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063;
+constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063,
+                        kBlocksEscapeKey = 0xFF1B;
 constexpr int kBlocksNearWhite = 190;
 
 // A pixel within 40 of each channel of the colour (0xAARRGGBB).
@@ -1273,5 +1275,40 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     const testsupport::Picture gone = waitFor("pet-gone", false);
     EXPECT_LT(frame(gone), frameArea / 10) << "the portrait still shows once the pet went";
     EXPECT_LT(button(gone, 0), buttonArea / 10) << "the command bar still shows once the pet went";
+    EndCleanly();
+}
+
+// The badge group above the pet portrait stays hidden until an item asks it to show an entry.
+// "/badges" has the scripts raise that request for an item whose data names its slot: the
+// group's partner preview tries the item on and the group shows its plum frame; Escape, a close
+// request for every panel, hides it again.
+TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry)
+{
+    using G = testworld::BadgeGroupPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = testworld::HudRectOnScreen({G::kX, G::kY, G::kWidth, G::kHeight}, shot.width, shot.height);
+        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, G::kColour);
+    };
+    const int area = G::kWidth * G::kHeight;
+    EXPECT_LT(frame(Shot("badge-group-before")), area / 10) << "the badge group shows before an item asked";
+    const auto waitFor = [&](const char* label, bool shown) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             (frame(shot) >= area / 4) != shown && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Badge group %s: frame %d of %d\n", label, frame(shot), area);
+        return frame(shot);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/badges"));
+    char shows[64];
+    std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
+    ASSERT_TRUE(WaitForLog(shows)) << "the badge group's partner did not take the item's entry" << Everything();
+    EXPECT_GE(waitFor("badge-group-shown", true), area / 4) << "the badge group does not show the item's entry";
+    Press(kBlocksEscapeKey);
+    EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";
     EndCleanly();
 }

@@ -629,8 +629,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's stat share and its gated twin under that three more; the player flag's button beside
     // the state element and the square of two flags beside it two more; the player's progress bar
     // in the lower left one more, and the player's pet portrait above it with its command bar two
-    // more; the badge's twin one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 74 registered game class elements: 74 built, "
+    // more; the badge's twin one more; the badge group above the pet with its badge, its partner
+    // preview panel and that panel's model view four more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 78 registered game class elements: 78 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

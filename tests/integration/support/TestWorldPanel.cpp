@@ -83,6 +83,7 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldPetPortrait.h"
 #include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -598,6 +599,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(ProgressBarElement(layout));
     // The player's pet above it, with its command bar, once the game reports a pet.
     element.AddChild(PlayerPetElement(layout));
+    // The badge group above it, once an item asks it to show an entry.
+    element.AddChild(BadgeGroupElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

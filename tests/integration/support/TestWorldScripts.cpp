@@ -43,6 +43,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/gameplay/collections/CollectionPanel.h"
 #include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -58,6 +59,7 @@
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPetPortrait.h"
 #include "integration/support/TestWorldProgressBar.h"
@@ -637,9 +639,11 @@ constexpr std::uint32_t kProgressNames = kStatNames + 1;
 // pet, the player).
 constexpr std::uint32_t kPetNames = kProgressNames + 1, kNoPetNames = kPetNames + 1;
 constexpr std::uint32_t kPetShownNotice = 0x01550002, kPetGoneNotice = 0x01550003;
+// The badges command's name follows them.
+constexpr std::uint32_t kBadgesNames = kNoPetNames + 1;
 // The names of the channels the channel menu lists follow the stat command's name; the chat
 // package's function that answers the channels the player may send on.
-constexpr std::uint32_t kNamedChannelStrings = kNoPetNames + 1;
+constexpr std::uint32_t kNamedChannelStrings = kBadgesNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1230,6 +1234,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kProgressCommand);
     as.AddString(kPetCommand);
     as.AddString(kNoPetCommand);
+    as.AddString(kBadgesCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     // Class 223 has nothing to set up.
@@ -1304,6 +1309,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kProgressNames, kProgressFunction);
     RegisterCommand(as, kPetNames, kPetFunction);
     RegisterCommand(as, kNoPetNames, kNoPetFunction);
+    RegisterCommand(as, kBadgesNames, kBadgesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1522,6 +1528,15 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t petGone = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kPetGoneNotice, kThreeArguments).Op(10).Op(19);
+    // "badges" (self, the text, the words): an item asks the badge group to show its entry: no
+    // instance, the item's data, and the property value it carries, an empty list of the entry's
+    // properties (local 0; a native's first argument is the last one pushed).
+    const std::uint32_t badgesRequest = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(BadgeGroupPanel::kEntryValue)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.OpS(67, 0);
+    as.PushInt(static_cast<std::int32_t>(BadgeGroupPlace::kItem)).PushInt64(0);
+    as.CallNative(BadgeGroupPlace::kRequestNative, kFourArguments).Op(10).Op(19);
     // (self): the pet's first mode: the server hears it (the word, the pet command's name); true.
     const std::uint32_t petFirstMode = as.Here();
     as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
@@ -2527,13 +2542,13 @@ std::vector<std::uint8_t> ProgramImage()
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, progressRequest, petShown,
-                  petGone},
+                  petGone, badgesRequest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
                   58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, 63, 64}});
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, 63, 64, 65}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

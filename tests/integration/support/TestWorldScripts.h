@@ -461,6 +461,10 @@ inline constexpr std::uint32_t kNoPetFunction = (std::uint32_t{224} << 16) | 138
 inline constexpr char16_t kPetCommand[] = u"pet";
 inline constexpr char16_t kNoPetCommand[] = u"nopet";
 inline constexpr std::uint32_t kPetModeWord = 0x7E511E02;
+// "badges" has the scripts raise an item's request to show its entry in the badge group
+// (0x100001AF through its native 0x0167001A).
+inline constexpr std::uint32_t kBadgesFunction = (std::uint32_t{224} << 16) | 139;
+inline constexpr char16_t kBadgesCommand[] = u"badges";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

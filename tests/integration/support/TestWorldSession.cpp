@@ -126,6 +126,7 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldPetPortrait.h"
 #include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
@@ -1050,6 +1051,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldWalkerInfo(layout, kDataVersion);
     AddTestWorldProgressBar(layout, kDataVersion);
     AddTestWorldPetPortrait(layout, kDataVersion);
+    AddTestWorldBadgeGroup(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
