@@ -14,6 +14,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
@@ -25,7 +26,8 @@ namespace testworld {
 namespace {
 
 constexpr UIElementID kGroup = 0x7E001E40, kPartner = 0x7E001E41, kPartnerPreview = 0x7E001E42, kGroupBadge = 0x7E001E43;
-constexpr DID kGroupPicture = 0x41001E40;
+constexpr DID kGroupPicture = 0x41001E40, kSlotGridPicture = 0x41001E50;
+constexpr UIElementID kSlotGrid = 0x7E001E50, kGridSlot = 0x7E001E51;
 // The record type of the badge list's entries.
 constexpr PropertyID kBadgeListRecord = 0x7E00F270;
 constexpr std::uint32_t kBadgeKey = 1;
@@ -65,10 +67,45 @@ ElementDesc BadgeGroupElement(clcachetest::ClientSetLayout& layout)
     return group;
 }
 
+ElementDesc KeyedSlotGridElement(clcachetest::ClientSetLayout& layout)
+{
+    using P = KeyedSlotGridPlace;
+    using K = PackedKeySlotGrid;
+    for (const auto& [id, type] : {std::pair{K::kSlotList, PropertyType::Array}, std::pair{K::kSlotPlacement, PropertyType::Struct},
+                                   std::pair{K::kSlotX, PropertyType::Int}, std::pair{K::kSlotT, PropertyType::Int},
+                                   std::pair{K::kSlotKind, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    ElementDesc grid = Element(kSlotGrid, K::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
+    auto* face = new SetImageAction();
+    face->image = kSlotGridPicture;
+    grid.actions.push_back(face);
+    ElementDesc slot = Element(kGridSlot, K::kSlotClass, 2, 2, P::kHeight - 4, P::kHeight - 4);
+    PropertyValue placement(K::kSlotPlacement), x(K::kSlotX), t(K::kSlotT), kind(K::kSlotKind);
+    x.SetInt(P::kSlotX);
+    t.SetInt(P::kSlotT);
+    kind.SetEnum(P::kSlotKind);
+    PropertyPayload* fields = placement.MakePayloadUnique();
+    EXPECT_NE(fields, nullptr);
+    if (fields != nullptr) {
+        fields->SetMember(K::kSlotX, x);
+        fields->SetMember(K::kSlotT, t);
+        fields->SetMember(K::kSlotKind, kind);
+    }
+    slot.properties.Set(placement);
+    grid.AddChild(slot);
+    // The list's entries name the slots as enumerated element ids.
+    PropertyValue list(K::kSlotList), entry(BadgeGroupPanel::kBadgeElement);
+    EXPECT_TRUE(entry.SetEnum(kGridSlot));
+    EXPECT_TRUE(list.Append(entry));
+    grid.properties.Set(list);
+    return grid;
+}
+
 void AddTestWorldBadgeGroup(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using P = BadgeGroupPlace;
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGroupPicture, P::kColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSlotGridPicture, KeyedSlotGridPlace::kColour, 16, dataVersion));
     PropertyCollection item;
     item.SetEnum(ModelPreviewPanel::kPrimaryMask, P::kItemSlotKind);
     // The item's data is a description; its properties are read as the collection it links to,

@@ -601,6 +601,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerPetElement(layout));
     // The badge group above it, once an item asks it to show an entry.
     element.AddChild(BadgeGroupElement(layout));
+    element.AddChild(KeyedSlotGridElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -15,10 +15,10 @@
 namespace testworld {
 
 struct PetPortraitPlace {
-    static constexpr int kX = 200, kY = 566, kWidth = 120, kHeight = 28;
+    static constexpr int kX = 322, kY = 566, kWidth = 96, kHeight = 28;
     static constexpr std::uint32_t kColour = 0xFF20A0A0; // an opaque teal
     // The command bar inside the frame, its three mode buttons side by side.
-    static constexpr int kBarX = 4, kBarY = 2, kBarWidth = 112, kBarHeight = 24;
+    static constexpr int kBarX = 4, kBarY = 2, kBarWidth = 88, kBarHeight = 24;
     static constexpr int kButtonSize = 24, kButtonGap = 8;
     static constexpr std::uint32_t kModeColours[3] = {0xFFB04818, 0xFF5A8A20, 0xFF506078}; // rust, moss, slate
     // The scripts' package of the pet's commands on the player (the first mode's is function 0x0B)

@@ -20,7 +20,7 @@ class TestWorldServer;
 namespace testworld {
 
 struct ProgressBarPlace {
-    static constexpr int kX = 200, kY = 600, kWidth = 200, kHeight = 12;
+    static constexpr int kX = 200, kY = 612, kWidth = 200, kHeight = 12;
     static constexpr float kFraction = 0.25f;
     static constexpr std::int64_t kTotal = 1000, kFirstAmount = 250, kSecondAmount = 250;
     static constexpr std::uint32_t kFillColour = 0xFFE0E040;   // an opaque lemon
