@@ -1032,8 +1032,9 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
 }
 
 // "/select" opens the entity choice panel for the walking character: its frame, its title and
-// its list's text for an empty list show; OK with nothing chosen only closes it, and every close
-// (OK, then X after a second "/select") is reported to the scripts, which tell the server.
+// its list's text for an empty list show; its OK is off while nothing is chosen, so a press on it
+// leaves the panel open, and every close (X, then X again after a second "/select") is reported to
+// the scripts, which tell the server.
 TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEveryCloseShouldReachTheScripts)
 {
     using F = testworld::ChoicePanelFrame;
@@ -1073,11 +1074,15 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     };
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kOkX + F::kOkWidth / 2,
                                            F::kY + F::kButtonY + F::kButtonHeight / 2));
-    EXPECT_EQ(waitForCloses(1), 1) << "OK did not close the panel through the scripts once";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(closes.load(), 0) << "OK closed the panel with nothing chosen";
+    EXPECT_GE(frame(Shot("select-ok-off")), F::kWidth * F::kHeight / 3) << "OK with nothing chosen hid the panel";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    EXPECT_EQ(waitForCloses(1), 1) << "X did not close the panel through the scripts once";
     std::this_thread::sleep_for(1s);
     const testsupport::Picture closed = Shot("select-closed");
     ASSERT_FALSE(closed.bgr.empty());
-    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "OK did not hide the panel";
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "X did not hide the panel";
     const std::size_t openings = Occurrences(opened);
     ASSERT_NO_FATAL_FAILURE(Say("/select"));
     for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;

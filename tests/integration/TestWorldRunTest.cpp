@@ -628,11 +628,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's own meter of it under its meter two more, the walker's info panel under them and the
     // player's stat share and its gated twin under that three more; the player flag's button beside
     // the state element and the square of two flags beside it two more; the device action's key
-    // label beside the options window's one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 71 registered game class elements: 71 built, "
+    // label beside the options window's one more; the player's progress bar in the lower left one
+    // more, and the player's pet portrait above it with its command bar two more; the badge's twin
+    // one more; the badge group above the pet with its badge, its partner preview panel and that
+    // panel's model view four more, and the keyed slot grid beside the pet with its slot two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 81 registered game class elements: 81 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
+    // The keyed slot grid keys the one slot its layout lists.
+    EXPECT_NE(log.find("PackedKeySlotGrid: 1 slots listed, 1 keyed"), std::string::npos) << log;
     // The record list panel under the graph waits for the scripts' record list.
     EXPECT_NE(log.find("RecordListPanel: ready for records of kind 1, with its list"), std::string::npos) << log;
     // The in-game root's record summary panel is made with its window, hidden until a summary comes.
@@ -818,8 +823,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
-    // so it binds none.
-    EXPECT_NE(log.find("BindingSlotElement: 1 binding slots on the first screen's panel, 1 with their bound entry, 0 "
+    // so it binds none. The keyed slot grid's slot holds no entry.
+    EXPECT_NE(log.find("BindingSlotElement: 2 binding slots on the first screen's panel, 1 with their bound entry, 0 "
                        "binding an entry"),
               std::string::npos)
         << log;

@@ -84,6 +84,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -605,6 +608,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueGateElement());
     element.AddChild(OptionAllocationElement());
     element.AddChild(PlayerBadgeElement());
+    element.AddChild(PlayerIdBadgeElement());
     element.AddChild(StatTextElement());
     element.AddChild(PlayerValuePairElement());
     element.AddChild(PlayerValuePlayerMeterElement());
@@ -613,6 +617,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's stat share under it, as the server sets it.
     element.AddChild(PlayerStatShareElement());
     element.AddChild(PlayerGatedStatShareElement());
+    // The player's progress bar in the lower left, as the server steps the player's amounts.
+    element.AddChild(ProgressBarElement(layout));
+    // The player's pet above it, with its command bar, once the game reports a pet.
+    element.AddChild(PlayerPetElement(layout));
+    // The badge group above it, once an item asks it to show an entry.
+    element.AddChild(BadgeGroupElement(layout));
+    element.AddChild(KeyedSlotGridElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -43,6 +43,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/gameplay/collections/CollectionPanel.h"
 #include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -58,7 +59,10 @@
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldRollBarter.h"
@@ -635,11 +639,19 @@ constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
 // The outside command's name follows the stat command's.
 constexpr std::uint32_t kOutsideNames = kStatNames + 1;
-// The names of the channels the channel menu lists follow the outside command's name; the chat
-// package's function that answers the channels the player may send on.
-constexpr std::uint32_t kNamedChannelStrings = kOutsideNames + 1;
+// The progress command's name follows the outside command's.
+constexpr std::uint32_t kProgressNames = kOutsideNames + 1;
+// The pet commands' names follow it; the natives of the player's pet notices, shown and gone (the
+// pet, the player).
+constexpr std::uint32_t kPetNames = kProgressNames + 1, kNoPetNames = kPetNames + 1;
+constexpr std::uint32_t kPetShownNotice = 0x01550002, kPetGoneNotice = 0x01550003;
+// The badges command's name follows them.
+constexpr std::uint32_t kBadgesNames = kNoPetNames + 1;
 // The places package and its "the area of a position" (function 1: the position; the area id).
 constexpr std::uint32_t kPlacesPackage = 0x00F8, kAreaOfPositionFunction = 1;
+// The names of the channels the channel menu lists follow the badges command's name; the chat
+// package's function that answers the channels the player may send on.
+constexpr std::uint32_t kNamedChannelStrings = kBadgesNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 // The trial's step texts, then their tooltips, follow the named channels' names. The records
 // package's "a record's steps" (function 0xF1: the record, the texts', states' and tooltips'
@@ -1249,6 +1261,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kValueCommand);
     as.AddString(kStatCommand);
     as.AddString(kOutsideCommand);
+    as.AddString(kProgressCommand);
+    as.AddString(kPetCommand);
+    as.AddString(kNoPetCommand);
+    as.AddString(kBadgesCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
@@ -1329,6 +1345,10 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRanksNames, kRanksFunction);
     RegisterCommand(as, kAssistNames, kAssistFunction);
     RegisterCommand(as, kOutsideNames, kOutsideFunction);
+    RegisterCommand(as, kProgressNames, kProgressFunction);
+    RegisterCommand(as, kPetNames, kPetFunction);
+    RegisterCommand(as, kNoPetNames, kNoPetFunction);
+    RegisterCommand(as, kBadgesNames, kBadgesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1540,6 +1560,37 @@ std::vector<std::uint8_t> ProgramImage()
     // (the position): every place of the test world lies in its one area.
     const std::uint32_t areaOfPosition = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kTestWorldArea)).Op(17);
+    // "progress" (self, the text, the words): the server hears the request to step the player's
+    // progress amounts (the word, the text).
+    const std::uint32_t progressRequest = as.Here();
+    as.Enter(0, 3).Op(15).Word(kProgressNames).PushInt(static_cast<std::int32_t>(kProgressRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (): the player's progress share and the total its amounts are shares of.
+    const std::uint32_t progressFraction = as.Here();
+    as.Enter(0, 0).PushFloat(ProgressBarPlace::kFraction).Op(17);
+    const std::uint32_t progressTotal = as.Here();
+    as.Enter(0, 0).PushInt64(ProgressBarPlace::kTotal).Op(18);
+    // "pet" and "nopet" (self, the text, the words): the player's pet notice that the walking
+    // character came as the player's pet, or went.
+    const std::uint32_t petShown = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPetShownNotice, kThreeArguments).Op(10).Op(19);
+    const std::uint32_t petGone = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPetGoneNotice, kThreeArguments).Op(10).Op(19);
+    // "badges" (self, the text, the words): an item asks the badge group to show its entry: no
+    // instance, the item's data, and the property value it carries, an empty list of the entry's
+    // properties (local 0; a native's first argument is the last one pushed).
+    const std::uint32_t badgesRequest = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(BadgeGroupPanel::kEntryValue)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.OpS(67, 0);
+    as.PushInt(static_cast<std::int32_t>(BadgeGroupPlace::kItem)).PushInt64(0);
+    as.CallNative(BadgeGroupPlace::kRequestNative, kFourArguments).Op(10).Op(19);
+    // (self): the pet's first mode: the server hears it (the word, the pet command's name); true.
+    const std::uint32_t petFirstMode = as.Here();
+    as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2621,13 +2672,13 @@ std::vector<std::uint8_t> ProgramImage()
                   handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
-                  outside},
+                  outside, progressRequest, petShown, petGone, badgesRequest},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 64}});
+                  -1, -1, 63, -1, -1, -1, -1, -1, -1, -1, 65, 66, 67, 68, 64}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2831,6 +2882,9 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    // The player's pet is the walking character, as the nearest is.
+    package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
+    package(PetPortraitPlace::kCommandPackage, PetPortraitPlace::kFirstModeFunction, petFirstMode);
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;
@@ -2938,7 +2992,17 @@ std::vector<std::uint8_t> ProgramImage()
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
                                     creation.options, creation.stage, creation.raceModel, creation.raceText},
                                    creationExports});
-    package(kClassTextPackage, kClassTextFunction, classText);
+    {
+        // The class text package also answers the player's progress share and its total.
+        using P = ProgressBarPlace;
+        static_assert(P::kPackage == kClassTextPackage);
+        std::vector<std::int16_t> exports(P::kTotalFunction + 1, -1);
+        exports[kClassTextFunction] = 0;
+        exports[P::kFractionFunction] = 1;
+        exports[P::kTotalFunction] = 2;
+        as.SetClass(kClassTextPackage, {static_cast<std::int16_t>(kClassTextPackage), {}, {},
+                                        {classText, progressFraction, progressTotal}, exports});
+    }
     std::vector<std::int16_t> craftingExports(kPromptTextFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
     craftingExports[kRecipeFunction] = 1;

@@ -468,6 +468,23 @@ inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f
 inline constexpr std::uint32_t kAssistFunction = (std::uint32_t{224} << 16) | 128;
 inline constexpr char16_t kAssistCommand[] = u"assist";
 inline constexpr std::uint64_t kTestParty = 0x0E00000000001C01ull;
+// "progress" asks the server (client message 0x30000038 with kProgressRequestWord and the
+// command's name) to step the player's progress amounts.
+inline constexpr std::uint32_t kProgressFunction = (std::uint32_t{224} << 16) | 136;
+inline constexpr char16_t kProgressCommand[] = u"progress";
+inline constexpr std::uint32_t kProgressRequestWord = 0x7E511E01;
+// "pet" has the scripts raise the player's pet notice (0x100000BF through its native 0x01550002)
+// for the walking character, "nopet" the pet-gone notice (0x10000086, 0x01550003); the pet's first
+// mode command tells the server with kPetModeWord and the pet command's name.
+inline constexpr std::uint32_t kPetFunction = (std::uint32_t{224} << 16) | 137;
+inline constexpr std::uint32_t kNoPetFunction = (std::uint32_t{224} << 16) | 138;
+inline constexpr char16_t kPetCommand[] = u"pet";
+inline constexpr char16_t kNoPetCommand[] = u"nopet";
+inline constexpr std::uint32_t kPetModeWord = 0x7E511E02;
+// "badges" has the scripts raise an item's request to show its entry in the badge group
+// (0x100001AF through its native 0x0167001A).
+inline constexpr std::uint32_t kBadgesFunction = (std::uint32_t{224} << 16) | 139;
+inline constexpr char16_t kBadgesCommand[] = u"badges";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

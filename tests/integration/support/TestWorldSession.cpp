@@ -126,6 +126,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -1048,6 +1051,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldWalkerInfo(layout, kDataVersion);
+    AddTestWorldProgressBar(layout, kDataVersion);
+    AddTestWorldPetPortrait(layout, kDataVersion);
+    AddTestWorldBadgeGroup(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
