@@ -75,6 +75,7 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1704,7 +1705,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRequestPanelLayoutKey, kRequestPanelLayout},
         {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
         {kOptionPanelLayoutKey, kOptionPanelLayout},
-        {kItemListLayoutKey, kItemListLayout}};
+        {kItemListLayoutKey, kItemListLayout},
+        {kCountdownListLayoutKey, kCountdownListLayout}};
 }
 
 } // namespace testworld

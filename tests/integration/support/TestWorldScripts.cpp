@@ -67,6 +67,7 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -632,6 +633,10 @@ constexpr std::uint32_t kStatNotice = 0x01350025;
 // The names of the channels the channel menu lists follow the stat command's name; the chat
 // package's function that answers the channels the player may send on.
 constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
+// The countdowns command's name follows the channels' names; the player's notice of its
+// countdown entries (the player, the entries).
+constexpr std::uint32_t kCountdownsNames = kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
+constexpr std::uint32_t kCountdownEntriesNotice = 0x0144000B;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1221,6 +1226,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStatCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
+    as.AddString(kCountdownsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1290,6 +1296,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kNoticeNames, kNoticeFunction);
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
+    RegisterCommand(as, kCountdownsNames, kCountdownsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1490,6 +1497,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0).OpS(67, 0);
     for (int i = 3; i >= 0; --i) as.PushFloat(kStatNoticeValues[i]);
     as.PushInt(kStatNoticeId).CallNative(kStatNotice, kSixArguments).Op(10).Op(19);
+    // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
+    // data's countdown object's array in the player's notice (a native's first argument is the
+    // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
+    const std::uint32_t countdowns = as.Here();
+    as.Enter(2, 3).Op(14).Word(kPropertyValueType).OpS(72, 1);
+    as.PushInt(static_cast<std::int32_t>(kCountdownListObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kCountdownEntriesProperty)).OpS(67, 0);
+    as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+    as.OpS(67, 1).Op(69).CallNative(kCountdownEntriesNotice, kTwoArguments).Op(10);
+    as.Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2490,11 +2508,12 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, countdowns},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
-                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61}});
+                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2540,6 +2559,9 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(I::kAnswerNotice, 10 * 8).Op(10);
         as.Op(19);
     }
+    // (): the most entries the list keeps.
+    const std::uint32_t countdownMaximum = as.Here();
+    as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kCountdownListMaximum)).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -2686,6 +2708,12 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    {
+        std::vector<std::int16_t> exports(kCountdownMaximumFunction + 1, -1);
+        exports[kCountdownMaximumFunction] = 0;
+        as.SetClass(kCountdownListPackage, {static_cast<std::int16_t>(kCountdownListPackage), {}, {},
+                                            {countdownMaximum}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;

@@ -7,6 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
@@ -338,6 +339,9 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000067, 0x008B4E29, {u"", u" with ", u""}, {0x52615, 0x53A16A2}},
         {0x10000067, 0x0FB1EA49, {u"", u" ", u" with ", u""}, {0x52615, 0x59E45, 0x53A16A2}},
         {0x10000067, 0x061FC129, {u"", u" is ", u" ", u""}, {0x52615, 0x5A6195, 0x59E45}},
+        // The countdown item list's count against the scripts' maximum (table key 0x100000A3).
+        {CountdownItemListWindow::kCountTable, CountdownItemListWindow::kCountToken, {u"", u" of ", u""},
+         {CountdownItemListWindow::kCountVariable, CountdownItemListWindow::kMaximumVariable}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.
