@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1706,7 +1707,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
         {kOptionPanelLayoutKey, kOptionPanelLayout},
         {kItemListLayoutKey, kItemListLayout},
-        {kCountdownListLayoutKey, kCountdownListLayout}};
+        {kCountdownListLayoutKey, kCountdownListLayout},
+        {kNpcEntriesLayoutKey, kNpcEntriesLayout}};
 }
 
 } // namespace testworld

@@ -68,6 +68,7 @@
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -2559,6 +2560,19 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(I::kAnswerNotice, 10 * 8).Op(10);
         as.Op(19);
     }
+    // (self, the object as two slots, the records' reference): every object offers the test
+    // data's two entry records (value type 444, each with its record's id); true.
+    const std::uint32_t npcEntries = as.Here();
+    {
+        constexpr std::uint32_t kEntryRecordType = 444, kSetEntryRecordId = 0x01BC0002;
+        as.Enter(1, 4);
+        for (const NpcEntryRecord& entry : kNpcEntryRecords) {
+            as.Op(14).Word(kEntryRecordType).OpS(72, 0);
+            as.PushInt(static_cast<std::int32_t>(entry.record)).OpS(67, 0).CallNative(kSetEntryRecordId, kTwoArguments);
+            as.OpS(67, 0).LoadReference(-4).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        }
+        as.PushInt(1).Op(17);
+    }
     // (): the most entries the list keeps.
     const std::uint32_t countdownMaximum = as.Here();
     as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kCountdownListMaximum)).Op(17);
@@ -2708,6 +2722,7 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
     {
         std::vector<std::int16_t> exports(kCountdownMaximumFunction + 1, -1);
         exports[kCountdownMaximumFunction] = 0;
