@@ -638,6 +638,12 @@ constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
 // countdown entries (the player, the entries).
 constexpr std::uint32_t kCountdownsNames = kNamedChannelStrings + static_cast<std::uint32_t>(std::size(kNamedChannelNames));
 constexpr std::uint32_t kCountdownEntriesNotice = 0x0144000B;
+// The thank command's name, its tell's text and its addressee follow it; the chat connection's
+// "send a text to a name".
+constexpr std::uint32_t kThankNames = kCountdownsNames + 1;
+constexpr std::uint32_t kThankTextString = kThankNames + 1;
+constexpr std::uint32_t kThankPartnerString = kThankTextString + 1;
+constexpr std::uint32_t kSendTextToName = 0x00010001;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1228,6 +1234,9 @@ std::vector<std::uint8_t> ProgramImage()
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     as.AddString(kCountdownsCommand);
+    as.AddString(kThankCommand);
+    as.AddString(kThankText);
+    as.AddString(kChatSpeaker);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1298,6 +1307,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
     RegisterCommand(as, kCountdownsNames, kCountdownsFunction);
+    RegisterCommand(as, kThankNames, kThankFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1509,6 +1519,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
     as.OpS(67, 1).Op(69).CallNative(kCountdownEntriesNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "thank" (self, the text, the words): a tell to the speaker of the test world's chat (a
+    // native's first argument is the last one pushed: the name, the text).
+    const std::uint32_t thank = as.Here();
+    as.Enter(0, 3).Op(15).Word(kThankTextString).Op(15).Word(kThankPartnerString);
+    as.CallNative(kSendTextToName, kTwoArguments).Op(10).Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2509,12 +2524,13 @@ std::vector<std::uint8_t> ProgramImage()
                   help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
                   countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, countdowns},
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, countdowns, thank},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
                   -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                   42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
                   58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, 63}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

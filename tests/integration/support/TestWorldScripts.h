@@ -583,6 +583,11 @@ inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
 // the player's timed items change: the countdown item list window lists them.
 inline constexpr std::uint32_t kCountdownsFunction = (std::uint32_t{224} << 16) | 132;
 inline constexpr char16_t kCountdownsCommand[] = u"countdowns";
+// "thank" sends the test world's chat speaker a tell (kThankText) through the chat connection's
+// "send a text to a name" (native 0x00010001): the chat windows show it as a tell the player sent.
+inline constexpr std::uint32_t kThankFunction = (std::uint32_t{224} << 16) | 133;
+inline constexpr char16_t kThankCommand[] = u"thank";
+inline constexpr char16_t kThankText[] = u"Thanks";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the
