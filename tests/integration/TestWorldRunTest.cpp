@@ -852,7 +852,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // sub-panel and the mode menu (the data set maps no layout for them), and the social windows'
     // alert tray; the rest wait on
     // stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 2 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 1 on stand-ins"), std::string::npos) << log;
     EXPECT_NE(log.find("TabbedSubPanel: made without a page"), std::string::npos) << log;
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).

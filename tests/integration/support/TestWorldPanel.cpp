@@ -76,6 +76,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -1723,7 +1725,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRequestPanelLayoutKey, kRequestPanelLayout},
         {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
         {kOptionPanelLayoutKey, kOptionPanelLayout},
-        {kItemListLayoutKey, kItemListLayout}};
+        {kItemListLayoutKey, kItemListLayout},
+        {kCountdownListLayoutKey, kCountdownListLayout},
+        {kNpcEntriesLayoutKey, kNpcEntriesLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

@@ -71,6 +71,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -674,6 +676,16 @@ constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
 constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
 constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
 constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
+// The countdowns command's name follows the assist command's; the player's notice of its
+// countdown entries (the player, the entries).
+constexpr std::uint32_t kCountdownsNames = kAssistNames + 1;
+constexpr std::uint32_t kCountdownEntriesNotice = 0x0144000B;
+// The thank command's name, its tell's text and its addressee follow it; the chat connection's
+// "send a text to a name".
+constexpr std::uint32_t kThankNames = kCountdownsNames + 1;
+constexpr std::uint32_t kThankTextString = kThankNames + 1;
+constexpr std::uint32_t kThankPartnerString = kThankTextString + 1;
+constexpr std::uint32_t kSendTextToName = 0x00010001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1273,6 +1285,10 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(step.tooltip);
     as.AddString(kRanksCommand);
     as.AddString(kAssistCommand);
+    as.AddString(kCountdownsCommand);
+    as.AddString(kThankCommand);
+    as.AddString(kThankText);
+    as.AddString(kChatSpeaker);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1349,6 +1365,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPetNames, kPetFunction);
     RegisterCommand(as, kNoPetNames, kNoPetFunction);
     RegisterCommand(as, kBadgesNames, kBadgesFunction);
+    RegisterCommand(as, kCountdownsNames, kCountdownsFunction);
+    RegisterCommand(as, kThankNames, kThankFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1591,6 +1609,22 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t petFirstMode = as.Here();
     as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
     as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
+    // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
+    // data's countdown object's array in the player's notice (a native's first argument is the
+    // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
+    const std::uint32_t countdowns = as.Here();
+    as.Enter(2, 3).Op(14).Word(kPropertyValueType).OpS(72, 1);
+    as.PushInt(static_cast<std::int32_t>(kCountdownListObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kCountdownEntriesProperty)).OpS(67, 0);
+    as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+    as.OpS(67, 1).Op(69).CallNative(kCountdownEntriesNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "thank" (self, the text, the words): a tell to the speaker of the test world's chat (a
+    // native's first argument is the last one pushed: the name, the text).
+    const std::uint32_t thank = as.Here();
+    as.Enter(0, 3).Op(15).Word(kThankTextString).Op(15).Word(kThankPartnerString);
+    as.CallNative(kSendTextToName, kTwoArguments).Op(10).Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2672,13 +2706,13 @@ std::vector<std::uint8_t> ProgramImage()
                   handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
-                  outside, progressRequest, petShown, petGone, badgesRequest},
+                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, -1, -1, -1, -1, 65, 66, 67, 68, 64}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2724,6 +2758,22 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(I::kAnswerNotice, 10 * 8).Op(10);
         as.Op(19);
     }
+    // (self, the object as two slots, the records' reference): every object offers the test
+    // data's two entry records (value type 444, each with its record's id); true.
+    const std::uint32_t npcEntries = as.Here();
+    {
+        constexpr std::uint32_t kEntryRecordType = 444, kSetEntryRecordId = 0x01BC0002;
+        as.Enter(1, 4);
+        for (const NpcEntryRecord& entry : kNpcEntryRecords) {
+            as.Op(14).Word(kEntryRecordType).OpS(72, 0);
+            as.PushInt(static_cast<std::int32_t>(entry.record)).OpS(67, 0).CallNative(kSetEntryRecordId, kTwoArguments);
+            as.OpS(67, 0).LoadReference(-4).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        }
+        as.PushInt(1).Op(17);
+    }
+    // (): the most entries the list keeps.
+    const std::uint32_t countdownMaximum = as.Here();
+    as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kCountdownListMaximum)).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -2885,6 +2935,13 @@ std::vector<std::uint8_t> ProgramImage()
     // The player's pet is the walking character, as the nearest is.
     package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
     package(PetPortraitPlace::kCommandPackage, PetPortraitPlace::kFirstModeFunction, petFirstMode);
+    package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
+    {
+        std::vector<std::int16_t> exports(kCountdownMaximumFunction + 1, -1);
+        exports[kCountdownMaximumFunction] = 0;
+        as.SetClass(kCountdownListPackage, {static_cast<std::int16_t>(kCountdownListPackage), {}, {},
+                                            {countdownMaximum}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;

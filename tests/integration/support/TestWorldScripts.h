@@ -615,6 +615,16 @@ inline constexpr std::uint32_t kPluginsLoadedPackage = 0x0127, kPluginsLoadedFun
 // item): every item of the test world does, so a Ctrl-click on a slot raises its question.
 inline constexpr std::uint32_t kItemAsksFirstFunction = 0x52;
 inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
+// "countdowns" hands the player its countdown entries (the notice 0x1000045B, through its native
+// 0x0144000B, with the array of the test data's countdown object), as the game's scripts do when
+// the player's timed items change: the countdown item list window lists them.
+inline constexpr std::uint32_t kCountdownsFunction = (std::uint32_t{224} << 16) | 132;
+inline constexpr char16_t kCountdownsCommand[] = u"countdowns";
+// "thank" sends the test world's chat speaker a tell (kThankText) through the chat connection's
+// "send a text to a name" (native 0x00010001): the chat windows show it as a tell the player sent.
+inline constexpr std::uint32_t kThankFunction = (std::uint32_t{224} << 16) | 133;
+inline constexpr char16_t kThankCommand[] = u"thank";
+inline constexpr char16_t kThankText[] = u"Thanks";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -7,6 +7,10 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
+#include "game/client/ui/records/panels/TargetInfoText.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
@@ -342,6 +346,17 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000067, 0x008B4E29, {u"", u" with ", u""}, {0x52615, 0x53A16A2}},
         {0x10000067, 0x0FB1EA49, {u"", u" ", u" with ", u""}, {0x52615, 0x59E45, 0x53A16A2}},
         {0x10000067, 0x061FC129, {u"", u" is ", u" ", u""}, {0x52615, 0x5A6195, 0x59E45}},
+        // The countdown item list's count against the scripts' maximum (table key 0x100000A3).
+        {CountdownItemListWindow::kCountTable, CountdownItemListWindow::kCountToken, {u"", u" of ", u""},
+         {CountdownItemListWindow::kCountVariable, CountdownItemListWindow::kMaximumVariable}},
+        // The entry list window: an entry's cost, and why the chosen entry cannot be acquired.
+        {TargetInfoText::kCostTable, TargetInfoText::kCostToken, {u"", u" pts"}, {TargetInfoText::kCostVariable}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonDefault, {u"Choose an entry"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPoints, {u"Not enough points"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonExtra, {u"Not now"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonRefused, {u"Refused"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonLevel, {kNpcEntryLevelReason}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPending, {u"Asked"}, {}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.
