@@ -198,6 +198,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "game/client/chat/ChatWire.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "net/packet/BlobFragment.h"
 #include "platform/d9/Formats.h"
@@ -3246,6 +3247,13 @@ void WriteGameWire()
     std::vector<std::uint32_t> values = {1, 0x7FFFFFFF, 3};
     SerializeChatNumberList(numbers, values);
     Save("gamewire", "chat-number-list", WithByte(6, Written(numbers)));
+    auto* account = new AccountPropertyProvider();
+    account->SetProperty(proptest::IntValue(proptest::kCount, 3));
+    MemoryArchive properties;
+    properties.InitForWrite();
+    account->Load(properties);
+    account->Release();
+    Save("gamewire", "account-properties", WithByte(8, Written(properties)));
 }
 
 void WriteWorldForms()
