@@ -2,7 +2,9 @@
 // store: the first byte picks the loader, the rest is the stored form of the object it asks
 // for. The language grammar record, found through the text data map (when it does not load,
 // the reason is worked out, which reads the record's bytes again), a picture for a UI image,
-// and a particle effect for a fork particle system.
+// a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
+// by its key in the enumeration map (as flag texts and the script system's name tables ask) and
+// through the selected map itself.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -13,10 +15,14 @@
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/emp/map/EnumFlags.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "fuzz/support/FuzzInput.h"
@@ -29,6 +35,13 @@ constexpr DID kObjectsTextMap = 0x28000012;
 constexpr DID kObjectsGrammar = 0x58000000;
 constexpr DID kObjectsPicture = 0x41000001;
 constexpr DID kObjectsEffect = 0x56000010;
+constexpr DID kObjectsEnumerationMap = 0x28000007;
+constexpr DID kObjectsMapper = 0x23000031;
+// The enumeration map's keys that name the mapper: one a flag text asks by, and the script
+// system's tables of script ids and node types.
+constexpr std::uint32_t kObjectsMapperKey = 5;
+constexpr std::uint32_t kScriptIdNamesKey = 31;
+constexpr std::uint32_t kNodeTypeNamesKey = 112;
 
 void LoadGrammar()
 {
@@ -70,20 +83,47 @@ void LoadForkSystem()
     ParticleCoreMemory::Shutdown();
 }
 
+void LoadMapper()
+{
+    if (GetTypeCacheOf(EnumMapper::kDataType) == nullptr)
+        RegisterTypeCache(new DBTypeCache(&EnumMapper::Create, EnumMapper::kDataType));
+    EnumMapperRef byId;
+    if (byId.LoadByDID(kObjectsMapper)) {
+        Buffer<RefString> names;
+        byId.EnumMaskToNames(0xFFFFFFFFu, names);
+        std::uint32_t mask = 0;
+        byId.EnumMaskFromNames(names, mask);
+    }
+    EnumMapperRef byKey;
+    if (byKey.LoadByKey(kObjectsMapperKey)) {
+        std::uint32_t mask = 0;
+        byKey.EnumFlagFromText(RefWString(u"One|Two"), mask);
+    }
+    if (DIDMap* map = LoadSelectedDIDMap(EnumMapper::kMapSelector)) map->Release();
+    ScriptDebug::LoadNameTables();
+    volatile std::size_t named = ScriptDebug::ScriptIdName(1).Length() + ScriptDebug::NodeTypeName(2).Length();
+    (void)named;
+    ScriptDebug::ReleaseNameTables();
+}
+
 } // namespace
 
 extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 3;
+    const std::uint8_t loader = input.Byte() % 4;
     const std::span<const std::uint8_t> stored = input.Rest();
 
     fuzzsupport::MemoryDatabase database;
     RegisterStringTableTypes();
     RegisterParticleEffectDataType();
     InstallDatabaseStringTableServices();
-    database.SetMasterMap({{kStringTableMapSelector, kObjectsTextMap}});
+    database.SetMasterMap(
+        {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap}});
     database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
+    database.PutMap(kObjectsEnumerationMap, {{kObjectsMapperKey, kObjectsMapper},
+                                             {kScriptIdNamesKey, kObjectsMapper},
+                                             {kNodeTypeNamesKey, kObjectsMapper}});
 
     const dbtest::Bytes bytes(stored.begin(), stored.end());
     switch (loader) {
@@ -95,9 +135,13 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         database.Put(kObjectsPicture, bytes);
         LoadPicture();
         break;
-    default:
+    case 2:
         database.Put(kObjectsEffect, bytes);
         LoadForkSystem();
+        break;
+    default:
+        database.Put(kObjectsMapper, bytes);
+        LoadMapper();
         break;
     }
 

@@ -74,6 +74,7 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/datfile/RawArchive.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -2715,6 +2716,8 @@ void WriteDatabaseLoads()
     effect->Serialize(effectOut);
     if (!effectOut.IsInError()) Save("dbobjects", "fork-effect", WithByte(2, Written(effectOut)));
     effect->Release();
+    Save("dbobjects", "enumeration-mapper",
+         WithByte(3, dbtest::WriteEnumMapper(0x23000031, {InvalidDID, {{1, "One"}, {2, "Two"}, {4, "Four"}}, {{2, u"Two"}}})));
 }
 
 // The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
