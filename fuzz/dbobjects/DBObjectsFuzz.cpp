@@ -4,7 +4,8 @@
 // the reason is worked out, which reads the record's bytes again), a picture for a UI image,
 // a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
 // by its key in the enumeration map (as flag texts and the script system's name tables ask) and
-// through the selected map itself.
+// through the selected map itself; a property object, as the skin manager's base art mappings,
+// the navigation settings and a script's property object load it; and a visual description.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,13 +16,20 @@
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/emp/map/EnumFlags.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/interp/InterpEngineServices.h"
+#include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/navigation/PathData.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
@@ -37,6 +45,14 @@ constexpr DID kObjectsPicture = 0x41000001;
 constexpr DID kObjectsEffect = 0x56000010;
 constexpr DID kObjectsEnumerationMap = 0x28000007;
 constexpr DID kObjectsMapper = 0x23000031;
+// A property object of the data archive and the map entries that name it: the skin manager's
+// base art mappings (key 35 of map 15), the navigation settings (key 22 of map 11); a script's
+// property object is asked for by its type-69 id.
+constexpr DID kObjectsProperties = 0x50000001;
+constexpr DID kObjectsSkinMap = 0x2800000F;
+constexpr DID kObjectsNavigationMap = 0x2800000B;
+constexpr std::uint32_t kNavigationSelector = 11;
+constexpr std::uint32_t kNavigationKey = 22;
 // The enumeration map's keys that name the mapper: one a flag text asks by, and the script
 // system's tables of script ids and node types.
 constexpr std::uint32_t kObjectsMapperKey = 5;
@@ -106,12 +122,35 @@ void LoadMapper()
     ScriptDebug::ReleaseNameTables();
 }
 
+void LoadProperties()
+{
+    RegisterPropertyTypes();
+    UISkinManager skins;
+    skins.LoadBaseSkinMappings();
+    volatile std::uint32_t layers = ReadNavigationSettings().layers.Count();
+    (void)layers;
+    PropertyObject object;
+    object.Load(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1);
+}
+
+DID VisualDescId()
+{
+    return DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1;
+}
+
+void LoadVisualDesc()
+{
+    RegisterVisualDescType();
+    VisualDesc desc;
+    VisualDesc::LoadInto(VisualDescId(), desc);
+}
+
 } // namespace
 
 extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 4;
+    const std::uint8_t loader = input.Byte() % 6;
     const std::span<const std::uint8_t> stored = input.Rest();
 
     fuzzsupport::MemoryDatabase database;
@@ -119,7 +158,11 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
     RegisterParticleEffectDataType();
     InstallDatabaseStringTableServices();
     database.SetMasterMap(
-        {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap}});
+        {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap},
+                           {UISkinManager::kBaseMappingMap, kObjectsSkinMap},
+                           {kNavigationSelector, kObjectsNavigationMap}});
+    database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties}});
+    database.PutMap(kObjectsNavigationMap, {{kNavigationKey, kObjectsProperties}});
     database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
     database.PutMap(kObjectsEnumerationMap, {{kObjectsMapperKey, kObjectsMapper},
                                              {kScriptIdNamesKey, kObjectsMapper},
@@ -139,9 +182,18 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         database.Put(kObjectsEffect, bytes);
         LoadForkSystem();
         break;
-    default:
+    case 3:
         database.Put(kObjectsMapper, bytes);
         LoadMapper();
+        break;
+    case 4:
+        database.Put(kObjectsProperties, bytes);
+        database.Put(ResolvePropertyObjectDID(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1), bytes);
+        LoadProperties();
+        break;
+    default:
+        database.Put(VisualDescId(), bytes);
+        LoadVisualDesc();
         break;
     }
 

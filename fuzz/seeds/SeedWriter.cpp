@@ -75,6 +75,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/datfile/RawArchive.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -2718,6 +2719,10 @@ void WriteDatabaseLoads()
     effect->Release();
     Save("dbobjects", "enumeration-mapper",
          WithByte(3, dbtest::WriteEnumMapper(0x23000031, {InvalidDID, {{1, "One"}, {2, "Two"}, {4, "Four"}}, {{2, u"Two"}}})));
+    Save("dbobjects", "property-object", WithByte(4, proptest::WriteDBProperties(0x50000001, PropertyCollection())));
+    auto* visual = new VisualDesc();
+    visual->SetDID(DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1);
+    Save("dbobjects", "visual-description", WithByte(5, SerializedAndReleased(visual)));
 }
 
 // The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
