@@ -3,19 +3,24 @@
 // for. The language grammar record, found through the text data map (when it does not load,
 // the reason is worked out, which reads the record's bytes again), a picture for a UI image,
 // a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
-// by its key in the enumeration map (as flag texts and the script system's name tables ask) and
+// by its key in the enumeration map (as flag texts, the sound categories and the script system's
+// name tables ask) and
 // through the selected map itself; a property object, as the skin manager's base art mappings,
-// the navigation settings and a script's property object load it; and a visual description.
+// the navigation settings and a script's property object load it; a visual description; and a
+// key map the input manager merges into its own by its key.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "engine/client/sound/SoundManager.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -58,6 +63,9 @@ constexpr std::uint32_t kNavigationKey = 22;
 constexpr std::uint32_t kObjectsMapperKey = 5;
 constexpr std::uint32_t kScriptIdNamesKey = 31;
 constexpr std::uint32_t kNodeTypeNamesKey = 112;
+constexpr std::uint32_t kSoundCategoriesKey = 186;
+constexpr DID kObjectsKeyMapMap = 0x28000008;
+constexpr std::uint32_t kObjectsKeyMapKey = 1;
 
 void LoadGrammar()
 {
@@ -116,6 +124,9 @@ void LoadMapper()
         byKey.EnumFlagFromText(RefWString(u"One|Two"), mask);
     }
     if (DIDMap* map = LoadSelectedDIDMap(EnumMapper::kMapSelector)) map->Release();
+    std::vector<std::uint32_t> categories;
+    std::vector<RefString> categoryNames;
+    sound::LoadSoundCategories(categories, categoryNames);
     ScriptDebug::LoadNameTables();
     volatile std::size_t named = ScriptDebug::ScriptIdName(1).Length() + ScriptDebug::NodeTypeName(2).Length();
     (void)named;
@@ -131,6 +142,18 @@ void LoadProperties()
     (void)layers;
     PropertyObject object;
     object.Load(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1);
+}
+
+DID KeyMapId()
+{
+    return DataTypeRegistry::GetBaseDID(KeyMap::kDataType) + 1;
+}
+
+void LoadKeyMap()
+{
+    RegisterKeyMapType();
+    CInputManager input;
+    input.LoadKeymapData(kObjectsKeyMapKey);
 }
 
 DID VisualDescId()
@@ -150,7 +173,7 @@ void LoadVisualDesc()
 extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 6;
+    const std::uint8_t loader = input.Byte() % 7;
     const std::span<const std::uint8_t> stored = input.Rest();
 
     fuzzsupport::MemoryDatabase database;
@@ -160,13 +183,16 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
     database.SetMasterMap(
         {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap},
                            {UISkinManager::kBaseMappingMap, kObjectsSkinMap},
-                           {kNavigationSelector, kObjectsNavigationMap}});
+                           {kNavigationSelector, kObjectsNavigationMap},
+                           {KeyMap::kMapSelector, kObjectsKeyMapMap}});
+    database.PutMap(kObjectsKeyMapMap, {{kObjectsKeyMapKey, KeyMapId()}});
     database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties}});
     database.PutMap(kObjectsNavigationMap, {{kNavigationKey, kObjectsProperties}});
     database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
     database.PutMap(kObjectsEnumerationMap, {{kObjectsMapperKey, kObjectsMapper},
                                              {kScriptIdNamesKey, kObjectsMapper},
-                                             {kNodeTypeNamesKey, kObjectsMapper}});
+                                             {kNodeTypeNamesKey, kObjectsMapper},
+                                             {kSoundCategoriesKey, kObjectsMapper}});
 
     const dbtest::Bytes bytes(stored.begin(), stored.end());
     switch (loader) {
@@ -191,9 +217,13 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         database.Put(ResolvePropertyObjectDID(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1), bytes);
         LoadProperties();
         break;
-    default:
+    case 5:
         database.Put(VisualDescId(), bytes);
         LoadVisualDesc();
+        break;
+    default:
+        database.Put(KeyMapId(), bytes);
+        LoadKeyMap();
         break;
     }
 

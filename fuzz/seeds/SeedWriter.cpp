@@ -2723,6 +2723,14 @@ void WriteDatabaseLoads()
     auto* visual = new VisualDesc();
     visual->SetDID(DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1);
     Save("dbobjects", "visual-description", WithByte(5, SerializedAndReleased(visual)));
+    KeyMap keys;
+    keys.SetDID(DataTypeRegistry::GetBaseDID(KeyMap::kDataType) + 1);
+    keys.AddBuiltInDevices();
+    keys.AddBinding(1, 1, MakeControlKey(0, 0, 0x11), 0, 0x80000000u, 0x03, 0);
+    MemoryArchive keysOut;
+    keysOut.InitForWrite();
+    keys.Serialize(keysOut);
+    Save("dbobjects", "key-map", WithByte(6, Written(keysOut)));
 }
 
 // The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
