@@ -56,6 +56,7 @@
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
+#include "fuzz/gamenatives/GameNativeRows.h"
 #include "fuzz/savedobjects/SavedObjects.h"
 #include "core/math/Heading.h"
 #include "core/serialize/VersionList.h"
@@ -3529,6 +3530,23 @@ void WriteEngineNativeCalls()
     }
 }
 
+// One call of each game native the gamenatives target calls: no container elements, handles of
+// a value, word and handle buffers, a position, a text, a string and an entity's object, and
+// eight small integer slots.
+void WriteGameNativeCalls()
+{
+    const std::size_t rows = gamenatives::Rows().size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8), 0};
+        for (const std::uint8_t kind : {24, 16, 15, 13, 12, 14, 2, 3, 6, 9}) seed.push_back(kind);
+        seed.push_back(8);
+        for (std::uint8_t slot = 0; slot < 8; ++slot)
+            for (const std::uint8_t byte : {slot, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{1}})
+                seed.push_back(byte);
+        Save("gamenatives", "row-" + std::to_string(row), seed);
+    }
+}
+
 // The small stored values, each as a new one writes itself, in the target's order.
 void WriteArchivedValues()
 {
@@ -3658,5 +3676,6 @@ int main(int argc, char** argv)
     WriteSavedObjects();
     WriteArchivedValues();
     WriteEngineNativeCalls();
+    WriteGameNativeCalls();
     return 0;
 }
