@@ -57,6 +57,7 @@
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "fuzz/savedobjects/SavedObjects.h"
 #include "core/math/Heading.h"
 #include "core/serialize/VersionList.h"
@@ -3547,6 +3548,34 @@ void WriteGameNativeCalls()
     }
 }
 
+// Saved game values the game values target reads by their type id: the notes a music
+// performance hands to the scripts (2052) and a web link's query (4067).
+void WriteGameValueRecords()
+{
+    const auto save = [](const char* name, std::uint16_t type, const Bytes& body) {
+        Bytes seed{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8)};
+        seed.insert(seed.end(), body.begin(), body.end());
+        Save("gamevalues", name, seed);
+    };
+    MusicNoteBatch notes;
+    notes.Append(MusicNoteEvent(1, 0.5, 2, 60));
+    notes.Append(MusicNoteEvent(2, 1.25, 3, 64));
+    notes.performer = 0x5000000100000002ull;
+    notes.flagA = true;
+    notes.word = 7;
+    MemoryArchive notesOut;
+    notesOut.InitForWrite();
+    notes.Serialize(notesOut);
+    save("musicnotebatch", 2052, Written(notesOut));
+    WebLinkParameters link;
+    link.AddParameter(1, RefWString(u"en"));
+    link.AddParameter(59, RefWString(u"a b&c"));
+    MemoryArchive linkOut;
+    linkOut.InitForWrite();
+    link.Serialize(linkOut);
+    save("weblinkparameters", 4067, Written(linkOut));
+}
+
 // The small stored values, each as a new one writes itself, in the target's order.
 void WriteArchivedValues()
 {
@@ -3677,5 +3706,6 @@ int main(int argc, char** argv)
     WriteArchivedValues();
     WriteEngineNativeCalls();
     WriteGameNativeCalls();
+    WriteGameValueRecords();
     return 0;
 }
