@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -85,6 +86,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -255,7 +259,7 @@ constexpr PropertyID kLayoutText = 112;
 // The panel's record details view with its entry list and repeat marker: no record log chooses a
 // record in the test world, so it lists nothing.
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
-constexpr UIElementID kRecordDetailsElement = 0x10000109, kRecordDetailsList = 0x100024DE;
+constexpr UIElementID kRecordDetailsList = 0x100024DE;
 constexpr UIElementID kRecordDetailsMarker = 0x10002366;
 // The panel's record log with its entry list (see RecordLogPlace).
 constexpr std::uint32_t kRecordLogClass = 0x10000035;
@@ -355,28 +359,6 @@ ElementDesc OnePixel(UIElementID id, std::uint32_t type)
     return Sized(id, type, 1, 1);
 }
 
-// While the layout is written, a template's table is known as a string table, so the template's
-// text keeps its table id.
-class KnownStringTable final : public StringTableServices {
-public:
-    explicit KnownStringTable(DID table) : m_previous(GetStringTableServices()), m_table(table)
-    {
-        SetStringTableServices(this);
-    }
-    ~KnownStringTable() override { SetStringTableServices(m_previous); }
-    StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
-    void ReleaseStringTable(StringTable*) override {}
-    std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
-    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
-    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
-    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
-    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
-
-private:
-    StringTableServices* m_previous;
-    DID m_table;
-};
-
 std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -462,6 +444,49 @@ ElementDesc FrameRateElement(int parentX, int parentY)
     rate.y = FrameRatePlace::kY - parentY;
     rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
     return rate;
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list)
+{
+    SetRecordLogTemplates(layout, list, {kLogRowsLayout, kLogHeaderElement, kLogRowElement, kLogRowTitle});
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list, const RecordLogTemplates& rows)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
+                                   std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
+                                   std::pair{kLogTemplateId, PropertyType::Enum},
+                                   std::pair{kLogTemplateLayout, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
+                                   std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool},
+                                   // What the list keeps on its rows and headers.
+                                   std::pair{PropertyID{RecordLogList::kRowRecord}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kRowLevel}, PropertyType::Int},
+                                   std::pair{PropertyID{RecordLogList::kRowName}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{RecordLogList::kRowFlags}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kHeaderCategory}, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The rows' bag names the row's element and layout and its title child; the headers'
+    // the header's.
+    const auto bag = [&rows](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
+        PropertyValue value(id);
+        PropertyPayload* members = value.MakePayloadUnique();
+        PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
+        elementId.SetEnum(element);
+        layoutId.SetUInt(rows.layout);
+        members->SetMember(kLogTemplateId, elementId);
+        members->SetMember(kLogTemplateLayout, layoutId);
+        for (const auto& [key, part] : parts) {
+            PropertyValue child(key);
+            child.SetEnum(part);
+            members->SetMember(key, child);
+        }
+        return value;
+    };
+    list.properties.Set(bag(RecordLogList::kRowTemplate, rows.row, {{RecordLogList::kTitleKey, rows.title}}));
+    list.properties.Set(bag(RecordLogList::kHeaderTemplate, rows.header, {}));
+    // Headers start open, so the row shows under its header.
+    list.properties.SetBool(treeprop::kStartExpanded, true);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -585,6 +610,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueGateElement());
     element.AddChild(OptionAllocationElement());
     element.AddChild(PlayerBadgeElement());
+    element.AddChild(PlayerIdBadgeElement());
     element.AddChild(StatTextElement());
     element.AddChild(PlayerValuePairElement());
     element.AddChild(PlayerValuePlayerMeterElement());
@@ -593,6 +619,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's stat share under it, as the server sets it.
     element.AddChild(PlayerStatShareElement());
     element.AddChild(PlayerGatedStatShareElement());
+    // The player's progress bar in the lower left, as the server steps the player's amounts.
+    element.AddChild(ProgressBarElement(layout));
+    // The player's pet above it, with its command bar, once the game reports a pet.
+    element.AddChild(PlayerPetElement(layout));
+    // The badge group above it, once an item asks it to show an entry.
+    element.AddChild(BadgeGroupElement(layout));
+    element.AddChild(KeyedSlotGridElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;
@@ -644,7 +677,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc tree = Sized(kRankTreeElement, kRankTreeClass, RankTreePlace::kWidth, RankTreePlace::kHeight);
     tree.x = RankTreePlace::kX - GamePanelPlace::kX;
     tree.y = RankTreePlace::kY - GamePanelPlace::kY;
-    tree.properties.SetEnum(kRankTreeUsedProperty, kPlayerLevelProperty);
+    tree.properties.SetEnum(kRankTreeUsedProperty, RankTreePlace::kUsedRanks);
     tree.AddChild(Sized(kRankTreeTotal, 16, RankTreePlace::kWidth, RankTreePlace::kHeight));
     element.AddChild(tree);
     ElementDesc scripted =
@@ -748,36 +781,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                 RecordLogListPlace::kHeight);
     logList.x = RecordLogListPlace::kX - GamePanelPlace::kX;
     logList.y = RecordLogListPlace::kY - GamePanelPlace::kY;
-    {
-        for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
-                                       std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
-                                       std::pair{kLogTemplateId, PropertyType::Enum},
-                                       std::pair{kLogTemplateLayout, PropertyType::UInt32},
-                                       std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
-                                       std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
-            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-        // The rows' bag names the row's element and layout and its title child; the headers'
-        // the header's.
-        const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
-            PropertyValue value(id);
-            PropertyPayload* members = value.MakePayloadUnique();
-            PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
-            elementId.SetEnum(element);
-            layoutId.SetUInt(kLogRowsLayout);
-            members->SetMember(kLogTemplateId, elementId);
-            members->SetMember(kLogTemplateLayout, layoutId);
-            for (const auto& [key, part] : parts) {
-                PropertyValue child(key);
-                child.SetEnum(part);
-                members->SetMember(key, child);
-            }
-            return value;
-        };
-        logList.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
-        logList.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
-        // Headers start open, so the row shows under its header.
-        logList.properties.SetBool(treeprop::kStartExpanded, true);
-    }
+    SetRecordLogTemplates(layout, logList);
     element.AddChild(logList);
     {
         for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
@@ -846,6 +850,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     keyLabel.AddChild(OnePixel(kActionKeyCaption, 16));
     keyLabel.AddChild(OnePixel(kActionKeyImages, 14));
     element.AddChild(keyLabel);
+    // Beside it, a label of the device action, which no key binds: it shows the control of the
+    // input manager's current device entry.
+    ElementDesc deviceLabel = keyLabel;
+    deviceLabel.elementId = ActionKeyPlace::kDeviceLabel;
+    deviceLabel.x += ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.width -= ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.properties.SetEnum(kActionKeyAction, ActionKeyPlace::kDeviceAction);
+    element.AddChild(deviceLabel);
     // The record list panel with its list, one entry high.
     {
         using R = RecordListPlace;
@@ -862,18 +874,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
     element.AddChild(groupFlags);
-    // The record details view names the test world's trial; it lists it once the player's record
-    // notice names it.
-    ElementDesc details = Sized(kRecordDetailsElement, kRecordDetailsClass, RecordDetailsPlace::kWidth,
+    // The record log's details view, above the log's list: it names the test world's trial, which
+    // the log clears until the player presses the trial's entry.
+    ElementDesc details = Sized(RecordLogPanel::kDetailsView, kRecordDetailsClass, RecordDetailsPlace::kWidth,
                                 RecordDetailsPlace::kHeight);
-    details.x = RecordDetailsPlace::kX - GamePanelPlace::kX;
-    details.y = RecordDetailsPlace::kY - GamePanelPlace::kY;
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kSelection) == nullptr)
         AddMasterDefinitions(layout, {{RecordDetailsView::kSelection, PropertyType::UInt32}});
     details.properties.SetUInt(RecordDetailsView::kSelection, RecordDetailsPlace::kRecord);
     details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
-    element.AddChild(details);
     // The trial's rewards alone, in a record details list below the view.
     {
         using R = RecordRewardsPlace;
@@ -893,15 +902,25 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         located.y -= GamePanelPlace::kY;
         element.AddChild(located);
     }
-    // The record log lists the trial under the details view once the player's record notices
-    // name it.
-    ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
+    // The record log spans its details view and, below it, its list, which lists the trial once
+    // the player's record notices name it. The log draws nothing of its own.
+    static_assert(RecordLogPlace::kX == RecordDetailsPlace::kX && RecordLogPlace::kWidth == RecordDetailsPlace::kWidth);
+    static_assert(RecordLogPlace::kY >= RecordDetailsPlace::kY + RecordDetailsPlace::kHeight);
+    ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth,
+                                  RecordLogPlace::kY + RecordLogPlace::kHeight - RecordDetailsPlace::kY);
     recordLog.x = RecordLogPlace::kX - GamePanelPlace::kX;
-    recordLog.y = RecordLogPlace::kY - GamePanelPlace::kY;
+    recordLog.y = RecordDetailsPlace::kY - GamePanelPlace::kY;
     if (MasterProperty::Get()->FindDefinition(RecordLogPanel::kCategory) == nullptr)
         AddMasterDefinitions(layout, {{RecordLogPanel::kCategory, PropertyType::Enum}});
     recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
-    recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
+    recordLog.AddChild(details);
+    // A press on an entry chooses it for the details view.
+    ElementDesc logEntries = Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
+    logEntries.y = RecordLogPlace::kY - RecordDetailsPlace::kY;
+    if (MasterProperty::Get()->FindDefinition(listprop::kSelectOnPress) == nullptr)
+        AddMasterDefinitions(layout, {{listprop::kSelectOnPress, PropertyType::Bool}});
+    logEntries.properties.SetBool(listprop::kSelectOnPress, true);
+    recordLog.AddChild(logEntries);
     element.AddChild(recordLog);
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
@@ -1709,6 +1728,22 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kItemListLayoutKey, kItemListLayout},
         {kCountdownListLayoutKey, kCountdownListLayout},
         {kNpcEntriesLayoutKey, kNpcEntriesLayout}};
+}
+
+bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kRanksRequestWord;
+}
+
+void StepTestWorldUsedRanks(testsupport::TestWorldServer& server)
+{
+    // The server's own count of the requests it answered; it lives as long as the process.
+    static std::int32_t steps = 0;
+    const std::int32_t used = RankTreePlace::kFirstUsedRanks + RankTreePlace::kRanksStep * ++steps;
+    SendPlayerProperty(server, RankTreePlace::kUsedRanks, PropertyType::Int, [&](PropertyValue& value) { value.SetInt(used); });
+    std::printf("Test world: /ranks sets the player's used ranks %d\n", used);
 }
 
 } // namespace testworld

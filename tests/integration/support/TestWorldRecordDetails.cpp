@@ -18,7 +18,10 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -31,6 +34,12 @@ constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPictu
               kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345,
               kRewardAlternativePicture = 0x41000348, kGainLabelPicture = 0x41000349,
               kLossLabelPicture = 0x4100034A;
+// The strips of a step's row and of the progress counter.
+constexpr DID kRecordStepPicture = 0x41001800, kRecordCounterPicture = 0x41001801;
+// The step icons of the record log entry's icon list, one entry for every record type (key 0),
+// and the property each of its entries is a value of.
+constexpr DID kDoneStepIcon = 0x41001802, kOpenStepIcon = 0x41001803;
+constexpr PropertyID kStepIconEntry = 0x7E00F212;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -75,6 +84,24 @@ void AddRecordRewardsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t
     ElementDesc rewards = Element(RecordDetailsList::kRewardListEntry, RewardList::kClassId, 0, 0, R::kWidth, R::kHeight);
     rewards.AddChild(Element(RewardList::kList, 7, 0, 0, R::kWidth, R::kHeight));
     sections->AddElement(rewards);
+    // The header section: a strip of its colour whose title reads the record's level and name
+    // (its subtitle, category and badge lines stay empty in the test world).
+    {
+        using H = RecordDetailsHeaderSection;
+        if (MasterProperty::Get()->FindDefinition(RecordDetailsList::kOwnTitle) == nullptr)
+            AddMasterDefinitions(layout, {{RecordDetailsList::kOwnTitle, PropertyType::StringInfo}});
+        ElementDesc header = Element(RecordDetailsList::kHeader, 14, 0, 0, H::kWidth, H::kHeight);
+        auto* image = new SetImageAction();
+        image->image = H::kPicture;
+        header.actions.push_back(image);
+        ElementDesc title = Element(RecordDetailsList::kTitle, kRecordDetailsTextType, 4, 0, H::kWidth - 8, H::kHeight);
+        title.properties.SetStringInfo(RecordDetailsList::kOwnTitle, TestWorldTableText(RecordViewIds::kTitleTable, H::kTitleToken));
+        header.AddChild(title);
+        for (UIElementID line : {RecordDetailsList::kSubtitle, RecordDetailsList::kCategory, RecordDetailsList::kBadge})
+            header.AddChild(Element(line, kRecordDetailsTextType, 4, H::kHeight, 1, 1));
+        sections->AddElement(header);
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(H::kPicture, H::kColour, 32, dataVersion));
+    }
     AddRecordDetailsLayoutFile(layout, sections, R::kSectionsLayout, dataVersion);
 
     auto* choices = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -138,6 +165,22 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     alternative.actions.push_back(alternativeImage);
     alternative.AddChild(Element(SummaryPanelRows::kCountBText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
     entries->AddElement(alternative);
+    // A step's row: a strip of its colour, the step's text after the row's (empty) icon.
+    ElementDesc step = Element(SummaryPanelRows::kPlainRow, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* stepImage = new SetImageAction();
+    stepImage->image = kRecordStepPicture;
+    step.actions.push_back(stepImage);
+    step.AddChild(Element(SummaryPanelRows::kRowImage, 14, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    step.AddChild(Element(SummaryPanelRows::kRowText, kRecordDetailsTextType, P::kEntryHeight + 4, 0,
+                          P::kWidth - P::kEntryHeight - 4, P::kEntryHeight));
+    entries->AddElement(step);
+    // The progress counter: a strip of its colour with the required count's text.
+    ElementDesc counter = Element(RecordDetailsView::kCounterEntry, RecordProgressCounter::kClassId, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* counterImage = new SetImageAction();
+    counterImage->image = kRecordCounterPicture;
+    counter.actions.push_back(counterImage);
+    counter.AddChild(Element(RecordProgressCounter::kLabel, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(counter);
     // The record log's entry: a strip of its colour, the record's name in its text child.
     ElementDesc logEntry = Element(RecordLogPanel::kOpenEntry, kRecordLogEntryClass, 0, 0, RecordLogPlace::kWidth,
                                    RecordLogPlace::kHeight);
@@ -146,6 +189,29 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     logEntry.actions.push_back(logImage);
     logEntry.AddChild(Element(RecordLogPanel::kEntryText, kRecordDetailsTextType, 0, 0, RecordLogPlace::kWidth,
                               RecordLogPlace::kHeight));
+    // Its icon list: the step icons of every record type.
+    {
+        // The sub-properties a step's state selects: 0 the open step's, 0x10000000 the done one's.
+        constexpr PropertyID open = 0x10001005, done = 0x10000B5C;
+        for (const auto& [id, type] : {std::pair{RecordStepIcon::kIconList, PropertyType::Array},
+                                       std::pair{kStepIconEntry, PropertyType::Struct},
+                                       std::pair{RecordStepIcon::kIconKey, PropertyType::Enum},
+                                       std::pair{open, PropertyType::UInt32}, std::pair{done, PropertyType::UInt32}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        PropertyValue key(RecordStepIcon::kIconKey), openIcon(open), doneIcon(done);
+        key.SetEnum(0);
+        openIcon.SetUInt(kOpenStepIcon);
+        doneIcon.SetUInt(kDoneStepIcon);
+        PropertyValue entry(kStepIconEntry);
+        if (PropertyPayload* members = entry.MakePayloadUnique()) {
+            members->SetMember(RecordStepIcon::kIconKey, key);
+            members->SetMember(open, openIcon);
+            members->SetMember(done, doneIcon);
+        }
+        PropertyValue icons(RecordStepIcon::kIconList);
+        icons.Append(entry);
+        logEntry.properties.Set(icons);
+    }
     entries->AddElement(logEntry);
     // The category tabs window is of the same layout key as the record log's entries.
     AddCategoryTabsWindow(*entries);
@@ -165,6 +231,10 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRewardAlternativePicture, P::kAlternativeColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordStepPicture, P::kStepColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCounterPicture, P::kCounterColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kDoneStepIcon, P::kDoneStepColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOpenStepIcon, P::kOpenStepColour, 16, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)

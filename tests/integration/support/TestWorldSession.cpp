@@ -128,6 +128,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -228,6 +231,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    // The ranks the player used, which the first panel's rank tree counts.
+    table->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginActorLevelProperty, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginInCombatProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
@@ -1051,6 +1056,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldWalkerInfo(layout, kDataVersion);
+    AddTestWorldProgressBar(layout, kDataVersion);
+    AddTestWorldPetPortrait(layout, kDataVersion);
+    AddTestWorldBadgeGroup(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
@@ -1462,6 +1470,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    types->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     types->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
@@ -1479,6 +1488,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    auto* ranked = new Msg_0092();
+    ranked->value = PropertyValue(RankTreePlace::kUsedRanks);
+    ranked->value.SetInt(RankTreePlace::kFirstUsedRanks);
+    server.SendOnEntry(ranked, player, true);
     auto* rated = new Msg_0092();
     rated->value = PropertyValue(kPlayerRatingProperty);
     rated->value.SetFloat(kPlayerRating);

@@ -138,6 +138,8 @@ std::vector<TestWorldText> MakeTexts()
         // The record log's category without a name.
         {0x10000041, 0x0F59FEF6, {u"Other"}, {}},
         {0x10000041, 0x0B355705, {u"Records"}, {}},
+        // The record collection's row title: the record's level and name.
+        {0x10000041, 0x0A1A2F01, {u"Level ", u" ", u""}, {0x0050AA9C, 0x0058E905}},
         // The crafting window: its title, its recipe rows, tier headers and measures.
         {0x10000044, 0x0B2989AE, {u"Crafting: ", u""}, {0x0376898E}},
         {0x10000044, 0x04718A25, {u"Crafting"}, {}},
@@ -260,6 +262,8 @@ std::vector<TestWorldText> MakeTexts()
         // this table).
         {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
         {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},
+        // A record's progress counter: the count its rewards require.
+        {kSlotStringsKey, 0x07CE1E34, {u"Gather ", u" embers"}, {0x08A88E79}},
         // The player's value over its maximum, under the value's meter.
         {kSlotStringsKey, 0x0D3218F5, {u"", u" of ", u""}, {0x0A7A6515, 0x06DA6485}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
@@ -404,6 +408,17 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldTextKeys()
     for (std::uint32_t key : OwnKeys())
         keys.emplace_back(key, table++);
     return keys;
+}
+
+StringInfo TestWorldTableText(std::uint32_t tableKey, std::uint32_t token)
+{
+    StringInfo text;
+    for (const auto& [key, table] : TestWorldTextKeys())
+        if (key == tableKey) {
+            KnownStringTable known(table);
+            text.SetTokenAndTableID(token, table);
+        }
+    return text;
 }
 
 void AddTestWorldTextsOfKey(StringTableObject& table, std::uint32_t tableKey)
