@@ -301,6 +301,8 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
     {"player-text", 0xFFC7},     // F10
     {"category-tabs", 0x0032},   // 2
     {"tabbed-window", 0x0033},   // 3
+    {"countdown-list", 0xFF63},  // Insert
+    {"entry-list", 0x002C},      // ,
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";

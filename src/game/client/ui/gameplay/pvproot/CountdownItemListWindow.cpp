@@ -83,6 +83,8 @@ CountdownItemListWindow::CountdownItemListWindow(UIMessageHandlerBase* host) : U
     if (UIElement* list = m_window != nullptr ? m_window->FindDescendant(kList) : nullptr;
         list != nullptr && list->IsA(kListClass) != nullptr)
         m_list = dynamic_cast<UIElement_ListBox*>(list);
+    // The window starts hidden, before the panel's state: nothing opened or closed yet.
+    if (m_window != nullptr) m_window->SetVisible(false);
     UpdateButtons();
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     if (GetLocalPlayerEntity() != nullptr)
@@ -131,11 +133,11 @@ void CountdownItemListWindow::RecvNotice_1000045B(Entity*, NoticeObject* entries
 
 void CountdownItemListWindow::SetState(bool shown)
 {
-    const bool was = m_window != nullptr && IsActive();
+    const bool was = m_window != nullptr && m_window->IsVisible();
     UIMessageHandler::SetState(shown);
     if (m_window == nullptr) return;
     m_window->SetVisible(IsActive());
-    if (was != IsActive())
+    if (was != m_window->IsVisible())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Countdown item list: %s with %d entries\n",
                          IsActive() ? "opened" : "closed", m_list != nullptr ? m_list->GetItemCount() : 0);
     UpdateButtons();

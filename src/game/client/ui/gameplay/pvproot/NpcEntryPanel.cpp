@@ -103,6 +103,8 @@ NpcEntryPanel::NpcEntryPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
             m_acquireButton = button;
         m_costText = m_window->FindDescendant(kCostText);
     }
+    // The window starts hidden, before the panel's state: nothing opened or closed yet.
+    if (m_window != nullptr) m_window->SetVisible(false);
     SetState(false);
     ECM_Game75::Subscribe(ECM_Game75::kId_100001E8, this);
     ECM_Game75::Subscribe(ECM_Game75::kId_10000060, this);
@@ -287,11 +289,11 @@ void NpcEntryPanel::Close()
 
 void NpcEntryPanel::SetState(bool shown)
 {
-    const bool was = m_window != nullptr && IsActive();
+    const bool was = m_window != nullptr && m_window->IsVisible();
     UIMessageHandler::SetState(shown);
     if (m_window == nullptr) return;
     m_window->SetVisible(IsActive());
-    if (was != IsActive())
+    if (was != m_window->IsVisible())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Entry list window: %s with %d entries\n",
                          IsActive() ? "opened" : "closed", m_list != nullptr ? m_list->GetItemCount() : 0);
 }
