@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -45,7 +49,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063;
+constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063,
+                        kBlocksEscapeKey = 0xFF1B;
 constexpr int kBlocksNearWhite = 190;
 
 // A pixel within 40 of each channel of the colour (0xAARRGGBB).
@@ -512,86 +517,135 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     EndCleanly();
 }
 
-// "/trial" has the player's record notice name the record the panel's details view shows: the
-// view lists it again, its title line (the record's name over the title's violet) above its
-// rewards header ("Rewards" over the header's blue), the second alternative value and the further
-// value of the record scripts' reward description ("Standing 5" over its orange-red, "Renown 12"
-// over its purple) and its one item reward (the reward entry's amber, the item's icon and the
-// name the item scripts give it), where nothing showed before.
-TEST_F(TestWorldBlocksScenario, theRecordDetailsShouldListTheirRecordsTitleAndRewardsOnceTheRecordNoticeNamesIt)
+// "/trial" has the player's record notice start the trial, and the record log lists it; pressing
+// its entry has the log's details view show it, where nothing showed before: its title line (the
+// record's name over the title's violet), its two steps from the record scripts (each over the
+// steps' slate blue with its text), the rewards header ("Rewards" over the header's blue), the
+// progress counter of the count the reward description requires ("Gather 3 embers" over its
+// green), the second alternative and the further value of the description ("Standing 5" over its
+// orange-red, "Renown 12" over its purple) and its one item reward (the reward entry's amber, the
+// item's icon and the name the item scripts give it).
+TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTitleStepsCounterAndRewards)
 {
     using D = testworld::RecordDetailsPlace;
+    using L = testworld::RecordLogPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("record-details-before");
     ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char logged[80];
+    std::snprintf(logged, sizeof logged, "RecordLogPanel: record 0x%08X listed; 1 entries", D::kRecord);
+    ASSERT_TRUE(WaitForLog(logged)) << Everything();
     char listed[80];
-    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 5 entries", D::kRecord);
+    std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 8 entries", D::kRecord);
+    // The entry may be laid out a frame after it is listed: press it again until the view shows it.
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2, L::kY + L::kHeight / 2));
+        if (testsupport::WaitForText(LogPath(), listed, m_client, 2s) || std::chrono::steady_clock::now() > until) break;
+    }
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const int line = D::kWidth * D::kEntryHeight;
+    const auto top = [](int entry) { return D::kY + entry * D::kEntryHeight; };
+    constexpr int kTitle = 0, kFirstStep = 1, kHeader = 3, kCounter = 4, kAlternative = 5, kFurther = 6, kReward = 7;
     // A slow frame may draw the entries late: look again until the reward's line and its item's
     // name show.
-    const int line = D::kWidth * D::kEntryHeight;
     testsupport::Picture after;
     for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
-        const int rewardTop = D::kY + 4 * D::kEntryHeight;
-        const bool reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 2;
-        const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, D::kWidth - D::kRewardNameX,
+        const bool reward =
+            BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour) >= line / 3;
+        const bool named = BlocksNearWhite(after, D::kX + D::kRewardNameX, top(kReward), D::kWidth - D::kRewardNameX,
                                            D::kEntryHeight) >= 20;
         if ((reward && named) || std::chrono::steady_clock::now() > until) break;
     }
-    const int titleTop = D::kY, headerTop = D::kY + D::kEntryHeight;
-    const int titleBefore = BlocksPixelsNear(before, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
-    const int headerBefore = BlocksPixelsNear(before, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
-    const int title = BlocksPixelsNear(after, D::kX, titleTop, D::kWidth, D::kEntryHeight, D::kTitleColour);
-    const int header = BlocksPixelsNear(after, D::kX, headerTop, D::kWidth, D::kEntryHeight, D::kHeaderColour);
-    const int titleText = BlocksNearWhite(after, D::kX, titleTop, D::kWidth, D::kEntryHeight);
-    const int headerText = BlocksNearWhite(after, D::kX, headerTop, D::kWidth, D::kEntryHeight);
-    // The alternative value, then the further value, come before the record's own lists of item
-    // rewards.
-    const int alternativeTop = headerTop + D::kEntryHeight, furtherTop = alternativeTop + D::kEntryHeight;
-    const int rewardTop = furtherTop + D::kEntryHeight;
-    const int rewardBefore = BlocksPixelsNear(before, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
-    const int reward = BlocksPixelsNear(after, D::kX, rewardTop, D::kWidth, D::kEntryHeight, D::kRewardColour);
-    std::printf("Record details: title %d -> %d pixels (%d light), rewards header %d -> %d (%d light)\n", titleBefore,
-                title, titleText, headerBefore, header, headerText);
-    EXPECT_LT(titleBefore, line / 10) << "the title showed before the notice";
-    EXPECT_LT(headerBefore, line / 10) << "the rewards header showed before the notice";
-    EXPECT_GE(title, line / 2) << "the record's title line is not drawn";
-    EXPECT_GE(header, line / 2) << "the rewards header is not drawn below the title";
-    EXPECT_GE(titleText, 20) << "the title line names no record";
-    EXPECT_GE(headerText, 20) << "the rewards header shows no text";
+    // Each text entry: its strip before and after, and its text after.
+    struct Row {
+        const char* what;
+        int entry;
+        std::uint32_t colour;
+    };
+    const Row rows[] = {{"the record's title line", kTitle, D::kTitleColour},
+                        {"the first step", kFirstStep, D::kStepColour},
+                        {"the second step", kFirstStep + 1, D::kStepColour},
+                        {"the rewards header", kHeader, D::kHeaderColour},
+                        {"the progress counter", kCounter, D::kCounterColour},
+                        {"the second alternative value", kAlternative, D::kAlternativeColour},
+                        {"the further value", kFurther, D::kFurtherColour}};
+    for (const Row& row : rows) {
+        const int y = top(row.entry);
+        const int stripBefore = BlocksPixelsNear(before, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
+        const int strip = BlocksPixelsNear(after, D::kX, y, D::kWidth, D::kEntryHeight, row.colour);
+        const int text = BlocksNearWhite(after, D::kX, y, D::kWidth, D::kEntryHeight);
+        std::printf("Record details: %s %d -> %d pixels (%d light)\n", row.what, stripBefore, strip, text);
+        EXPECT_LT(stripBefore, line / 10) << row.what << " showed before the entry was pressed";
+        EXPECT_GE(strip, line / 2) << row.what << " is not drawn in its place";
+        EXPECT_GE(text, 20) << row.what << " shows no text";
+    }
+    // Each step's icon at the start of its row: the first step is done, the second open.
+    const int square = D::kEntryHeight * D::kEntryHeight;
+    const int doneIcon = BlocksPixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);
+    const int openIcon =
+        BlocksPixelsNear(after, D::kX, top(kFirstStep + 1), D::kEntryHeight, D::kEntryHeight, D::kOpenStepColour);
+    std::printf("Record details: step icons %d done, %d open pixels\n", doneIcon, openIcon);
+    EXPECT_GE(doneIcon, square / 2) << "the done step shows no done icon";
+    EXPECT_GE(openIcon, square / 2) << "the open step shows no open icon";
+    const int rewardBefore = BlocksPixelsNear(before, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
+    const int reward = BlocksPixelsNear(after, D::kX, top(kReward), D::kWidth, D::kEntryHeight, D::kRewardColour);
     std::printf("Record details: item reward %d -> %d pixels\n", rewardBefore, reward);
-    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the notice";
-    EXPECT_GE(reward, line / 2) << "the record's item reward is not drawn below the rewards header";
-    const int icon = BlocksPixelsNear(after, D::kX, rewardTop, D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
+    EXPECT_LT(rewardBefore, line / 10) << "the item reward showed before the entry was pressed";
+    // The item's icon and its name cover part of the entry's strip.
+    EXPECT_GE(reward, line / 3) << "the record's item reward is not drawn below its values";
+    const int icon =
+        BlocksPixelsNear(after, D::kX, top(kReward), D::kEntryHeight, D::kEntryHeight, D::kRewardIconColour);
     std::printf("Record details: reward item icon %d pixels\n", icon);
     EXPECT_GE(icon, D::kEntryHeight * D::kEntryHeight / 2) << "the reward's item slot draws no icon of the item";
     // The item's name, from the item scripts, after the icon.
     const int nameWidth = D::kWidth - D::kRewardNameX;
-    const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
-    const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, rewardTop, nameWidth, D::kEntryHeight);
+    const int nameBefore = BlocksNearWhite(before, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);
+    const int name = BlocksNearWhite(after, D::kX + D::kRewardNameX, top(kReward), nameWidth, D::kEntryHeight);
     std::printf("Record details: reward item name %d -> %d light pixels\n", nameBefore, name);
     EXPECT_GE(name, nameBefore + 20) << "the reward's item slot does not name the item";
-    // The further value's section between the header and the item reward, with its text.
-    const int further = BlocksPixelsNear(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
-    const int furtherText = BlocksNearWhite(after, D::kX, furtherTop, D::kWidth, D::kEntryHeight);
-    const int furtherBefore = BlocksPixelsNear(before, D::kX, furtherTop, D::kWidth, D::kEntryHeight, D::kFurtherColour);
-    std::printf("Record details: further value %d -> %d pixels (%d light)\n", furtherBefore, further, furtherText);
-    EXPECT_LT(furtherBefore, line / 10) << "the further value showed before the notice";
-    EXPECT_GE(further, line / 2) << "the reward description's further value is not drawn under the rewards header";
-    EXPECT_GE(furtherText, 20) << "the further value's section shows no text";
-    // The second alternative value's count entry right under the header, with its text.
-    const int alternative = BlocksPixelsNear(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
-    const int alternativeText = BlocksNearWhite(after, D::kX, alternativeTop, D::kWidth, D::kEntryHeight);
-    const int alternativeBefore =
-        BlocksPixelsNear(before, D::kX, alternativeTop, D::kWidth, D::kEntryHeight, D::kAlternativeColour);
-    std::printf("Record details: alternative value %d -> %d pixels (%d light)\n", alternativeBefore, alternative,
-                alternativeText);
-    EXPECT_LT(alternativeBefore, line / 10) << "the alternative value showed before the notice";
-    EXPECT_GE(alternative, line / 2) << "the reward description's second alternative value is not drawn under the header";
-    EXPECT_GE(alternativeText, 20) << "the alternative value's count entry shows no text";
     EndCleanly();
+}
+
+// "/ranks" has the server raise the player's used ranks (7 to 9): the first panel's rank tree
+// hears the player's property, re-labels its total and refreshes its nodes, so its label's text
+// changes where it stood ("RANKS USED 9", which the panel's summary names as the client ends).
+TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRaisesThePlayersUsedRanks)
+{
+    using R = testworld::RankTreePlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("ranks-before");
+    const auto light = [](const testsupport::Picture& shot, int x, int y) {
+        const std::uint8_t* pixel = shot.At(x, y);
+        return std::min({pixel[0], pixel[1], pixel[2]}) > kBlocksNearWhite;
+    };
+    const auto changed = [&](const testsupport::Picture& after) {
+        int count = 0;
+        for (int y = R::kY; y < R::kY + R::kHeight; ++y)
+            for (int x = R::kX; x < R::kX + R::kWidth; ++x) count += light(before, x, y) != light(after, x, y) ? 1 : 0;
+        return count;
+    };
+    const int lit = BlocksNearWhite(before, R::kX, R::kY, R::kWidth, R::kHeight);
+    ASSERT_NO_FATAL_FAILURE(Say("/ranks"));
+    int differing = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+        std::this_thread::sleep_for(500ms);
+        differing = changed(Shot("ranks-after"));
+        if (differing >= 10 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Rank tree: %d light pixels in the total before, %d changed after /ranks\n", lit, differing);
+    EXPECT_GE(lit, 20) << "the rank tree's total showed no text before";
+    EXPECT_GE(differing, 10) << "the rank tree's total did not change with the player's used ranks";
+    EndCleanly();
+    const std::string log = Log();
+    const std::string summary = "RankTreePanel while the panel was up: 1 rank trees on the first screen's panel, 1 "
+                                "following the player, 0 nodes, the first's total showing \"RANKS USED ";
+    const auto at = log.find(summary);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.compare(at + summary.size(), 2, "7\""), 0) << log.substr(at, 200);
 }
 
 // "/trial" also has the player's record notice say the trial has started: the record log under
@@ -996,7 +1050,9 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
 
 // The player's badge right of the value's gate binds to the player once the player is there and
 // mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
-// 3 (the looks its state table gives), hidden again when the server sets 0.
+// 3 (the looks its state table gives), hidden again when the server sets 0. Its twin right of it,
+// the badge the scripts word from the player's id, follows the same value in its own looks (amber
+// and violet), which its own table gives.
 TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
     using V = testworld::PlayerValuePlace;
@@ -1006,37 +1062,57 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     struct Seen {
         int one, three;
     };
-    const auto look = [&](const testsupport::Picture& shot) {
-        return Seen{BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeOneColour),
-                    BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeThreeColour)};
+    struct Badge {
+        const char* name;
+        int x;
+        std::uint32_t one, three;
     };
-    // A slow frame may draw the change late: look again until it shows.
+    const Badge badges[] = {{"badge", V::kBadgeX, V::kBadgeOneColour, V::kBadgeThreeColour},
+                            {"twin badge", V::kIdBadgeX, V::kIdBadgeOneColour, V::kIdBadgeThreeColour}};
+    const auto look = [&](const testsupport::Picture& shot, const Badge& badge) {
+        return Seen{BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
+                    BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
+    };
+    // A slow frame may draw the change late: look again until both show it.
     const auto waitFor = [&](const auto& done, const char* label) {
-        Seen seen = look(Shot(label));
+        const auto both = [&](const testsupport::Picture& shot) {
+            return std::pair{look(shot, badges[0]), look(shot, badges[1])};
+        };
+        auto seen = both(Shot(label));
         for (const auto until = std::chrono::steady_clock::now() + 15s;
-             !done(seen) && std::chrono::steady_clock::now() < until;) {
+             !(done(seen.first) && done(seen.second)) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
-            seen = look(Shot(label));
+            seen = both(Shot(label));
         }
-        std::printf("Player badge %s: %d green, %d cyan of %d\n", label, seen.one, seen.three, side);
+        std::printf("Player badge %s: %d green, %d cyan; twin %d amber, %d violet of %d\n", label, seen.first.one,
+                    seen.first.three, seen.second.one, seen.second.three, side);
         return seen;
     };
-    const Seen before = look(Shot("player-badge-before"));
-    std::printf("Player badge before: %d green, %d cyan of %d\n", before.one, before.three, side);
-    EXPECT_LT(before.one + before.three, side / 4) << "the badge shows before the server set a badge value";
+    const testsupport::Picture first = Shot("player-badge-before");
+    const Seen before[2] = {look(first, badges[0]), look(first, badges[1])};
+    for (int i = 0; i < 2; ++i) {
+        std::printf("Player %s before: %d and %d of %d\n", badges[i].name, before[i].one, before[i].three, side);
+        EXPECT_LT(before[i].one + before[i].three, side / 4)
+            << "the " << badges[i].name << " shows before the server set a badge value";
+    }
     testworld::SendPlayerBadge(m_server, 1);
-    const Seen one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
-    EXPECT_GE(one.one, side / 2) << "the badge does not show the look of value 1";
+    const auto one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
     testworld::SendPlayerBadge(m_server, 3);
-    const Seen three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
-    EXPECT_GE(three.three, side / 2) << "the badge does not follow the value to the look of 3";
-    EXPECT_LT(three.one, side / 10);
+    const auto three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
     testworld::SendPlayerBadge(m_server, 0);
-    // What lies behind the badge (the pond) may come near its colours: hidden is as before.
-    const int behind = before.one + before.three;
-    const Seen gone =
-        waitFor([&](const Seen& seen) { return seen.one + seen.three < behind + side / 10; }, "player-badge-0");
-    EXPECT_LT(gone.one + gone.three, behind + side / 10) << "the badge still shows at value 0";
+    // What lies behind a badge (the pond) may come near its colours: hidden is as before.
+    const auto gone = waitFor(
+        [&](const Seen& seen) { return seen.one + seen.three < before[0].one + before[0].three + side / 10; }, "player-badge-0");
+    for (int i = 0; i < 2; ++i) {
+        const Seen& atOne = i == 0 ? one.first : one.second;
+        const Seen& atThree = i == 0 ? three.first : three.second;
+        const Seen& atZero = i == 0 ? gone.first : gone.second;
+        EXPECT_GE(atOne.one, side / 2) << "the " << badges[i].name << " does not show the look of value 1";
+        EXPECT_GE(atThree.three, side / 2) << "the " << badges[i].name << " does not follow the value to the look of 3";
+        EXPECT_LT(atThree.one, side / 10);
+        EXPECT_LT(atZero.one + atZero.three, before[i].one + before[i].three + side / 10)
+            << "the " << badges[i].name << " still shows at value 0";
+    }
     EndCleanly();
 }
 
@@ -1128,5 +1204,160 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     EXPECT_GT(before, 20) << "the option allocation panel does not name its option before its object's texts came";
     EXPECT_LT(std::abs(others - before), 10) << "the option allocation panel took the texts of another object";
     EXPECT_GT(named, others + 20) << "the option allocation panel does not name its option by its object's first text";
+    EndCleanly();
+}
+
+// The player's progress bar in the lower left stays empty until the player's amounts change.
+// "/progress" has the server step them: the player's flag first, on which the bar takes the
+// scripts' share (a lemon quarter); then the first amount, whose overlay (sky blue) reaches half
+// way beyond it (the share and 250 of the scripts' 1000); then the second, whose overlay (orchid)
+// reaches three quarters beyond the first's.
+TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTheScriptsShareAsTheServerStepsThem)
+{
+    using P = testworld::ProgressBarPlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    // The bar's columns filled in a colour along its middle rows (the picture's edges blur): the
+    // width a fill shows. It keeps its distance from the screen's nearer edges.
+    const auto width = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        const testworld::HudRect bar = testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+        constexpr int kRows = 4;
+        return BlocksPixelsNear(shot, bar.x, bar.y + (bar.height - kRows) / 2, bar.width, kRows, colour) / kRows;
+    };
+    const auto near = [](int seen, double share) { return std::abs(seen - static_cast<int>(share * P::kWidth)) <= 6; };
+    const testsupport::Picture before = Shot("progress-before");
+    std::printf("Progress bar before: fill %d, first %d, second %d columns\n", width(before, P::kFillColour),
+                width(before, P::kFirstColour), width(before, P::kSecondColour));
+    EXPECT_LT(width(before, P::kFillColour) + width(before, P::kFirstColour) + width(before, P::kSecondColour), 3)
+        << "the bar is filled before the player's amounts change";
+    // What shows of each fill: the bar's own over its overlays, so each overlay shows beyond it;
+    // where the two overlays overlap either may lie on top, so the second's share is the reach of
+    // the two together beyond the first's.
+    struct Step {
+        const char* label;
+        double fill, first, second;
+    };
+    const Step steps[] = {{"progress-flag", 0.25, 0.0, 0.0},
+                          {"progress-first", 0.25, 0.25, 0.0},
+                          {"progress-second", 0.25, 0.25, 0.25}};
+    for (const Step& step : steps) {
+        const std::size_t refreshes = Occurrences("PlayerProgressBar: share 0.25");
+        ASSERT_NO_FATAL_FAILURE(Say("/progress"));
+        ASSERT_TRUE(WaitForAnother("PlayerProgressBar: share 0.25", refreshes))
+            << step.label << ": the bar did not hear the player's amounts" << Everything();
+        const auto done = [&](const testsupport::Picture& shot) {
+            const int first = width(shot, P::kFirstColour), second = width(shot, P::kSecondColour);
+            return near(width(shot, P::kFillColour), step.fill) && near(first + second, step.first + step.second) &&
+                   (step.second == 0.0 ? near(first, step.first) && second < 3
+                                       : second >= static_cast<int>(step.second * P::kWidth) - 6);
+        };
+        testsupport::Picture shot = Shot(step.label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(step.label);
+        }
+        std::printf("Progress bar %s: fill %d, first %d, second %d columns of %d\n", step.label,
+                    width(shot, P::kFillColour), width(shot, P::kFirstColour), width(shot, P::kSecondColour), P::kWidth);
+        EXPECT_TRUE(done(shot)) << step.label << ": the bar does not show the amounts the server set";
+    }
+    EndCleanly();
+}
+
+// The player's pet portrait above the progress bar stays hidden while the player has no pet.
+// "/pet" has the scripts report the walking character as the player's pet: the portrait's teal
+// frame shows with its command bar's three mode buttons, and a click on the first runs the pet's
+// first mode command, which the server hears once. "/nopet" reports the pet gone, and the portrait
+// with its bar hides again.
+TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePlayerHasAPet)
+{
+    using P = testworld::PetPortraitPlace;
+    std::atomic<int> modes{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kPetModeWord)
+            ++modes;
+    });
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto place = [&](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+    };
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, P::kColour);
+    };
+    const auto button = [&](const testsupport::Picture& shot, int i) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY, P::kButtonSize,
+                                P::kButtonSize, P::kModeColours[i]);
+    };
+    const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
+    const testsupport::Picture before = Shot("pet-before");
+    EXPECT_LT(frame(before), frameArea / 10) << "the portrait shows before the player has a pet";
+    const auto waitFor = [&](const char* label, bool shown) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             (frame(shot) >= frameArea / 10) != shown && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Pet portrait %s: frame %d of %d, buttons %d, %d, %d of %d\n", label, frame(shot), frameArea,
+                    button(shot, 0), button(shot, 1), button(shot, 2), buttonArea);
+        return shot;
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/pet"));
+    const testsupport::Picture shown = waitFor("pet-shown", true);
+    EXPECT_GE(frame(shown), frameArea / 5) << "the portrait does not show the player's pet";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(button(shown, i), buttonArea / 2) << "the command bar does not show its mode button " << i;
+    const testworld::HudRect at = place(shown);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, at.x + P::kBarX + P::kButtonSize / 2,
+                                           at.y + P::kBarY + P::kButtonSize / 2));
+    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+         modes.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(modes.load(), 1) << "the first mode button did not run the pet's mode command once";
+    ASSERT_NO_FATAL_FAILURE(Say("/nopet"));
+    const testsupport::Picture gone = waitFor("pet-gone", false);
+    EXPECT_LT(frame(gone), frameArea / 10) << "the portrait still shows once the pet went";
+    EXPECT_LT(button(gone, 0), buttonArea / 10) << "the command bar still shows once the pet went";
+    EndCleanly();
+}
+
+// The badge group above the pet portrait stays hidden until an item asks it to show an entry.
+// "/badges" has the scripts raise that request for an item whose data names its slot: the
+// group's partner preview tries the item on and the group shows its plum frame; Escape, a close
+// request for every panel, hides it again.
+TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry)
+{
+    using G = testworld::BadgeGroupPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = testworld::HudRectOnScreen({G::kX, G::kY, G::kWidth, G::kHeight}, shot.width, shot.height);
+        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, G::kColour);
+    };
+    const int area = G::kWidth * G::kHeight;
+    EXPECT_LT(frame(Shot("badge-group-before")), area / 10) << "the badge group shows before an item asked";
+    const auto waitFor = [&](const char* label, bool shown) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             (frame(shot) >= area / 4) != shown && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Badge group %s: frame %d of %d\n", label, frame(shot), area);
+        return frame(shot);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/badges"));
+    char shows[64];
+    std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
+    ASSERT_TRUE(WaitForLog(shows)) << "the badge group's partner did not take the item's entry" << Everything();
+    EXPECT_GE(waitFor("badge-group-shown", true), area / 4) << "the badge group does not show the item's entry";
+    Press(kBlocksEscapeKey);
+    EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";
     EndCleanly();
 }

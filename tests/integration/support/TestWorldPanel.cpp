@@ -76,6 +76,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -84,6 +86,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -254,7 +259,7 @@ constexpr PropertyID kLayoutText = 112;
 // The panel's record details view with its entry list and repeat marker: no record log chooses a
 // record in the test world, so it lists nothing.
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
-constexpr UIElementID kRecordDetailsElement = 0x10000109, kRecordDetailsList = 0x100024DE;
+constexpr UIElementID kRecordDetailsList = 0x100024DE;
 constexpr UIElementID kRecordDetailsMarker = 0x10002366;
 // The panel's record log with its entry list (see RecordLogPlace).
 constexpr std::uint32_t kRecordLogClass = 0x10000035;
@@ -605,6 +610,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueGateElement());
     element.AddChild(OptionAllocationElement());
     element.AddChild(PlayerBadgeElement());
+    element.AddChild(PlayerIdBadgeElement());
     element.AddChild(StatTextElement());
     element.AddChild(PlayerValuePairElement());
     element.AddChild(PlayerValuePlayerMeterElement());
@@ -613,6 +619,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's stat share under it, as the server sets it.
     element.AddChild(PlayerStatShareElement());
     element.AddChild(PlayerGatedStatShareElement());
+    // The player's progress bar in the lower left, as the server steps the player's amounts.
+    element.AddChild(ProgressBarElement(layout));
+    // The player's pet above it, with its command bar, once the game reports a pet.
+    element.AddChild(PlayerPetElement(layout));
+    // The badge group above it, once an item asks it to show an entry.
+    element.AddChild(BadgeGroupElement(layout));
+    element.AddChild(KeyedSlotGridElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;
@@ -664,7 +677,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc tree = Sized(kRankTreeElement, kRankTreeClass, RankTreePlace::kWidth, RankTreePlace::kHeight);
     tree.x = RankTreePlace::kX - GamePanelPlace::kX;
     tree.y = RankTreePlace::kY - GamePanelPlace::kY;
-    tree.properties.SetEnum(kRankTreeUsedProperty, kPlayerLevelProperty);
+    tree.properties.SetEnum(kRankTreeUsedProperty, RankTreePlace::kUsedRanks);
     tree.AddChild(Sized(kRankTreeTotal, 16, RankTreePlace::kWidth, RankTreePlace::kHeight));
     element.AddChild(tree);
     ElementDesc scripted =
@@ -837,6 +850,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     keyLabel.AddChild(OnePixel(kActionKeyCaption, 16));
     keyLabel.AddChild(OnePixel(kActionKeyImages, 14));
     element.AddChild(keyLabel);
+    // Beside it, a label of the device action, which no key binds: it shows the control of the
+    // input manager's current device entry.
+    ElementDesc deviceLabel = keyLabel;
+    deviceLabel.elementId = ActionKeyPlace::kDeviceLabel;
+    deviceLabel.x += ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.width -= ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.properties.SetEnum(kActionKeyAction, ActionKeyPlace::kDeviceAction);
+    element.AddChild(deviceLabel);
     // The record list panel with its list, one entry high.
     {
         using R = RecordListPlace;
@@ -853,18 +874,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
     element.AddChild(groupFlags);
-    // The record details view names the test world's trial; it lists it once the player's record
-    // notice names it.
-    ElementDesc details = Sized(kRecordDetailsElement, kRecordDetailsClass, RecordDetailsPlace::kWidth,
+    // The record log's details view, above the log's list: it names the test world's trial, which
+    // the log clears until the player presses the trial's entry.
+    ElementDesc details = Sized(RecordLogPanel::kDetailsView, kRecordDetailsClass, RecordDetailsPlace::kWidth,
                                 RecordDetailsPlace::kHeight);
-    details.x = RecordDetailsPlace::kX - GamePanelPlace::kX;
-    details.y = RecordDetailsPlace::kY - GamePanelPlace::kY;
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kSelection) == nullptr)
         AddMasterDefinitions(layout, {{RecordDetailsView::kSelection, PropertyType::UInt32}});
     details.properties.SetUInt(RecordDetailsView::kSelection, RecordDetailsPlace::kRecord);
     details.AddChild(Sized(kRecordDetailsList, 7, RecordDetailsPlace::kWidth, RecordDetailsPlace::kHeight));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
-    element.AddChild(details);
     // The trial's rewards alone, in a record details list below the view.
     {
         using R = RecordRewardsPlace;
@@ -884,15 +902,25 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         located.y -= GamePanelPlace::kY;
         element.AddChild(located);
     }
-    // The record log lists the trial under the details view once the player's record notices
-    // name it.
-    ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
+    // The record log spans its details view and, below it, its list, which lists the trial once
+    // the player's record notices name it. The log draws nothing of its own.
+    static_assert(RecordLogPlace::kX == RecordDetailsPlace::kX && RecordLogPlace::kWidth == RecordDetailsPlace::kWidth);
+    static_assert(RecordLogPlace::kY >= RecordDetailsPlace::kY + RecordDetailsPlace::kHeight);
+    ElementDesc recordLog = Sized(kRecordLogElement, kRecordLogClass, RecordLogPlace::kWidth,
+                                  RecordLogPlace::kY + RecordLogPlace::kHeight - RecordDetailsPlace::kY);
     recordLog.x = RecordLogPlace::kX - GamePanelPlace::kX;
-    recordLog.y = RecordLogPlace::kY - GamePanelPlace::kY;
+    recordLog.y = RecordDetailsPlace::kY - GamePanelPlace::kY;
     if (MasterProperty::Get()->FindDefinition(RecordLogPanel::kCategory) == nullptr)
         AddMasterDefinitions(layout, {{RecordLogPanel::kCategory, PropertyType::Enum}});
     recordLog.properties.SetEnum(RecordLogPanel::kCategory, RecordLogPlace::kCategory);
-    recordLog.AddChild(Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight));
+    recordLog.AddChild(details);
+    // A press on an entry chooses it for the details view.
+    ElementDesc logEntries = Sized(kRecordLogList, 7, RecordLogPlace::kWidth, RecordLogPlace::kHeight);
+    logEntries.y = RecordLogPlace::kY - RecordDetailsPlace::kY;
+    if (MasterProperty::Get()->FindDefinition(listprop::kSelectOnPress) == nullptr)
+        AddMasterDefinitions(layout, {{listprop::kSelectOnPress, PropertyType::Bool}});
+    logEntries.properties.SetBool(listprop::kSelectOnPress, true);
+    recordLog.AddChild(logEntries);
     element.AddChild(recordLog);
     // The player's flag in the left column, which looks as the player's flag stands.
     element.AddChild(PlayerFlagElement());
@@ -1697,7 +1725,25 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRequestPanelLayoutKey, kRequestPanelLayout},
         {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
         {kOptionPanelLayoutKey, kOptionPanelLayout},
-        {kItemListLayoutKey, kItemListLayout}};
+        {kItemListLayoutKey, kItemListLayout},
+        {kCountdownListLayoutKey, kCountdownListLayout},
+        {kNpcEntriesLayoutKey, kNpcEntriesLayout}};
+}
+
+bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kRanksRequestWord;
+}
+
+void StepTestWorldUsedRanks(testsupport::TestWorldServer& server)
+{
+    // The server's own count of the requests it answered; it lives as long as the process.
+    static std::int32_t steps = 0;
+    const std::int32_t used = RankTreePlace::kFirstUsedRanks + RankTreePlace::kRanksStep * ++steps;
+    SendPlayerProperty(server, RankTreePlace::kUsedRanks, PropertyType::Int, [&](PropertyValue& value) { value.SetInt(used); });
+    std::printf("Test world: /ranks sets the player's used ranks %d\n", used);
 }
 
 } // namespace testworld

@@ -15,6 +15,9 @@
 
 class ElementDesc;
 class StringTableObject;
+namespace testsupport {
+class TestWorldServer;
+}
 
 namespace testworld {
 
@@ -165,7 +168,14 @@ struct AppearanceOptionPlace {
 // The data set names no tree nodes, so it holds none.
 struct RankTreePlace {
     static constexpr int kX = 16, kY = 310, kWidth = 150, kHeight = 18;
+    // The player's property that holds the ranks used, which the server gives on entry and
+    // raises by two on each "/ranks" (7, 9, 11, ...).
+    static constexpr PropertyID kUsedRanks = 0x7E00F210;
+    static constexpr std::int32_t kFirstUsedRanks = 7, kRanksStep = 2;
 };
+// The server's answer to "/ranks": the player's used ranks, raised by a step each time.
+bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void StepTestWorldUsedRanks(testsupport::TestWorldServer& server);
 // A places panel right of the scripted text: it lists the test world's named places ("camp",
 // "pond"), each a row of its row layout, in its list.
 struct PlacesPanelPlace {
@@ -314,6 +324,9 @@ struct NetworkStatusPlace {
 struct ActionKeyPlace {
     static constexpr int kX = 868, kY = 732, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000175;
+    // The label of the device action (unbound) stands kDeviceLabelOffset right of it.
+    static constexpr std::uint32_t kDeviceLabel = 0x7E001F10, kDeviceAction = 0x100001BC;
+    static constexpr int kDeviceLabelOffset = 40;
 };
 inline constexpr char kActionKeyText[] = "O";
 // Under the network status graph, a record list panel for records of kind 1, one row high: its

@@ -18,6 +18,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -32,6 +34,12 @@ constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPictu
               kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345,
               kRewardAlternativePicture = 0x41000348, kGainLabelPicture = 0x41000349,
               kLossLabelPicture = 0x4100034A;
+// The strips of a step's row and of the progress counter.
+constexpr DID kRecordStepPicture = 0x41001800, kRecordCounterPicture = 0x41001801;
+// The step icons of the record log entry's icon list, one entry for every record type (key 0),
+// and the property each of its entries is a value of.
+constexpr DID kDoneStepIcon = 0x41001802, kOpenStepIcon = 0x41001803;
+constexpr PropertyID kStepIconEntry = 0x7E00F212;
 // The record log's entry of an open record and its text; the record's listing properties.
 constexpr std::uint32_t kRecordLogEntryClass = 0x100000B3;
 constexpr PropertyID kRecordLogListableProperty = 0x10000F77, kRecordLogCategoryProperty = 0x1000064C;
@@ -157,6 +165,22 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     alternative.actions.push_back(alternativeImage);
     alternative.AddChild(Element(SummaryPanelRows::kCountBText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
     entries->AddElement(alternative);
+    // A step's row: a strip of its colour, the step's text after the row's (empty) icon.
+    ElementDesc step = Element(SummaryPanelRows::kPlainRow, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* stepImage = new SetImageAction();
+    stepImage->image = kRecordStepPicture;
+    step.actions.push_back(stepImage);
+    step.AddChild(Element(SummaryPanelRows::kRowImage, 14, 0, 0, P::kEntryHeight, P::kEntryHeight));
+    step.AddChild(Element(SummaryPanelRows::kRowText, kRecordDetailsTextType, P::kEntryHeight + 4, 0,
+                          P::kWidth - P::kEntryHeight - 4, P::kEntryHeight));
+    entries->AddElement(step);
+    // The progress counter: a strip of its colour with the required count's text.
+    ElementDesc counter = Element(RecordDetailsView::kCounterEntry, RecordProgressCounter::kClassId, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* counterImage = new SetImageAction();
+    counterImage->image = kRecordCounterPicture;
+    counter.actions.push_back(counterImage);
+    counter.AddChild(Element(RecordProgressCounter::kLabel, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(counter);
     // The record log's entry: a strip of its colour, the record's name in its text child.
     ElementDesc logEntry = Element(RecordLogPanel::kOpenEntry, kRecordLogEntryClass, 0, 0, RecordLogPlace::kWidth,
                                    RecordLogPlace::kHeight);
@@ -165,6 +189,29 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     logEntry.actions.push_back(logImage);
     logEntry.AddChild(Element(RecordLogPanel::kEntryText, kRecordDetailsTextType, 0, 0, RecordLogPlace::kWidth,
                               RecordLogPlace::kHeight));
+    // Its icon list: the step icons of every record type.
+    {
+        // The sub-properties a step's state selects: 0 the open step's, 0x10000000 the done one's.
+        constexpr PropertyID open = 0x10001005, done = 0x10000B5C;
+        for (const auto& [id, type] : {std::pair{RecordStepIcon::kIconList, PropertyType::Array},
+                                       std::pair{kStepIconEntry, PropertyType::Struct},
+                                       std::pair{RecordStepIcon::kIconKey, PropertyType::Enum},
+                                       std::pair{open, PropertyType::UInt32}, std::pair{done, PropertyType::UInt32}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        PropertyValue key(RecordStepIcon::kIconKey), openIcon(open), doneIcon(done);
+        key.SetEnum(0);
+        openIcon.SetUInt(kOpenStepIcon);
+        doneIcon.SetUInt(kDoneStepIcon);
+        PropertyValue entry(kStepIconEntry);
+        if (PropertyPayload* members = entry.MakePayloadUnique()) {
+            members->SetMember(RecordStepIcon::kIconKey, key);
+            members->SetMember(open, openIcon);
+            members->SetMember(done, doneIcon);
+        }
+        PropertyValue icons(RecordStepIcon::kIconList);
+        icons.Append(entry);
+        logEntry.properties.Set(icons);
+    }
     entries->AddElement(logEntry);
     // The category tabs window is of the same layout key as the record log's entries.
     AddCategoryTabsWindow(*entries);
@@ -184,6 +231,10 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRewardAlternativePicture, P::kAlternativeColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordStepPicture, P::kStepColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCounterPicture, P::kCounterColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kDoneStepIcon, P::kDoneStepColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOpenStepIcon, P::kOpenStepColour, 16, dataVersion));
 
     // The record's data object: its name, a literal text.
     if (MasterProperty::Get()->FindDefinition(RecordDetailsView::kRecordName) == nullptr)

@@ -1,9 +1,10 @@
 // The test world's record details: the panel's record details view stands in the world's left
 // half with its entry list, and the layout its entries come from (layout key 0x1000003F) gives
 // the record's title line, its rewards header, its item rewards' entry and the count entries of
-// the second alternative and the further reward value. The view names its record in the layout (the
-// test world's trial, a record whose data object gives its name); it lists nothing until the
-// player's record notice names that record, which "/trial" has the scripts raise.
+// the second alternative and the further reward value, its steps' rows and its progress counter.
+// The view is the details view of the record log below it: it lists nothing until the log lists
+// the test world's trial (a record whose data object gives its name), which "/trial" has the
+// scripts' record notice do, and the player presses the trial's entry.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,32 @@ struct RecordDetailsPlace {
     // The record (a DataID of the record type) and the data object its properties come from.
     static constexpr std::uint32_t kRecord = 0x70000F90, kRecordData = 0x79000F90;
     static constexpr char16_t kName[] = u"Trial of Embers";
-    // The view and its entry list, within the panel, which fills the window from its corner.
-    static constexpr int kX = 230, kY = 300, kWidth = 180, kHeight = 96;
-    // Each entry is a strip of its own colour across the list.
+    // The view and its entry list, within the panel, which fills the window from its corner:
+    // room for the title, the two steps, the rewards header, the counter, the two values and
+    // the item reward.
     static constexpr int kEntryHeight = 18;
+    static constexpr int kX = 230, kY = 400, kWidth = 180, kHeight = 8 * kEntryHeight;
+    // Each entry is a strip of its own colour across the list.
     static constexpr std::uint32_t kTitleColour = 0xFFB040C0;  // an opaque violet
     static constexpr std::uint32_t kHeaderColour = 0xFF3070D0; // an opaque blue
+    // The trial's steps, which the record scripts (0x011F00F1) give once the record log holds
+    // the trial: each a row of its own colour with its text, the first one done.
+    struct Step {
+        const char16_t* text;
+        const char16_t* tooltip;
+        std::uint32_t state;
+    };
+    static constexpr Step kSteps[] = {{u"Light a fire", u"The fire burns by the camp", 0x10000000},
+                                      {u"See the guard", u"The guard waits at the house", 0}};
+    static constexpr std::uint32_t kStepColour = 0xFF5060A0; // an opaque slate blue
+    // Each step row starts with its state's icon, which the log entry's icon list gives: a done
+    // step's (state 0x10000000) and an open step's (state 0).
+    static constexpr std::uint32_t kDoneStepColour = 0xFFF0E020; // an opaque yellow
+    static constexpr std::uint32_t kOpenStepColour = 0xFFF07070; // an opaque salmon
+    // The count the reward description requires, which the view's progress counter names under
+    // the rewards header ("Gather 3 embers").
+    static constexpr std::uint32_t kRequiredCount = 3;
+    static constexpr std::uint32_t kCounterColour = 0xFF60B040; // an opaque leaf green
     // The record's one item reward (an entry with its item slot) and what it grants.
     static constexpr std::uint32_t kRewardColour = 0xFFE0A020; // an opaque amber
     static constexpr std::uint32_t kRewardItem = 0x79000F91;

@@ -20,6 +20,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldItemList.h"
 #include "integration/support/TestWorldPlayerValue.h"
@@ -28,6 +29,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -336,6 +338,8 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldRequestRequest(typeId, packed)) server.Send(TestWorldRequestNotice());
         else if (typeId == kTestWorldCharacterRequest) server.Send(TestWorldCharacterGranted());
         else if (IsTestWorldValueRequest(typeId, packed)) StepTestWorldPlayerValues(server);
+        else if (IsTestWorldRanksRequest(typeId, packed)) StepTestWorldUsedRanks(server);
+        else if (IsTestWorldProgressRequest(typeId, packed)) StepTestWorldProgress(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

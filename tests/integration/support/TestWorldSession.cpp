@@ -117,6 +117,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
@@ -126,6 +128,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -226,6 +231,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    // The ranks the player used, which the first panel's rank tree counts.
+    table->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginActorLevelProperty, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginInCombatProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
@@ -658,6 +665,8 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTabbedWindowAction, kTabbedWindowKeyCode},         // 3: the second tabbed window
     {TargetActionPlace::kNextAction, TargetActionPlace::kNextKeyCode}, // .: the target action panel's next target
     {ItemSearchFrame::kAction, ItemSearchFrame::kKeyCode}, // F: the item search panel
+    {kCountdownListAction, kCountdownListKeyCode},         // Insert: the countdown item list window
+    {kNpcEntriesAction, kNpcEntriesKeyCode},               // ,: the entry list window of your own entries
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -709,7 +718,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
                                                kPlayerTextAction, kCategoryTabsAction, kTabbedWindowAction, TargetActionPlace::kNextAction,
-                                               ItemSearchFrame::kAction};
+                                               ItemSearchFrame::kAction, kCountdownListAction,
+                                               kNpcEntriesAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1046,6 +1056,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldWalkerInfo(layout, kDataVersion);
+    AddTestWorldProgressBar(layout, kDataVersion);
+    AddTestWorldPetPortrait(layout, kDataVersion);
+    AddTestWorldBadgeGroup(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
@@ -1074,6 +1087,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldOptionPanel(layout, kDataVersion);
     AddTestWorldItemList(layout, kDataVersion);
+    AddTestWorldCountdownList(layout, kDataVersion);
+    AddTestWorldNpcEntries(layout, kDataVersion);
     AddTestWorldChoicePanelPictures(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);
@@ -1455,6 +1470,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    types->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     types->AddDefinition(proptest::MakeDefinition(MapNotePlace::kFilterProperty, PropertyType::Bitfield64));
@@ -1472,6 +1488,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    auto* ranked = new Msg_0092();
+    ranked->value = PropertyValue(RankTreePlace::kUsedRanks);
+    ranked->value.SetInt(RankTreePlace::kFirstUsedRanks);
+    server.SendOnEntry(ranked, player, true);
     auto* rated = new Msg_0092();
     rated->value = PropertyValue(kPlayerRatingProperty);
     rated->value.SetFloat(kPlayerRating);

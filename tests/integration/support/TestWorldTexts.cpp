@@ -7,6 +7,10 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
+#include "game/client/ui/records/panels/TargetInfoText.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
@@ -258,6 +262,8 @@ std::vector<TestWorldText> MakeTexts()
         // this table).
         {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
         {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},
+        // A record's progress counter: the count its rewards require.
+        {kSlotStringsKey, 0x07CE1E34, {u"Gather ", u" embers"}, {0x08A88E79}},
         // The player's value over its maximum, under the value's meter.
         {kSlotStringsKey, 0x0D3218F5, {u"", u" of ", u""}, {0x0A7A6515, 0x06DA6485}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
@@ -340,6 +346,17 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000067, 0x008B4E29, {u"", u" with ", u""}, {0x52615, 0x53A16A2}},
         {0x10000067, 0x0FB1EA49, {u"", u" ", u" with ", u""}, {0x52615, 0x59E45, 0x53A16A2}},
         {0x10000067, 0x061FC129, {u"", u" is ", u" ", u""}, {0x52615, 0x5A6195, 0x59E45}},
+        // The countdown item list's count against the scripts' maximum (table key 0x100000A3).
+        {CountdownItemListWindow::kCountTable, CountdownItemListWindow::kCountToken, {u"", u" of ", u""},
+         {CountdownItemListWindow::kCountVariable, CountdownItemListWindow::kMaximumVariable}},
+        // The entry list window: an entry's cost, and why the chosen entry cannot be acquired.
+        {TargetInfoText::kCostTable, TargetInfoText::kCostToken, {u"", u" pts"}, {TargetInfoText::kCostVariable}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonDefault, {u"Choose an entry"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPoints, {u"Not enough points"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonExtra, {u"Not now"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonRefused, {u"Refused"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonLevel, {kNpcEntryLevelReason}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPending, {u"Asked"}, {}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

@@ -47,6 +47,11 @@ struct UIDropRecord {
     UIElement* source = nullptr;
     UIElement* target = nullptr;
     bool accepted = false;
+
+    // The drop completes at the element that received this message: the target's own drop
+    // message, not the one the drag's source gets when the drag ends (accepted is still false
+    // while the target handles its drop).
+    bool CompletesAt(const UIElement* receiver) const { return target != nullptr && target == receiver; }
 };
 
 class UIInputRouter final : public UIWindowing, public InputListener, public InputUiHook {

@@ -1,6 +1,7 @@
 #include "Elements31Fixture.h"
 
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -439,11 +440,12 @@ TEST_F(EntityPanelTest, aDroppedItemGoesToTheScriptByItsKindAndAStrangersItemIsR
     for (const InstanceID item : {InstanceID{0x6101}, InstanceID{0x6102}, InstanceID{0x6199}}) {
         dragged->SetInstanceIDProperty(0x100013BF, item);
         EXPECT_FALSE(EntityPanel::AcceptsItemDrop(dragged, *panel)) << "not the player's item";
+        // The drop as the input router delivers it: its drop record, the panel its target.
+        UIDropRecord record{dragged, nullptr, panel, false};
         UIMessage drop;
         drop.type = 15;
         drop.target = panel;
-        drop.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-        drop.param2 = 1;
+        drop.param1 = reinterpret_cast<std::uintptr_t>(&record);
         panel->HandleMessage(drop);
     }
     EXPECT_EQ(scripts.chosen, (std::vector<std::pair<InstanceID, std::int32_t>>{{0x6101, 1}}));

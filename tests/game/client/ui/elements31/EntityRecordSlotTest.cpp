@@ -1,5 +1,6 @@
 #include "Elements31Fixture.h"
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -74,14 +75,16 @@ protected:
         desc.AddChild(MakeDesc(kName, 16, 100, 0, 100, 20));
         return dynamic_cast<EntityRecordSlot*>(world.Build(desc));
     }
+    // A drop as the input router delivers it: its drop record. A completed drop has the slot as
+    // its target; otherwise the slot gets the drag's end as its source, with another target.
     int Drop(EntityRecordSlot& slot, UIElement* dragged, bool completed = true)
     {
+        UIDropRecord record{dragged, &slot, completed ? &slot : dragged, false};
         UIMessage drop;
         drop.type = uimsg::kDrop;
         drop.target = &slot;
         drop.targetId = slot.GetElementID();
-        drop.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-        drop.param2 = completed ? 1 : 0;
+        drop.param1 = reinterpret_cast<std::uintptr_t>(&record);
         return slot.HandleMessage(drop);
     }
     UIElement* Dragged(std::uint32_t record)

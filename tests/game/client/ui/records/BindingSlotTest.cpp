@@ -8,6 +8,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -122,14 +123,18 @@ struct BindingSlotFixture : ::testing::Test {
         return element;
     }
 
+    // A drop as the input router delivers it: its drop record in the drop message's first
+    // parameter. A completed drop has the slot as its target; otherwise the slot is the source
+    // of a drag that ended on another element.
     static int Drop(BindingSlotElement& slot, const UIElement* dragged, bool flagged, UIElementID target)
     {
+        auto* proxy = const_cast<UIElement*>(dragged);
+        UIDropRecord record{proxy, &slot, flagged ? &slot : proxy, false};
         UIMessage message;
         message.type = uimsg::kDrop;
         message.target = &slot;
         message.targetId = target;
-        message.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-        message.param2 = flagged ? 1 : 0;
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
         return slot.HandleMessage(message);
     }
 

@@ -700,6 +700,10 @@ TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeSho
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 2));
     EXPECT_EQ(services.loads, loads + 1) << "the change shows the record again";
     EXPECT_TRUE(marker->IsVisible());
+    ASSERT_TRUE(EntityProperties::Remove(player, kProgress));
+    EXPECT_EQ(services.loads, loads + 2) << "the progress that went shows the record again";
+    EXPECT_FALSE(marker->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 2));
 
     // The player's record notices: one for another record leaves the view, one for the shown
     // record rebuilds it; a listing notice that names no record rebuilds it too.
@@ -836,6 +840,23 @@ TEST_F(RecordDetailsFixture, theModeListsOpenOrCompletedRecordsAndACompletedOneL
     EXPECT_EQ(panel->GetDetailsView()->GetSelection(), InvalidDID) << "the selection went with it";
     panel->OnRecordItemNotice(kOpen, 0);
     EXPECT_EQ(panel->Rows().Find(kOpen), nullptr) << "kind 0 removes the record";
+}
+
+// The player choosing an entry in the log's list (the list's own selection message) shows that
+// entry's record in the details view.
+TEST_F(RecordDetailsFixture, choosingAnEntryInTheListShowsItsRecordInTheDetails)
+{
+    constexpr DID kFirst = 0x78000211, kSecond = 0x78000212;
+    services.log = {{kFirst, {6, 0, RecordLogPanel::kStateStarted}}, {kSecond, {6, 0, RecordLogPanel::kStateStarted}}};
+    RecordLogPanel* panel = Log(0x7462, 6, {});
+    ASSERT_NE(panel, nullptr);
+    for (DID record : {kFirst, kSecond}) panel->OnRecordItemNotice(record, RecordLogPanel::kStateStarted);
+    panel->Rebuild();
+    ASSERT_EQ(Listed(*panel).size(), 2u);
+    panel->GetEntryList()->SelectIndex(1, true);
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), Listed(*panel)[1]);
+    panel->GetEntryList()->SelectIndex(0, true);
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), Listed(*panel)[0]);
 }
 
 // The player's notice that a record changed refreshes that record's row, and only for a record

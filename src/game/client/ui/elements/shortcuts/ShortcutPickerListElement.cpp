@@ -15,8 +15,9 @@ constexpr std::uint32_t kPickerSelectionChanged = 60;
 int ShortcutPickerListElement::HandleMessage(UIMessage& message)
 {
     if (message.type == kPickerSelectionChanged && m_list != nullptr && message.target != nullptr &&
-        message.target->IsA(UIElement_TreeView::kClassNumber) == m_list && message.param1 != 0) {
-        auto* item = reinterpret_cast<UIElement*>(message.param1);
+        message.target->IsA(UIElement_TreeView::kClassNumber) == m_list && message.param2 != 0) {
+        // The list's selection message carries the index first and the chosen element second.
+        auto* item = reinterpret_cast<UIElement*>(message.param2);
         if (UIElement* entry = item->IsA(ShortcutSlotElement::kClassId); entry != nullptr && m_owner != nullptr)
             m_owner->OnShortcutPicked(EntryActionId(entry));
     }

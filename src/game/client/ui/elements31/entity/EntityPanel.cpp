@@ -479,7 +479,11 @@ int EntityPanel::HandleMessage(UIMessage& message)
     UIElement* from = message.target;
     switch (message.type) {
     case uimsg::kDrop:
-        if (message.param1 != 0 && message.param2 != 0) HandleDrop(reinterpret_cast<const UIElement*>(message.param1));
+        // The drop information is the input router's drop record: its proxy is the dragged
+        // element; the drop completes at its target.
+        if (const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+            record != nullptr && record->CompletesAt(message.target))
+            HandleDrop(record->proxy);
         break;
     case kMsgInput:
         if (message.param1 == kInputSecondary || message.param1 == kInputActivate) {

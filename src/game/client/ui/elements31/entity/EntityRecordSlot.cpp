@@ -1,5 +1,6 @@
 #include "game/client/ui/elements31/entity/EntityRecordSlot.h"
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -113,9 +114,12 @@ int EntityRecordSlot::HandleMessage(UIMessage& message)
 {
     if (message.type != uimsg::kDrop) return UIElement::HandleMessage(message);
     if (m_entity == kInvalidEntityInstanceID) return kUIHandledStop;
-    const auto* dragged = reinterpret_cast<const UIElement*>(message.param1);
+    // The drop information is the input router's drop record: its proxy is the dragged element;
+    // the drop completes at its target.
+    const auto* drop = reinterpret_cast<const UIDropRecord*>(message.param1);
+    const UIElement* dragged = drop != nullptr ? drop->proxy : nullptr;
     if (dragged == nullptr) return kUINotHandled;
-    if (message.param2 == 0 || message.targetId != GetElementID()) return kUIHandledStop;
+    if (!drop->CompletesAt(message.target) || message.targetId != GetElementID()) return kUIHandledStop;
     m_offered = InvalidDID;
     DataID record;
     if (!dragged->GetDataIDProperty(kDraggedRecord, record)) return kUINotHandled;

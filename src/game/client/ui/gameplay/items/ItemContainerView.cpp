@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -485,7 +486,10 @@ int ItemContainerView::HandleMessage(UIMessage& message)
 {
     if (!Alive() || !IsBound()) return kUINotHandled;
     if (message.type == kDropMessage) {
-        HandleDrop(message.targetId, message.target, reinterpret_cast<UIElement*>(message.param1));
+        // The drop message carries the input router's drop record, not an element: the dragged
+        // element is its proxy.
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        HandleDrop(message.targetId, message.target, record != nullptr ? record->proxy : nullptr);
         return kUINotHandled;
     }
     if (message.type == kTabMessage) SelectTab(message.target);

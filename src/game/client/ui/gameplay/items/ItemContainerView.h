@@ -92,7 +92,8 @@ public:
     // view's own drag.
     static bool AcceptsDrag(const void* dragged, const UIElement& target);
 
-    // Drops (message 15: the dragged element in param1) and tab selections (message 53) on the host.
+    // Drops (message 15: the input router's drop record in param1, whose proxy is the dragged
+    // element) and tab selections (message 53) on the host.
     int HandleMessage(UIMessage& message) override;
     void HandleDrop(UIElementID receiverId, UIElement* target, UIElement* dragged);
     void SelectTab(UIElement* element);

@@ -272,7 +272,11 @@ void RecordDetailsView::OnPropertyChanged(void*, const PropertyValue&, const Pro
     ShowAgainFor(newValue);
 }
 
-void RecordDetailsView::OnPropertyRemoved(void*, const PropertyValue&) {}
+// A progress that goes shows the record again as one that arrives does.
+void RecordDetailsView::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    ShowAgainFor(value);
+}
 
 void RecordDetailsView::OnRecordNotice(DID record, bool anyRecord)
 {

@@ -348,7 +348,8 @@ int RecordLogPanel::HandleMessage(UIMessage& message)
     } else if (message.type == uimsg::kSelect && source == kActionButton) {
         PressActionButton();
     } else if (message.type == kListSelection && source == kEntryList) {
-        SelectEntry(reinterpret_cast<UIElement*>(message.param1));
+        // The list's selection message carries the index first and the chosen element second.
+        SelectEntry(reinterpret_cast<UIElement*>(message.param2));
     }
     return UIElement::HandleMessage(message);
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/records/slots/BindingSlotElement.h"
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -354,8 +355,14 @@ int BindingSlotElement::HandleDrop(const UIElement* dragged, bool flagged, UIEle
 
 int BindingSlotElement::HandleMessage(UIMessage& message)
 {
-    if (message.type == uimsg::kDrop)
-        return HandleDrop(reinterpret_cast<const UIElement*>(message.param1), message.param2 != 0, message.targetId);
+    if (message.type == uimsg::kDrop) {
+        // The drop message carries the input router's drop record: its proxy is the dragged
+        // element; the drop completes at its target (a drag out of the slot ends at the slot as
+        // its source, with another target).
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        if (record == nullptr) return kUINotHandled;
+        return HandleDrop(record->proxy, record->CompletesAt(message.target), message.targetId);
+    }
     if (message.type == kClickMessage && message.param1 == kLinkClick && IsPropertyTrue(kOpensLink)) {
         InfoBlockServices& services = GetInfoBlockServices();
         if (services.ActionsAllowed()) {

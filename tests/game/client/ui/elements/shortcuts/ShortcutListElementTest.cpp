@@ -169,7 +169,7 @@ TEST_F(ShortcutLists, thePickerKeepsItsSelectionAcrossARebuildAndStartsOnTheFirs
     EXPECT_EQ(Shown(*picker), (std::vector<std::uint32_t>{0x7A000002, 0x7A000003}));
     picker->OnRecordNotice(2, {});
     EXPECT_EQ(Shown(*picker).size(), 2u) << "another kind of notice changes nothing";
-    // The owner hears the entry the player selects.
-    uitest::SendUIMessage(*picker, 60, picker->GetList(), reinterpret_cast<std::uintptr_t>(picker->GetEntry(0x7A000003)));
+    // The owner hears the entry the player selects in the list (the second one, past the first).
+    picker->GetList()->SetCurrentItem(picker->GetEntry(0x7A000003), true);
     EXPECT_EQ(owner.picked, std::vector<std::uint32_t>{0x7A000003});
 }

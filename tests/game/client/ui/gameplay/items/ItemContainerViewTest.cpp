@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
@@ -327,6 +328,13 @@ TEST_F(ItemContainerViews, dropsOnSlotsOfAHostListMoveToTheSlotTheTargetNames)
     ASSERT_EQ(services.moves.size(), 1u) << "an invalid item, no payload or a stranger receiver move nothing";
     EXPECT_EQ(services.moves[0], (FakeContainerServices::Move{kViewBag, kViewBagKind, item->instanceID, 1, 0}));
     EXPECT_EQ(view.GetPendingSlot(), 0u);
+
+    // A drop as the input router delivers it: its drop record (the dragged proxy) in a drop
+    // message to the slot under the pointer.
+    UIDropRecord record{Dragged(2, item->instanceID), nullptr, first, false};
+    first->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(&record), 0);
+    ASSERT_EQ(services.moves.size(), 2u) << "the dropped proxy's item moves";
+    EXPECT_EQ(services.moves[1], (FakeContainerServices::Move{kViewBag, kViewBagKind, item->instanceID, 1, 0}));
 }
 
 TEST_F(ItemContainerViews, aShiftDropWaitsForItsQuantityUnlessNoPromptOpensAndUnbindWithdrawsIt)
