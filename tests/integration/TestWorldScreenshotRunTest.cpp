@@ -2459,6 +2459,26 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
               RC::kSideWidth * RC::kSideHeight / 10)
         << "the side window's X does not close it";
     EXPECT_GE(RecordCollectionFramePixels(closed), RC::kWidth * RC::kHeight / 3) << "the record collection window closed too";
+    // "Plain" clears the filter bit the record's row carries: the row goes, its header stays; a
+    // second press brings the row back.
+    const auto rowPixels = [&](const Picture& shot) {
+        return PixelsNear(shot, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour);
+    };
+    const int toggleX = RC::kX + RC::kFilterX + RC::kFilterWidth / 2, toggleY = RC::kY + RC::kFilterY + RC::kFilterHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
+    ASSERT_TRUE(WaitForLog("Record collection: filter bit 0x20 cleared")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture filtered = TakeShot("test-world-record-collection-filtered.jpg", window);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
+    ASSERT_TRUE(WaitForLog("Record collection: filter bit 0x20 set")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture unfiltered = TakeShot("test-world-record-collection-unfiltered.jpg", window);
+    std::printf("Record collection filter: row %d -> %d -> %d pixels, header text %d\n", rowPixels(closed),
+                rowPixels(filtered), rowPixels(unfiltered), LitPixels(filtered, listX, listY, RC::kRowWidth, RC::kEntryHeight));
+    EXPECT_LT(rowPixels(filtered), RC::kRowWidth * RC::kEntryHeight / 10) << "the filtered record's row still shows";
+    EXPECT_GE(LitPixels(filtered, listX, listY, RC::kRowWidth, RC::kEntryHeight), kOptionsTitlePixels)
+        << "the filter took the category's header too";
+    EXPECT_GE(rowPixels(unfiltered), RC::kRowWidth * RC::kEntryHeight / 4) << "the second press does not bring the row back";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

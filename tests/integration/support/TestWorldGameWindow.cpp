@@ -15,6 +15,7 @@
 #include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/component/record/RecordPopup.h"
+#include "game/client/ui/social/crafting/RecordCollectionPanel.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldListings.h"
@@ -53,8 +54,8 @@ constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButt
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
 constexpr PropertyID kWindowCaption = 0x10003B56;
-// The tree list's "nodes start open" (the engine's property).
-constexpr PropertyID kStartExpanded = 1603;
+// The tree list's "nodes start open" and the button's "a press toggles it" (the engine's properties).
+constexpr PropertyID kStartExpanded = 1603, kButtonToggles = 38;
 
 } // namespace
 
@@ -397,6 +398,27 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         PropertyValue rows(kCounterRows);
         EXPECT_TRUE(rows.Append(entry));
         collectionWindow.properties.Set(rows);
+    }
+    {
+        AddMasterDefinitions(layout, {{RecordCollectionPanel::kFilterIds, PropertyType::Array},
+                                      {RC::kFilterEntry, PropertyType::Enum},
+                                      {RecordCollectionPanel::kFilterBit, PropertyType::Int},
+                                      {RecordCollectionPanel::kFilterAlignment, PropertyType::Int},
+                                      {kButtonToggles, PropertyType::Bool}});
+        ElementDesc host = Element(RC::kFilterHost, kWindowPanelType, RC::kFilterX, RC::kFilterY, RC::kFilterWidth, RC::kFilterHeight);
+        PropertyValue ids(RecordCollectionPanel::kFilterIds);
+        PropertyValue entry(RC::kFilterEntry);
+        entry.SetEnum(RC::kFilterToggle);
+        EXPECT_TRUE(ids.Append(entry));
+        host.properties.Set(ids);
+        ElementDesc toggle = Element(RC::kFilterToggle, kWindowButtonType, 0, 0, RC::kFilterWidth, RC::kFilterHeight);
+        SetText(toggle, u"Plain");
+        toggle.properties.SetBool(kButtonToggles, true);
+        toggle.properties.SetInt(RecordCollectionPanel::kFilterBit, RC::kFilterBit);
+        // Shown to the test world's player, whose alignment code is 0.
+        toggle.properties.SetInt(RecordCollectionPanel::kFilterAlignment, 0);
+        host.AddChild(toggle);
+        collectionWindow.AddChild(host);
     }
     ElementDesc details = Element(RC::kDetailsButton, kWindowButtonType, RC::kDetailsX, RC::kDetailsY, RC::kDetailsWidth, RC::kDetailsHeight);
     SetText(details, u"Details");

@@ -146,6 +146,12 @@ struct RecordCollectionFrame {
     static constexpr int kSideX = kX + kWidth + 8, kSideY = kY, kSideWidth = 300, kSideHeight = 100;
     static constexpr int kSideListX = 8, kSideListY = 30;
     static constexpr std::uint32_t kSidePicture = 0x41001A02, kSideColour = 0xF0285040; // a dark green, mostly opaque
+    // A filter toggle ("Plain", checked at the start as the list starts with every bit): its bit is
+    // the one the player's record carries (neither shared nor repeatable nor special), so a press
+    // hides the record's row and leaves its header, and a second press shows it again.
+    static constexpr std::uint32_t kFilterHost = 0x1000160B, kFilterToggle = 0x7E001A04, kFilterEntry = 0x7E00F230;
+    static constexpr std::int32_t kFilterBit = 0x20;
+    static constexpr int kFilterX = 140, kFilterY = kHeight - 46, kFilterWidth = 60, kFilterHeight = 18;
     // The counter row the window's layout lists (counter key 1): its text and its marks, full and
     // below the cap, the last a square of its own colour at its place in the window.
     static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;

@@ -309,6 +309,8 @@ void RecordLogList::InstallRowFilter()
 {
     SetFilter(&RecordLogList::RowShown);
     m_filtered = true;
+    // The rows show their filter's answer at once, not at the next layout some other change asks.
+    Layout();
 }
 
 UIElement* RecordLogList::FindRow(DID record) const

@@ -136,6 +136,8 @@ RecordCollectionPanel::RecordCollectionPanel(UIMessageHandlerBase* host, UIEleme
         }
         m_list = RecordCollectionList::Make(Find(kRecordList));
         SyncFilterToggles();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record collection: %s, %zu filter toggles\n",
+                         m_list != nullptr ? "a record log list" : "no record list", m_filterToggles.size());
         ReadCounterRows();
     }
     // These come whether or not the player exists yet: a panel made after login still becomes
@@ -599,8 +601,12 @@ int RecordCollectionPanel::HandleMessage(UIMessage& message)
             break;
         }
         default:
-            if (const auto toggle = m_filterToggles.find(id); toggle != m_filterToggles.end() && m_list != nullptr)
-                m_list->SetFilterBit(toggle->second, CollectionChecked(message.target));
+            if (const auto toggle = m_filterToggles.find(id); toggle != m_filterToggles.end() && m_list != nullptr) {
+                const bool on = CollectionChecked(message.target);
+                m_list->SetFilterBit(toggle->second, on);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record collection: filter bit 0x%X %s\n",
+                                 toggle->second, on ? "set" : "cleared");
+            }
             break;
         }
     }

@@ -228,6 +228,18 @@ TEST(RecordLogListTest, theFilterHidesRowsSharingNoBitWithTheAncestorsMaskAndKee
     EXPECT_TRUE(RecordLogList::RowShown(row)) << "one shared bit is enough";
     EXPECT_FALSE(RecordLogList::RowShown(nullptr));
 
+    // In the list itself: the row leaves and comes back with its bit, its header stays.
+    // (Each change shows at once: no layout is asked for here.)
+    f.list->SetFilterBits(0xFFFFFFFFu, true);
+    ASSERT_NE(f.list->FindNode(row), nullptr);
+    ASSERT_NE(f.list->FindNode(header), nullptr);
+    EXPECT_FALSE(f.list->FindNode(row)->filteredOut);
+    f.list->SetFilterBits(word, false);
+    EXPECT_TRUE(f.list->FindNode(row)->filteredOut);
+    EXPECT_FALSE(f.list->FindNode(header)->filteredOut);
+    f.list->SetFilterBits(word, true);
+    EXPECT_FALSE(f.list->FindNode(row)->filteredOut);
+
     LogFixture other(0x7B30);
     ASSERT_NE(other.list, nullptr);
     other.services.facts[0x7A000010] = Facts(1, u"one", 1);
