@@ -109,6 +109,14 @@ protected:
     // is, until the log holds the line more than `seen` times; false after 40 seconds. The pointer's
     // last place is left in x and y.
     bool RestPointerOnWalker(const std::string& line, std::size_t seen, int& x, int& y);
+    // Clicks the walking character: the pointer waits on its lane a little ahead of it and the
+    // left button goes down as soon as its marker is over the pointer, without waiting for the log
+    // (on a busy machine the walker has walked on by the time a line about it is read). One click:
+    // true when the log then holds `clicked` more than `seen` times; false when it missed or no
+    // click could be placed in 40 seconds.
+    bool ClickOnWalker(const std::string& clicked, std::size_t seen);
+    // The walker's marker's centre and top in the window now; false while it does not show.
+    bool WalkerMarkerNow(int& x, int& top);
 
     // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
     void Command(const std::string& text)
@@ -315,23 +323,25 @@ MarkerSpot FindMarker(const testsupport::Picture& picture)
 
 } // namespace
 
+bool TestWorldReachScenario::WalkerMarkerNow(int& x, int& top)
+{
+    testsupport::Picture now;
+    now.width = m_window.width;
+    now.height = m_window.height;
+    if (!testsupport::ReadWindowPixels(m_display, m_window, now.bgr) ||
+        now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3)
+        return false;
+    const MarkerSpot marker = FindMarker(now);
+    if (marker.count < 20) return false;
+    x = static_cast<int>(marker.sumX / marker.count);
+    top = static_cast<int>(marker.top);
+    return true;
+}
+
 bool TestWorldReachScenario::RestPointerOnWalker(const std::string& line, std::size_t seen, int& pointerX,
                                                  int& pointerY)
 {
-    // The marker's centre and top in the window now; false while it does not show.
-    const auto markerNow = [this](int& x, int& top) {
-        testsupport::Picture now;
-        now.width = m_window.width;
-        now.height = m_window.height;
-        if (!testsupport::ReadWindowPixels(m_display, m_window, now.bgr) ||
-            now.bgr.size() < static_cast<std::size_t>(now.width) * now.height * 3)
-            return false;
-        const MarkerSpot marker = FindMarker(now);
-        if (marker.count < 20) return false;
-        x = static_cast<int>(marker.sumX / marker.count);
-        top = static_cast<int>(marker.top);
-        return true;
-    };
+    const auto markerNow = [this](int& x, int& top) { return WalkerMarkerNow(x, top); };
     // The walker crosses its own width in about a second, faster than a busy machine follows its
     // marker: the pointer rests on its lane a little ahead of it, at the height of its body below
     // the marker, and the walker walks into it (unless it turns first: then once more).
@@ -352,6 +362,38 @@ bool TestWorldReachScenario::RestPointerOnWalker(const std::string& line, std::s
             std::this_thread::sleep_for(100ms);
     }
     return Count(line) > seen;
+}
+
+bool TestWorldReachScenario::ClickOnWalker(const std::string& clicked, std::size_t seen)
+{
+    const auto markerX = [this](int& x, int& top) { return WalkerMarkerNow(x, top); };
+    for (const auto end = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < end;) {
+        int x0 = 0, top0 = 0, x1 = 0, top1 = 0;
+        if (!markerX(x0, top0)) {
+            std::this_thread::sleep_for(200ms);
+            continue;
+        }
+        std::this_thread::sleep_for(300ms);
+        if (!markerX(x1, top1) || x1 == x0) continue;
+        const bool right = x1 > x0;
+        const int pointerX = x1 + (right ? 45 : -45), pointerY = top1 + 60;
+        if (!testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY)) return false;
+        // The marker reaches the pointer's column, or the walker turned: then once more.
+        bool arrived = false;
+        for (const auto passed = std::chrono::steady_clock::now() + 3s;
+             !arrived && std::chrono::steady_clock::now() < passed;) {
+            int x = 0, top = 0;
+            if (!markerX(x, top)) continue;
+            arrived = right ? x >= pointerX - 8 : x <= pointerX + 8;
+        }
+        if (!arrived) continue;
+        if (!testsupport::ClickInWindow(m_display, m_window.id, 1, pointerX, pointerY)) return false;
+        for (const auto passed = std::chrono::steady_clock::now() + 3s;
+             Count(clicked) <= seen && std::chrono::steady_clock::now() < passed;)
+            std::this_thread::sleep_for(50ms);
+        return Count(clicked) > seen;
+    }
+    return false;
 }
 
 // Hovering the walking character: Tab makes it the target, so its marker shows over its head;
@@ -393,21 +435,14 @@ TEST_F(TestWorldReachScenario, aClickOnTheWalkerShouldSelectIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const std::string chosen = "WorldView: the player's target is now 0x5000000000000040";
-    const std::string hovered = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
     const std::string clicked = "WorldView: action 86 on 0x5000000000000040";
     Press(0xFF09); // Tab
     ASSERT_TRUE(WaitForLog(chosen)) << Everything();
+    // A click that misses the walker lets the target go (its marker goes with it): Tab takes it
+    // again before the next try.
     bool landed = false;
-    for (int attempt = 0; attempt < 4 && !landed; ++attempt) {
-        int x = -1, y = -1;
-        if (!RestPointerOnWalker(hovered, Count(hovered), x, y)) continue;
-        const std::size_t before = Count(clicked);
-        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
-        for (const auto end = std::chrono::steady_clock::now() + 3s;
-             Count(clicked) == before && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(50ms);
-        landed = Count(clicked) > before;
-        // A click that missed the walker let the target go: Tab takes it again.
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+        landed = ClickOnWalker(clicked, Count(clicked));
         if (!landed) {
             const std::size_t chosenBefore = Count(chosen);
             Press(0xFF09);
