@@ -3,11 +3,11 @@
 // for. The language grammar record, found through the text data map (when it does not load,
 // the reason is worked out, which reads the record's bytes again), a picture for a UI image,
 // a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
-// by its key in the enumeration map (as flag texts, the sound categories and the script system's
-// name tables ask) and
-// through the selected map itself; a property object, as the skin manager's base art mappings,
-// the navigation settings and a script's property object load it; a visual description; and a
-// key map the input manager merges into its own by its key.
+// by its key in the enumeration map (as flag texts, the sound categories and the script
+// system's name tables ask) and through the selected map itself; a property object, as the
+// skin manager's base art mappings, the navigation settings, a script's property object, a
+// game setting (by its id and by its key in the settings map) and a companion's settings load
+// it; a visual description; and a key map the input manager merges into its own by its key.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -41,6 +41,8 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/MemoryDatabase.h"
+#include "game/client/state/CompanionManager.h"
+#include "game/client/state/GameSettings.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ constexpr DID kObjectsSkinMap = 0x2800000F;
 constexpr DID kObjectsNavigationMap = 0x2800000B;
 constexpr std::uint32_t kNavigationSelector = 11;
 constexpr std::uint32_t kNavigationKey = 22;
+constexpr DID kObjectsSettingsMap = 0x28000020;
+constexpr std::uint32_t kObjectsSettingKey = 3;
 // The enumeration map's keys that name the mapper: one a flag text asks by, and the script
 // system's tables of script ids and node types.
 constexpr std::uint32_t kObjectsMapperKey = 5;
@@ -142,6 +146,18 @@ void LoadProperties()
     (void)layers;
     PropertyObject object;
     object.Load(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1);
+    DBPropertiesRef setting;
+    if (GameSetting::Load(kObjectsProperties, setting)) {
+        RefWString name;
+        GameSetting::GetName(setting, name);
+        volatile std::uint32_t kind = GameSetting::GetKind(setting) + (GameSetting::IsReadOnly(setting) ? 1u : 0u);
+        (void)kind;
+    }
+    volatile std::int32_t number = ReadGameSettingInt(kObjectsSettingKey);
+    volatile std::uint32_t companion =
+        ReadCompanionDescription(kObjectsProperties) + ReadCompanionMotionMode(kObjectsProperties);
+    (void)number;
+    (void)companion;
 }
 
 DID KeyMapId()
@@ -184,7 +200,9 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap},
                            {UISkinManager::kBaseMappingMap, kObjectsSkinMap},
                            {kNavigationSelector, kObjectsNavigationMap},
-                           {KeyMap::kMapSelector, kObjectsKeyMapMap}});
+                           {KeyMap::kMapSelector, kObjectsKeyMapMap},
+                           {GameSetting::kSettingsMapSelector, kObjectsSettingsMap}});
+    database.PutMap(kObjectsSettingsMap, {{kObjectsSettingKey, kObjectsProperties}});
     database.PutMap(kObjectsKeyMapMap, {{kObjectsKeyMapKey, KeyMapId()}});
     database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties}});
     database.PutMap(kObjectsNavigationMap, {{kNavigationKey, kObjectsProperties}});
