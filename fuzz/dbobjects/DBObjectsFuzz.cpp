@@ -1,7 +1,8 @@
 // Objects the program loads by id through the process database cache, served from an in-memory
 // store: the first byte picks the loader, the rest is the stored form of the object it asks
 // for. The language grammar record, found through the text data map (when it does not load,
-// the reason is worked out, which reads the record's bytes again), a picture for a UI image,
+// the reason is worked out, which reads the record's bytes again), a picture for a UI image
+// and for a colour picker's palette (its pixels read back),
 // a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
 // by its key in the enumeration map (as flag texts, the sound categories and the script
 // system's name tables ask) and through the selected map itself; a property object, as the
@@ -21,6 +22,7 @@
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/sound/SoundManager.h"
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -89,6 +91,12 @@ void LoadPicture()
     volatile std::uint32_t sink = image.GetWidth() + image.GetHeight();
     sink = sink + (image.HasColorAt(0, 0) ? 1u : 0u) + (image.IsOpaqueAt(1, 1, 128) ? 1u : 0u);
     (void)sink;
+    if (UIPaletteImage* palette = UISurfacePalette::Load(kObjectsPicture)) {
+        Color colour;
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 3; ++x) sink = sink + (palette->ReadPixel(x, y, colour) ? 1u : 0u);
+        delete palette;
+    }
 }
 
 void LoadForkSystem()
