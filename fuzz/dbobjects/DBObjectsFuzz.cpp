@@ -8,13 +8,16 @@
 // system's name tables ask) and through the selected map itself; a property object, as the
 // skin manager's base art mappings, the navigation settings, a script's property object, a
 // game setting (by its id and by its key in the settings map) and a companion's settings load
-// it; a visual description; and a key map the input manager merges into its own by its key.
+// it; a visual description; a key map the input manager merges into its own by its key; and an
+// image compositor, whose layers' textures load by id (the UI picture's id among them) before
+// it composes the first layer.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/KeyMap.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
@@ -180,6 +183,26 @@ void LoadKeyMap()
     input.LoadKeymapData(kObjectsKeyMapKey);
 }
 
+DID CompositorId()
+{
+    return DataTypeRegistry::GetBaseDID(ImageCompositor::kDataType) + 1;
+}
+
+void LoadCompositor()
+{
+    RegisterImageCompositorType();
+    ImageCompositor* compositor = GetDBObjectAs<ImageCompositor>(CompositorId());
+    if (compositor == nullptr) return;
+    compositor->LoadTextures();
+    CompositorSelection selection;
+    if (!compositor->Levels().empty() && !compositor->Levels()[0].layers.empty())
+        selection.pairs.push_back({compositor->Levels()[0].layers[0].id, 1.0f});
+    Surface* composed = nullptr;
+    if (SUCCEEDED(compositor->Compose(selection, false, &composed)) && composed != nullptr) composed->Release();
+    compositor->Unload();
+    compositor->Release();
+}
+
 DID VisualDescId()
 {
     return DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1;
@@ -197,7 +220,7 @@ void LoadVisualDesc()
 extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 7;
+    const std::uint8_t loader = input.Byte() % 8;
     const std::span<const std::uint8_t> stored = input.Rest();
 
     fuzzsupport::MemoryDatabase database;
@@ -247,9 +270,13 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         database.Put(VisualDescId(), bytes);
         LoadVisualDesc();
         break;
-    default:
+    case 6:
         database.Put(KeyMapId(), bytes);
         LoadKeyMap();
+        break;
+    default:
+        database.Put(CompositorId(), bytes);
+        LoadCompositor();
         break;
     }
 

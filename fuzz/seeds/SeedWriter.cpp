@@ -2733,6 +2733,14 @@ void WriteDatabaseLoads()
     keysOut.InitForWrite();
     keys.Serialize(keysOut);
     Save("dbobjects", "key-map", WithByte(6, Written(keysOut)));
+    auto* compositor = new ImageCompositor();
+    compositor->SetDID(DataTypeRegistry::GetBaseDID(ImageCompositor::kDataType) + 1);
+    ImageCompositorLayer layer;
+    layer.id = 3;
+    layer.textureId = 0x41000001;
+    layer.subLayers.push_back(ImageCompositorSubLayer{4, InvalidDID, 0x41000002, nullptr, nullptr});
+    compositor->Levels().push_back(ImageCompositorLevel{1, {layer}});
+    Save("dbobjects", "image-compositor", WithByte(7, SerializedAndReleased(compositor)));
 }
 
 // The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
