@@ -2,21 +2,23 @@
 // store: the first byte picks the loader, the rest is the stored form of the object it asks
 // for. The language grammar record, found through the text data map (when it does not load,
 // the reason is worked out, which reads the record's bytes again), a picture for a UI image
-// and for a colour picker's palette (its pixels read back),
-// a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
-// by its key in the enumeration map (as flag texts, the sound categories and the script
-// system's name tables ask) and through the selected map itself; a property object, as the
-// skin manager's base art mappings, the navigation settings, a script's property object, a
-// game setting (by its id and by its key in the settings map) and a companion's settings load
-// it; a visual description; a key map the input manager merges into its own by its key; and an
-// image compositor, whose layers' textures load by id (the UI picture's id among them) before
-// it composes the first layer.
+// and for a colour picker's palette (its pixels read back), a particle effect for a fork
+// particle system, and an enumeration mapper, asked for by its id, by its key in the
+// enumeration map (as flag texts, the sound categories and the script system's name tables
+// ask) and through the selected map itself; a property object, as the skin manager's base art
+// mappings, the navigation settings, a script's property object, a game setting (by its id and
+// by its key in the settings map), a companion's settings and the keyboard display's screen
+// list load it; a visual description; a key map the input manager merges into its own by its
+// key; and an image compositor, whose layers' textures load by id (the UI picture's id among
+// them) before it composes the first layer.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/KeyMap.h"
+#include "engine/client/cinputmap/peripherals/LcdScreen.h"
+#include "engine/client/cinputmap/peripherals/LcdScreenList.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
@@ -169,6 +171,9 @@ void LoadProperties()
         ReadCompanionDescription(kObjectsProperties) + ReadCompanionMotionMode(kObjectsProperties);
     (void)number;
     (void)companion;
+    LcdScreen display;
+    LcdScreenList::ScreenMap screens;
+    LcdScreenList::LoadLcdScreens(display, LcdScreenList::Factory(), screens);
 }
 
 DID KeyMapId()
@@ -235,7 +240,8 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
                            {GameSetting::kSettingsMapSelector, kObjectsSettingsMap}});
     database.PutMap(kObjectsSettingsMap, {{kObjectsSettingKey, kObjectsProperties}});
     database.PutMap(kObjectsKeyMapMap, {{kObjectsKeyMapKey, KeyMapId()}});
-    database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties}});
+    database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties},
+                                       {LcdScreenList::kListKey, kObjectsProperties}});
     database.PutMap(kObjectsNavigationMap, {{kNavigationKey, kObjectsProperties}});
     database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
     database.PutMap(kObjectsEnumerationMap, {{kObjectsMapperKey, kObjectsMapper},
