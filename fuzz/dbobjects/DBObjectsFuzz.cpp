@@ -1,19 +1,25 @@
 // Objects the program loads by id through the process database cache, served from an in-memory
 // store: the first byte picks the loader, the rest is the stored form of the object it asks
 // for. The language grammar record, found through the text data map (when it does not load,
-// the reason is worked out, which reads the record's bytes again), a picture for a UI image,
-// a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
-// by its key in the enumeration map (as flag texts, the sound categories and the script system's
-// name tables ask) and
-// through the selected map itself; a property object, as the skin manager's base art mappings,
-// the navigation settings and a script's property object load it; a visual description; and a
-// key map the input manager merges into its own by its key.
+// the reason is worked out, which reads the record's bytes again), a picture for a UI image
+// and for a colour picker's palette (its pixels read back), a particle effect for a fork
+// particle system, and an enumeration mapper, asked for by its id, by its key in the
+// enumeration map (as flag texts, the sound categories and the script system's name tables
+// ask) and through the selected map itself; a property object, as the skin manager's base art
+// mappings, the navigation settings, a script's property object, a game setting (by its id and
+// by its key in the settings map), a companion's settings and the keyboard display's screen
+// list load it; a visual description; a key map the input manager merges into its own by its
+// key; and an image compositor, whose layers' textures load by id (the UI picture's id among
+// them) before it composes the first layer.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/KeyMap.h"
+#include "engine/client/cinputmap/peripherals/LcdScreen.h"
+#include "engine/client/cinputmap/peripherals/LcdScreenList.h"
+#include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
@@ -21,6 +27,7 @@
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/sound/SoundManager.h"
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -41,6 +48,8 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/MemoryDatabase.h"
+#include "game/client/state/CompanionManager.h"
+#include "game/client/state/GameSettings.h"
 
 namespace {
 
@@ -58,6 +67,8 @@ constexpr DID kObjectsSkinMap = 0x2800000F;
 constexpr DID kObjectsNavigationMap = 0x2800000B;
 constexpr std::uint32_t kNavigationSelector = 11;
 constexpr std::uint32_t kNavigationKey = 22;
+constexpr DID kObjectsSettingsMap = 0x28000020;
+constexpr std::uint32_t kObjectsSettingKey = 3;
 // The enumeration map's keys that name the mapper: one a flag text asks by, and the script
 // system's tables of script ids and node types.
 constexpr std::uint32_t kObjectsMapperKey = 5;
@@ -85,6 +96,12 @@ void LoadPicture()
     volatile std::uint32_t sink = image.GetWidth() + image.GetHeight();
     sink = sink + (image.HasColorAt(0, 0) ? 1u : 0u) + (image.IsOpaqueAt(1, 1, 128) ? 1u : 0u);
     (void)sink;
+    if (UIPaletteImage* palette = UISurfacePalette::Load(kObjectsPicture)) {
+        Color colour;
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 3; ++x) sink = sink + (palette->ReadPixel(x, y, colour) ? 1u : 0u);
+        delete palette;
+    }
 }
 
 void LoadForkSystem()
@@ -142,6 +159,21 @@ void LoadProperties()
     (void)layers;
     PropertyObject object;
     object.Load(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1);
+    DBPropertiesRef setting;
+    if (GameSetting::Load(kObjectsProperties, setting)) {
+        RefWString name;
+        GameSetting::GetName(setting, name);
+        volatile std::uint32_t kind = GameSetting::GetKind(setting) + (GameSetting::IsReadOnly(setting) ? 1u : 0u);
+        (void)kind;
+    }
+    volatile std::int32_t number = ReadGameSettingInt(kObjectsSettingKey);
+    volatile std::uint32_t companion =
+        ReadCompanionDescription(kObjectsProperties) + ReadCompanionMotionMode(kObjectsProperties);
+    (void)number;
+    (void)companion;
+    LcdScreen display;
+    LcdScreenList::ScreenMap screens;
+    LcdScreenList::LoadLcdScreens(display, LcdScreenList::Factory(), screens);
 }
 
 DID KeyMapId()
@@ -154,6 +186,26 @@ void LoadKeyMap()
     RegisterKeyMapType();
     CInputManager input;
     input.LoadKeymapData(kObjectsKeyMapKey);
+}
+
+DID CompositorId()
+{
+    return DataTypeRegistry::GetBaseDID(ImageCompositor::kDataType) + 1;
+}
+
+void LoadCompositor()
+{
+    RegisterImageCompositorType();
+    ImageCompositor* compositor = GetDBObjectAs<ImageCompositor>(CompositorId());
+    if (compositor == nullptr) return;
+    compositor->LoadTextures();
+    CompositorSelection selection;
+    if (!compositor->Levels().empty() && !compositor->Levels()[0].layers.empty())
+        selection.pairs.push_back({compositor->Levels()[0].layers[0].id, 1.0f});
+    Surface* composed = nullptr;
+    if (SUCCEEDED(compositor->Compose(selection, false, &composed)) && composed != nullptr) composed->Release();
+    compositor->Unload();
+    compositor->Release();
 }
 
 DID VisualDescId()
@@ -173,7 +225,7 @@ void LoadVisualDesc()
 extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 7;
+    const std::uint8_t loader = input.Byte() % 8;
     const std::span<const std::uint8_t> stored = input.Rest();
 
     fuzzsupport::MemoryDatabase database;
@@ -184,9 +236,12 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap},
                            {UISkinManager::kBaseMappingMap, kObjectsSkinMap},
                            {kNavigationSelector, kObjectsNavigationMap},
-                           {KeyMap::kMapSelector, kObjectsKeyMapMap}});
+                           {KeyMap::kMapSelector, kObjectsKeyMapMap},
+                           {GameSetting::kSettingsMapSelector, kObjectsSettingsMap}});
+    database.PutMap(kObjectsSettingsMap, {{kObjectsSettingKey, kObjectsProperties}});
     database.PutMap(kObjectsKeyMapMap, {{kObjectsKeyMapKey, KeyMapId()}});
-    database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties}});
+    database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties},
+                                       {LcdScreenList::kListKey, kObjectsProperties}});
     database.PutMap(kObjectsNavigationMap, {{kNavigationKey, kObjectsProperties}});
     database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
     database.PutMap(kObjectsEnumerationMap, {{kObjectsMapperKey, kObjectsMapper},
@@ -221,9 +276,13 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         database.Put(VisualDescId(), bytes);
         LoadVisualDesc();
         break;
-    default:
+    case 6:
         database.Put(KeyMapId(), bytes);
         LoadKeyMap();
+        break;
+    default:
+        database.Put(CompositorId(), bytes);
+        LoadCompositor();
         break;
     }
 

@@ -1,7 +1,8 @@
 // The landscape's objects as its services load them by id from the process database cache,
 // served from an in-memory store: the first byte picks the loader, the rest is the stored form
 // of the object it asks for. 0 a region's terrain type table (every terrain kind's description),
-// 1 a terrain mask surface (refused unless it is an A8 surface), 2 a material instance by id,
+// 1 a terrain mask surface (refused unless it is an A8 surface), 2 a material instance by id
+// and by key in the landscape's data-id map,
 // 3 a shared material named by key in the landscape's data-id map, 4 a landblock's data,
 // 5 a distant landscape chunk read for the height grid of its super block.
 #include <cstdint>
@@ -30,6 +31,7 @@ namespace {
 constexpr DID kLandscapeMaterialMap = 0x2800000F;
 constexpr std::uint32_t kLandscapeMaterialSelector = 15;
 constexpr std::uint32_t kLandscapeMaterialKey = 7;
+constexpr std::uint32_t kLandscapeInstanceKey = 8;
 constexpr DID kLandscapeTable = 0x35000001;
 constexpr DID kLandscapeMask = 0x05000020;
 constexpr DID kLandscapeInstance = 0x36000002;
@@ -67,7 +69,8 @@ extern "C" int QORIN_FUZZ_ENTRY(landscapeobjects)(const uint8_t* data, size_t si
     RegisterDefaultTypeCache<LandBlockData>();
     RegisterDistantLandscapeChunk();
     database.SetMasterMap({{kLandscapeMaterialSelector, kLandscapeMaterialMap}});
-    database.PutMap(kLandscapeMaterialMap, {{kLandscapeMaterialKey, kLandscapeMaterial}});
+    database.PutMap(kLandscapeMaterialMap,
+                    {{kLandscapeMaterialKey, kLandscapeMaterial}, {kLandscapeInstanceKey, kLandscapeInstance}});
 
     LandscapeServices& services = GetLandscapeServices();
     const dbtest::Bytes bytes(stored.begin(), stored.end());
@@ -91,6 +94,7 @@ extern "C" int QORIN_FUZZ_ENTRY(landscapeobjects)(const uint8_t* data, size_t si
     case 2:
         database.Put(kLandscapeInstance, bytes);
         ReleaseLandscapeObject(services.LoadMaterialInstance(kLandscapeInstance));
+        ReleaseLandscapeObject(services.LoadMappedMaterialInstance(kLandscapeInstanceKey));
         break;
     case 3:
         database.Put(kLandscapeMaterial, bytes);

@@ -57,6 +57,7 @@
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "fuzz/savedobjects/SavedObjects.h"
 #include "core/math/Heading.h"
@@ -2733,6 +2734,14 @@ void WriteDatabaseLoads()
     keysOut.InitForWrite();
     keys.Serialize(keysOut);
     Save("dbobjects", "key-map", WithByte(6, Written(keysOut)));
+    auto* compositor = new ImageCompositor();
+    compositor->SetDID(DataTypeRegistry::GetBaseDID(ImageCompositor::kDataType) + 1);
+    ImageCompositorLayer layer;
+    layer.id = 3;
+    layer.textureId = 0x41000001;
+    layer.subLayers.push_back(ImageCompositorSubLayer{4, InvalidDID, 0x41000002, nullptr, nullptr});
+    compositor->Levels().push_back(ImageCompositorLevel{1, {layer}});
+    Save("dbobjects", "image-compositor", WithByte(7, SerializedAndReleased(compositor)));
 }
 
 // The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
@@ -3548,6 +3557,25 @@ void WriteGameNativeCalls()
     }
 }
 
+// A block for each server notice decoder, in the target's order: zero words (empty lists and
+// targets, no flags) with a double among them, enough for every decoder's fixed fields.
+void WriteServerNoticeBlocks()
+{
+    const std::vector<std::uint32_t> ids = ServerNoticeDecoderIds();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        MemoryArchive out;
+        out.InitForWrite();
+        std::uint32_t word = 0;
+        for (int n = 0; n < 4; ++n) out.SerializeUInt32(word);
+        double value = 1.5;
+        SerializeDoubleField(out, value);
+        for (int n = 0; n < 6; ++n) out.SerializeUInt32(word);
+        char name[32];
+        std::snprintf(name, sizeof name, "decoder-%08X", ids[i]);
+        Save("noticedecoders", name, WithByte(static_cast<std::uint8_t>(i), Written(out)));
+    }
+}
+
 // Saved game values the game values target reads by their type id: the notes a music
 // performance hands to the scripts (2052) and a web link's query (4067).
 void WriteGameValueRecords()
@@ -3707,5 +3735,6 @@ int main(int argc, char** argv)
     WriteEngineNativeCalls();
     WriteGameNativeCalls();
     WriteGameValueRecords();
+    WriteServerNoticeBlocks();
     return 0;
 }
