@@ -2,21 +2,40 @@
 // store: the first byte picks the loader, the rest is the stored form of the object it asks
 // for. The language grammar record, found through the text data map (when it does not load,
 // the reason is worked out, which reads the record's bytes again), a picture for a UI image,
-// and a particle effect for a fork particle system.
+// a particle effect for a fork particle system, and an enumeration mapper, asked for by its id,
+// by its key in the enumeration map (as flag texts, the sound categories and the script system's
+// name tables ask) and
+// through the selected map itself; a property object, as the skin manager's base art mappings,
+// the navigation settings and a script's property object load it; a visual description; and a
+// key map the input manager merges into its own by its key.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/core/ParticleCoreMemory.h"
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "engine/client/sound/SoundManager.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/emp/map/EnumFlags.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/interp/InterpEngineServices.h"
+#include "engine/shared/interp/property/PropertyObject.h"
+#include "engine/shared/navigation/PathData.h"
+#include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "fuzz/support/FuzzInput.h"
@@ -29,6 +48,24 @@ constexpr DID kObjectsTextMap = 0x28000012;
 constexpr DID kObjectsGrammar = 0x58000000;
 constexpr DID kObjectsPicture = 0x41000001;
 constexpr DID kObjectsEffect = 0x56000010;
+constexpr DID kObjectsEnumerationMap = 0x28000007;
+constexpr DID kObjectsMapper = 0x23000031;
+// A property object of the data archive and the map entries that name it: the skin manager's
+// base art mappings (key 35 of map 15), the navigation settings (key 22 of map 11); a script's
+// property object is asked for by its type-69 id.
+constexpr DID kObjectsProperties = 0x50000001;
+constexpr DID kObjectsSkinMap = 0x2800000F;
+constexpr DID kObjectsNavigationMap = 0x2800000B;
+constexpr std::uint32_t kNavigationSelector = 11;
+constexpr std::uint32_t kNavigationKey = 22;
+// The enumeration map's keys that name the mapper: one a flag text asks by, and the script
+// system's tables of script ids and node types.
+constexpr std::uint32_t kObjectsMapperKey = 5;
+constexpr std::uint32_t kScriptIdNamesKey = 31;
+constexpr std::uint32_t kNodeTypeNamesKey = 112;
+constexpr std::uint32_t kSoundCategoriesKey = 186;
+constexpr DID kObjectsKeyMapMap = 0x28000008;
+constexpr std::uint32_t kObjectsKeyMapKey = 1;
 
 void LoadGrammar()
 {
@@ -70,20 +107,92 @@ void LoadForkSystem()
     ParticleCoreMemory::Shutdown();
 }
 
+void LoadMapper()
+{
+    if (GetTypeCacheOf(EnumMapper::kDataType) == nullptr)
+        RegisterTypeCache(new DBTypeCache(&EnumMapper::Create, EnumMapper::kDataType));
+    EnumMapperRef byId;
+    if (byId.LoadByDID(kObjectsMapper)) {
+        Buffer<RefString> names;
+        byId.EnumMaskToNames(0xFFFFFFFFu, names);
+        std::uint32_t mask = 0;
+        byId.EnumMaskFromNames(names, mask);
+    }
+    EnumMapperRef byKey;
+    if (byKey.LoadByKey(kObjectsMapperKey)) {
+        std::uint32_t mask = 0;
+        byKey.EnumFlagFromText(RefWString(u"One|Two"), mask);
+    }
+    if (DIDMap* map = LoadSelectedDIDMap(EnumMapper::kMapSelector)) map->Release();
+    std::vector<std::uint32_t> categories;
+    std::vector<RefString> categoryNames;
+    sound::LoadSoundCategories(categories, categoryNames);
+    ScriptDebug::LoadNameTables();
+    volatile std::size_t named = ScriptDebug::ScriptIdName(1).Length() + ScriptDebug::NodeTypeName(2).Length();
+    (void)named;
+    ScriptDebug::ReleaseNameTables();
+}
+
+void LoadProperties()
+{
+    RegisterPropertyTypes();
+    UISkinManager skins;
+    skins.LoadBaseSkinMappings();
+    volatile std::uint32_t layers = ReadNavigationSettings().layers.Count();
+    (void)layers;
+    PropertyObject object;
+    object.Load(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1);
+}
+
+DID KeyMapId()
+{
+    return DataTypeRegistry::GetBaseDID(KeyMap::kDataType) + 1;
+}
+
+void LoadKeyMap()
+{
+    RegisterKeyMapType();
+    CInputManager input;
+    input.LoadKeymapData(kObjectsKeyMapKey);
+}
+
+DID VisualDescId()
+{
+    return DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1;
+}
+
+void LoadVisualDesc()
+{
+    RegisterVisualDescType();
+    VisualDesc desc;
+    VisualDesc::LoadInto(VisualDescId(), desc);
+}
+
 } // namespace
 
 extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
 {
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 3;
+    const std::uint8_t loader = input.Byte() % 7;
     const std::span<const std::uint8_t> stored = input.Rest();
 
     fuzzsupport::MemoryDatabase database;
     RegisterStringTableTypes();
     RegisterParticleEffectDataType();
     InstallDatabaseStringTableServices();
-    database.SetMasterMap({{kStringTableMapSelector, kObjectsTextMap}});
+    database.SetMasterMap(
+        {{kStringTableMapSelector, kObjectsTextMap}, {EnumMapper::kMapSelector, kObjectsEnumerationMap},
+                           {UISkinManager::kBaseMappingMap, kObjectsSkinMap},
+                           {kNavigationSelector, kObjectsNavigationMap},
+                           {KeyMap::kMapSelector, kObjectsKeyMapMap}});
+    database.PutMap(kObjectsKeyMapMap, {{kObjectsKeyMapKey, KeyMapId()}});
+    database.PutMap(kObjectsSkinMap, {{UISkinManager::kBaseMappingKey, kObjectsProperties}});
+    database.PutMap(kObjectsNavigationMap, {{kNavigationKey, kObjectsProperties}});
     database.PutMap(kObjectsTextMap, {{kLanguageGrammarMapKey, kObjectsGrammar}});
+    database.PutMap(kObjectsEnumerationMap, {{kObjectsMapperKey, kObjectsMapper},
+                                             {kScriptIdNamesKey, kObjectsMapper},
+                                             {kNodeTypeNamesKey, kObjectsMapper},
+                                             {kSoundCategoriesKey, kObjectsMapper}});
 
     const dbtest::Bytes bytes(stored.begin(), stored.end());
     switch (loader) {
@@ -95,9 +204,26 @@ extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
         database.Put(kObjectsPicture, bytes);
         LoadPicture();
         break;
-    default:
+    case 2:
         database.Put(kObjectsEffect, bytes);
         LoadForkSystem();
+        break;
+    case 3:
+        database.Put(kObjectsMapper, bytes);
+        LoadMapper();
+        break;
+    case 4:
+        database.Put(kObjectsProperties, bytes);
+        database.Put(ResolvePropertyObjectDID(DataTypeRegistry::GetBaseDID(kScriptDataType) + 1), bytes);
+        LoadProperties();
+        break;
+    case 5:
+        database.Put(VisualDescId(), bytes);
+        LoadVisualDesc();
+        break;
+    default:
+        database.Put(KeyMapId(), bytes);
+        LoadKeyMap();
         break;
     }
 

@@ -27,6 +27,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "fuzz/gamenatives/GameNativeRows.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
@@ -54,21 +55,8 @@ struct GameNatives {
     GameNatives()
     {
         RegisterBuiltInGameRecordIdTypes();
-        // First, so that the seeds name them by their first word. A notice to a source needs a
-        // live entity, which the handles here cannot name.
-        for (const NoticeNativeRow& row : GameContainerNoticeNativeRows())
-            if (std::string_view(row.arguments).substr(0, 6) != "source") rows.push_back({row.id, row.handler});
-        for (const NativeId id : kGameRecordIdGetters) rows.push_back({id, &GameDataRecordGetID});
-        for (const NativeId id : kGameRecordIdSetters) rows.push_back({id, &GameDataRecordSetID});
-        for (const auto& row : GameUtilityNativeRows()) rows.push_back(row);
-        for (const auto& row : GameServiceNativeRows()) rows.push_back(row);
-        for (const auto& row : GameRecordAccessorNativeRows()) rows.push_back(row);
-        // Natives whose arguments are read piecewise from the frame: counters, stored locations,
-        // private encounters, property values and enumerations.
-        for (const auto& table : {GameCounterNativeRows(), GameLocationStoreNativeRows(), GamePrivateEncounterNativeRows(),
-                                  GamePropertyValueNativeRows(), GameEnumerationNativeRows()})
-            for (const auto& row : table) rows.push_back(row);
-        for (const auto& row : GameplayOptionsNativeRows()) rows.push_back(row);
+        // First the container notices, so that the seeds name them by their first word.
+        rows = gamenatives::Rows();
         SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
         ResolveOptionsProfilePath(kGameProfileName, profilePath);
         std::filesystem::create_directories(std::filesystem::path(profilePath).parent_path());

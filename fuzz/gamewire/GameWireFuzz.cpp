@@ -2,9 +2,9 @@
 // 0x30000035, 0x30000038, 0x30000042), read back as a server or a recorded session reads
 // them, and the chat wire's text and number lists and the chat service's payload codec: the
 // first byte picks the reader (0-4 the messages, 5 a text list, 6 a number list, 7 the
-// codec), the rest is what it reads. A message that reads writes bytes that read again to
-// the same bytes. Property values bind through the synthetic master table of the property
-// tests.
+// codec, 8 the account's properties as the server sends them at login), the rest is what it
+// reads. A message that reads writes bytes that read again to the same bytes. Property values
+// bind through the synthetic master table of the property tests.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "fuzz/support/PropertyWorld.h"
 #include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatWire.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 
 namespace {
@@ -36,7 +37,7 @@ extern "C" int QORIN_FUZZ_ENTRY(gamewire)(const uint8_t* data, size_t size)
 {
     fuzzsupport::UsePropertyTestWorld();
     if (size < 1) return 0;
-    const std::uint8_t kind = data[0] % 8;
+    const std::uint8_t kind = data[0] % 9;
     const BufferSlice body(data + 1, static_cast<std::uint32_t>(size - 1));
     if (kind == 5 || kind == 6) {
         MemoryArchive lists(body);
@@ -48,6 +49,13 @@ extern "C" int QORIN_FUZZ_ENTRY(gamewire)(const uint8_t* data, size_t size)
             else
                 SerializeChatNumberList(lists, numbers);
         }
+        return 0;
+    }
+    if (kind == 8) {
+        auto* account = new AccountPropertyProvider();
+        MemoryArchive reader(body);
+        account->Load(reader);
+        account->Release();
         return 0;
     }
     if (kind == 7) {

@@ -1,7 +1,8 @@
-// INI, preferences and registry files: the first byte chooses the reader, the rest is the
-// file. Every section and key the INI reader finds is then asked of the reader under test;
+// INI, preferences, registry, chat and network settings files: the first byte chooses the
+// reader, the rest is the file. Every section and key the INI reader finds is then asked of the reader under test;
 // files are written to a scratch folder only.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/ChatService.h"
+#include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatSettings.h"
+#include "game/client/chat/ServiceEngine.h"
 #include "shell/prefs/Preferences.h"
 
 namespace {
@@ -128,6 +131,36 @@ void ReadAsChatSettings(const fuzzsupport::ScratchFolder& scratch, std::span<con
     service->Release();
 }
 
+// The network settings file the service connections read their endpoint from, found through
+// its environment variable: the first section's server address and port, alone and with the
+// second section's name as the variant.
+class EndpointReader final : public ServiceEngineClient {
+public:
+    EndpointReader() : ServiceEngineClient(kChatUserEndpointId, kChatServiceEndpointId) {}
+    ServiceMessageSender* GetMessageSender() override { return nullptr; }
+
+private:
+    HRESULT Open() override { return E_FAIL; }
+    void Close() override {}
+};
+
+void ReadAsNetworkSettings(const fuzzsupport::ScratchFolder& scratch, std::span<const std::uint8_t> bytes)
+{
+    const std::string path = scratch.Write("zevuraduze.ini", bytes);
+    IniFile file;
+    file.Parse(bytes);
+    const std::vector<std::u16string> sections = file.GetSectionNames();
+    setenv("ZEVURADUZEINI", path.c_str(), 1);
+    auto* client = new EndpointReader();
+    RefString host;
+    std::uint32_t port = 0;
+    const RefWString first(sections.empty() ? u"chat" : sections[0].c_str());
+    client->ReadServerEndpoint(first, RefWString(), host, port);
+    if (sections.size() > 1) client->ReadServerEndpoint(first, RefWString(sections[1].c_str()), host, port);
+    client->Release();
+    unsetenv("ZEVURADUZEINI");
+}
+
 } // namespace
 
 extern "C" int QORIN_FUZZ_ENTRY(ini)(const uint8_t* data, size_t size)
@@ -138,6 +171,10 @@ extern "C" int QORIN_FUZZ_ENTRY(ini)(const uint8_t* data, size_t size)
     // 0xC4 leaves the other readers' choices as they were.
     if (reader == 0xC4) {
         ReadAsChatSettings(fuzzsupport::ScratchFolder(), file);
+        return 0;
+    }
+    if (reader == 0xC5) {
+        ReadAsNetworkSettings(fuzzsupport::ScratchFolder(), file);
         return 0;
     }
     switch (reader % 4) {

@@ -56,6 +56,8 @@
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
+#include "fuzz/gamenatives/GameNativeRows.h"
+#include "game/client/records/text/ScriptTextRecords.h"
 #include "fuzz/savedobjects/SavedObjects.h"
 #include "core/math/Heading.h"
 #include "core/serialize/VersionList.h"
@@ -74,6 +76,8 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/datfile/RawArchive.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -198,6 +202,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "game/client/chat/ChatWire.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "net/packet/BlobFragment.h"
 #include "platform/d9/Formats.h"
@@ -2714,6 +2719,20 @@ void WriteDatabaseLoads()
     effect->Serialize(effectOut);
     if (!effectOut.IsInError()) Save("dbobjects", "fork-effect", WithByte(2, Written(effectOut)));
     effect->Release();
+    Save("dbobjects", "enumeration-mapper",
+         WithByte(3, dbtest::WriteEnumMapper(0x23000031, {InvalidDID, {{1, "One"}, {2, "Two"}, {4, "Four"}}, {{2, u"Two"}}})));
+    Save("dbobjects", "property-object", WithByte(4, proptest::WriteDBProperties(0x50000001, PropertyCollection())));
+    auto* visual = new VisualDesc();
+    visual->SetDID(DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1);
+    Save("dbobjects", "visual-description", WithByte(5, SerializedAndReleased(visual)));
+    KeyMap keys;
+    keys.SetDID(DataTypeRegistry::GetBaseDID(KeyMap::kDataType) + 1);
+    keys.AddBuiltInDevices();
+    keys.AddBinding(1, 1, MakeControlKey(0, 0, 0x11), 0, 0x80000000u, 0x03, 0);
+    MemoryArchive keysOut;
+    keysOut.InitForWrite();
+    keys.Serialize(keysOut);
+    Save("dbobjects", "key-map", WithByte(6, Written(keysOut)));
 }
 
 // The landscape's objects as its services load them: a terrain table of two kinds, an A8 mask
@@ -3246,6 +3265,13 @@ void WriteGameWire()
     std::vector<std::uint32_t> values = {1, 0x7FFFFFFF, 3};
     SerializeChatNumberList(numbers, values);
     Save("gamewire", "chat-number-list", WithByte(6, Written(numbers)));
+    auto* account = new AccountPropertyProvider();
+    account->SetProperty(proptest::IntValue(proptest::kCount, 3));
+    MemoryArchive properties;
+    properties.InitForWrite();
+    account->Load(properties);
+    account->Release();
+    Save("gamewire", "account-properties", WithByte(8, Written(properties)));
 }
 
 void WriteWorldForms()
@@ -3505,6 +3531,51 @@ void WriteEngineNativeCalls()
     }
 }
 
+// One call of each game native the gamenatives target calls: no container elements, handles of
+// a value, word and handle buffers, a position, a text, a string and an entity's object, and
+// eight small integer slots.
+void WriteGameNativeCalls()
+{
+    const std::size_t rows = gamenatives::Rows().size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8), 0};
+        for (const std::uint8_t kind : {24, 16, 15, 13, 12, 14, 2, 3, 6, 9}) seed.push_back(kind);
+        seed.push_back(8);
+        for (std::uint8_t slot = 0; slot < 8; ++slot)
+            for (const std::uint8_t byte : {slot, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{1}})
+                seed.push_back(byte);
+        Save("gamenatives", "row-" + std::to_string(row), seed);
+    }
+}
+
+// Saved game values the game values target reads by their type id: the notes a music
+// performance hands to the scripts (2052) and a web link's query (4067).
+void WriteGameValueRecords()
+{
+    const auto save = [](const char* name, std::uint16_t type, const Bytes& body) {
+        Bytes seed{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8)};
+        seed.insert(seed.end(), body.begin(), body.end());
+        Save("gamevalues", name, seed);
+    };
+    MusicNoteBatch notes;
+    notes.Append(MusicNoteEvent(1, 0.5, 2, 60));
+    notes.Append(MusicNoteEvent(2, 1.25, 3, 64));
+    notes.performer = 0x5000000100000002ull;
+    notes.flagA = true;
+    notes.word = 7;
+    MemoryArchive notesOut;
+    notesOut.InitForWrite();
+    notes.Serialize(notesOut);
+    save("musicnotebatch", 2052, Written(notesOut));
+    WebLinkParameters link;
+    link.AddParameter(1, RefWString(u"en"));
+    link.AddParameter(59, RefWString(u"a b&c"));
+    MemoryArchive linkOut;
+    linkOut.InitForWrite();
+    link.Serialize(linkOut);
+    save("weblinkparameters", 4067, Written(linkOut));
+}
+
 // The small stored values, each as a new one writes itself, in the target's order.
 void WriteArchivedValues()
 {
@@ -3634,5 +3705,7 @@ int main(int argc, char** argv)
     WriteSavedObjects();
     WriteArchivedValues();
     WriteEngineNativeCalls();
+    WriteGameNativeCalls();
+    WriteGameValueRecords();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
@@ -45,7 +49,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063;
+constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063,
+                        kBlocksEscapeKey = 0xFF1B;
 constexpr int kBlocksNearWhite = 190;
 
 // A pixel within 40 of each channel of the colour (0xAARRGGBB).
@@ -1045,7 +1050,9 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
 
 // The player's badge right of the value's gate binds to the player once the player is there and
 // mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
-// 3 (the looks its state table gives), hidden again when the server sets 0.
+// 3 (the looks its state table gives), hidden again when the server sets 0. Its twin right of it,
+// the badge the scripts word from the player's id, follows the same value in its own looks (amber
+// and violet), which its own table gives.
 TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
     using V = testworld::PlayerValuePlace;
@@ -1055,37 +1062,57 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     struct Seen {
         int one, three;
     };
-    const auto look = [&](const testsupport::Picture& shot) {
-        return Seen{BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeOneColour),
-                    BlocksPixelsNear(shot, V::kBadgeX, V::kY, V::kSide, V::kSide, V::kBadgeThreeColour)};
+    struct Badge {
+        const char* name;
+        int x;
+        std::uint32_t one, three;
     };
-    // A slow frame may draw the change late: look again until it shows.
+    const Badge badges[] = {{"badge", V::kBadgeX, V::kBadgeOneColour, V::kBadgeThreeColour},
+                            {"twin badge", V::kIdBadgeX, V::kIdBadgeOneColour, V::kIdBadgeThreeColour}};
+    const auto look = [&](const testsupport::Picture& shot, const Badge& badge) {
+        return Seen{BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
+                    BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
+    };
+    // A slow frame may draw the change late: look again until both show it.
     const auto waitFor = [&](const auto& done, const char* label) {
-        Seen seen = look(Shot(label));
+        const auto both = [&](const testsupport::Picture& shot) {
+            return std::pair{look(shot, badges[0]), look(shot, badges[1])};
+        };
+        auto seen = both(Shot(label));
         for (const auto until = std::chrono::steady_clock::now() + 15s;
-             !done(seen) && std::chrono::steady_clock::now() < until;) {
+             !(done(seen.first) && done(seen.second)) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
-            seen = look(Shot(label));
+            seen = both(Shot(label));
         }
-        std::printf("Player badge %s: %d green, %d cyan of %d\n", label, seen.one, seen.three, side);
+        std::printf("Player badge %s: %d green, %d cyan; twin %d amber, %d violet of %d\n", label, seen.first.one,
+                    seen.first.three, seen.second.one, seen.second.three, side);
         return seen;
     };
-    const Seen before = look(Shot("player-badge-before"));
-    std::printf("Player badge before: %d green, %d cyan of %d\n", before.one, before.three, side);
-    EXPECT_LT(before.one + before.three, side / 4) << "the badge shows before the server set a badge value";
+    const testsupport::Picture first = Shot("player-badge-before");
+    const Seen before[2] = {look(first, badges[0]), look(first, badges[1])};
+    for (int i = 0; i < 2; ++i) {
+        std::printf("Player %s before: %d and %d of %d\n", badges[i].name, before[i].one, before[i].three, side);
+        EXPECT_LT(before[i].one + before[i].three, side / 4)
+            << "the " << badges[i].name << " shows before the server set a badge value";
+    }
     testworld::SendPlayerBadge(m_server, 1);
-    const Seen one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
-    EXPECT_GE(one.one, side / 2) << "the badge does not show the look of value 1";
+    const auto one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
     testworld::SendPlayerBadge(m_server, 3);
-    const Seen three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
-    EXPECT_GE(three.three, side / 2) << "the badge does not follow the value to the look of 3";
-    EXPECT_LT(three.one, side / 10);
+    const auto three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
     testworld::SendPlayerBadge(m_server, 0);
-    // What lies behind the badge (the pond) may come near its colours: hidden is as before.
-    const int behind = before.one + before.three;
-    const Seen gone =
-        waitFor([&](const Seen& seen) { return seen.one + seen.three < behind + side / 10; }, "player-badge-0");
-    EXPECT_LT(gone.one + gone.three, behind + side / 10) << "the badge still shows at value 0";
+    // What lies behind a badge (the pond) may come near its colours: hidden is as before.
+    const auto gone = waitFor(
+        [&](const Seen& seen) { return seen.one + seen.three < before[0].one + before[0].three + side / 10; }, "player-badge-0");
+    for (int i = 0; i < 2; ++i) {
+        const Seen& atOne = i == 0 ? one.first : one.second;
+        const Seen& atThree = i == 0 ? three.first : three.second;
+        const Seen& atZero = i == 0 ? gone.first : gone.second;
+        EXPECT_GE(atOne.one, side / 2) << "the " << badges[i].name << " does not show the look of value 1";
+        EXPECT_GE(atThree.three, side / 2) << "the " << badges[i].name << " does not follow the value to the look of 3";
+        EXPECT_LT(atThree.one, side / 10);
+        EXPECT_LT(atZero.one + atZero.three, before[i].one + before[i].three + side / 10)
+            << "the " << badges[i].name << " still shows at value 0";
+    }
     EndCleanly();
 }
 
@@ -1177,5 +1204,160 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     EXPECT_GT(before, 20) << "the option allocation panel does not name its option before its object's texts came";
     EXPECT_LT(std::abs(others - before), 10) << "the option allocation panel took the texts of another object";
     EXPECT_GT(named, others + 20) << "the option allocation panel does not name its option by its object's first text";
+    EndCleanly();
+}
+
+// The player's progress bar in the lower left stays empty until the player's amounts change.
+// "/progress" has the server step them: the player's flag first, on which the bar takes the
+// scripts' share (a lemon quarter); then the first amount, whose overlay (sky blue) reaches half
+// way beyond it (the share and 250 of the scripts' 1000); then the second, whose overlay (orchid)
+// reaches three quarters beyond the first's.
+TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTheScriptsShareAsTheServerStepsThem)
+{
+    using P = testworld::ProgressBarPlace;
+    testworld::AnswerTestWorldRolls(m_server);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    // The bar's columns filled in a colour along its middle rows (the picture's edges blur): the
+    // width a fill shows. It keeps its distance from the screen's nearer edges.
+    const auto width = [&](const testsupport::Picture& shot, std::uint32_t colour) {
+        const testworld::HudRect bar = testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+        constexpr int kRows = 4;
+        return BlocksPixelsNear(shot, bar.x, bar.y + (bar.height - kRows) / 2, bar.width, kRows, colour) / kRows;
+    };
+    const auto near = [](int seen, double share) { return std::abs(seen - static_cast<int>(share * P::kWidth)) <= 6; };
+    const testsupport::Picture before = Shot("progress-before");
+    std::printf("Progress bar before: fill %d, first %d, second %d columns\n", width(before, P::kFillColour),
+                width(before, P::kFirstColour), width(before, P::kSecondColour));
+    EXPECT_LT(width(before, P::kFillColour) + width(before, P::kFirstColour) + width(before, P::kSecondColour), 3)
+        << "the bar is filled before the player's amounts change";
+    // What shows of each fill: the bar's own over its overlays, so each overlay shows beyond it;
+    // where the two overlays overlap either may lie on top, so the second's share is the reach of
+    // the two together beyond the first's.
+    struct Step {
+        const char* label;
+        double fill, first, second;
+    };
+    const Step steps[] = {{"progress-flag", 0.25, 0.0, 0.0},
+                          {"progress-first", 0.25, 0.25, 0.0},
+                          {"progress-second", 0.25, 0.25, 0.25}};
+    for (const Step& step : steps) {
+        const std::size_t refreshes = Occurrences("PlayerProgressBar: share 0.25");
+        ASSERT_NO_FATAL_FAILURE(Say("/progress"));
+        ASSERT_TRUE(WaitForAnother("PlayerProgressBar: share 0.25", refreshes))
+            << step.label << ": the bar did not hear the player's amounts" << Everything();
+        const auto done = [&](const testsupport::Picture& shot) {
+            const int first = width(shot, P::kFirstColour), second = width(shot, P::kSecondColour);
+            return near(width(shot, P::kFillColour), step.fill) && near(first + second, step.first + step.second) &&
+                   (step.second == 0.0 ? near(first, step.first) && second < 3
+                                       : second >= static_cast<int>(step.second * P::kWidth) - 6);
+        };
+        testsupport::Picture shot = Shot(step.label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             !done(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(step.label);
+        }
+        std::printf("Progress bar %s: fill %d, first %d, second %d columns of %d\n", step.label,
+                    width(shot, P::kFillColour), width(shot, P::kFirstColour), width(shot, P::kSecondColour), P::kWidth);
+        EXPECT_TRUE(done(shot)) << step.label << ": the bar does not show the amounts the server set";
+    }
+    EndCleanly();
+}
+
+// The player's pet portrait above the progress bar stays hidden while the player has no pet.
+// "/pet" has the scripts report the walking character as the player's pet: the portrait's teal
+// frame shows with its command bar's three mode buttons, and a click on the first runs the pet's
+// first mode command, which the server hears once. "/nopet" reports the pet gone, and the portrait
+// with its bar hides again.
+TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePlayerHasAPet)
+{
+    using P = testworld::PetPortraitPlace;
+    std::atomic<int> modes{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kPetModeWord)
+            ++modes;
+    });
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto place = [&](const testsupport::Picture& shot) {
+        return testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, shot.width, shot.height);
+    };
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, P::kColour);
+    };
+    const auto button = [&](const testsupport::Picture& shot, int i) {
+        const testworld::HudRect at = place(shot);
+        return BlocksPixelsNear(shot, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY, P::kButtonSize,
+                                P::kButtonSize, P::kModeColours[i]);
+    };
+    const int frameArea = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
+    const testsupport::Picture before = Shot("pet-before");
+    EXPECT_LT(frame(before), frameArea / 10) << "the portrait shows before the player has a pet";
+    const auto waitFor = [&](const char* label, bool shown) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             (frame(shot) >= frameArea / 10) != shown && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Pet portrait %s: frame %d of %d, buttons %d, %d, %d of %d\n", label, frame(shot), frameArea,
+                    button(shot, 0), button(shot, 1), button(shot, 2), buttonArea);
+        return shot;
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/pet"));
+    const testsupport::Picture shown = waitFor("pet-shown", true);
+    EXPECT_GE(frame(shown), frameArea / 5) << "the portrait does not show the player's pet";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(button(shown, i), buttonArea / 2) << "the command bar does not show its mode button " << i;
+    const testworld::HudRect at = place(shown);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, at.x + P::kBarX + P::kButtonSize / 2,
+                                           at.y + P::kBarY + P::kButtonSize / 2));
+    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+         modes.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(modes.load(), 1) << "the first mode button did not run the pet's mode command once";
+    ASSERT_NO_FATAL_FAILURE(Say("/nopet"));
+    const testsupport::Picture gone = waitFor("pet-gone", false);
+    EXPECT_LT(frame(gone), frameArea / 10) << "the portrait still shows once the pet went";
+    EXPECT_LT(button(gone, 0), buttonArea / 10) << "the command bar still shows once the pet went";
+    EndCleanly();
+}
+
+// The badge group above the pet portrait stays hidden until an item asks it to show an entry.
+// "/badges" has the scripts raise that request for an item whose data names its slot: the
+// group's partner preview tries the item on and the group shows its plum frame; Escape, a close
+// request for every panel, hides it again.
+TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry)
+{
+    using G = testworld::BadgeGroupPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const auto frame = [&](const testsupport::Picture& shot) {
+        const testworld::HudRect at = testworld::HudRectOnScreen({G::kX, G::kY, G::kWidth, G::kHeight}, shot.width, shot.height);
+        return BlocksPixelsNear(shot, at.x, at.y, at.width, at.height, G::kColour);
+    };
+    const int area = G::kWidth * G::kHeight;
+    EXPECT_LT(frame(Shot("badge-group-before")), area / 10) << "the badge group shows before an item asked";
+    const auto waitFor = [&](const char* label, bool shown) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = std::chrono::steady_clock::now() + 15s;
+             (frame(shot) >= area / 4) != shown && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Badge group %s: frame %d of %d\n", label, frame(shot), area);
+        return frame(shot);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/badges"));
+    char shows[64];
+    std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
+    ASSERT_TRUE(WaitForLog(shows)) << "the badge group's partner did not take the item's entry" << Everything();
+    EXPECT_GE(waitFor("badge-group-shown", true), area / 4) << "the badge group does not show the item's entry";
+    Press(kBlocksEscapeKey);
+    EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";
     EndCleanly();
 }

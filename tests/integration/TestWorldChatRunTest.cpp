@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "platform/crt/Utf16.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldChatTooltips.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -986,5 +987,29 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     }
     std::printf("The conversation list's second entry: %d text pixels\n", second);
     EXPECT_GE(second, 20) << "the new conversation's entry shows no name";
+    EndCleanly();
+}
+
+// A tell the player's scripts send ("/thank": a text to the speaker's name) comes back into the
+// chat window once the chat service has taken it: the pane shows it as a sent tell ("To Guide:
+// Thanks"), in the tell channel's colour.
+TEST_F(TestWorldChatScenario, aTellThePlayerSendsShouldShowInThePaneAsSentToItsAddressee)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say(std::string("/") + platform::Utf16ToUtf8Lossy(testworld::scripts::kThankCommand)));
+    ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: To ") + platform::Utf16ToUtf8Lossy(testworld::kChatSpeaker) +
+                           ": " + platform::Utf16ToUtf8Lossy(testworld::scripts::kThankText)))
+        << Everything();
+    Press(kChatEscapeKey);
+    int violet = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+        violet = NearColourIn(Shot("sent-tell"), C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
+        std::printf("The pane: %d pixels in the tell's colour\n", violet);
+        if (violet >= 60) break;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GE(violet, 60) << "the sent tell does not show in the tell channel's colour";
     EndCleanly();
 }

@@ -11,7 +11,10 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldLocatedEntries.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -87,6 +90,10 @@ std::vector<HudRectangle> HudRectangles()
         Place<LocatedEntriesPlace>("located entry list"),
         Place<TargetActionPlace>("target action panel"),
         Place<PlayerRecordViewPlace>("player's record view"),
+        Place<ProgressBarPlace>("player's progress bar"),
+        Place<PetPortraitPlace>("pet portrait"),
+        Place<BadgeGroupPlace>("badge group"),
+        Place<KeyedSlotGridPlace>("keyed slot grid"),
         {"plug-in output window", TestPluginOutputPlace::kX, TestPluginOutputPlace::kY, TestPluginOutputPlace::kWidth,
          TestPluginOutputPlace::kHeight, false},
     };

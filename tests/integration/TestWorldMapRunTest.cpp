@@ -394,6 +394,55 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     EndCleanly();
 }
 
+// After "/outside" the player is in no instance: M shows the map of the player's area (the
+// catalogue's map that covers the area the scripts name) with the tracked record's area drawn on
+// it as a magenta landblock tile, and a click on the record's quest list entry takes it away.
+TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWithTheTrackedRecordsArea)
+{
+    using F = testworld::WorldMapFrame;
+    using O = testworld::OutdoorMapPlace;
+    using Q = testworld::MapQuestListPlace;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/outside"));
+    ASSERT_TRUE(WaitForLog("World map: outside any instance")) << Everything();
+    Press(kMapKey);
+    char drawn[80];
+    std::snprintf(drawn, sizeof drawn, "World map: quest 0x%08X's area drawn on 1 of 1 landblocks",
+                  static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
+    ASSERT_TRUE(WaitForLog(drawn)) << Everything();
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "World map: map 0x%08X shown", static_cast<unsigned>(O::kMap));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    ASSERT_TRUE(WaitForLog("World map: the quest list shows 1 of 1 tracked quests")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("outdoor");
+    ASSERT_FALSE(open.bgr.empty());
+    const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY;
+    const int areaX = mapX + O::kAreaX, areaY = mapY + O::kAreaY, side = O::kAreaSide;
+    EXPECT_GE(MapPixelsNear(open, mapX, mapY, 20, 20, O::kColour), 20 * 20 / 2) << "the area's map is not shown";
+    EXPECT_GE(MapPixelsNear(open, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour), (side - 8) * (side - 8) / 2)
+        << "the tracked record's landblock is not drawn on the map";
+    EXPECT_LT(MapPixelsNear(open, mapX, mapY, F::kMapSide, O::kAreaY - 4, O::kAreaColour), side)
+        << "the area is drawn north of its landblock";
+
+    const int questX = F::kX + Q::kX, questY = F::kY + Q::kY;
+    const int entryFreeX = questX + 2 + Q::kNameWidth + 4, entryFreeWidth = Q::kWidth - Q::kNameWidth - 12;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, entryFreeX + entryFreeWidth / 2, questY + Q::kHeight / 2));
+    char takenAway[64];
+    std::snprintf(takenAway, sizeof takenAway, "World map: quest 0x%08X's area taken away",
+                  static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
+    ASSERT_TRUE(WaitForLog(takenAway)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture without = Shot("outdoor-without-area");
+    ASSERT_FALSE(without.bgr.empty());
+    EXPECT_LT(MapPixelsNear(without, areaX, areaY, side, side, O::kAreaColour), side * side / 8)
+        << "the area stayed after its entry took it away";
+    EXPECT_GE(MapPixelsNear(without, areaX + 4, areaY + 4, side - 8, side - 8, O::kColour), (side - 8) * (side - 8) / 2)
+        << "the map under the area does not show";
+    EndCleanly();
+}
+
 TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsIn)
 {
     EnterWorld();
@@ -983,8 +1032,9 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
 }
 
 // "/select" opens the entity choice panel for the walking character: its frame, its title and
-// its list's text for an empty list show; OK with nothing chosen only closes it, and every close
-// (OK, then X after a second "/select") is reported to the scripts, which tell the server.
+// its list's text for an empty list show; its OK is off while nothing is chosen, so a press on it
+// leaves the panel open, and every close (X, then X again after a second "/select") is reported to
+// the scripts, which tell the server.
 TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEveryCloseShouldReachTheScripts)
 {
     using F = testworld::ChoicePanelFrame;
@@ -1024,11 +1074,15 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     };
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kOkX + F::kOkWidth / 2,
                                            F::kY + F::kButtonY + F::kButtonHeight / 2));
-    EXPECT_EQ(waitForCloses(1), 1) << "OK did not close the panel through the scripts once";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(closes.load(), 0) << "OK closed the panel with nothing chosen";
+    EXPECT_GE(frame(Shot("select-ok-off")), F::kWidth * F::kHeight / 3) << "OK with nothing chosen hid the panel";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
+    EXPECT_EQ(waitForCloses(1), 1) << "X did not close the panel through the scripts once";
     std::this_thread::sleep_for(1s);
     const testsupport::Picture closed = Shot("select-closed");
     ASSERT_FALSE(closed.bgr.empty());
-    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "OK did not hide the panel";
+    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "X did not hide the panel";
     const std::size_t openings = Occurrences(opened);
     ASSERT_NO_FATAL_FAILURE(Say("/select"));
     for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;

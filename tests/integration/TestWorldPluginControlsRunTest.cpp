@@ -265,3 +265,27 @@ TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsShar
     EXPECT_TRUE(WaitForScript(line)) << line << "\n" << Everything();
     EndCleanly();
 }
+
+// "/assist" has the walking character join the player's new party and become its assist target:
+// the player's party changes, the plug-in finds the party through the game's group scripts (the
+// player alone, its leader), and the party's "AssistTargetAdded" handler hears the walker once
+// the game's assist test calls it one. Both lines reach Script.log and the plug-in's output window.
+TEST_F(TestWorldPluginControls, anAssistTargetTheGameSetsShouldReachThePluginsPartyHandler)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    ASSERT_TRUE(WaitForLog(focused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/assist"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    EXPECT_TRUE(WaitForScript(testworld::kTestPluginAssistLine)) << Everything();
+    const std::string log = ScriptLog();
+    const std::size_t party = log.find(testworld::kTestPluginPartyLine);
+    EXPECT_NE(party, std::string::npos) << log;
+    EXPECT_LT(party, log.find(testworld::kTestPluginAssistLine)) << log;
+    // Once: the walker's entry names it an assist target only the first time.
+    EXPECT_EQ(log.find(testworld::kTestPluginAssistLine, log.find(testworld::kTestPluginAssistLine) + 1),
+              std::string::npos)
+        << log;
+    EndCleanly();
+}

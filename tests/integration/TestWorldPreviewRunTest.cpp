@@ -562,9 +562,10 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
 }
 
 // R's mount appearance panel holds a picker of slot 1 below its preview: its popup lists the
-// owned offered values as the appearance window's does. A pressed choice marks a change; then the
-// save button asks in the question box, and only its Yes sends the saved appearance, with the
-// picker's value, to the scripts, which tell the server once.
+// owned offered values as the appearance window's does. Its save button is off while nothing
+// changed, so a press asks nothing; a pressed choice marks a change, and then the save button asks
+// in the question box, and only its Yes sends the saved appearance, with the picker's value, to the
+// scripts, which tell the server once.
 TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSaveButtonSendsAfterTheQuestion)
 {
     using F = testworld::MountWindowFrame;
@@ -616,6 +617,9 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
         return PreviewPixelsNear(shot, D::kX, D::kY, D::kWidth, D::kHeight, D::kColour) >= D::kWidth * D::kHeight / 3;
     };
     EXPECT_FALSE(questionShown(open)) << "the question box shows before the save";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(questionShown(Shot("mount-save-unchanged"))) << "the save button asked with nothing changed" << Everything();
 
     // The last choice: its bottom right corner is the last of the choices' pixels in reading order.
     int lastX = -1, lastY = -1;

@@ -96,6 +96,20 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
+    // How often the log holds the line.
+    std::size_t Count(const std::string& line) const
+    {
+        const std::string log = Log();
+        std::size_t seen = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
+        return seen;
+    }
+
+    // Rests the pointer on the walking character, the player's target, whose marker shows where it
+    // is, until the log holds the line more than `seen` times; false after 40 seconds. The pointer's
+    // last place is left in x and y.
+    bool RestPointerOnWalker(const std::string& line, std::size_t seen, int& x, int& y);
+
     // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
     void Command(const std::string& text)
     {
@@ -259,6 +273,20 @@ TEST_F(TestWorldReachScenario, thePointerOverTheWorldShouldBePickedUnderEveryFra
     EXPECT_GT(picks, 5u) << log.substr(at, 80);
 }
 
+// A click on the ground picks the point under the pointer and selects nothing: the walker the
+// Tab key made the player's target is let go.
+TEST_F(TestWorldReachScenario, aClickOnTheGroundShouldPickThePointUnderThePointerAndLetTheTargetGo)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, m_window.width / 2 - m_window.width / 8,
+                                           m_window.height * 5 / 8));
+    ASSERT_TRUE(WaitForLog("WorldView: action 86 on the ground at (")) << Everything();
+    EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
+    EndCleanly();
+}
+
 namespace {
 
 // The target marker's deep blue under the player's target.
@@ -287,17 +315,9 @@ MarkerSpot FindMarker(const testsupport::Picture& picture)
 
 } // namespace
 
-// Hovering the walking character: Tab makes it the target, so its marker shows over its head;
-// the pointer rests on the figure below the marker, the world view's pick names the walker, the
-// game scripts let it be hovered, and after the tooltip delay the game's tooltip manager shows
-// the walker's own tooltip (its teal panel with its name) at the pointer.
-TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
+bool TestWorldReachScenario::RestPointerOnWalker(const std::string& line, std::size_t seen, int& pointerX,
+                                                 int& pointerY)
 {
-    using T = testworld::WorldObjectTooltipPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
-    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
-    const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
     // The marker's centre and top in the window now; false while it does not show.
     const auto markerNow = [this](int& x, int& top) {
         testsupport::Picture now;
@@ -315,9 +335,8 @@ TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
     // The walker crosses its own width in about a second, faster than a busy machine follows its
     // marker: the pointer rests on its lane a little ahead of it, at the height of its body below
     // the marker, and the walker walks into it (unless it turns first: then once more).
-    int pointerX = -1, pointerY = -1;
     for (const auto end = std::chrono::steady_clock::now() + 40s;
-         Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+         Count(line) <= seen && std::chrono::steady_clock::now() < end;) {
         int x0 = 0, top0 = 0, x1 = 0, top1 = 0;
         if (!markerNow(x0, top0)) {
             std::this_thread::sleep_for(200ms);
@@ -327,12 +346,28 @@ TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
         if (!markerNow(x1, top1) || x1 == x0) continue;
         pointerX = x1 + (x1 > x0 ? 45 : -45);
         pointerY = top1 + 60;
-        ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY));
+        if (!testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY)) return false;
         for (const auto passed = std::chrono::steady_clock::now() + 3s;
-             Log().find(shown) == std::string::npos && std::chrono::steady_clock::now() < passed;)
+             Count(line) <= seen && std::chrono::steady_clock::now() < passed;)
             std::this_thread::sleep_for(100ms);
     }
-    ASSERT_NE(Log().find(shown), std::string::npos) << "the walker's tooltip was never shown; last pointer at "
+    return Count(line) > seen;
+}
+
+// Hovering the walking character: Tab makes it the target, so its marker shows over its head;
+// the pointer rests on the figure below the marker, the world view's pick names the walker, the
+// game scripts let it be hovered, and after the tooltip delay the game's tooltip manager shows
+// the walker's own tooltip (its teal panel with its name) at the pointer.
+TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
+{
+    using T = testworld::WorldObjectTooltipPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
+    int pointerX = -1, pointerY = -1;
+    const bool rested = RestPointerOnWalker(shown, 0, pointerX, pointerY);
+    ASSERT_TRUE(rested) << "the walker's tooltip was never shown; last pointer at "
                                                      << pointerX << "," << pointerY << "\n"
                                                      << Everything();
     // The tooltip's panel shows near the pointer; a slow frame may show it late.
@@ -346,6 +381,46 @@ TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
     std::printf("The walker's tooltip: %d teal pixels near the pointer at %d,%d (its panel is %d)\n", teal, pointerX,
                 pointerY, area);
     EXPECT_GE(teal, area / 2) << "the walker's tooltip does not show at the pointer";
+    EndCleanly();
+}
+
+// A click on the walking character goes to the world view's click on it, which selects it: Tab
+// makes it the target first, so that its marker shows where it walks; the pointer rests on it
+// until it is hovered and the click lands on it, and the player's target stays the walker (a
+// click on the ground would let it go). A walker that walked out from under the pointer before
+// the click is followed once more.
+TEST_F(TestWorldReachScenario, aClickOnTheWalkerShouldSelectIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string chosen = "WorldView: the player's target is now 0x5000000000000040";
+    const std::string hovered = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
+    const std::string clicked = "WorldView: action 86 on 0x5000000000000040";
+    Press(0xFF09); // Tab
+    ASSERT_TRUE(WaitForLog(chosen)) << Everything();
+    bool landed = false;
+    for (int attempt = 0; attempt < 4 && !landed; ++attempt) {
+        int x = -1, y = -1;
+        if (!RestPointerOnWalker(hovered, Count(hovered), x, y)) continue;
+        const std::size_t before = Count(clicked);
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+        for (const auto end = std::chrono::steady_clock::now() + 3s;
+             Count(clicked) == before && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(50ms);
+        landed = Count(clicked) > before;
+        // A click that missed the walker let the target go: Tab takes it again.
+        if (!landed) {
+            const std::size_t chosenBefore = Count(chosen);
+            Press(0xFF09);
+            for (const auto end = std::chrono::steady_clock::now() + 5s;
+                 Count(chosen) == chosenBefore && std::chrono::steady_clock::now() < end;)
+                std::this_thread::sleep_for(50ms);
+        }
+    }
+    ASSERT_TRUE(landed) << "no click landed on the walker" << Everything();
+    std::this_thread::sleep_for(500ms);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("WorldView: the player's target is now 0x0000000000000000", log.rfind(clicked)), std::string::npos)
+        << "the click on the walker let the target go";
     EndCleanly();
 }
 

@@ -23,6 +23,8 @@
 #include "integration/support/TestWorldCategoryTabs.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldNoticeMessage.h"
 #include "integration/support/TestWorldPluginWindow.h"
@@ -844,5 +846,103 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
         EXPECT_LT(frame(Shot(button == N::kOkX ? "notice-ok" : "notice-closed")), area / 10)
             << "a button of the notice message panel left it open";
     }
+    EndCleanly();
+}
+
+// "/countdowns" hands the player its countdown entries; Insert then opens the countdown item list
+// window: its frame with the title "Countdowns", a row an entry (the item's slot beside its name
+// and its countdown), the count against the scripts' maximum, and Refresh. X closes it.
+TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithThePlayersEntries)
+{
+    using F = testworld::CountdownListFrame;
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = F::kWidth * F::kHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    // The pixels of a part of the window that are not its frame: its letters, its slots.
+    const auto drawn = [&](const testsupport::Picture& shot, int x, int y, int width, int height) {
+        return width * height - RootsPixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
+    };
+    EXPECT_LT(frame(Shot("countdowns-before")), area / 10) << "the countdown list showed before its key";
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/countdowns"));
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("Countdown item list: 2 of 2 entries listed")) << Everything();
+    // The window stays shut until its key.
+    EXPECT_LT(frame(Shot("countdowns-given")), area / 10) << "the entries opened the countdown list by themselves";
+    Press(testworld::kCountdownListKeySym);
+    ASSERT_TRUE(WaitForLog("Countdown item list: opened with 2 entries")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture listed = Shot("countdowns");
+    std::printf("Countdown item list: %d frame pixels of %d\n", frame(listed), area);
+    EXPECT_GE(frame(listed), area / 3) << "the countdown list's frame does not show";
+    EXPECT_GT(drawn(listed, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight), 40) << "the title shows no text";
+    EXPECT_GT(drawn(listed, F::kRefreshX, F::kButtonY, F::kRefreshWidth, F::kButtonHeight), 40) << "no Refresh button";
+    for (int row = 0; row < static_cast<int>(testworld::kCountdownListEntryCount); ++row) {
+        const int top = F::kListY + row * F::kRowHeight;
+        const int slot = RootsPixelsNear(listed, F::kX + F::kListX + 4, F::kY + top + 4, F::kSlotSize - 8,
+                                         F::kSlotSize - 8, testworld::BagWindowFrame::kSlotColour);
+        const int name = drawn(listed, F::kListX + F::kNameX, top + 8, F::kNameWidth, F::kTextHeight);
+        const int countdown = drawn(listed, F::kListX + F::kCountdownX, top + 8, F::kCountdownWidth, F::kTextHeight);
+        std::printf("Countdown item list row %d: %d slot pixels, %d name pixels, %d countdown pixels\n", row, slot,
+                    name, countdown);
+        EXPECT_GE(slot, 40) << "row " << row << " shows no item slot";
+        EXPECT_GT(name, 30) << "row " << row << " names no item";
+        EXPECT_GT(countdown, 20) << "row " << row << " shows no countdown";
+    }
+    EXPECT_GT(drawn(listed, F::kCountX, F::kCountY, F::kCountWidth, F::kCountHeight), 30) << "the count shows no text";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    ASSERT_TRUE(WaitForLog("Countdown item list: closed")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    EXPECT_LT(frame(Shot("countdowns-closed")), area / 10) << "the countdown list stayed after its X";
+    EndCleanly();
+}
+
+// "," opens the entry list window on the player's own entries: its frame with the title, a row an
+// entry the game scripts offer (the record's gold icon, its name and its cost) and the acquire
+// button. X closes it.
+TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOfferWithTheirIconsNamesAndCosts)
+{
+    using F = testworld::NpcEntriesFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = F::kWidth * F::kHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    const auto drawn = [&](const testsupport::Picture& shot, int x, int y, int width, int height) {
+        return width * height - RootsPixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
+    };
+    EXPECT_LT(frame(Shot("entries-before")), area / 10) << "the entry list showed before its key";
+    Press(testworld::kNpcEntriesKeySym);
+    ASSERT_TRUE(WaitForLog("Entry list window: opened with 2 entries")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture open = Shot("entries");
+    std::printf("Entry list window: %d frame pixels of %d\n", frame(open), area);
+    EXPECT_GE(frame(open), area / 3) << "the entry list's frame does not show";
+    EXPECT_GT(drawn(open, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight), 40) << "the title shows no text";
+    for (int row = 0; row < static_cast<int>(testworld::kNpcEntryCount); ++row) {
+        const int top = F::kListY + row * F::kRowHeight;
+        const int icon = RootsPixelsNear(open, F::kX + F::kListX + 4, F::kY + top + 5, F::kIconSize - 4,
+                                         F::kIconSize - 4, F::kIconColour);
+        const int name = drawn(open, F::kListX + F::kNameX, top + F::kTextY, F::kNameWidth, F::kTextHeight);
+        const int cost = drawn(open, F::kListX + F::kCostX, top + F::kTextY, F::kCostWidth, F::kTextHeight);
+        std::printf("Entry list row %d: %d icon pixels, %d name pixels, %d cost pixels\n", row, icon, name, cost);
+        EXPECT_GE(icon, 100) << "row " << row << " shows no icon";
+        EXPECT_GT(name, 30) << "row " << row << " names no entry";
+        EXPECT_GT(cost, 20) << "row " << row << " shows no cost";
+    }
+    EXPECT_GT(drawn(open, F::kAcquireX, F::kAcquireY, F::kAcquireWidth, F::kAcquireHeight), 40)
+        << "no acquire button";
+    Click(F::kX + F::kWidth - 18, F::kY + 18);
+    ASSERT_TRUE(WaitForLog("Entry list window: closed")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    EXPECT_LT(frame(Shot("entries-closed")), area / 10) << "the entry list stayed after its X";
     EndCleanly();
 }

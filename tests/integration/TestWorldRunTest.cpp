@@ -627,11 +627,17 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the stat text above the option line one more; the player's value over its maximum and the
     // player's own meter of it under its meter two more, the walker's info panel under them and the
     // player's stat share and its gated twin under that three more; the player flag's button beside
-    // the state element and the square of two flags beside it two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 70 registered game class elements: 70 built, "
+    // the state element and the square of two flags beside it two more; the device action's key
+    // label beside the options window's one more; the player's progress bar in the lower left one
+    // more, and the player's pet portrait above it with its command bar two more; the badge's twin
+    // one more; the badge group above the pet with its badge, its partner preview panel and that
+    // panel's model view four more, and the keyed slot grid beside the pet with its slot two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 81 registered game class elements: 81 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
+    // The keyed slot grid keys the one slot its layout lists.
+    EXPECT_NE(log.find("PackedKeySlotGrid: 1 slots listed, 1 keyed"), std::string::npos) << log;
     // The record list panel under the graph waits for the scripts' record list.
     EXPECT_NE(log.find("RecordListPanel: ready for records of kind 1, with its list"), std::string::npos) << log;
     // The in-game root's record summary panel is made with its window, hidden until a summary comes.
@@ -647,6 +653,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         char keyLine[96];
         std::snprintf(keyLine, sizeof keyLine, "ActionKeyLabel: action 0x%08X shows \"%s\"", testworld::kOptionsAction,
                       testworld::kActionKeyText);
+        EXPECT_NE(log.find(keyLine), std::string::npos) << log;
+        // The device action, which no key binds, shows the control of the current device entry.
+        std::snprintf(keyLine, sizeof keyLine, "ActionKeyLabel: action 0x%08X shows \"",
+                      testworld::ActionKeyPlace::kDeviceAction);
         EXPECT_NE(log.find(keyLine), std::string::npos) << log;
     }
     // The record tracker list keeps one row per tracked record. It opens before the player
@@ -813,8 +823,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
-    // so it binds none.
-    EXPECT_NE(log.find("BindingSlotElement: 1 binding slots on the first screen's panel, 1 with their bound entry, 0 "
+    // so it binds none. The keyed slot grid's slot holds no entry.
+    EXPECT_NE(log.find("BindingSlotElement: 2 binding slots on the first screen's panel, 1 with their bound entry, 0 "
                        "binding an entry"),
               std::string::npos)
         << log;
@@ -842,7 +852,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // sub-panel and the mode menu (the data set maps no layout for them), and the social windows'
     // alert tray; the rest wait on
     // stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 2 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 1 on stand-ins"), std::string::npos) << log;
     EXPECT_NE(log.find("TabbedSubPanel: made without a page"), std::string::npos) << log;
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
@@ -850,10 +860,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("MountDisplayPanel: following the player, 3 pages, mode indicator state 0x10000301"),
               std::string::npos)
         << log;
-    // Its map window row holds the world map panel, bound to the test world's map window, and
-    // the player's script announced the instance, whose map the window shows with its fog (the
-    // player stands on the map, so the fog may have cleared where the player stands by then).
-    EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;
+    // Its map window row holds the world map panel, bound to the test world's map window with its
+    // catalogue of one map (the map of the player's area), and the player's script announced the
+    // instance, whose map the window shows with its fog (the player stands on the map, so the fog
+    // may have cleared where the player stands by then).
+    EXPECT_NE(log.find("World map: bound to its window, 1 maps in the catalogue"), std::string::npos) << log;
     {
         const std::size_t entered = log.find("World map: instance 0xE1 entered, fog ");
         ASSERT_NE(entered, std::string::npos) << log;

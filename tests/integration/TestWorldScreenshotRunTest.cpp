@@ -51,6 +51,7 @@
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldPortrait.h"
@@ -2337,7 +2338,8 @@ int RecordCounterLimitPixels(const Picture& picture)
 // Once the player is ready the crafting window holds the player's profession: N opens it on the
 // tier header (its bar over its two progress rows) with the recipe under it, and a press on the
 // recipe fills the recipe panel. U then shows the record collection window with its counter
-// row's mark: the counter's maximum is below its cap.
+// row's mark (the counter's maximum is below its cap) and the player's record listed under its
+// category's header.
 TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2403,6 +2405,60 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_LT(RecordCounterLimitPixels(before), RC::kLimitSize * RC::kLimitSize / 10) << "the mark showed before U";
     EXPECT_GE(RecordCounterLimitPixels(records), RC::kLimitSize * RC::kLimitSize / 2)
         << "the counter row's below-the-cap mark does not show";
+    // Its record list holds the player's one record: the category's header ("Other") over the
+    // record's row, whose title reads the record's level and name.
+    const int listX = RC::kX + RC::kListX, listY = RC::kY + RC::kListY;
+    const int header = LitPixels(records, listX, listY, RC::kRowWidth, RC::kEntryHeight);
+    const int row = PixelsNear(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour);
+    const int title = LitPixels(records, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight);
+    std::printf("Record collection list: header text %d -> %d, row %d -> %d, row title %d pixels\n",
+                LitPixels(before, listX, listY, RC::kRowWidth, RC::kEntryHeight), header,
+                PixelsNear(before, listX, listY + RC::kEntryHeight, RC::kListWidth, RC::kEntryHeight, RC::kRowColour), row,
+                title);
+    EXPECT_GE(header, kOptionsTitlePixels) << "the record collection's category header shows no text";
+    // The row sits under its header, indented by the tree.
+    EXPECT_GE(row, RC::kRowWidth * RC::kEntryHeight / 4) << "the record collection's record row does not show";
+    EXPECT_GE(title, 2 * kOptionsTitlePixels) << "the record collection's row shows no title";
+    // A click on the record's row selects it; Details then opens the side window beside the
+    // window, whose details list names the record in its header section.
+    EXPECT_LT(PixelsNear(records, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
+              RC::kSideWidth * RC::kSideHeight / 10)
+        << "the side window showed before Details";
+    const int rowX = listX + RC::kRowWidth / 2, rowY = listY + RC::kEntryHeight + RC::kEntryHeight / 2;
+    ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, window.id, rowX, rowY));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, rowX, rowY));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, RC::kX + RC::kDetailsX + RC::kDetailsWidth / 2,
+                                           RC::kY + RC::kDetailsY + RC::kDetailsHeight / 2));
+    {
+        char shown[96];
+        std::snprintf(shown, sizeof shown, "Record collection: details of record 0x%08X shown",
+                      RecordTrackerPlace::kTrackedRecord);
+        ASSERT_TRUE(WaitForLog(shown)) << Everything();
+        std::snprintf(shown, sizeof shown, "RecordDetailsList: record 0x%08X shown in 1 sections",
+                      RecordTrackerPlace::kTrackedRecord);
+        ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    }
+    std::this_thread::sleep_for(500ms);
+    const Picture sided = TakeShot("test-world-record-details.jpg", window);
+    using H = RecordDetailsHeaderSection;
+    const int sideFrame = PixelsNear(sided, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour);
+    const int sideX = RC::kSideX + RC::kSideListX, sideY = RC::kSideY + RC::kSideListY;
+    const int sideHeader = PixelsNear(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight, H::kColour);
+    const int sideTitle = LitPixels(sided, sideX, sideY, RC::kSideWidth - 2 * RC::kSideListX, H::kHeight);
+    std::printf("Record collection details: frame %d, header %d, title %d pixels\n", sideFrame, sideHeader, sideTitle);
+    EXPECT_GE(sideFrame, RC::kSideWidth * RC::kSideHeight / 3) << "the side window does not show";
+    EXPECT_GE(sideHeader, (RC::kSideWidth - 2 * RC::kSideListX) * H::kHeight / 4) << "the details' header does not show";
+    EXPECT_GE(sideTitle, 2 * kOptionsTitlePixels) << "the details' header names no record";
+    // The side window's X closes it and leaves the record collection window open.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, RC::kSideX + RC::kSideWidth - 18, RC::kSideY + 16));
+    std::this_thread::sleep_for(500ms);
+    const Picture closed = TakeShot("test-world-record-details-closed.jpg", window);
+    EXPECT_LT(PixelsNear(closed, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
+              RC::kSideWidth * RC::kSideHeight / 10)
+        << "the side window's X does not close it";
+    EXPECT_GE(RecordCollectionFramePixels(closed), RC::kWidth * RC::kHeight / 3) << "the record collection window closed too";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

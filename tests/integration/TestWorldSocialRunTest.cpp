@@ -334,6 +334,55 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
     EndCleanly();
 }
 
+// The who list's level boxes take digits alone and Tab moves on through its boxes: K opens the
+// social window on the who list's two players (Brindle at level 12, Corran at 9); a click on the
+// minimum box and "x10" leave 10 in it, Tab moves to the maximum box (the minimum's leaving
+// refilters: Corran goes), where "z11" leaves 11, and the next Tab refilters again: no player is
+// between 10 and 11, so no row is left. A letter let through would leave its box without a bound
+// and a player listed.
+TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabShouldMoveToTheNextBox)
+{
+    using S = testworld::SocialWindowFrame;
+    using G = testworld::GroupingPageFrame;
+    constexpr unsigned long kTabKey = 0xFF09;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const std::string arrived =
+        "Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) + " members, organisation shown";
+    if (!testsupport::WaitForText(LogPath(), arrived, m_client, std::chrono::milliseconds(5s))) {
+        ASSERT_NO_FATAL_FAILURE(Say("roster"));
+    }
+    ASSERT_TRUE(WaitForLog(arrived)) << Everything();
+    Press(kSocialWindowKey);
+    ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const int whoLeft = S::kX + G::kX + G::kWhoX, boxTop = S::kY + G::kY + G::kBoxY;
+    const testsupport::Picture open = Shot("who-boxes-open");
+    const int boxes = SocialPixelsNear(open, whoLeft, boxTop, G::kWhoWidth, G::kBoxHeight, G::kBoxColour);
+    EXPECT_GE(boxes, (2 * G::kLevelBoxWidth + G::kCommentWidth) * G::kBoxHeight / 2) << "the who list's boxes do not show";
+    // The first click activates the window, the second gives the box the keyboard.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, whoLeft + G::kMinimumX + G::kLevelBoxWidth / 2,
+                                               boxTop + G::kBoxHeight / 2));
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "x10"));
+    Press(kTabKey);
+    ASSERT_TRUE(WaitForLog("Who list: 1 rows")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "z11"));
+    Press(kTabKey);
+    ASSERT_TRUE(WaitForLog("Who list: 0 rows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    testsupport::Picture filtered{m_window.width, m_window.height, {}};
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, filtered.bgr));
+    const int rows = SocialPixelsNear(filtered, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
+    // The typed digits show in the level boxes: their letters cover part of the pale fields.
+    const int typed = SocialPixelsNear(filtered, whoLeft, boxTop, 2 * G::kLevelBoxWidth + 4, G::kBoxHeight, G::kBoxColour);
+    std::printf("Who list boxes: %d box pixels, %d of the level boxes after typing; %d row pixels left\n", boxes, typed,
+                rows);
+    EXPECT_LT(rows, G::kMarkSize * G::kMarkSize / 4) << "a who row still shows";
+    EndCleanly();
+}
+
 // The right button on a who list row opens its menu, titled with the player's name; its Tell item
 // asks the chat (the tell notice on the player), and the chat window manager puts the name into
 // the primary window's input line, which takes the keyboard.

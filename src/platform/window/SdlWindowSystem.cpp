@@ -529,6 +529,11 @@ private:
                                                 (e.key.repeat != 0 ? 1u << 30 : 0) | (alt ? 1u << 29 : 0) | 1);
             if (!down) lParam |= static_cast<LPARAM>(3u << 30);
             Push(e.key.windowID, message, vk, lParam);
+            // A Windows message loop gives Tab as a character too, each press and repeat, and the
+            // text boxes take their Tab (the move to the next box) from the characters; SDL's text
+            // input carries no control characters.
+            if (down && e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0)
+                Push(e.key.windowID, WM_CHAR, 9, lParam);
             break;
         }
         case SDL_TEXTINPUT: {

@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldSlotList.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -198,6 +199,7 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     AddTestWorldSlotListSlot(*slots);
     AddTestWorldOptionPanelSlot(*slots);
     AddTestWorldItemListSlot(*slots);
+    AddTestWorldCountdownListRow(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

@@ -11,10 +11,17 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/component/record/RecordDetailsList.h"
+#include "game/client/ui/component/record/RecordPopup.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldListings.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -38,7 +45,7 @@ constexpr DID kTierHeaderPicture = 0x41000270, kProgressPictures[2] = {0x4100027
 constexpr PropertyID kCounterRows = 0x10003B59, kCounterRowEntry = 0x10003B5E, kCounterRowKey = 0x10003B5A,
                      kCounterRowText = 0x10003B58, kCounterRowFull = 0x10003B5C, kCounterRowLimit = 0x10003B5B;
 // The caption line of the record collection window, a plain text of the test world's layout.
-constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
+constexpr UIElementID kRecordCollectionCaption = 0x10000EA0, kRecordCollectionSideCaption = 0x7E001A03;
 constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
 constexpr DID kOfferWindowPicture = 0x41A30290, kNpcOfferPicture = 0x41A30291;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
@@ -149,6 +156,10 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     auto* social = static_cast<LayoutDesc*>(LayoutDesc::Create());
     social->SetDID(kSocialWindowLayout);
     ElementDesc frame = Element(S::kWindow, kWindowPanelType, S::kX, S::kY, S::kWidth, S::kHeight);
+    // The window may be activated, so a click gives its text boxes the keyboard.
+    if (MasterProperty::Get()->FindDefinition(kWindowActivatable) == nullptr)
+        AddMasterDefinitions(layout, {{kWindowActivatable, PropertyType::Bool}, {kSearchEditable, PropertyType::Bool}});
+    frame.properties.SetBool(kWindowActivatable, true);
     auto* socialPicture = new SetImageAction();
     socialPicture->image = kSocialWindowPicture;
     frame.actions.push_back(socialPicture);
@@ -322,7 +333,37 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc collectionClose = Element(RC::kClose, kWindowButtonType, RC::kWidth - 28, 8, 20, 20);
     SetText(collectionClose, u"X");
     collectionWindow.AddChild(collectionClose);
-    collectionWindow.AddChild(Element(RC::kList, kWindowListType, 8, 36, RC::kWidth - 16, RC::kHeight - 64));
+    // The list is the record log list, its rows and headers from the window's own layout of rows.
+    ElementDesc collectionList = Element(RC::kList, RecordLogListPlace::kClass, RC::kListX, RC::kListY, RC::kListWidth, RC::kListHeight);
+    SetRecordLogTemplates(layout, collectionList, {RC::kRowsLayout, RC::kHeader, RC::kRow, RC::kRowTitle});
+    // A press chooses the row under the pointer.
+    collectionList.properties.SetBool(listprop::kSelectOnPress, true);
+    collectionWindow.AddChild(collectionList);
+    {
+        if (MasterProperty::Get()->FindDefinition(RecordLogList::kOwnTitle) == nullptr)
+            AddMasterDefinitions(layout, {{RecordLogList::kOwnTitle, PropertyType::StringInfo}});
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(RC::kRowsLayout);
+        rows->AddElement(Element(RC::kHeader, kWindowTextType, 0, 0, RC::kRowWidth, RC::kEntryHeight));
+        ElementDesc row = Element(RC::kRow, kWindowPanelType, 0, 0, RC::kRowWidth, RC::kEntryHeight);
+        auto* rowPicture = new SetImageAction();
+        rowPicture->image = RC::kRowPicture;
+        row.actions.push_back(rowPicture);
+        // The title's own text: the level and the name the list fills in.
+        ElementDesc title = Element(RC::kRowTitle, kWindowTextType, 4, 0, RC::kRowWidth - 8, RC::kEntryHeight);
+        title.properties.SetStringInfo(RecordLogList::kOwnTitle,
+                                       TestWorldTableText(RecordLogList::kTitleTable, RC::kTitleToken));
+        row.AddChild(title);
+        rows->AddElement(row);
+        datfiletest::BuildFile rowsFile;
+        rowsFile.id = RC::kRowsLayout;
+        rowsFile.version = dataVersion;
+        rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowsFile));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RC::kRowPicture, RC::kRowColour, 32, dataVersion));
+    }
     collectionWindow.AddChild(Element(RC::kCounter, kWindowTextType, 12, RC::kHeight - 24, 120, 16));
     collectionWindow.AddChild(Element(RC::kCounterText, kWindowTextType, 12, RC::kHeight - 44, 120, 16));
     collectionWindow.AddChild(Element(RC::kCounterFull, kWindowPanelType, 124, RC::kHeight - 24, 12, 12));
@@ -357,7 +398,31 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         EXPECT_TRUE(rows.Append(entry));
         collectionWindow.properties.Set(rows);
     }
+    ElementDesc details = Element(RC::kDetailsButton, kWindowButtonType, RC::kDetailsX, RC::kDetailsY, RC::kDetailsWidth, RC::kDetailsHeight);
+    SetText(details, u"Details");
+    collectionWindow.AddChild(details);
     collection->AddElement(collectionWindow);
+    {
+        ElementDesc side = Element(RC::kSideWindow, RecordPopup::kClassId, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight);
+        auto* sidePicture = new SetImageAction();
+        sidePicture->image = RC::kSidePicture;
+        side.actions.push_back(sidePicture);
+        ElementDesc sideTitle = Element(kRecordCollectionSideCaption, kWindowTextType, 8, 6, RC::kSideWidth - 40, 18);
+        SetText(sideTitle, u"Details");
+        side.AddChild(sideTitle);
+        ElementDesc sideClose = Element(RecordPopup::kCloseA, kWindowButtonType, RC::kSideWidth - 28, 6, 20, 20);
+        SetText(sideClose, u"X");
+        side.AddChild(sideClose);
+        for (PropertyID id : {RecordDetailsList::kShowSecondText, RecordDetailsList::kShowRewards})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+        ElementDesc list = Element(RecordPopup::kDetails, RecordDetailsList::kClassId, RC::kSideListX, RC::kSideListY,
+                                   RC::kSideWidth - 2 * RC::kSideListX, RC::kSideHeight - RC::kSideListY - 8);
+        list.properties.SetBool(RecordDetailsList::kShowSecondText, false);
+        list.properties.SetBool(RecordDetailsList::kShowRewards, false);
+        side.AddChild(list);
+        collection->AddElement(side);
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(RC::kSidePicture, RC::kSideColour, 32, dataVersion));
+    }
     datfiletest::BuildFile collectionFile;
     collectionFile.id = kRecordCollectionLayout;
     collectionFile.version = dataVersion;

@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kSocialWindowAction = 0x10000035;
 inline constexpr std::uint32_t kSocialWindowKeyCode = 0x25;
 struct SocialWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10000ABE, kTitle = 0x10000AC0;
-    static constexpr int kX = 420, kY = 460, kWidth = 300, kHeight = 160;
+    static constexpr int kX = 420, kY = 460, kWidth = 300, kHeight = 180;
     static constexpr std::uint32_t kColour = 0xF0206060; // a dark teal, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
     // The roster's list box and its rows (within the frame).
@@ -116,8 +116,8 @@ inline constexpr std::uint32_t kCraftingTierEnumerationKey = 0x10000042;
 inline constexpr std::uint32_t kCraftingTierEnumeration = 0x23000270;
 
 // The record collection window (the hosted panel window the panel manager's command 0x1000004A
-// switches, made from layout key 0x10000047): a frame with its caption, the record list, the
-// counter and the close button, bound to U.
+// switches, made from layout key 0x10000047): a frame with its caption, the record list (the
+// player's record under its category's header), the counter and the close button, bound to U.
 inline constexpr std::uint32_t kRecordCollectionLayoutKey = 0x10000047;
 inline constexpr std::uint32_t kRecordCollectionLayout = 0x220001B1;
 inline constexpr std::uint32_t kRecordCollectionAction = 0x1000004A;
@@ -128,6 +128,24 @@ struct RecordCollectionFrame {
     static constexpr int kX = 420, kY = 400, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0A01010; // a dark red, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+    // The record log list: the player's records under their category headers. Its rows come from
+    // a layout of its own: the header a text line ("Other": the record's category has no name),
+    // the row a strip of kRowColour whose title reads the record's level and name.
+    static constexpr int kListX = 8, kListY = 36, kListWidth = kWidth - 16, kListHeight = kHeight - 64;
+    static constexpr std::uint32_t kRowsLayout = 0x22001A00, kRowPicture = 0x41001A00;
+    static constexpr std::uint32_t kHeader = 0x7E001A00, kRow = 0x7E001A01, kRowTitle = 0x7E001A02;
+    static constexpr int kEntryHeight = 16, kRowWidth = kListWidth - 8;
+    static constexpr std::uint32_t kRowColour = 0xFF3890C8; // an opaque steel blue
+    static constexpr std::uint32_t kTitleToken = 0x0A1A2F01;
+    static constexpr char16_t kHeaderText[] = u"Other", kRowText[] = u"Level 3 Lost Lantern";
+    // The details button (the scripts say every record has details) and the side window it opens
+    // beside the window: a record popup of kSideColour over its details list, whose header
+    // section names the selected record, and its close button.
+    static constexpr std::uint32_t kDetailsButton = 0x10000934, kSideWindow = 0x10000953;
+    static constexpr int kDetailsX = kWidth - 96, kDetailsY = kHeight - 24, kDetailsWidth = 88, kDetailsHeight = 18;
+    static constexpr int kSideX = kX + kWidth + 8, kSideY = kY, kSideWidth = 300, kSideHeight = 100;
+    static constexpr int kSideListX = 8, kSideListY = 30;
+    static constexpr std::uint32_t kSidePicture = 0x41001A02, kSideColour = 0xF0285040; // a dark green, mostly opaque
     // The counter row the window's layout lists (counter key 1): its text and its marks, full and
     // below the cap, the last a square of its own colour at its place in the window.
     static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;

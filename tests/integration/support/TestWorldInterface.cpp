@@ -19,6 +19,7 @@
 #include "engine/client/render/material/Material.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -588,7 +589,12 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                    std::pair{kWindowMovable, PropertyType::Bool},
                                    std::pair{kTextAutoSize, PropertyType::Int},
                                    std::pair{kChatLineMarkup, PropertyType::Bool},
-                                   std::pair{kChatWindowNumber, PropertyType::Int}})
+                                   std::pair{kChatWindowNumber, PropertyType::Int},
+                                   // A button's switch: the panels turn their buttons off with it
+                                   // (a save with nothing to save, an OK with nothing chosen), and a
+                                   // button shown in its off look is off; some stay pressable.
+                                   std::pair{PropertyID{buttonprop::kDisabled}, PropertyType::Bool},
+                                   std::pair{PropertyID{buttonprop::kDisabledClickable}, PropertyType::Bool}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     PropertyCollection item;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -14,7 +15,9 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kWhoRowPicture = 0x41A31010, kFellowshipRowPicture = 0x41A31011;
+constexpr DID kWhoRowPicture = 0x41A31010, kFellowshipRowPicture = 0x41A31011, kListingBoxPicture = 0x41001A03;
+// The text element's "editable" (the engine's property).
+constexpr PropertyID kListingBoxEditable = 759;
 constexpr PropertyID kRowTakesPointer = 1143;
 constexpr std::uint32_t kListingPanelType = 14, kListingTextType = 16, kListingListType = 7;
 // The grouping page, its fellowship search and who list with their lists.
@@ -49,9 +52,19 @@ void AddTestWorldGroupingPage(ElementDesc& socialWindow)
     ElementDesc page = Element(kGroupingPage, kListingPanelType, G::kX, G::kY, G::kWidth, G::kHeight);
     ElementDesc fellowship =
         Element(kFellowshipPanel, kListingPanelType, G::kFellowshipX, 0, G::kFellowshipWidth, G::kHeight);
-    fellowship.AddChild(Element(kFellowshipList, kListingListType, 0, 0, G::kFellowshipWidth, G::kHeight));
+    fellowship.AddChild(Element(kFellowshipList, kListingListType, 0, 0, G::kFellowshipWidth, G::kListHeight));
     ElementDesc who = Element(kWhoPanel, kListingPanelType, G::kWhoX, 0, G::kWhoWidth, G::kHeight);
-    who.AddChild(Element(kWhoList, kListingListType, 0, 0, G::kWhoWidth, G::kHeight));
+    who.AddChild(Element(kWhoList, kListingListType, 0, 0, G::kWhoWidth, G::kListHeight));
+    for (const auto& [id, x, width] : {std::tuple{G::kMinimumBox, G::kMinimumX, G::kLevelBoxWidth},
+                                       std::tuple{G::kMaximumBox, G::kMaximumX, G::kLevelBoxWidth},
+                                       std::tuple{G::kCommentBox, G::kCommentX, G::kCommentWidth}}) {
+        ElementDesc box = Element(id, kListingTextType, x, G::kBoxY, width, G::kBoxHeight);
+        box.properties.SetBool(kListingBoxEditable, true);
+        auto* image = new SetImageAction();
+        image->image = kListingBoxPicture;
+        box.actions.push_back(image);
+        who.AddChild(box);
+    }
     page.AddChild(fellowship);
     page.AddChild(who);
     socialWindow.AddChild(page);
@@ -79,6 +92,7 @@ void AddTestWorldListingRows(clcachetest::ClientSetLayout& layout, std::uint32_t
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kWhoRowPicture, G::kWhoRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kListingBoxPicture, G::kBoxColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kFellowshipRowPicture, G::kFellowshipRowColour, 32, dataVersion));
 }

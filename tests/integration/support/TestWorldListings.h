@@ -19,8 +19,13 @@ inline constexpr std::uint32_t kListingRowsLayoutKey = 0x10000072;
 inline constexpr std::uint32_t kListingRowsLayout = 0x220001A8;
 
 struct GroupingPageFrame {
-    // Within the social window, below the roster's third row and the empty line under it.
-    static constexpr int kX = 4, kY = 112, kWidth = 292, kHeight = 40;
+    // Within the social window, below the roster's third row and the empty line under it: the
+    // two lists, then under the who list its level boxes and its comment box (pale fields).
+    static constexpr int kX = 4, kY = 112, kWidth = 292, kListHeight = 40, kHeight = 62;
+    static constexpr std::uint32_t kMinimumBox = 0x10000A28, kMaximumBox = 0x10000A2B, kCommentBox = 0x10000E34;
+    static constexpr int kBoxY = kListHeight + 4, kBoxHeight = 18, kMinimumX = 0, kMaximumX = 36, kLevelBoxWidth = 32,
+                         kCommentX = 72, kCommentWidth = 66;
+    static constexpr std::uint32_t kBoxColour = 0xFFD8D0B8; // an opaque pale stone
     static constexpr int kFellowshipX = 0, kFellowshipWidth = 150, kWhoX = 154, kWhoWidth = 138;
     // A row: the name, then the level (the who list) or the level range (the fellowship search).
     static constexpr int kRowHeight = 18, kMarkY = 4, kMarkSize = 10, kNameX = 14, kNameWidth = 88, kLevelX = 102;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -43,6 +44,8 @@ ElementDesc LocatedEntriesElement(clcachetest::ClientSetLayout& layout)
     using P = LocatedEntriesPlace;
     for (PropertyID id : {Panel::kButtonEntry, kEntryDetail, kDetailKey})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::UInt32}});
+    if (MasterProperty::Get()->FindDefinition(buttonprop::kDisabledClickable) == nullptr)
+        AddMasterDefinitions(layout, {{buttonprop::kDisabledClickable, PropertyType::Bool}});
     if (MasterProperty::Get()->FindDefinition(Panel::kCaptionText) == nullptr)
         AddMasterDefinitions(layout, {{Panel::kCaptionText, PropertyType::StringInfo}});
     ElementDesc panel = Element(P::kElement, Panel::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
@@ -54,6 +57,9 @@ ElementDesc LocatedEntriesElement(clcachetest::ClientSetLayout& layout)
         caption.SetLiteral(RefWString(P::kEntryNames[i]), true);
         EXPECT_TRUE(button.properties.SetStringInfo(Panel::kCaptionText, caption));
         SetText(button, P::kEntryNames[i]);
+        // The panel shows an entry not found yet in the button's off look; the player still
+        // presses it to read where it lies.
+        button.properties.SetBool(buttonprop::kDisabledClickable, true);
         grid.AddChild(button);
     }
     panel.AddChild(grid);

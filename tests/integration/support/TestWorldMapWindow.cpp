@@ -17,6 +17,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -27,7 +28,8 @@ namespace {
 
 constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1, kPlayerMarkerPicture = 0x410001E2,
               kLegendPicture = 0x410001E4, kLegendPopupPicture = 0x410001E5, kQuestListPicture = 0x410001E6,
-              kQuestShownPicture = 0x410001E7, kQuestPlainPicture = 0x410001E8;
+              kQuestShownPicture = 0x410001E7, kQuestPlainPicture = 0x410001E8, kOutdoorPicture = 0x41001F00,
+              kAreaPicture = 0x41001F01;
 constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapListType = 7,
                         kMapFogType = 0x10000064;
 constexpr UIElementID kMapLegend = 0x10000828, kMapSelector = 0x1000082A, kMapSwitch = 0x10003F02, kMapCoordinates = 0x10001DE9;
@@ -42,6 +44,57 @@ constexpr std::uint32_t kMapHasFog = 1;
 // block) falls on the map's centre, where the fog clears first.
 constexpr std::int32_t kOriginBlockX = 3, kOriginBlockY = 4;
 constexpr std::int32_t kOriginPixelX = WorldMapFrame::kMapSide / 2 - 96, kOriginPixelY = WorldMapFrame::kMapSide / 2 + 96;
+// The window's catalogue of maps (on its root) and a map's own members beside the map definition's.
+constexpr PropertyID kCatalogue = 0x1000014D, kCatalogueMapElement = 0x10000850, kCatalogueAreas = 0x10000851;
+constexpr std::uint32_t kSizedPartType = 0x1000015F;
+
+// The members of a map description: its picture, projection and flags.
+PropertyPayload* MapMembers(PropertyValue& value, DID picture, float scale, std::int32_t blockX, std::int32_t blockY,
+                            std::int32_t originX, std::int32_t originY, std::uint32_t flags)
+{
+    PropertyPayload* members = value.MakePayloadUnique();
+    if (members == nullptr) return nullptr;
+    const auto number = [](PropertyID id, std::uint32_t word) {
+        PropertyValue member(id);
+        member.SetUInt(word);
+        return member;
+    };
+    const auto integer = [](PropertyID id, std::int32_t word) {
+        PropertyValue member(id);
+        member.SetInt(word);
+        return member;
+    };
+    PropertyValue scaleMember(kMapScale);
+    scaleMember.SetFloat(scale);
+    members->SetMember(kMapImage, number(kMapImage, picture));
+    members->SetMember(kMapScale, scaleMember);
+    members->SetMember(kMapBlockX, integer(kMapBlockX, blockX));
+    members->SetMember(kMapBlockY, integer(kMapBlockY, blockY));
+    members->SetMember(kMapOriginX, integer(kMapOriginX, originX));
+    members->SetMember(kMapOriginY, integer(kMapOriginY, originY));
+    members->SetMember(kMapFlags, number(kMapFlags, flags));
+    return members;
+}
+
+// The catalogue: the outdoor map, its element and the area it covers.
+PropertyValue OutdoorCatalogue()
+{
+    using O = OutdoorMapPlace;
+    PropertyValue catalogue(kCatalogue);
+    PropertyPayload* members = MapMembers(catalogue, kOutdoorPicture, O::kScale, PlayerBlock().blockX,
+                                          PlayerBlock().blockY, O::kOriginPixelX, O::kOriginPixelY, 0);
+    EXPECT_NE(members, nullptr);
+    if (members == nullptr) return catalogue;
+    PropertyValue element(kCatalogueMapElement);
+    element.SetUInt(O::kMap);
+    members->SetMember(kCatalogueMapElement, element);
+    PropertyValue areas(kCatalogueAreas);
+    PropertyValue area(kCatalogueMapElement);
+    area.SetUInt(scripts::kTestWorldArea);
+    EXPECT_TRUE(areas.Append(area));
+    members->SetMember(kCatalogueAreas, areas);
+    return catalogue;
+}
 
 void MapPicture(ElementDesc& element, DID picture)
 {
@@ -102,7 +155,9 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     for (auto [id, type] : {std::pair{kInstanceDescription, PropertyType::Struct}, std::pair{kMapImage, PropertyType::UInt32},
                             std::pair{kMapScale, PropertyType::Float}, std::pair{kMapBlockX, PropertyType::Int},
                             std::pair{kMapBlockY, PropertyType::Int}, std::pair{kMapOriginX, PropertyType::Int},
-                            std::pair{kMapOriginY, PropertyType::Int}, std::pair{kMapFlags, PropertyType::UInt32}})
+                            std::pair{kMapOriginY, PropertyType::Int}, std::pair{kMapFlags, PropertyType::UInt32},
+                            std::pair{kCatalogue, PropertyType::Struct}, std::pair{kCatalogueMapElement, PropertyType::UInt32},
+                            std::pair{kCatalogueAreas, PropertyType::Array}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The legend's drop-down parts, and its pop-up's surface and list.
     for (auto [id, type] : {std::pair{PropertyID{menuprop::kPopupId}, PropertyType::Enum},
@@ -119,6 +174,7 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     desc->SetDID(kWorldMapLayout);
     ElementDesc window = Element(F::kWindow, kMapPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     MapPicture(window, kFramePicture);
+    window.properties.Set(OutdoorCatalogue());
     ElementDesc title = Element(F::kTitle, kMapTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, u"World map");
     window.AddChild(title);
@@ -158,6 +214,17 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     fogContainer.AddChild(Element(kMapFog, kMapFogType, 0, 0, F::kMapSide, F::kMapSide));
     map.AddChild(fogContainer);
     desc->AddElement(map);
+    // The map of the player's area, which the window shows outside any instance, and the tile of a
+    // quest's area: the window places it on the landblock by its sized part; the window has no
+    // tile pictures, so the tile's face is its own magenta square.
+    desc->AddElement(Element(OutdoorMapPlace::kMap, kMapPanelType, F::kMapX, F::kMapY, F::kMapSide, F::kMapSide));
+    using O = OutdoorMapPlace;
+    ElementDesc tile = Element(0x10001E01, kMapPanelType, 0, 0, O::kAreaSide, O::kAreaSide);
+    tile.AddChild(Element(O::kAreaPart, kSizedPartType, 0, 0, 1, 1));
+    ElementDesc face = Element(O::kAreaFace, kMapPanelType, 0, 0, O::kAreaSide, O::kAreaSide);
+    MapPicture(face, kAreaPicture);
+    tile.AddChild(face);
+    desc->AddElement(tile);
     // The player's marker, which the window puts on the map it shows.
     ElementDesc playerMarker = Element(F::kPlayerMarker, kMapPanelType, 0, 0, F::kPlayerMarkerSide, F::kPlayerMarkerSide);
     MapPicture(playerMarker, kPlayerMarkerPicture);
@@ -191,29 +258,13 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         testsupport::WriteSolidSurface(kQuestShownPicture, MapQuestListPlace::kShownColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kQuestPlainPicture, MapQuestListPlace::kPlainColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kOutdoorPicture, OutdoorMapPlace::kColour, F::kMapSide, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAreaPicture, OutdoorMapPlace::kAreaColour, 32, dataVersion));
 
     PropertyValue value(kInstanceDescription);
-    PropertyPayload* members = value.MakePayloadUnique();
-    ASSERT_NE(members, nullptr);
-    const auto number = [](PropertyID id, std::uint32_t word) {
-        PropertyValue member(id);
-        member.SetUInt(word);
-        return member;
-    };
-    const auto integer = [](PropertyID id, std::int32_t word) {
-        PropertyValue member(id);
-        member.SetInt(word);
-        return member;
-    };
-    PropertyValue scale(kMapScale);
-    scale.SetFloat(1.0f);
-    members->SetMember(kMapImage, number(kMapImage, kMapPicture));
-    members->SetMember(kMapScale, scale);
-    members->SetMember(kMapBlockX, integer(kMapBlockX, kOriginBlockX));
-    members->SetMember(kMapBlockY, integer(kMapBlockY, kOriginBlockY));
-    members->SetMember(kMapOriginX, integer(kMapOriginX, kOriginPixelX));
-    members->SetMember(kMapOriginY, integer(kMapOriginY, kOriginPixelY));
-    members->SetMember(kMapFlags, number(kMapFlags, kMapHasFog));
+    ASSERT_NE(MapMembers(value, kMapPicture, 1.0f, kOriginBlockX, kOriginBlockY, kOriginPixelX, kOriginPixelY, kMapHasFog),
+              nullptr);
     PropertyCollection record;
     record.Set(value);
     datfiletest::BuildFile recordFile;

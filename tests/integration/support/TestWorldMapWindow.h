@@ -83,6 +83,22 @@ struct MapQuestListPlace {
     static constexpr std::uint32_t kShownColour = 0xFFC0A020, kPlainColour = 0xFF707070;
 };
 
+// Outside any instance ("/outside") the window shows the map of the player's area: a sandy map
+// of the window's catalogue (its root's map list) whose record covers the test world's area, at
+// a quarter pixel a world unit, without fog, in the instance map's place. The tracked record's
+// area (the record scripts' one landblock, the camp fire's, radius below 0) is drawn on it as an
+// area tile, a magenta square one landblock (40 pixels) wide reaching north-east from the camp
+// fire's spot, which the quest list's entry takes away.
+struct OutdoorMapPlace {
+    static constexpr std::uint32_t kMap = 0x7E001F00, kAreaPart = 0x7E001F01, kAreaFace = 0x7E001F02;
+    static constexpr float kScale = 0.25f;
+    static constexpr std::int32_t kOriginPixelX = 21, kOriginPixelY = 109;
+    static constexpr std::uint32_t kColour = 0xFFC0A060;     // sand
+    static constexpr std::uint32_t kAreaColour = 0xFFE040E0; // magenta
+    // The square in the map (the camp fire 92.5 east and 103 north into the origin block).
+    static constexpr int kAreaX = 44, kAreaY = 44, kAreaSide = 40;
+};
+
 // Adds the layout, its pictures and the instance's record; call while the layout's master
 // property table is installed. The layout map (written by the game panel) names the layout
 // under the window's key.

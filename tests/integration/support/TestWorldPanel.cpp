@@ -61,6 +61,7 @@
 #include "integration/support/TestWorldCredits.h"
 #include "integration/support/TestWorldListings.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldDeveloperPanel.h"
@@ -75,6 +76,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
 #include "integration/support/TestWorldRequestPanel.h"
@@ -83,6 +86,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -353,28 +359,6 @@ ElementDesc OnePixel(UIElementID id, std::uint32_t type)
     return Sized(id, type, 1, 1);
 }
 
-// While the layout is written, a template's table is known as a string table, so the template's
-// text keeps its table id.
-class KnownStringTable final : public StringTableServices {
-public:
-    explicit KnownStringTable(DID table) : m_previous(GetStringTableServices()), m_table(table)
-    {
-        SetStringTableServices(this);
-    }
-    ~KnownStringTable() override { SetStringTableServices(m_previous); }
-    StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
-    void ReleaseStringTable(StringTable*) override {}
-    std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
-    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
-    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
-    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
-    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
-
-private:
-    StringTableServices* m_previous;
-    DID m_table;
-};
-
 std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -460,6 +444,49 @@ ElementDesc FrameRateElement(int parentX, int parentY)
     rate.y = FrameRatePlace::kY - parentY;
     rate.AddChild(Sized(kFrameRateLabel, 16, FrameRatePlace::kWidth, FrameRatePlace::kHeight));
     return rate;
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list)
+{
+    SetRecordLogTemplates(layout, list, {kLogRowsLayout, kLogHeaderElement, kLogRowElement, kLogRowTitle});
+}
+
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list, const RecordLogTemplates& rows)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
+                                   std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
+                                   std::pair{kLogTemplateId, PropertyType::Enum},
+                                   std::pair{kLogTemplateLayout, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
+                                   std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool},
+                                   // What the list keeps on its rows and headers.
+                                   std::pair{PropertyID{RecordLogList::kRowRecord}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kRowLevel}, PropertyType::Int},
+                                   std::pair{PropertyID{RecordLogList::kRowName}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{RecordLogList::kRowFlags}, PropertyType::UInt32},
+                                   std::pair{PropertyID{RecordLogList::kHeaderCategory}, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The rows' bag names the row's element and layout and its title child; the headers'
+    // the header's.
+    const auto bag = [&rows](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
+        PropertyValue value(id);
+        PropertyPayload* members = value.MakePayloadUnique();
+        PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
+        elementId.SetEnum(element);
+        layoutId.SetUInt(rows.layout);
+        members->SetMember(kLogTemplateId, elementId);
+        members->SetMember(kLogTemplateLayout, layoutId);
+        for (const auto& [key, part] : parts) {
+            PropertyValue child(key);
+            child.SetEnum(part);
+            members->SetMember(key, child);
+        }
+        return value;
+    };
+    list.properties.Set(bag(RecordLogList::kRowTemplate, rows.row, {{RecordLogList::kTitleKey, rows.title}}));
+    list.properties.Set(bag(RecordLogList::kHeaderTemplate, rows.header, {}));
+    // Headers start open, so the row shows under its header.
+    list.properties.SetBool(treeprop::kStartExpanded, true);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -583,6 +610,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValueGateElement());
     element.AddChild(OptionAllocationElement());
     element.AddChild(PlayerBadgeElement());
+    element.AddChild(PlayerIdBadgeElement());
     element.AddChild(StatTextElement());
     element.AddChild(PlayerValuePairElement());
     element.AddChild(PlayerValuePlayerMeterElement());
@@ -591,6 +619,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The player's stat share under it, as the server sets it.
     element.AddChild(PlayerStatShareElement());
     element.AddChild(PlayerGatedStatShareElement());
+    // The player's progress bar in the lower left, as the server steps the player's amounts.
+    element.AddChild(ProgressBarElement(layout));
+    // The player's pet above it, with its command bar, once the game reports a pet.
+    element.AddChild(PlayerPetElement(layout));
+    // The badge group above it, once an item asks it to show an entry.
+    element.AddChild(BadgeGroupElement(layout));
+    element.AddChild(KeyedSlotGridElement(layout));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;
@@ -746,36 +781,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                 RecordLogListPlace::kHeight);
     logList.x = RecordLogListPlace::kX - GamePanelPlace::kX;
     logList.y = RecordLogListPlace::kY - GamePanelPlace::kY;
-    {
-        for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
-                                       std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
-                                       std::pair{kLogTemplateId, PropertyType::Enum},
-                                       std::pair{kLogTemplateLayout, PropertyType::UInt32},
-                                       std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
-                                       std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
-            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
-        // The rows' bag names the row's element and layout and its title child; the headers'
-        // the header's.
-        const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
-            PropertyValue value(id);
-            PropertyPayload* members = value.MakePayloadUnique();
-            PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
-            elementId.SetEnum(element);
-            layoutId.SetUInt(kLogRowsLayout);
-            members->SetMember(kLogTemplateId, elementId);
-            members->SetMember(kLogTemplateLayout, layoutId);
-            for (const auto& [key, part] : parts) {
-                PropertyValue child(key);
-                child.SetEnum(part);
-                members->SetMember(key, child);
-            }
-            return value;
-        };
-        logList.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
-        logList.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
-        // Headers start open, so the row shows under its header.
-        logList.properties.SetBool(treeprop::kStartExpanded, true);
-    }
+    SetRecordLogTemplates(layout, logList);
     element.AddChild(logList);
     {
         for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
@@ -844,6 +850,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     keyLabel.AddChild(OnePixel(kActionKeyCaption, 16));
     keyLabel.AddChild(OnePixel(kActionKeyImages, 14));
     element.AddChild(keyLabel);
+    // Beside it, a label of the device action, which no key binds: it shows the control of the
+    // input manager's current device entry.
+    ElementDesc deviceLabel = keyLabel;
+    deviceLabel.elementId = ActionKeyPlace::kDeviceLabel;
+    deviceLabel.x += ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.width -= ActionKeyPlace::kDeviceLabelOffset;
+    deviceLabel.properties.SetEnum(kActionKeyAction, ActionKeyPlace::kDeviceAction);
+    element.AddChild(deviceLabel);
     // The record list panel with its list, one entry high.
     {
         using R = RecordListPlace;
@@ -1711,7 +1725,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kRequestPanelLayoutKey, kRequestPanelLayout},
         {kTargetActionSlotLayoutKey, kTargetActionSlotLayout},
         {kOptionPanelLayoutKey, kOptionPanelLayout},
-        {kItemListLayoutKey, kItemListLayout}};
+        {kItemListLayoutKey, kItemListLayout},
+        {kCountdownListLayoutKey, kCountdownListLayout},
+        {kNpcEntriesLayoutKey, kNpcEntriesLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

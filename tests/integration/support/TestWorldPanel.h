@@ -324,6 +324,9 @@ struct NetworkStatusPlace {
 struct ActionKeyPlace {
     static constexpr int kX = 868, kY = 732, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000175;
+    // The label of the device action (unbound) stands kDeviceLabelOffset right of it.
+    static constexpr std::uint32_t kDeviceLabel = 0x7E001F10, kDeviceAction = 0x100001BC;
+    static constexpr int kDeviceLabelOffset = 40;
 };
 inline constexpr char kActionKeyText[] = "O";
 // Under the network status graph, a record list panel for records of kind 1, one row high: its
@@ -353,6 +356,15 @@ void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// Gives a record log list's element the bags of its header and row templates: by default the
+// strips of RecordLogListPlace's colours that the panel's layout of rows holds, or the header,
+// the row and the row's title child of another layout.
+struct RecordLogTemplates {
+    DID layout;
+    std::uint32_t header, row, title;
+};
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list);
+void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& list, const RecordLogTemplates& rows);
 // The layout map's entries (a layout key and the layout it names); the panel writes them as the
 // set's layout map, and refuses (with a test failure, writing no map) a key given twice, which
 // would otherwise hide the first layout behind the second.

@@ -16,6 +16,7 @@
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
 #include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
 #include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
@@ -54,6 +55,10 @@ constexpr DID kBadgeOnePicture = 0x41000488, kBadgeThreePicture = 0x41000489;
 constexpr StateID kBadgeOneState = 0x7E00F014, kBadgeThreeState = 0x7E00F015;
 // The record type of the badge's state table entries.
 constexpr PropertyID kBadgeRecord = 0x7E00F106;
+// The badge's twin that the scripts word, right of it, and its looks.
+constexpr UIElementID kPlayerIdBadge = 0x7E001E20;
+constexpr DID kIdBadgeOnePicture = 0x41001E20, kIdBadgeThreePicture = 0x41001E21;
+constexpr StateID kIdBadgeOneState = 0x7E001E30, kIdBadgeThreeState = 0x7E001E31;
 // The gate's comparison: hide while the configured value is at least the player's.
 constexpr std::uint32_t kHideWhenAtLeast = 1;
 
@@ -97,7 +102,8 @@ void StatBacking(ElementDesc& text)
     text.actions.push_back(backing);
 }
 
-// A meter's drawing: filled from the left with its picture, plainly.
+} // namespace
+
 void FillFromLeft(ElementDesc& meter, DID picture)
 {
     meter.properties.SetBool(meterprop::kFillMode, true);
@@ -107,8 +113,6 @@ void FillFromLeft(ElementDesc& meter, DID picture)
     meter.properties.Set(image);
     meter.properties.SetEnum(meterprop::kImageDrawMode, kValueMeterPlain);
 }
-
-} // namespace
 
 ElementDesc PlayerValueElement()
 {
@@ -224,21 +228,37 @@ ElementDesc OptionAllocationElement()
     return panel;
 }
 
-ElementDesc PlayerBadgeElement()
+// A badge of the player in the value's row: its state table (`tableId`) gives badge values 1 and
+// 3 their looks.
+ElementDesc PlayerBadge(UIElementID id, std::uint32_t classId, int x, PropertyID tableId,
+                        const std::tuple<std::int32_t, StateID, DID> (&looks)[2])
 {
     using P = PlayerValuePlace;
     using B = EntityBadgeElement;
-    ElementDesc badge = Element(kPlayerBadge, B::kClassId, P::kBadgeX, P::kY, P::kSide, P::kSide);
+    ElementDesc badge = Element(id, classId, x, P::kY, P::kSide, P::kSide);
     badge.properties.SetBool(B::kBindPlayer, true);
-    PropertyValue table(B::kStateTable);
-    for (const auto& [key, state, picture] :
-         {std::tuple{1, kBadgeOneState, kBadgeOnePicture}, std::tuple{3, kBadgeThreeState, kBadgeThreePicture}}) {
+    PropertyValue table(tableId);
+    for (const auto& [key, state, picture] : looks) {
         PropertyValue keyValue(B::kKey);
         keyValue.SetInt(key);
         EXPECT_TRUE(table.Append(StateEntry(badge, kBadgeRecord, B::kKey, keyValue, B::kState, state, picture)));
     }
     badge.properties.Set(table);
     return badge;
+}
+
+ElementDesc PlayerBadgeElement()
+{
+    return PlayerBadge(kPlayerBadge, EntityBadgeElement::kClassId, PlayerValuePlace::kBadgeX, EntityBadgeElement::kStateTable,
+                       {std::tuple{1, kBadgeOneState, kBadgeOnePicture}, std::tuple{3, kBadgeThreeState, kBadgeThreePicture}});
+}
+
+ElementDesc PlayerIdBadgeElement()
+{
+    using I = EntityIdBadgeElement;
+    return PlayerBadge(kPlayerIdBadge, I::kClassId, PlayerValuePlace::kIdBadgeX, I::kIdStateTable,
+                       {std::tuple{1, kIdBadgeOneState, kIdBadgeOnePicture},
+                        std::tuple{3, kIdBadgeThreeState, kIdBadgeThreePicture}});
 }
 
 ElementDesc StatTextElement()
@@ -290,6 +310,7 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{EntityBadgeElement::kBadgeValue, PropertyType::Int},
                                    std::pair{EntityBadgeElement::kTooltipValue, PropertyType::Int},
                                    std::pair{EntityBadgeElement::kStateTable, PropertyType::Array},
+                                   std::pair{EntityIdBadgeElement::kIdStateTable, PropertyType::Array},
                                    std::pair{EntityBadgeElement::kKey, PropertyType::Int},
                                    std::pair{EntityBadgeElement::kState, PropertyType::Enum},
                                    std::pair{EntityBadgeElement::kBindPlayer, PropertyType::Bool},
@@ -303,7 +324,9 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                           std::pair{kMiddlePicture, P::kMiddleColour}, std::pair{kHighPicture, P::kHighColour},
                                           std::pair{kGatePicture, P::kGateColour},
                                           std::pair{kBadgeOnePicture, P::kBadgeOneColour},
-                                          std::pair{kBadgeThreePicture, P::kBadgeThreeColour}})
+                                          std::pair{kBadgeThreePicture, P::kBadgeThreeColour},
+                                          std::pair{kIdBadgeOnePicture, P::kIdBadgeOneColour},
+                                          std::pair{kIdBadgeThreePicture, P::kIdBadgeThreeColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 16, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerStatBacking, PlayerValuePlace::kStatBackingColour, 16, dataVersion));

@@ -60,6 +60,11 @@ struct PlayerValuePlace {
     static constexpr int kBadgeX = kGateX + kSide + 4;
     static constexpr std::uint32_t kBadgeOneColour = 0xFF20C040;   // an opaque green
     static constexpr std::uint32_t kBadgeThreeColour = 0xFF20D0D0; // an opaque cyan
+    // Right of the badge, its twin that the game's scripts word from the player's id and the
+    // badge value: the same rule in its own looks, amber at 1 and violet at 3.
+    static constexpr int kIdBadgeX = kBadgeX + kSide + 4;
+    static constexpr std::uint32_t kIdBadgeOneColour = 0xFFE0A020;   // an opaque amber
+    static constexpr std::uint32_t kIdBadgeThreeColour = 0xFF8040E0; // an opaque violet
 };
 
 // Right of the plug-in's quick slot above the flag, an option allocation panel (a paged entry
@@ -79,12 +84,16 @@ struct StatTextPlace {
 };
 
 // The text and the meter, placed within the panel that fills the window from its corner.
+// A meter's drawing: filled from the left with its picture, plainly. Its properties are defined
+// by AddTestWorldPlayerValue.
+void FillFromLeft(ElementDesc& meter, DID picture);
 ElementDesc PlayerValueElement();
 ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValueStateElement();
 ElementDesc PlayerValueGateElement();
 ElementDesc OptionAllocationElement();
 ElementDesc PlayerBadgeElement();
+ElementDesc PlayerIdBadgeElement();
 ElementDesc StatTextElement();
 ElementDesc PlayerValuePairElement();
 ElementDesc PlayerValuePlayerMeterElement();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "integration/support/TestWorldPluginParty.h"
+
 namespace testworld {
 
 inline constexpr char kTestPluginName[] = "Hello";
@@ -474,11 +476,14 @@ struct TestWorldPlugin {
         "    local width, height = Morvane.UI.Display.GetSize()",
         "    Morvane.Shell.WriteLine('" + std::string(kTestPluginDisplayPrefix) + "' .. width .. 'x' .. height)",
         "end",
+        // The party file (TestWorldPluginParty.h).
+        kTestPluginPartyImport,
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;
     // More files of the package folder "Tester/Hello" (name, text).
-    std::vector<std::pair<std::string, std::string>> files = {{kTestPluginPackedPicture, TestWorldPackedPicture()}};
+    std::vector<std::pair<std::string, std::string>> files = {{kTestPluginPackedPicture, TestWorldPackedPicture()},
+                                                              {kTestPluginPartyFile, TestWorldPluginPartyLua()}};
 };
 
 // dataFolder: the client's own folder in the user's data (the one that holds

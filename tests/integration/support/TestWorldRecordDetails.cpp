@@ -21,6 +21,7 @@
 #include "game/client/ui/records/log/RecordProgressCounter.h"
 #include "game/client/ui/records/log/RecordStepIcon.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -83,6 +84,24 @@ void AddRecordRewardsLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t
     ElementDesc rewards = Element(RecordDetailsList::kRewardListEntry, RewardList::kClassId, 0, 0, R::kWidth, R::kHeight);
     rewards.AddChild(Element(RewardList::kList, 7, 0, 0, R::kWidth, R::kHeight));
     sections->AddElement(rewards);
+    // The header section: a strip of its colour whose title reads the record's level and name
+    // (its subtitle, category and badge lines stay empty in the test world).
+    {
+        using H = RecordDetailsHeaderSection;
+        if (MasterProperty::Get()->FindDefinition(RecordDetailsList::kOwnTitle) == nullptr)
+            AddMasterDefinitions(layout, {{RecordDetailsList::kOwnTitle, PropertyType::StringInfo}});
+        ElementDesc header = Element(RecordDetailsList::kHeader, 14, 0, 0, H::kWidth, H::kHeight);
+        auto* image = new SetImageAction();
+        image->image = H::kPicture;
+        header.actions.push_back(image);
+        ElementDesc title = Element(RecordDetailsList::kTitle, kRecordDetailsTextType, 4, 0, H::kWidth - 8, H::kHeight);
+        title.properties.SetStringInfo(RecordDetailsList::kOwnTitle, TestWorldTableText(RecordViewIds::kTitleTable, H::kTitleToken));
+        header.AddChild(title);
+        for (UIElementID line : {RecordDetailsList::kSubtitle, RecordDetailsList::kCategory, RecordDetailsList::kBadge})
+            header.AddChild(Element(line, kRecordDetailsTextType, 4, H::kHeight, 1, 1));
+        sections->AddElement(header);
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(H::kPicture, H::kColour, 32, dataVersion));
+    }
     AddRecordDetailsLayoutFile(layout, sections, R::kSectionsLayout, dataVersion);
 
     auto* choices = static_cast<LayoutDesc*>(LayoutDesc::Create());

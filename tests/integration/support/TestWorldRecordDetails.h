@@ -94,6 +94,14 @@ struct RecordRewardsPlace {
     static constexpr std::uint32_t kRewardSectionsLayoutKey = 0x100000D0, kRewardSectionsLayout = 0x22000346;
 };
 
+// The record details list's header section (in the sections layout above): a strip of kColour
+// whose title reads the record's level and name with the record log's title text.
+struct RecordDetailsHeaderSection {
+    static constexpr int kWidth = 284, kHeight = 18;
+    static constexpr std::uint32_t kPicture = 0x41001A01, kColour = 0xFF60B040; // an opaque leaf green
+    static constexpr std::uint32_t kTitleToken = 0x0A1A2F01;
+};
+
 // The entry layout with its pictures and the record's data object.
 void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

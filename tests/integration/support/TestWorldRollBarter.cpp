@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldRequestPanel.h"
 #include "integration/support/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -339,6 +340,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (typeId == kTestWorldCharacterRequest) server.Send(TestWorldCharacterGranted());
         else if (IsTestWorldValueRequest(typeId, packed)) StepTestWorldPlayerValues(server);
         else if (IsTestWorldRanksRequest(typeId, packed)) StepTestWorldUsedRanks(server);
+        else if (IsTestWorldProgressRequest(typeId, packed)) StepTestWorldProgress(server);
         else if (ForgetsPlayerProperty(typeId, packed)) return;
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);

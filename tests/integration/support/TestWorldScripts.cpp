@@ -43,6 +43,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/gameplay/collections/CollectionPanel.h"
 #include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -58,7 +59,10 @@
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "integration/support/TestWorldBadgeGroup.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldRollBarter.h"
@@ -67,6 +71,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -141,9 +147,10 @@ constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPin
 constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kPanelClosedFunction = 6;
 // The skill slots' scripts, functions of the test world's skill package (ControlledRoleList): the
 // player keeps the time it last used a skill (the clock's native, a time of two slots) and which
-// skill it was in two members of its script object.
+// skill it was in two members of its script object; a further member says whether it is in a
+// party ("assist").
 constexpr std::uint32_t kClockNow = (204u << 16) | 1;
-constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3;
+constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember = 4;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -393,6 +400,9 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+// Its "the record has details" (function 0x10, the record), which the record collection's
+// details button asks.
+constexpr std::uint32_t kRecordHasDetailsFunction = 0x10;
 // The records package's "a record's destination points" (function 0x7D: the record, the map of
 // position objects to radii), the native that gives an object's position (its instance id, the
 // position) and the insert of a map keyed by position objects (the map, the key, the value).
@@ -629,9 +639,21 @@ constexpr std::uint32_t kValueNames = kNoticeMessageString + 1;
 // base, bonus, value and extra, the tooltip object).
 constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
-// The names of the channels the channel menu lists follow the stat command's name; the chat
+// The outside command's name follows the stat command's.
+constexpr std::uint32_t kOutsideNames = kStatNames + 1;
+// The progress command's name follows the outside command's.
+constexpr std::uint32_t kProgressNames = kOutsideNames + 1;
+// The pet commands' names follow it; the natives of the player's pet notices, shown and gone (the
+// pet, the player).
+constexpr std::uint32_t kPetNames = kProgressNames + 1, kNoPetNames = kPetNames + 1;
+constexpr std::uint32_t kPetShownNotice = 0x01550002, kPetGoneNotice = 0x01550003;
+// The badges command's name follows them.
+constexpr std::uint32_t kBadgesNames = kNoPetNames + 1;
+// The places package and its "the area of a position" (function 1: the position; the area id).
+constexpr std::uint32_t kPlacesPackage = 0x00F8, kAreaOfPositionFunction = 1;
+// The names of the channels the channel menu lists follow the badges command's name; the chat
 // package's function that answers the channels the player may send on.
-constexpr std::uint32_t kNamedChannelStrings = kStatNames + 1;
+constexpr std::uint32_t kNamedChannelStrings = kBadgesNames + 1;
 constexpr std::uint32_t kSendChannelsFunction = 2;
 // The trial's step texts, then their tooltips, follow the named channels' names. The records
 // package's "a record's steps" (function 0xF1: the record, the texts', states' and tooltips'
@@ -644,9 +666,29 @@ constexpr std::uint32_t kRecordStepsFunction = 0xF1, kSetRewardRequiredCount = 0
 // The ranks command's name follows the trial's step tooltips.
 constexpr std::uint32_t kRanksNames =
     kTrialStepTooltipStrings + static_cast<std::uint32_t>(std::size(RecordDetailsPlace::kSteps));
-// The property store's name follows the ranks command's; the chat native that sends a property
-// value to a name.
-constexpr std::uint32_t kPropertyStoreNames = kRanksNames + 1;
+// The assist command's name follows the ranks command's. The changed entry's native (0x10000212:
+// the member, the entry; the member joins through the watch list's notice, 0x100002F6, which
+// carries the party and the entry), the group entry's name and member writes, the assist
+// package, and the party's functions of the package 0x019D. The player keeps whether it is in a
+// party in a member of its script object (kInPartyMember).
+constexpr std::uint32_t kAssistNames = kRanksNames + 1;
+constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
+constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
+constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
+constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
+// The countdowns command's name follows the assist command's; the player's notice of its
+// countdown entries (the player, the entries).
+constexpr std::uint32_t kCountdownsNames = kAssistNames + 1;
+constexpr std::uint32_t kCountdownEntriesNotice = 0x0144000B;
+// The thank command's name, its tell's text and its addressee follow it; the chat connection's
+// "send a text to a name".
+constexpr std::uint32_t kThankNames = kCountdownsNames + 1;
+constexpr std::uint32_t kThankTextString = kThankNames + 1;
+constexpr std::uint32_t kThankPartnerString = kThankTextString + 1;
+constexpr std::uint32_t kSendTextToName = 0x00010001;
+// The property store's name follows the thank command's addressee; the chat native that sends
+// a property value to a name.
+constexpr std::uint32_t kPropertyStoreNames = kThankPartnerString + 1;
 constexpr std::uint32_t kSendPropertyValueToName = 0x0001001A;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1234,6 +1276,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kNoticeMessageText);
     as.AddString(kValueCommand);
     as.AddString(kStatCommand);
+    as.AddString(kOutsideCommand);
+    as.AddString(kProgressCommand);
+    as.AddString(kPetCommand);
+    as.AddString(kNoPetCommand);
+    as.AddString(kBadgesCommand);
     for (const char16_t* name : kNamedChannelNames)
         as.AddString(name);
     for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
@@ -1241,6 +1288,11 @@ std::vector<std::uint8_t> ProgramImage()
     for (const RecordDetailsPlace::Step& step : RecordDetailsPlace::kSteps)
         as.AddString(step.tooltip);
     as.AddString(kRanksCommand);
+    as.AddString(kAssistCommand);
+    as.AddString(kCountdownsCommand);
+    as.AddString(kThankCommand);
+    as.AddString(kThankText);
+    as.AddString(kChatSpeaker);
     as.AddString(kPropertyStoreName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
@@ -1312,6 +1364,14 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kValueNames, kValueFunction);
     RegisterCommand(as, kStatNames, kStatFunction);
     RegisterCommand(as, kRanksNames, kRanksFunction);
+    RegisterCommand(as, kAssistNames, kAssistFunction);
+    RegisterCommand(as, kOutsideNames, kOutsideFunction);
+    RegisterCommand(as, kProgressNames, kProgressFunction);
+    RegisterCommand(as, kPetNames, kPetFunction);
+    RegisterCommand(as, kNoPetNames, kNoPetFunction);
+    RegisterCommand(as, kBadgesNames, kBadgesFunction);
+    RegisterCommand(as, kCountdownsNames, kCountdownsFunction);
+    RegisterCommand(as, kThankNames, kThankFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1527,6 +1587,59 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3).Op(14).Word(kStringObjectType).OpS(72, 0).OpS(67, 0);
     for (int i = 3; i >= 0; --i) as.PushFloat(kStatNoticeValues[i]);
     as.PushInt(kStatNoticeId).CallNative(kStatNotice, kSixArguments).Op(10).Op(19);
+    // "outside": the region notice names no instance (no map, no record).
+    const std::uint32_t outside = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(0).CallNative(kRegionChangedNotice, kTwoArguments).Op(10).Op(19);
+    // (the position): every place of the test world lies in its one area.
+    const std::uint32_t areaOfPosition = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kTestWorldArea)).Op(17);
+    // "progress" (self, the text, the words): the server hears the request to step the player's
+    // progress amounts (the word, the text).
+    const std::uint32_t progressRequest = as.Here();
+    as.Enter(0, 3).Op(15).Word(kProgressNames).PushInt(static_cast<std::int32_t>(kProgressRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (): the player's progress share and the total its amounts are shares of.
+    const std::uint32_t progressFraction = as.Here();
+    as.Enter(0, 0).PushFloat(ProgressBarPlace::kFraction).Op(17);
+    const std::uint32_t progressTotal = as.Here();
+    as.Enter(0, 0).PushInt64(ProgressBarPlace::kTotal).Op(18);
+    // "pet" and "nopet" (self, the text, the words): the player's pet notice that the walking
+    // character came as the player's pet, or went.
+    const std::uint32_t petShown = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPetShownNotice, kThreeArguments).Op(10).Op(19);
+    const std::uint32_t petGone = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPetGoneNotice, kThreeArguments).Op(10).Op(19);
+    // "badges" (self, the text, the words): an item asks the badge group to show its entry: no
+    // instance, the item's data, and the property value it carries, an empty list of the entry's
+    // properties (local 0; a native's first argument is the last one pushed).
+    const std::uint32_t badgesRequest = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(BadgeGroupPanel::kEntryValue)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.OpS(67, 0);
+    as.PushInt(static_cast<std::int32_t>(BadgeGroupPlace::kItem)).PushInt64(0);
+    as.CallNative(BadgeGroupPlace::kRequestNative, kFourArguments).Op(10).Op(19);
+    // (self): the pet's first mode: the server hears it (the word, the pet command's name); true.
+    const std::uint32_t petFirstMode = as.Here();
+    as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
+    // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
+    // data's countdown object's array in the player's notice (a native's first argument is the
+    // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
+    const std::uint32_t countdowns = as.Here();
+    as.Enter(2, 3).Op(14).Word(kPropertyValueType).OpS(72, 1);
+    as.PushInt(static_cast<std::int32_t>(kCountdownListObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.OpS(72, 0);
+    as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kCountdownEntriesProperty)).OpS(67, 0);
+    as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+    as.OpS(67, 1).Op(69).CallNative(kCountdownEntriesNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "thank" (self, the text, the words): a tell to the speaker of the test world's chat (a
+    // native's first argument is the last one pushed: the name, the text).
+    const std::uint32_t thank = as.Here();
+    as.Enter(0, 3).Op(15).Word(kThankTextString).Op(15).Word(kThankPartnerString);
+    as.CallNative(kSendTextToName, kTwoArguments).Op(10).Op(19);
     // (the object as two slots): the server hears an entity panel's close (the word, the select
     // command's name).
     const std::uint32_t entityPanelClosed = as.Here();
@@ -2371,6 +2484,59 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3).Op(14).Word(kNamedLocationType).OpS(72, 0);
     as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "assist" (self, the text, the words): the player is in a party from now on; the group
+    // changes, then the walker joins it and its entry changes. Local 0 the walker's entry, 1 its
+    // name.
+    const std::uint32_t assist = as.Here();
+    as.Enter(2, 3).PushInt(1).Op(80, kInPartyMember).Op(10);
+    as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
+    as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+    LiteralTextInto(as, kWalkerNameString, 1);
+    as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kTestParty)).Op(69);
+    as.CallNative(kWatchAddedNotice, kFourArguments).Op(10);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPartyEntryChangedNotice, kFourArguments).Op(10);
+    as.Op(19);
+    // (self): whether the player is in a party.
+    const std::uint32_t groupTest = as.Here();
+    as.Enter(0, 1).Op(76, kInPartyMember).Op(17);
+    // (self, the result's reference): the player's party, once it has one: kTestParty with the
+    // player alone. Local 0 the entry, 1 its name.
+    const std::uint32_t partyQuery = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        as.Enter(2, 3).Op(76, kInPartyMember).Jump(84, none);
+        as.PushInt64(static_cast<std::int64_t>(kTestParty)).LoadReference(-3).CallNative(kSetQueryOwner, kThreeArguments);
+        as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+        as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+        LiteralTextInto(as, kPlayerNameString, 1);
+        as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
+        as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).LoadReference(-3);
+        as.CallNative(kInsertQueryEntry, kFourArguments).Op(10);
+        as.PushInt(1).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
+    // (self, the member as two slots): the player leads its party; (the member as two slots):
+    // the walker is the party's assist target. (The first argument is the last one pushed: the
+    // member's slots lie below self.)
+    const auto memberIs = [&](std::uint16_t argumentSlots, std::uint64_t member) {
+        const testsupport::ScriptAssembler::Label other = as.NewLabel(), match = as.NewLabel();
+        const auto low = static_cast<std::int16_t>(-static_cast<std::int16_t>(argumentSlots));
+        as.Enter(0, argumentSlots).OpS(67, low).OpS(67, static_cast<std::int16_t>(low + 1));
+        as.Switch64(88, other, {{static_cast<std::int64_t>(member), match}});
+        as.Bind(match);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    };
+    const std::uint32_t leaderTest = as.Here();
+    memberIs(3, kFirstCharacter);
+    const std::uint32_t assistTest = as.Here();
+    memberIs(2, world::kWalker);
     // "standing" (self, the text, the words): the player's record is the second one.
     const std::uint32_t standing = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(PlayerRecordViewPlace::kSecondRecord)).Op(69);
@@ -2436,6 +2602,9 @@ std::vector<std::uint8_t> ProgramImage()
 
     // (kind, the records' reference): the player's one record is the tracked record, whatever the
     // kind asked.
+    // (the record): every record has details.
+    const std::uint32_t recordHasDetails = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const std::uint32_t playerRecords = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
@@ -2538,24 +2707,27 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardValue)).Op(17);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
-    // The player's members: the saved layout, the time of its last skill use (none: -1) and that
-    // skill.
+    // The player's members: the saved layout, the time of its last skill use (none: -1), that
+    // skill, and whether it is in a party ("assist").
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass, {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0)},
+                {kPlayerClass,
+                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll,
-                  help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info,
-                  countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
+                  auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
+                  roll, help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm,
+                  handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
-                  42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57,
-                  58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62}});
+                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
+                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
+                  18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
+                  57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
+                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -2601,6 +2773,22 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(I::kAnswerNotice, 10 * 8).Op(10);
         as.Op(19);
     }
+    // (self, the object as two slots, the records' reference): every object offers the test
+    // data's two entry records (value type 444, each with its record's id); true.
+    const std::uint32_t npcEntries = as.Here();
+    {
+        constexpr std::uint32_t kEntryRecordType = 444, kSetEntryRecordId = 0x01BC0002;
+        as.Enter(1, 4);
+        for (const NpcEntryRecord& entry : kNpcEntryRecords) {
+            as.Op(14).Word(kEntryRecordType).OpS(72, 0);
+            as.PushInt(static_cast<std::int32_t>(entry.record)).OpS(67, 0).CallNative(kSetEntryRecordId, kTwoArguments);
+            as.OpS(67, 0).LoadReference(-4).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        }
+        as.PushInt(1).Op(17);
+    }
+    // (): the most entries the list keeps.
+    const std::uint32_t countdownMaximum = as.Here();
+    as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kCountdownListMaximum)).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -2624,11 +2812,14 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kDestinationPointsFunction] = 2;
         exports[kRecordRewardsFunction] = 3;
         exports[kRecordStepsFunction] = 4;
-        as.SetClass(kRecordPackage, {static_cast<std::int16_t>(kRecordPackage), {}, {},
-                                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps},
+        exports[kRecordHasDetailsFunction] = 5;
+        as.SetClass(kRecordPackage,
+                    {static_cast<std::int16_t>(kRecordPackage), {}, {},
+                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);
+    package(kPlacesPackage, kAreaOfPositionFunction, areaOfPosition);
     package(kOverheadRangePackage, 1, ranges);
     {
         std::vector<std::int16_t> exports(kChannelNameFunction + 1, -1);
@@ -2646,9 +2837,14 @@ std::vector<std::uint8_t> ProgramImage()
         // Every member of the group counts, as every object may be cycled to.
         exports[kGroupMemberFunction] = 0;
         exports[kGroupQueryFunction] = 2;
+        exports[kLeaderTestFunction] = 3;
+        exports[kGroupTestFunction] = 4;
+        exports[kPartyQueryFunction] = 5;
         as.SetClass(kCycleCandidatePackage, {static_cast<std::int16_t>(kCycleCandidatePackage), {}, {},
-                                             {candidate, watchCapacity, groupQuery}, exports});
+                                             {candidate, watchCapacity, groupQuery, leaderTest, groupTest, partyQuery},
+                                             exports});
     }
+    package(kAssistPackage, kAssistTestFunction, assistTest);
     {
         std::vector<std::int16_t> exports(kTargetActionSlotFunction + 1, -1);
         exports[kTargetActionListFunction] = 0;
@@ -2751,6 +2947,16 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    // The player's pet is the walking character, as the nearest is.
+    package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
+    package(PetPortraitPlace::kCommandPackage, PetPortraitPlace::kFirstModeFunction, petFirstMode);
+    package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
+    {
+        std::vector<std::int16_t> exports(kCountdownMaximumFunction + 1, -1);
+        exports[kCountdownMaximumFunction] = 0;
+        as.SetClass(kCountdownListPackage, {static_cast<std::int16_t>(kCountdownListPackage), {}, {},
+                                            {countdownMaximum}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;
@@ -2865,7 +3071,17 @@ std::vector<std::uint8_t> ProgramImage()
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
                                     creation.options, creation.stage, creation.raceModel, creation.raceText},
                                    creationExports});
-    package(kClassTextPackage, kClassTextFunction, classText);
+    {
+        // The class text package also answers the player's progress share and its total.
+        using P = ProgressBarPlace;
+        static_assert(P::kPackage == kClassTextPackage);
+        std::vector<std::int16_t> exports(P::kTotalFunction + 1, -1);
+        exports[kClassTextFunction] = 0;
+        exports[P::kFractionFunction] = 1;
+        exports[P::kTotalFunction] = 2;
+        as.SetClass(kClassTextPackage, {static_cast<std::int16_t>(kClassTextPackage), {}, {},
+                                        {classText, progressFraction, progressTotal}, exports});
+    }
     std::vector<std::int16_t> craftingExports(kPromptTextFunction + 1, -1);
     craftingExports[kProfessionFunction] = 0;
     craftingExports[kRecipeFunction] = 1;

@@ -21,6 +21,7 @@
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
 //        and the player's entity slots are known (0x084A0085);
 //   the records package's (0x011F0006): the player's records are the tracked record;
+//   the places package's (0x00F80001): every place lies in kTestWorldArea;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
@@ -461,7 +462,38 @@ inline constexpr char16_t kPropertyStoreName[] = u"property store";
 inline constexpr std::uint32_t kStatFunction = (std::uint32_t{224} << 16) | 97;
 inline constexpr char16_t kStatCommand[] = u"stat";
 inline constexpr std::int32_t kStatNoticeId = 4;
+// "outside" has the region notice (0x01490003) name no instance, as when the player leaves one:
+// the world map then shows the map of the player's area, which the places package (0x00F80001)
+// names kTestWorldArea for every place.
+inline constexpr std::uint32_t kOutsideFunction = (std::uint32_t{224} << 16) | 140;
+inline constexpr char16_t kOutsideCommand[] = u"outside";
 inline constexpr float kStatNoticeValues[4] = {10000.0f, 2000.0f, 12345.0f, 0.0f};
+// "assist" has the walking character join the player's party and become its assist target: the
+// player's group test (package 0x019D, function 0x0E) answers yes from then on, and its group
+// query (0x0F) answers the party kTestParty with the player alone, whom the leader test (0x0D)
+// names; the group changes (notice 0x10000072), the walker joins (0x100002F6, its group entry)
+// and its entry changes (0x10000212), and the assist test (package 0x0123, function 5) calls the
+// walker an assist target.
+inline constexpr std::uint32_t kAssistFunction = (std::uint32_t{224} << 16) | 128;
+inline constexpr char16_t kAssistCommand[] = u"assist";
+inline constexpr std::uint64_t kTestParty = 0x0E00000000001C01ull;
+// "progress" asks the server (client message 0x30000038 with kProgressRequestWord and the
+// command's name) to step the player's progress amounts.
+inline constexpr std::uint32_t kProgressFunction = (std::uint32_t{224} << 16) | 136;
+inline constexpr char16_t kProgressCommand[] = u"progress";
+inline constexpr std::uint32_t kProgressRequestWord = 0x7E511E01;
+// "pet" has the scripts raise the player's pet notice (0x100000BF through its native 0x01550002)
+// for the walking character, "nopet" the pet-gone notice (0x10000086, 0x01550003); the pet's first
+// mode command tells the server with kPetModeWord and the pet command's name.
+inline constexpr std::uint32_t kPetFunction = (std::uint32_t{224} << 16) | 137;
+inline constexpr std::uint32_t kNoPetFunction = (std::uint32_t{224} << 16) | 138;
+inline constexpr char16_t kPetCommand[] = u"pet";
+inline constexpr char16_t kNoPetCommand[] = u"nopet";
+inline constexpr std::uint32_t kPetModeWord = 0x7E511E02;
+// "badges" has the scripts raise an item's request to show its entry in the badge group
+// (0x100001AF through its native 0x0167001A).
+inline constexpr std::uint32_t kBadgesFunction = (std::uint32_t{224} << 16) | 139;
+inline constexpr char16_t kBadgesCommand[] = u"badges";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;
@@ -592,6 +624,16 @@ inline constexpr std::uint32_t kPluginsLoadedPackage = 0x0127, kPluginsLoadedFun
 // item): every item of the test world does, so a Ctrl-click on a slot raises its question.
 inline constexpr std::uint32_t kItemAsksFirstFunction = 0x52;
 inline constexpr std::uint32_t kPluginLoadNoticeWord = 0x0C160001;
+// "countdowns" hands the player its countdown entries (the notice 0x1000045B, through its native
+// 0x0144000B, with the array of the test data's countdown object), as the game's scripts do when
+// the player's timed items change: the countdown item list window lists them.
+inline constexpr std::uint32_t kCountdownsFunction = (std::uint32_t{224} << 16) | 132;
+inline constexpr char16_t kCountdownsCommand[] = u"countdowns";
+// "thank" sends the test world's chat speaker a tell (kThankText) through the chat connection's
+// "send a text to a name" (native 0x00010001): the chat windows show it as a tell the player sent.
+inline constexpr std::uint32_t kThankFunction = (std::uint32_t{224} << 16) | 133;
+inline constexpr char16_t kThankCommand[] = u"thank";
+inline constexpr char16_t kThankText[] = u"Thanks";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

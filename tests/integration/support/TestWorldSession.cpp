@@ -117,6 +117,8 @@
 #include "integration/support/TestWorldTargetItem.h"
 #include "integration/support/TestWorldOptionPanel.h"
 #include "integration/support/TestWorldItemList.h"
+#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "integration/support/TestWorldChoicePanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
@@ -126,6 +128,9 @@
 #include "integration/support/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldTargetActions.h"
 #include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/TestWorldProgressBar.h"
 #include "integration/support/TestWorldLocatedEntries.h"
 #include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRecordDetails.h"
@@ -660,6 +665,8 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTabbedWindowAction, kTabbedWindowKeyCode},         // 3: the second tabbed window
     {TargetActionPlace::kNextAction, TargetActionPlace::kNextKeyCode}, // .: the target action panel's next target
     {ItemSearchFrame::kAction, ItemSearchFrame::kKeyCode}, // F: the item search panel
+    {kCountdownListAction, kCountdownListKeyCode},         // Insert: the countdown item list window
+    {kNpcEntriesAction, kNpcEntriesKeyCode},               // ,: the entry list window of your own entries
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -711,7 +718,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kQuickSlotAction, kQuantityPromptAction, kCommandMenuAction,
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
                                                kPlayerTextAction, kCategoryTabsAction, kTabbedWindowAction, TargetActionPlace::kNextAction,
-                                               ItemSearchFrame::kAction};
+                                               ItemSearchFrame::kAction, kCountdownListAction,
+                                               kNpcEntriesAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1048,6 +1056,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPlayerFlag(layout, kDataVersion);
     AddTestWorldTargetActions(layout, kDataVersion);
     AddTestWorldWalkerInfo(layout, kDataVersion);
+    AddTestWorldProgressBar(layout, kDataVersion);
+    AddTestWorldPetPortrait(layout, kDataVersion);
+    AddTestWorldBadgeGroup(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
@@ -1076,6 +1087,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTargetItem(layout, kDataVersion);
     AddTestWorldOptionPanel(layout, kDataVersion);
     AddTestWorldItemList(layout, kDataVersion);
+    AddTestWorldCountdownList(layout, kDataVersion);
+    AddTestWorldNpcEntries(layout, kDataVersion);
     AddTestWorldChoicePanelPictures(layout, kDataVersion);
     AddTestWorldEntityInfo(layout, kDataVersion);
     AddTestWorldItemPicker(layout, kDataVersion);

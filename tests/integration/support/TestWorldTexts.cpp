@@ -7,6 +7,10 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
+#include "game/client/ui/records/panels/TargetInfoText.h"
+#include "integration/support/TestWorldNpcEntries.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "integration/support/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldItemPicker.h"
@@ -134,6 +138,8 @@ std::vector<TestWorldText> MakeTexts()
         // The record log's category without a name.
         {0x10000041, 0x0F59FEF6, {u"Other"}, {}},
         {0x10000041, 0x0B355705, {u"Records"}, {}},
+        // The record collection's row title: the record's level and name.
+        {0x10000041, 0x0A1A2F01, {u"Level ", u" ", u""}, {0x0050AA9C, 0x0058E905}},
         // The crafting window: its title, its recipe rows, tier headers and measures.
         {0x10000044, 0x0B2989AE, {u"Crafting: ", u""}, {0x0376898E}},
         {0x10000044, 0x04718A25, {u"Crafting"}, {}},
@@ -340,6 +346,17 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000067, 0x008B4E29, {u"", u" with ", u""}, {0x52615, 0x53A16A2}},
         {0x10000067, 0x0FB1EA49, {u"", u" ", u" with ", u""}, {0x52615, 0x59E45, 0x53A16A2}},
         {0x10000067, 0x061FC129, {u"", u" is ", u" ", u""}, {0x52615, 0x5A6195, 0x59E45}},
+        // The countdown item list's count against the scripts' maximum (table key 0x100000A3).
+        {CountdownItemListWindow::kCountTable, CountdownItemListWindow::kCountToken, {u"", u" of ", u""},
+         {CountdownItemListWindow::kCountVariable, CountdownItemListWindow::kMaximumVariable}},
+        // The entry list window: an entry's cost, and why the chosen entry cannot be acquired.
+        {TargetInfoText::kCostTable, TargetInfoText::kCostToken, {u"", u" pts"}, {TargetInfoText::kCostVariable}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonDefault, {u"Choose an entry"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPoints, {u"Not enough points"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonExtra, {u"Not now"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonRefused, {u"Refused"}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonLevel, {kNpcEntryLevelReason}, {}},
+        {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPending, {u"Asked"}, {}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.
@@ -391,6 +408,17 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldTextKeys()
     for (std::uint32_t key : OwnKeys())
         keys.emplace_back(key, table++);
     return keys;
+}
+
+StringInfo TestWorldTableText(std::uint32_t tableKey, std::uint32_t token)
+{
+    StringInfo text;
+    for (const auto& [key, table] : TestWorldTextKeys())
+        if (key == tableKey) {
+            KnownStringTable known(table);
+            text.SetTokenAndTableID(token, table);
+        }
+    return text;
 }
 
 void AddTestWorldTextsOfKey(StringTableObject& table, std::uint32_t tableKey)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/StringTableServices.h"
 
 class StringTableObject;
 
@@ -33,6 +35,34 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldTextKeys();
 
 // The texts of a key whose table another writer makes, added to that table.
 void AddTestWorldTextsOfKey(StringTableObject& table, std::uint32_t tableKey);
+
+// While the layout is written, a template's table is known as a string table, so the template's
+// text keeps its table id.
+class KnownStringTable final : public StringTableServices {
+public:
+    explicit KnownStringTable(DID table) : m_previous(GetStringTableServices()), m_table(table)
+    {
+        SetStringTableServices(this);
+    }
+    ~KnownStringTable() override { SetStringTableServices(m_previous); }
+    KnownStringTable(const KnownStringTable&) = delete;
+    KnownStringTable& operator=(const KnownStringTable&) = delete;
+    StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
+    void ReleaseStringTable(StringTable*) override {}
+    std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
+    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
+    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
+    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
+
+private:
+    StringTableServices* m_previous;
+    DID m_table;
+};
+
+// A text of TestWorldTexts as a layout names it: its id in the table written for its key (an
+// empty text for a key whose table another writer makes).
+StringInfo TestWorldTableText(std::uint32_t tableKey, std::uint32_t token);
 
 // Writes the tables of TestWorldTexts into the language files.
 void AddTestWorldTexts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

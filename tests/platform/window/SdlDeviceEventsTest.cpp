@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/window/WindowSystem.h"
 #include "support/sdl/DummySdlWindows.h"
 
@@ -99,6 +102,42 @@ TEST_F(SdlDeviceEvents, keyMessagesShouldCarryThePcScanCodeAndTheExtendedBit)
                 EXPECT_EQ((bits & (1u << 31)) != 0, !down);
             }
             EXPECT_TRUE(seen);
+        }
+    }
+}
+
+// Tab comes as a key and, as a Windows message loop gives it, as the character 9 after it
+// (Shift+Tab too); with Control or Alt held, and for other control keys, no character follows.
+TEST_F(SdlDeviceEvents, tabShouldGiveItsCharacterAfterTheKeyUnlessControlOrAltIsHeld)
+{
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool character;
+    };
+    for (const Case& c : {Case{SDLK_TAB, KMOD_NONE, true}, Case{SDLK_TAB, KMOD_LSHIFT, true},
+                          Case{SDLK_TAB, KMOD_LCTRL, false}, Case{SDLK_TAB, KMOD_LALT, false},
+                          Case{SDLK_a, KMOD_NONE, false}, Case{SDLK_ESCAPE, KMOD_NONE, false}}) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " + std::to_string(c.mod));
+        for (const bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.keysym.sym = c.key;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(c.key);
+            event.key.keysym.mod = c.mod;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            std::vector<UINT> messages;
+            std::vector<WPARAM> characters;
+            WindowMessage m;
+            while (m_windows->PollMessage(m)) {
+                if (m.message == WM_CHAR) characters.push_back(m.wParam);
+                if (m.message == WM_CHAR || m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN ||
+                    m.message == WM_SYSKEYUP)
+                    messages.push_back(m.message);
+            }
+            ASSERT_FALSE(messages.empty());
+            EXPECT_NE(messages.front(), static_cast<UINT>(WM_CHAR)) << "the key comes first";
+            EXPECT_EQ(characters, (down && c.character) ? std::vector<WPARAM>{9} : std::vector<WPARAM>{});
         }
     }
 }

@@ -62,7 +62,7 @@ constexpr PropertyEntry kEntityProperties[] = {
     {0x10000E6B, PropertyType::Array},  {0x10000291, PropertyType::Array},    {0x10000B92, PropertyType::UInt32},
     {0x100001AB, PropertyType::UInt32}, {0x10002B55, PropertyType::Bool},     {kListElement, PropertyType::Struct},
     {0x1000616D, PropertyType::Bool},   {0x10004874, PropertyType::Enum},     {0x1000047A, PropertyType::Int},
-    {0x1000090A, PropertyType::Bool},   {0x1000195C, PropertyType::Bool},
+    {0x1000090A, PropertyType::Bool},   {0x1000195C, PropertyType::Bool},     {2806, PropertyType::InstanceID},
 };
 
 std::string Hex(std::uint64_t id)

@@ -517,6 +517,13 @@ std::int32_t CInputManager::FindKeyboardDevice(std::int32_t index) const
     return -1;
 }
 
+const InputDeviceRecord* CInputManager::GetCurrentDevice() const
+{
+    const std::int32_t index = FindKeyboardDevice(0);
+    return index >= 0 && static_cast<std::size_t>(index) < m_devices.size() ? &m_devices[static_cast<std::size_t>(index)]
+                                                                           : nullptr;
+}
+
 bool CInputManager::IsGamepadDevice(std::int32_t device) const
 {
     return device >= 0 && static_cast<std::size_t>(device) < m_devices.size() &&

@@ -243,6 +243,8 @@ public:
     const std::vector<InputDeviceRecord>& GetDevices() const { return m_devices; }
     std::int32_t FindGamepadDevice(std::int32_t controller) const;
     std::int32_t FindKeyboardDevice(std::int32_t index) const;
+    // The device entry keys are typed on now: the keyboard's; null before the devices exist.
+    const InputDeviceRecord* GetCurrentDevice() const;
     bool IsGamepadDevice(std::int32_t device) const;
     bool IsKeyboardDevice(std::int32_t device) const;
     bool EnumerateDevices();
@@ -350,6 +352,7 @@ private:
     static bool ClickLater(const ClickRecord* a, const ClickRecord* b);
     void ActivateFromState(ActionState* state);
     template <class F> void ForEachInputListener(std::uint32_t kind, F&& f);
+    template <class F> void ForEachInputListenerNow(std::uint32_t kind, F&& f);
 
     // Window messages.
     void OnKey(const platform::WindowMessage& message);

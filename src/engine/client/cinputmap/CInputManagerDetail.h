@@ -2,6 +2,7 @@
 // the window-message translation share. Private to the manager's source files.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <new>
@@ -175,4 +176,15 @@ template <class F> void CInputManager::ForEachInputListener(std::uint32_t kind, 
         f(*listener);
         if (i < list.size() && list[i] == listener) ++i;
     }
+}
+
+// Calls f for each listener of a kind that listened when the call began and still does: a
+// listener added during a call (a text box given the focus by the character) does not hear the
+// same input again.
+template <class F> void CInputManager::ForEachInputListenerNow(std::uint32_t kind, F&& f)
+{
+    std::vector<InputListener*>& list = m_listeners[cinput_detail::ListOfKind(kind)];
+    const std::vector<InputListener*> listening = list;
+    for (InputListener* listener : listening)
+        if (std::find(list.begin(), list.end(), listener) != list.end()) f(*listener);
 }

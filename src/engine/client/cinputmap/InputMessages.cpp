@@ -122,5 +122,5 @@ void CInputManager::OnCharacter(std::uint32_t code)
     // The ANSI code page here is Windows-1252, which has no lead bytes: every code below 256
     // is a character of its own.
     if (!m_textInputMode || !m_focused) return;
-    ForEachInputListener(kInputKindCharacter, [&](InputListener& l) { l.OnCharacter(0, code); });
+    ForEachInputListenerNow(kInputKindCharacter, [&](InputListener& l) { l.OnCharacter(0, code); });
 }

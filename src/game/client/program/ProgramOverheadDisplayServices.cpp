@@ -245,10 +245,10 @@ bool ProgramOverheadDisplayServices::ShowsOverheadByType(InstanceID id)
     return IsNonPlayerOrFlagged(LiveEntity(id));
 }
 
+// A plate's name and title take the entity's name colour; its vitals take the vitals state.
 std::uint32_t ProgramOverheadDisplayServices::RelationState(InstanceID id)
 {
-    bool flagged = false;
-    return VitalsState(id, flagged);
+    return GetEntityNameColorCodeById(id);
 }
 
 std::uint32_t ProgramOverheadDisplayServices::VitalsState(InstanceID id, bool& flagged)

@@ -167,10 +167,11 @@ const ProgramPort kProgramPorts[] = {
     {"RewardListServices", &NotJoined},
     // Its default is the owner: the game scripts' queries and an entity's description.
     {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
-    {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), P); }},
+    // Its default is the owner: the store scripts, the local account check and the game clock.
+    {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), PortState::Real); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
-    {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), P); }},
+    {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), PortState::Real); }},
     // Entity and character panels.
     {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
     // The program's services dress the partner, try entries on it and focus the group; the entry

@@ -62,6 +62,7 @@
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/EmbeddedAlertTrayPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
+#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
 #include "game/client/ui/overlays/gmTopicPanel.h"
 #include "game/client/ui/root/gmCharacterMenuHandler.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
@@ -201,6 +202,8 @@ namespace {
 
 // The panel manager's command of the mount windows' panel.
 constexpr std::uint32_t kTopicPanelCommand = 0x10000230;
+// The panel manager's command of the currency wallet page (its window is the page's root).
+constexpr std::uint32_t kWalletPageCommand = 0x100001CD;
 // The social windows' tabbed sub-panel, the panel manager's row of command 0x10000241.
 constexpr std::uint32_t kTabbedSubPanelCommand = 0x10000241;
 constexpr std::uint32_t kModeMenuCommand = 0x100001D4;
@@ -1198,6 +1201,11 @@ std::unique_ptr<UIMessageHandler> MakeTopicPanel(UIMessageHandlerBase* host)
     return std::make_unique<gmTopicPanel>(host);
 }
 
+std::unique_ptr<UIMessageHandler> MakeCurrencyWalletPage(UIMessageHandlerBase* host)
+{
+    return std::make_unique<CurrencyWalletPage>(host);
+}
+
 std::unique_ptr<UIMessageHandler> MakeTabbedSubPanel(UIMessageHandlerBase* host)
 {
     return std::make_unique<TabbedSubPanel>(host);
@@ -1386,6 +1394,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, &MakeWorldMapWindow);
     // The mount windows' panel row gets its panel.
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
+    // The currency wallet page is the panel manager's row of its own window.
+    PanelManager::SetCommandControllerMaker(kWalletPageCommand, &MakeCurrencyWalletPage);
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, &MakeTabbedSubPanel);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, &MakeModeMenuPanel);
     PanelManager::SetCommandControllerMaker(kEmbeddedAlertTrayCommand, &MakeEmbeddedAlertTray);
@@ -1511,6 +1521,7 @@ void ProgramUserInterface::Stop()
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
+    PanelManager::SetCommandControllerMaker(kWalletPageCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kModeMenuCommand, nullptr);
     PanelManager::SetCommandControllerMaker(kEmbeddedAlertTrayCommand, nullptr);

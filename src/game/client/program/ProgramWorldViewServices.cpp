@@ -18,10 +18,12 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/PromptCallbacks.h"
 #include "game/client/ui/root/gmWorldPickCallback.h"
+#include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/shared/PointerPick.h"
 #include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
 
@@ -215,9 +217,7 @@ float ProgramWorldViewServices::HoverDelay()
 
 bool ProgramWorldViewServices::IsCurrentScreenShown()
 {
-    const UIScreenManager* screens = GetUIScreenManager();
-    const UIMainFramework* screen = screens != nullptr ? screens->GetCurrentScreen() : nullptr;
-    return screen != nullptr && screen->IsShown();
+    return !IsGameUIScreenInactive();
 }
 
 bool ProgramWorldViewServices::PickGround(Position& out)
@@ -281,7 +281,14 @@ void ProgramWorldViewServices::PickForwarder::OnPickResult(const std::vector<Ins
 
 void ProgramWorldViewServices::WorldClick(std::uint32_t action, InstanceID object)
 {
-    if (action != kSelectAction || object != kInvalidEntityInstanceID) return;
+    // A click selects what it lands on (nothing on the ground) and acts on it for the use commands.
+    const bool stopped = TargetEntityForCommand(object, action) == action && action != 0;
+    if (object != kInvalidEntityInstanceID) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: action %u on 0x%016llX%s\n", action,
+                         static_cast<unsigned long long>(object), stopped ? ", which is not in the world" : "");
+        return;
+    }
+    if (action != kSelectAction) return;
     Position ground(InvalidPosition);
     if (!PickPositionUnderCursor(ground, nullptr)) return;
     m_clickedGround = ground;

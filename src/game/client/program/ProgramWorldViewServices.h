@@ -58,7 +58,8 @@ public:
     // The interface's select action (the left button).
     static constexpr std::uint32_t kSelectAction = 86;
 
-    // A select click with no object under the pointer: the ground point under it, logged and kept.
+    // A click selects the object under the pointer, or nothing; a select click with no object
+    // under it also picks the ground point under it, logged and kept.
     void WorldClick(std::uint32_t action, InstanceID object) override;
     // The marker is placed in the player's place and moved within it; its first placement after
     // it was made or hidden, and its hiding, are logged.

@@ -1,10 +1,19 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 
+#include <utility>
+
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
+
+bool QueryGroup(WorldEntity* entity, ScriptQueryResult& group)
+{
+    return entity != nullptr && InvokeScript_019D_000E(entity) && InvokeScript_019D_000F(entity, group) &&
+           group.owner != kInvalidEntityInstanceID;
+}
 
 class ProgramGameplayQueries final : public GameplayQueries {
 public:
@@ -33,16 +42,44 @@ public:
         for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
         return true;
     }
-    // The warden's gambit limit is the game scripts' answer (0x08E00001); a call that gives no
-    // answer is no limit to report.
-    bool QueryMaxGambitCount(WorldEntity* entity, std::uint32_t& out) override
+    // The warden's gambit limit is the game scripts' answer (0x08E00001), asked without
+    // arguments, so also without the entity; a call that gives no answer is no limit to report.
+    bool QueryMaxGambitCount(WorldEntity*, std::uint32_t& out) override
     {
-        if (entity == nullptr) return false;
         std::uint32_t count = 0;
         if (InvokeScript_08E0_0001(count) != RunStatus::Finished) return false;
         out = count;
         return true;
     }
+    // The party is the entity's group: none unless the group test says it has one and the
+    // group query answers a group with an id.
+    bool QueryPartyId(WorldEntity* entity, InstanceID& out) override
+    {
+        ScriptQueryResult group;
+        if (!QueryGroup(entity, group)) return false;
+        out = group.owner;
+        return true;
+    }
+    // The members in the query's order; the leader is the member the local player's leader
+    // test names.
+    bool QueryParty(WorldEntity* entity, GameplayPartyRecord& out) override
+    {
+        ScriptQueryResult group;
+        if (!QueryGroup(entity, group)) return false;
+        out.party = group.owner;
+        out.leader = kInvalidEntityInstanceID;
+        out.members.clear();
+        WorldEntity* player = GetLocalPlayerEntity();
+        for (auto it = group.Begin(); it != group.End(); ++it) {
+            GameplayPartyMemberRecord member = PartyMemberOf(it->value);
+            member.id = it->key;
+            if (out.leader == kInvalidEntityInstanceID && player != nullptr && InvokeScript_019D_000D(player, member.id))
+                out.leader = member.id;
+            out.members.push_back(std::move(member));
+        }
+        return true;
+    }
+    bool IsAssistTarget(InstanceID member) override { return InvokeScript_0123_0005(member); }
     InstanceID QueryScriptInstanceID(WorldEntity* entity) override
     {
         return entity != nullptr ? InvokeScript_0187_0002(entity) : kInvalidEntityInstanceID;
@@ -109,6 +146,15 @@ ProgramGameplayQueries g_programQueries;
 GameplayQueries* g_queries = nullptr;
 
 } // namespace
+
+GameplayPartyMemberRecord PartyMemberOf(const NamedLocation& entry)
+{
+    GameplayPartyMemberRecord member;
+    member.id = entry.id1;
+    member.name = entry.name;
+    member.classValue = entry.word1;
+    return member;
+}
 
 bool GameplayQueries::SelectEntity(WorldEntity*, InstanceID) { return false; }
 void GameplayQueries::ShowEntityContextMenu(InstanceID, const StringInfo&) {}

@@ -8,7 +8,10 @@
 // 0x011B0001, an entity's script-side InstanceID, 0x01870002, its money, 0x01940004, its
 // effects, 0x010B0020, the warden's gambit limit, 0x08E00001, the selection, 0x01D60001, the
 // context menu, 0x00040001, a skill's usable test, cooldown and reset time, 0x017A0152,
-// 0x017A0130, 0x017A00E9, and its type, 0x017A0140, 0x017A013F). Tests install their own.
+// 0x017A0130, 0x017A00E9, and its type, 0x017A0140, 0x017A013F), and the party through the
+// group scripts the game's own group lists ask: the group test 0x019D000E, the group query
+// 0x019D000F (its owner is the party's id, its entries the members), the leader test
+// 0x019D000D and the assist test 0x01230005. Tests install their own.
 // Main thread only.
 #pragma once
 
@@ -21,6 +24,7 @@
 #include "engine/shared/notice/NoticeArguments.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/records/plain/ScriptEffectRecord.h"
 
 class UIElementObserver;
@@ -30,7 +34,7 @@ class WorldEntity;
 // game's effect record, the only object those notices' script natives pass on.
 using GameplayEffectRecord = ScriptEffectRecord;
 
-// One member of the party record; the member notice 0x10000212 carries one as its object.
+// One member of the party record, as the party and its member objects keep it.
 struct GameplayPartyMemberRecord {
     InstanceID id = kInvalidEntityInstanceID;
     StringInfo name;
@@ -53,10 +57,15 @@ inline const GameplayEffectRecord* EffectRecordOf(const NoticeObject* object)
 {
     return static_cast<const GameplayEffectRecord*>(object);
 }
-inline const GameplayPartyMemberRecord* MemberRecordOf(const NoticeObject* object)
+// The party's member notices (added 0x100002F6, changed 0x10000212, pet 0x100000CC and
+// 0x100000FE) carry the game's group entry of the member, the record the group query lists
+// (a NamedLocation: id1 the member, name its name, word1 its class, as the group's own lists
+// read it). The entry says nothing of level or link state: those arrive by notices of their own.
+inline const NamedLocation* GroupEntryOf(const NoticeObject* object)
 {
-    return static_cast<const GameplayPartyMemberRecord*>(object);
+    return static_cast<const NamedLocation*>(object);
 }
+GameplayPartyMemberRecord PartyMemberOf(const NamedLocation& entry);
 
 // The plug-in features the gameplay objects test besides their classes'.
 inline constexpr std::uint32_t kEffectFeature = 152;
@@ -86,6 +95,7 @@ public:
     virtual bool QueryMoney(WorldEntity* entity, std::int32_t& out);
     // The entity's active effects.
     virtual bool QueryEffects(WorldEntity* entity, std::vector<GameplayEffectRecord>& out);
+    // The warden's gambit limit; the entity may be null (a bound warden whose entity is away).
     virtual bool QueryMaxGambitCount(WorldEntity* entity, std::uint32_t& out);
     // The class resource of a kind: its PropertyID and its name.
     virtual bool QueryClassResource(std::int32_t kind, PropertyID& id, StringInfo& name);

@@ -67,29 +67,16 @@ void PartyMemberNative::Unbind()
     FireIsVoiceEnabledChanged();
 }
 
-void PartyMemberNative::ApplyRecord(const GameplayPartyMemberRecord& record)
+void PartyMemberNative::ApplyEntry(const NamedLocation& entry)
 {
+    const GameplayPartyMemberRecord record = PartyMemberOf(entry);
     if (!IsBound() || record.id != GetInstanceID()) return;
     const RefWString name = record.name.GetText();
     if (!name.Equals(m_name.GetText(), false)) {
         m_name = record.name;
         FireNameChanged();
     }
-    const double level = record.level;
-    if (level != m_level) {
-        m_level = level;
-        FireLevelChanged();
-    }
     m_class = record.classValue;
-    m_flag = record.flag;
-    if (record.linkDead != m_linkDead) {
-        m_linkDead = record.linkDead;
-        FireIsLinkDeadChanged();
-    }
-    if (record.voiceEnabled != m_voiceEnabled) {
-        m_voiceEnabled = record.voiceEnabled;
-        FireIsVoiceEnabledChanged();
-    }
 }
 
 void PartyMemberNative::OnReadyState(InstanceID id, bool ready)
@@ -111,7 +98,7 @@ void PartyMemberNative::OnReadyStateReset()
 
 void PartyMemberNative::RecvNotice_10000212(Entity*, std::uint64_t id, NoticeObject* record)
 {
-    if (record != nullptr && id == GetInstanceID()) ApplyRecord(*MemberRecordOf(record));
+    if (record != nullptr && id == GetInstanceID()) ApplyEntry(*GroupEntryOf(record));
 }
 
 void PartyMemberNative::RecvNotice_10000016(Entity*, std::uint64_t id, std::int32_t value)
@@ -133,12 +120,12 @@ void PartyMemberNative::RecvNotice_10000246(Entity*, std::uint64_t id, bool valu
 
 void PartyMemberNative::RecvNotice_100000CC(Entity*, NoticeObject* record, std::uint64_t pet, std::int32_t flags)
 {
-    if (record == nullptr || !IsBound() || MemberRecordOf(record)->id != GetInstanceID() || (flags & 1) == 0) return;
+    if (record == nullptr || !IsBound() || GroupEntryOf(record)->id1 != GetInstanceID() || (flags & 1) == 0) return;
     SetPetID(pet);
 }
 
 void PartyMemberNative::RecvNotice_100000FE(Entity*, NoticeObject* record, std::uint64_t pet)
 {
-    if (record == nullptr || !IsBound() || MemberRecordOf(record)->id != GetInstanceID() || pet != GetPetID()) return;
+    if (record == nullptr || !IsBound() || GroupEntryOf(record)->id1 != GetInstanceID() || pet != GetPetID()) return;
     SetPetID(kInvalidEntityInstanceID);
 }

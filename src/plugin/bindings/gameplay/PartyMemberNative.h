@@ -1,7 +1,7 @@
 // PartyMemberNative: the native of the script class PartyMember, one member of a Party other
 // than the local player, with the values of its party record (name, level, class, flags) and
 // the ready state. It follows the member notices of the local player's entity (ECM_Game03:
-// record 0x10000212, class 0x10000016, level 0x100001A8, flag 0x10000246, pet added 0x100000CC
+// group entry 0x10000212, class 0x10000016, level 0x100001A8, flag 0x10000246, pet added 0x100000CC
 // and removed 0x100000FE, ready state 0x1000023B and its reset 0x1000023A). Main thread only.
 #pragma once
 
@@ -33,7 +33,9 @@ public:
     void ShowContextMenu() override;
     void Unbind() override;
 
-    void ApplyRecord(const GameplayPartyMemberRecord& record);
+    // The member's changed group entry: its name (with "NameChanged" when the text differs) and
+    // its class; an entry of another member changes nothing.
+    void ApplyEntry(const NamedLocation& entry);
     void OnReadyState(InstanceID id, bool ready);
     void OnReadyStateReset();
 

@@ -205,7 +205,9 @@ void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player) co
 
 void PartyNative::RecvNotice_100002F6(Entity*, std::uint64_t party, NoticeObject* member)
 {
-    if (member != nullptr) OnMemberAdded(party, *static_cast<const GameplayPartyMemberRecord*>(static_cast<const void*>(member)));
+    // The same notice tells a watch list of a name: only a notice for this party carries a
+    // group entry to read.
+    if (member != nullptr && party == GetInstanceID()) OnMemberAdded(party, PartyMemberOf(*GroupEntryOf(member)));
 }
 
 void PartyNative::OnMemberAdded(InstanceID party, const GameplayPartyMemberRecord& member)

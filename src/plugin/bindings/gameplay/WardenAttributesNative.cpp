@@ -33,9 +33,11 @@ void WardenAttributesNative::SetInstanceID(InstanceID id)
 
 void WardenAttributesNative::RefreshMaxGambitCount()
 {
+    // The game's scripts answer the limit without being told whose it is: a bound warden asks
+    // them even while its entity is not in the world yet.
     std::uint32_t count = 0;
-    WorldEntity* entity = GetBoundEntity();
-    if (entity == nullptr || !GetGameplayQueries().QueryMaxGambitCount(entity, count)) count = 0;
+    if (GetInstanceID() == kInvalidEntityInstanceID || !GetGameplayQueries().QueryMaxGambitCount(GetBoundEntity(), count))
+        count = 0;
     UpdateMaxGambitCount(count);
 }
 

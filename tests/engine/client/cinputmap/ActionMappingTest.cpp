@@ -335,3 +335,20 @@ TEST_F(ActionMapping, aBindingTextShouldNameMetaKeysFromTheHighestIndexDown)
 }
 
 } // namespace
+
+// The current device entry is the keyboard's, whatever place the key map gives it among the
+// devices; a manager without devices has none.
+TEST(InputDevices, theCurrentDeviceEntryIsTheKeyboardsRecordWithItsKeyMapDeviceId)
+{
+    CInputManager bare;
+    EXPECT_EQ(bare.GetCurrentDevice(), nullptr);
+
+    CInputManager manager;
+    manager.GetKeyMap().FindOrAddDevice(kDeviceKindMouse, GUID_SysMouse);
+    manager.GetKeyMap().FindOrAddDevice(kDeviceKindKeyboard, GUID_SysKeyboard);
+    manager.EnumerateDevices();
+    const InputDeviceRecord* current = manager.GetCurrentDevice();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->kind, kDeviceKindKeyboard);
+    EXPECT_EQ(current->deviceId, 1);
+}

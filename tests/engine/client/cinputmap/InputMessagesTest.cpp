@@ -106,6 +106,38 @@ TEST_F(InputMessages, charactersShouldArriveOnlyInTextInputMode)
     EXPECT_EQ(listener.characters, (std::vector<std::uint32_t>{'a', 0x20AC}));
 }
 
+// A listener that hands the focus on as it hears a character (a text box's Tab): the character
+// reaches the listener that had the focus, not the one that takes it.
+class HandingOnListener final : public InputListener {
+public:
+    HandingOnListener(CInputManager& manager, InputListener& next) : m_manager(manager), m_next(next) {}
+    std::vector<std::uint32_t> characters;
+    void OnCharacter(std::uint32_t, std::uint32_t c) override
+    {
+        characters.push_back(c);
+        m_manager.RemoveListener(this, kInputKindCharacter);
+        m_manager.AddListener(&m_next, kInputKindCharacter);
+    }
+
+private:
+    CInputManager& m_manager;
+    InputListener& m_next;
+};
+
+TEST_F(InputMessages, aCharacterShouldNotReachTheListenerThatItsListenerHandedTheFocusTo)
+{
+    manager.SetTextInputMode(true);
+    manager.RemoveListener(&listener, kInputKindCharacter);
+    HandingOnListener first(manager, listener);
+    manager.AddListener(&first, kInputKindCharacter);
+    Send(WM_CHAR, 9, 0);
+    EXPECT_EQ(first.characters, (std::vector<std::uint32_t>{9}));
+    EXPECT_TRUE(listener.characters.empty()) << "the box that took the focus heard the Tab again";
+    Send(WM_CHAR, 'a', 0);
+    EXPECT_EQ(listener.characters, (std::vector<std::uint32_t>{'a'}));
+    EXPECT_EQ(first.characters.size(), 1u);
+}
+
 TEST_F(InputMessages, losingTheFocusShouldReleaseHeldKeys)
 {
     Send(WM_KEYDOWN, 'A', KeyBits(0x1E, false));

@@ -70,4 +70,19 @@ TEST(ProgramOverheadServices, labelsAreCappedByTheFloatingTextOpacitySetting)
     ASSERT_TRUE(Console::SetVariable(RefString("UI.FloatyTextOpacity"), 1.0f));
 }
 
+// A plate's name takes the entity's name colour code, its vitals the vitals state: a creature of
+// rank 1 names in 0x100000F7 while its vitals stay neutral.
+TEST(ProgramOverheadServices, aPlatesNameTakesTheNameColourAndItsVitalsTheVitalsState)
+{
+    gameuitest::GameUIEntityWorld world;
+    ProgramOverheadDisplayServices services;
+    EXPECT_EQ(services.RelationState(kInvalidEntityInstanceID), 0x100000E4u) << "the default name colour";
+    WorldEntity* creature = world.Make(0x0300000000000105ull);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(creature, 294, 0x4));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(creature, 0x100002A7, 1));
+    EXPECT_EQ(services.RelationState(creature->instanceID), 0x100000F7u);
+    bool flagged = false;
+    EXPECT_EQ(services.VitalsState(creature->instanceID, flagged), 0x1000008Au);
+}
+
 } // namespace programoverhead_test

@@ -438,3 +438,35 @@ TEST(ProgramWorldViewGroundTarget, aPromptsCallbackAnswersTheConfirmedSpotAndANu
     services.ConfirmGroundTarget(nullptr, Position(), 0);
     EXPECT_EQ(recorder.calls, calls);
 }
+
+// A click in the world selects what it lands on: the object under the pointer becomes the
+// player's target through the player's select script, and a click on the ground selects
+// nothing (the invalid id).
+TEST(ProgramWorldViewClicks, aClickSelectsTheObjectUnderThePointerAndTheGroundSelectsNothing)
+{
+    gameuitest::GameUIEntityWorld world;
+    ScriptCallRecorder scripts;
+    std::vector<std::uint32_t> selected; // the low word of the id each select call pushed
+    scripts.duringCall = [&] {
+        if (scripts.calledId == 0x01D60001 && scripts.pushed.size() >= 2) selected.push_back(scripts.pushed[0].value);
+        scripts.results = {InterpValue::MakeBool(true)};
+    };
+    const auto hosted = [&](InstanceID id) {
+        WorldEntity* e = world.Make(id);
+        gameuitest::GameUIEntityWorld::SetEnum(e, 294, 0x4);
+        auto* host = new FakeScriptHost;
+        host->runtime = scripts.Runtime();
+        e->DetachComponent(kGameComponentType);
+        EXPECT_TRUE(e->AttachComponent(host));
+        host->Release();
+        return e;
+    };
+    world.SetLocalPlayer(hosted(0x0300000000000101ull));
+    hosted(0x0300000000000177ull);
+    ProgramWorldViewServices services;
+    services.WorldClick(ProgramWorldViewServices::kSelectAction, 0x0300000000000177ull);
+    services.WorldClick(ProgramWorldViewServices::kSelectAction, kInvalidEntityInstanceID);
+    ASSERT_EQ(selected.size(), 2u) << "each click selects";
+    EXPECT_EQ(selected[0], 0x177u);
+    EXPECT_EQ(selected[1], static_cast<std::uint32_t>(kInvalidEntityInstanceID));
+}

@@ -326,6 +326,18 @@ TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
     EXPECT_EQ(warden->GetGambitWord(), 0x21u);
 }
 
+// A warden bound to a player whose entity has not arrived still reads the game's limit; only the
+// invalid id reads none.
+TEST_F(AttributesTest, aBoundWardenReadsTheGambitLimitWithoutItsEntity)
+{
+    queries.maxGambits = 5;
+    const InstanceID away = 0x0200000000000777;
+    WardenAttributesNative* warden = Keep(new WardenAttributesNative(away), "w");
+    EXPECT_EQ(warden->GetMaxGambitCount(), 5u);
+    warden->SetInstanceID(kInvalidEntityInstanceID);
+    EXPECT_EQ(warden->GetMaxGambitCount(), 0u);
+}
+
 TEST_F(AttributesTest, aWardensStanceFollowsItsTwoEffects)
 {
     WardenAttributesNative* warden = Keep(new WardenAttributesNative(kPlayerID), "w");

@@ -1,5 +1,8 @@
 #include "GameplayTestWorld.h"
 
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/entity/support/TestWorldPropertySource.h"
 #include "plugin/bindings/gameplay/LuaChatListenerNative.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -227,4 +230,72 @@ TEST_F(ChatListenerTest, eachChatNoticeFillsItsOwnFieldsAndANoticeDuringAHandler
         EXPECT_FALSE(listener->IsBusy());
     }
     listener->Release();
+}
+
+// The world's property 2495 says which chat types plug-ins may not hear: the listener reads it
+// as it is made and again whenever the world's value is set, changed or removed, so a line of a
+// suppressed type and, with type 1 suppressed, a chat error reach no handler.
+TEST_F(ChatListenerTest, theWorldsSuppressedChatTypesKeepTheirLinesAndErrorsFromThePlugins)
+{
+    PropertyDefinition* definition = proptest::MakeDefinition(kChatSuppressionProperty, PropertyType::Bitfield64);
+    definition->sourceKind = 3;
+    MasterProperty::Get()->AddDefinition(definition);
+    // The world's properties for this test alone, whatever assertion ends it.
+    struct WorldSource {
+        WorldSource()
+        {
+            registered = SUCCEEDED(ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, world, &previous));
+        }
+        ~WorldSource()
+        {
+            if (registered) ServiceRegistry::Get()->Unregister(WorldPropertySource::ServiceId, world);
+            if (previous != nullptr) {
+                ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, previous);
+                previous->Release();
+            }
+            world->Release();
+        }
+        TestWorldPropertySource* world = new TestWorldPropertySource();
+        IUnknown* previous = nullptr;
+        bool registered = false;
+    } source;
+    ASSERT_TRUE(source.registered);
+    const auto suppress = [](std::uint64_t types) {
+        PropertyValue value(kChatSuppressionProperty);
+        return value.SetBitfield64(types) && WorldProperties::Set(value);
+    };
+    ASSERT_TRUE(suppress(ChatTypeBit(kChatTypeTell)));
+    ScriptState* state = NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    LuaChatListenerNative* listener = ListenerOf(state);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(listener->GetSuppressedChatTypes(), ChatTypeBit(kChatTypeTell)) << "read as the listener is made";
+
+    struct Step {
+        const char* what;
+        std::uint64_t suppressed; // 0: the property removed
+        const char* heard;
+    };
+    const Step steps[] = {
+        {"tells suppressed", ChatTypeBit(kChatTypeTell), "4|Guide|say|-, 1|-|-|9"},
+        {"errors suppressed", ChatTypeBit(kChatTypeError), "6|Peer|tell|-, 4|Guide|say|-"},
+        {"the property removed", 0, "6|Peer|tell|-, 4|Guide|say|-, 1|-|-|9"},
+    };
+    StringInfo shown;
+    shown.SetLiteral(RefWString(u"The gates are closed."), false);
+    for (const Step& step : steps) {
+        if (step.suppressed != 0)
+            ASSERT_TRUE(suppress(step.suppressed)) << step.what;
+        else
+            ASSERT_TRUE(WorldProperties::Remove(kChatSuppressionProperty)) << step.what;
+        EXPECT_EQ(listener->GetSuppressedChatTypes(), step.suppressed) << step.what;
+        DeliverChatToPluginStates(ChatTypeBit(kChatTypeTell), u"Peer", u"tell");
+        DeliverChatToPluginStates(ChatTypeBit(kChatTypeStandard), u"Guide", u"say");
+        ECM_Text::SendNotice_00000005(9, 0, &shown);
+        EXPECT_EQ(Log(state), step.heard) << step.what;
+    }
+    // A set that meets the suppressed types in one of its types is kept whole.
+    ASSERT_TRUE(suppress(ChatTypeBit(kChatTypeTell)));
+    DeliverChatToPluginStates(ChatTypeBit(kChatTypeTell) | ChatTypeBit(kChatTypeStandard), u"Peer", u"both");
+    EXPECT_EQ(Log(state), "");
 }

@@ -110,8 +110,8 @@ TEST(ProgramEffectsQuery, theEntitysEffectsAreTheListItsOwnScriptFillsAndAFailed
     EXPECT_FALSE(GetGameplayQueries().QueryEffects(nullptr, effects));
 }
 
-// The warden's gambit limit is the answer of the game's call 0x08E00001; a run that does not
-// finish gives no limit, and without an entity nothing is asked.
+// The warden's gambit limit is the answer of the game's call 0x08E00001, which takes no
+// arguments, so it is asked without an entity too; a run that does not finish gives no limit.
 TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
 {
     ScriptCallRecorder scripts;
@@ -125,9 +125,10 @@ TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
     count = 9;
     EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(player.entity.get(), count));
     EXPECT_EQ(count, 9u);
-    const std::uint32_t calls = scripts.calls;
-    EXPECT_FALSE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
-    EXPECT_EQ(scripts.calls, calls);
+    scripts.status = RunStatus::Finished;
+    scripts.results = {InterpValue::Make(std::uint32_t{3}, InterpTag::Int)};
+    ASSERT_TRUE(GetGameplayQueries().QueryMaxGambitCount(nullptr, count));
+    EXPECT_EQ(count, 3u);
 }
 
 // Selecting an entity runs the local player's own script with the target; a run that does not
@@ -356,4 +357,37 @@ TEST(ProgramEquipItem, theSlotEquipsThroughThePlayersOwnItemMove)
     EXPECT_FALSE(queries.EquipItem(nullptr, kSword, kHandSlot));
     EXPECT_FALSE(queries.EquipItem(player.entity.get(), kInvalidEntityInstanceID, kHandSlot));
     EXPECT_EQ(scripts.calls, asked);
+}
+
+// The party is the entity's group: without the group test's yes the group query is not asked,
+// and a group without an id is no party. A member is an assist target when the game's assist
+// test says so.
+TEST(ProgramPartyQuery, theGroupTestGatesTheGroupQueryAndTheAssistTestAnswersForAMember)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.results = {InterpValue::MakeBool(false)};
+    GameplayPartyRecord record;
+    InstanceID id = 0x0B00000000000001;
+    EXPECT_FALSE(GetGameplayQueries().QueryParty(player.entity.get(), record));
+    EXPECT_FALSE(GetGameplayQueries().QueryPartyId(player.entity.get(), id));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_019D_000E);
+    EXPECT_EQ(scripts.calls, 2u);
+    EXPECT_EQ(id, 0x0B00000000000001u);
+
+    // Both calls answer yes, but the query's result names no group.
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.variableSlots = 2;
+    EXPECT_FALSE(GetGameplayQueries().QueryParty(player.entity.get(), record));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_019D_000F);
+    EXPECT_FALSE(GetGameplayQueries().QueryParty(nullptr, record));
+
+    scripts.variableSlots = 0;
+    EXPECT_TRUE(GetGameplayQueries().IsAssistTarget(0x0200000000000042));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0123_0005);
+    scripts.results = {InterpValue::MakeBool(false)};
+    EXPECT_FALSE(GetGameplayQueries().IsAssistTarget(0x0200000000000042));
+    scripts.hasRuntime = false;
+    scripts.results = {InterpValue::MakeBool(true)};
+    EXPECT_FALSE(GetGameplayQueries().IsAssistTarget(0x0200000000000042));
 }

@@ -15,6 +15,16 @@ GameplayPartyMemberRecord PartyMemberRecord(InstanceID id, const char16_t* name,
     return record;
 }
 
+// The game's group entry of a member, as the member notices carry it.
+NamedLocation GroupEntry(InstanceID id, const char16_t* name, std::uint32_t classValue = 194)
+{
+    NamedLocation entry;
+    entry.id1 = id;
+    entry.name.SetLiteral(RefWString(name), false);
+    entry.word1 = classValue;
+    return entry;
+}
+
 } // namespace
 
 class LocalPlayerTest : public GameplayWorld {};
@@ -148,9 +158,13 @@ TEST_F(PartyTest, memberNoticesAddRemoveAndMoveTheLeader)
     PartyNative* party = PartyNative::LookUp(current, player);
     ASSERT_NE(party, nullptr);
     const InstanceID fourth = 0x0200000000000009;
-    GameplayPartyMemberRecord record = PartyMemberRecord(fourth, u"Fourth", 3);
+    NamedLocation record = GroupEntry(fourth, u"Fourth");
     ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record);
     ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record); // listed already
+    // The watch list's use of the notice (an entity and its name) is no member of this party.
+    StringInfo watchedName;
+    watchedName.SetLiteral(RefWString(u"Watched"), false);
+    ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kNpcID, &watchedName);
     ECM_Game03::SendNoticeToSource_100001F9(NoticeEntityOf(player), kOtherID);
     ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
     ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), 0x0200000000000055); // no member
@@ -191,19 +205,24 @@ TEST_F(PartyTest, aMembersRaidChangeReachesItsRaidChangedHandler)
     EXPECT_EQ(Run("return n"), "1");
 }
 
-TEST_F(PartyTest, aMemberRecordNoticeUpdatesTheNameAndTheLevelOnRealChanges)
+// The changed entry renames the member on a real change and gives it its class; the level it
+// does not carry stays, and another member's entry changes nothing.
+TEST_F(PartyTest, aMembersChangedEntryRenamesItOnRealChangesAndKeepsItsLevel)
 {
     NewState();
     EXPECT_EQ(Run("m = G.LocalPlayer.GetInstance():GetParty():GetMember(2) log = {}\n"
                   "m.NameChanged = function() log[#log + 1] = 'name' end\n"
-                  "m.LevelChanged = function() log[#log + 1] = 'level' end"),
-              "");
-    GameplayPartyMemberRecord record = PartyMemberRecord(kOtherID, u"OTHER", 8);
+                  "m.LevelChanged = function() log[#log + 1] = 'level' end\n"
+                  "return m:GetLevel()"),
+              "7");
+    NamedLocation record = GroupEntry(kOtherID, u"OTHER", 23);
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
     record.name.SetLiteral(RefWString(u"Renamed"), false);
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
-    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' ' .. m:GetName() .. ' ' .. m:GetLevel()"),
-              "level name Renamed 8");
+    NamedLocation stranger = GroupEntry(kThirdID, u"Stranger", 40);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &stranger);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' ' .. m:GetName() .. ' ' .. m:GetLevel() .. ' ' .. m:GetClass()"),
+              "name Renamed 7 23");
 }
 
 TEST_F(PartyTest, withoutAPartyOrItsFeatureThePlayerHasNone)
@@ -247,7 +266,7 @@ TEST_F(PartyTest, assistTargetAndPetNoticesOfTheMembers)
               "1 true false Third");
     ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID);
     ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID); // no longer one
-    GameplayPartyMemberRecord owner = PartyMemberRecord(kOtherID, u"Other", 7);
+    NamedLocation owner = GroupEntry(kOtherID, u"Other");
     ECM_Game03::SendNoticeToSource_100000CC(NoticeEntityOf(player), &owner, kNpcID, 0); // flag bit 0 clear
     ECM_Game03::SendNoticeToSource_100000CC(NoticeEntityOf(player), &owner, kNpcID, 1);
     ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kThirdID); // not its pet
@@ -264,13 +283,13 @@ TEST_F(PartyTest, aMembersChangedEntryThatMakesItAnAssistTargetAddsIt)
                   "p.AssistTargetAdded = function(s, a) log[#log + 1] = tostring(a.Player == me and 'me' or a.Player:GetName()) end\n"
                   "return p:GetAssistTargetCount()"),
               "0");
-    GameplayPartyMemberRecord record = PartyMemberRecord(kOtherID, u"Other", 7);
+    NamedLocation record = GroupEntry(kOtherID, u"Other");
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record); // not an assist target
     queries.assistTargets = {kOtherID, kPlayerID, 0x0200000000000055};
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record); // listed already
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), 0x0200000000000055, &record); // no member
-    GameplayPartyMemberRecord mine = PartyMemberRecord(kPlayerID, u"Tester", 7);
+    NamedLocation mine = GroupEntry(kPlayerID, u"Tester");
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kPlayerID, &mine);
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount() .. ' ' ..\n"
                   "tostring(p:IsAssistTarget(m)) .. ' ' .. tostring(p:GetAssistTarget(2) == me)"),
@@ -293,7 +312,7 @@ TEST_F(PartyTest, aMemberEventGivesTheMemberAScriptObjectWhenItHasNone)
                   "local held = p:GetMember(2) held = nil collectgarbage() collectgarbage()\n"
                   "return p:GetAssistTargetCount()"),
               "2");
-    GameplayPartyMemberRecord record = PartyMemberRecord(kThirdID, u"Third", 9);
+    NamedLocation record = GroupEntry(kThirdID, u"Third");
     // Third was never handed to a script; Other was, and its object has been collected.
     ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID);
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kThirdID, &record);

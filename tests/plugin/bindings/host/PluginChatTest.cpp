@@ -73,6 +73,17 @@ TEST_F(PluginChat, listingsShowTheApartmentOnlyForLoadedPluginsOutsideDefault)
     EXPECT_EQ(m_world.notices, (std::vector<std::uint32_t>{6972867, 6972867, 6972867, 195881220}));
 }
 
+// The support ticket's plug-in list: one line a plug-in, the Default apartment first and unnamed,
+// names sorted without regard to case, and nothing at all while none is loaded.
+TEST_F(PluginChat, theLoadedPluginsTextNamesEachVersionAndOnlyApartmentsOtherThanDefault)
+{
+    WritePlugin("C", "Gamma", "", "default", "3");
+    m_manager->RefreshAvailablePlugins();
+    EXPECT_TRUE(m_manager->DescribeLoadedPlugins().IsEmpty());
+    for (const char16_t* name : {u"Alpha", u"Gamma", u"beta"}) ASSERT_TRUE(m_manager->LoadPlugin(RefWString(name)));
+    EXPECT_EQ(std::u16string(m_manager->DescribeLoadedPlugins().CStr()), u"beta (1.0)\nGamma (3)\nAlpha (1.2) (Tools)\n");
+}
+
 TEST_F(PluginChat, aNewRestrictionMaskUnloadsEveryPluginAndSaysWhatItAllows)
 {
     // A master table that types the mask as a bit set.

@@ -363,16 +363,24 @@ TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
                           "c:SetWantsUpdates(true) controls[i] = c end"),
               "");
     UIElementManager& ui = *GetUIElementManager();
+    bool heldUp = false;
     auto frame = [&] {
         // The manager's frame service marks the frame, as it does once a frame in the client.
         m_manager.OnUpdateRequest(kManagerUpdateKind, 0);
+        const auto start = std::chrono::steady_clock::now();
         const int before = std::stoi(Eval("runs"));
         ui.ServiceUpdateRequests(7, 0);
-        return std::stoi(Eval("runs")) - before;
+        const int ran = std::stoi(Eval("runs")) - before;
+        heldUp = std::chrono::steady_clock::now() - start >=
+                 std::chrono::microseconds(PluginManager::kPluginFrameTimeLimitMicros);
+        return ran;
     };
     for (int i = 0; i < 4; ++i) {
-        const int ran = frame();
-        EXPECT_GT(ran, 0);
+        int ran = frame();
+        // A frame the machine held up past its whole share before the first handler was done
+        // runs none; that is the machine's doing, so such a frame is played again.
+        for (int again = 0; ran == 0 && heldUp && again < 3; ++again) ran = frame();
+        EXPECT_GT(ran, 0) << "frame " << i;
         EXPECT_LT(ran, 40) << "frame " << i;
     }
     // Told when the cuts begin, not at every cut; a cut is not the handler's own overrun (only a

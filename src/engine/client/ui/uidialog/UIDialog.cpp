@@ -579,7 +579,7 @@ void UIDialogTextPrompt::Setup(UIElement& window)
     UIElement_Text* field = TextOf(window.FindDescendant(kInputField));
     if (field != nullptr) {
         SetChildText(kInputField, dialogprop::kPromptAnswer);
-        field->SelectAll();
+        field->SelectAllOnceLanded();
         std::int32_t length = 0;
         if (m_properties.GetInt(dialogprop::kPromptMaxLength, length))
             field->SetIntProperty(textprop::kMaxLength, length);

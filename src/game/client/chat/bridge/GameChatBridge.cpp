@@ -257,6 +257,13 @@ void GameChatBridge::OnRoutedText(std::uint32_t type, const Party& sender, const
     }
 }
 
+std::int32_t GameChatBridge::ChatSendTextToName(const RefWString& name, const RefWString& text)
+{
+    const std::int32_t status = ChatClient::ChatSendTextToName(name, text);
+    if (status == 0 && Player() != nullptr && !name.IsEmpty()) DeliverTellToChatWindows(0, name, text, false);
+    return status;
+}
+
 void GameChatBridge::OnStatus(std::uint32_t value, const GameChatTarget& target, std::int32_t outcome)
 {
     if (Player() == nullptr) return;

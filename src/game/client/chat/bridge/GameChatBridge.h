@@ -178,6 +178,9 @@ public:
     // The logon and the loss of the connection reach the scripts too: 0x0020 on a logon,
     // 0x001F on a loss before the chat client's own handling.
     void ConnectionLost() override;
+    // A line the scripts send to a name is a tell the local player sent: once the chat service
+    // has taken it, the chat windows show it in the tell's conversation.
+    std::int32_t ChatSendTextToName(const RefWString& name, const RefWString& text) override;
     // A record of an id and a property collection merged into it.
     static PlayerPropertyRecord RecordOf(InstanceID id, const PropertyCollection& properties);
 

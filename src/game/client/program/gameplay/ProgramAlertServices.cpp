@@ -19,6 +19,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/element/ElementEffectManager.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -35,7 +36,6 @@ constexpr std::uint32_t kAlertIconDrawMode = 4;
 // The button element's own values the button and its bindings read.
 constexpr PropertyID kButtonProperties[] = {0x10005B00, 0x100055B6, 0x10005AFC, 0x10005AFE};
 constexpr PropertyID kStateTexts = 0x100042E5, kStateTextState = 0x1000423C, kStateTextText = 0x100042EA;
-constexpr std::uint32_t kRequestKind = 6;
 constexpr std::uint32_t kTextClass = 16;
 
 UIElement* ButtonDescendant(const AlertButton& button, std::uint32_t element)
@@ -347,7 +347,7 @@ bool ProgramAlertServices::WindowHidden(std::uint32_t window)
 
 void ProgramAlertServices::RequestAll(std::uint32_t request)
 {
-    if (UIElementManager* manager = GetUIElementManager()) manager->ServiceUpdateRequests(kRequestKind, request);
+    ServiceToggleRequests(request);
 }
 
 bool ProgramAlertServices::SetDescendantText(AlertButton& button, std::uint32_t element, const StringInfo& text)

@@ -18,6 +18,8 @@ using ChatChannelMask = std::uint64_t; // low half: bits 0-31, high half: bits 3
 
 inline constexpr ChatChannelMask kDefaultSendChannel = 0x10;
 inline constexpr ChatChannelMask kTellChannel = 0x20;
+// The channel of the lines a pane's owner is told (the game's notices about contacts).
+inline constexpr ChatChannelMask kOwnerNoticeChannel = 0x1;
 
 // The channels a line goes to once: after it the window returns to the channel used before.
 bool IsOneShotChannel(ChatChannelMask mask);

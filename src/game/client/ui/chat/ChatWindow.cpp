@@ -36,6 +36,8 @@
 #include "game/client/ui/shared/dialog/GameDialogs.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "shell/prefs/UserDataFolder.h"
 
 namespace {
@@ -104,6 +106,8 @@ ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_100002CD, this);
+    ECM_Game43::Subscribe(ECM_Game43::kId_10000102, this);
+    ECM_Game43::Subscribe(ECM_Game43::kId_10000082, this);
 }
 
 ChatWindow::~ChatWindow()
@@ -111,6 +115,8 @@ ChatWindow::~ChatWindow()
     if (m_conversationList != nullptr) m_conversationList->SetConversations(nullptr);
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100002CD, this);
+    ECM_Game43::Unsubscribe(ECM_Game43::kId_10000102, this);
+    ECM_Game43::Unsubscribe(ECM_Game43::kId_10000082, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager()) {
@@ -1478,8 +1484,47 @@ void ChatWindow::SendInput()
     UpdateSendChannelForActiveTab();
 }
 
+void ChatWindow::RecvNotice_10000102(NoticeObject* record)
+{
+    if (record == nullptr) return;
+    const auto& contact = *static_cast<const PlayerPropertyRecord*>(record);
+    std::uint32_t state = 0;
+    contact.GetEnum(PlayerPropertyRecord::kChatEnum, state);
+    if (state == m_lastContactState) return;
+    ShowContactLine(contact.GetName(), state);
+}
+
+void ChatWindow::RecvNotice_10000082(NoticeObject* record, NoticeObject* name)
+{
+    if (record == nullptr) return;
+    const auto& contact = *static_cast<const PlayerPropertyRecord*>(record);
+    std::uint32_t state = 0;
+    contact.GetEnum(PlayerPropertyRecord::kChatEnum, state);
+    ShowContactLine(name != nullptr ? *static_cast<const StringInfo*>(name) : contact.GetName(), state);
+}
+
+void ChatWindow::ShowContactLine(const StringInfo& name, std::uint32_t state)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    StringInfo line;
+    if (player == nullptr || (GetEntityTypeFlags(player) & kAllEntityTypes) != kAllEntityTypes) {
+        line.SetTokenAndTable(kContactNameOnlyToken, chatui::kChatTabTexts);
+        line.SetVariableStringInfo(kContactNameVariable, name);
+    } else {
+        line.SetTokenAndTable(kContactStateToken, chatui::kChatTabTexts);
+        line.SetVariableStringInfo(kContactNameVariable, name);
+        StringInfo stateText;
+        if (EnumMapper::LookupStringInfo(kContactStateEnumeration, state, stateText))
+            line.SetVariableStringInfo(kContactStateVariable, stateText);
+    }
+    const std::u16string text = chatui::RenderedText(line);
+    if (!text.empty()) ShowLine(chatui::kOwnerNoticeChannel, text);
+    m_lastContactState = state;
+}
+
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
+    m_lastContactState = 0;
     Tabs().DeliverLine(channel, text);
     // A tab behind the active one that took the line shows its highlight.
     if (m_tabStrip != nullptr) m_tabStrip->ShowMarks(Tabs());

@@ -43,7 +43,7 @@ class PropertyCollection;
 class TellConversationList;
 class UIElement_Text;
 
-class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15 {
+class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15, public ECM_Game43 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000000C;
     static constexpr PropertyID kPrimary = 0x100006F3;
@@ -104,6 +104,15 @@ public:
     // name kind.
     void RecvNotice_100002CD(std::uint32_t low, std::uint32_t high, std::uint32_t dataId, NoticeObject* extra,
                              std::uint32_t kind) override;
+    // A contact's record (PlayerPropertyRecord) whose state (its enumerated value 0x10000DF0)
+    // the game reports: a line names the contact and, for a player of every entity type, the
+    // state. The record alone is told only when its state differs from the one last told since
+    // the last line; with a name (a StringInfo) it is always told under that name.
+    static constexpr std::uint32_t kContactStateEnumeration = 15, kContactNameOnlyToken = 68688452,
+                                   kContactStateToken = 146944036, kContactNameVariable = 122142884,
+                                   kContactStateVariable = 4880194, kAllEntityTypes = 0x3F;
+    void RecvNotice_10000102(NoticeObject* record) override;
+    void RecvNotice_10000082(NoticeObject* record, NoticeObject* name) override;
     // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     // A window the chat window manager made hears the key actions nothing claimed through the
@@ -285,6 +294,7 @@ private:
     void ListenToRouter();
     bool ShowMenu(const std::vector<chatui::ChatMenuItem>& items);
     void ShowPlayerMessage(std::uint32_t token, std::uint32_t table, std::uint64_t kind = 1);
+    void ShowContactLine(const StringInfo& name, std::uint32_t state);
     bool ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data);
     void OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16string& typed);
     chatui::ChatTabState* TabOfItem(UIElement* element) const;
@@ -328,6 +338,8 @@ private:
     std::vector<chatui::ChatChannelMask> m_channelMenuChannels;
     // The open rename dialog's request and its tab.
     std::uint32_t m_renameRequest = 0;
+    // The contact state the last contact line told (0 again after any other line).
+    std::uint32_t m_lastContactState = 0;
     chatui::ChatTabState* m_renameTab = nullptr;
     // What the pane's text shows: whose lines, how many of them it has taken and dropped, and
     // each shown line's length in the text (with the break before it).

@@ -49,6 +49,8 @@ void StoreWebViewServices::NavigateHome()
     InvokeScript_09E8_0007(static_cast<std::int32_t>(InvalidDID), RefWString(u""), true);
 }
 
+// Every page call is acted on once, by the game's web callback handler, before its notice reaches
+// this view; acting on it here again would open a dressing room or a link twice.
 void StoreWebViewServices::DispatchCallback(const RefString& name, const PropertyValue&)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store view: page called %s\n", name.CStr());

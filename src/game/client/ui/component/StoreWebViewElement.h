@@ -23,8 +23,10 @@ public:
     virtual bool StoreMayShow();                                    // store script 0x09E7000C
     virtual bool LocalAccount();                                    // the local account check
     virtual void NavigateHome();                                    // store script 0x09E80007
-    // A page call of a registered name, with its argument array.
+    // A page call of a registered name, with its argument array (already acted on by the web
+    // layer's callback handler).
     virtual void DispatchCallback(const RefString& name, const PropertyValue& arguments);
+    // The client's shared web text: nothing in the client writes one, so it is empty.
     virtual RefWString SharedWebText() { return RefWString(); }
     virtual bool KeepAliveWanted(const RefWString& text);           // script 0x07B9000D
     virtual void SendKeepAlive();                                   // client message 0x3000001C

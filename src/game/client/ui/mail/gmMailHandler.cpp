@@ -740,14 +740,7 @@ int gmMailHandler::HandleMessage(UIMessage& message)
                 AttachItem(dragged, message.target);
             }
         } else if (message.type == kTextChanged || message.type == kKey) {
-            if (message.param1 == kTabKey && !m_tabRing.empty()) {
-                const auto at = std::find(m_tabRing.begin(), m_tabRing.end(), message.targetId);
-                if (at != m_tabRing.end()) {
-                    const UIElementID next = (at + 1 == m_tabRing.end()) ? m_tabRing.front() : *(at + 1);
-                    if (UIInputRouter* router = GetUIInputRouter())
-                        if (UIElement* field = FindInComposer(next)) router->SetKeyboardFocus(field);
-                }
-            }
+            if (message.param1 == kTabKey) m_tabOrder.MoveFocus(message.target);
             if (message.targetId == kSubjectLine) {
                 m_subjectEdited = !RefWString(AsText(message.target) != nullptr ? AsText(message.target)->GetText()
                                                                                  : RefWString())

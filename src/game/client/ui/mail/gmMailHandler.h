@@ -32,6 +32,7 @@
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/state/TriggerClient.h"
 #include "game/client/ui/mail/LetterWindow.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 
 class UIElement;
 class UIElement_ListBox;
@@ -244,7 +245,8 @@ private:
     InstanceID m_mailbox = kInvalidEntityInstanceID;
     std::vector<UIElementID> m_slotIds;
     std::int32_t m_wallet = -1;
-    std::vector<UIElementID> m_tabRing;
+    // The composer's fields in Tab order, in use while the composer is open.
+    TabOrder m_tabOrder;
     DistanceTriggerClient m_rangeWatch;
     bool m_sendPending = false;
     bool m_sendEnabled = false;

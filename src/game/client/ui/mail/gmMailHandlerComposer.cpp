@@ -146,7 +146,11 @@ void gmMailHandler::OpenComposer()
     if (UIElement* area = FindInComposer(kGuildArea))
         area->SetVisible(player != nullptr && scripts.MaySendGuildMail(player));
     SetStateOf(Find(kNewLetter), kDisabled);
-    m_tabRing = {kRecipient, kSubjectLine, kBody, kMoneyFields[2], kMoneyFields[1], kMoneyFields[0]};
+    std::vector<UIElement*> fields;
+    for (UIElementID id : {kRecipient, kSubjectLine, kBody, kMoneyFields[2], kMoneyFields[1], kMoneyFields[0]})
+        if (UIElement* field = FindInComposer(id)) fields.push_back(field);
+    m_tabOrder.SetElements(std::move(fields));
+    m_tabOrder.SetInUse(true);
 }
 
 void gmMailHandler::Reply(InstanceID mail)
@@ -185,7 +189,8 @@ void gmMailHandler::CloseComposerElements()
     if (m_composer != nullptr) NotifyHost(m_composer);
     m_composer = nullptr;
     m_slotIds.clear();
-    m_tabRing.clear();
+    m_tabOrder.SetElements({});
+    m_tabOrder.SetInUse(false);
 }
 
 void gmMailHandler::CloseComposer()

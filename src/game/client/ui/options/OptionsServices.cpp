@@ -4,6 +4,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -14,6 +15,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/crt/Utf16.h"
 
@@ -171,7 +174,9 @@ int OptionsServices::GetGraphicsCoreType()
 
 bool OptionsServices::IsTextureDataMissing()
 {
-    return false;
+    constexpr DID kHighDetailTextures = 0x01080000;
+    DBCacheInterface* cache = GetDBCache();
+    return cache == nullptr || !cache->IsAvailable(DataID(kHighDetailTextures));
 }
 
 bool OptionsServices::IsVoiceChatEnabled()
@@ -195,7 +200,11 @@ bool OptionsServices::IsNoVoiceDeviceOffered()
     return true;
 }
 
-void OptionsServices::RunMicrophoneTestScript() {}
+void OptionsServices::RunMicrophoneTestScript()
+{
+    constexpr std::int32_t kMicrophoneTest = 53;
+    InvokeScript_0126_0001(kMicrophoneTest);
+}
 
 bool OptionsServices::ReadWorldBool(std::uint32_t property, bool& out)
 {
@@ -227,14 +236,21 @@ bool OptionsServices::IsPreviewPermitted()
     return false;
 }
 
-bool OptionsServices::RecordAllowsPreview(std::uint32_t)
+bool OptionsServices::RecordAllowsPreview(std::uint32_t record)
 {
-    return false;
+    constexpr PropertyID kAllowsPreview = 0x10001B38;
+    bool allows = false;
+    return record != InvalidDID && DBPropertiesRef(static_cast<DID>(record)).InqBool(kAllowsPreview, allows) && allows;
 }
 
 bool OptionsServices::PlayerRecordAllowsPreview()
 {
-    return false;
+    constexpr PropertyID kPlayerRecord = 146;
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    std::uint32_t record = InvalidDID;
+    return player != nullptr && EntityProperties::Inq(player, kPlayerRecord, value) &&
+           value.GetType() == PropertyType::UInt32 && value.GetUInt(record) && RecordAllowsPreview(record);
 }
 
 bool OptionsServices::IsChoiceAvailable(std::uint32_t)
@@ -244,7 +260,8 @@ bool OptionsServices::IsChoiceAvailable(std::uint32_t)
 
 bool OptionsServices::IsRestrictedChoiceAllowed()
 {
-    return false;
+    constexpr std::uint32_t kRestrictedChoice = 0x100001B1;
+    return IsFeatureIdAllowed(kRestrictedChoice);
 }
 
 bool OptionsServices::GetScaleRecords(std::vector<OptionScaleRecord>& out)

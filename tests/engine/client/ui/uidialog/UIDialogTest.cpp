@@ -225,6 +225,39 @@ TEST_F(UIDialogTest, aTextPromptAnswersWithTheEnteredText)
     EXPECT_EQ(std::u16string(text.CStr(), text.Length()), u"Bob");
 }
 
+bool g_promptTablesLoading = false;
+bool PromptTablesLoading(const StringInfo&)
+{
+    return g_promptTablesLoading;
+}
+
+// The prompt's text selected while its string table still loads would select nothing: the whole
+// text is selected once it lands, so typing replaces it.
+TEST_F(UIDialogTest, aTextPromptSelectsItsInitialTextOnceTheTextHasLanded)
+{
+    SetPendingTextLoadCheck(&PromptTablesLoading);
+    g_promptTablesLoading = true;
+    PropertyCollection request = Request(4);
+    StringInfo initial;
+    initial.SetLiteral(RefWString(u"Tab"), true);
+    request.SetStringInfo(dialogprop::kPromptAnswer, initial);
+    ShowUIDialog(nullptr, request);
+    UIDialog* dialog = GetOpenUIDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* field = static_cast<UIElement_Text*>(dialog->GetWindow()->FindDescendant(28)->IsA(16));
+    ASSERT_NE(field, nullptr);
+    field->SetSelectable(true);
+    EXPECT_EQ(field->GetStore().Count(), 0u);
+    g_promptTablesLoading = false;
+    field->OnUpdateRequest(7, 0);
+    SetPendingTextLoadCheck(nullptr);
+    ASSERT_EQ(field->GetStore().Count(), 3u);
+    std::uint32_t start = 9, end = 9;
+    ASSERT_TRUE(field->GetSelection(start, end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);
+}
+
 TEST_F(UIDialogTest, anUnknownKindWithoutFactoryOpensNothing)
 {
     ShowUIDialog(nullptr, Request(99));

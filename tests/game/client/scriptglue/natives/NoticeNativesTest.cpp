@@ -415,30 +415,47 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
     }
 }
 
-// The stat value notice's listeners read its value as a property value: its native passes
-// nothing else on.
-TEST_F(NoticeNativeCall, theStatValueNoticeTakesOnlyAPropertyValue)
+// The listeners of the stat value notice and of an item's request to show its entry read their
+// object as a property value: their natives pass nothing else on.
+TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadAPropertyValueTakeOnlyAPropertyValue)
 {
-    constexpr std::uint32_t kNative = 0x0A510002, kEventId = 0x1000039C;
-    NoticeTestSources sources;
-    GameNoticeProbe probe;
-    ASSERT_TRUE(Listen(sources, probe, kEventId, entity));
-    const auto call = [&](ScriptHandle value) {
-        return Call(kNative, {Word(7), Word(3), Word(1), Word(1), Handle(value)});
+    struct Case {
+        std::uint32_t native, eventId;
+        std::vector<std::uint64_t> leading; // the numbers before the value, as the probe hears them
     };
-    const std::pair<const char*, ScriptHandle> refused[] = {
-        {"another value type", BindObject(1, &payloads[1], 300)},
-        {"no payload", BindObject(2, nullptr, kNoticePropertyValueType)},
-        {"no object", -1},
-    };
-    for (const auto& [what, handle] : refused) EXPECT_TRUE(Refused(call(handle))) << what;
-    EXPECT_TRUE(probe.heard.empty());
-    PropertyValue value;
-    const ScriptHandle held = BindObject(3, &value, kNoticePropertyValueType);
-    ASSERT_EQ(NativeStatus::Done, call(held));
-    ExpectBoolResult(true);
-    EXPECT_EQ(std::vector<std::uint32_t>{kEventId}, probe.heard);
-    EXPECT_EQ((std::vector<std::uint64_t>{7, 3, 1, 1, reinterpret_cast<std::uintptr_t>(&value)}), probe.args);
+    const Case cases[] = {{0x0A510002, 0x1000039C, {7, 3, 1, 1}}, {0x0167001A, 0x100001AF, {0x7A000001ull << 32 | 5, 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, entity));
+        const auto call = [&](ScriptHandle value) {
+            Slots slots;
+            if (c.eventId == 0x100001AF) {
+                PushWide(slots, c.leading[0], InterpTag::Int64);
+                slots.push_back(Word(static_cast<std::int32_t>(c.leading[1])));
+            } else {
+                for (std::uint64_t word : c.leading) slots.push_back(Word(static_cast<std::int32_t>(word)));
+            }
+            slots.push_back(Handle(value));
+            return Call(c.native, slots);
+        };
+        const std::pair<const char*, ScriptHandle> refused[] = {
+            {"another value type", BindObject(1, &payloads[1], 300)},
+            {"no payload", BindObject(2, nullptr, kNoticePropertyValueType)},
+            {"no object", -1},
+        };
+        for (const auto& [what, handle] : refused) EXPECT_TRUE(Refused(call(handle))) << what;
+        EXPECT_TRUE(probe.heard.empty());
+        PropertyValue value;
+        const ScriptHandle held = BindObject(3, &value, kNoticePropertyValueType);
+        ASSERT_EQ(NativeStatus::Done, call(held));
+        ExpectBoolResult(true);
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+        std::vector<std::uint64_t> args = c.leading;
+        args.push_back(reinterpret_cast<std::uintptr_t>(&value));
+        EXPECT_EQ(args, probe.args);
+    }
 }
 
 TEST_F(NoticeNativeCall, objectOrNonePassesNullForAnUnresolvedHandle)

@@ -30,6 +30,7 @@
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/chat/TellConversationList.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/entity/EntityPropertyRequests.h"
@@ -111,6 +112,9 @@ protected:
                 {dialogprop::kPromptAnswer, PropertyType::StringInfo},
                 {dialogprop::kPromptFocus, PropertyType::Bool},
                 {dialogprop::kPromptMaxLength, PropertyType::Int},
+                {PlayerPropertyRecord::kName, PropertyType::StringInfo},
+                {PlayerPropertyRecord::kChatEnum, PropertyType::Enum},
+                {294, PropertyType::Enum},
             };
             for (const auto& [id, type] : definitions)
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -769,6 +773,61 @@ TEST_F(ChatWindowElement, withThePlayersTimeStampOptionALineShowsTheTimeOfDayBef
         EXPECT_EQ(stamped.substr(3, 1), u":");
         EXPECT_EQ(stamped.substr(9), u"] Guide: after");
         EXPECT_NE(TextOf(window->GetPaneText()).find(stamped), std::u16string::npos) << "the pane shows the stamped line";
+        delete window;
+    }
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
+}
+
+// The game's notices about a contact's state become lines of the owner channel: the record alone
+// only when its state is not the one told since the last line, with a name always; a player of
+// every entity type reads the state too.
+TEST_F(ChatWindowElement, aContactsStateNoticeTellsTheContactOnceUntilAnotherLineAndNamesTheStateToEveryType)
+{
+    LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    stringtable_test::FakeServices texts;
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kTable = 0x2500004D;
+    texts.mapped[chatui::kChatTabTexts] = kTable;
+    StringTableEntry& nameOnly = texts.Table(kTable).AddEntry(ChatWindow::kContactNameOnlyToken);
+    for (const char16_t* piece : {u"", u" is about"}) nameOnly.pieces.Add(RefWString(piece));
+    nameOnly.variableHashes.Add(ChatWindow::kContactNameVariable);
+    StringTableEntry& withState = texts.Table(kTable).AddEntry(ChatWindow::kContactStateToken);
+    for (const char16_t* piece : {u"", u" changed"}) withState.pieces.Add(RefWString(piece));
+    withState.variableHashes.Add(ChatWindow::kContactNameVariable);
+    {
+        NoticeTestSources notices;
+        ChatWindow* window = BuildWindow(true);
+        ASSERT_NE(window, nullptr);
+        const auto literal = [](const char16_t* text) {
+            StringInfo info;
+            info.SetLiteral(RefWString(text), true);
+            return info;
+        };
+        PlayerPropertyRecord contact;
+        ASSERT_TRUE(contact.SetName(literal(u"Dax")));
+        ASSERT_TRUE(contact.SetEnum(PlayerPropertyRecord::kChatEnum, 2));
+        ECM_Game43::SendNotice_10000102(&contact);
+        ECM_Game43::SendNotice_10000102(&contact);
+        StringInfo alias = literal(u"Daxie");
+        ECM_Game43::SendNotice_10000082(&contact, &alias);
+        ECM_Game43::SendNotice_10000102(&contact);
+        router->Deliver({0x10, u"Guide: between"});
+        ECM_Game43::SendNotice_10000102(&contact);
+        PropertyValue types(294);
+        types.SetEnum(ChatWindow::kAllEntityTypes);
+        ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), types));
+        ECM_Game43::SendNotice_10000082(&contact, &alias);
+        std::vector<std::u16string> shown;
+        for (const auto& line : window->GetTextLines()) {
+            shown.push_back(line.text);
+            EXPECT_EQ(line.channel, line.text == u"Guide: between" ? 0x10u : chatui::kOwnerNoticeChannel);
+        }
+        EXPECT_EQ(shown, (std::vector<std::u16string>{u"Dax is about", u"Daxie is about", u"Guide: between",
+                                                      u"Dax is about", u"Daxie changed"}));
         delete window;
     }
     LanguageGrammar::Uninstall();

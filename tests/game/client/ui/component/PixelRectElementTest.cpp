@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uielement/UITestWorld.h"
+#include "engine/client/ui/uielement/system/UISurface.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 
 namespace pixel_rect_test {
@@ -29,6 +30,25 @@ TEST(PixelRectElementTest, OnlyThePixelRectPlacesItAndWidthOneGivesRightEqualLef
     EXPECT_EQ(element->GetHeight(), 7);
     EXPECT_EQ(element->GetPixelRect().right, element->GetPixelRect().left);
     EXPECT_EQ(element->GetPixelRect().bottom, 46);
+}
+
+// A parent drawn on a surface of its own is shown where the rectangle lies on the screen.
+TEST(PixelRectElementTest, theParentsSurfaceCoversTheRectangleOnTheScreen)
+{
+    uitest::UIWorld world;
+    RegisterGameUIFactories(&world.Manager());
+    UIElement* map = world.Build(uitest::MakeDesc(0x7A03, 14, 100, 50, 200, 200));
+    UIElement* tile = world.Build(uitest::MakeDesc(0x7A04, 14, 0, 0, 200, 200), map);
+    auto* part = dynamic_cast<PixelRectElement*>(world.Build(uitest::MakeDesc(0x7A05, PixelRectElement::kClassId, 0, 0, 1, 1), tile));
+    ASSERT_NE(part, nullptr);
+    auto* surface = new UISurface();
+    tile->SetUISurface(surface);
+    surface->Release();
+    part->SetPixelRect(30, 40, 8, 9);
+    EXPECT_FLOAT_EQ(surface->GetX(), static_cast<float>(map->GetScreenX() + 30));
+    EXPECT_FLOAT_EQ(surface->GetY(), static_cast<float>(map->GetScreenY() + 40));
+    EXPECT_FLOAT_EQ(surface->GetWidth(), 8.0f);
+    tile->SetUISurface(nullptr);
 }
 
 TEST(PixelRectElementTest, WithoutAParentThePixelRectIsIgnored)

@@ -7,6 +7,7 @@
 
 #include "support/gameui/MailPanelWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -459,6 +460,33 @@ TEST_F(MailFixture, theSendButtonNamesWhatIsMissing)
     scripts.mayPost = false;
     mail->UpdateSendState();
     EXPECT_EQ(mail->GetSendReason().GetToken(), M::kNotAllowedToken);
+}
+
+// The Tab key moves the focus along the composer's fields: recipient, subject, body, then the
+// money fields from gold down to copper, and from copper round to the recipient.
+TEST_F(MailFixture, theTabKeyMovesTheFocusAlongTheComposersFieldsAndRoundAgain)
+{
+    Click(M::kNewLetter);
+    static UIElement* focused = nullptr;
+    TabOrder::SetFocusTaker([](UIElement& element) {
+        focused = &element;
+        return true;
+    });
+    const UIElementID order[] = {M::kRecipient, M::kSubjectLine, M::kBody, M::kMoneyFields[2], M::kMoneyFields[1],
+                                 M::kMoneyFields[0], M::kRecipient};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        UIMessage tab;
+        tab.type = 63;
+        tab.param1 = 9;
+        tab.targetId = order[i];
+        tab.target = InComposer(order[i]);
+        ASSERT_NE(tab.target, nullptr) << std::hex << order[i];
+        focused = nullptr;
+        mail->HandleMessage(tab);
+        ASSERT_NE(focused, nullptr) << "from " << std::hex << order[i];
+        EXPECT_EQ(focused->GetElementID(), order[i + 1]) << "from " << std::hex << order[i];
+    }
+    TabOrder::SetFocusTaker(nullptr);
 }
 
 } // namespace mailpanel_test

@@ -11,6 +11,7 @@
 #include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionKeyBindingRow.h"
 #include "OptionsTestServices.h"
+#include "support/script/ScriptStubProbe.h"
 
 using optionstest::FakeOptionsServices;
 
@@ -320,4 +321,18 @@ TEST(OptionKeyMapPortOverTheKeyMap, assigningAnInputAgainMovesItToTheNewAction)
     EXPECT_TRUE(port.FindInputAssignments(key, kSet).empty());
     input.GetKeyMap().Assign(*saved);
     saved->Release();
+}
+
+// Every action may be mapped; 0x100001B1 only while the game scripts allow it (0x09E7000C).
+TEST(OptionKeyMapPortOverTheKeyMap, theGatedActionIsMappedOnlyWhileTheScriptsAllowIt)
+{
+    OptionKeyMapPort port;
+    EXPECT_TRUE(port.IsActionAllowed(8));
+    EXPECT_FALSE(port.IsActionAllowed(0x100001B1)) << "without scripts nothing allows it";
+    ScriptCallRecorder scripts;
+    for (const bool allowed : {true, false}) {
+        scripts.results = {InterpValue::MakeBool(allowed)};
+        EXPECT_EQ(port.IsActionAllowed(0x100001B1), allowed);
+        EXPECT_EQ(scripts.calledId, 0x09E7000Cu);
+    }
 }

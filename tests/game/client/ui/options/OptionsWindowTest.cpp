@@ -11,6 +11,14 @@
 #include "game/client/ui/options/widgets/gmOptionWidget.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "OptionsTestServices.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 using optionstest::FakeOptionsServices;
 using optionstest::OptionsTestSettings;
@@ -265,4 +273,59 @@ TEST_F(OptionsWindow, theInGameWindowShowsTheSettingsValuesWhetherTheLoginFinish
         }
         EXPECT_EQ(shownFiltering(handler), 2) << (playerFirst ? "login before the window" : "login after");
     }
+}
+
+// The options' own answers reach the game: the microphone test is script 0x01260001 with 53, the
+// restricted choice 0x100001B1 is the scripts' 0x09E7000C, and without a record or a player no
+// preview is allowed.
+TEST(OptionsServiceDefaults, theMicrophoneTestAndTheRestrictedChoiceAskTheScripts)
+{
+    OptionsServices defaults;
+    ScriptCallRecorder scripts;
+    defaults.RunMicrophoneTestScript();
+    EXPECT_EQ(scripts.calledId, 0x01260001u);
+    ASSERT_EQ(scripts.pushed.size(), 1u);
+    EXPECT_EQ(scripts.pushed[0].AsInt(), 53);
+    for (const bool allowed : {true, false}) {
+        scripts.results = {InterpValue::MakeBool(allowed)};
+        EXPECT_EQ(defaults.IsRestrictedChoiceAllowed(), allowed);
+        EXPECT_EQ(scripts.calledId, 0x09E7000Cu);
+    }
+    EXPECT_FALSE(defaults.RecordAllowsPreview(InvalidDID));
+    EXPECT_FALSE(defaults.PlayerRecordAllowsPreview()) << "no player";
+}
+
+// A record allows the preview by its bool 0x10001B38; the player's record is the one its DataID
+// property 146 names.
+TEST(OptionsServiceDefaults, aRecordAllowsThePreviewByItsFlagAndThePlayersRecordIsItsProperty146)
+{
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10001B38, PropertyType::Bool));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(146, PropertyType::UInt32));
+    const DID kAllows = DataTypeRegistry::GetBaseDID(50) + 0xB38, kRefuses = kAllows + 1;
+    PropertyCollection allows, refuses;
+    allows.SetBool(0x10001B38, true);
+    refuses.SetBool(0x10001B38, false);
+    world.PutDataObject(kAllows, allows);
+    world.PutDataObject(kRefuses, refuses);
+    OptionsServices defaults;
+    EXPECT_TRUE(defaults.RecordAllowsPreview(kAllows));
+    EXPECT_FALSE(defaults.RecordAllowsPreview(kRefuses));
+    WorldEntity* player = world.Make(0x0200000000000001ull);
+    world.SetLocalPlayer(player);
+    EXPECT_FALSE(defaults.PlayerRecordAllowsPreview()) << "the player names no record";
+    PropertyValue record(146);
+    ASSERT_TRUE(record.SetUInt(kAllows));
+    ASSERT_TRUE(EntityProperties::Set(player, record));
+    EXPECT_TRUE(defaults.PlayerRecordAllowsPreview());
+}
+
+// The high-detail textures are missing until the database has their data object 0x01080000.
+TEST(OptionsServiceDefaults, theHighDetailTexturesAreMissingUntilTheDatabaseHasTheirObject)
+{
+    gameuitest::GameUIEntityWorld world;
+    OptionsServices defaults;
+    EXPECT_TRUE(defaults.IsTextureDataMissing());
+    world.PutStored(0x01080000, {1, 2, 3, 4});
+    EXPECT_FALSE(defaults.IsTextureDataMissing());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
@@ -80,22 +81,41 @@ ItemSlotView* SlotOf(UIElement* row)
 
 TEST_F(ListSearchRows, selectingTheFirstMatchSkipsEmptySlotsAndAnEmptyFilterDoesNothing)
 {
-    UIElement_Text* list = kit.Text(0xA10, nullptr);
-    list->SetSize(100, 20);
-    FakeSlot empty(false, u"iron ore"), other(true, u"copper"), iron(true, u"Ore of Iron");
-    UIElement* r0 = kit.Plain(0xA11, 0, 0, 100, 10, list);
-    UIElement* r1 = kit.Plain(0xA12, 0, 10, 100, 10, list);
-    UIElement* r2 = kit.Plain(0xA13, 0, 30, 100, 10, list);
-    g_slots = {{r0, &empty}, {r1, &other}, {r2, &iron}};
+    // One row of the list shows at a time, so each scroll position names the row at the top.
+    auto* list = static_cast<UIElement_ListBox*>(
+        kit.World().Build(uitest::MakeDesc(0xA10, UIElement_ListBox::kClassNumber, 0, 0, 100, 10)));
+    ASSERT_NE(list, nullptr);
+    FakeSlot empty(false, u"iron ore"), copper(true, u"copper"), tin(true, u"tin"), iron(true, u"Ore of Iron");
+    UIElement* rows[] = {kit.Plain(0xA11, 0, 0, 100, 10), kit.Plain(0xA12, 0, 0, 100, 10),
+                         kit.Plain(0xA13, 0, 0, 100, 10), kit.Plain(0xA14, 0, 0, 100, 10)};
+    g_slots = {{rows[0], &empty}, {rows[1], &copper}, {rows[2], &tin}, {rows[3], &iron}};
+    for (UIElement* row : rows) list->AppendItem(row);
     SetItemSlotViewFinder(&SlotOf);
-    const RefWString none(u"");
-    SelectFirstMatchingItem(list, &none);
-    SelectFirstMatchingItem(list, nullptr);
-    SelectFirstMatchingItem(nullptr, &none);
-    const RefWString nothing(u"gold");
-    SelectFirstMatchingItem(list, &nothing);
-    const RefWString filter(u"iron");
-    SelectFirstMatchingItem(list, &filter);
+    const struct {
+        const char16_t* filter; // null: no filter at all
+        std::int32_t top;       // the scroll position afterwards, from the bottom row's 30
+    } cases[] = {
+        {nullptr, 30},
+        {u"", 30},
+        {u"gold", 30},         // nothing matches: the list stays where it was
+        {u"iron", 30},         // the empty slot's name is never read
+        {u"copper", 10},
+        {u" ", 10},            // matches every name, but the empty slot still does not count
+        {u"ore IRON", 30},
+    };
+    for (const auto& c : cases) {
+        list->SetScrollPosition(0, 30);
+        list->MarkLayoutNeeded();
+        const RefWString filter(c.filter != nullptr ? c.filter : u"");
+        SelectFirstMatchingItem(list, c.filter != nullptr ? &filter : nullptr);
+        EXPECT_EQ(list->GetScrollY(), c.top) << (c.filter != nullptr ? std::u16string(c.filter).size() : 99);
+        // Without a filter the list is not even laid out again.
+        if (c.filter == nullptr || *c.filter == u'\0') {
+            EXPECT_TRUE(list->IsLayoutNeeded());
+        }
+    }
+    const RefWString any(u"iron");
+    SelectFirstMatchingItem(nullptr, &any);
     SetItemSlotViewFinder(nullptr);
     g_slots.clear();
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "game/client/ui/elements31/EntityWindowScripts.h"
 #include "game/client/ui/entity/effects/EffectListServices.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace name_color_rules_test {
 
@@ -119,6 +121,41 @@ TEST_F(NameColors, targetingAnUnknownIdHandsActingCommandsBackAndChangesNothing)
     WorldEntity* other = Entity(0x4);
     EXPECT_EQ(TargetEntityForCommand(other->instanceID, 0x100000BD), 0u);
     EXPECT_FALSE(ReadEntityBool(player, 0x1000090A, false)) << "the forced use did not run";
+}
+
+// An entity whose property 2806 names a live entity stands for it: once the selection script
+// accepts the entity, the id selected is the one it stands for.
+TEST_F(NameColors, anEntityThatStandsForAnotherSelectsThatOne)
+{
+    ScriptCallRecorder scripts;
+    std::vector<std::vector<std::uint32_t>> selected; // the words pushed to each select call
+    scripts.duringCall = [&] {
+        if (scripts.calledId == 0x01D60001) {
+            std::vector<std::uint32_t> words;
+            for (const InterpValue& slot : scripts.pushed) words.push_back(slot.value);
+            selected.push_back(words);
+        }
+        scripts.results = {InterpValue::MakeBool(true)};
+    };
+    const auto hosted = [&](std::uint32_t typeFlags) {
+        WorldEntity* e = Entity(typeFlags);
+        auto* host = new FakeScriptHost;
+        host->runtime = scripts.Runtime();
+        e->DetachComponent(kGameComponentType);
+        EXPECT_TRUE(e->AttachComponent(host));
+        host->Release();
+        return e;
+    };
+    world.SetLocalPlayer(hosted(0x1F));
+    WorldEntity* standIn = hosted(0x4);
+    WorldEntity* real = hosted(0x4);
+    TargetEntityForCommand(real->instanceID, 86);
+    TargetEntityForCommand(standIn->instanceID, 86);
+    ASSERT_TRUE(GameUIEntityWorld::SetInstance(standIn, 2806, real->instanceID));
+    TargetEntityForCommand(standIn->instanceID, 86);
+    ASSERT_EQ(selected.size(), 3u);
+    EXPECT_NE(selected[1], selected[0]) << "without the property the entity selects itself";
+    EXPECT_EQ(selected[2], selected[0]) << "the entity it stands for is selected";
 }
 
 // The entity windows' name state is the name colour code, and an effect list's owner-kind test

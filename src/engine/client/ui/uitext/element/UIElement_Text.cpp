@@ -181,12 +181,17 @@ void UIElement_Text::ProcessPendingTexts()
         RemoveUpdateRequest(uitextconst::kFrameUpdate);
         m_requested = false;
     }
+    if (m_pending.empty() && m_selectAllOnLanding) {
+        m_selectAllOnLanding = false;
+        SelectAll();
+    }
     if (inserted && (m_state & kNotifyInsertedBit) != 0) SendMessage(kMsgInserted, 0, 0);
 }
 
 void UIElement_Text::ResetContent()
 {
     m_pending.clear();
+    m_selectAllOnLanding = false;
     if (m_requested) {
         RemoveUpdateRequest(uitextconst::kFrameUpdate);
         m_requested = false;

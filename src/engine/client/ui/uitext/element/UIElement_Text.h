@@ -243,6 +243,9 @@ public:
     void SetSelectionEnd(std::uint32_t index);
     bool GetSelection(std::uint32_t& start, std::uint32_t& end) const;
     void SelectAll();
+    // Selects the whole text once every queued text has landed (at once when none waits): a text
+    // whose string table still loads would otherwise be selected while it is empty.
+    void SelectAllOnceLanded();
     void ClearSelection();
     // Switches the selection on where anchor and end stand (nothing while it is on already).
     void EnterSelectionMode();
@@ -336,5 +339,6 @@ private:
     TextLinkRef m_hoveredLink;
     bool m_focused = false;
     bool m_requested = false;      // the queue's frame update
+    bool m_selectAllOnLanding = false;
     bool m_focusRequested = false; // the caret blink's, while focused
 };

@@ -108,6 +108,15 @@ void UIElement_Text::SelectAll()
     MarkLayoutPending();
 }
 
+void UIElement_Text::SelectAllOnceLanded()
+{
+    if (m_pending.empty()) {
+        SelectAll();
+        return;
+    }
+    m_selectAllOnLanding = true;
+}
+
 void UIElement_Text::ClearSelection()
 {
     SetStateBit(kSelectionBit, false);

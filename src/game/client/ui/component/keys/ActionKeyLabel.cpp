@@ -74,9 +74,8 @@ void ActionKeyLabel::Refresh()
         // Without an entry at the current device index there is nothing to show.
         if (m_actionId != kDeviceAction || !source.CurrentDeviceKey(key)) return;
         KeyBindingInfo device;
-        device.controlKey = key;
+        device.controlKey = MakeControlKey(key, 0, 1);
         device.extra = 0;
-        device.activation = 1;
         bindings.push_back(device);
     }
     for (const KeyBindingInfo& binding : bindings) {

@@ -27,9 +27,13 @@ RefWString ActionKeySource::GetBindingText(const KeyBindingInfo& binding)
     return CInputManager::Get().GetBindingText(binding, 0);
 }
 
-bool ActionKeySource::CurrentDeviceKey(std::uint8_t&)
+bool ActionKeySource::CurrentDeviceKey(std::uint8_t& out)
 {
-    return false;
+    const InputDeviceRecord* device = CInputManager::Get().GetCurrentDevice();
+    // A device id beyond a control key's byte names no control.
+    if (device == nullptr || device->deviceId < 0 || device->deviceId > 0xFF) return false;
+    out = static_cast<std::uint8_t>(device->deviceId);
+    return true;
 }
 
 void SetActionKeySource(ActionKeySource* source)

@@ -20,8 +20,8 @@ public:
     // At most `maximum` combinations bound to `action`; false when it has none.
     virtual bool GetActionBindings(std::uint32_t action, std::vector<KeyBindingInfo>& out, std::size_t maximum);
     virtual RefWString GetBindingText(const KeyBindingInfo& binding);
-    // The key byte of the current input device entry; false when there is no entry there. The
-    // input manager keeps no current device entry of its own, so the default has none.
+    // The key byte (the device id control keys carry) of the input manager's current device
+    // entry; false when there is no entry there.
     virtual bool CurrentDeviceKey(std::uint8_t& out);
 };
 

@@ -291,17 +291,24 @@ int RecordLogList::HandleMessage(UIMessage& message)
     return UIElement_TreeView::HandleMessage(message);
 }
 
-bool RecordLogList::RowPasses(const UIElement* row)
+bool RecordLogList::RowShown(const UIElement* row)
 {
+    if (row == nullptr) return false;
     std::uint32_t flags = 0;
-    if (row == nullptr || !row->GetBitfieldProperty(kRowFlags, flags)) {
+    if (!row->GetBitfieldProperty(kRowFlags, flags)) {
         PropertyValue value;
-        if (row == nullptr || !row->GetProperty(kRowFlags, value) || !value.GetUInt(flags)) return false;
+        if (!row->GetProperty(kRowFlags, value) || !value.GetUInt(flags)) return true;
     }
     for (UIElement* up = row->GetParent(); up != nullptr; up = up->GetParent())
         if (up->GetElementID() == kFilterAncestor)
-            if (auto* list = dynamic_cast<RecordLogList*>(up->IsA(kClassId))) return (flags & list->m_filterMask) == 0;
-    return false;
+            if (auto* list = dynamic_cast<RecordLogList*>(up->IsA(kClassId))) return (flags & list->m_filterMask) != 0;
+    return true;
+}
+
+void RecordLogList::InstallRowFilter()
+{
+    SetFilter(&RecordLogList::RowShown);
+    m_filtered = true;
 }
 
 UIElement* RecordLogList::FindRow(DID record) const
@@ -391,7 +398,7 @@ bool RecordLogList::AddOrUpdateRow(DID record)
             PropertyValue flags(kRowFlags);
             flags.SetUInt(word);
             row->SetProperty(flags);
-            if (m_filtered) SetFilter(&RecordLogList::RowPasses);
+            if (m_filtered) InstallRowFilter();
         }
         return false;
     }
@@ -443,8 +450,7 @@ void RecordLogList::SelectRecord(DID record)
 void RecordLogList::SetFilterBits(std::uint32_t bits, bool on)
 {
     m_filterMask = on ? (m_filterMask | bits) : (m_filterMask & ~bits);
-    SetFilter(&RecordLogList::RowPasses);
-    m_filtered = true;
+    InstallRowFilter();
 }
 
 void RecordLogList::SetFullMode(bool on)

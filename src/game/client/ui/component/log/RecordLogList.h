@@ -83,9 +83,11 @@ public:
     // A header the list lets go (the list's item-removed message) leaves the group map and is
     // destroyed; a press of a row's action child runs the record's action.
     int HandleMessage(UIMessage& message) override;
-    // Whether a row passes its list's filter: its flag word shares no bit with the mask of its
-    // ancestor list; a row without flag word or without that ancestor does not pass.
-    static bool RowPasses(const UIElement* row);
+    // The row filter a hosting panel installs: a row whose flag word shares no bit with the mask
+    // of its ancestor list is hidden. Headers carry no flag word and stay, as does a row outside
+    // such a list, so the whole mask (the start) shows every row.
+    static bool RowShown(const UIElement* row);
+    void InstallRowFilter();
 
     void Rebuild();
     bool AddOrUpdateRow(DID record);

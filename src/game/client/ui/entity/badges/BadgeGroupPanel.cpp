@@ -1,5 +1,6 @@
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -174,6 +175,7 @@ void BadgeGroupPanel::OfferEntry(InstanceID entity, DID data, const PropertyValu
 {
     BadgeGroupServices& services = GetBadgeGroupServices();
     if (!services.CheckEntry(entity, data, value, false)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BadgeGroupPanel: the entry of 0x%08X is refused\n", data);
         InvokeScript_010C_0001(kRefusedMessage);
         return;
     }
@@ -183,8 +185,11 @@ void BadgeGroupPanel::OfferEntry(InstanceID entity, DID data, const PropertyValu
         SetVisible(true);
         ResortInParent();
         services.FocusAndActivate(*this);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BadgeGroupPanel: shows the entry of 0x%08X\n", data);
         return;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BadgeGroupPanel: its partner does not take the entry of 0x%08X\n",
+                     data);
     if (!wasShown && m_partner != nullptr) m_partner->SetVisible(false);
 }
 

@@ -1,5 +1,6 @@
 #include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
@@ -44,6 +45,8 @@ void PackedKeySlotGrid::ApplyProperty(const PropertyValue& value)
         const auto kind = static_cast<std::uint32_t>(MemberInt(members, kSlotKind));
         m_slots[PackKey(x, t, kind)] = slot;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PackedKeySlotGrid: %u slots listed, %zu keyed\n", count,
+                     m_slots.size());
 }
 
 UIElement* PackedKeySlotGrid::FindSlot(std::uint32_t key) const

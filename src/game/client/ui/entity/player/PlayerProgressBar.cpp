@@ -1,5 +1,6 @@
 #include "game/client/ui/entity/player/PlayerProgressBar.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -62,10 +63,17 @@ void PlayerProgressBar::RecvNotice_0000001F(Entity* source, std::uint32_t)
 void PlayerProgressBar::Refresh()
 {
     const float fraction = InvokeScript_0185_0007();
-    if (!(fraction >= 0.0f && fraction <= 1.0f)) return;
+    if (!(fraction >= 0.0f && fraction <= 1.0f)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerProgressBar: the scripts' share %g is no share\n",
+                         static_cast<double>(fraction));
+        return;
+    }
     SetFloatProperty(kFill, fraction);
-    SetState(GetProgressState());
+    const StateID state = GetProgressState();
+    SetState(state);
     UpdateOverlays(fraction);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerProgressBar: share %.2f, state 0x%X\n",
+                     static_cast<double>(fraction), static_cast<unsigned>(state));
 }
 
 StateID PlayerProgressBar::GetProgressState() const

@@ -570,7 +570,7 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
     if ((message.type == 40 || message.type == 63) && message.param1 == 9)
         for (FocusChain& chain : m_focusChains)
             if (chain.Contains(message.target)) {
-                UIElement* next = chain.FocusNext(message.target);
+                UIElement* next = chain.OnTab(message.target); // back while Shift is held
                 if (auto* text = dynamic_cast<UIElement_Text*>(next); text != nullptr && text->IsDescendantOf(m_root))
                     text->SelectAll();
                 break;

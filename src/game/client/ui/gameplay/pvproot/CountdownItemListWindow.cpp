@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -130,9 +131,13 @@ void CountdownItemListWindow::RecvNotice_1000045B(Entity*, NoticeObject* entries
 
 void CountdownItemListWindow::SetState(bool shown)
 {
+    const bool was = m_window != nullptr && IsActive();
     UIMessageHandler::SetState(shown);
     if (m_window == nullptr) return;
     m_window->SetVisible(IsActive());
+    if (was != IsActive())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Countdown item list: %s with %d entries\n",
+                         IsActive() ? "opened" : "closed", m_list != nullptr ? m_list->GetItemCount() : 0);
     UpdateButtons();
 }
 
@@ -194,6 +199,8 @@ void CountdownItemListWindow::OnEntries(const PropertyValue& entries)
         shown.SetUIntVariable(kMaximumVariable, CountdownListScripts::Get().MaximumEntries());
         if (auto* label = dynamic_cast<UIElement_Text*>(text)) label->SetTextContent(shown);
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Countdown item list: %d of %u entries listed\n",
+                     m_list->GetItemCount(), count);
     if (m_list->GetItemCount() == 0) SetState(false);
 }
 
@@ -224,8 +231,10 @@ int CountdownItemListWindow::HandleMessage(UIMessage& message)
     } else if (message.type == kListClickMessage) {
         if (message.targetId == kClose)
             SetState(false);
-        else if (message.targetId == kRefresh)
+        else if (message.targetId == kRefresh) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Countdown item list: refresh asked of the scripts\n");
             CountdownListScripts::Get().Refresh();
+        }
         else if (message.targetId == kUse)
             UseSelected();
         else if (message.targetId == kUseAlternative)

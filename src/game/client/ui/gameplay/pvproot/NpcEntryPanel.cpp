@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -286,8 +287,13 @@ void NpcEntryPanel::Close()
 
 void NpcEntryPanel::SetState(bool shown)
 {
+    const bool was = m_window != nullptr && IsActive();
     UIMessageHandler::SetState(shown);
-    if (m_window != nullptr) m_window->SetVisible(IsActive());
+    if (m_window == nullptr) return;
+    m_window->SetVisible(IsActive());
+    if (was != IsActive())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Entry list window: %s with %d entries\n",
+                         IsActive() ? "opened" : "closed", m_list != nullptr ? m_list->GetItemCount() : 0);
 }
 
 int NpcEntryPanel::HandleMessage(UIMessage& message)

@@ -43,8 +43,8 @@ void MapViewState::RemoveQuestArea(std::uint32_t quest)
 {
     auto found = questAreas.find(quest);
     if (found == questAreas.end()) return;
-    for (auto& [block, elements] : found->second)
-        for (UIElement* element : elements) {
+    for (auto& [block, area] : found->second)
+        for (UIElement* element : area.elements) {
             element->SetVisible(false);
             element->DestroyLater();
         }
@@ -60,6 +60,6 @@ std::size_t MapViewState::AreaElementCount() const
 {
     std::size_t count = 0;
     for (const auto& [quest, set] : questAreas)
-        for (const auto& [block, elements] : set) count += elements.size();
+        for (const auto& [block, area] : set) count += area.elements.size();
     return count;
 }

@@ -20,8 +20,14 @@ struct MapMarkerRecord {
     std::uint32_t low = 0, high = 0;
 };
 
-// Landblocks of one quest's area, by (block x, block y), and their elements.
-using MapAreaSet = std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<UIElement*>>;
+// One landblock of a quest's area: the place it was drawn for (a rescale places its tiles there
+// again) and its elements.
+struct MapAreaBlock {
+    Position position;
+    std::vector<UIElement*> elements;
+};
+// Landblocks of one quest's area, by (block x, block y).
+using MapAreaSet = std::map<std::pair<std::uint8_t, std::uint8_t>, MapAreaBlock>;
 
 class MapViewState {
 public:

@@ -26,6 +26,7 @@
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 
 class ArchiveBlob;
+class PixelRectElement;
 class UIElement_MapFog;
 class WorldEntity;
 
@@ -123,7 +124,7 @@ public:
     void UpdateCoordinates(const UIMessage& message);
     bool GetCellRect(const Position& position, std::uint8_t dx, std::uint8_t dy, std::int32_t& x,
                      std::int32_t& y) const;
-    void PlaceCellElement(const Position& position, UIElement* element, std::uint8_t column);
+    void PlaceCellElement(const Position& position, PixelRectElement* element, std::uint8_t column);
 
     // Markers and quest areas.
     void CreateNoteMarkers();

@@ -9,13 +9,14 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/position/CoordinateText.h"
 #include "core/log/LogSystem.h"
+#include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
 
-constexpr std::uint32_t kSizedImageClass = 0x1000015F, kImageDrawMode = 4;
+constexpr std::uint32_t kImageDrawMode = 4;
 constexpr float kPulseBase = 0.4f, kPulseAmplitude = 0.3f, kPulseFrequency = 6.0f;
 constexpr double kPulseFold = 3600.0;
 constexpr std::uint32_t kTooltipTable = 0x1000003E, kTooltipToken = 0x0B0C5A53, kTooltipName = 0x0CE92D54,
@@ -37,11 +38,12 @@ UIElement_Text* MarkerLabel(UIElement* marker)
     return label != nullptr ? static_cast<UIElement_Text*>(label->IsA(UIElement_Text::kClassNumber)) : nullptr;
 }
 
-UIElement* SizedPart(UIElement* element)
+// The class answers no class number, so it is known by its type.
+PixelRectElement* SizedPart(UIElement* element)
 {
     for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (child->IsA(kSizedImageClass) != nullptr) return child;
-        if (UIElement* below = SizedPart(child)) return below;
+        if (auto* part = dynamic_cast<PixelRectElement*>(child)) return part;
+        if (PixelRectElement* below = SizedPart(child)) return below;
     }
     return nullptr;
 }
@@ -315,6 +317,7 @@ void WorldMapPanel::BuildQuestArea(std::uint32_t quest)
     std::vector<WorldMapAreaBlock> blocks;
     if (!GetWorldMapServices().QuestLandblocks(quest, blocks)) return;
     MapAreaSet& set = m_view.questAreas[quest];
+    std::size_t drawn = 0;
     for (const WorldMapAreaBlock& block : blocks) {
         // An inside position is drawn where the object attached to it stands outside; one that
         // stays inside has no landblock of its own on an outside map.
@@ -326,7 +329,10 @@ void WorldMapPanel::BuildQuestArea(std::uint32_t quest)
         if (!m_view.shown.Project(position, x, y)) continue;
         if (x < 0 || y < 0 || x >= m_view.mapElement->GetWidth() || y >= m_view.mapElement->GetHeight()) continue;
         CreateAreaMarker(quest, block.radius, position, blocks, set);
+        if (set.count({position.blockX, position.blockY}) != 0) ++drawn;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: quest 0x%08X's area drawn on %zu of %zu landblocks\n",
+                     quest, drawn, blocks.size());
 }
 
 Position WorldMapPanel::ResolveAreaPosition(const Position& position) const
@@ -359,16 +365,17 @@ void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Po
         UIElement* tile = CreateElementFromMappedLayout(m_layoutKey, kAreaTile);
         if (tile == nullptr) return;
         tile->SetParent(m_view.mapElement);
-        UIElement* part = SizedPart(tile);
+        PixelRectElement* part = SizedPart(tile);
         if (part == nullptr) {
             tile->DestroyLater();
             return;
         }
         tile->SetImageWithMode(image, kImageDrawMode);
         PlaceCellElement(position, part, 0);
-        set[block].push_back(tile);
+        set[block].position = position;
+        set[block].elements.push_back(tile);
         StyleAreaElement(tile, state, quest);
-        if ((index & 8u) == 0) {
+                if ((index & 8u) == 0) {
             if ((index & 4u) != 0) CreateEdgePiece(m_edgeImages[1], state, position, 1, set, quest);
             if ((index & 16u) != 0) CreateEdgePiece(m_edgeImages[3], state, position, 1, set, quest);
         }
@@ -394,7 +401,8 @@ void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Po
         made->SetParent(m_view.mapElement);
         made->SetPosition(x - made->GetWidth() / 2, y - made->GetHeight() / 2);
     }
-    set[block].push_back(made);
+    set[block].position = position;
+    set[block].elements.push_back(made);
     StyleAreaElement(made, state, quest);
 }
 
@@ -404,7 +412,7 @@ UIElement* WorldMapPanel::CreateEdgePiece(DID image, std::uint32_t state, const 
     UIElement* piece = CreateElementFromMappedLayout(m_layoutKey, kAreaTile);
     if (piece == nullptr) return nullptr;
     piece->SetParent(m_view.mapElement);
-    UIElement* part = SizedPart(piece);
+    PixelRectElement* part = SizedPart(piece);
     if (part == nullptr) {
         piece->DestroyLater();
         return nullptr;
@@ -412,7 +420,9 @@ UIElement* WorldMapPanel::CreateEdgePiece(DID image, std::uint32_t state, const 
     piece->SetImageWithMode(image, kImageDrawMode);
     part->SetIntProperty(kTileOffsetProperty, column);
     PlaceCellElement(position, part, column);
-    set[{position.blockX, position.blockY}].push_back(piece);
+    MapAreaBlock& area = set[{position.blockX, position.blockY}];
+    area.position = position;
+    area.elements.push_back(piece);
     StyleAreaElement(piece, state, quest);
     return piece;
 }
@@ -461,8 +471,8 @@ void WorldMapPanel::HighlightQuest(std::uint32_t quest)
     ClearHighlight();
     auto found = m_view.questAreas.find(quest);
     if (found != m_view.questAreas.end())
-        for (auto& [block, elements] : found->second)
-            for (UIElement* element : elements) {
+        for (auto& [block, area] : found->second)
+            for (UIElement* element : area.elements) {
                 element->SetState(kShownState);
                 element->SetDrawOrder(element->GetDrawOrder() - 10);
             }
@@ -474,8 +484,8 @@ void WorldMapPanel::ClearHighlight()
     if (m_highlighted == 0) return;
     auto found = m_view.questAreas.find(m_highlighted);
     if (found != m_view.questAreas.end())
-        for (auto& [block, elements] : found->second)
-            for (UIElement* element : elements) {
+        for (auto& [block, area] : found->second)
+            for (UIElement* element : area.elements) {
                 element->SetState(kPlainState);
                 element->SetDrawOrder(element->GetDrawOrder() + 10);
                 element->SetFloatProperty(0xC0, RootOpacity());
@@ -490,26 +500,21 @@ void WorldMapPanel::PulseHighlight(double now)
     if (found == m_view.questAreas.end()) return;
     const double t = std::fmod(now, kPulseFold);
     const auto opacity = static_cast<float>(kPulseBase + kPulseAmplitude * std::sin(kPulseFrequency * t));
-    for (auto& [block, elements] : found->second)
-        for (UIElement* element : elements) element->SetFloatProperty(0xC0, opacity);
+    for (auto& [block, area] : found->second)
+        for (UIElement* element : area.elements) element->SetFloatProperty(0xC0, opacity);
 }
 
 void WorldMapPanel::RescaleAreaMarkers()
 {
     for (auto& [quest, set] : m_view.questAreas)
-        for (auto& [block, elements] : set)
-            for (UIElement* element : elements) {
+        for (auto& [block, area] : set)
+            for (UIElement* element : area.elements) {
                 if (element->GetElementID() == kAreaTile) {
-                    UIElement* part = SizedPart(element);
+                    PixelRectElement* part = SizedPart(element);
                     if (part == nullptr) continue;
                     std::int32_t column = 0;
                     if (!part->GetIntProperty(kTileOffsetProperty, column)) column = 0;
-                    Position position;
-                    position.region = m_view.shown.projection.region;
-                    position.blockX = block.first;
-                    position.blockY = block.second;
-                    position.cell = 0;
-                    PlaceCellElement(position, part, static_cast<std::uint8_t>(column));
+                    PlaceCellElement(area.position, part, static_cast<std::uint8_t>(column));
                 } else if (element->GetElementID() == kAreaCircle) {
                     float radius = 0.0f;
                     element->GetFloatProperty(kCircleRadiusProperty, radius);

@@ -14,6 +14,7 @@
 #include "engine/shared/position/CoordinateText.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
@@ -219,7 +220,10 @@ void WorldMapPanel::OnRegionChanged(std::uint32_t instanceMap, DID record)
     m_instanceMapId = instanceMap;
     m_instanceMap.Reset();
     DropPendingFog();
-    if (instanceMap == 0) return;
+    if (instanceMap == 0) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "World map: outside any instance\n");
+        return;
+    }
     DBPropertiesRef object(record);
     PropertyValue value;
     if (object && object.Get() != nullptr && object.Inq(kInstanceRecordProperty, value) &&
@@ -358,16 +362,22 @@ bool WorldMapPanel::GetCellRect(const Position& position, std::uint8_t dx, std::
     moved.blockX = static_cast<std::uint8_t>(moved.blockX + dx);
     moved.blockY = static_cast<std::uint8_t>(moved.blockY + dy);
     if (!m_view.shown.Project(moved, x, y)) return false;
+    if (m_view.mapElement != nullptr) {
+        // An element without a scale of its own draws at one.
+        const auto scale = m_view.mapElement->GetUIScale();
+        if (scale[0] != 0.0f) x = static_cast<std::int32_t>(static_cast<float>(x) * scale[0]);
+        if (scale[1] != 0.0f) y = static_cast<std::int32_t>(static_cast<float>(y) * scale[1]);
+    }
     return true;
 }
 
-void WorldMapPanel::PlaceCellElement(const Position& position, UIElement* element, std::uint8_t column)
+void WorldMapPanel::PlaceCellElement(const Position& position, PixelRectElement* element, std::uint8_t column)
 {
     if (element == nullptr) return;
     std::int32_t ax = 0, ay = 0, bx = 0, by = 0;
     if (!GetCellRect(position, column, 0, ax, ay) ||
         !GetCellRect(position, static_cast<std::uint8_t>(column + 1), 1, bx, by))
         return;
-    element->SetPosition(ax, by);
-    element->SetSize(bx - ax, ay - by);
+    // The part ignores the framework's setters: only its pixel rectangle places it.
+    element->SetPixelRect(ax, by, bx - ax, ay - by);
 }

@@ -642,5 +642,7 @@ void StoreGoodsPage::RecvNotice_10000335(std::uint32_t request, std::int32_t ite
 void StoreGoodsPage::RecvNotice_1000047F(NoticeObject* text)
 {
     // The raiser hands the search text as its StringInfo.
-    if (text != nullptr) ScrollListToMatchingItem(m_list, static_cast<const StringInfo*>(text)->GetText(false));
+    if (text == nullptr) return;
+    const RefWString filter = static_cast<const StringInfo*>(text)->GetText(false);
+    SelectFirstMatchingItem(m_list, &filter);
 }

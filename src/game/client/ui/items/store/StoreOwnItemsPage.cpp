@@ -338,6 +338,7 @@ int StoreOwnItemsPage::HandleMessage(UIMessage& message)
 void StoreOwnItemsPage::RecvNotice_1000047F(NoticeObject* text)
 {
     // The raiser hands the search text as its StringInfo.
-    if (text != nullptr)
-        ScrollListToMatchingItem(dynamic_cast<UIElement_ListBox*>(m_list), static_cast<const StringInfo*>(text)->GetText(false));
+    if (text == nullptr) return;
+    const RefWString filter = static_cast<const StringInfo*>(text)->GetText(false);
+    SelectFirstMatchingItem(dynamic_cast<UIElement_ListBox*>(m_list), &filter);
 }

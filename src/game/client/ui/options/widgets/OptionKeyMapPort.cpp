@@ -9,6 +9,7 @@
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -219,6 +220,5 @@ bool OptionKeyMapPort::GetDescription(std::vector<OptionKeyMapEntry>& out)
 
 bool OptionKeyMapPort::IsActionAllowed(std::uint32_t action)
 {
-    // The scripts' answer for 0x100001B1 is not reachable from here: the action stays unmapped.
-    return action != 0x100001B1;
+    return IsFeatureIdAllowed(action);
 }

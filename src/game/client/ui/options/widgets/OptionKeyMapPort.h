@@ -79,7 +79,7 @@ public:
 
     // The key map description's entries in order; false without the description or its list.
     virtual bool GetDescription(std::vector<OptionKeyMapEntry>& out);
-    // Every action may be mapped but 0x100001B1, which the game scripts allow.
+    // Every action may be mapped but 0x100001B1, which only while the game scripts allow it.
     virtual bool IsActionAllowed(std::uint32_t action);
 
     static OptionKeyMapPort& Get();

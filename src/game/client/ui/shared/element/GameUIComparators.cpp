@@ -4,8 +4,10 @@
 
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "platform/crt/Utf16.h"
@@ -216,6 +218,9 @@ UIElement* TabOrder::MoveFocus(UIElement* from, bool shift) const
     else
         target = m_elements[static_cast<std::size_t>(index)];
     if (target == nullptr) return nullptr;
-    if (g_focusTaker == nullptr || !g_focusTaker(*target)) return nullptr;
+    if (g_focusTaker != nullptr) return g_focusTaker(*target) ? target : nullptr;
+    UIInputRouter* router = GetUIInputRouter();
+    if (router == nullptr) return nullptr;
+    router->SetKeyboardFocus(target);
     return target;
 }

@@ -57,8 +57,8 @@ void ResyncMenusAbove(UIElementID id);
 // The keyboard focus order of a panel's fields.
 class TabOrder {
 public:
-    // Who gives an element the keyboard focus: the window stack of the UI root that hosts the
-    // panels installs it; without one a move finds its target and focuses nothing.
+    // Who gives an element the keyboard focus; without one the UI input router does (a move
+    // focuses nothing without a router). Tests install their own.
     using FocusTaker = bool (*)(UIElement& element);
     static void SetFocusTaker(FocusTaker taker);
 

@@ -121,6 +121,8 @@ namespace {
 constexpr std::uint32_t kCommandUse = 76;
 constexpr std::uint32_t kCommandForcedUse = 0x100000BD;
 constexpr std::uint32_t kCommandSelectAndUse = 51;
+// The InstanceID of the entity an entity stands for.
+constexpr std::uint32_t kStandsForProperty = 2806;
 
 void UseEntity(WorldEntity* player, WorldEntity* entity, bool forced)
 {
@@ -137,7 +139,7 @@ std::uint32_t TargetEntityForCommand(InstanceID id, std::uint32_t command)
     WorldEntity* entity = GetLiveEntityByInstanceID(id);
     if (entity == nullptr) {
         if (WorldEntity* known = GetEntityByInstanceID(id)) {
-            const InstanceID standIn = ReadEntityInstance(known, 2806);
+            const InstanceID standIn = ReadEntityInstance(known, kStandsForProperty);
             if ((entity = GetLiveEntityByInstanceID(standIn)) != nullptr) id = standIn;
         }
     }
@@ -150,6 +152,12 @@ std::uint32_t TargetEntityForCommand(InstanceID id, std::uint32_t command)
     }
     if (entity != nullptr) {
         if (!InvokeEntityScript_0115_0004(entity)) return 0;
+        // An entity that stands for another (its selection proxy) selects and is used as that one.
+        const InstanceID proxyId = ReadEntityInstance(entity, kStandsForProperty);
+        if (WorldEntity* proxy = GetLiveEntityByInstanceID(proxyId)) {
+            entity = proxy;
+            id = proxyId;
+        }
     } else {
         id = kInvalidEntityInstanceID;
     }

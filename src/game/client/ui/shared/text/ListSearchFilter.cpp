@@ -79,32 +79,18 @@ ItemSlotView* FindItemSlotViewOf(UIElement* row)
     return g_slotFinder != nullptr ? g_slotFinder(row) : nullptr;
 }
 
-void SelectFirstMatchingItem(UIElement_Text* list, const RefWString* filter)
+void SelectFirstMatchingItem(UIElement_ListBox* list, const RefWString* filter)
 {
     if (filter == nullptr || filter->IsEmpty() || list == nullptr) return;
-    list->LayoutLines();
-    if (g_slotFinder == nullptr) return;
-    for (UIElement* row = list->GetFirstChild(); row != nullptr; row = row->GetNextSibling()) {
-        ItemSlotView* slot = g_slotFinder(row);
-        if (slot == nullptr || !slot->HasItem()) continue;
-        const RefWString name = slot->GetItemName();
-        if (!TextMatchesFilter(filter, &name)) continue;
-        list->SetScrollPosition(0, row->GetLayoutRect().top, true);
-        return;
-    }
-}
-
-void ScrollListToMatchingItem(UIElement_ListBox* list, const RefWString& text)
-{
-    if (list == nullptr || text.IsEmpty() || g_slotFinder == nullptr) return;
     if (auto* tree = dynamic_cast<UIElement_TreeView*>(list)) tree->Resort();
     list->MarkLayoutNeeded();
     list->Layout();
+    if (g_slotFinder == nullptr) return;
     for (std::int32_t i = 0; i < list->GetShownCount(); ++i) {
         ItemSlotView* slot = g_slotFinder(list->GetShownItem(i));
         if (slot == nullptr || !slot->HasItem()) continue;
         const RefWString name = slot->GetItemName();
-        if (!TextMatchesFilter(&text, &name)) continue;
+        if (!TextMatchesFilter(filter, &name)) continue;
         list->ScrollToItem(i);
         return;
     }

@@ -43,11 +43,7 @@ void SetItemSlotViewFinder(ItemSlotViewFinder finder);
 // The installed finder's view of the row (null without a finder or for a row that is no slot).
 ItemSlotView* FindItemSlotViewOf(UIElement* row);
 
-// Scrolls the list to the first non-empty item slot whose name matches; an empty filter does
-// nothing at all.
-void SelectFirstMatchingItem(UIElement_Text* list, const RefWString* filter);
-
-// Scrolls a list box to its first shown non-empty item slot whose item name matches the search
-// text, after the list has filtered and laid out its rows again (its filter may read the same
-// text); an empty text does nothing at all.
-void ScrollListToMatchingItem(UIElement_ListBox* list, const RefWString& text);
+// Scrolls a list box to its first shown non-empty item slot whose item name matches the filter,
+// after the list has filtered and laid out its rows again (its filter may read the same text); a
+// null or empty filter, or no list, does nothing at all.
+void SelectFirstMatchingItem(UIElement_ListBox* list, const RefWString* filter);

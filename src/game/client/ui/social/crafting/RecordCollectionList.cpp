@@ -1,64 +1,56 @@
 #include "game/client/ui/social/crafting/RecordCollectionList.h"
 
-#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
 
-namespace {
-
-std::unique_ptr<RecordCollectionList> MakeTreeRecordList(UIElement* listElement)
+RecordCollectionList::RecordCollectionList(RecordLogList& list) : m_list(list)
 {
-    auto* tree = listElement != nullptr
-                     ? static_cast<UIElement_TreeView*>(listElement->IsA(UIElement_TreeView::kClassNumber))
-                     : nullptr;
-    if (tree == nullptr) return nullptr;
-    return std::make_unique<TreeRecordCollectionList>(*tree);
+    m_list.InstallRowFilter();
 }
-
-RecordCollectionList::Maker g_recordListMaker = MakeTreeRecordList;
-
-DID RowRecordOf(const UIElement* row)
-{
-    DataID record;
-    return row != nullptr && row->GetDataIDProperty(RecordCollectionList::kRowRecord, record) ? record.did : 0;
-}
-
-} // namespace
 
 std::unique_ptr<RecordCollectionList> RecordCollectionList::Make(UIElement* listElement)
 {
-    return g_recordListMaker(listElement);
+    auto* list = listElement != nullptr ? dynamic_cast<RecordLogList*>(listElement->IsA(RecordLogList::kClassId)) : nullptr;
+    if (list == nullptr) return nullptr;
+    return std::make_unique<RecordCollectionList>(*list);
 }
 
-void RecordCollectionList::SetMaker(Maker maker)
+DID RecordCollectionList::GetSelected() const
 {
-    g_recordListMaker = maker != nullptr ? maker : MakeTreeRecordList;
+    return m_list.GetSelectedRecord();
 }
 
-DID TreeRecordCollectionList::GetSelected() const
+bool RecordCollectionList::Select(DID record)
 {
-    return RowRecordOf(m_list.GetCurrentItem());
+    if (m_list.FindRow(record) == nullptr) return false;
+    m_list.SelectRecord(record);
+    return true;
 }
 
-bool TreeRecordCollectionList::Select(DID record)
+void RecordCollectionList::SetFilterBit(std::uint32_t bit, bool on)
 {
-    for (std::int32_t i = 0; i < m_list.GetItemCount(); ++i)
-        if (UIElement* row = m_list.GetItem(i); RowRecordOf(row) == record) {
-            m_list.SetCurrentItem(row, true);
-            return true;
-        }
-    return false;
+    m_list.SetFilterBits(bit, on);
 }
 
-void TreeRecordCollectionList::SetFilterBit(std::uint32_t bit, bool on)
+bool RecordCollectionList::HasFilterBit(std::uint32_t bit) const
 {
-    m_filterBits = on ? (m_filterBits | bit) : (m_filterBits & ~bit);
+    return bit != 0 && m_list.HasFilterBits(bit);
 }
 
-void TreeRecordCollectionList::SetSortMode(std::uint32_t mode)
+void RecordCollectionList::SetShowAll(bool on)
 {
-    // The same two orders as the record list window's (rows without a sort text first).
-    m_list.SetSortFunction(mode == 1 ? RecordListWindowController::CompareSortTextProperty
-                                     : RecordListWindowController::CompareItemText,
-                           1);
+    if (on != m_list.IsFullMode()) m_list.SetFullMode(on);
+}
+
+bool RecordCollectionList::IsShowingAll() const
+{
+    return m_list.IsFullMode();
+}
+
+void RecordCollectionList::SetSortMode(std::uint32_t mode)
+{
+    // The rows sit under their category headers, the list's second level.
+    if (mode == 1) m_list.SetSortFunction(RecordListWindowController::CompareSortTextProperty, 2);
+    else m_list.SetSortFunction(&RecordLogList::CompareRows, 2);
 }

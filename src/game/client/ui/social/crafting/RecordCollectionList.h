@@ -1,8 +1,7 @@
-// What the record collection panel needs of its record list (the record list component of the
-// game's own list class): the selected record, selecting one, the filter bits, the show-all
-// switch and the two orders. Until the component's own class lands, the panel reads the list
-// element as a tree view whose rows carry their record in DataID property 0x10000FF9, and keeps
-// the filter bits and the show-all switch itself. Main thread only.
+// What the record collection panel does with its record list, the record log list of the game's
+// own list class: the selected record, selecting one, the filter bits, the show-all switch (the
+// list's full mode) and the two orders of its rows. Made over the window's list element once
+// that element is a record log list; the panel then has no list without one. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,44 +9,27 @@
 
 #include "engine/shared/database/DataID.h"
 
+class RecordLogList;
 class UIElement;
-class UIElement_TreeView;
 
 class RecordCollectionList {
 public:
-    static constexpr std::uint32_t kRowRecord = 0x10000FF9, kSortText = 0x10003B32;
-
-    virtual ~RecordCollectionList() = default;
-    // 0 without a selection.
-    virtual DID GetSelected() const = 0;
-    virtual bool Select(DID record) = 0;
-    virtual void SetFilterBit(std::uint32_t bit, bool on) = 0;
-    virtual bool HasFilterBit(std::uint32_t bit) const = 0;
-    virtual void SetShowAll(bool on) = 0;
-    // 1: by the rows' sort texts; 0: by their shown texts.
-    virtual void SetSortMode(std::uint32_t mode) = 0;
-
-    // The list over the element (null without one); SetMaker installs the component's own.
-    using Maker = std::unique_ptr<RecordCollectionList> (*)(UIElement* listElement);
+    explicit RecordCollectionList(RecordLogList& list);
+    // The list over the element, with the record log list's row filter installed; null when the
+    // element is missing or no record log list.
     static std::unique_ptr<RecordCollectionList> Make(UIElement* listElement);
-    static void SetMaker(Maker maker);
-};
 
-// The tree view reading of the list.
-class TreeRecordCollectionList final : public RecordCollectionList {
-public:
-    explicit TreeRecordCollectionList(UIElement_TreeView& list) : m_list(list) {}
-    DID GetSelected() const override;
-    bool Select(DID record) override;
-    void SetFilterBit(std::uint32_t bit, bool on) override;
-    bool HasFilterBit(std::uint32_t bit) const override { return (m_filterBits & bit) != 0; }
-    void SetShowAll(bool on) override { m_showAll = on; }
-    void SetSortMode(std::uint32_t mode) override;
-    bool IsShowingAll() const { return m_showAll; }
-    std::uint32_t GetFilterBits() const { return m_filterBits; }
+    // 0 without a selection.
+    DID GetSelected() const;
+    bool Select(DID record);
+    void SetFilterBit(std::uint32_t bit, bool on);
+    bool HasFilterBit(std::uint32_t bit) const;
+    void SetShowAll(bool on);
+    bool IsShowingAll() const;
+    // 1: the rows by their sort texts (their names); 0: by the list's own order (level, then name).
+    void SetSortMode(std::uint32_t mode);
+    RecordLogList& GetLogList() const { return m_list; }
 
 private:
-    UIElement_TreeView& m_list;
-    std::uint32_t m_filterBits = 0;
-    bool m_showAll = false;
+    RecordLogList& m_list;
 };

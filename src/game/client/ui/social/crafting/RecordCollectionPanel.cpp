@@ -567,6 +567,8 @@ int RecordCollectionPanel::HandleMessage(UIMessage& message)
             if (m_sideWindow != nullptr && selection != 0) {
                 m_sideWindow->SetVisible(true);
                 if (g_detailsShower != nullptr) g_detailsShower(m_sideWindow, selection);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record collection: details of record 0x%08X shown\n",
+                                 selection);
             }
             break;
         case kButton35:

@@ -7,7 +7,6 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/gameplay/groups/gmSlotMarkerWindow.h"
-#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
 #include "game/client/ui/shared/element/GameUIComparators.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
@@ -102,9 +101,6 @@ SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIM
     auto grouping = std::make_unique<GroupingPageController>(this, m_window);
     m_grouping = grouping.get();
     m_pages.push_back(std::move(grouping));
-    auto wallet = std::make_unique<CurrencyWalletPage>(this);
-    m_wallet = wallet.get();
-    m_pages.push_back(std::move(wallet));
     m_slotMarkers = std::make_unique<gmSlotMarkerWindow>(this);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);
@@ -121,7 +117,6 @@ SocialWindowController::~SocialWindowController()
 {
     DetachAll();
     m_grouping = nullptr;
-    m_wallet = nullptr;
     m_roster = nullptr;
     m_names = nullptr;
     m_arrangement = nullptr;
@@ -137,8 +132,6 @@ void SocialWindowController::SetState(bool shown)
     UIMessageHandler::SetState(shown);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
     if (!shown) HideContextMenu();
-    // The wallet page's frame is an element of its own: it goes with the window.
-    if (!shown && m_wallet != nullptr && m_wallet->GetShownByte()) m_wallet->SetState(false);
     if (IsShown() && !wasShown && m_roster != nullptr) m_roster->LogState();
 }
 
@@ -159,13 +152,6 @@ void SocialWindowController::RecvNotice_1000004D(std::int32_t window, std::int32
 void SocialWindowController::RecvNotice_10000065(std::int32_t window, std::int32_t element)
 {
     if (m_window == nullptr) return;
-    // A page asked for by its own root lives under this window: the window opens with it, and
-    // the page, which may have heard the request first while the window still hid it, shows.
-    if (m_wallet != nullptr && static_cast<UIElementID>(window) == CurrencyWalletPage::kRoot) {
-        if (!IsShown()) SetState(true);
-        m_wallet->SetState(true);
-        return;
-    }
     if (static_cast<UIElementID>(window) != kWindow) return;
     if (!IsShown()) SetState(true);
     if (element == 0) return;

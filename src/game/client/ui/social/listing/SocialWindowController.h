@@ -18,7 +18,6 @@
 
 class FellowshipSearchPanel;
 class ContactListPanel;
-class CurrencyWalletPage;
 class GroupArrangementPanel;
 class NameListPanel;
 class RosterPanel;
@@ -71,7 +70,6 @@ public:
     NameListPanel* GetNameListPage() const { return m_names; }
     GroupArrangementPanel* GetArrangementPage() const { return m_arrangement; }
     ContactListPanel* GetContactListPage() const { return m_contacts; }
-    CurrencyWalletPage* GetWalletPage() const { return m_wallet; }
     std::size_t GetPageCount() const { return m_pages.size(); }
     gmSlotMarkerWindow* GetSlotMarkerWindow() const { return m_slotMarkers.get(); }
 
@@ -87,5 +85,4 @@ private:
     NameListPanel* m_names = nullptr;
     GroupArrangementPanel* m_arrangement = nullptr;
     ContactListPanel* m_contacts = nullptr;
-    CurrencyWalletPage* m_wallet = nullptr;
 };

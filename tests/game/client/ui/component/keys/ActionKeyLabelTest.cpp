@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -111,7 +112,8 @@ TEST_F(ActionKeyLabelTest, theLabelShowsTheFirstCombinationThatHasAText)
         {"the device action without an entry shows nothing", ActionKeyLabel::kDeviceAction, {}, false, u""},
         {"the device action keeps its own binding first", ActionKeyLabel::kDeviceAction, {0x11}, true, u"KEY W"},
     };
-    keys.texts = {{0x11, u"W"}, {0x12, u"E"}, {0x15, u"Y"}};
+    // The device entry gives the control key {its byte, sub-control 0, control 1}.
+    keys.texts = {{0x11, u"W"}, {0x12, u"E"}, {MakeControlKey(0x15, 0, 1), u"Y"}, {0x15, u"wrong"}};
     keys.deviceKey = 0x15;
     for (const Case& c : cases) {
         keys.bound.clear();
@@ -229,6 +231,18 @@ TEST_F(ActionKeyLabelTest, aSelectionMessageFromTheSelectorGoesToTheCompanionAnd
     EXPECT_EQ(watcher.seen, std::vector<std::uintptr_t>{kAction});
     EXPECT_EQ(group.GetSelection(), nullptr);
     world.Manager().RemoveUpdateRequest(&watcher, ActionKeyLabel::kServiceKind);
+}
+
+// The program's own source answers the device fallback from the input manager's current entry.
+TEST_F(ActionKeyLabelTest, theProgramsSourceTakesTheInputManagersCurrentDeviceEntry)
+{
+    SetActionKeySource(nullptr);
+    CInputManager::Get().EnumerateDevices();
+    const InputDeviceRecord* current = CInputManager::Get().GetCurrentDevice();
+    ASSERT_NE(current, nullptr);
+    std::uint8_t key = 0xEE;
+    ASSERT_TRUE(GetActionKeySource().CurrentDeviceKey(key));
+    EXPECT_EQ(key, current->deviceId);
 }
 
 } // namespace statviews_test

@@ -201,7 +201,7 @@ TEST(RecordLogListTest, headersCompareByTheirTextsWithoutCase)
     EXPECT_EQ(RecordLogList::CompareTexts(nullptr, alpha), -1);
 }
 
-TEST(RecordLogListTest, theFilterHidesRowsSharingABitWithTheAncestorsMask)
+TEST(RecordLogListTest, theFilterHidesRowsSharingNoBitWithTheAncestorsMaskAndKeepsHeaders)
 {
     LogFixture f;
     ASSERT_NE(f.list, nullptr);
@@ -210,14 +210,23 @@ TEST(RecordLogListTest, theFilterHidesRowsSharingABitWithTheAncestorsMask)
     f.list->Rebuild();
     const UIElement* row = f.list->FindRow(0x7A000010);
     ASSERT_NE(row, nullptr);
+    ASSERT_EQ(f.list->GetHeaderCount(), 1u);
+    const UIElement* header = f.list->GetItem(0);
+    ASSERT_NE(header, nullptr);
+    std::uint32_t word = 0;
+    PropertyValue flags;
+    ASSERT_TRUE(row->GetProperty(RecordLogList::kRowFlags, flags) && flags.GetUInt(word));
     EXPECT_EQ(f.list->GetFilterMask(), 0xFFFFFFFFu);
-    EXPECT_FALSE(RecordLogList::RowPasses(row)) << "the whole mask hides every row";
-    f.list->SetFilterBits(0x20, false);
-    EXPECT_FALSE(f.list->HasFilterBits(0x20));
-    EXPECT_TRUE(RecordLogList::RowPasses(row));
-    f.list->SetFilterBits(0x20, true);
-    EXPECT_FALSE(RecordLogList::RowPasses(row));
-    EXPECT_FALSE(RecordLogList::RowPasses(nullptr));
+    f.list->InstallRowFilter();
+    EXPECT_TRUE(RecordLogList::RowShown(row)) << "the whole mask shows every row";
+    EXPECT_TRUE(RecordLogList::RowShown(header)) << "a header has no flag word";
+    f.list->SetFilterBits(word, false);
+    EXPECT_FALSE(f.list->HasFilterBits(word));
+    EXPECT_FALSE(RecordLogList::RowShown(row));
+    EXPECT_TRUE(RecordLogList::RowShown(header));
+    f.list->SetFilterBits(word & (0u - word), true);
+    EXPECT_TRUE(RecordLogList::RowShown(row)) << "one shared bit is enough";
+    EXPECT_FALSE(RecordLogList::RowShown(nullptr));
 
     LogFixture other(0x7B30);
     ASSERT_NE(other.list, nullptr);
@@ -225,7 +234,7 @@ TEST(RecordLogListTest, theFilterHidesRowsSharingABitWithTheAncestorsMask)
     other.services.byKind[RecordLogList::kListedKind] = {0x7A000010};
     other.list->Rebuild();
     other.list->SetFilterBits(0xFFFFFFFFu, false);
-    EXPECT_FALSE(RecordLogList::RowPasses(other.list->FindRow(0x7A000010))) << "no ancestor of the filter's id";
+    EXPECT_TRUE(RecordLogList::RowShown(other.list->FindRow(0x7A000010))) << "no ancestor of the filter's id";
 }
 
 } // namespace record_log_list_test

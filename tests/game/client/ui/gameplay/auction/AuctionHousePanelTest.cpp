@@ -24,6 +24,7 @@
 #include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -1247,6 +1248,42 @@ TEST(AuctionTimeLeft, isTheTimeSpanTextOfTheWholeSeconds)
         EXPECT_EQ(unit(text, kMinutes), c.minutes) << c.seconds;
         EXPECT_EQ(unit(text, kSeconds), c.secs) << c.seconds;
     }
+}
+
+// The text host's Shift key, as the search row's Tab reads it.
+class ShiftHost final : public UITextHost {
+public:
+    ShiftHost() { SetUITextHost(this); }
+    ~ShiftHost() override { SetUITextHost(nullptr); }
+    bool IsShiftDown() const override { return shift; }
+    bool shift = false;
+};
+
+// Tab moves along the search row's fields and selects the text of the field it reaches; with
+// Shift held it goes back, from the name field round to the last money field.
+TEST_F(AuctionPanel, theTabKeyMovesAlongTheSearchFieldsAndShiftGoesBack)
+{
+    market1->Open(kAuctioneer, 1);
+    UIElement* root = market1->GetRoot();
+    auto* name = static_cast<UIElement_Text*>(root->FindDescendant(P::kNameField));
+    name->SetLiteralText(RefWString(u"oak"));
+    for (UIElementID money : {P::kMoneyFieldA, P::kMoneyFieldB, P::kMoneyFieldC}) Type(*market1, P::kResultsMoney, money, u"5");
+    const auto field = [&](UIElementID id) {
+        return static_cast<UIElement_Text*>(root->FindDescendant(P::kResultsMoney)->FindDescendant(id));
+    };
+    for (UIElementID money : {P::kMoneyFieldA, P::kMoneyFieldB, P::kMoneyFieldC}) field(money)->SetSelectable(true);
+    ShiftHost host;
+    UIMessage tab;
+    tab.type = 63;
+    tab.param1 = 9;
+    tab.target = name;
+    tab.targetId = P::kNameField;
+    market1->HandleMessage(tab);
+    EXPECT_TRUE(field(P::kMoneyFieldC)->HasSelection()) << "forward: the first money field";
+    EXPECT_FALSE(field(P::kMoneyFieldA)->HasSelection());
+    host.shift = true;
+    market1->HandleMessage(tab);
+    EXPECT_TRUE(field(P::kMoneyFieldA)->HasSelection()) << "back from the first field: round to the last";
 }
 
 } // namespace auction_panel_test

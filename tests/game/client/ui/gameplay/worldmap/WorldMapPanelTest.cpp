@@ -22,6 +22,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "MapFogTestKit.h"
@@ -38,12 +39,9 @@ constexpr std::uint32_t kSizedImageClass = 0x1000015F;
 // The region map shows quest points of categories 0x4 and 0x8.
 constexpr std::uint32_t kQuestCategories = 0xC;
 
-class SizedImage : public UIElement {
-public:
-    using UIElement::UIElement;
-    UIElement* IsA(std::uint32_t classNumber) override { return classNumber == kSizedImageClass ? this : nullptr; }
-};
-UIElement* MakeSizedImage(LayoutDesc* layout, const ElementDesc& desc) { return new SizedImage(layout, desc); }
+// The program's own class, whose framework setters do nothing: only the panel's pixel rectangle
+// places a tile.
+UIElement* MakeSizedImage(LayoutDesc* layout, const ElementDesc& desc) { return new PixelRectElement(layout, desc); }
 
 // The window's layout: the root with its controls, one element per map, the markers and area
 // pieces.
@@ -277,7 +275,8 @@ protected:
                   std::pair{MapDescription::kFlags, PropertyType::UInt32},
                   std::pair{MapDescription::kCategoryLow, PropertyType::UInt32},
                   std::pair{PropertyID{0x1000050C}, PropertyType::StringInfo}, std::pair{P::kSelectorOpen, PropertyType::Bool},
-                  std::pair{P::kRevealWholeMap, PropertyType::Bool}, std::pair{P::kInstanceRecordProperty, PropertyType::Struct}})
+                  std::pair{P::kRevealWholeMap, PropertyType::Bool},
+                  std::pair{P::kCircleRadiusProperty, PropertyType::Float}, std::pair{P::kInstanceRecordProperty, PropertyType::Struct}})
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         }
         elements.World().Manager().RegisterElementFactory(kSizedImageClass, &MakeSizedImage);
@@ -534,7 +533,16 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     block.blockY = 9;
     services.blocks = {{block, -1.0f}};
     panel->BuildQuestArea(5);
-    EXPECT_EQ(panel->GetView().AreaElementCount(), 1u);
+    ASSERT_EQ(panel->GetView().AreaElementCount(), 1u);
+    // The tile's sized part covers the block, one map pixel a unit, north up: block (10, 9)
+    // lies a block south of the origin block's corner.
+    const auto partRect = [&](std::size_t index) {
+        UIElement* tile = panel->GetView().questAreas.at(5).at({10, 9}).elements.at(index);
+        for (UIElement* child = tile->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            if (auto* part = dynamic_cast<PixelRectElement*>(child)) return part->GetPixelRect();
+        return IntRect{};
+    };
+    EXPECT_EQ(partRect(0), (IntRect{0, 0, 159, 159}));
     // North-east (x + 1, y + 1) in the set, east (x + 1, y) not: an edge piece beside the tile,
     // and the north-east block's own tile with its piece toward the south-west.
     Position northEast = block;
@@ -543,8 +551,10 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     services.blocks = {{block, -1.0f}, {northEast, -1.0f}};
     panel->BuildQuestArea(5);
     EXPECT_EQ(panel->GetView().AreaElementCount(), 4u);
+    // The edge piece stands one column east of the tile.
+    EXPECT_EQ(partRect(1), (IntRect{160, 0, 319, 159}));
     // Highlighting twice lowers the draw order once.
-    UIElement* first = panel->GetView().questAreas.at(5).begin()->second.front();
+    UIElement* first = panel->GetView().questAreas.at(5).begin()->second.elements.front();
     const std::int32_t order = first->GetDrawOrder();
     panel->HighlightQuest(5);
     panel->HighlightQuest(5);
@@ -697,6 +707,38 @@ TEST_F(WorldMap, theMapMenuShouldOpenBelowTheSelectorAndOfferNoRegionWithoutANam
     EXPECT_EQ(menu.y, selector->GetScreenBottom() + 3);
     EXPECT_EQ(menu.owner, selector) << "the choice goes back to the selector";
     EXPECT_EQ(menu.windowElementId, 0x10001CFAu);
+}
+
+// A zoom places a tile again where it was drawn, from its landblock's own place (here 40 east and
+// 20 north into the block), and resizes a circle where it stands.
+TEST_F(WorldMap, aRescaleShouldPlaceTilesWhereTheyWereDrawnAndOnlyResizeCircles)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    Position tilePlace = services.position;
+    tilePlace.blockY = 9;
+    tilePlace.SetOffset(Vec3{40.0f, 20.0f, 0.0f});
+    Position circlePlace = services.position;
+    circlePlace.blockX = 11;
+    circlePlace.blockY = 9;
+    services.blocks = {{tilePlace, -1.0f}, {circlePlace, 10.0f}};
+    panel->BuildQuestArea(5);
+    ASSERT_EQ(panel->GetView().AreaElementCount(), 2u);
+    UIElement* tile = panel->GetView().questAreas.at(5).at({10, 9}).elements.at(0);
+    UIElement* circle = panel->GetView().questAreas.at(5).at({11, 9}).elements.at(0);
+    PixelRectElement* part = nullptr;
+    for (UIElement* child = tile->GetFirstChild(); child != nullptr && part == nullptr; child = child->GetNextSibling())
+        part = dynamic_cast<PixelRectElement*>(child);
+    ASSERT_NE(part, nullptr);
+    const IntRect drawn = part->GetPixelRect();
+    EXPECT_EQ(drawn, (IntRect{40, -20, 199, 139}));
+    const std::int32_t circleX = circle->GetLayoutRect().left;
+    circle->SetSize(3, 3);
+    part->SetPixelRect(0, 0, 1, 1);
+    panel->RescaleAreaMarkers();
+    EXPECT_EQ(part->GetPixelRect(), drawn);
+    EXPECT_EQ(circle->GetWidth(), 20);
+    EXPECT_EQ(circle->GetLayoutRect().left, circleX);
 }
 
 TEST_F(WorldMap, aLandblockInsideABuildingShouldBeDrawnWhereItsObjectStandsOutsideOrBeSkipped)

@@ -12,8 +12,9 @@
 #include "CraftingTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/component/record/RecordPopup.h"
 #include "game/client/ui/component/record/RecordViewServices.h"
@@ -27,6 +28,35 @@ using RCP = RecordCollectionPanel;
 constexpr UIElementID kToggleA = 0x10600010, kToggleB = 0x10600011, kToggleNoBit = 0x10600012;
 // The enumerated type of the list's entries.
 constexpr PropertyID kToggleIdEntry = 0x10601DCA;
+
+// The player's two records, one row each under one category header.
+class TwoRecords final : public RecordLogServices {
+public:
+    explicit TwoRecords(uitest::UIWorld& world) : m_world(world) {}
+    bool HasLocalPlayer() override { return true; }
+    void PlayerRecords(std::uint32_t kind, std::vector<DID>& out) override
+    {
+        kinds.push_back(kind);
+        out = {0x69000001u, 0x69000002u};
+    }
+    bool Facts(DID record, RecordLogFacts& out) override
+    {
+        out.level = 1;
+        out.name = RefWString(record == 0x69000001u ? u"alpha" : u"beta");
+        out.category = 1;
+        return true;
+    }
+    float RemainingTime(DID) override { return 0.0f; }
+    UIElement* CreateFromTemplate(UIElement* list, std::uint32_t) override
+    {
+        return m_world.Build(uitest::MakeDesc(m_nextId++, 14, 0, 0, 100, 12), list);
+    }
+    std::vector<std::uint32_t> kinds;
+
+private:
+    uitest::UIWorld& m_world;
+    UIElementID m_nextId = 0x10600100;
+};
 
 class CollectionRoot : public craftingtest::TestLayoutRoot {
 public:
@@ -46,7 +76,7 @@ public:
     UIElement* BuildWindow(UIElementID id)
     {
         UIElement* window = m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 300, 200));
-        m_world.Build(uitest::MakeDesc(RCP::kRecordList, UIElement_TreeView::kClassNumber, 0, 0, 200, 150), window);
+        m_world.Build(uitest::MakeDesc(RCP::kRecordList, RecordLogList::kClassId, 0, 0, 200, 150), window);
         m_world.Build(uitest::MakeDesc(RCP::kPreview, 14, 0, 0, 40, 40), window);
         for (UIElementID button : {RCP::kButton32, RCP::kButton33, RCP::kButton34, RCP::kButton35, RCP::kCurrentButton,
                                    RCP::kOptionToggle, RCP::kOptionOff, RCP::kOptionOn, RCP::kScriptButton})
@@ -81,23 +111,27 @@ protected:
         craftingtest::DefineMissingProperties(
             {std::pair{RCP::kFilterIds, PropertyType::Array}, std::pair{RCP::kFilterBit, PropertyType::Int},
              std::pair{RCP::kFilterAlignment, PropertyType::Int},
-             std::pair{RecordCollectionList::kRowRecord, PropertyType::UInt32},
+             std::pair{RecordLogList::kRowRecord, PropertyType::UInt32},
+             std::pair{RecordLogList::kRowLevel, PropertyType::Int},
+             std::pair{RecordLogList::kRowName, PropertyType::StringInfo},
+             std::pair{RecordLogList::kRowFlags, PropertyType::UInt32},
+             std::pair{RecordLogList::kHeaderCategory, PropertyType::Enum},
              std::pair{RCP::kPreviewRecord, PropertyType::UInt32}, std::pair{RCP::kDisabled, PropertyType::Bool},
              std::pair{kToggleIdEntry, PropertyType::Enum}, std::pair{RCP::kChecked, PropertyType::Bool}});
+        RegisterGameUIFactories(&elements.World().Manager());
         entities.SetLocalPlayer(entities.Make(0x50000002));
         root.SetState(true);
         window = root.BuildWindow(0x1000092C);
-        list = static_cast<UIElement_TreeView*>(window->FindDescendant(RCP::kRecordList));
-        for (DID record : {0x69000001u, 0x69000002u}) {
-            UIElement* row = elements.Plain(record & 0xFFFF, 0, 0, 100, 12, list);
-            row->SetDataIDProperty(RecordCollectionList::kRowRecord, DataID(record, 0));
-            list->AppendItem(row);
+        list = dynamic_cast<RecordLogList*>(window->FindDescendant(RCP::kRecordList));
+        if (list != nullptr) {
+            list->SetServices(&records);
+            list->Rebuild();
         }
     }
     UIElement* Find(UIElementID id) { return window->FindDescendant(id); }
-    void Select(RCP& panel, std::int32_t index)
+    void Select(RCP& panel, DID record)
     {
-        list->SetCurrentItem(list->GetItem(index), false);
+        list->SetCurrentItem(list->FindRow(record), false);
         world.Message(panel, RCP::kSelected, list);
     }
 
@@ -106,20 +140,24 @@ protected:
     gameuitest::ScriptAnswersById scripts;
     gameuitest::GameUIEntityWorld entities;
     CollectionRoot root{elements.World()};
+    TwoRecords records{elements.World()};
     UIElement* window = nullptr;
-    UIElement_TreeView* list = nullptr;
+    RecordLogList* list = nullptr;
 };
 
 TEST_F(RecordCollection, theSelectionShowsInThePreviewAndTheButtonsWaitForReadiness)
 {
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRowCount(), 2u);
     RCP panel(&root, window);
     ASSERT_NE(panel.GetList(), nullptr);
+    EXPECT_EQ(&panel.GetList()->GetLogList(), list);
     ASSERT_NE(panel.GetSideWindow(), nullptr);
     EXPECT_FALSE(panel.GetSideWindow()->IsVisible());
     // Toggles without a bit are not filter toggles.
     EXPECT_EQ(panel.GetFilterToggles().size(), 2u);
 
-    Select(panel, 1);
+    Select(panel, 0x69000002u);
     DataID shown;
     ASSERT_TRUE(Find(RCP::kPreview)->GetDataIDProperty(RCP::kPreviewRecord, shown));
     EXPECT_EQ(shown.did, 0x69000002u);
@@ -138,7 +176,7 @@ TEST_F(RecordCollection, theSelectionShowsInThePreviewAndTheButtonsWaitForReadin
     list->SetCurrentItem(nullptr, false);
     world.Message(panel, RCP::kSelected, list);
     EXPECT_TRUE(IsElementDisabled(Find(RCP::kButton32)));
-    Select(panel, 0);
+    Select(panel, 0x69000001u);
     EXPECT_TRUE(IsElementDisabled(Find(RCP::kButton32)));
     // The side window's button shows it; the panel hidden with its host, the side window goes.
     world.Click(panel, Find(RCP::kButton34));
@@ -151,19 +189,24 @@ TEST_F(RecordCollection, theSelectionShowsInThePreviewAndTheButtonsWaitForReadin
 TEST_F(RecordCollection, showAllBlocksEveryFilterToggleAndTogglesSetTheListsFilterBits)
 {
     RCP panel(&root, window);
-    auto* tree = dynamic_cast<TreeRecordCollectionList*>(panel.GetList());
-    ASSERT_NE(tree, nullptr);
+    RecordCollectionList* collection = panel.GetList();
+    ASSERT_NE(collection, nullptr);
     UIElement* a = Find(kToggleA);
     UIElement* b = Find(kToggleB);
-    a->SetBoolProperty(RCP::kChecked, true);
+    // The list starts with every bit, so both toggles start checked.
+    EXPECT_TRUE(a->IsPropertyTrue(RCP::kChecked));
+    EXPECT_TRUE(b->IsPropertyTrue(RCP::kChecked));
     world.Click(panel, a);
-    EXPECT_EQ(tree->GetFilterBits(), 1u);
+    EXPECT_TRUE(collection->HasFilterBit(1));
+    b->SetBoolProperty(RCP::kChecked, false);
     world.Click(panel, b);
-    EXPECT_EQ(tree->GetFilterBits(), 1u);
+    EXPECT_TRUE(collection->HasFilterBit(1));
+    EXPECT_FALSE(collection->HasFilterBit(4));
 
     Find(RCP::kShowAll)->SetBoolProperty(RCP::kChecked, true);
     world.Click(panel, Find(RCP::kShowAll));
-    EXPECT_TRUE(tree->IsShowingAll());
+    EXPECT_TRUE(collection->IsShowingAll());
+    EXPECT_EQ(records.kinds.back(), RecordLogList::kFullKind) << "show-all lists the other kind";
     EXPECT_EQ(a->GetState(), RCP::kBlockedState);
     EXPECT_EQ(b->GetState(), RCP::kBlockedState);
     Find(RCP::kShowAll)->SetBoolProperty(RCP::kChecked, false);
@@ -177,7 +220,7 @@ TEST_F(RecordCollection, showAllBlocksEveryFilterToggleAndTogglesSetTheListsFilt
     ECM_Game11::SendNotice_10000058(0x69000002);
     EXPECT_EQ(panel.GetList()->GetSelected(), 0x69000002u);
     EXPECT_FALSE(Find(RCP::kShowAll)->IsPropertyTrue(RCP::kChecked));
-    EXPECT_FALSE(tree->IsShowingAll());
+    EXPECT_FALSE(collection->IsShowingAll());
     EXPECT_EQ(a->GetState(), RCP::kOnState);
 }
 
@@ -281,7 +324,7 @@ TEST_F(RecordCollection, theSideWindowsButtonShowsTheSelectedRecordsDetailsInThe
     auto* popup = dynamic_cast<RecordPopup*>(panel.GetSideWindow());
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->GetDetails(), nullptr);
-    Select(panel, 1);
+    Select(panel, 0x69000002u);
     world.Click(panel, Find(RCP::kButton34));
     DataID shown;
     ASSERT_TRUE(popup->GetDetails()->GetDataIDProperty(RecordViewIds::kRecord, shown));

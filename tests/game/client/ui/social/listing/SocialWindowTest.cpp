@@ -202,41 +202,31 @@ private:
     UIWorld& m_world;
 };
 
-// Asked for by its own root (as the scripts ask), the wallet page opens its window too: it once
-// opened under the hidden window and showed nothing. Its frame goes when the window closes.
-TEST_F(SocialWindows, theWalletPagesRequestOpensTheWindowWithThePageAndTheWindowsCloseTakesThePage)
+// The wallet page is a window of its own (the panel manager's row of its root), not one of the
+// social window's pages: asked for by its root, it opens by itself and the social window stays
+// shut; the social window's close leaves it open, and only one wallet frame exists.
+TEST_F(SocialWindows, theWalletPagesRequestOpensOnlyTheWalletAndTheSocialWindowsCloseLeavesIt)
 {
     WalletRootDouble root(world);
     SocialWindowController social(&root);
-    CurrencyWalletPage* wallet = social.GetWalletPage();
-    ASSERT_NE(wallet, nullptr);
-    ASSERT_NE(wallet->GetRoot(), nullptr);
-    EXPECT_FALSE(wallet->GetRoot()->IsVisible());
+    CurrencyWalletPage wallet(&root);
+    ASSERT_NE(wallet.GetRoot(), nullptr);
+    EXPECT_FALSE(wallet.GetRoot()->IsVisible());
 
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(CurrencyWalletPage::kRoot), 0);
-    EXPECT_TRUE(social.IsShown()) << "the window opens for its page";
-    EXPECT_TRUE(wallet->IsShown());
-    EXPECT_TRUE(wallet->GetRoot()->IsVisible()) << "the page shows";
+    EXPECT_FALSE(social.IsShown()) << "the social window opens for its own pages only";
+    EXPECT_TRUE(wallet.GetRoot()->IsVisible()) << "the page shows";
 
-    for (const bool byNotice : {false, true}) {
-        if (byNotice) {
-            ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
-        } else {
-            UIMessage close;
-            close.type = 53;
-            close.targetId = SocialWindowController::kCloseButton;
-            social.HandleMessage(close);
-        }
-        EXPECT_FALSE(social.IsShown());
-        EXPECT_FALSE(wallet->GetRoot()->IsVisible()) << (byNotice ? "the window's close notice" : "the close button");
-        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(CurrencyWalletPage::kRoot), 0);
-        EXPECT_TRUE(wallet->GetRoot()->IsVisible()) << "asked again, the page shows again";
-    }
-    // The window opened by itself (its own key) shows no page it was not asked for.
-    ECM_Game06::SendNotice_1000004D(0, 0);
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
-    EXPECT_TRUE(social.IsShown());
-    EXPECT_FALSE(wallet->GetRoot()->IsVisible());
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
+    EXPECT_FALSE(social.IsShown());
+    EXPECT_TRUE(wallet.GetRoot()->IsVisible()) << "the social window's close took the wallet";
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(CurrencyWalletPage::kRoot), 0);
+    EXPECT_FALSE(wallet.GetRoot()->IsVisible()) << "its own close notice closes it";
+    int frames = 0;
+    for (UIElement* child = world.Root()->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        frames += child->GetElementID() == CurrencyWalletPage::kRoot ? 1 : 0;
+    EXPECT_EQ(frames, 1) << "the social window made a wallet page of its own";
 }
 
 // The in-game root whose social window holds a tab control (its tab pairs from its layout) with
