@@ -80,6 +80,8 @@ protected:
             if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
             m_display = display;
         }
+        // What the game asked the test world's server to keep lasts for one scenario's sessions.
+        testworld::ForgetKeptPlayerProperties();
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
@@ -99,6 +101,14 @@ protected:
         for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
         return count;
     }
+    // Waits until the test world's property store has heard more than the count of requests.
+    static bool WaitForStoreChanges(std::size_t before)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            if (testworld::KeptPlayerPropertyChanges() > before) return true;
+        return false;
+    }
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
         for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit;
@@ -107,21 +117,27 @@ protected:
         return false;
     }
 
-    void EnterWorld()
+    void EnterWorld() { EnterWorld(m_server, m_chat); }
+    // A session on the servers given: a restart's next session takes servers of its own.
+    void EnterWorld(testsupport::TestWorldServer& server, testsupport::TestWorldServer& chat)
     {
-        ASSERT_TRUE(m_server.IsOpen());
-        testworld::QueueTestWorldSession(m_server);
-        m_server.Start();
-        ASSERT_TRUE(m_chat.IsOpen());
-        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-        testworld::QueueTestWorldChat(m_chat);
-        m_chat.Start();
+        ASSERT_TRUE(server.IsOpen());
+        testworld::QueueTestWorldSession(server);
+        // The game's requests to reset a property the server keeps for the player.
+        server.SetClientMessageHandler([](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+            testworld::ForgetsPlayerProperty(typeId, packed);
+        });
+        server.Start();
+        ASSERT_TRUE(chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
+        testworld::QueueTestWorldChat(chat);
+        chat.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
         ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
                                    {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
+                                    std::to_string(server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRecordsStepLimit, m_window))
@@ -287,6 +303,59 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
                 restored, label, gone, again);
     EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
+    EndCleanly();
+}
+
+// A pin changed in one session holds in the next: the entity panel's pin button unpins the
+// restored pin, the game's property change request reaches the test world's property store, and
+// after a restart the server gives the player the pins as they were left: "/entity" restores
+// none. Pinning again then asks for the data's pins back (the store forgets its value).
+TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARestart)
+{
+    using P = testworld::PinnedFramesPlace;
+    using B = testworld::PinButtonPlace;
+    using E = testworld::EntityPanelPlace;
+    const int frameArea = P::kWidth * P::kFrameHeight;
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kFrameHeight, P::kFrameColour);
+    };
+    const std::string pinned = "PinnedFrameList: a frame of kind 2 pinned";
+    const std::string unpinned = "PinnedFrameList: a frame unpinned (0 pinned)";
+    const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
+
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/entity"));
+    ASSERT_TRUE(WaitForLog(pinned)) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+    ASSERT_TRUE(WaitForLog(unpinned)) << Everything();
+    // Each save is one request: the restore's reset, the restored pin's save, the unpin's save.
+    ASSERT_TRUE(WaitForStoreChanges(2)) << "the unpin's saved pins did not reach the server\n" << Everything();
+    EndCleanly();
+
+    // The next session: a new client on new servers of the same run, its log of its own.
+    std::error_code ignored;
+    std::filesystem::rename(LogPath(), LogPath() + ".first", ignored);
+    testsupport::TestWorldServer server, chat;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(server, chat));
+    ASSERT_NO_FATAL_FAILURE(Say("/entity"));
+    // The restore asks to reset the pins before it replays them: it has run once the store hears that.
+    ASSERT_TRUE(WaitForStoreChanges(3)) << "the second session's restore asked nothing\n" << Everything();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Occurrences(pinned), 0u) << "the unpinned frame came back after the restart\n" << Everything();
+    const int after = frame(Shot("pins-after-restart"));
+    EXPECT_LT(after, frameArea / 10) << "a frame shows after the restart";
+
+    // The pin button pins the entity again in the new session.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
+    ASSERT_TRUE(WaitForLog(pinned)) << Everything();
+    int again = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+        std::this_thread::sleep_for(300ms);
+        again = frame(Shot("pins-pinned-after-restart"));
+        if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Pinned frames after a restart: %d frame pixels, %d once pinned again\n", after, again);
+    EXPECT_GE(again, frameArea / 2) << "the pin made after the restart shows no frame";
     EndCleanly();
 }
 

@@ -12,6 +12,8 @@
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatService.h"
 #include "game/client/chat/ids/ChatMessageTypes.h"
+#include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "net/message/MessageFactory.h"
 
@@ -43,6 +45,30 @@ bool ReadChannelText(std::uint32_t typeId, const std::vector<std::uint8_t>& pack
     }
     request->Release();
     return read;
+}
+
+// The property values the client sends the property store (the chat data request to its name):
+// the store keeps each for the player's next session, and the request is answered as done, as a
+// chat server answers it (the client sends its next request once the last one is answered). Null
+// for any other message.
+ChatResponse* KeepStoredProperties(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    if (typeId != ChatMessage_0176::kTypeId) return nullptr;
+    auto* request = new ChatMessage_0176();
+    HRESULT status = S_OK;
+    request->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(), true,
+                           true);
+    const auto& data = request->payload;
+    const bool read = SUCCEEDED(status) && data.target.kind == ChatAddress::kName &&
+                      data.target.text == RefWString(scripts::kPropertyStoreName) && data.keys.size() == data.values.size();
+    if (read)
+        for (std::size_t i = 0; i < data.keys.size(); ++i) {
+            const BufferSlice& bytes = data.values[i];
+            KeepPlayerProperty(data.keys[i], std::vector<std::uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength()));
+        }
+    ChatResponse* answer = read ? request->CreateResponse(S_OK) : nullptr;
+    request->Release();
+    return answer;
 }
 
 // The answer to the client's heartbeat, as a chat server gives it: without one the client takes
@@ -103,6 +129,10 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
     chat.SetClientMessageHandler([&chat](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         if (ChatResponse* answer = HeartbeatAnswer(typeId, packed)) {
             chat.Send(answer, ChatService::kNodeId);
+            return;
+        }
+        if (ChatResponse* kept = KeepStoredProperties(typeId, packed)) {
+            chat.Send(kept, ChatService::kNodeId);
             return;
         }
         std::uint32_t channel = 0;

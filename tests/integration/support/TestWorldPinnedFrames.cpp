@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <mutex>
+
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/character/slots/EntitySlotElement.h"
 #include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
+#include "game/client/eventmsg/EntityMessages.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -108,6 +117,86 @@ void AddSavedPins(PropertyCollection& player)
     EXPECT_NE(members, nullptr) << "no payload for the player's saved pins";
     if (members != nullptr) members->Set(pins);
     player.Set(saved);
+}
+
+namespace {
+
+// The chat server's thread keeps; the test's thread queues the next session.
+std::mutex g_keptLock;
+std::map<std::uint32_t, std::vector<std::uint8_t>> g_kept;
+std::size_t g_keptChanges = 0;
+
+} // namespace
+
+void KeepPlayerProperty(std::uint32_t id, std::vector<std::uint8_t> stored)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    std::printf("Test world: the property store keeps the player's property 0x%08X (%zu bytes)\n", id, stored.size());
+    std::fflush(stdout);
+    g_kept[id] = std::move(stored);
+    ++g_keptChanges;
+}
+
+void ForgetPlayerProperty(std::uint32_t id)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    std::printf("Test world: the property store forgets the player's property 0x%08X\n", id);
+    std::fflush(stdout);
+    g_kept.erase(id);
+    ++g_keptChanges;
+}
+
+bool ForgetsPlayerProperty(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t id = 0;
+    RefWString text;
+    if (!ReadScriptTextMessage(typeId, packed, id, text) || text != RefWString(scripts::kPropertyStoreName)) return false;
+    ForgetPlayerProperty(id);
+    return true;
+}
+
+void ForgetKeptPlayerProperties()
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    g_kept.clear();
+    g_keptChanges = 0;
+}
+
+std::size_t KeptPlayerPropertyChanges()
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    return g_keptChanges;
+}
+
+void SendKeptPlayerProperties(testsupport::TestWorldServer& server, std::uint64_t player)
+{
+    std::map<std::uint32_t, std::vector<std::uint8_t>> kept;
+    {
+        std::lock_guard<std::mutex> lock(g_keptLock);
+        kept = g_kept;
+    }
+    if (kept.empty()) return;
+    // The values are read and packed by the saved pins' definitions, as the data set holds them.
+    MasterProperty* types = MasterProperty::Get();
+    EXPECT_NE(types, nullptr) << "no property table while the session is queued";
+    if (types == nullptr) return;
+    const std::pair<PropertyID, PropertyType> definitions[] = {
+        {EntitySlotElement::kSlotIndex, PropertyType::Int},  {PinnedFrameList::kKind, PropertyType::Enum},
+        {PinnedFrameList::kSaved, PropertyType::Struct},     {PinnedFrameList::kSavedList, PropertyType::Array},
+        {PinnedFrameList::kSavedPin, PropertyType::Array}};
+    for (const auto& [id, type] : definitions)
+        if (types->FindDefinition(id) == nullptr) types->AddDefinition(proptest::MakeDefinition(id, type));
+    for (const auto& [id, stored] : kept) {
+        MemoryArchive reader;
+        PropertyValue value;
+        const bool read = reader.InitForRead(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())).Clone()) &&
+                          (value.Serialize(reader), !reader.IsInError()) && value.GetPropertyID() == id;
+        EXPECT_TRUE(read) << "the kept value of property " << id << " does not read back";
+        if (!read) continue;
+        auto* message = new Msg_0092();
+        message->value = value;
+        server.SendOnEntry(message, player, true);
+    }
 }
 
 } // namespace testworld

@@ -5,12 +5,17 @@
 // the entity panel's pin button (kPinButton, right in the panel) toggles the pin of its kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 class PropertyCollection;
+namespace testsupport {
+class TestWorldServer;
+}
 
 namespace testworld {
 
@@ -40,5 +45,20 @@ ElementDesc PinButton();
 void AddTestWorldPinnedFrames(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // The player's saved pins: the one pin of an earlier session.
 void AddSavedPins(PropertyCollection& player);
+
+// The player's properties the game asked to change (the scripts' property change request, heard
+// by the chat server's property store), kept by the server for the player's next session of the
+// same run: each a property id and its value in the value's stored form. A reset request forgets
+// the value, so the data's value holds again.
+void KeepPlayerProperty(std::uint32_t id, std::vector<std::uint8_t> stored);
+void ForgetPlayerProperty(std::uint32_t id);
+void ForgetKeptPlayerProperties();
+// The game's reset request for a kept property (the scripts' text message naming the store):
+// the store forgets it. False for any other message.
+bool ForgetsPlayerProperty(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+// How many keeps and resets the store has heard (for a scenario to wait on).
+std::size_t KeptPlayerPropertyChanges();
+// The kept values, as the server sends them as the player enters (while the session is queued).
+void SendKeptPlayerProperties(testsupport::TestWorldServer& server, std::uint64_t player);
 
 } // namespace testworld

@@ -1,3 +1,4 @@
+#include "integration/support/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldRollBarter.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldValueRequest(typeId, packed)) StepTestWorldPlayerValues(server);
         else if (IsTestWorldRanksRequest(typeId, packed)) StepTestWorldUsedRanks(server);
         else if (IsTestWorldProgressRequest(typeId, packed)) StepTestWorldProgress(server);
+        else if (ForgetsPlayerProperty(typeId, packed)) return;
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

@@ -686,6 +686,10 @@ constexpr std::uint32_t kThankNames = kCountdownsNames + 1;
 constexpr std::uint32_t kThankTextString = kThankNames + 1;
 constexpr std::uint32_t kThankPartnerString = kThankTextString + 1;
 constexpr std::uint32_t kSendTextToName = 0x00010001;
+// The property store's name follows the thank command's addressee; the chat native that sends
+// a property value to a name.
+constexpr std::uint32_t kPropertyStoreNames = kThankPartnerString + 1;
+constexpr std::uint32_t kSendPropertyValueToName = 0x0001001A;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1289,6 +1293,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kThankCommand);
     as.AddString(kThankText);
     as.AddString(kChatSpeaker);
+    as.AddString(kPropertyStoreName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1566,6 +1571,16 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t ranksRequest = as.Here();
     as.Enter(0, 3).Op(15).Word(kRanksNames).PushInt(static_cast<std::int32_t>(kRanksRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // (the player, the property value): the property store hears the value (a native's first
+    // argument is the last one pushed); the request is made.
+    const std::uint32_t propertyChange = as.Here();
+    as.Enter(0, 2).OpS(67, -2).Op(15).Word(kPropertyStoreNames).CallNative(kSendPropertyValueToName, kTwoArguments);
+    as.Op(10).PushInt(1).Op(17);
+    // (the player, the property id): the server hears the reset (the id, the store's name); the
+    // request is made.
+    const std::uint32_t propertyReset = as.Here();
+    as.Enter(0, 2).Op(15).Word(kPropertyStoreNames).OpS(67, -2).CallNative(kSendTextMessage, kTwoArguments);
+    as.PushInt(1).Op(17);
     // "stat" (self, the text, the words): the stat notice for the test world's stat, with a new
     // text object as its tooltip object (local 0; a native's first argument is the last one pushed).
     const std::uint32_t statNotice = as.Here();
@@ -2952,6 +2967,13 @@ std::vector<std::uint8_t> ProgramImage()
                                     {mountAllowed, offeredValues, valueGroups, groupInfo}, exports});
     }
     package(kMountSetsPackage, kSaveAppearanceFunction, saveAppearance);
+    {
+        std::vector<std::int16_t> exports((kPropertyResetScript & 0xFFFF) + 1, -1);
+        exports[kPropertyChangeScript & 0xFFFF] = 0;
+        exports[kPropertyResetScript & 0xFFFF] = 1;
+        as.SetClass(kPropertyChangeScript >> 16, {static_cast<std::int16_t>(kPropertyChangeScript >> 16), {}, {},
+                                                  {propertyChange, propertyReset}, exports});
+    }
     package(kBankPackage, kBankContentsFunction, bankContents);
     {
         std::vector<std::int16_t> exports(kPurseFunction + 1, -1);

@@ -447,6 +447,15 @@ inline constexpr std::uint32_t kValueRequestWord = 0x7E510A46;
 inline constexpr std::uint32_t kRanksFunction = (std::uint32_t{224} << 16) | 112;
 inline constexpr char16_t kRanksCommand[] = u"ranks";
 inline constexpr std::uint32_t kRanksRequestWord = 0x7E51F211;
+// The game's property change request (0x003C0001: the player, the property value) hands the
+// value to the chat server's property store, addressed by the store's name; the store keeps it
+// for the player's next session (KeptPlayerProperties).
+inline constexpr std::uint32_t kPropertyChangeScript = 0x003C0001;
+// Its reset (0x003C0002: the player, the property id) has the server hear the id as the word of a
+// text message (client message 0x30000038) whose text is the store's name; the store forgets the
+// value.
+inline constexpr std::uint32_t kPropertyResetScript = 0x003C0002;
+inline constexpr char16_t kPropertyStoreName[] = u"property store";
 // "stat" raises the stat notice (0x10000164 through its native 0x01350025) for kStatNoticeId with
 // the base, bonus, value and extra of kStatNoticeValues, as the game's scripts do when a stat
 // changes.

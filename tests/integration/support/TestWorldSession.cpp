@@ -1504,6 +1504,8 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
     mapFilter->value = PropertyValue(MapNotePlace::kFilterProperty);
     mapFilter->value.SetBitfield64(MapNotePlace::kFilterValue);
     server.SendOnEntry(mapFilter, player, true);
+    // What the game asked to change in an earlier session of this run, over the data's values.
+    SendKeptPlayerProperties(server, player);
     // The mount appearance values the player owns, which the appearance window's picker offers.
     {
         BitSet owned(32);

@@ -7,6 +7,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 
 UIInputRouter::UIInputRouter(UIElementManager& manager, UIRouterInput& input)
     : m_manager(manager), m_input(input), m_windows(manager, *this, input)
@@ -411,6 +412,17 @@ bool UIInputRouter::TryStartDrag(UIElement* element, std::int32_t grabX, std::in
     return true;
 }
 
+const UIDropRecord* UIDropRecord::Of(const UIMessage& message)
+{
+    return message.type == uimsg::kDrop ? reinterpret_cast<const UIDropRecord*>(message.param1) : nullptr;
+}
+
+UIElement* UIDropRecord::DroppedOn(const UIMessage& message)
+{
+    const UIDropRecord* record = Of(message);
+    return record != nullptr && record->CompletesAt(message.target) ? record->proxy : nullptr;
+}
+
 void UIInputRouter::Drop()
 {
     if (m_proxy != nullptr) {
@@ -418,6 +430,7 @@ void UIInputRouter::Drop()
         m_dropTarget = nullptr;
         m_dragSource = nullptr;
         record.accepted = record.target != nullptr && record.target->OnDrop(&record);
+        record.targetDone = true;
         if (record.source != nullptr) record.source->OnDragOver(&record, record.accepted);
     }
     EndDrag();

@@ -20,6 +20,7 @@
 
 class UIElement;
 class UIElementManager;
+struct UIMessage;
 
 // What the router needs of the input manager (the real one adapts CInputManager; tests fake it).
 class UIRouterInput {
@@ -47,11 +48,23 @@ struct UIDropRecord {
     UIElement* source = nullptr;
     UIElement* target = nullptr;
     bool accepted = false;
+    // Set once the target has had its drop message: what follows is the drag source's copy, also
+    // when the source is the target itself.
+    bool targetDone = false;
 
     // The drop completes at the element that received this message: the target's own drop
     // message, not the one the drag's source gets when the drag ends (accepted is still false
     // while the target handles its drop).
-    bool CompletesAt(const UIElement* receiver) const { return target != nullptr && target == receiver; }
+    bool CompletesAt(const UIElement* receiver) const
+    {
+        return !targetDone && target != nullptr && target == receiver;
+    }
+
+    // The record a drop message (15) carries, or null without one.
+    static const UIDropRecord* Of(const UIMessage& message);
+    // The element dragged onto the message's element when the drop completes there; null without a
+    // record and for the copy the drag's source gets when the drop ended elsewhere.
+    static UIElement* DroppedOn(const UIMessage& message);
 };
 
 class UIInputRouter final : public UIWindowing, public InputListener, public InputUiHook {

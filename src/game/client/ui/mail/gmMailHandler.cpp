@@ -718,17 +718,26 @@ int gmMailHandler::HandleMessage(UIMessage& message)
     } else if (message.type == kSelectionChanged && message.targetId == kList) {
         UpdateReportButton();
         UpdateDeleteButton();
-    } else if (m_composer != nullptr && message.target != nullptr && message.target->IsDescendantOf(m_composer)) {
-        if (message.type == kDrop && message.param1 != 0) {
-            auto* dragged = reinterpret_cast<UIElement*>(message.param1);
+    } else if (m_composer != nullptr && message.target != nullptr &&
+               (message.target == m_composer || message.target->IsDescendantOf(m_composer))) {
+        if (const UIDropRecord* drop = UIDropRecord::Of(message); drop != nullptr && drop->proxy != nullptr) {
+            // The input router hands the drop record to the drop's target and then to the drag's
+            // source. The dragged element is a proxy copied from a slot, so a composer slot is
+            // known by its item and by a source inside the composer; it detaches at that source
+            // (once: a drop back onto the same place reaches the source twice). Anything else attaches where its drop completes.
+            const UIElement& dragged = *drop->proxy;
             std::uint64_t item = kInvalidEntityInstanceID;
-            const bool ownSlot = dragged->IsDescendantOf(m_composer) &&
-                                 dragged->GetInstanceIDProperty(kSlotItem, item) && item != kInvalidEntityInstanceID;
+            const bool ownSlot = drop->source != nullptr &&
+                                 (drop->source == m_composer || drop->source->IsDescendantOf(m_composer)) &&
+                                 dragged.GetInstanceIDProperty(kSlotItem, item) && item != kInvalidEntityInstanceID;
             if (ownSlot) {
-                DetachItem(item);
-                MailScripts::Get().PlaySound(127);
-            } else {
-                AttachItem(*dragged, message.target);
+                if (message.target == drop->source &&
+                    std::find(m_attached.begin(), m_attached.end(), item) != m_attached.end()) {
+                    DetachItem(item);
+                    MailScripts::Get().PlaySound(127);
+                }
+            } else if (drop->CompletesAt(message.target)) {
+                AttachItem(dragged, message.target);
             }
         } else if (message.type == kTextChanged || message.type == kKey) {
             if (message.param1 == kTabKey) m_tabOrder.MoveFocus(message.target);

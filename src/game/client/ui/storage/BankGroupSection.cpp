@@ -1,6 +1,7 @@
 #include "game/client/ui/storage/BankGroupSection.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -90,13 +91,14 @@ int BankGroupSection::HandleMessage(UIMessage& message)
     const UIElementID id = target != nullptr ? target->GetElementID() : message.targetId;
     switch (message.type) {
     case 15:
-        if (target == this && message.param1 != 0 && m_owner != nullptr) {
+        // The input router's drop record names the dragged element and where the drop completes.
+        if (UIElement* dragged = target == this ? UIDropRecord::DroppedOn(message) : nullptr; dragged != nullptr && m_owner != nullptr) {
             std::uint32_t group = m_group;
             if (group == 0) {
                 group = m_owner->SelectedTabGroup();
                 if (group == BankRepositoryPanel::kAllGroups) group = 0;
             }
-            m_owner->DropIntoGroup(reinterpret_cast<UIElement*>(message.param1), group);
+            m_owner->DropIntoGroup(dragged, group);
         }
         break;
     case kActionMessage:

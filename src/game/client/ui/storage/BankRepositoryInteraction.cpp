@@ -6,6 +6,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
@@ -321,7 +322,8 @@ int BankRepositoryPanel::HandleMessage(UIMessage& message)
         }
         break;
     case 15:
-        if (message.param1 != 0) {
+        // The input router's drop record names the dragged element and where the drop completes.
+        if (UIElement* dragged = UIDropRecord::DroppedOn(message)) {
             std::uint32_t group = 0;
             if (target != nullptr && (target == m_groupList || target == m_groupDrop)) {
                 group = SelectedTabGroup();
@@ -329,7 +331,7 @@ int BankRepositoryPanel::HandleMessage(UIMessage& message)
             } else {
                 break;
             }
-            DropIntoGroup(reinterpret_cast<UIElement*>(message.param1), group == kAllGroups ? 0 : group);
+            DropIntoGroup(dragged, group == kAllGroups ? 0 : group);
         }
         break;
     case 19:

@@ -15,7 +15,9 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 
 namespace uitest {
 
@@ -49,6 +51,26 @@ ElementDesc MakeDesc(UIElementID id, std::uint32_t type, std::int32_t x, std::in
 void AddStates(ElementDesc& desc, std::initializer_list<StateID> states);
 // A message of the type about target, with its first parameter, handed to handler; its answer.
 int SendUIMessage(UIElement& handler, std::uint32_t type, UIElement* target, std::uintptr_t param1 = 0);
+// A drop as the input router delivers it: one drop record {dragged, source, target, not accepted}
+// to the handler as the target's drop message (with a target), then as the source's (with a
+// source). The handler is an element or a window's message handler. Answers the target
+// message's result (the source's without a target).
+template <class Handler>
+int DeliverDrop(Handler& handler, UIElement* dragged, UIElement* target, UIElement* source = nullptr)
+{
+    UIDropRecord record{dragged, source, target, false};
+    const auto send = [&](UIElement* at) {
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = at;
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        return handler.HandleMessage(message);
+    };
+    const int atTarget = target != nullptr ? send(target) : 0;
+    record.targetDone = true;
+    const int atSource = source != nullptr ? send(source) : 0;
+    return target != nullptr ? atTarget : atSource;
+}
 
 // Layouts the resolver finds by DID while a LayoutTable lives (each lookup adds a reference).
 class LayoutTable {

@@ -64,6 +64,22 @@ public:
     bool claimKeys = true;
 };
 
+// A drop target that counts the drop messages sent to it and those that complete at it.
+class DropSink : public Probe {
+public:
+    using Probe::Probe;
+    int HandleMessage(UIMessage& message) override
+    {
+        if (message.type == uimsg::kDrop && message.target == this) {
+            ++drops;
+            if (const UIDropRecord* record = UIDropRecord::Of(message); record != nullptr && record->CompletesAt(this))
+                ++completed;
+        }
+        return Probe::HandleMessage(message);
+    }
+    int drops = 0, completed = 0;
+};
+
 class Routing : public ::testing::Test {
 protected:
     Routing() : router(world.Manager(), input) { world.Manager().SetWindowing(&router); }
@@ -275,6 +291,29 @@ TEST_F(Routing, anElementInObjectModeOneDragsAProxyOfThatModeAndSize)
     EXPECT_EQ(mode, 1u);
     EXPECT_EQ(proxy->GetWidth(), 60);
     EXPECT_EQ(proxy->GetHeight(), 40);
+}
+
+TEST_F(Routing, aDropBackOntoItsOwnSourceShouldCompleteThereOnce)
+{
+    // The shelf is both the drop's target and the drag's source (the dragged item's parent): it
+    // hears the drop twice, and only the first, the target's, completes the drop.
+    auto* shelf = new DropSink(world.Layout(), MakeDesc(0x1A0, 14, 100, 100, 80, 80));
+    shelf->SetParent(world.Root());
+    shelf->SetMouseEnabled(true);
+    shelf->SetBoolProperty(uiprop::kDropTarget, true);
+    shelf->SetDropPredicate([](const void*, const UIElement&) { return true; });
+    UIElement* item = world.Build(MakeDesc(0x1A1, 14, 10, 10, 20, 20), shelf);
+    item->SetMouseEnabled(true);
+    item->SetFlags1(UIElement::kF1Draggable, true);
+    MoveTo(115, 115);
+    input.selectHeld = true;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, true));
+    MoveTo(150, 150);
+    ASSERT_TRUE(router.IsDragging());
+    input.selectHeld = false;
+    router.OnGroupValue(Group(UIInputRouter::kSelectAction, false));
+    EXPECT_EQ(shelf->drops, 2);
+    EXPECT_EQ(shelf->completed, 1);
 }
 
 TEST_F(Routing, theTooltipRestShouldWaitForTheDelay)

@@ -137,10 +137,14 @@ TEST_F(MountSummaryPanelTest, aDropOnThePreviewGoesToTheMountOnlyWithAValidItem)
     T* panel = Make();
     ASSERT_NE(panel, nullptr);
     UIElement* preview = panel->FindDescendant(T::kPreview);
-    Send(panel, 15, preview, reinterpret_cast<std::uintptr_t>(Dragged(2, kInvalidEntityInstanceID)));
+    // Drops come as the input router's drop record, to the preview as their target.
+    uitest::DeliverDrop(*panel, Dragged(2, kInvalidEntityInstanceID), preview);
     EXPECT_TRUE(scripts.dropped.empty());
-    Send(panel, 15, preview, reinterpret_cast<std::uintptr_t>(Dragged(2, kItem)));
+    uitest::DeliverDrop(*panel, Dragged(2, kItem), preview);
     EXPECT_EQ(scripts.dropped, (std::vector<std::uint64_t>{kItem}));
+    // A drag from the preview that ends elsewhere reaches it only as the drag's source.
+    uitest::DeliverDrop(*panel, Dragged(2, kItem), nullptr, preview);
+    EXPECT_EQ(scripts.dropped.size(), 1u);
 }
 
 TEST_F(MountSummaryPanelTest, theBagViewAcceptsMountItemsInThePlayersBagsAndRecordOnlyElements)

@@ -89,14 +89,17 @@ protected:
         element->SetInstanceIDProperty(M::kDragItem, item);
         return element;
     }
-    void Drop(UIElement* dragged, UIElementID target)
+    // A drop from outside the window as the input router delivers it: its drop record, to the
+    // composer's element as the drop's target.
+    void Drop(UIElement* dragged, UIElementID target) { uitest::DeliverDrop(*mail, dragged, InComposer(target)); }
+    // The proxy the router drags out of a composer slot: a copy of the slot, with its item.
+    UIElement* SlotProxy(UIElementID slot)
     {
-        UIMessage message;
-        message.type = 15;
-        message.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-        message.target = InComposer(target);
-        message.targetId = target;
-        mail->HandleMessage(message);
+        UIElement* proxy = Dragged(InstanceID{});
+        InstanceID item = kInvalidEntityInstanceID;
+        InComposer(slot)->GetInstanceIDProperty(M::kSlotItem, item);
+        proxy->SetInstanceIDProperty(M::kSlotItem, item);
+        return proxy;
     }
 
     static constexpr InstanceID kPlayer = 0x0200000000000051ull, kMailbox = 0x0300000000000077ull;
@@ -341,6 +344,23 @@ TEST_F(MailFixture, attachingReplacesAFullSlotsItemOnceAndTheUntouchedSubjectFol
     EXPECT_EQ(scripts.messages, (std::vector<std::uint32_t>{M::kNotAnItemMessage, 0x10000777}));
     EXPECT_EQ(mail->GetAttachedItems().size(), 2u);
     EXPECT_EQ(std::count(scripts.sounds.begin(), scripts.sounds.end(), 125u), 3);
+}
+
+TEST_F(MailFixture, aSlotDraggedOutOfTheComposerDetachesItsItemOnceAtTheDragsSource)
+{
+    Click(M::kNewLetter);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[0]);
+    Drop(Dragged(0x0700000000000002ull), kComposerSlots[1]);
+    ASSERT_EQ(mail->GetAttachedItems().size(), 2u);
+    UIElement* source = InComposer(kComposerSlots[0])->GetParent();
+    // Dropped outside the window: only the drag's source, in the composer, hears of it.
+    uitest::DeliverDrop(*mail, SlotProxy(kComposerSlots[0]), nullptr, source);
+    EXPECT_EQ(mail->GetAttachedItems(), std::vector<InstanceID>{0x0700000000000002ull});
+    EXPECT_EQ(std::count(scripts.sounds.begin(), scripts.sounds.end(), 127u), 1);
+    // Dropped onto another slot of the composer: the slot's item goes, once, and is not attached again.
+    uitest::DeliverDrop(*mail, SlotProxy(kComposerSlots[1]), InComposer(kComposerSlots[0]), source);
+    EXPECT_TRUE(mail->GetAttachedItems().empty());
+    EXPECT_EQ(std::count(scripts.sounds.begin(), scripts.sounds.end(), 127u), 2);
 }
 
 TEST_F(MailFixture, aTypedSubjectIsKeptWhenItemsChange)

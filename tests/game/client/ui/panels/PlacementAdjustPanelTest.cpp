@@ -17,6 +17,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/base/ElementWatchHelpers.h"
 #include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -86,7 +87,9 @@ struct PlacementFixture : ::testing::Test {
         using P = PlacementAdjustPanel;
         const std::pair<PropertyID, PropertyType> defs[] = {{P::kSliderSteps, PropertyType::Int},
                                                             {P::kSliderPosition, PropertyType::Int},
-                                                            {P::kSliderFraction, PropertyType::Float}};
+                                                            {P::kSliderFraction, PropertyType::Float},
+                                                            {ElementWatchIds::kDragKind, PropertyType::Enum},
+                                                            {ElementWatchIds::kDraggedEntity, PropertyType::InstanceID}};
         for (const auto& [id, type] : defs)
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
@@ -227,6 +230,20 @@ TEST_F(PlacementFixture, aSecondDropWaitsForTheFirstRequestToFinish)
     panel->OnRequestDone(kSlotKind);
     panel->RequestItem(kItem + 2);
     EXPECT_EQ(services.requests.size(), 2u);
+}
+
+TEST_F(PlacementFixture, aDropOnThePanelRequestsTheDraggedEntityOnceAndADragAwayNothing)
+{
+    Begin(kInvalidEntityInstanceID);
+    UIElement* dragged = ui.Plain(0x7480, 0, 0, 10, 10);
+    dragged->SetEnumProperty(ElementWatchIds::kDragKind, ElementWatchIds::kEntityDragKind);
+    dragged->SetInstanceIDProperty(ElementWatchIds::kDraggedEntity, kItem);
+    // As the input router delivers drops: dragged from the panel to elsewhere, it reaches the
+    // panel only as the drag's source; dropped on it, it completes there.
+    uitest::DeliverDrop(*panel, dragged, nullptr, panel);
+    EXPECT_TRUE(services.requests.empty());
+    uitest::DeliverDrop(*panel, dragged, panel, panel);
+    EXPECT_EQ(services.requests, std::vector<InstanceID>{kItem});
 }
 
 TEST_F(PlacementFixture, commitSendsOnlyOffsetsThatMovedAndAlwaysResets)

@@ -417,6 +417,32 @@ TEST_F(BankPanel, dropsDepositTransferOrMoveAndIgnoreWhatIsAlreadyThere)
     EXPECT_EQ(panel->GetPendingQuantityRequest(), 0u);
 }
 
+TEST_F(BankPanel, dropMessagesCarryTheRoutersRecordAndActWhereTheDropCompletes)
+{
+    ASSERT_NE(panel, nullptr);
+    Fill({Item(11, u"Sword", 1), Item(13, u"Gem", 2)});
+    services.calls.clear();
+    UIElement* item = ui.Plain(services.nextId++, 0, 0, 10, 10);
+    item->SetEnumProperty(0x10000320, 2);
+    item->SetInstanceIDProperty(0x100013BF, 31);
+    BankGroupSection* section = panel->FindSection(2);
+    ASSERT_NE(section, nullptr);
+    // A drag that began in the section and ended elsewhere reaches it only as the drag's source.
+    uitest::DeliverDrop(*section, item, nullptr, section);
+    EXPECT_TRUE(services.calls.empty());
+    uitest::DeliverDrop(*section, item, section, section);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"deposit 31 2 0"});
+    services.calls.clear();
+    // On the group list the panel takes the drop into the selected tab's group.
+    UIElement* list = panel->FindDescendant(BankRepositoryPanel::kGroupList);
+    ASSERT_NE(list, nullptr);
+    uitest::DeliverDrop(*panel, item, nullptr, list);
+    EXPECT_TRUE(services.calls.empty());
+    uitest::DeliverDrop(*panel, item, list);
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind("deposit 31 ", 0), 0u) << services.calls[0];
+}
+
 TEST_F(BankPanel, runsItsItemCommandsAndOffersThemInTheContextMenu)
 {
     ASSERT_NE(panel, nullptr);

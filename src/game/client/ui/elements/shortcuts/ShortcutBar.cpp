@@ -7,6 +7,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -573,10 +574,15 @@ int ShortcutBar::HandleMessage(UIMessage& message)
     const bool entry = target != nullptr && target != this && target->GetElementID() == kEntryId;
     switch (message.type) {
     case uimsg::kDrop:
-        if (m_list != nullptr && target == m_list && message.param1 != 0) {
+        if (const UIDropRecord* drop = UIDropRecord::Of(message);
+            m_list != nullptr && target == m_list && drop != nullptr && drop->proxy != nullptr) {
             m_messageFlag = false;
-            const auto* record = reinterpret_cast<const ShortcutDragRecord*>(message.param1);
-            if (record->source != nullptr) FireDropNotices(*record->source, record->landed ? record->itemUnderPointer : nullptr);
+            // The input router hands one drop record to the drop's target and then to the drag's
+            // source: a drag from the bar back onto the bar reaches the list twice with it, and only
+            // the target's moves the shortcut. A drag off the bar reaches it as the source only.
+            const bool landed = drop->CompletesAt(m_list);
+            if (!landed && drop->source == m_list && drop->target == m_list) break;
+            FireDropNotices(*drop->proxy, landed ? m_list->ItemAtPointer() : nullptr);
         }
         break;
     case kPress:

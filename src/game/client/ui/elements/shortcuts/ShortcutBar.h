@@ -48,14 +48,6 @@ ShortcutBarServices DefaultShortcutBarServices();
 ShortcutBarServices SetShortcutBarServices(const ShortcutBarServices& services);
 const ShortcutBarServices& CurrentShortcutBarServices();
 
-// What a drag hands the list it ends on (message 15): the dragged element, whether the drop
-// landed, and the item under the pointer.
-struct ShortcutDragRecord {
-    UIElement* source = nullptr;
-    bool landed = false;
-    UIElement* itemUnderPointer = nullptr;
-};
-
 // The operations of the set's change notices, in their table order.
 class ShortcutSetNoticeListener {
 public:

@@ -100,8 +100,7 @@ int MountSummaryPanel::HandleMessage(UIMessage& message)
 {
     UIElement* sender = message.target;
     const UIElementID id = sender != nullptr ? sender->GetElementID() : 0;
-    if (message.type == 15 && id == kPreview && message.param1 != 0) {
-        auto* dragged = reinterpret_cast<UIElement*>(message.param1);
+    if (UIElement* dragged = id == kPreview ? UIDropRecord::DroppedOn(message) : nullptr) {
         PropertyValue value;
         std::uint64_t item = kInvalidEntityInstanceID;
         if (dragged->GetProperty(kDragInstance, value) && value.GetInstanceID(item) && item != kInvalidEntityInstanceID)

@@ -22,6 +22,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -587,7 +588,10 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
     if (message.type == 28 && sender == kResultsSortMenu) SortResults(SelectedSortKey(kResultsSortMenu));
     if (message.type == 28 && sender == kBidsSortMenu && m_bids != nullptr)
         if (const std::size_t key = SelectedSortKey(kBidsSortMenu); key < auction::kSortKeyCount) auction::SortLocally(*m_bids, key);
-    if (message.type == 15 && sender == kNameField) DropOnNameField(reinterpret_cast<const UIElement*>(message.param1));
+    // A drop carries the input router's drop record: its proxy is the dragged item, counted where
+    // the drop completes.
+    const UIElement* dropped = UIDropRecord::DroppedOn(message);
+    if (dropped != nullptr && sender == kNameField) DropOnNameField(dropped);
     if ((message.type == 40 || message.type == 63) && (sender == kNameField || sender == kMinimumLevel || sender == kMaximumLevel))
         UpdateSearchButton();
     if (message.type == 53 && (sender == kRestrictionBox || sender == kRestrictionOption)) {
@@ -597,8 +601,7 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         UpdateRestrictionBoxes();
         UpdateSearchButton();
     }
-    if (message.type == 15 && (sender == kSaleDrop || sender == kSaleSlot))
-        SetSaleItem(reinterpret_cast<const UIElement*>(message.param1));
+    if (dropped != nullptr && (sender == kSaleDrop || sender == kSaleSlot)) SetSaleItem(dropped);
     if (message.type == 53) {
         if (DurationOfButton(sender) != 0) ChooseDuration(sender);
         else if (sender == kSaleRestriction) ToggleRestriction();

@@ -6,6 +6,7 @@
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/bags/BagElementWindow.h"
 
@@ -131,13 +132,16 @@ bool BagPanel::AcceptsBlockDrop(const UIElement* dragged) const
 int BagPanel::HandleDrop(UIMessage& message)
 {
     m_window->SetElementState(kDropArea, kDraggableState);
-    const auto* dragged = reinterpret_cast<const UIElement*>(message.param1);
+    // The input router's drop record: its proxy is the dragged block; the drop lands where it
+    // completes (the drag's source hears of it too, with the record's target elsewhere).
+    const UIDropRecord* drop = UIDropRecord::Of(message);
+    const UIElement* dragged = drop != nullptr ? drop->proxy : nullptr;
     std::int32_t block = 0, source = 0;
     const bool known = dragged != nullptr && m_window->BlockOf(dragged, block) && m_window->SourceBagOf(dragged, source);
     if (known && source == m_bagIndex && block >= 0) SetBlockState(kDraggableState, static_cast<std::uint32_t>(block));
     if (!m_window->Contains(message.target)) return UIMessageHandler::HandleMessage(message);
     // A block of another bag let go over this one moves there.
-    if (message.param2 != 0 && known && source != m_bagIndex && block >= 0 && source >= 0 &&
+    if (known && drop->CompletesAt(message.target) && source != m_bagIndex && block >= 0 && source >= 0 &&
         InventoryUIManager::Get() != nullptr)
         InventoryUIManager::Get()->MoveSlots(static_cast<std::uint32_t>(source), static_cast<std::uint32_t>(m_bagIndex),
                                              static_cast<std::uint32_t>(block));

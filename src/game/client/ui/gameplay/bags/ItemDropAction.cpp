@@ -4,6 +4,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -137,8 +138,10 @@ bool ItemDropAction::AcceptsItemDrop(const void* dragged, const UIElement&)
 
 int ItemDropAction::HandleMessage(UIMessage& message)
 {
-    if (message.type == uimsg::kDrop && message.targetId == kDropElement && message.param2 != 0 && message.param1 != 0)
-        OnItemDropped(*reinterpret_cast<const UIElement*>(message.param1));
+    // The input router's drop record: its proxy is the dragged item; the drop counts where it
+    // completes, on the drop element.
+    if (message.type == uimsg::kDrop && message.targetId == kDropElement)
+        if (const UIElement* dragged = UIDropRecord::DroppedOn(message)) OnItemDropped(*dragged);
     return UIMessageHandler::HandleMessage(message);
 }
 

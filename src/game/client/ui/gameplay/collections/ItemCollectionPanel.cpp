@@ -7,6 +7,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -514,7 +515,9 @@ int ItemCollectionPanel::HandleMessage(UIMessage& message)
     const UIElementID id = message.target != nullptr ? message.target->GetElementID() : message.targetId;
     switch (message.type) {
     case kDropMessage:
-        if (message.param1 != 0) Drop(reinterpret_cast<UIElement*>(message.param1));
+        // The input router's drop record: the dragged element counts where the drop completes, not
+        // at the drag's source when an item of the panel is dragged away.
+        if (UIElement* dragged = UIDropRecord::DroppedOn(message)) Drop(dragged);
         break;
     case kChoiceMessage:
         if (id == kCategoryMenu || id == kSortMenu || id == kSlotMenu) ApplyFilters();

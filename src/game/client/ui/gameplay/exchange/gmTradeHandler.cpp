@@ -507,15 +507,18 @@ int gmTradeHandler::HandleMessage(UIMessage& message)
         } else if (message.targetId == kCancel || message.targetId == kCancel2) {
             Cancel();
         }
-    } else if (message.type == kDrop && message.param1 != 0 && m_playerList != nullptr) {
-        const auto* dragged = reinterpret_cast<const UIElement*>(message.param1);
-        const bool onList = message.target != nullptr &&
-                            (message.target == m_playerList || message.target->IsDescendantOf(m_playerList));
-        const bool fromList = dragged->IsDescendantOf(m_playerList);
-        if (onList && !fromList)
-            OfferItem(*dragged);
-        else if (!onList && fromList)
-            TakeBack(*dragged);
+    } else if (const UIDropRecord* drop = message.type == kDrop ? UIDropRecord::Of(message) : nullptr;
+               drop != nullptr && drop->proxy != nullptr && m_playerList != nullptr) {
+        // The input router's drop record goes to the drop's target, then to the drag's source: an
+        // item dropped on the player's list is offered there; one dragged out of the list to no
+        // target at all is taken back when its source hears of it.
+        const auto inList = [this](const UIElement* element) {
+            return element != nullptr && (element == m_playerList || element->IsDescendantOf(m_playerList));
+        };
+        if (drop->CompletesAt(message.target) && inList(message.target) && !inList(drop->source))
+            OfferItem(*drop->proxy);
+        else if (drop->target == nullptr && message.target == drop->source && inList(drop->source))
+            TakeBack(*drop->proxy);
     } else if (UIElement_Text* edit = EditOf(message.target)) {
         if (message.type == kFocus && message.param1 == 0) {
             if (ValidateMoney(*edit)) SendAmounts();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -268,8 +269,8 @@ void PlacementAdjustPanel::UpdateChildren()
 int PlacementAdjustPanel::HandleMessage(UIMessage& message)
 {
     const UIElement* target = message.target;
-    if (message.type == uimsg::kDrop && target == this && message.param1 != 0) {
-        const auto* dragged = reinterpret_cast<const UIElement*>(message.param1);
+    // A drop carries the input router's drop record; it counts where it completes, on the panel.
+    if (const UIElement* dragged = target == this ? UIDropRecord::DroppedOn(message) : nullptr) {
         std::uint64_t item = 0;
         if (AcceptsDrop(dragged, *this) && dragged->GetInstanceIDProperty(kDroppedEntity, item)) RequestItem(item);
     } else if (message.type == kCleared && (message.param1 == 51 || message.param1 == 76) &&

@@ -4,6 +4,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
@@ -287,8 +288,10 @@ int GroupArrangementList::HandleMessage(UIMessage& message)
         if (WorldEntity* player = GetLocalPlayerEntity())
             ECM_Game03::SendNoticeToSource_100001D7(AsNoticeEntity(player), member, ticked);
         UpdateAllCheckBox();
-    } else if (message.type == kListMsgDrop && message.param2 != 0 && message.param1 != 0) {
-        OnDrop(reinterpret_cast<const UIElement*>(message.param1), target, message.target);
+    } else if (message.type == kListMsgDrop) {
+        // The input router's drop record: its proxy is the dragged row; the drop counts where it
+        // completes, not at the drag's source.
+        if (const UIElement* dragged = UIDropRecord::DroppedOn(message)) OnDrop(dragged, target, message.target);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -146,7 +147,10 @@ protected:
         desc.properties.SetInt(ShortcutBar::kPageOffset, pageOffset);
         desc.properties.SetInt(ShortcutBar::kSetId, kBarSet);
         desc.properties.SetEnum(ShortcutBar::kToggleButton, kBarToggle);
-        desc.AddChild(uitest::MakeDesc(kBarList, UIElement_ListBox::kClassNumber, 0, 0, 400, 32));
+        // A bar: its entries in one row.
+        ElementDesc list = uitest::MakeDesc(kBarList, UIElement_ListBox::kClassNumber, 0, 0, 400, 32);
+        list.properties.SetBool(listprop::kRowFlow, true);
+        desc.AddChild(list);
         desc.AddChild(uitest::MakeDesc(kBarToggle, 9, 0, 0, 8, 8));
         return desc;
     }
@@ -175,10 +179,41 @@ protected:
         if (index >= 0) source->SetIntProperty(ShortcutBar::kShortcutIndex, index);
         return source;
     }
-    static int Drop(ShortcutBar& bar, const ShortcutDragRecord& record)
+    // A drop as the input router delivers it: one record to the drop's target (the list when
+    // onto is set, with the pointer over that entry), then to the drag's source (the list for a
+    // drag out of the bar). The bar hears both through the list.
+    void Drop(ShortcutBar& bar, UIElement* dragged, UIElement* onto, bool fromBar = false)
     {
-        return uitest::SendUIMessage(bar, uimsg::kDrop, bar.GetList(), reinterpret_cast<std::uintptr_t>(&record));
+        UIElement_ListBox* list = bar.GetList();
+        if (elsewhere == nullptr) elsewhere = ui.Plain(0x6380, 200, 200, 8, 8);
+        UIDropRecord record{dragged, fromBar ? list : elsewhere, onto != nullptr ? list : elsewhere, false};
+        PointAt(*list, onto);
+        if (record.target == list) uitest::SendUIMessage(bar, uimsg::kDrop, list, reinterpret_cast<std::uintptr_t>(&record));
+        record.targetDone = true;
+        if (record.source == list) uitest::SendUIMessage(bar, uimsg::kDrop, list, reinterpret_cast<std::uintptr_t>(&record));
+        ui.World().Manager().SetInputServices(nullptr);
     }
+    // Puts the pointer over the centre of the list's item (outside the list without one).
+    void PointAt(UIElement_ListBox& list, UIElement* item)
+    {
+        list.SetFlags2(UIElement::kF2PointerInside, item != nullptr);
+        if (item == nullptr) return;
+        list.Layout(-1, -1);
+        const IntRect& rect = item->GetScaledRect();
+        pointer.x = list.GetScreenX() + (rect.left + rect.right) / 2;
+        pointer.y = list.GetScreenY() + (rect.top + rect.bottom) / 2;
+        ui.World().Manager().SetInputServices(&pointer);
+    }
+    struct Pointer final : UIInputServices {
+        void AddListener(void*, std::uint32_t) override {}
+        void RemoveListener(void*, std::uint32_t) override {}
+        void ForgetOwner(const void*) override {}
+        void GetCursor(std::int32_t& cx, std::int32_t& cy) const override { cx = x, cy = y; }
+        bool IsMouseLook() const override { return false; }
+        void Update() override {}
+        std::int32_t x = 0, y = 0;
+    } pointer;
+    UIElement* elsewhere = nullptr;
 
     static constexpr PropertyID kCollapsedPlayerBool = 0x10007001, kShownPlayerBool = 0x10007002;
     // The global notices and the entities' own (the player's companion notices).
@@ -336,7 +371,7 @@ TEST_F(ShortcutBars, aDropOntoAnEntryMovesTheShortcutThroughTheSetNotices)
     SetChangeRecorder heard;
     // From another place of the bar: the source place gets the target's shortcut.
     UIElement* fromBar = DragSource(5, 20, 0x71000020);
-    Drop(*bar, {fromBar, true, bar->GetList()->GetItem(1)});
+    Drop(*bar, fromBar, bar->GetList()->GetItem(1), true);
     ASSERT_EQ(heard.changed.size(), 2u);
     EXPECT_EQ(heard.changed[0].index, 20);
     EXPECT_EQ(heard.changed[0].shortcut, g_bar.set[13]);
@@ -344,21 +379,21 @@ TEST_F(ShortcutBars, aDropOntoAnEntryMovesTheShortcutThroughTheSetNotices)
     EXPECT_EQ(heard.changed[1].shortcut, Ability(0x71000020));
     // From outside the bar: only the target changes.
     heard.changed.clear();
-    Drop(*bar, {DragSource(6, -1, 0x71000030), true, bar->GetList()->GetItem(3)});
+    Drop(*bar, DragSource(6, -1, 0x71000030), bar->GetList()->GetItem(3));
     ASSERT_EQ(heard.changed.size(), 1u);
     EXPECT_EQ(heard.changed[0].index, 15);
     EXPECT_EQ(heard.changed[0].shortcut.type, 6u);
     // Off the bar: the source place empties, unless the bar keeps its shortcuts.
-    Drop(*bar, {DragSource(5, 18), false, nullptr});
+    Drop(*bar, DragSource(5, 18), nullptr, true);
     EXPECT_EQ(heard.removed, std::vector<std::uint32_t>{18});
     bar->SetBoolProperty(ShortcutBar::kKeepOnDragOff, true);
-    Drop(*bar, {DragSource(5, 19), false, nullptr});
+    Drop(*bar, DragSource(5, 19), nullptr, true);
     EXPECT_EQ(heard.removed.size(), 1u);
     // Payloads the bar cannot read fire nothing.
     heard.changed.clear();
-    for (std::uint32_t type : {8u, 10u, 11u}) Drop(*bar, {DragSource(type, -1), true, bar->GetList()->GetItem(0)});
+    for (std::uint32_t type : {8u, 10u, 11u}) Drop(*bar, DragSource(type, -1), bar->GetList()->GetItem(0));
     UIElement* noItem = DragSource(2, -1);
-    Drop(*bar, {noItem, true, bar->GetList()->GetItem(0)});
+    Drop(*bar, noItem, bar->GetList()->GetItem(0));
     EXPECT_TRUE(heard.changed.empty());
 }
 

@@ -648,13 +648,10 @@ std::unique_ptr<UIElement> DraggedItem(gameuitest::GameUIElementWorld& ui, std::
     return dragged;
 }
 
+// A drop on the sale slot as the input router delivers it: its drop record, to the slot.
 void Drop(P& panel, const UIElement* dragged)
 {
-    UIMessage drop;
-    drop.type = 15;
-    drop.target = panel.GetRoot()->FindDescendant(P::kSaleDrop);
-    drop.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-    panel.HandleMessage(drop);
+    uitest::DeliverDrop(panel, const_cast<UIElement*>(dragged), panel.GetRoot()->FindDescendant(P::kSaleDrop));
 }
 
 TEST_F(AuctionPanel, aDroppedItemSuggestsAStartBidAndThePostButtonFollowsItsRules)
@@ -763,11 +760,7 @@ TEST_F(AuctionPanel, aDroppedItemsNameBecomesTheSearchTextAndThePageTextShowsOnl
 {
     market1->Open(kAuctioneer, 1);
     auto item = DraggedItem(ui, 2, FakeScripts::kItem);
-    UIMessage drop;
-    drop.type = 15;
-    drop.target = market1->GetRoot()->FindDescendant(P::kNameField);
-    drop.param1 = reinterpret_cast<std::uintptr_t>(item.get());
-    market1->HandleMessage(drop);
+    uitest::DeliverDrop(*market1, item.get(), market1->GetRoot()->FindDescendant(P::kNameField));
     const auto text = [this](UIElementID id) {
         const RefWString shown = static_cast<const UIElement_Text*>(market1->GetRoot()->FindDescendant(id))->GetText();
         return std::u16string(shown.CStr(), shown.Length());

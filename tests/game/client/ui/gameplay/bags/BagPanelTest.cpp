@@ -6,6 +6,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "support/gameui/FakeBagWindow.h"
 
@@ -438,7 +439,8 @@ TEST(BagPanels, DragMessagesMarkTheDropAreaAndTheDraggedBlock)
 
     // Dropping a block on its own bag only resets its state and moves nothing.
     window.blocks[ownEntry] = {2, 1};
-    UIMessage drop = Message(15, 0, plain, reinterpret_cast<std::uintptr_t>(ownEntry), 1);
+    UIDropRecord record{const_cast<UIElement*>(ownEntry), nullptr, const_cast<UIElement*>(plain), false};
+    UIMessage drop = Message(15, 0, plain, reinterpret_cast<std::uintptr_t>(&record));
     EXPECT_EQ(panel.HandleMessage(drop), kUINotHandled);
     EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDraggableState);
     for (std::uint32_t i = 8; i < 12; ++i) EXPECT_EQ(window.entries[i].state, BagPanel::kDraggableState) << i;

@@ -12,6 +12,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -158,11 +159,14 @@ protected:
     }
     void DropOnTarget(UIElement* slot)
     {
+        // As the input router delivers it: the drop record, to the drop element as its target.
+        if (dropElement == nullptr) dropElement = ui.Plain(Drop::kDropElement, 0, 0, 10, 10);
+        UIDropRecord record{slot, nullptr, dropElement, false};
         UIMessage message;
         message.type = uimsg::kDrop;
         message.targetId = Drop::kDropElement;
-        message.param1 = reinterpret_cast<std::uintptr_t>(slot);
-        message.param2 = 1;
+        message.target = dropElement;
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
         action->HandleMessage(message);
     }
     void Answer(bool yes)
@@ -179,6 +183,7 @@ protected:
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    UIElement* dropElement = nullptr;
     DropScripts scripts;
     StackDialogs stacks;
     Withdrawals withdrawals;

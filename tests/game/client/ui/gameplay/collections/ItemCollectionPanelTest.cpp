@@ -338,17 +338,21 @@ TEST_F(ItemCollectionPanelTest, dropsOfItemsAndShortcutsAreAcceptedOnlyWithAVali
     UIElement* item = world.Build(uitest::MakeDesc(0x7C01, 14, 0, 0, 10, 10));
     item->SetEnumProperty(P::kDragKind, 2);
     item->SetInstanceIDProperty(P::kDraggedItem, 0x0400000000000002ull);
-    Send(*panel, P::kDropMessage, panel, reinterpret_cast<std::uintptr_t>(item));
+    // Drops come as the input router's drop record: an item dragged out of the panel to elsewhere
+    // reaches it only as the drag's source and adds nothing; one dropped on it is added once.
+    uitest::DeliverDrop(*panel, item, nullptr, panel);
+    EXPECT_TRUE(scripts.added.empty());
+    uitest::DeliverDrop(*panel, item, panel, panel);
     ASSERT_EQ(scripts.added.size(), 1u);
     EXPECT_EQ(scripts.added[0].first, 0x0400000000000002ull);
     UIElement* shortcut = world.Build(uitest::MakeDesc(0x7C02, 14, 0, 0, 10, 10));
     shortcut->SetEnumProperty(P::kDragKind, 10);
     shortcut->SetInstanceIDProperty(P::kShortcutItem, 0x0400000000000003ull);
-    Send(*panel, P::kDropMessage, panel, reinterpret_cast<std::uintptr_t>(shortcut));
+    uitest::DeliverDrop(*panel, shortcut, panel);
     EXPECT_TRUE(scripts.shortcuts.empty()) << "a shortcut without its DataID is not added";
     shortcut->SetDataIDProperty(P::kShortcutData, DataID(kRing, 0));
     shortcut->SetFloatProperty(P::kShortcutValue, 2.5f);
-    Send(*panel, P::kDropMessage, panel, reinterpret_cast<std::uintptr_t>(shortcut));
+    uitest::DeliverDrop(*panel, shortcut, panel);
     ASSERT_EQ(scripts.shortcuts.size(), 1u);
     EXPECT_EQ(scripts.shortcuts[0].data, kRing);
     EXPECT_TRUE(scripts.shortcuts[0].hasValue);

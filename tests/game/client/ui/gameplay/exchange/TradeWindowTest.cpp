@@ -161,14 +161,10 @@ protected:
         element->SetBoolProperty(T::kDragBound, bound);
         return element;
     }
+    // A drop from outside the window onto the player's list, as the input router delivers it.
     void DropOnList(UIElement* dragged)
     {
-        UIMessage message;
-        message.type = 15;
-        message.param1 = reinterpret_cast<std::uintptr_t>(dragged);
-        message.target = trade->GetPanel()->FindDescendant(T::kPlayerList);
-        message.targetId = T::kPlayerList;
-        trade->HandleMessage(message);
+        uitest::DeliverDrop(*trade, dragged, trade->GetPanel()->FindDescendant(T::kPlayerList));
     }
 
     static constexpr InstanceID kPlayer = 0x0200000000000051ull, kPartner = 0x0200000000000052ull,
@@ -328,6 +324,17 @@ TEST_F(TradeFixture, anOfferedItemMustBeThePlayersUnboundAndAllowed)
     DropOnList(Dragged(kPlayer));
     EXPECT_EQ(scripts.calls, (std::vector<std::string>{"offer " + std::to_string(kItem)}));
     EXPECT_EQ(trade->GetPendingItem(), kInvalidEntityInstanceID);
+}
+
+TEST_F(TradeFixture, anItemDraggedOutOfThePlayersListToNoTargetIsTakenBackAndOneMovedInsideIsNot)
+{
+    PlayerOpens();
+    UIElement* list = trade->GetPanel()->FindDescendant(T::kPlayerList);
+    ASSERT_NE(list, nullptr);
+    uitest::DeliverDrop(*trade, Dragged(kPlayer), list, list);
+    EXPECT_TRUE(scripts.calls.empty()) << "a drag within the list offers nothing again";
+    uitest::DeliverDrop(*trade, Dragged(kPlayer), nullptr, list);
+    EXPECT_EQ(scripts.calls, (std::vector<std::string>{"take back " + std::to_string(kItem)}));
 }
 
 } // namespace tradewindow_test

@@ -14,6 +14,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/VoiceNotices.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -285,8 +286,11 @@ TEST_F(GroupArrangement, dropsMoveAMemberToAnotherSubGroupOrSwapTwoAndNothingEls
     L& other = panel->List(1);
     UIElement* bram = Child(other.RowOf(kBram), L::kRowHandle);
     UIElement* anna = Child(mine.RowOf(kAnna), L::kRowHandle);
+    // As the input router delivers a drop: its record, to the target (the drag's source's copy,
+    // with the target elsewhere, counts for nothing).
     const auto drop = [&](L& list, UIElementID id, UIElement* target, bool flag = true) {
-        Send(list, uimsg::kDrop, id, target, reinterpret_cast<std::uintptr_t>(bram), flag ? 1 : 0);
+        UIDropRecord record{bram, nullptr, flag ? target : nullptr, false};
+        Send(list, uimsg::kDrop, id, target, reinterpret_cast<std::uintptr_t>(&record));
     };
     drop(mine, L::kListBox, mine.GetListBox());
     drop(other, L::kListBox, other.GetListBox()); // its own sub-group
