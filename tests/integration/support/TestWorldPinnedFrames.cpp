@@ -126,6 +126,17 @@ std::mutex g_keptLock;
 std::map<std::uint32_t, std::vector<std::uint8_t>> g_kept;
 std::size_t g_keptChanges = 0;
 
+// What the game asked the server to keep lasts for one scenario's sessions: every client of the
+// run saves its pins, and a value kept by one scenario would otherwise come back at the next
+// scenario's entry, whose data set may not define it.
+class ForgetKeptBetweenScenarios final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { ForgetKeptPlayerProperties(); }
+};
+[[maybe_unused]] const bool g_forgetsBetweenScenarios = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetKeptBetweenScenarios);
+    return true;
+}();
+
 } // namespace
 
 void KeepPlayerProperty(std::uint32_t id, std::vector<std::uint8_t> stored)
