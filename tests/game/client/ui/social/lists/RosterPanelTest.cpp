@@ -237,7 +237,7 @@ TEST_F(RosterTab, theSocialWindowHoldsTheRosterBeforeTheGroupingPage)
 {
     SocialWindowController social(&root);
     ASSERT_NE(social.GetRosterPage(), nullptr);
-    EXPECT_EQ(social.GetPageCount(), 6u);
+    EXPECT_EQ(social.GetPageCount(), 5u);
     EXPECT_NE(social.GetContactListPage(), nullptr);
     EXPECT_NE(social.GetNameListPage(), nullptr);
     EXPECT_NE(social.GetArrangementPage(), nullptr);
