@@ -1268,17 +1268,19 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
 // The player's pet portrait above the progress bar stays hidden while the player has no pet.
 // "/pet" has the scripts report the walking character as the player's pet: the portrait's teal
 // frame shows with its command bar's three mode buttons, and a click on the first runs the pet's
-// first mode command, which the server hears once. "/nopet" reports the pet gone, and the portrait
-// with its bar hides again.
+// first mode command, which the server hears once; a right press on the bar opens the pet's menu,
+// whose Dismiss the server hears once. "/nopet" reports the pet gone, and the portrait with its bar
+// hides again.
 TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePlayerHasAPet)
 {
     using P = testworld::PetPortraitPlace;
-    std::atomic<int> modes{0};
+    std::atomic<int> modes{0}, dismissals{0};
     m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         std::uint32_t word = 0;
         RefWString text;
-        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kPetModeWord)
-            ++modes;
+        if (!testworld::ReadScriptTextMessage(typeId, packed, word, text)) return;
+        if (word == testworld::scripts::kPetModeWord) ++modes;
+        if (word == testworld::scripts::kPetDismissWord) ++dismissals;
     });
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     std::this_thread::sleep_for(1s);
@@ -1320,6 +1322,38 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
          modes.load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(modes.load(), 1) << "the first mode button did not run the pet's mode command once";
+    // A right press on the bar between its buttons opens the pet's menu at the bar: its title, then
+    // Dismiss and Rename; Dismiss runs the player's dismissal of the pet.
+    using M = testworld::ChatWindowPlace;
+    const int barX = at.x + P::kBarX, barY = at.y + P::kBarY;
+    const testsupport::Picture unopened = Shot("pet-menu-before");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, barX + P::kButtonSize + P::kButtonGap / 2,
+                                           barY + P::kButtonSize / 2));
+    constexpr int kMenuWidth = 120, kMenuRows = 2;
+    const int menuHeight = M::kMenuTitleHeight + kMenuRows * M::kMenuRowHeight + 2 * M::kMenuListY;
+    const auto menuPixels = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, barX, barY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    };
+    testsupport::Picture menu = Shot("pet-menu");
+    for (const auto until = std::chrono::steady_clock::now() + 15s;
+         menuPixels(menu) < kMenuWidth * menuHeight / 4 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        menu = Shot("pet-menu");
+    }
+    const int titleText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
+    const int dismissText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY + M::kMenuTitleHeight,
+                                            kMenuWidth - 8, M::kMenuRowHeight);
+    std::printf("Pet menu: %d panel pixels before, %d shown, title %d, dismiss %d light pixels\n", menuPixels(unopened),
+                menuPixels(menu), titleText, dismissText);
+    EXPECT_GE(menuPixels(menu), kMenuWidth * menuHeight / 4) << "the pet's menu does not show" << Everything();
+    EXPECT_GE(titleText, 20) << "the pet's menu shows no title";
+    EXPECT_GE(dismissText, 20) << "the pet's menu names no Dismiss";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, barX + kMenuWidth / 2,
+                                           barY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2));
+    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+         dismissals.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(dismissals.load(), 1) << "the menu's Dismiss did not run the pet's dismissal once";
     ASSERT_NO_FATAL_FAILURE(Say("/nopet"));
     const testsupport::Picture gone = waitFor("pet-gone", false);
     EXPECT_LT(frame(gone), frameArea / 10) << "the portrait still shows once the pet went";

@@ -1605,6 +1605,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0);
     as.PushInt(static_cast<std::int32_t>(BadgeGroupPlace::kItem)).PushInt64(0);
     as.CallNative(BadgeGroupPlace::kRequestNative, kFourArguments).Op(10).Op(19);
+    // (self, the pet as two slots): the pet's dismissal: the server hears it (the word, the nopet
+    // command's name); true.
+    const std::uint32_t petDismiss = as.Here();
+    as.Enter(0, 3).Op(15).Word(kNoPetNames).PushInt(static_cast<std::int32_t>(kPetDismissWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
     // (self): the pet's first mode: the server hears it (the word, the pet command's name); true.
     const std::uint32_t petFirstMode = as.Here();
     as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
@@ -2934,7 +2939,14 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     // The player's pet is the walking character, as the nearest is.
     package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
-    package(PetPortraitPlace::kCommandPackage, PetPortraitPlace::kFirstModeFunction, petFirstMode);
+    {
+        using P = PetPortraitPlace;
+        std::vector<std::int16_t> exports(P::kFirstModeFunction + 1, -1);
+        exports[P::kFirstModeFunction] = 0;
+        exports[P::kDismissFunction] = 1;
+        as.SetClass(P::kCommandPackage, {static_cast<std::int16_t>(P::kCommandPackage), {}, {}, {petFirstMode, petDismiss},
+                                         exports});
+    }
     package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
     {
         std::vector<std::int16_t> exports(kCountdownMaximumFunction + 1, -1);

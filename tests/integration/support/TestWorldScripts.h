@@ -480,7 +480,7 @@ inline constexpr std::uint32_t kPetFunction = (std::uint32_t{224} << 16) | 137;
 inline constexpr std::uint32_t kNoPetFunction = (std::uint32_t{224} << 16) | 138;
 inline constexpr char16_t kPetCommand[] = u"pet";
 inline constexpr char16_t kNoPetCommand[] = u"nopet";
-inline constexpr std::uint32_t kPetModeWord = 0x7E511E02;
+inline constexpr std::uint32_t kPetModeWord = 0x7E511E02, kPetDismissWord = 0x7E511E03;
 // "badges" has the scripts raise an item's request to show its entry in the badge group
 // (0x100001AF through its native 0x0167001A).
 inline constexpr std::uint32_t kBadgesFunction = (std::uint32_t{224} << 16) | 139;
