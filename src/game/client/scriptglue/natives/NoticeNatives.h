@@ -51,6 +51,7 @@ enum class NoticeArgKind : std::uint8_t {
     PropertyValueObject, // one slot, a handle that must name a property value (value type 39)
     StringInfoObject,    // one slot, a handle that must name a text (value type 199)
     HousePermissionsObject, // one slot, a handle that must name a house's permissions (value type 1980)
+    UntypedRecord,          // one slot, a record no script value type gives the form of: passes as null
 };
 
 // The script value type of a property value.
@@ -127,6 +128,12 @@ inline void* ResolveHousePermissionsHandle(InterpCallContext* c, std::uint32_t s
 }
 template <>
 struct Arg<NoticeArgKind::HousePermissionsObject> : HandleArg<NoticeObject*, &ResolveHousePermissionsHandle, true> {
+};
+// A listener of such an argument reads it as its own C++ record, and no value type of a script
+// object says it is one: a script's object would be misread, so the listener hears none and
+// takes the notice without its record.
+inline void* ResolveNoObject(InterpCallContext*, std::uint32_t) noexcept { return nullptr; }
+template <> struct Arg<NoticeArgKind::UntypedRecord> : HandleArg<NoticeObject*, &ResolveNoObject, false> {
 };
 
 // The first slot of every argument: slots count from 1 and a two-slot argument takes two.

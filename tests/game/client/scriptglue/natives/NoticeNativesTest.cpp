@@ -263,6 +263,11 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
                 slots.push_back(Handle(h));
                 expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
+            } else if (k == "untypedRecord") {
+                // Any object the script gives: the listener reads none.
+                const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
+                slots.push_back(Handle(h));
+                expected.push_back(0);
             } else if (const std::map<std::string, std::uint32_t> typed = {{"effectRecord", kScriptEffectRecordType},
                                                                            {"propertyValueObject", kNoticePropertyValueType},
                                                                            {"stringInfoObject", interp_natives::kStringInfoType},
@@ -470,6 +475,29 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
         std::vector<std::uint64_t> args = c.leading;
         args.push_back(reinterpret_cast<std::uintptr_t>(c.object));
         EXPECT_EQ(args, probe.args);
+    }
+}
+
+// The timed offer's listener reads its record as its own C++ record, which no script value type
+// is: whatever object a script gives, the notice reaches the offer with its ids and no record.
+TEST_F(NoticeNativeCall, theOfferNoticePassesNoScriptObjectAsTheOffersRecord)
+{
+    NoticeTestSources sources;
+    GameNoticeProbe probe;
+    ASSERT_TRUE(Listen(sources, probe, 0x10000261, entity));
+    const std::pair<const char*, ScriptHandle> objects[] = {
+        {"an untyped object", BindObject(1, &payloads[1])},
+        {"a property value", BindObject(2, &payloads[2], kNoticePropertyValueType)},
+        {"no object", -1},
+    };
+    for (const auto& [what, handle] : objects) {
+        SCOPED_TRACE(what);
+        probe.heard.clear();
+        probe.args.clear();
+        ASSERT_EQ(NativeStatus::Done, Call(0x0143001A, {Word(41), Word(7), Handle(handle), Word(1)}));
+        ExpectBoolResult(true);
+        EXPECT_EQ(std::vector<std::uint32_t>{0x10000261}, probe.heard);
+        EXPECT_EQ((std::vector<std::uint64_t>{41, 7, 0, 1}), probe.args);
     }
 }
 
