@@ -1052,7 +1052,7 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
 // mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
 // 3 (the looks its state table gives), hidden again when the server sets 0. Its twin right of it,
 // the badge the scripts word from the player's id, follows the same value in its own looks (amber
-// and violet), which its own table gives.
+// and violet), which its own table gives, and holds the scripts' words for its tooltip.
 TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
     using V = testworld::PlayerValuePlace;
@@ -1097,6 +1097,10 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     }
     testworld::SendPlayerBadge(m_server, 1);
     const auto one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
+    // The twin's tooltip takes the words the game's scripts give for the player and the value.
+    std::string worded = "EntityIdBadgeElement: badge 1 worded \"";
+    for (const char16_t* c = testworld::scripts::kIdBadgeText; *c != 0; ++c) worded += static_cast<char>(*c);
+    EXPECT_TRUE(WaitForLog(worded + "\"")) << "the twin badge has not the scripts' words" << Everything();
     testworld::SendPlayerBadge(m_server, 3);
     const auto three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
     testworld::SendPlayerBadge(m_server, 0);
@@ -1363,8 +1367,8 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
 
 // The badge group above the pet portrait stays hidden until an item asks it to show an entry.
 // "/badges" has the scripts raise that request for an item whose data names its slot: the
-// group's partner preview tries the item on and the group shows its plum frame; Escape, a close
-// request for every panel, hides it again.
+// group's partner preview tries the item on and the group shows its plum frame with the player in
+// its preview; Escape, a close request for every panel, hides it again.
 TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry)
 {
     using G = testworld::BadgeGroupPlace;
@@ -1391,6 +1395,22 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
     ASSERT_TRUE(WaitForLog(shows)) << "the badge group's partner did not take the item's entry" << Everything();
     EXPECT_GE(waitFor("badge-group-shown", true), area / 4) << "the badge group does not show the item's entry";
+    {
+        // The partner's preview draws the player trying the item on over the group's plum: the
+        // bright purple of the player's tunic, far from the plum's dull one.
+        const testsupport::Picture shown = Shot("badge-group-preview");
+        const testworld::HudRect at = testworld::HudRectOnScreen(
+            {G::kX + G::kPreviewX, G::kY + G::kPreviewY, G::kPreviewWidth, G::kPreviewHeight}, shown.width, shown.height);
+        int tunic = 0;
+        for (int y = std::max(at.y, 0); y < at.y + at.height && y < shown.height; ++y)
+            for (int x = std::max(at.x, 0); x < at.x + at.width && x < shown.width; ++x) {
+                const std::uint8_t* pixel = shown.At(x, y);
+                const int blue = pixel[0], green = pixel[1], red = pixel[2];
+                if (red > 160 && blue > 160 && green + 80 < red && green + 80 < blue) ++tunic;
+            }
+        std::printf("Badge group preview: %d tunic pixels\n", tunic);
+        EXPECT_GE(tunic, 8) << "the group's preview does not show the player" << Everything();
+    }
     Press(kBlocksEscapeKey);
     EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";
     EndCleanly();

@@ -685,6 +685,8 @@ constexpr std::uint32_t kCountdownEntriesNotice = 0x0144000B;
 constexpr std::uint32_t kThankNames = kCountdownsNames + 1;
 constexpr std::uint32_t kThankTextString = kThankNames + 1;
 constexpr std::uint32_t kThankPartnerString = kThankTextString + 1;
+// The twin badge's words follow the thank partner's name.
+constexpr std::uint32_t kIdBadgeTextString = kThankPartnerString + 1;
 constexpr std::uint32_t kSendTextToName = 0x00010001;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1289,6 +1291,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kThankCommand);
     as.AddString(kThankText);
     as.AddString(kChatSpeaker);
+    as.AddString(kIdBadgeText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1754,6 +1757,10 @@ std::vector<std::uint8_t> ProgramImage()
     // (the NPC as two slots, the data id, the text's reference): the prompt's body, true.
     const std::uint32_t promptText = as.Here();
     as.Enter(0, 5).Op(15).Word(kPromptBodyString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (the entity as two slots, its badge value, the text's reference): the twin badge's words, true.
+    const std::uint32_t idBadgeText = as.Here();
+    as.Enter(0, 5).Op(15).Word(kIdBadgeTextString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
     // (the request's value): its text. Local 0: the text.
     const std::uint32_t requestText = as.Here();
@@ -3081,6 +3088,7 @@ std::vector<std::uint8_t> ProgramImage()
                                    {crafting.profession, crafting.recipe, crafting.professions, promptText},
                                    craftingExports});
     package(kRequestPackage, kRequestTextFunction, requestText);
+    package(kIdBadgeTextPackage, kIdBadgeTextFunction, idBadgeText);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
     offerExports[kNpcOffersFunction] = 0;
     offerExports[kNpcOfferRecordFunction] = 1;
