@@ -1052,7 +1052,7 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
 // mirrors the player's badge value: hidden while the server has set none, green at 1 and cyan at
 // 3 (the looks its state table gives), hidden again when the server sets 0. Its twin right of it,
 // the badge the scripts word from the player's id, follows the same value in its own looks (amber
-// and violet), which its own table gives.
+// and violet), which its own table gives, and holds the scripts' words for its tooltip.
 TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBadgeValueTheServerSets)
 {
     using V = testworld::PlayerValuePlace;
@@ -1097,6 +1097,10 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     }
     testworld::SendPlayerBadge(m_server, 1);
     const auto one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
+    // The twin's tooltip takes the words the game's scripts give for the player and the value.
+    std::string worded = "EntityIdBadgeElement: badge 1 worded \"";
+    for (const char16_t* c = testworld::scripts::kIdBadgeText; *c != 0; ++c) worded += static_cast<char>(*c);
+    EXPECT_TRUE(WaitForLog(worded + "\"")) << "the twin badge has not the scripts' words" << Everything();
     testworld::SendPlayerBadge(m_server, 3);
     const auto three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
     testworld::SendPlayerBadge(m_server, 0);
@@ -1268,17 +1272,19 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
 // The player's pet portrait above the progress bar stays hidden while the player has no pet.
 // "/pet" has the scripts report the walking character as the player's pet: the portrait's teal
 // frame shows with its command bar's three mode buttons, and a click on the first runs the pet's
-// first mode command, which the server hears once. "/nopet" reports the pet gone, and the portrait
-// with its bar hides again.
+// first mode command, which the server hears once; a right press on the bar opens the pet's menu,
+// whose Dismiss the server hears once. "/nopet" reports the pet gone, and the portrait with its bar
+// hides again.
 TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePlayerHasAPet)
 {
     using P = testworld::PetPortraitPlace;
-    std::atomic<int> modes{0};
+    std::atomic<int> modes{0}, dismissals{0};
     m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         std::uint32_t word = 0;
         RefWString text;
-        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::scripts::kPetModeWord)
-            ++modes;
+        if (!testworld::ReadScriptTextMessage(typeId, packed, word, text)) return;
+        if (word == testworld::scripts::kPetModeWord) ++modes;
+        if (word == testworld::scripts::kPetDismissWord) ++dismissals;
     });
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     std::this_thread::sleep_for(1s);
@@ -1320,6 +1326,38 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
          modes.load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(modes.load(), 1) << "the first mode button did not run the pet's mode command once";
+    // A right press on the bar between its buttons opens the pet's menu at the bar: its title, then
+    // Dismiss and Rename; Dismiss runs the player's dismissal of the pet.
+    using M = testworld::ChatWindowPlace;
+    const int barX = at.x + P::kBarX, barY = at.y + P::kBarY;
+    const testsupport::Picture unopened = Shot("pet-menu-before");
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, barX + P::kButtonSize + P::kButtonGap / 2,
+                                           barY + P::kButtonSize / 2));
+    constexpr int kMenuWidth = 120, kMenuRows = 2;
+    const int menuHeight = M::kMenuTitleHeight + kMenuRows * M::kMenuRowHeight + 2 * M::kMenuListY;
+    const auto menuPixels = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, barX, barY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    };
+    testsupport::Picture menu = Shot("pet-menu");
+    for (const auto until = std::chrono::steady_clock::now() + 15s;
+         menuPixels(menu) < kMenuWidth * menuHeight / 4 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        menu = Shot("pet-menu");
+    }
+    const int titleText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY, kMenuWidth - 8, M::kMenuTitleHeight);
+    const int dismissText = BlocksNearWhite(menu, barX + M::kMenuListX, barY + M::kMenuListY + M::kMenuTitleHeight,
+                                            kMenuWidth - 8, M::kMenuRowHeight);
+    std::printf("Pet menu: %d panel pixels before, %d shown, title %d, dismiss %d light pixels\n", menuPixels(unopened),
+                menuPixels(menu), titleText, dismissText);
+    EXPECT_GE(menuPixels(menu), kMenuWidth * menuHeight / 4) << "the pet's menu does not show" << Everything();
+    EXPECT_GE(titleText, 20) << "the pet's menu shows no title";
+    EXPECT_GE(dismissText, 20) << "the pet's menu names no Dismiss";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, barX + kMenuWidth / 2,
+                                           barY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2));
+    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+         dismissals.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(dismissals.load(), 1) << "the menu's Dismiss did not run the pet's dismissal once";
     ASSERT_NO_FATAL_FAILURE(Say("/nopet"));
     const testsupport::Picture gone = waitFor("pet-gone", false);
     EXPECT_LT(frame(gone), frameArea / 10) << "the portrait still shows once the pet went";
@@ -1329,8 +1367,8 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
 
 // The badge group above the pet portrait stays hidden until an item asks it to show an entry.
 // "/badges" has the scripts raise that request for an item whose data names its slot: the
-// group's partner preview tries the item on and the group shows its plum frame; Escape, a close
-// request for every panel, hides it again.
+// group's partner preview tries the item on and the group shows its plum frame with the player in
+// its preview; Escape, a close request for every panel, hides it again.
 TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowItsEntry)
 {
     using G = testworld::BadgeGroupPlace;
@@ -1357,6 +1395,22 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
     ASSERT_TRUE(WaitForLog(shows)) << "the badge group's partner did not take the item's entry" << Everything();
     EXPECT_GE(waitFor("badge-group-shown", true), area / 4) << "the badge group does not show the item's entry";
+    {
+        // The partner's preview draws the player trying the item on over the group's plum: the
+        // bright purple of the player's tunic, far from the plum's dull one.
+        const testsupport::Picture shown = Shot("badge-group-preview");
+        const testworld::HudRect at = testworld::HudRectOnScreen(
+            {G::kX + G::kPreviewX, G::kY + G::kPreviewY, G::kPreviewWidth, G::kPreviewHeight}, shown.width, shown.height);
+        int tunic = 0;
+        for (int y = std::max(at.y, 0); y < at.y + at.height && y < shown.height; ++y)
+            for (int x = std::max(at.x, 0); x < at.x + at.width && x < shown.width; ++x) {
+                const std::uint8_t* pixel = shown.At(x, y);
+                const int blue = pixel[0], green = pixel[1], red = pixel[2];
+                if (red > 160 && blue > 160 && green + 80 < red && green + 80 < blue) ++tunic;
+            }
+        std::printf("Badge group preview: %d tunic pixels\n", tunic);
+        EXPECT_GE(tunic, 8) << "the group's preview does not show the player" << Everything();
+    }
     Press(kBlocksEscapeKey);
     EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";
     EndCleanly();

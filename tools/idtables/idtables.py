@@ -861,7 +861,8 @@ FIRE_KINDS = {"none": "None", "global": "Global", "source": "ToSource"}
 NOTICE_ARGUMENT_TYPES = {
     "int": "std::int32_t", "word": "std::uint32_t", "bool": "bool", "float": "float", "double": "double",
     "id64": "std::uint64_t", "object": "NoticeObject*", "object_or_none": "NoticeObject*",
-    "effect_record": "NoticeObject*", "property_value": "NoticeObject*",
+    "effect_record": "NoticeObject*", "property_value": "NoticeObject*", "string_info": "NoticeObject*",
+    "house_permissions": "NoticeObject*", "untyped_record": "NoticeObject*",
     "list": "NoticeObjectList*", "record": "NoticeRecord*", "PropertyCollection": "PropertyCollection*",
     "EntityTarget": "EntityTarget*", "text_variables": "NoticeTextVariables*",
     "property_list": "NoticePropertyList*", "record_list": "NoticeRecordList*", "text_list": "NoticeTextList*",
@@ -1106,7 +1107,8 @@ def generate_notices(args):
 # fire function's parameters in order; the source entity of a notice to a source comes first.
 NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double": "Double", "id64": "Id64",
                        "object": "Object", "object_or_none": "ObjectOrNone", "effect_record": "EffectRecord",
-                       "property_value": "PropertyValueObject"}
+                       "property_value": "PropertyValueObject", "string_info": "StringInfoObject",
+                       "house_permissions": "HousePermissionsObject", "untyped_record": "UntypedRecord"}
 NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
 # Containers a notice native converts from the script's containers (by hand, see below).
 NOTICE_CONTAINER_KINDS = {"list", "record"}

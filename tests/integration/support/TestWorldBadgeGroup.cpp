@@ -15,6 +15,7 @@
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMountWindow.h"
@@ -41,7 +42,12 @@ ElementDesc BadgeGroupElement(clcachetest::ClientSetLayout& layout)
     for (const auto& [id, type] : {std::pair{G::kBadgeList, PropertyType::Array}, std::pair{kBadgeListRecord, PropertyType::Struct},
                                    std::pair{G::kBadgeKey, PropertyType::Bitfield32}, std::pair{G::kBadgeElement, PropertyType::Enum},
                                    std::pair{ModelPreviewPanel::kPreviewId, PropertyType::Enum},
-                                   std::pair{ModelPreviewPanel::kPrimaryMask, PropertyType::Enum}})
+                                   std::pair{ModelPreviewPanel::kPrimaryMask, PropertyType::Enum},
+                                   // The preview's scene, its drawing, camera, light and the entity it shows:
+                                   // the group may be written before the other previews define them.
+                                   std::pair{PropertyID{977}, PropertyType::UInt32}, std::pair{PropertyID{515}, PropertyType::Enum},
+                                   std::pair{PropertyID{762}, PropertyType::Enum}, std::pair{PropertyID{116}, PropertyType::Color},
+                                   std::pair{ModelPreviewElement::kNamedPlayerProperty, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     ElementDesc group = Element(kGroup, G::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
     auto* face = new SetImageAction();
@@ -51,7 +57,11 @@ ElementDesc BadgeGroupElement(clcachetest::ClientSetLayout& layout)
     ElementDesc partner = Element(kPartner, ModelPreviewPanel::kClassId, P::kPreviewX, P::kPreviewY, P::kPreviewWidth,
                                   P::kPreviewHeight);
     partner.properties.SetEnum(ModelPreviewPanel::kPreviewId, kPartnerPreview);
-    partner.AddChild(TestWorldPlayerPreview(kPartnerPreview, 0, 0, P::kPreviewWidth, P::kPreviewHeight));
+    // Unlike the windows' previews, which wait for their panel to name an entity, this one shows
+    // the player from the start: the entity the player names in the watched property.
+    ElementDesc view = TestWorldPlayerPreview(kPartnerPreview, 0, 0, P::kPreviewWidth, P::kPreviewHeight);
+    view.properties.SetEnum(ModelPreviewElement::kNamedPlayerProperty, ModelPreviewElement::kWatchedPlayerProperty);
+    partner.AddChild(view);
     group.AddChild(partner);
     PropertyValue key(G::kBadgeKey), element(G::kBadgeElement), record(kBadgeListRecord), list(G::kBadgeList);
     key.SetBitfield32(kBadgeKey);

@@ -2,8 +2,8 @@
 // portrait: hidden until an item asks it to show an entry. "/badges" has the scripts raise that
 // request (notice 0x100001AF) for kItem, whose data names the slot it fills; the group's partner, a
 // model preview panel of the player, tries the item on, and the group shows its plum frame with
-// the preview. Its badge list maps key 1 to its one badge, which the group resets (unbound, so
-// hidden). A close request for every panel (Escape) hides the group again.
+// the player in its preview. Its badge list maps key 1 to its one badge, which the group resets
+// (unbound, so hidden). A close request for every panel (Escape) hides the group again.
 #pragma once
 
 #include <cstdint>

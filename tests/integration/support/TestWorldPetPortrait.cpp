@@ -41,6 +41,8 @@ ElementDesc PlayerPetElement(clcachetest::ClientSetLayout& layout)
     ElementDesc portrait = Element(kPortrait, Portrait::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
     portrait.actions.push_back(PetFace(kFramePicture));
     ElementDesc bar = Element(kCommandBar, Bar::kClassId, P::kBarX, P::kBarY, P::kBarWidth, P::kBarHeight);
+    // It takes the pointer's presses, so a right press on it opens the pet's menu.
+    bar.properties.SetBool(uiprop::kInteractive, true);
     // The bar's mode buttons in the order of its modes 1, 2 and 3.
     const Bar::Child modes[3] = {Bar::kMode1, Bar::kMode2, Bar::kMode3};
     for (int i = 0; i < 3; ++i) {

@@ -685,10 +685,12 @@ constexpr std::uint32_t kCountdownEntriesNotice = 0x0144000B;
 constexpr std::uint32_t kThankNames = kCountdownsNames + 1;
 constexpr std::uint32_t kThankTextString = kThankNames + 1;
 constexpr std::uint32_t kThankPartnerString = kThankTextString + 1;
+// The twin badge's words follow the thank partner's name.
+constexpr std::uint32_t kIdBadgeTextString = kThankPartnerString + 1;
 constexpr std::uint32_t kSendTextToName = 0x00010001;
-// The property store's name follows the thank command's addressee; the chat native that sends
-// a property value to a name.
-constexpr std::uint32_t kPropertyStoreNames = kThankPartnerString + 1;
+// The property store's name follows the twin badge's words; the chat native that sends a property
+// value to a name.
+constexpr std::uint32_t kPropertyStoreNames = kIdBadgeTextString + 1;
 constexpr std::uint32_t kSendPropertyValueToName = 0x0001001A;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1293,6 +1295,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kThankCommand);
     as.AddString(kThankText);
     as.AddString(kChatSpeaker);
+    as.AddString(kIdBadgeText);
     as.AddString(kPropertyStoreName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
@@ -1620,6 +1623,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0);
     as.PushInt(static_cast<std::int32_t>(BadgeGroupPlace::kItem)).PushInt64(0);
     as.CallNative(BadgeGroupPlace::kRequestNative, kFourArguments).Op(10).Op(19);
+    // (self, the pet as two slots): the pet's dismissal: the server hears it (the word, the nopet
+    // command's name); true.
+    const std::uint32_t petDismiss = as.Here();
+    as.Enter(0, 3).Op(15).Word(kNoPetNames).PushInt(static_cast<std::int32_t>(kPetDismissWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
     // (self): the pet's first mode: the server hears it (the word, the pet command's name); true.
     const std::uint32_t petFirstMode = as.Here();
     as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
@@ -1764,6 +1772,10 @@ std::vector<std::uint8_t> ProgramImage()
     // (the NPC as two slots, the data id, the text's reference): the prompt's body, true.
     const std::uint32_t promptText = as.Here();
     as.Enter(0, 5).Op(15).Word(kPromptBodyString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (the entity as two slots, its badge value, the text's reference): the twin badge's words, true.
+    const std::uint32_t idBadgeText = as.Here();
+    as.Enter(0, 5).Op(15).Word(kIdBadgeTextString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
     // (the request's value): its text. Local 0: the text.
     const std::uint32_t requestText = as.Here();
@@ -2949,7 +2961,14 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     // The player's pet is the walking character, as the nearest is.
     package(PetPortraitPlace::kOwnPetPackage, PetPortraitPlace::kOwnPetFunction, nearest);
-    package(PetPortraitPlace::kCommandPackage, PetPortraitPlace::kFirstModeFunction, petFirstMode);
+    {
+        using P = PetPortraitPlace;
+        std::vector<std::int16_t> exports(P::kFirstModeFunction + 1, -1);
+        exports[P::kFirstModeFunction] = 0;
+        exports[P::kDismissFunction] = 1;
+        as.SetClass(P::kCommandPackage, {static_cast<std::int16_t>(P::kCommandPackage), {}, {}, {petFirstMode, petDismiss},
+                                         exports});
+    }
     package(kNpcEntriesPackage, kNpcEntriesFunction, npcEntries);
     {
         std::vector<std::int16_t> exports(kCountdownMaximumFunction + 1, -1);
@@ -3091,6 +3110,7 @@ std::vector<std::uint8_t> ProgramImage()
                                    {crafting.profession, crafting.recipe, crafting.professions, promptText},
                                    craftingExports});
     package(kRequestPackage, kRequestTextFunction, requestText);
+    package(kIdBadgeTextPackage, kIdBadgeTextFunction, idBadgeText);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
     offerExports[kNpcOffersFunction] = 0;
     offerExports[kNpcOfferRecordFunction] = 1;

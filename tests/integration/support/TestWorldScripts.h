@@ -489,11 +489,15 @@ inline constexpr std::uint32_t kPetFunction = (std::uint32_t{224} << 16) | 137;
 inline constexpr std::uint32_t kNoPetFunction = (std::uint32_t{224} << 16) | 138;
 inline constexpr char16_t kPetCommand[] = u"pet";
 inline constexpr char16_t kNoPetCommand[] = u"nopet";
-inline constexpr std::uint32_t kPetModeWord = 0x7E511E02;
+inline constexpr std::uint32_t kPetModeWord = 0x7E511E02, kPetDismissWord = 0x7E511E03;
 // "badges" has the scripts raise an item's request to show its entry in the badge group
 // (0x100001AF through its native 0x0167001A).
 inline constexpr std::uint32_t kBadgesFunction = (std::uint32_t{224} << 16) | 139;
 inline constexpr char16_t kBadgesCommand[] = u"badges";
+// The words the badge package (0x010E, function 0x0A: an entity's id, its badge value) gives the
+// player's twin badge for its tooltip.
+inline constexpr std::uint32_t kIdBadgeTextPackage = 0x010E, kIdBadgeTextFunction = 0x0A;
+inline constexpr char16_t kIdBadgeText[] = u"Badge of the guide's pupil";
 // The player's chat options: the tells tab (off: a tab's menu offers it) and a conversation made
 // for each new tell partner (on).
 inline constexpr std::uint32_t kTellsTabOption = 0x100006BF, kAutoCreateTellOption = 0x1000096D;

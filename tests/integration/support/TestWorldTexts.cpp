@@ -121,6 +121,10 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003E, 0x06293B12, {u"Show on the radar"}, {}},
         // The record tracker's row menu (and the radar's tracking entry).
         {0x10000001, 0x02D768CC, {u"Open record"}, {}},
+        // The pet portrait's menu: its title and its two entries, each with the pet's name.
+        {0x10000038, 0x07783535, {u"Pet"}, {}},
+        {0x10000001, 0x065E4F9C, {u"Dismiss ", u""}, {0x04A92645}},
+        {0x10000001, 0x04EF1FFC, {u"Rename ", u""}, {0x04A92645}},
         {0x10000001, 0x0D4EDD34, {u"Open flagged record"}, {}},
         {0x10000001, 0x04552A65, {u"Hide objectives"}, {}},
         {0x10000001, 0x0F8A6EF0, {u"Show your objectives"}, {}},

@@ -40,6 +40,7 @@
 #include "game/client/ui/panels/SearchFieldPanel.h"
 #include "game/client/ui/panels/TimedOfferElement.h"
 #include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
+#include "game/client/ui/panels/web/WebPageWindow.h"
 #include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
 #include "game/client/ui/records/log/RecordRewardBuilders.h"
 #include "game/client/ui/records/log/RecordScriptServices.h"
@@ -204,7 +205,8 @@ const ProgramPort kProgramPorts[] = {
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
     {"TimedOfferScripts", [] { return UnlessOwnDefault(GetTimedOfferScripts(), P); }},
-    {"WebPageAccountService", &NotJoined},
+    // The plug-in runtime installs it with its manager: the account its data is kept under.
+    {"WebPageAccountService", [] { return UnlessNull(GetWebPageAccountService()); }},
     // Game state, script glue, messages.
     {"GameStateService", [] { return UnlessNull(GetGameStateService()); }},
     {"GameUiService", [] {

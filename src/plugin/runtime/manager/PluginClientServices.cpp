@@ -8,6 +8,7 @@
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/panels/web/WebPageWindow.h"
 #include "plugin/bindings/gameplay/BankStorageSource.h"
 #include "plugin/bindings/gameplay/LuaChatListenerNative.h"
 #include "plugin/bindings/ui/LuaContextMenu.h"
@@ -60,8 +61,20 @@ public:
     bool IsElementSuppressed(std::uint32_t element) override { return !qorin_ui::IsEnabled(element); }
 };
 
+// A game web page is told the account the plug-ins keep their data under, the one the logon
+// gave the manager.
+class PluginClientServices::AccountText final : public WebPageAccountService {
+public:
+    RefString GetAccountText() override
+    {
+        PluginManager* manager = PluginManager::Get();
+        return manager != nullptr ? RefString::FromWide(manager->GetDataAccountName(), 65001) : RefString();
+    }
+};
+
 PluginClientServices::PluginClientServices()
-    : m_port(std::make_unique<Port>()), m_host(std::make_unique<ManagerPluginHost>())
+    : m_port(std::make_unique<Port>()), m_accountText(std::make_unique<AccountText>()),
+      m_host(std::make_unique<ManagerPluginHost>())
 {
     RegisterBankStorageSources();
     RegisterPluginPorts();
@@ -73,6 +86,7 @@ PluginClientServices::~PluginClientServices()
     // The storage sources go before the notice system they listen to.
     UnregisterBankStorageSources();
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
+    if (GetWebPageAccountService() == m_accountText.get()) SetWebPageAccountService(nullptr);
     if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
 }
 
@@ -86,6 +100,7 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
         return;
     }
     PluginServicesPort::Install(m_port.get());
+    SetWebPageAccountService(m_accountText.get());
     SetPluginHost(m_host.get());
     chatui::SetChatScriptTap(&DeliverChatToPlugins);
     // The account storages' sources re-read their containers at every session start.
@@ -138,6 +153,7 @@ void PluginClientServices::PluginManagerTeardown()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in menus: %u open at teardown\n", GetOpenContextMenuCount());
     }
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
+    if (GetWebPageAccountService() == m_accountText.get()) SetWebPageAccountService(nullptr);
     if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
     ProgramClientServices::PluginManagerTeardown();
 }

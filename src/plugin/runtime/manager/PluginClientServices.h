@@ -1,6 +1,6 @@
 // PluginClientServices: the program's client services with the plug-in runtime in them. The
 // client's start makes the plug-in manager for the plug-in folder and installs it with the
-// game's port to the runtime; the logon gives it the account and world its options file lives
+// game's port to the runtime and the web pages' account text; the logon gives it the account and world its options file lives
 // under; the shutdown closes every plug-in state and destroys the manager.
 #pragma once
 
@@ -22,6 +22,8 @@ public:
 
 private:
     class Port;
+    class AccountText;
     std::unique_ptr<Port> m_port;
+    std::unique_ptr<AccountText> m_accountText;
     std::unique_ptr<ManagerPluginHost> m_host;
 };

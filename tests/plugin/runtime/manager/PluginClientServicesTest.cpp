@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/panels/web/WebPageWindow.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
 #include "support/TempHome.h"
@@ -51,4 +52,22 @@ TEST(PluginClientServicesTest, theGameAsksTheManagersPluginsAndSwitchesThroughTh
     EXPECT_TRUE(PluginServicesPort::LoadedPluginsText().IsEmpty());
     EXPECT_FALSE(PluginServicesPort::ElementSuppressed(kElement)) << "the plug-ins went with the manager";
     EXPECT_TRUE(qorin_ui::IsEnabled(kElement));
+}
+
+// A game web page's address carries the account the logon gave the plug-in manager; the text
+// comes from the service the plug-in services install with the manager and goes with it.
+TEST(PluginClientServicesTest, aWebPageIsToldTheAccountTheLogonGaveTheManager)
+{
+    testsupport::TempHome home;
+    PluginClientServices services;
+    EXPECT_EQ(GetWebPageAccountService(), nullptr);
+    services.StartPluginManager(RefString(home.Path("Plugins").c_str()));
+    ASSERT_NE(PluginManager::Get(), nullptr);
+    WebPageAccountService* service = GetWebPageAccountService();
+    ASSERT_NE(service, nullptr) << "the manager's start installs the account text";
+    EXPECT_TRUE(service->GetAccountText().IsEmpty()) << "no account before the logon";
+    services.PrepareGameLogon(RefWString(u"Tilda\u00e9"), RefString("ticket"));
+    EXPECT_STREQ(service->GetAccountText().CStr(), "Tilda\xc3\xa9");
+    services.PluginManagerTeardown();
+    EXPECT_EQ(GetWebPageAccountService(), nullptr);
 }

@@ -25,6 +25,8 @@ using UserNameTable = HashTable<HashMapNode<std::uint64_t, StringInfo>>;
 
 class HousePermissions {
 public:
+    // Its script value type.
+    static constexpr std::uint32_t kScriptType = 1980;
     // The enumerations that name the groups and the permission bits (bit n is value n + 1).
     static constexpr std::uint32_t kGroupNames = 0x1000008F;
     static constexpr std::uint32_t kPermissionNames = 0x1000008E;

@@ -31,9 +31,11 @@
 
 #include "core/object/Interface.h"
 #include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/notice/NoticeArguments.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/plain/ScriptEffectRecord.h"
+#include "game/client/records/social/HousePermissions.h"
 
 // How a notice native reads one argument.
 enum class NoticeArgKind : std::uint8_t {
@@ -47,6 +49,9 @@ enum class NoticeArgKind : std::uint8_t {
     Source,       // one slot, a handle that must name an entity's script object
     EffectRecord, // one slot, a handle that must name an effect record (value type 4063)
     PropertyValueObject, // one slot, a handle that must name a property value (value type 39)
+    StringInfoObject,    // one slot, a handle that must name a text (value type 199)
+    HousePermissionsObject, // one slot, a handle that must name a house's permissions (value type 1980)
+    UntypedRecord,          // one slot, a record no script value type gives the form of: passes as null
 };
 
 // The script value type of a property value.
@@ -108,6 +113,27 @@ inline void* ResolvePropertyValueHandle(InterpCallContext* c, std::uint32_t slot
 }
 template <>
 struct Arg<NoticeArgKind::PropertyValueObject> : HandleArg<NoticeObject*, &ResolvePropertyValueHandle, true> {
+};
+// Listeners of a text argument read their object as a StringInfo: nothing else passes.
+inline void* ResolveStringInfoHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<StringInfo>(c, slot, interp_natives::kStringInfoType);
+}
+template <> struct Arg<NoticeArgKind::StringInfoObject> : HandleArg<NoticeObject*, &ResolveStringInfoHandle, true> {
+};
+// Listeners of a roster argument read their object as a house's permissions: nothing else passes.
+inline void* ResolveHousePermissionsHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<HousePermissions>(c, slot, HousePermissions::kScriptType);
+}
+template <>
+struct Arg<NoticeArgKind::HousePermissionsObject> : HandleArg<NoticeObject*, &ResolveHousePermissionsHandle, true> {
+};
+// A listener of such an argument reads it as its own C++ record, and no value type of a script
+// object says it is one: a script's object would be misread, so the listener hears none and
+// takes the notice without its record.
+inline void* ResolveNoObject(InterpCallContext*, std::uint32_t) noexcept { return nullptr; }
+template <> struct Arg<NoticeArgKind::UntypedRecord> : HandleArg<NoticeObject*, &ResolveNoObject, false> {
 };
 
 // The first slot of every argument: slots count from 1 and a two-slot argument takes two.

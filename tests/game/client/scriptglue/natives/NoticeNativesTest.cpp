@@ -263,8 +263,17 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
                 slots.push_back(Handle(h));
                 expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
-            } else if (k == "effectRecord" || k == "propertyValueObject") {
-                const std::uint32_t type = k == "effectRecord" ? kScriptEffectRecordType : kNoticePropertyValueType;
+            } else if (k == "untypedRecord") {
+                // Any object the script gives: the listener reads none.
+                const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
+                slots.push_back(Handle(h));
+                expected.push_back(0);
+            } else if (const std::map<std::string, std::uint32_t> typed = {{"effectRecord", kScriptEffectRecordType},
+                                                                           {"propertyValueObject", kNoticePropertyValueType},
+                                                                           {"stringInfoObject", interp_natives::kStringInfoType},
+                                                                           {"housePermissionsObject", HousePermissions::kScriptType}};
+                       typed.contains(k)) {
+                const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
                 slots.push_back(Handle(h));
                 expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
@@ -415,46 +424,80 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
     }
 }
 
-// The listeners of the stat value notice and of an item's request to show its entry read their
-// object as a property value: their natives pass nothing else on.
-TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadAPropertyValueTakeOnlyAPropertyValue)
+// Listeners that read their object as one class (the stat value notice's and an item's request
+// to show its entry a property value, a roster notice its house's permissions, a member's
+// addition its name): their natives pass no object of another value type on.
+TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatType)
 {
+    PropertyValue value;
+    StringInfo name;
+    HousePermissions roster;
     struct Case {
         std::uint32_t native, eventId;
-        std::vector<std::uint64_t> leading; // the numbers before the value, as the probe hears them
+        std::vector<std::uint64_t> leading; // the numbers before the object, as the probe hears them
+        bool wideFirst;                     // the first number is an id of two slots
+        std::uint32_t type;
+        void* object;
     };
-    const Case cases[] = {{0x0A510002, 0x1000039C, {7, 3, 1, 1}}, {0x0167001A, 0x100001AF, {0x7A000001ull << 32 | 5, 9}}};
+    const Case cases[] = {
+        {0x0A510002, 0x1000039C, {7, 3, 1, 1}, false, kNoticePropertyValueType, &value},
+        {0x0167001A, 0x100001AF, {0x7A000001ull << 32 | 5, 9}, true, kNoticePropertyValueType, &value},
+        {0x01430015, 0x1000025C, {4, 6}, false, HousePermissions::kScriptType, &roster},
+        {0x01430017, 0x1000025D, {0x0200000000000007ull}, true, interp_natives::kStringInfoType, &name},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
         NoticeTestSources sources;
         GameNoticeProbe probe;
         ASSERT_TRUE(Listen(sources, probe, c.eventId, entity));
-        const auto call = [&](ScriptHandle value) {
+        const auto call = [&](ScriptHandle object) {
             Slots slots;
-            if (c.eventId == 0x100001AF) {
-                PushWide(slots, c.leading[0], InterpTag::Int64);
-                slots.push_back(Word(static_cast<std::int32_t>(c.leading[1])));
-            } else {
-                for (std::uint64_t word : c.leading) slots.push_back(Word(static_cast<std::int32_t>(word)));
+            for (std::size_t i = 0; i < c.leading.size(); ++i) {
+                if (i == 0 && c.wideFirst)
+                    PushWide(slots, c.leading[0], InterpTag::Int64);
+                else
+                    slots.push_back(Word(static_cast<std::int32_t>(c.leading[i])));
             }
-            slots.push_back(Handle(value));
+            slots.push_back(Handle(object));
             return Call(c.native, slots);
         };
         const std::pair<const char*, ScriptHandle> refused[] = {
             {"another value type", BindObject(1, &payloads[1], 300)},
-            {"no payload", BindObject(2, nullptr, kNoticePropertyValueType)},
+            {"no payload", BindObject(2, nullptr, c.type)},
             {"no object", -1},
         };
         for (const auto& [what, handle] : refused) EXPECT_TRUE(Refused(call(handle))) << what;
         EXPECT_TRUE(probe.heard.empty());
-        PropertyValue value;
-        const ScriptHandle held = BindObject(3, &value, kNoticePropertyValueType);
+        const ScriptHandle held = BindObject(3, c.object, c.type);
         ASSERT_EQ(NativeStatus::Done, call(held));
         ExpectBoolResult(true);
         EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
         std::vector<std::uint64_t> args = c.leading;
-        args.push_back(reinterpret_cast<std::uintptr_t>(&value));
+        args.push_back(reinterpret_cast<std::uintptr_t>(c.object));
         EXPECT_EQ(args, probe.args);
+    }
+}
+
+// The timed offer's listener reads its record as its own C++ record, which no script value type
+// is: whatever object a script gives, the notice reaches the offer with its ids and no record.
+TEST_F(NoticeNativeCall, theOfferNoticePassesNoScriptObjectAsTheOffersRecord)
+{
+    NoticeTestSources sources;
+    GameNoticeProbe probe;
+    ASSERT_TRUE(Listen(sources, probe, 0x10000261, entity));
+    const std::pair<const char*, ScriptHandle> objects[] = {
+        {"an untyped object", BindObject(1, &payloads[1])},
+        {"a property value", BindObject(2, &payloads[2], kNoticePropertyValueType)},
+        {"no object", -1},
+    };
+    for (const auto& [what, handle] : objects) {
+        SCOPED_TRACE(what);
+        probe.heard.clear();
+        probe.args.clear();
+        ASSERT_EQ(NativeStatus::Done, Call(0x0143001A, {Word(41), Word(7), Handle(handle), Word(1)}));
+        ExpectBoolResult(true);
+        EXPECT_EQ(std::vector<std::uint32_t>{0x10000261}, probe.heard);
+        EXPECT_EQ((std::vector<std::uint64_t>{41, 7, 0, 1}), probe.args);
     }
 }
 

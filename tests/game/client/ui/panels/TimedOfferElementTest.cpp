@@ -213,3 +213,23 @@ TEST_F(TimedOfferFixture, aClaimIsBlockedUntilThePlayersCountReachesTheRequiredO
     EXPECT_EQ(std::u16string(dynamic_cast<UIElement_Text*>(action)->GetText().GetView()), u"Claim");
     EXPECT_TRUE(Shown(TimedOfferElement::kClaimRow));
 }
+
+// The offer's notice from the scripts carries no record (none of theirs is the offer's): for the
+// offer's own ids it refreshes the state and keeps the record it holds, for a record it is given
+// it takes that record's counts.
+TEST_F(TimedOfferFixture, theOffersNoticeWithoutARecordRefreshesAndKeepsTheCounts)
+{
+    offer->SetOffer(41, 7, 0, 0, PropertyCollection());
+    Apply(2, 5, false, 0.5f);
+    ASSERT_EQ(offer->GetAvailable(), 3);
+    SetElementDisabled(action, true);
+    offer->RecvNotice_10000261(41, 7, nullptr, true);
+    EXPECT_EQ(offer->GetAvailable(), 3) << "a notice without a record changed the counts";
+    EXPECT_FALSE(IsElementDisabled(action)) << "the notice did not refresh the state";
+    TimedOfferRecord record;
+    record.used = 5;
+    record.limit = 5;
+    offer->RecvNotice_10000261(41, 7, &record, false);
+    EXPECT_EQ(offer->GetAvailable(), 0);
+    EXPECT_TRUE(IsElementDisabled(action));
+}

@@ -8,7 +8,7 @@ namespace game_house_natives {
 using interp_natives::Checked;
 using interp_natives::NativeRow;
 
-constexpr std::uint32_t kPermissionsType = 1980;
+constexpr std::uint32_t kPermissionsType = HousePermissions::kScriptType;
 constexpr std::uint32_t kAccessListType = 1981;
 constexpr std::uint32_t kWordListType = 25;
 constexpr std::uint32_t kIdListType = 111;

@@ -1,5 +1,6 @@
 #include "game/client/ui/entity/badges/EntityBadgeElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -10,6 +11,7 @@
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "platform/crt/Utf16.h"
 
 EntityBadgeElement::EntityBadgeElement(LayoutDesc* layout, const ElementDesc& desc)
     : EntityBadgeElement(layout, desc, kStateTable, kFlaggedStateTable)
@@ -153,4 +155,7 @@ void EntityIdBadgeElement::UpdateTooltip()
     StringInfo text;
     InvokeScript_010E_000A(m_entityId, m_badgeValue, text);
     SetText(text);
+    // A tooltip is seen only under the pointer: the log tells which words the badge holds.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityIdBadgeElement: badge %d worded \"%s\"\n", m_badgeValue,
+                     platform::Utf16ToUtf8Lossy(text.GetText(false).GetView()).c_str());
 }

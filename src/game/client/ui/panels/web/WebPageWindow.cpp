@@ -22,6 +22,8 @@ void SetWebPageAccountService(WebPageAccountService* service)
     g_accountService = service;
 }
 
+WebPageAccountService* GetWebPageAccountService() { return g_accountService; }
+
 WebPageWindow::WebPageWindow(LayoutDesc* layout, const ElementDesc& desc)
     : WebWindowBase(layout, desc, kWebViewId, kCloseButtonId)
 {

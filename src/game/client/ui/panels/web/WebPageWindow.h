@@ -19,6 +19,7 @@ public:
 };
 // Null removes it.
 void SetWebPageAccountService(WebPageAccountService* service);
+WebPageAccountService* GetWebPageAccountService();
 
 class WebPageWindow : public WebWindowBase, public ECM_Game06, public ECM_Game15, public ECM_Game02 {
 public:
