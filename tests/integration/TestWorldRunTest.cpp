@@ -510,7 +510,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The character screen's stage model of the listed character is the other one made.
     EXPECT_NE(log.find("Character screen: the stage 0x21000E70 shows the selected character's model"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("UISceneWorld: 2 preview entities made"), std::string::npos) << log;
+    // The badge group's preview (0x7E001E42) shows the player too, a third.
+    EXPECT_NE(log.find("UISceneWorld: 3 preview entities made"), std::string::npos) << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);
@@ -525,11 +526,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // through the data cache first, and the object's missile (below) from the plain object's
     // data. The trigger object (below) is one more, and the house its block places one more, and
     // the pond's water surface, the entity the block's water makes, one more; the sky's moon is
-    // one more, made on the client alone, and so are the panel's model preview of the player and
-    // the character screen's stage model. The item the server gives the player after entry is one
+    // one more, made on the client alone, and so are the panel's model preview of the player, the
+    // badge group's preview of the player and the character screen's stage model. The item the
+    // server gives the player after entry is one
     // more, and the items of bags 2 to 6 five more.
     EXPECT_NE(log.find("ClientWorldEntityFactory: 17 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 21 built with ";
+    const std::string built = "Client entities: 22 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -547,9 +549,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    // The panel's model preview of the player is one more, the character screen's stage model one
-    // more, and the six items given after entry.
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 21u) << log.substr(censusAt, 200);
+    // The panel's model preview of the player is one more, the badge group's preview one more, the
+    // character screen's stage model one more, and the six items given after entry.
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 22u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -576,9 +578,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               3)
         << log.substr(entityScriptsAt, 160);
     // The trigger object's kind has a component of its own: one more, not shared; so has the
-    // player, a unique entity, and the player's model preview and the character screen's stage
-    // model, both made from the player's description.
-    EXPECT_EQ(6u, components) << log.substr(entityScriptsAt, 160);
+    // player, a unique entity, and the player's two model previews (the panel's and the badge
+    // group's) and the character screen's stage model, all made from the player's description.
+    EXPECT_EQ(7u, components) << log.substr(entityScriptsAt, 160);
     EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     // The trigger object's entry of property 1693 names its monitor and an enter script: its
@@ -1023,9 +1025,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // phase and the entity's each start it; the script timers come due as the frames step the
     // clock, so each reaches its port a few tenths of a second in and then ends its pass. (The
     // player's start-up script holds no timer: its motion table watches the player's movement.)
-    // The player's model preview, a copy of the player, starts one more, and so does the character
-    // screen's stage model, gone with the screen before its timer comes due.
-    EXPECT_NE(log.find("Script timer nodes: 5 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
+    // The player's two model previews, copies of the player, start one more each, and so does the
+    // character screen's stage model, gone with the screen before its timer comes due.
+    EXPECT_NE(log.find("Script timer nodes: 6 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts (and the camp fire's, which lights its glow, twice too).
     EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;
@@ -1166,11 +1168,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
     // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
-    // pond's water surface has one of its own, and the player's model preview makes its object
-    // twice too: in the world, then again in its preview scene, and so does the character
-    // screen's stage model. The six items given after entry (in the player's inventory, out of the
+    // pond's water surface has one of its own, and each of the player's two model previews makes
+    // its object twice too: in the world, then again in its preview scene, and so does the
+    // character screen's stage model. The six items given after entry (in the player's inventory, out of the
     // world) have one each too.
-    const std::string render = "Entity render: 21 render components, 24 scene objects, ";
+    const std::string render = "Entity render: 22 render components, 26 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -1297,6 +1299,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChatSpeaker);
     as.AddString(kIdBadgeText);
     as.AddString(kPropertyStoreName);
+    // The strings' indices are a chain of constants, each the one before plus one: two names that
+    // took the same index leave the chain's end short of the table's.
+    if (as.StringCount() != kPropertyStoreNames + 1) {
+        std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
+                     kPropertyStoreNames);
+        std::abort();
+    }
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);

@@ -86,6 +86,8 @@ public:
     // Class record at the index (the table grows; missing indices stay absent records).
     void SetClass(std::uint32_t index, const ClassSpec& spec);
     void AddString(const std::u16string& text) { m_strings.push_back(text); }
+    // How many strings the table holds: the index the next one takes.
+    std::uint32_t StringCount() const { return static_cast<std::uint32_t>(m_strings.size()); }
     void AddDataClass(std::uint32_t classIndex) { m_dataClasses.push_back(classIndex); }
     // Member tables of the name-based saved-state forms (which 0: flag 0x4000, 1: 0x2000).
     struct MemberSpec {
