@@ -183,9 +183,9 @@ void ExpectContentInLog(const std::string& log)
     // The fire's start-up script started its particle system on the pit, which emitted: the
     // session's scripted object starts two systems of its own (one dropped into the world). The
     // session's trigger object and the player (a unique entity) have script components of their
-    // own, not shared, and so have the interface's model preview of the player and the character
-    // screen's stage model.
-    EXPECT_NE(log.find("Entity scripts: 6 script components (2 shared per description)"), std::string::npos) << log;
+    // own, not shared, and so have the interface's two model previews of the player (the panel's
+    // and the badge group's) and the character screen's stage model.
+    EXPECT_NE(log.find("Entity scripts: 7 script components (2 shared per description)"), std::string::npos) << log;
     EXPECT_NE(log.find("Script particles: 8 particle node activations, 3 systems started (1 dropped)"),
               std::string::npos)
         << log;
@@ -201,11 +201,11 @@ void ExpectContentInLog(const std::string& log)
         << log;
     // The player is the skinned figure: standing, its motion table plays its idle by an
     // animation node (the gaits wait for it to move); the model skinned its mesh to the poses
-    // the idle made. Its model preview in the interface, a copy of the figure, plays its own idle,
-    // and so does the character screen's stage model when a frame comes before the world replaces
-    // the screen.
-    EXPECT_TRUE(log.find("Script action nodes: 3 animations played (0 refused)") != std::string::npos ||
-                log.find("Script action nodes: 2 animations played (0 refused)") != std::string::npos)
+    // the idle made. Its two model previews in the interface, copies of the figure, play their own
+    // idles, and so does the character screen's stage model when a frame comes before the world
+    // replaces the screen.
+    EXPECT_TRUE(log.find("Script action nodes: 4 animations played (0 refused)") != std::string::npos ||
+                log.find("Script action nodes: 3 animations played (0 refused)") != std::string::npos)
         << log.substr(log.find("Script action nodes: "), 120);
     const std::string models = "Entity models: ";
     const auto modelsAt = log.find(models);

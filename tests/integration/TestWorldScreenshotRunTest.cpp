@@ -774,8 +774,8 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(tunic, kPreviewTunicPixels) << "the model preview does not show the player's figure: " << tunic
                                           << " pixels";
-    // The model preview's and the character screen's stage model.
-    const std::string previews = "UISceneWorld: 2 preview entities made, ";
+    // The model preview's, the badge group's and the character screen's stage model.
+    const std::string previews = "UISceneWorld: 3 preview entities made, ";
     const auto previewsAt = ended.find(previews);
     ASSERT_NE(previewsAt, std::string::npos) << ended;
     const std::string drawn = " scene frames asked, ";
