@@ -400,7 +400,7 @@ int ItemContainerList::HandleMessage(UIMessage& message)
         // The drop message carries the input router's drop record, not an element: the dragged
         // element is its proxy, and the drag came from this list when its source (the dragged
         // element's parent) is the list or lies in it.
-        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const auto* record = UIDropRecord::Of(message);
         const bool fromThisList =
             record->source != nullptr && (record->source == this || record->source->IsDescendantOf(this));
         HandleDrop(DropSlotUnderPointer(message.target), record->proxy, fromThisList);

@@ -481,7 +481,7 @@ int EntityPanel::HandleMessage(UIMessage& message)
     case uimsg::kDrop:
         // The drop information is the input router's drop record: its proxy is the dragged
         // element; the drop completes at its target.
-        if (const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        if (const auto* record = UIDropRecord::Of(message);
             record != nullptr && record->CompletesAt(message.target))
             HandleDrop(record->proxy);
         break;

@@ -116,7 +116,7 @@ int EntityRecordSlot::HandleMessage(UIMessage& message)
     if (m_entity == kInvalidEntityInstanceID) return kUIHandledStop;
     // The drop information is the input router's drop record: its proxy is the dragged element;
     // the drop completes at its target.
-    const auto* drop = reinterpret_cast<const UIDropRecord*>(message.param1);
+    const auto* drop = UIDropRecord::Of(message);
     const UIElement* dragged = drop != nullptr ? drop->proxy : nullptr;
     if (dragged == nullptr) return kUINotHandled;
     if (!drop->CompletesAt(message.target) || message.targetId != GetElementID()) return kUIHandledStop;

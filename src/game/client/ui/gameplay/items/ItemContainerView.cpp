@@ -488,7 +488,7 @@ int ItemContainerView::HandleMessage(UIMessage& message)
     if (message.type == kDropMessage) {
         // The drop message carries the input router's drop record, not an element: the dragged
         // element is its proxy.
-        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const auto* record = UIDropRecord::Of(message);
         HandleDrop(message.targetId, message.target, record != nullptr ? record->proxy : nullptr);
         return kUINotHandled;
     }

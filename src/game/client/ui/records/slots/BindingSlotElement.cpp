@@ -359,7 +359,7 @@ int BindingSlotElement::HandleMessage(UIMessage& message)
         // The drop message carries the input router's drop record: its proxy is the dragged
         // element; the drop completes at its target (a drag out of the slot ends at the slot as
         // its source, with another target).
-        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const auto* record = UIDropRecord::Of(message);
         if (record == nullptr) return kUINotHandled;
         return HandleDrop(record->proxy, record->CompletesAt(message.target), message.targetId);
     }
