@@ -110,6 +110,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/LBI.h"
+#include "engine/shared/navigation/PathData.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/LandBlockLayerSet.h"
 #include "engine/shared/region/Region.h"
@@ -208,6 +209,7 @@
 #include "net/packet/BlobFragment.h"
 #include "platform/d9/Formats.h"
 #include "platform/d9x/Dxt.h"
+#include "platform/navkit/TwoRooms.h"
 
 namespace {
 
@@ -2770,6 +2772,80 @@ void WriteLandscapeObjects()
     chunk->Release();
 }
 
+// What the render device and the world renderer load by id: a texture with the surface it
+// names, a material and an instance for the data-id map's keys, a region with its terrain,
+// environment and block attribute tables, a distant chunk, a landblock's data, the settings
+// text of the blob shadow material and a shader data file.
+void WriteWorldLoaders()
+{
+    using testsupport::HexBytes;
+    auto parts = [](std::uint8_t loader, const std::vector<Bytes>& framed, const Bytes& rest) {
+        Bytes out{loader};
+        for (const Bytes& part : framed) fuzzsupport::AppendPart(out, part);
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    const Bytes surface =
+        RoundTrip<Surface>(HexBytes("01000041 0F000000 02000000 01000000 15000000 08000000 10203040 50607080"));
+    Bytes texture = HexBytes("0100000A");
+    if (DataTypeRegistry::HasHeaderWord(RenderTexture::kDataType)) texture.insert(texture.end(), {0, 0, 0, 0});
+    const Bytes level = HexBytes("02 01 00 00 00  01000041  00000000  0F000000");
+    texture.insert(texture.end(), level.begin(), level.end());
+    Save("worldloaders", "texture", parts(0, {RoundTrip<RenderTexture>(texture)}, surface));
+    Save("worldloaders", "materials",
+         parts(1, {SerializedAndReleased(new Material())}, SerializedAndReleased(new MaterialInstance())));
+
+    auto* region = new Region();
+    region->SetDID(0x52000001);
+    region->cellAttributeTable = 0x35000001;
+    region->descMaps[Region::kEnvironmentSlot].Insert(0u, 0x17000001);
+    const Bytes regionBytes = dbtest::WriteObject(*region, 38);
+    region->Release();
+    TerrainTypeTable* table = TerrainTypeTable::Create();
+    table->Insert(1, new LandscapeTerrainTypeDesc());
+    table->Insert(2, new LandscapeTerrainTypeDesc());
+    const Bytes tableBytes = SerializedAndReleased(table);
+    EnvironmentRecord rain;
+    rain.key = 2;
+    rain.body.layers[2].mode = 7; // the light intensity layer
+    rain.body.light.intensity2 = 0.5f;
+    rain.body.flag = true;
+    rain.body.trailing = 1;
+    const Bytes environment = dbtest::WriteEnvironmentTable(0x17000001, 0, 7, {rain}, nullptr);
+    auto* attributes = new BlockAttributeTable();
+    attributes->attributes.Insert(7, static_cast<std::uint8_t>(2));
+    attributes->attributes.Insert(8, static_cast<std::uint8_t>(9));
+    const Bytes attributeBytes = dbtest::WriteObject(*attributes);
+    attributes->Release();
+    Save("worldloaders", "region-tables", parts(2, {regionBytes, tableBytes, environment}, attributeBytes));
+
+    auto* chunk = new DistantLandscapeChunk();
+    MemoryArchive chunkOut;
+    PrepareVersionedArchive(chunkOut, kDataVersionCount - 1, BufferSlice(), true);
+    chunk->Serialize(chunkOut);
+    if (!chunkOut.IsInError()) Save("worldloaders", "distant-chunk", WithByte(3, Written(chunkOut)));
+    chunk->Release();
+    Save("worldloaders", "landblock", WithByte(4, SerializedAndReleased(new LandBlockData())));
+
+    const std::string setting = "[Software\\Morvane\\Qorin]\nBlobShadowMaterial=\"0x41000002\"\n";
+    Save("worldloaders", "blob-shadow-setting", WithByte(5, Bytes(setting.begin(), setting.end())));
+    Save("worldloaders", "shader-data-file", WithByte(6, HexBytes("0002FFFF FEFF0000 FFFF0000")));
+
+    auto* descriptor = PathDataDescriptor::Create();
+    PathDataEntry entry;
+    entry.key = PathDataKey{0.5f, 2.0f, 0x77, 1, false};
+    descriptor->entries.push_back(entry);
+    auto* blob = PathDataBlob::Create();
+    blob->key = entry.key;
+    const Bytes rooms = navkit_test::TwoRoomsBlob(12.0f, 30.0f);
+    blob->data = BufferSlice(rooms.data(), static_cast<std::uint32_t>(rooms.size())).Clone();
+    Save("worldloaders", "path-data", parts(7, {SerializedAndReleased(descriptor)}, SerializedAndReleased(blob)));
+    dbtest::DIDMapContent preload;
+    preload.dids1 = {{1, 0x0A000001}, {2, 0x36000001}};
+    preload.texts1 = {{1, "texture"}, {2, "instance"}};
+    Save("worldloaders", "preload-list", WithByte(8, dbtest::WriteDIDMap(0x28000005, preload)));
+}
+
 void WriteEmitterDataBlocks()
 {
     auto put = [](Bytes& b, std::size_t at, std::uint32_t v) {
@@ -3736,5 +3812,6 @@ int main(int argc, char** argv)
     WriteGameNativeCalls();
     WriteGameValueRecords();
     WriteServerNoticeBlocks();
+    WriteWorldLoaders();
     return 0;
 }
