@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -2820,10 +2821,20 @@ void WriteWorldLoaders()
     Save("worldloaders", "region-tables", parts(2, {regionBytes, tableBytes, environment}, attributeBytes));
 
     auto* chunk = new DistantLandscapeChunk();
+    chunk->textureTableId = 0x30000001;
     MemoryArchive chunkOut;
     PrepareVersionedArchive(chunkOut, kDataVersionCount - 1, BufferSlice(), true);
     chunk->Serialize(chunkOut);
-    if (!chunkOut.IsInError()) Save("worldloaders", "distant-chunk", WithByte(3, Written(chunkOut)));
+    auto* sprites = new LandscapeTextureTable();
+    sprites->SetDID(0x30000001);
+    sprites->entries.Insert(5, LandscapeTextureEntry{1, 2, 1.0f, 3});
+    sprites->textureId1 = 0x0A000001;
+    sprites->valueE = 16.0f;
+    sprites->valueF = 16.0f;
+    if (!chunkOut.IsInError())
+        Save("worldloaders", "distant-chunk", parts(3, {Written(chunkOut)}, SerializedAndReleased(sprites)));
+    else
+        sprites->Release();
     chunk->Release();
     Save("worldloaders", "landblock", WithByte(4, SerializedAndReleased(new LandBlockData())));
 
@@ -2835,11 +2846,26 @@ void WriteWorldLoaders()
     PathDataEntry entry;
     entry.key = PathDataKey{0.5f, 2.0f, 0x77, 1, false};
     descriptor->entries.push_back(entry);
+    CellLocation pathBlock;
+    pathBlock.region = 1;
+    pathBlock.blockX = 4;
+    pathBlock.blockY = 5;
+    pathBlock.cell = CellOutside;
+    DID pathDid = InvalidDID;
+    dbtest::EnsureEngineRegistry();
+    if (WorldCell::MakeCellDataID(PathDataDescriptor::kDataType, pathBlock, pathDid)) descriptor->SetDID(pathDid);
     auto* blob = PathDataBlob::Create();
+    blob->SetDID(ComposeBlobId(*descriptor, 0));
     blob->key = entry.key;
     const Bytes rooms = navkit_test::TwoRoomsBlob(12.0f, 30.0f);
     blob->data = BufferSlice(rooms.data(), static_cast<std::uint32_t>(rooms.size())).Clone();
-    Save("worldloaders", "path-data", parts(7, {SerializedAndReleased(descriptor)}, SerializedAndReleased(blob)));
+    // The database reads them with its data version's context, which gives the descriptor's
+    // form ("TIBL").
+    const Bytes descriptorBytes = dbtest::WriteObject(*descriptor, kDataVersionCount - 1);
+    const Bytes blobBytes = dbtest::WriteObject(*blob, kDataVersionCount - 1);
+    descriptor->Release();
+    blob->Release();
+    Save("worldloaders", "path-data", parts(7, {descriptorBytes}, blobBytes));
     dbtest::DIDMapContent preload;
     preload.dids1 = {{1, 0x0A000001}, {2, 0x36000001}};
     preload.texts1 = {{1, "texture"}, {2, "instance"}};

@@ -9,7 +9,8 @@
 //     the frill effects, the precipitation texture, the debug shapes' material and a beam's;
 //   2 a region, its terrain type table, its environment table and a landblock's attribute
 //     table: the landscape's terrain table, a block attribute and the sky's corner codes;
-//   3 a distant landscape chunk: the scene landscape builder's chunk and its sprite data, and
+//   3 a distant landscape chunk and its texture table: the scene landscape builder's chunk and
+//     its sprite data, and
 //     the imposter cards' height grids around a position;
 //   4 a landblock's data as the decal landscape builds its mesh from it;
 //   5 the settings store text the blob shadow material is read from;
@@ -36,6 +37,7 @@
 #include "engine/client/render/frill/FrillRenderDevice.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
+#include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/material/MaterialTypes.h"
@@ -90,6 +92,7 @@ constexpr std::uint32_t kPrecipitationKey = 9;
 constexpr std::uint32_t kSceneRenderDataKey = 155;
 constexpr std::uint32_t kSkyCodeLayer = 7;
 constexpr DID kLoadersPreloadList = 0x28000005;
+constexpr DID kLoadersSpriteTable = 0x30000001;
 
 CellLocation LoadersBlock()
 {
@@ -257,7 +260,6 @@ void LoadPathData(fuzzsupport::MemoryDatabase& database, const dbtest::Bytes& bl
     descriptor->Release();
     NavigationManager manager;
     NavigationManager::SetInstance(&manager);
-    manager.AcquireRegion(where);
     if (PathDataBlob* selected = SelectPathData(where, probe)) selected->Release();
     manager.ReleaseRegion(where);
     NavigationManager::SetInstance(nullptr);
@@ -291,6 +293,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     RegisterMaterialTypes();
     RegisterLandscapeTerrainTypeTable();
     RegisterDistantLandscapeChunk();
+    RegisterLandscapeTextureTable();
     RegisterDefaultTypeCache<LandBlockData>();
     RegisterTypeCache(new DBTypeCache(&Region::Create, Region::kDataType));
     RegisterTypeCache(new DBTypeCache(&EnvironmentTable::Create, EnvironmentTable::kDataType));
@@ -335,7 +338,8 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     }
     case 3: {
         DID did = InvalidDID;
-        const dbtest::Bytes chunk = Stored(input.Rest());
+        const dbtest::Bytes chunk = Stored(input.Part());
+        database.Put(kLoadersSpriteTable, Stored(input.Rest()));
         if (SuperBlockDataID(1, 1, 2, did)) database.Put(did, chunk);
         if (SuperBlockDataID(1, 1, 1, did)) database.Put(did, chunk);
         LoadDistantChunk();
