@@ -2793,8 +2793,18 @@ void WriteWorldLoaders()
     const Bytes level = HexBytes("02 01 00 00 00  01000041  00000000  0F000000");
     texture.insert(texture.end(), level.begin(), level.end());
     Save("worldloaders", "texture", parts(0, {RoundTrip<RenderTexture>(texture)}, surface));
-    Save("worldloaders", "materials",
-         parts(1, {SerializedAndReleased(new Material())}, SerializedAndReleased(new MaterialInstance())));
+    // The database refuses an object whose header names another id than the one asked for.
+    dbtest::EnsureEngineRegistry();
+    CellLocation block;
+    block.region = 1;
+    block.blockX = 4;
+    block.blockY = 5;
+    block.cell = CellOutside;
+    auto* material = new Material();
+    material->SetDID(0x51000001);
+    auto* instance = new MaterialInstance();
+    instance->SetDID(0x36000001);
+    Save("worldloaders", "materials", parts(1, {SerializedAndReleased(material)}, SerializedAndReleased(instance)));
 
     auto* region = new Region();
     region->SetDID(0x52000001);
@@ -2803,6 +2813,7 @@ void WriteWorldLoaders()
     const Bytes regionBytes = dbtest::WriteObject(*region, 38);
     region->Release();
     TerrainTypeTable* table = TerrainTypeTable::Create();
+    table->SetDID(0x35000001);
     table->Insert(1, new LandscapeTerrainTypeDesc());
     table->Insert(2, new LandscapeTerrainTypeDesc());
     const Bytes tableBytes = SerializedAndReleased(table);
@@ -2814,6 +2825,8 @@ void WriteWorldLoaders()
     rain.body.trailing = 1;
     const Bytes environment = dbtest::WriteEnvironmentTable(0x17000001, 0, 7, {rain}, nullptr);
     auto* attributes = new BlockAttributeTable();
+    DID blockDid = InvalidDID;
+    if (WorldCell::MakeCellDataID(BlockAttributeTable::kDataType, block, blockDid)) attributes->SetDID(blockDid);
     attributes->attributes.Insert(7, static_cast<std::uint8_t>(2));
     attributes->attributes.Insert(8, static_cast<std::uint8_t>(9));
     const Bytes attributeBytes = dbtest::WriteObject(*attributes);
@@ -2821,9 +2834,12 @@ void WriteWorldLoaders()
     Save("worldloaders", "region-tables", parts(2, {regionBytes, tableBytes, environment}, attributeBytes));
 
     auto* chunk = new DistantLandscapeChunk();
+    DID chunkDid = InvalidDID;
+    if (SuperBlockDataID(1, 1, 2, chunkDid)) chunk->SetDID(chunkDid);
     chunk->textureTableId = 0x30000001;
     MemoryArchive chunkOut;
-    PrepareVersionedArchive(chunkOut, kDataVersionCount - 1, BufferSlice(), true);
+    // The data version the in-memory store serves its files at.
+    PrepareVersionedArchive(chunkOut, 38, BufferSlice(), true);
     chunk->Serialize(chunkOut);
     auto* sprites = new LandscapeTextureTable();
     sprites->SetDID(0x30000001);
@@ -2836,7 +2852,10 @@ void WriteWorldLoaders()
     else
         sprites->Release();
     chunk->Release();
-    Save("worldloaders", "landblock", WithByte(4, SerializedAndReleased(new LandBlockData())));
+    auto* land = new LandBlockData();
+    DID landDid = InvalidDID;
+    if (WorldCell::MakeCellDataID(LandBlockData::kDataType, block, landDid)) land->SetDID(landDid);
+    Save("worldloaders", "landblock", WithByte(4, SerializedAndReleased(land)));
 
     const std::string setting = "[Software\\Morvane\\Qorin]\nBlobShadowMaterial=\"0x41000002\"\n";
     Save("worldloaders", "blob-shadow-setting", WithByte(5, Bytes(setting.begin(), setting.end())));
@@ -2846,14 +2865,8 @@ void WriteWorldLoaders()
     PathDataEntry entry;
     entry.key = PathDataKey{0.5f, 2.0f, 0x77, 1, false};
     descriptor->entries.push_back(entry);
-    CellLocation pathBlock;
-    pathBlock.region = 1;
-    pathBlock.blockX = 4;
-    pathBlock.blockY = 5;
-    pathBlock.cell = CellOutside;
     DID pathDid = InvalidDID;
-    dbtest::EnsureEngineRegistry();
-    if (WorldCell::MakeCellDataID(PathDataDescriptor::kDataType, pathBlock, pathDid)) descriptor->SetDID(pathDid);
+    if (WorldCell::MakeCellDataID(PathDataDescriptor::kDataType, block, pathDid)) descriptor->SetDID(pathDid);
     auto* blob = PathDataBlob::Create();
     blob->SetDID(ComposeBlobId(*descriptor, 0));
     blob->key = entry.key;
@@ -2861,8 +2874,8 @@ void WriteWorldLoaders()
     blob->data = BufferSlice(rooms.data(), static_cast<std::uint32_t>(rooms.size())).Clone();
     // The database reads them with its data version's context, which gives the descriptor's
     // form ("TIBL").
-    const Bytes descriptorBytes = dbtest::WriteObject(*descriptor, kDataVersionCount - 1);
-    const Bytes blobBytes = dbtest::WriteObject(*blob, kDataVersionCount - 1);
+    const Bytes descriptorBytes = dbtest::WriteObject(*descriptor, 38);
+    const Bytes blobBytes = dbtest::WriteObject(*blob, 38);
     descriptor->Release();
     blob->Release();
     Save("worldloaders", "path-data", parts(7, {descriptorBytes}, blobBytes));

@@ -260,6 +260,7 @@ void LoadPathData(fuzzsupport::MemoryDatabase& database, const dbtest::Bytes& bl
     descriptor->Release();
     NavigationManager manager;
     NavigationManager::SetInstance(&manager);
+    manager.AcquireRegion(where);
     if (PathDataBlob* selected = SelectPathData(where, probe)) selected->Release();
     manager.ReleaseRegion(where);
     NavigationManager::SetInstance(nullptr);
@@ -341,7 +342,6 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
         const dbtest::Bytes chunk = Stored(input.Part());
         database.Put(kLoadersSpriteTable, Stored(input.Rest()));
         if (SuperBlockDataID(1, 1, 2, did)) database.Put(did, chunk);
-        if (SuperBlockDataID(1, 1, 1, did)) database.Put(did, chunk);
         LoadDistantChunk();
         break;
     }
