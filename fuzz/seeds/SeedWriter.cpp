@@ -2883,6 +2883,15 @@ void WriteWorldLoaders()
     preload.dids1 = {{1, 0x0A000001}, {2, 0x36000001}};
     preload.texts1 = {{1, "texture"}, {2, "instance"}};
     Save("worldloaders", "preload-list", WithByte(8, dbtest::WriteDIDMap(0x28000005, preload)));
+    auto* weather = new PSDescRecord();
+    weather->SetDID(0x39000001);
+    weather->desc.WorldSpace = true;
+    weather->desc.PhysicsDuration = 2.0f;
+    weather->desc.Emitters.resize(1);
+    weather->desc.Emitters[0].BirthRate = 0.1f;
+    weather->desc.Emitters[0].BlastCount = 5.0f;
+    weather->desc.Emitters[0].EmissionLimit = 12.0f;
+    Save("worldloaders", "weather-emitter", WithByte(9, SerializedAndReleased(weather)));
 }
 
 void WriteEmitterDataBlocks()

@@ -17,7 +17,8 @@
 //   6 a shader data file read from disk;
 //   7 a landblock's path data descriptor and the variant blob a mover of its first entry's
 //     size is given, loaded into the navigation manager's region;
-//   8 the preloader's list, the data-id map the master map names for it.
+//   8 the preloader's list, the data-id map the master map names for it;
+//   9 a particle description the world renderer's weather emitter is made of, then placed.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,6 +54,8 @@
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/TerrainSkyState.h"
+#include "engine/client/reziruza/worldrender/WeatherEffects.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/environment/EnvironmentTable.h"
@@ -62,6 +65,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
@@ -93,6 +97,7 @@ constexpr std::uint32_t kSceneRenderDataKey = 155;
 constexpr std::uint32_t kSkyCodeLayer = 7;
 constexpr DID kLoadersPreloadList = 0x28000005;
 constexpr DID kLoadersSpriteTable = 0x30000001;
+constexpr DID kLoadersWeather = 0x39000001;
 
 CellLocation LoadersBlock()
 {
@@ -275,6 +280,13 @@ void RunPreloader()
     preloader.TearDown();
 }
 
+void LoadWeatherEmitter()
+{
+    WorldRenderHost host;
+    if (std::unique_ptr<WeatherEmitter> emitter = host.LoadWeatherEmitter(kLoadersWeather))
+        emitter->Place(LoadersPosition());
+}
+
 dbtest::Bytes Stored(std::span<const std::uint8_t> part)
 {
     return dbtest::Bytes(part.begin(), part.end());
@@ -287,7 +299,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     static const bool device = StartNullDevice();
     (void)device;
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 9;
+    const std::uint8_t loader = input.Byte() % 10;
 
     fuzzsupport::MemoryDatabase database;
     RegisterTextureTypes();
@@ -300,6 +312,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     RegisterTypeCache(new DBTypeCache(&EnvironmentTable::Create, EnvironmentTable::kDataType));
     RegisterTypeCache(new DBTypeCache(&BlockAttributeTable::Create, BlockAttributeTable::kDataType));
     RegisterNavigationDataTypes();
+    RegisterParticleDescriptionType();
     ResetRegionCacheForTesting();
     database.SetMasterMap({{kRenderMapSelector, kLoadersRenderMap},
                            {Region::kMapSelector, kLoadersRegionMap},
@@ -365,9 +378,13 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
         LoadPathData(database, Stored(input.Rest()));
         break;
     }
-    default:
+    case 8:
         database.Put(kLoadersPreloadList, Stored(input.Rest()));
         RunPreloader();
+        break;
+    default:
+        database.Put(kLoadersWeather, Stored(input.Rest()));
+        LoadWeatherEmitter();
         break;
     }
     ResetRegionCacheForTesting();
