@@ -2894,6 +2894,47 @@ void WriteWorldLoaders()
     Save("worldloaders", "weather-emitter", WithByte(9, SerializedAndReleased(weather)));
 }
 
+// What the world's entities load by id: a description under a type-69 template, the template
+// and its property object (naming a description of its own); a landblock's placement data with
+// the property entry of one placed instance.
+void WriteEntityLoaders()
+{
+    dbtest::EnsureEngineRegistry();
+    entitytest::EntityTestWorld world;
+    PropertyCollection own;
+    own.Set(proptest::IntValue(proptest::kCount, 3));
+    EntityDesc desc(0, 0x70000010);
+    desc.SetDID(0x47000021);
+    desc.SetOwnProperties(own);
+    proptest::PropertyObjectStub stub(0x70000010);
+    PropertyCollection templateValues;
+    templateValues.Set(proptest::IntValue(proptest::kHealth, 7));
+    templateValues.SetUInt(kPropertyTemplateDescDID, 0x47000022);
+    Bytes chain{0};
+    fuzzsupport::AppendPart(chain, dbtest::WriteObject(desc));
+    fuzzsupport::AppendPart(chain, dbtest::WriteObject(stub));
+    const Bytes templateProperties = proptest::WriteDBProperties(0x79000010, templateValues);
+    chain.insert(chain.end(), templateProperties.begin(), templateProperties.end());
+    Save("entityloaders", "template-chain", chain);
+
+    CellLocation block;
+    block.region = 1;
+    block.blockX = 3;
+    block.blockY = 4;
+    block.cell = CellOutside;
+    auto* lbi = new LBI();
+    DID lbiDid = InvalidDID;
+    if (WorldCell::MakeCellDataID(LBI::kDataType, block, lbiDid)) lbi->SetDID(lbiDid);
+    constexpr std::uint64_t kPlaced = 0x0000000700000042ull;
+    lbi->entityOverrides.Insert(kPlaced, own);
+    Bytes placements{1};
+    for (int shift : {0, 8, 16, 24, 32, 40, 48, 56}) placements.push_back(static_cast<std::uint8_t>(kPlaced >> shift));
+    const Bytes lbiBytes = VersionedBytes(*lbi);
+    placements.insert(placements.end(), lbiBytes.begin(), lbiBytes.end());
+    Save("entityloaders", "placements", placements);
+    lbi->Release();
+}
+
 void WriteEmitterDataBlocks()
 {
     auto put = [](Bytes& b, std::size_t at, std::uint32_t v) {
@@ -3861,5 +3902,6 @@ int main(int argc, char** argv)
     WriteGameValueRecords();
     WriteServerNoticeBlocks();
     WriteWorldLoaders();
+    WriteEntityLoaders();
     return 0;
 }

@@ -1,0 +1,115 @@
+// What the world's entities load by id from the process database cache, served from an
+// in-memory store. The first byte picks the loader; the parts after it (each framed by its
+// length) are the stored forms of the objects it reads:
+//   0 a description whose parent is a type-69 template, the template and the template's
+//     property object: the entity factory fills a construction request through the chain,
+//     and a class store collects the description's inherited properties;
+//   1 a landblock's placement data (LBI): a placed entity's property store finds its entry,
+//     and the static object streamer reads the block's placements and holds their data.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/property/EntityPropertyStores.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/region/LBI.h"
+#include "engine/shared/region/Region.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
+#include "game/client/program/ObjectStreamingServices.h"
+
+namespace {
+
+constexpr DID kEntitiesDesc = 0x47000021;
+constexpr DID kEntitiesTemplate = 0x70000010;
+// The template's property object, as the entity world resolves a type-69 id.
+constexpr DID kEntitiesTemplateProperties = 0x79000010;
+
+CellLocation EntitiesBlock()
+{
+    CellLocation block;
+    block.region = 1;
+    block.blockX = 3;
+    block.blockY = 4;
+    block.cell = CellOutside;
+    return block;
+}
+
+void FillFromChain(entitytest::FakeFactory& factory)
+{
+    EntityDesc* desc = GetDBObjectAs<EntityDesc>(kEntitiesDesc);
+    if (desc != nullptr) {
+        EntityConstructionRequest request;
+        factory.FillRequestFromDescription(*desc, request);
+        desc->Release();
+    }
+    auto* store = new ClassPropertySource(kEntitiesDesc);
+    store->Load();
+    PropertyValue value;
+    store->Inq(1, value);
+    store->Release();
+}
+
+void ReadPlacements(DID lbi, InstanceID placed)
+{
+    auto* store = new LBIPropertySource();
+    store->Load(nullptr, lbi, placed);
+    store->Release();
+    ServiceRegistry::ResetForTesting();
+    {
+        ObjectStreamingServices streaming;
+        streaming.Start();
+        Position where;
+        where.SetOutside(1, 3, 4, 0);
+        for (int update = 0; update < 3; ++update) streaming.Update(where);
+        streaming.Stop();
+    }
+    ServiceRegistry::ResetForTesting();
+}
+
+void Evict(std::uint32_t type)
+{
+    if (DBTypeCache* cache = GetTypeCacheOf(type)) cache->EvictAllIdle();
+}
+
+} // namespace
+
+extern "C" int QORIN_FUZZ_ENTRY(entityloaders)(const uint8_t* data, size_t size)
+{
+    static entitytest::EntityTestWorld* world = new entitytest::EntityTestWorld(); // kept for the run
+    static const bool registered = RegisterDefaultTypeCache<LBI>();
+    (void)registered;
+    fuzzsupport::FuzzInput input(data, size);
+    const std::uint8_t loader = input.Byte() % 2;
+    auto stored = [](std::span<const std::uint8_t> part) { return dbtest::Bytes(part.begin(), part.end()); };
+    std::vector<DID> put;
+    auto putAt = [&](DID did, std::span<const std::uint8_t> part) {
+        world->properties.store.Put(did, stored(part));
+        put.push_back(did);
+    };
+    if (loader == 0) {
+        putAt(kEntitiesDesc, input.Part());
+        putAt(kEntitiesTemplate, input.Part());
+        putAt(kEntitiesTemplateProperties, input.Rest());
+        entitytest::FakeFactory* factory = new entitytest::FakeFactory();
+        FillFromChain(*factory);
+        factory->Release();
+    } else {
+        const InstanceID placed = input.U32() | (static_cast<InstanceID>(input.U32()) << 32);
+        DID did = InvalidDID;
+        if (WorldCell::MakeCellDataID(LBI::kDataType, EntitiesBlock(), did)) {
+            putAt(did, input.Rest());
+            ReadPlacements(did, placed);
+        }
+    }
+    // The next input's objects are read afresh, not served from the type caches.
+    for (const DID did : put) world->properties.store.Remove(did);
+    for (const std::uint32_t type : {EntityDesc::kDataType, 69u, DBProperties::kDataType, LBI::kDataType}) Evict(type);
+    return 0;
+}
