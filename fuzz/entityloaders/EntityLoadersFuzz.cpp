@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/region/LBI.h"
@@ -61,16 +61,19 @@ void ReadPlacements(DID lbi, InstanceID placed)
     auto* store = new LBIPropertySource();
     store->Load(nullptr, lbi, placed);
     store->Release();
-    ServiceRegistry::ResetForTesting();
     {
         ObjectStreamingServices streaming;
         streaming.Start();
         Position where;
         where.SetOutside(1, 3, 4, 0);
-        for (int update = 0; update < 3; ++update) streaming.Update(where);
+        // The cache answers a block's data set through its deferred listener calls, run as the
+        // program's frame runs them, before the next update hands the arrivals over.
+        for (int update = 0; update < 3; ++update) {
+            if (DBCacheInterface* cache = GetDBCache()) cache->Update(nullptr, 0);
+            streaming.Update(where);
+        }
         streaming.Stop();
     }
-    ServiceRegistry::ResetForTesting();
 }
 
 void Evict(std::uint32_t type)
