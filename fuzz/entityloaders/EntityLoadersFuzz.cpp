@@ -10,12 +10,13 @@
 #include <span>
 #include <vector>
 
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
-#include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/database/DBCache.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/region/LBI.h"

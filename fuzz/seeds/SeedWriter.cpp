@@ -2892,6 +2892,34 @@ void WriteWorldLoaders()
     weather->desc.Emitters[0].BlastCount = 5.0f;
     weather->desc.Emitters[0].EmissionLimit = 12.0f;
     Save("worldloaders", "weather-emitter", WithByte(9, SerializedAndReleased(weather)));
+
+    // A cell's geometry whose one part the surface override changes.
+    auto firstOf = [](std::uint32_t type) { return DataTypeRegistry::GetBaseDID(type) + 1; };
+    RenderMesh* cellMesh = new RenderMesh();
+    // A part with no stored material of its own: the override gives it one.
+    cellMesh->AddMaterial(InvalidDID, nullptr);
+    MeshVertexBuffer* cellVertices = nullptr;
+    MeshIndexBuffer* cellIndices = nullptr;
+    cellMesh->AddIndexedBatch(0, nullptr, 4, -1, 3, 0x2, 0, 0, 0, -1, 3, 0, 0, &cellVertices, &cellIndices);
+    if (cellIndices != nullptr) {
+        cellIndices->indices = {0, 1, 2};
+        cellIndices->RefreshRange();
+    }
+    cellMesh->DetailLod(0)->batches[0]->materialIndex = 0;
+    auto* geometry = new MeshCarryingDescription();
+    geometry->SetDID(firstOf(MeshCarryingDescription::kDataType));
+    geometry->mesh = cellMesh;
+    // The smallest polygon tree, one leaf: a geometry without a tree does not write.
+    geometry->tree.root = std::make_unique<BspNode>();
+    geometry->tree.root->tag = kBspTagLeaf;
+    auto* cellMaterial = new Material();
+    cellMaterial->SetDID(firstOf(Material::kDataType));
+    auto* surfaceSet = new MaterialPropertySet();
+    surfaceSet->SetDID(firstOf(MaterialPropertySet::kDataType));
+    Save("worldloaders", "cell-surfaces",
+         parts(10, {dbtest::WriteObject(*geometry, 38), SerializedAndReleased(surfaceSet)},
+               SerializedAndReleased(cellMaterial)));
+    geometry->Release();
 }
 
 // What the world's entities load by id: a description under a type-69 template, the template

@@ -12,13 +12,16 @@
 //   3 a distant landscape chunk and its texture table: the scene landscape builder's chunk and
 //     its sprite data, and
 //     the imposter cards' height grids around a position;
-//   4 a landblock's data as the decal landscape builds its mesh from it;
+//   4 a landblock's data as the decal landscape builds its mesh from it and the frills place
+//     their scenery on it;
 //   5 the settings store text the blob shadow material is read from;
 //   6 a shader data file read from disk;
 //   7 a landblock's path data descriptor and the variant blob a mover of its first entry's
 //     size is given, loaded into the navigation manager's region;
 //   8 the preloader's list, the data-id map the master map names for it;
-//   9 a particle description the world renderer's weather emitter is made of, then placed.
+//   9 a particle description the world renderer's weather emitter is made of, then placed;
+//  10 a cell's render geometry (a mesh-carrying description), then a material property set
+//     and a material that override its first part's surface.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -41,12 +44,15 @@
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialProperty.h"
+#include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
+#include "engine/client/ccell/CEnvCell.h"
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
 #include "engine/client/reziruza/worldrender/DistantSpritePainter.h"
@@ -57,6 +63,7 @@
 #include "engine/client/reziruza/worldrender/WeatherEffects.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/environment/EnvironmentTable.h"
 #include "engine/shared/navigation/NavigationManager.h"
@@ -74,6 +81,7 @@
 #include "platform/d9x/D3DX9.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "shell/client/WorldDecalServices.h"
+#include "shell/client/WorldFrillServices.h"
 
 namespace {
 
@@ -219,6 +227,22 @@ void LoadDecalLandscape()
     };
     DecalLandscapeMesh mesh;
     scene.LandscapeMesh(4, 5, mesh);
+    WorldFrillPlacement frills;
+    std::vector<FrillRecord> records;
+    frills.CellRecords(LoadersBlock(), 3, 4, records);
+}
+
+DID FirstOfType(std::uint32_t type)
+{
+    return DataTypeRegistry::GetBaseDID(type) + 1;
+}
+
+void LoadCellSurfaces()
+{
+    CEnvCell cell;
+    if (!cell.LoadGeometry(FirstOfType(MeshCarryingDescription::kDataType))) return;
+    cell.ApplySurfaceOverrides(
+        {CellSurfaceOverride{FirstOfType(MaterialPropertySet::kDataType), FirstOfType(Material::kDataType), 0, 0}});
 }
 
 void ReadBlobShadowSetting(std::span<const std::uint8_t> text)
@@ -299,7 +323,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     static const bool device = StartNullDevice();
     (void)device;
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 10;
+    const std::uint8_t loader = input.Byte() % 11;
 
     fuzzsupport::MemoryDatabase database;
     RegisterTextureTypes();
@@ -313,6 +337,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     RegisterTypeCache(new DBTypeCache(&BlockAttributeTable::Create, BlockAttributeTable::kDataType));
     RegisterNavigationDataTypes();
     RegisterParticleDescriptionType();
+    RegisterDefaultTypeCache<MeshCarryingDescription>();
     ResetRegionCacheForTesting();
     database.SetMasterMap({{kRenderMapSelector, kLoadersRenderMap},
                            {Region::kMapSelector, kLoadersRegionMap},
@@ -382,9 +407,15 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
         database.Put(kLoadersPreloadList, Stored(input.Rest()));
         RunPreloader();
         break;
-    default:
+    case 9:
         database.Put(kLoadersWeather, Stored(input.Rest()));
         LoadWeatherEmitter();
+        break;
+    default:
+        database.Put(FirstOfType(MeshCarryingDescription::kDataType), Stored(input.Part()));
+        database.Put(FirstOfType(MaterialPropertySet::kDataType), Stored(input.Part()));
+        database.Put(FirstOfType(Material::kDataType), Stored(input.Rest()));
+        LoadCellSurfaces();
         break;
     }
     ResetRegionCacheForTesting();
