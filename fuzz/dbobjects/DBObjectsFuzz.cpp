@@ -1,8 +1,9 @@
 // Objects the program loads by id through the process database cache, served from an in-memory
 // store: the first byte picks the loader, the rest is the stored form of the object it asks
 // for. The language grammar record, found through the text data map (when it does not load,
-// the reason is worked out, which reads the record's bytes again), a picture for a UI image
-// and for a colour picker's palette (its pixels read back), a particle effect for a fork
+// the reason is worked out, which reads the record's bytes again), a picture for a UI image,
+// for a colour picker's palette (its pixels read back) and layered over itself (a 16-bit one
+// has its pixels unpacked channel by channel), a particle effect for a fork
 // particle system, and an enumeration mapper, asked for by its id, by its key in the
 // enumeration map (as flag texts, the sound categories and the script system's name tables
 // ask) and through the selected map itself; a property object, as the skin manager's base art
@@ -102,6 +103,9 @@ void LoadPicture()
             for (std::uint32_t x = 0; x < 3; ++x) sink = sink + (palette->ReadPixel(x, y, colour) ? 1u : 0u);
         delete palette;
     }
+    // A picture layered over itself, as layered UI pictures are composed.
+    UIImage layered(kObjectsPicture);
+    layered.MakeLayered({UIImageLayer{kObjectsPicture, 0}, UIImageLayer{kObjectsPicture, 1}});
 }
 
 void LoadForkSystem()

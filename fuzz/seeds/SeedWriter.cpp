@@ -2708,6 +2708,9 @@ void WriteDatabaseLoads()
     Save("dbobjects", "grammar", WithByte(0, SerializedAndReleased(grammar)));
     Save("dbobjects", "picture",
          WithByte(1, RoundTrip<Surface>(HexBytes("01000041 0F000000 02000000 01000000 15000000 08000000 10203040 50607080"))));
+    // A 16-bit picture, which the composer has no kernel for: it unpacks each pixel's channels.
+    Save("dbobjects", "picture-r5g6b5",
+         WithByte(1, RoundTrip<Surface>(HexBytes("01000041 0F000000 02000000 01000000 17000000 04000000 1F00E007"))));
     Bytes block(488, 0);
     auto putFloat = [&block](std::size_t at, float f) { std::memcpy(&block[at], &f, 4); };
     putFloat(88, 1.0f);
