@@ -5,18 +5,28 @@
 //     property object: the entity factory fills a construction request through the chain,
 //     and a class store collects the description's inherited properties;
 //   1 a landblock's placement data (LBI): a placed entity's property store finds its entry,
-//     and the static object streamer reads the block's placements and holds their data.
+//     and the static object streamer reads the block's placements and holds their data;
+//   2 a visual description, the mesh its part names and the skeleton setup its top part
+//     names: a client model component builds its parts from them; the rest is a model
+//     component's saved state, read into a fresh one.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/render/mesh/MeshTypes.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/region/LBI.h"
@@ -31,6 +41,8 @@ constexpr DID kEntitiesDesc = 0x47000021;
 constexpr DID kEntitiesTemplate = 0x70000010;
 // The template's property object, as the entity world resolves a type-69 id.
 constexpr DID kEntitiesTemplateProperties = 0x79000010;
+constexpr DID kEntitiesSetup = 0x04000030;
+constexpr DID kEntitiesMesh = 0x0D000001;
 
 CellLocation EntitiesBlock()
 {
@@ -77,6 +89,27 @@ void ReadPlacements(DID lbi, InstanceID placed)
     }
 }
 
+DID VisualId()
+{
+    return DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1;
+}
+
+void BuildModel(std::span<const std::uint8_t> saved)
+{
+    VisualDesc visual;
+    if (VisualDesc::LoadInto(VisualId(), visual)) {
+        auto* model = new CModelComponent();
+        HRESULT result = E_FAIL;
+        model->SetVisualDesc(result, visual, nullptr);
+        if (SUCCEEDED(result)) model->Refresh(false);
+        model->Release();
+    }
+    MemoryArchive archive(BufferSlice(saved.data(), static_cast<std::uint32_t>(saved.size())));
+    auto* restored = new CModelComponent();
+    restored->Serialize(archive);
+    restored->Release();
+}
+
 void Evict(std::uint32_t type)
 {
     if (DBTypeCache* cache = GetTypeCacheOf(type)) cache->EvictAllIdle();
@@ -87,10 +120,11 @@ void Evict(std::uint32_t type)
 extern "C" int QORIN_FUZZ_ENTRY(entityloaders)(const uint8_t* data, size_t size)
 {
     static entitytest::EntityTestWorld* world = new entitytest::EntityTestWorld(); // kept for the run
-    static const bool registered = RegisterDefaultTypeCache<LBI>();
+    static const bool registered = RegisterDefaultTypeCache<LBI>() && RegisterVisualDescType() &&
+                                   RegisterMeshTypes() && RegisterSkeletonDescType();
     (void)registered;
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 2;
+    const std::uint8_t loader = input.Byte() % 3;
     auto stored = [](std::span<const std::uint8_t> part) { return dbtest::Bytes(part.begin(), part.end()); };
     std::vector<DID> put;
     auto putAt = [&](DID did, std::span<const std::uint8_t> part) {
@@ -104,6 +138,11 @@ extern "C" int QORIN_FUZZ_ENTRY(entityloaders)(const uint8_t* data, size_t size)
         entitytest::FakeFactory* factory = new entitytest::FakeFactory();
         FillFromChain(*factory);
         factory->Release();
+    } else if (loader == 2) {
+        putAt(VisualId(), input.Part());
+        putAt(kEntitiesMesh, input.Part());
+        putAt(kEntitiesSetup, input.Part());
+        BuildModel(input.Rest());
     } else {
         const InstanceID placed = input.U32() | (static_cast<InstanceID>(input.U32()) << 32);
         DID did = InvalidDID;
@@ -114,6 +153,8 @@ extern "C" int QORIN_FUZZ_ENTRY(entityloaders)(const uint8_t* data, size_t size)
     }
     // The next input's objects are read afresh, not served from the type caches.
     for (const DID did : put) world->properties.store.Remove(did);
-    for (const std::uint32_t type : {EntityDesc::kDataType, 69u, DBProperties::kDataType, LBI::kDataType}) Evict(type);
+    for (const std::uint32_t type : {EntityDesc::kDataType, 69u, DBProperties::kDataType, LBI::kDataType,
+                                     VisualDesc::kDataType, RenderMesh::kDataType, SkeletonDesc::kDataType})
+        Evict(type);
     return 0;
 }

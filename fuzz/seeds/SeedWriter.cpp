@@ -2964,6 +2964,44 @@ void WriteEntityLoaders()
     placements.insert(placements.end(), lbiBytes.begin(), lbiBytes.end());
     Save("entityloaders", "placements", placements);
     lbi->Release();
+
+    // A model of one mesh part under its skeleton setup.
+    auto* visual = new VisualDesc();
+    visual->SetDID(DataTypeRegistry::GetBaseDID(VisualDesc::kDataType) + 1);
+    VisualPart top;
+    top.id = 3;
+    top.model = 0x04000030;
+    visual->AddPart(top);
+    VisualPart body;
+    body.id = 4;
+    body.parentId = 3;
+    body.kind = 4;
+    body.model = 0x0D000001;
+    visual->AddPart(body);
+    RenderMesh* mesh = new RenderMesh();
+    mesh->SetDID(0x0D000001);
+    mesh->category = 5;
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    mesh->AddIndexedBatch(0, nullptr, 4, -1, 3, 0x2, 0, 0, 0, -1, 3, 0, 0, &vertices, &indices);
+    if (indices != nullptr) {
+        indices->indices = {0, 1, 2};
+        indices->RefreshRange();
+    }
+    animkit::Skeleton skeleton;
+    skeleton.bones = {{"bone0", false}};
+    skeleton.parentIndices = {-1};
+    skeleton.referencePose.resize(1);
+    auto* setup = new SkeletonDesc();
+    setup->SetDID(0x04000030);
+    setup->SetSkeleton(&skeleton);
+    Bytes model{2};
+    fuzzsupport::AppendPart(model, SerializedAndReleased(visual));
+    fuzzsupport::AppendPart(model, dbtest::WriteObject(*mesh, 38));
+    fuzzsupport::AppendPart(model, dbtest::WriteObject(*setup, 38));
+    Save("entityloaders", "model-parts", model);
+    mesh->Release();
+    setup->Release();
 }
 
 void WriteEmitterDataBlocks()
