@@ -202,6 +202,9 @@
 #include "engine/shared/interp/natives/text/TextDataNatives.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/shared/cell/BspTree.h"
+#include "engine/shared/collision/CollisionMesh.h"
+#include "engine/shared/physics/shape/CollisionShapeKit.h"
+#include "platform/physkit/PhysKit.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "game/client/chat/ChatWire.h"
@@ -2915,6 +2918,39 @@ void WriteWorldLoaders()
     // The smallest polygon tree, one leaf: a geometry without a tree does not write.
     geometry->tree.root = std::make_unique<BspNode>();
     geometry->tree.root->tag = kBspTagLeaf;
+    // Its collision mesh, a 4 x 4 square, carries the tree the physics kit prebuilt for it.
+    InstallCollisionShapeKit();
+    {
+        namespace kit = platform::physkit;
+        static const float corners[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0};
+        static const std::uint16_t triangles[] = {0, 1, 2, 0, 2, 3};
+        kit::KitMeshPart part;
+        part.vertexBase = reinterpret_cast<const std::uint8_t*>(corners);
+        part.vertexCount = 4;
+        part.indices = triangles;
+        part.triangleCount = 2;
+        kit::KitShape* square = kit::KitShape::CreateMesh({part}, 0.05f, nullptr);
+        auto* collision = new CollisionMesh();
+        collision->SetSize(4, 2);
+        for (std::uint32_t i = 0; i < 4; ++i)
+            collision->SetVertex(i, Vec3(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]));
+        collision->SetTriangle(0, 0, 1, 2);
+        collision->SetTriangle(1, 0, 2, 3);
+        if (square != nullptr) {
+            auto packed = std::make_unique<KitPackedTree>();
+            if (kit::KitTreeCode* code = kit::BuildMeshTreeCode(*square)) {
+                packed->code.Set(code);
+                code->RemoveReference();
+                collision->SetPrebuiltObject(std::move(packed));
+            }
+            square->RemoveReference();
+        }
+        auto* collisionObject = new CollisionMeshObject();
+        collisionObject->SetMesh(collision);
+        collision->Release();
+        geometry->SetMeshObject(collisionObject);
+        collisionObject->Release();
+    }
     auto* cellMaterial = new Material();
     cellMaterial->SetDID(firstOf(Material::kDataType));
     auto* surfaceSet = new MaterialPropertySet();

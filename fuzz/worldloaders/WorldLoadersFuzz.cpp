@@ -20,8 +20,9 @@
 //     size is given, loaded into the navigation manager's region;
 //   8 the preloader's list, the data-id map the master map names for it;
 //   9 a particle description the world renderer's weather emitter is made of, then placed;
-//  10 a cell's render geometry (a mesh-carrying description), then a material property set
-//     and a material that override its first part's surface.
+//  10 a cell's render geometry (a mesh-carrying description, its collision mesh with the tree
+//     the physics kit prebuilt for it), then a material property set and a material that
+//     override its first part's surface.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -71,6 +72,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
@@ -122,6 +124,8 @@ CellLocation LoadersBlock()
 bool StartNullDevice()
 {
     static RenderNeighbours neighbours;
+    // Collision meshes carry trees in the physics kit's packed form, read by the kit.
+    InstallCollisionShapeKit();
     platform::d9::ResetNullRuntime();
     platform::ResetModuleRegistry();
     platform::d9::RegisterD3D9Module();
