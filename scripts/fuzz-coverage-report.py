@@ -69,8 +69,10 @@ def ran(rows_by_file, path, name):
     prefix = name.endswith("*")
     bare = name.rstrip("*")
     for function, count in rows_by_file.get(path, {}).items():
+        # A function template's instance demangles with its return type before its name
+        # ("Material* LoadAs"): the name is the last word.
         last = function.split("::")
-        candidates = {function, last[-1], "::".join(last[-2:])}
+        candidates = {function, last[-1], "::".join(last[-2:]), last[-1].split()[-1] if last[-1].split() else ""}
         if any((c.startswith(bare) if prefix else c == bare) for c in candidates) and count > 0:
             return True
     return False
