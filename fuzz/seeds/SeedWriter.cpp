@@ -987,6 +987,13 @@ void WriteFonts()
     font->outlineExtentY = 2;
     font->outlinePageId = 0x41000011;
     save("two-glyphs", *font);
+    // The same font as a text element loads it by id.
+    {
+        MemoryArchive out;
+        out.InitForWrite();
+        font->Serialize(out);
+        Save("textfonts", "two-glyphs", Written(out));
+    }
     font->Release();
 
     auto* scene = new UISceneDesc();
