@@ -2766,7 +2766,10 @@ void WriteDatabaseLoads()
 void WriteLandscapeObjects()
 {
     using testsupport::HexBytes;
+    // The database refuses an object whose header names another id than the one asked for.
+    dbtest::EnsureEngineRegistry();
     TerrainTypeTable* table = TerrainTypeTable::Create();
+    table->SetDID(0x35000001);
     table->Insert(1, new LandscapeTerrainTypeDesc());
     table->Insert(3, new LandscapeTerrainTypeDesc());
     Save("landscapeobjects", "terrain-table", WithByte(0, SerializedAndReleased(table)));
@@ -2774,11 +2777,25 @@ void WriteLandscapeObjects()
          WithByte(1, RoundTrip<Surface>(HexBytes("20000005 0F000000 02000000 02000000 1C000000 04000000 00408020"))));
     Save("landscapeobjects", "mask-not-a8",
          WithByte(1, RoundTrip<Surface>(HexBytes("20000005 0F000000 01000000 01000000 15000000 04000000 10203040"))));
-    Save("landscapeobjects", "material-instance", WithByte(2, SerializedAndReleased(new MaterialInstance())));
-    Save("landscapeobjects", "material", WithByte(3, SerializedAndReleased(new Material())));
-    Save("landscapeobjects", "landblock", WithByte(4, SerializedAndReleased(new LandBlockData())));
+    auto* instance = new MaterialInstance();
+    instance->SetDID(0x36000002);
+    Save("landscapeobjects", "material-instance", WithByte(2, SerializedAndReleased(instance)));
+    auto* material = new Material();
+    material->SetDID(0x51000003);
+    Save("landscapeobjects", "material", WithByte(3, SerializedAndReleased(material)));
+    CellLocation block;
+    block.region = 1;
+    block.blockX = 3;
+    block.blockY = 6;
+    block.cell = CellOutside;
+    auto* land = new LandBlockData();
+    DID landDid = InvalidDID;
+    if (WorldCell::MakeCellDataID(LandBlockData::kDataType, block, landDid)) land->SetDID(landDid);
+    Save("landscapeobjects", "landblock", WithByte(4, SerializedAndReleased(land)));
     // A chunk's form depends on the data version, as the database's archives carry it.
     auto* chunk = new DistantLandscapeChunk();
+    DID chunkDid = InvalidDID;
+    if (SuperBlockDataID(1, 1, 2, chunkDid)) chunk->SetDID(chunkDid);
     MemoryArchive chunkOut;
     PrepareVersionedArchive(chunkOut, kDataVersionCount - 1, BufferSlice(), true);
     chunk->Serialize(chunkOut);
