@@ -55,5 +55,8 @@ extern "C" int QORIN_FUZZ_ENTRY(textfonts)(const uint8_t* data, size_t size)
         world.Manager().Update();
     }
     delete element;
+    // The font mapper keeps every font it loaded for the process; the next input's font is
+    // read afresh.
+    FontMapper::Shutdown();
     return 0;
 }
