@@ -10,8 +10,7 @@
 //   2 a region, its terrain type table, its environment table and a landblock's attribute
 //     table: the landscape's terrain table, a block attribute and the sky's corner codes;
 //   3 a distant landscape chunk and its texture table: the scene landscape builder's chunk and
-//     its sprite data, and
-//     the imposter cards' height grids around a position;
+//     its sprite data, and the imposter cards' height grids around a position;
 //   4 a landblock's data as the decal landscape builds its mesh from it and the frills place
 //     their scenery on it;
 //   5 the settings store text the blob shadow material is read from;
