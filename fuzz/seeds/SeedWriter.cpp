@@ -2983,6 +2983,18 @@ void WriteWorldLoaders()
          parts(10, {dbtest::WriteObject(*geometry, 38), SerializedAndReleased(surfaceSet)},
                SerializedAndReleased(cellMaterial)));
     geometry->Release();
+
+    // A script's beam node whose three parts draw with the instance stored beside it.
+    auto* beamInstance = new MaterialInstance();
+    beamInstance->SetDID(0x36000001);
+    BeamScriptNode beam;
+    beam.headMaterial = beam.bodyMaterial = beam.tailMaterial = 0x36000001;
+    BufferArchive beamOut;
+    beam.Serialize(beamOut);
+    const BufferSlice beamBytes = beamOut.GetWrittenSlice();
+    Save("worldloaders", "script-beam",
+         parts(11, {SerializedAndReleased(beamInstance)},
+               Bytes(beamBytes.GetData(), beamBytes.GetData() + beamBytes.GetLength())));
 }
 
 // What the world's entities load by id: a description under a type-69 template, the template

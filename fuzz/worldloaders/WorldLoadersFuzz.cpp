@@ -21,7 +21,9 @@
 //   9 a particle description the world renderer's weather emitter is made of, then placed;
 //  10 a cell's render geometry (a mesh-carrying description, its collision mesh with the tree
 //     the physics kit prebuilt for it), then a material property set and a material that
-//     override its first part's surface.
+//     override its first part's surface;
+//  11 a material instance, then a script's beam node in its archive form: the scene's beam list
+//     makes the beam the node describes, which loads the node's materials.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -52,6 +54,7 @@
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
+#include "engine/client/render/scenerender/SceneScriptBeams.h"
 #include "engine/client/ccell/CEnvCell.h"
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
@@ -73,7 +76,9 @@
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/node/effects/ScriptBeamNode.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
@@ -314,6 +319,22 @@ void LoadWeatherEmitter()
         emitter->Place(LoadersPosition());
 }
 
+void MakeScriptBeam(std::span<const std::uint8_t> stored)
+{
+    BeamScriptNode node;
+    BufferArchive reader;
+    if (!reader.BeginRead(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())))) return;
+    node.Serialize(reader);
+    if (reader.IsInError()) return;
+    InstallSceneBeamServices();
+    {
+        BeamListScriptAdapter beams(GetSceneBeamList());
+        const ScriptBeams::Handle beam = beams.CreateBeam(node, 0, 0, Vec3(1.0f, 1.0f, 1.0f));
+        beams.RampOutAndRelease(beam);
+    }
+    ShutdownSceneBeamServices();
+}
+
 dbtest::Bytes Stored(std::span<const std::uint8_t> part)
 {
     return dbtest::Bytes(part.begin(), part.end());
@@ -326,7 +347,7 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
     static const bool device = StartNullDevice();
     (void)device;
     fuzzsupport::FuzzInput input(data, size);
-    const std::uint8_t loader = input.Byte() % 11;
+    const std::uint8_t loader = input.Byte() % 12;
 
     fuzzsupport::MemoryDatabase database;
     RegisterTextureTypes();
@@ -414,11 +435,15 @@ extern "C" int QORIN_FUZZ_ENTRY(worldloaders)(const uint8_t* data, size_t size)
         database.Put(kLoadersWeather, Stored(input.Rest()));
         LoadWeatherEmitter();
         break;
-    default:
+    case 10:
         database.Put(FirstOfType(MeshCarryingDescription::kDataType), Stored(input.Part()));
         database.Put(FirstOfType(MaterialPropertySet::kDataType), Stored(input.Part()));
         database.Put(FirstOfType(Material::kDataType), Stored(input.Rest()));
         LoadCellSurfaces();
+        break;
+    default:
+        database.Put(kLoadersInstance, Stored(input.Part()));
+        MakeScriptBeam(input.Rest());
         break;
     }
     ResetRegionCacheForTesting();
