@@ -1,5 +1,7 @@
 // The rows the enginenatives target calls, in its order (shared with the seed writer, which
-// writes a call of each): the entity natives' tables, then the world services'.
+// writes a call of each): the entity natives' tables, then the world services'; and the argument
+// classes no row serves whose objects the target makes as well (handle, word and long-word
+// arrays, a position, a cell location, a bit set).
 #pragma once
 
 #include <span>
@@ -12,6 +14,8 @@
 namespace enginenatives {
 
 using interp_natives::NativeRow;
+
+inline constexpr std::uint32_t kArgumentClasses[] = {176, 17, 104, 160, 161, 57};
 
 inline const std::vector<NativeRow>& Rows()
 {

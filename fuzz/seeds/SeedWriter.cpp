@@ -4,6 +4,7 @@
 // by the interpreter, datagrams sent by the loopback server.
 //   fuzz_seed_writer <fuzz folder>     writes <folder>/<target>/corpus/seed-*
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -55,8 +56,11 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/containernatives/ContainerNativeRows.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
+#include "fuzz/support/NativeRowCalls.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "fuzz/textnatives/TextNativeRows.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "fuzz/savedobjects/SavedObjects.h"
@@ -3669,6 +3673,147 @@ void WriteSavedObjects()
     }
 }
 
+// Game natives that write through reference arguments, called with an entity, values and a
+// string among the handles and their references naming fields of the entry without payload
+// (field n holds handle n): the four-part counter read into four variables, and a list parsed
+// from a property value into another.
+void WriteGameNativeReferenceCalls()
+{
+    const std::vector<interp_natives::NativeRow> rows = gamenatives::Rows();
+    struct Call {
+        const char* name;
+        NativeId id;
+        std::vector<std::uint32_t> slots; // slot 1 first
+    };
+    // Handle 0: fields; 1: an entity; 2, 4: property values; 3: a string.
+    const Call calls[] = {
+        {"counter-read-all", 0x0C260008, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0}},
+        {"property-list-parse", 0x0C620002, {2, 0, 0, 4, 0, 3, 0}},
+    };
+    for (const Call& call : calls) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].id != call.id) ++row;
+        if (row == rows.size()) continue;
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8), 0};
+        for (const std::uint8_t kind : {1, 2, 24, 14, 24, 16, 15, 13, 12, 3}) seed.push_back(kind);
+        seed.push_back(static_cast<std::uint8_t>(call.slots.size()));
+        for (std::size_t i = call.slots.size(); i-- > 0;)
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(call.slots[i]), 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Handle)});
+        Save("gamenatives", call.name, seed);
+    }
+}
+
+// Text natives that read a parsed tree or a list of texts into what reference arguments and
+// handles name: the fourth text is text data (handle 7 its tree), handle 8 the object whose
+// field n holds handle n, 9 and 10 a list and an array of the four texts.
+void WriteTextNativeReferenceCalls()
+{
+    const std::vector<interp_natives::NativeRow> rows = textnatives::Rows();
+    Position where;
+    where.SetOutside(1, 3, 4, 0);
+    RefString placeText;
+    where.ToString(placeText);
+    const std::string texts[4] = {placeText.CStr(), "0", "0", "count(12) flag(true) scale(1.5) name(\"a text\") list[ 1 2 ]"};
+    struct Call {
+        const char* name;
+        NativeId id;
+        std::vector<std::uint32_t> slots; // slot 1 first
+    };
+    const Call calls[] = {
+        {"node-read-int", 0x0046000D, {7, 2, 8}},
+        {"node-read-leaf-float", 0x00460015, {7, 2, 8}},
+        {"node-read-child-uint", 0x00460019, {7, 0, 2, 8}},
+        {"node-read-child-bool", 0x00460018, {7, 1, 2, 8}},
+        {"node-leaf-text", 0x00460011, {7, 0, 8}},
+        {"node-only-child-text", 0x00460016, {7, 0, 8}},
+        {"node-child-text", 0x00460017, {7, 3, 1, 8}},
+        {"place-parse-list", MakeNativeId(164, 3), {9, 4, 0}},
+        {"place-parse-array", MakeNativeId(164, 4), {10, 4, 0}},
+    };
+    for (const Call& call : calls) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].id != call.id) ++row;
+        if (row == rows.size()) continue;
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+        for (const std::string& text : texts) {
+            Bytes utf16;
+            for (const char c : text) utf16.insert(utf16.end(), {static_cast<std::uint8_t>(c), 0});
+            fuzzsupport::AppendPart(seed, utf16);
+        }
+        seed.push_back(static_cast<std::uint8_t>(call.slots.size()));
+        for (std::size_t i = call.slots.size(); i-- > 0;)
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(call.slots[i]), 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Handle)});
+        Save("textnatives", call.name, seed);
+    }
+}
+
+// A call as NativeRowCalls.h reads it: the flags, the row, six words.
+Bytes NativeRowCall(std::uint8_t flags, std::size_t row, const std::array<std::uint32_t, 6>& words)
+{
+    Bytes call{flags, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+    for (const std::uint32_t word : words)
+        call.insert(call.end(), {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                                 static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
+    return call;
+}
+
+// One call of each container and property native: the receiver of the row's own class, the
+// other words zero.
+void WriteContainerNativeCalls()
+{
+    const std::size_t rows = containernatives::Rows().size();
+    for (std::size_t row = 0; row < rows; ++row) Save("containernatives", "row-" + std::to_string(row), NativeRowCall(0, row, {}));
+}
+
+// Engine natives that take arrays and places as arguments, with those objects in their slots:
+// names of a bitfield's values through the mapper of slot 1 into a handle array, values of
+// names into a word array, and a landblock's cell and placed ids of a position.
+void WriteEngineNativeArgumentCalls()
+{
+    const std::vector<interp_natives::NativeRow>& rows = enginenatives::Rows();
+    const std::vector<std::uint32_t> classes = fuzzsupport::NativeObjectClasses(rows, enginenatives::kArgumentClasses);
+    const auto objectOf = [&](std::uint32_t cls) {
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            if (classes[i] == cls) return static_cast<std::uint32_t>(i);
+        return std::uint32_t{0};
+    };
+    const auto rowOf = [&](NativeId id) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].id != id) ++row;
+        return row;
+    };
+    // Flags that pass an object of class cls as the receiver, with the bits of `slots` (and all
+    // seven slots passed).
+    const auto receiverFlags = [&](std::uint32_t cls, std::uint8_t slots) {
+        for (unsigned flags = 0x80; flags <= 0x8F; ++flags)
+            if ((flags & 0x0F) == slots && !classes.empty() && flags % classes.size() == objectOf(cls))
+                return static_cast<std::uint8_t>(flags);
+        return static_cast<std::uint8_t>(0x80 | slots);
+    };
+    const std::uint32_t handles = objectOf(176), words = objectOf(17), longWords = objectOf(104);
+    struct Call {
+        const char* name;
+        NativeId id;
+        std::uint8_t flags;
+        std::array<std::uint32_t, 6> words;
+    };
+    const Call calls[] = {
+        {"bit-names", 0x00400001, 0x02, {5, handles}},
+        {"bit-texts-wide", 0x00410003, 0x04, {5, 0, handles}},
+        {"bits-of-names", 0x00400003, 0x01, {handles, 0xFFFE0000}},
+        {"values-of-names", 0x09CA0003, 0x03, {handles, words}},
+    };
+    for (const Call& call : calls) {
+        const std::size_t row = rowOf(call.id);
+        if (row < rows.size()) Save("enginenatives", call.name, NativeRowCall(call.flags, row, call.words));
+    }
+    if (const std::size_t cellIds = rowOf(0x00670001); cellIds < rows.size())
+        Save("enginenatives", "block-cell-ids", NativeRowCall(receiverFlags(160, 0x02), cellIds, {0x0304, words}));
+    const std::size_t allPlaced = rowOf(0x00670004);
+    if (allPlaced < rows.size())
+        Save("enginenatives", "block-placed-ids", NativeRowCall(receiverFlags(160, 0x01), allPlaced, {longWords}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3736,5 +3881,9 @@ int main(int argc, char** argv)
     WriteGameNativeCalls();
     WriteGameValueRecords();
     WriteServerNoticeBlocks();
+    WriteGameNativeReferenceCalls();
+    WriteTextNativeReferenceCalls();
+    WriteContainerNativeCalls();
+    WriteEngineNativeArgumentCalls();
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/serialize/ScriptImage.h"
@@ -25,12 +26,16 @@
 
 namespace fuzzsupport {
 
-// One object of every class the rows serve, rooted until ReleaseNativeObjects.
-inline std::vector<ScriptHandle> RootNativeObjects(const std::vector<interp_natives::NativeRow>& rows)
+// One object of every class the rows serve, then of each argument class no row serves (arrays,
+// positions and the like that the rows take as arguments), rooted until ReleaseNativeObjects.
+inline std::vector<ScriptHandle> RootNativeObjects(const std::vector<interp_natives::NativeRow>& rows,
+                                                   std::span<const std::uint32_t> argumentClasses = {})
 {
+    std::vector<std::uint32_t> classes;
+    for (const interp_natives::NativeRow& row : rows) classes.push_back(NativeClassOf(row.id));
+    classes.insert(classes.end(), argumentClasses.begin(), argumentClasses.end());
     std::vector<ScriptHandle> objects;
-    for (const interp_natives::NativeRow& row : rows) {
-        const std::uint32_t cls = NativeClassOf(row.id);
+    for (const std::uint32_t cls : classes) {
         bool seen = false;
         for (ScriptHandle h : objects)
             seen = seen || ReferenceTable::Instance().Lookup(h)->typeId == cls;
@@ -98,10 +103,25 @@ inline void RunNativeCalls(const std::vector<interp_natives::NativeRow>& rows, c
     }
 }
 
+// The classes of the objects RootNativeObjects makes, in its order (for seeds that name one).
+inline std::vector<std::uint32_t> NativeObjectClasses(const std::vector<interp_natives::NativeRow>& rows,
+                                                      std::span<const std::uint32_t> argumentClasses = {})
+{
+    ScriptImage image;
+    if (!LoadMinimalScriptImage(image)) return {};
+    InterpreterScope interpreter(image, 4096);
+    if (!interpreter.Started()) return {};
+    const std::vector<ScriptHandle> objects = RootNativeObjects(rows, argumentClasses);
+    std::vector<std::uint32_t> classes;
+    for (ScriptHandle h : objects) classes.push_back(ReferenceTable::Instance().Lookup(h)->typeId);
+    ReleaseNativeObjects(objects);
+    return classes;
+}
+
 // One input's calls in a fresh interpreter of the minimal image, with one rooted object of every
-// class the rows serve.
+// class the rows serve and of each argument class.
 inline void RunNativeRowsInput(const std::vector<interp_natives::NativeRow>& rows, const std::uint8_t* data,
-                               std::size_t size)
+                               std::size_t size, std::span<const std::uint32_t> argumentClasses = {})
 {
     ScriptImage image;
     if (!LoadMinimalScriptImage(image)) return;
@@ -109,7 +129,7 @@ inline void RunNativeRowsInput(const std::vector<interp_natives::NativeRow>& row
     if (!interpreter.Started()) return;
     InterpCallContext* context = InterpOpenDetachedCall();
     if (context == nullptr) return;
-    const std::vector<ScriptHandle> objects = RootNativeObjects(rows);
+    const std::vector<ScriptHandle> objects = RootNativeObjects(rows, argumentClasses);
     FuzzInput input(data, size);
     RunNativeCalls(rows, objects, input, context);
     InterpCloseCall(RunStatus::Finished, context);
