@@ -151,6 +151,7 @@
 #include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
@@ -3814,6 +3815,58 @@ void WriteEngineNativeArgumentCalls()
         Save("enginenatives", "block-placed-ids", NativeRowCall(receiverFlags(160, 0x01), allPlaced, {longWords}));
 }
 
+// A node's parameter mapping and the ports a node's tree links its children with, each in its
+// archive and its text form, as the program writes them.
+void WriteScriptPortDescriptions()
+{
+    proptest::PropertyTestWorld world;
+    proptest::BuildMasterTable();
+    const auto save = [](const char* name, std::uint8_t type, const ReflectedClass* description, void* object,
+                         const auto& serialize) {
+        BufferArchive archive;
+        serialize(archive);
+        Save("scriptdesc", std::string(name) + "-archive", WithByte(0, WithByte(type, Written(archive))));
+        PFileNode* root = PFileNode::Create();
+        WriteFieldsToText(object, description, root);
+        RefString text;
+        PFileParser parser;
+        parser.WriteString(root, text);
+        root->Release();
+        Save("scriptdesc", std::string(name) + "-text",
+             WithByte(1, WithByte(type, Bytes(text.CStr(), text.CStr() + text.Length()))));
+    };
+    ParameterMapping mapping;
+    mapping.name = proptest::kCount;
+    mapping.value = proptest::IntValue(proptest::kCount, 3);
+    save("parameter-mapping", 0xF3, ParameterMapping::GetClassDescription(), &mapping,
+         [&](Archive& a) { mapping.Serialize(a); });
+    const auto port = [&](const char* name, std::uint8_t type, ScriptPort* value) {
+        save(name, type, value->GetDescription(), dynamic_cast<void*>(value), [&](Archive& a) { value->Serialize(a); });
+        value->Release();
+    };
+    auto* states = new MoveToStateScriptPort();
+    states->states.Add(1);
+    states->states.Add(2);
+    port("port-move-to-state", 0xF4, states);
+    auto* callback = new GameCallbackTargetPort();
+    callback->name = proptest::kName;
+    port("port-callback-target", 0xF5, callback);
+    auto* execute = new ExecuteTargetPort();
+    execute->name = proptest::kSpeed;
+    port("port-execute-target", 0xF6, execute);
+    auto* random = new RandomScriptPort();
+    random->weight = 3;
+    port("port-random", 0xF7, random);
+    auto* timer = new TimerScriptPort();
+    timer->time = 1.5f;
+    port("port-timer", 0xF8, timer);
+    auto* sequence = new SequenceScriptPort();
+    sequence->sequence = 2;
+    port("port-sequence", 0xF9, sequence);
+    port("port-distance-check", 0xFA, new DistanceCheckScriptPort());
+    port("port-heading-check", 0xFB, new HeadingCheckScriptPort());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3885,5 +3938,6 @@ int main(int argc, char** argv)
     WriteTextNativeReferenceCalls();
     WriteContainerNativeCalls();
     WriteEngineNativeArgumentCalls();
+    WriteScriptPortDescriptions();
     return 0;
 }
