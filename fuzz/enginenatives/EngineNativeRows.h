@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -21,6 +22,7 @@ inline const std::vector<NativeRow>& Rows()
 {
     static const std::vector<NativeRow> rows = [] {
         RegisterEngineValueDescriptors();
+        RegisterSequenceValueDescriptors();
         std::vector<NativeRow> all;
         using namespace interp_natives;
         for (std::span<const NativeRow> table :

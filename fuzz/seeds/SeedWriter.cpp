@@ -58,7 +58,6 @@
 #include "fuzz/resourceset/ResourceSetFolder.h"
 #include "fuzz/containernatives/ContainerNativeRows.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
-#include "fuzz/support/NativeRowCalls.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
 #include "fuzz/textnatives/TextNativeRows.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
@@ -3766,53 +3765,56 @@ void WriteContainerNativeCalls()
     for (std::size_t row = 0; row < rows; ++row) Save("containernatives", "row-" + std::to_string(row), NativeRowCall(0, row, {}));
 }
 
-// Engine natives that take arrays and places as arguments, with those objects in their slots:
-// names of a bitfield's values through the mapper of slot 1 into a handle array, values of
-// names into a word array, and a landblock's cell and placed ids of a position.
+// Engine natives that take arrays and places as arguments, with those objects in their slots
+// (a word 0xFFFDnnnn names argument class nnnn of the target's list): names of a bitfield's
+// values through the mapper of slot 1 into a handle array, values of names into a word array,
+// and a landblock's cell and placed ids, each of the latter with every receiver some flags pass
+// (the block's region or place).
 void WriteEngineNativeArgumentCalls()
 {
     const std::vector<interp_natives::NativeRow>& rows = enginenatives::Rows();
-    const std::vector<std::uint32_t> classes = fuzzsupport::NativeObjectClasses(rows, enginenatives::kArgumentClasses);
-    const auto objectOf = [&](std::uint32_t cls) {
-        for (std::size_t i = 0; i < classes.size(); ++i)
-            if (classes[i] == cls) return static_cast<std::uint32_t>(i);
-        return std::uint32_t{0};
+    const auto argument = [](std::uint32_t cls) {
+        std::uint32_t n = 0;
+        while (n < std::size(enginenatives::kArgumentClasses) && enginenatives::kArgumentClasses[n] != cls) ++n;
+        return 0xFFFD0000u | n;
     };
     const auto rowOf = [&](NativeId id) {
         std::size_t row = 0;
         while (row < rows.size() && rows[row].id != id) ++row;
         return row;
     };
-    // Flags that pass an object of class cls as the receiver, with the bits of `slots` (and all
-    // seven slots passed).
-    const auto receiverFlags = [&](std::uint32_t cls, std::uint8_t slots) {
-        for (unsigned flags = 0x80; flags <= 0x8F; ++flags)
-            if ((flags & 0x0F) == slots && !classes.empty() && flags % classes.size() == objectOf(cls))
-                return static_cast<std::uint8_t>(flags);
-        return static_cast<std::uint8_t>(0x80 | slots);
-    };
-    const std::uint32_t handles = objectOf(176), words = objectOf(17), longWords = objectOf(104);
+    const std::uint32_t handles = argument(176), words = argument(17), longWords = argument(104), bits = argument(57);
     struct Call {
         const char* name;
         NativeId id;
-        std::uint8_t flags;
         std::array<std::uint32_t, 6> words;
     };
     const Call calls[] = {
-        {"bit-names", 0x00400001, 0x02, {5, handles}},
-        {"bit-texts-wide", 0x00410003, 0x04, {5, 0, handles}},
-        {"bits-of-names", 0x00400003, 0x01, {handles, 0xFFFE0000}},
-        {"values-of-names", 0x09CA0003, 0x03, {handles, words}},
+        {"bit-names", 0x00400001, {5, handles}},
+        {"bit-texts-wide", 0x00410003, {5, 0, handles}},
+        {"bits-of-names", 0x00400003, {handles, 0xFFFE0000}},
+        {"bit-set-names", 0x09CA0001, {bits, handles}},
+        {"values-of-names", 0x09CA0003, {handles, words}},
     };
     for (const Call& call : calls) {
         const std::size_t row = rowOf(call.id);
-        if (row < rows.size()) Save("enginenatives", call.name, NativeRowCall(call.flags, row, call.words));
+        if (row < rows.size()) Save("enginenatives", call.name, NativeRowCall(0, row, call.words));
     }
-    if (const std::size_t cellIds = rowOf(0x00670001); cellIds < rows.size())
-        Save("enginenatives", "block-cell-ids", NativeRowCall(receiverFlags(160, 0x02), cellIds, {0x0304, words}));
-    const std::size_t allPlaced = rowOf(0x00670004);
-    if (allPlaced < rows.size())
-        Save("enginenatives", "block-placed-ids", NativeRowCall(receiverFlags(160, 0x01), allPlaced, {longWords}));
+    // Receivers through flag bit 7, with the flag bits of slots these natives do not read.
+    const auto everyReceiver = [&](const char* name, NativeId id, std::uint8_t freeBits, std::uint8_t maxDropped,
+                                   const std::array<std::uint32_t, 6>& callWords) {
+        const std::size_t row = rowOf(id);
+        if (row == rows.size()) return;
+        Bytes seed;
+        for (unsigned flags = 0x80; flags <= 0xFF && seed.size() < 64 * 27; ++flags) {
+            if ((flags & 0x0F & ~freeBits) != 0 || ((flags >> 4) & 7) > maxDropped) continue;
+            const Bytes call = NativeRowCall(static_cast<std::uint8_t>(flags), row, callWords);
+            seed.insert(seed.end(), call.begin(), call.end());
+        }
+        Save("enginenatives", name, seed);
+    };
+    everyReceiver("block-cell-ids", 0x00670001, 0x0C, 4, {0x0304, words});
+    everyReceiver("block-placed-ids", 0x00670004, 0x0E, 5, {longWords});
 }
 
 // A node's parameter mapping and the ports a node's tree links its children with, each in its
