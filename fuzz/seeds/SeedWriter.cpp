@@ -59,6 +59,8 @@
 #include "fuzz/containernatives/ContainerNativeRows.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "fuzz/scriptsbyid/ScriptsById.h"
+#include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/textnatives/TextNativeRows.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/text/ScriptTextRecords.h"
@@ -3869,6 +3871,93 @@ void WriteScriptPortDescriptions()
     port("port-heading-check", 0xFB, new HeadingCheckScriptPort());
 }
 
+// Scripts asked for by id: a table whose one script is a scriptlet node naming the scriptlet
+// served beside it, and the game program (the smallest one the interpreter starts over) with
+// the data object of its class.
+void WriteScriptsById()
+{
+    // In the form the database cache reads stored objects with.
+    const auto forFile = [](MemoryArchive& archive) {
+        archive.InitForWrite();
+        archive.SetFlags(0x400 | Archive::kFlag2000);
+    };
+    const auto twoParts = [](std::uint8_t pick, const Bytes& first, const Bytes& second) {
+        Bytes seed{pick};
+        fuzzsupport::AppendPart(seed, first);
+        fuzzsupport::AppendPart(seed, second);
+        return seed;
+    };
+    ScriptletScriptNode node;
+    node.scriptlet = scriptsbyid::ScriptletId();
+    MemoryArchive nodeOut;
+    forFile(nodeOut);
+    node.Serialize(nodeOut);
+    Bytes stored = {0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
+                    0x00,                                           // no included tables
+                    0x01, 0x01,                                     // scripts: bucket index, count
+                    0x05, 0x00, 0x00, 0x00, 0x01};                  // script 5, one root
+    stored.push_back(static_cast<std::uint8_t>(node.GetTypeId()));
+    const Bytes fields = Written(nodeOut);
+    stored.insert(stored.end(), fields.begin(), fields.end());
+    for (const std::uint8_t b : {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x01, 0x00}) // no ports, properties or words
+        stored.push_back(b);
+    auto* table = new DBScriptTable(scriptsbyid::TableId());
+    MemoryArchive tableIn(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+    tableIn.SetFlags(0x400 | Archive::kFlag2000);
+    table->Serialize(tableIn);
+    table->SetDID(scriptsbyid::TableId());
+    MemoryArchive tableOut;
+    forFile(tableOut);
+    table->Serialize(tableOut);
+    const bool tableRead = !tableIn.IsInError() && !tableOut.IsInError();
+    table->Release();
+    // One list (key 9) of one label node.
+    LabelScriptNode label;
+    label.name = RefString("Start");
+    MemoryArchive labelOut;
+    forFile(labelOut);
+    label.Serialize(labelOut);
+    Bytes storedScriptlet = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, static_cast<std::uint8_t>(label.GetTypeId())};
+    const Bytes labelFields = Written(labelOut);
+    storedScriptlet.insert(storedScriptlet.end(), labelFields.begin(), labelFields.end());
+    storedScriptlet.insert(storedScriptlet.end(), 8, 0); // no ports, no target ports
+    auto* scriptlet = new DBScriptlet();
+    MemoryArchive scriptletIn(BufferSlice(storedScriptlet.data(), static_cast<std::uint32_t>(storedScriptlet.size())));
+    scriptletIn.SetFlags(0x400 | Archive::kFlag2000);
+    scriptlet->Serialize(scriptletIn);
+    scriptlet->SetDID(scriptsbyid::ScriptletId());
+    MemoryArchive scriptletOut;
+    forFile(scriptletOut);
+    scriptlet->Serialize(scriptletOut);
+    const bool scriptletRead = !scriptletIn.IsInError() && !scriptletOut.IsInError();
+    scriptlet->Release();
+    if (tableRead && scriptletRead)
+        Save("scriptsbyid", "table-with-scriptlet", twoParts(0, Written(tableOut), Written(scriptletOut)));
+
+    // The program's stored form: its header, the image, its flag (a reader takes the image as
+    // it is stored; a program object writes only its header and flag).
+    auto* program = new ScriptProgramObject(scriptsbyid::ProgramId());
+    MemoryArchive programOut;
+    forFile(programOut);
+    program->Serialize(programOut);
+    program->Release();
+    Bytes storedProgram = Written(programOut);
+    if (storedProgram.empty()) return;
+    const std::uint8_t flag = storedProgram.back();
+    storedProgram.pop_back();
+    const Bytes imageBytes = fuzzsupport::MinimalScriptProgram().ImageBytes();
+    storedProgram.insert(storedProgram.end(), imageBytes.begin(), imageBytes.end());
+    storedProgram.push_back(flag);
+    auto* classData = new ScriptDataObject(ScriptClassDataDID(1));
+    classData->classIndex = 1;
+    MemoryArchive classOut;
+    forFile(classOut);
+    classData->Serialize(classOut);
+    classData->Release();
+    if (!programOut.IsInError() && !classOut.IsInError())
+        Save("scriptsbyid", "program", twoParts(1, storedProgram, Written(classOut)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -3941,5 +4030,6 @@ int main(int argc, char** argv)
     WriteContainerNativeCalls();
     WriteEngineNativeArgumentCalls();
     WriteScriptPortDescriptions();
+    WriteScriptsById();
     return 0;
 }
