@@ -85,6 +85,8 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/datfile/DiskController.h"
 #include "engine/shared/datfile/RawArchive.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -255,7 +257,14 @@ Bytes WithByte(std::uint8_t first, const Bytes& rest)
 
 // A small archive from the raw-layout writer: a root over two leaves, a file chained over
 // three blocks, compressed files, an extent list (version 112) and free space.
-Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount)
+// Files of the reserved ids (above every ordinary id) with their content version.
+struct ReservedFile {
+    std::uint32_t fileId;
+    Bytes content;
+    std::uint16_t version;
+};
+
+Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount, const std::vector<ReservedFile>& reserved = {})
 {
     rawdat::RawImage image;
     image.engineVersion = engineVersion;
@@ -285,6 +294,11 @@ Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount)
             entry = image.AddFile(id, rawdat::Pattern(20 + id * 3, id), false);
         }
         entry.iteration = id;
+        entries.push_back(entry);
+    }
+    for (const ReservedFile& file : reserved) {
+        rawdat::RawEntry entry = image.AddFile(file.fileId, file.content, false, file.version);
+        entry.iteration = 1;
         entries.push_back(entry);
     }
     const std::size_t half = entries.size() / 2;
@@ -3819,6 +3833,40 @@ void WriteEngineNativeArgumentCalls()
     everyReceiver("block-placed-ids", 0x00670004, 0x0E, 5, {longWords});
 }
 
+// An archive that carries its version stamp (two stamps and the program's text) and its
+// iteration record in the form with the last (iteration, data file) pairs.
+void WriteStampedArchives()
+{
+    VersionRecord stamp;
+    stamp.first.a = 0x01020304;
+    stamp.second.a = 0x05060708;
+    stamp.SetText("Qorin 1.0");
+    MemoryArchive stampOut;
+    stampOut.InitForWrite();
+    stamp.Serialize(stampOut);
+    IterationRecord iterations;
+    DataFileId file;
+    file.low = 0x01030000;
+    file.high = 1;
+    iterations.AddIteration(3, file);
+    iterations.AddIteration(5, file);
+    MemoryArchive iterationsOut;
+    iterationsOut.InitForWrite();
+    iterationsOut.DeclareVersion(MakeVersionTag("Iter"), 2);
+    iterations.Serialize(iterationsOut);
+    if (stampOut.IsInError() || iterationsOut.IsInError()) return;
+    const std::vector<ReservedFile> reserved = {{kIterationRecordId, Written(iterationsOut), 2},
+                                                {kVersionStampId, Written(stampOut), 1}};
+    const Bytes stamped = RawArchive(112, 6, reserved);
+    Save("archive", "simple-stamped", stamped);
+    // Opened writable, which reads the iteration record as well; alone and as a compound's main file.
+    for (const std::uint8_t mode : {2, 1 | 2}) {
+        Bytes container{'Q', 'F', 'Z', 'A', mode};
+        fuzzsupport::AppendPart(container, stamped);
+        Save("archive", mode == 2 ? "simple-stamped-writable" : "compound-stamped", container);
+    }
+}
+
 // A node's parameter mapping and the ports a node's tree links its children with, each in its
 // archive and its text form, as the program writes them.
 void WriteScriptPortDescriptions()
@@ -4031,5 +4079,6 @@ int main(int argc, char** argv)
     WriteEngineNativeArgumentCalls();
     WriteScriptPortDescriptions();
     WriteScriptsById();
+    WriteStampedArchives();
     return 0;
 }
