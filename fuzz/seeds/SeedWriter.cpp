@@ -4006,6 +4006,27 @@ void WriteScriptsById()
         Save("scriptsbyid", "program", twoParts(1, storedProgram, Written(classOut)));
 }
 
+// Songs asked for by name: a tune file with two tunes, played and prepared by the name typed
+// without its extension; and a name that climbs out of the Music folder.
+void WriteSongFiles()
+{
+    const std::string tunes = "X:1\nT:First\nM:4/4\nL:1/8\nK:C\nCDEF GABc|\n\nX:2\nT:Second\nK:G\nG2B2 d4|\n";
+    const std::string notes = "X:1\nT:Notes\nK:D\nDFA d2|\n";
+    const auto seed = [&](const std::string& typed, std::uint32_t tune, std::uint8_t prepare) {
+        Bytes bytes;
+        fuzzsupport::AppendPart(bytes, Bytes(typed.begin(), typed.end()));
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(tune >> (8 * i)));
+        bytes.push_back(prepare);
+        fuzzsupport::AppendPart(bytes, Bytes(tunes.begin(), tunes.end()));
+        fuzzsupport::AppendPart(bytes, Bytes(notes.begin(), notes.end()));
+        return bytes;
+    };
+    Save("songfile", "play-second-tune", seed("song", 2, 0));
+    Save("songfile", "prepare-first-tune", seed("song", 1, 1));
+    Save("songfile", "text-file", seed("notes", 1, 0));
+    Save("songfile", "outside-the-folder", seed("../song", 1, 0));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -4080,5 +4101,6 @@ int main(int argc, char** argv)
     WriteScriptPortDescriptions();
     WriteScriptsById();
     WriteStampedArchives();
+    WriteSongFiles();
     return 0;
 }
