@@ -59,6 +59,7 @@
 #include "fuzz/containernatives/ContainerNativeRows.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "fuzz/lcdscreens/LcdScreensWorld.h"
 #include "fuzz/scriptsbyid/ScriptsById.h"
 #include "fuzz/support/MinimalScriptImage.h"
 #include "fuzz/textnatives/TextNativeRows.h"
@@ -113,6 +114,7 @@
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/pparser/PFileParser.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
@@ -4027,6 +4029,36 @@ void WriteSongFiles()
     Save("songfile", "outside-the-folder", seed("../song", 1, 0));
 }
 
+// The keyboard LCD's screen list: a plain text screen with its line, the status screen, and an
+// element of a class no screen has.
+void WriteLcdScreenLists()
+{
+    proptest::PropertyTestWorld world;
+    lcdscreens::DefineProperties();
+    const auto element = [](std::int32_t kind, const char16_t* text) {
+        PropertyValue value(lcdscreens::kScreenDescription);
+        PropertyPayload* payload = value.MakePayloadUnique();
+        PropertyValue member(LcdScreenList::kTypeProperty);
+        member.SetEnum(static_cast<std::uint32_t>(kind));
+        if (payload != nullptr) payload->SetMember(member.GetPropertyID(), member);
+        if (text != nullptr && payload != nullptr) {
+            StringInfo info;
+            info.SetRawLiteral(RefWString(text));
+            PropertyValue line(gmUILCD_TextScreen::kTextProperty);
+            line.SetStringInfo(info);
+            payload->SetMember(line.GetPropertyID(), line);
+        }
+        return value;
+    };
+    PropertyValue screens(LcdScreenList::kScreensProperty);
+    screens.Append(element(LcdScreenList::kBasicScreen, u"Welcome"));
+    screens.Append(element(LcdScreenList::kTextAndProgressScreen, nullptr));
+    screens.Append(element(7, nullptr));
+    PropertyCollection values;
+    values.Set(screens);
+    Save("lcdscreens", "text-status-and-unknown", proptest::WriteDBProperties(lcdscreens::kListObject, values));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -4102,5 +4134,6 @@ int main(int argc, char** argv)
     WriteScriptsById();
     WriteStampedArchives();
     WriteSongFiles();
+    WriteLcdScreenLists();
     return 0;
 }
