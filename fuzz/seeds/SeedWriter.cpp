@@ -59,6 +59,7 @@
 #include "fuzz/containernatives/ContainerNativeRows.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "fuzz/cameradesc/CameraKinds.h"
 #include "fuzz/lcdscreens/LcdScreensWorld.h"
 #include "fuzz/scriptsbyid/ScriptsById.h"
 #include "fuzz/support/MinimalScriptImage.h"
@@ -74,6 +75,7 @@
 #include "engine/shared/geometry/ScaledTransform.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
+#include "engine/client/reziruza/camera/FlightCameraController.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "net/message/NetMessage.h"
 #include "fuzz/scriptdesc/ScriptDescTypes.h"
@@ -4059,6 +4061,29 @@ void WriteLcdScreenLists()
     Save("lcdscreens", "text-status-and-unknown", proptest::WriteDBProperties(lcdscreens::kListObject, values));
 }
 
+// Camera descriptions whose controller is named by its kind: the game's third-person camera
+// with its own fields, as it writes them, and the engine's flight camera.
+void WriteCameraControllerTexts()
+{
+    const auto save = [](const char* name, const char* kind, CameraController& controller) {
+        PFileNode* root = PFileNode::Create();
+        PFileNode* field = root->CreateChild();
+        field->SetText(RefString("Controller"));
+        PFileNode* named = field->CreateChild();
+        named->SetText(RefString(kind));
+        controller.WriteText(named);
+        RefString text;
+        PFileParser parser;
+        parser.WriteString(root, text);
+        root->Release();
+        Save("cameradesc", name, Bytes(text.CStr(), text.CStr() + text.Length()));
+    };
+    gmThirdPersonCameraController third;
+    save("controller-game-third-person", cameradesc::KindNames()[0].second.c_str(), third);
+    FlightCameraController flight;
+    save("controller-flight", cameradesc::KindNames()[3].second.c_str(), flight);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -4135,5 +4160,6 @@ int main(int argc, char** argv)
     WriteStampedArchives();
     WriteSongFiles();
     WriteLcdScreenLists();
+    WriteCameraControllerTexts();
     return 0;
 }
