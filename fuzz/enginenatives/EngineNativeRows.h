@@ -1,10 +1,13 @@
 // The rows the enginenatives target calls, in its order (shared with the seed writer, which
-// writes a call of each): the entity natives' tables, then the world services'.
+// writes a call of each): the entity natives' tables, then the world services'; and the argument
+// classes no row serves whose objects the target makes as well (handle, word and long-word
+// arrays, a position, a cell location, a bit set).
 #pragma once
 
 #include <span>
 #include <vector>
 
+#include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
@@ -13,10 +16,13 @@ namespace enginenatives {
 
 using interp_natives::NativeRow;
 
+inline constexpr std::uint32_t kArgumentClasses[] = {176, 17, 104, 160, 161, 57};
+
 inline const std::vector<NativeRow>& Rows()
 {
     static const std::vector<NativeRow> rows = [] {
         RegisterEngineValueDescriptors();
+        RegisterSequenceValueDescriptors();
         std::vector<NativeRow> all;
         using namespace interp_natives;
         for (std::span<const NativeRow> table :

@@ -2,7 +2,7 @@
 // no world behind them: a script that runs before its entity, its landblock or a service is
 // there. Each native either answers from its arguments or refuses; none may read past its frame
 // or its objects. The calls' form is NativeRowCalls.h's; the objects are one of every class the
-// rows serve.
+// rows serve and of the argument classes they take.
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +12,6 @@
 
 extern "C" int QORIN_FUZZ_ENTRY(enginenatives)(const uint8_t* data, size_t size)
 {
-    fuzzsupport::RunNativeRowsInput(enginenatives::Rows(), data, size);
+    fuzzsupport::RunNativeRowsInput(enginenatives::Rows(), data, size, enginenatives::kArgumentClasses);
     return 0;
 }

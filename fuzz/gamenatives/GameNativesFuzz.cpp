@@ -2,7 +2,8 @@
 // the counter, stored-location, private-encounter, property-value and enumeration natives,
 // and the notice natives with container arguments (those that fire on the global registry):
 // the input picks a native, what each of the first ten handles names (free, an entry without
-// payload, an entity's script object, a value object of one of the record, text and value
+// payload whose ten fields hold the handles 0-9, so that a reference argument naming one of its
+// fields names that object, an entity's script object, a value object of one of the record, text and value
 // types these natives accept, or a script container whose elements are handles or words the
 // input gives), how many argument slots the call passes and the slot words.
 // A native either fails with status 3 and leaves the frame and its arguments as they were, or
@@ -96,6 +97,7 @@ struct Payloads {
     Shortcut shortcut;
     InterpString profileName;
     int entity = 0;
+    InterpValue fields[kGameHandles];
 };
 
 using fuzzsupport::Check;
@@ -115,6 +117,7 @@ extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size
     const interp_natives::NativeRow& row = natives.rows[in.U16() % natives.rows.size()];
 
     auto payloads = std::make_unique<Payloads>();
+    for (std::uint32_t h = 0; h < kGameHandles; ++h) payloads->fields[h] = InterpValue::MakeHandle(static_cast<ScriptHandle>(h));
     // The containers' elements: handles of this table (or beyond it), and words.
     for (std::uint32_t n = in.Byte() % 6; n > 0; --n) {
         const ScriptHandle h = static_cast<ScriptHandle>(in.Byte() % (kGameHandles + 2)) - 1;
@@ -134,7 +137,10 @@ extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size
         entries[h] = &o;
         switch (in.Byte() % 29) {
         case 0: entries[h] = nullptr; break;
-        case 1: break; // no payload
+        case 1: // no payload; fields a reference argument may name
+            o.slots = payloads->fields;
+            o.slotCount = kGameHandles;
+            break;
         case 2:
             o.flags = ReferenceTable::kFlagRuntime;
             o.payload = &payloads->entity;

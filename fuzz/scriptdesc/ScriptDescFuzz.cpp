@@ -3,8 +3,9 @@
 // the node type registry (an unregistered number creates nothing; the test samples include a
 // node with a keyframe list and a map of property ids, and the built node types: timers,
 // labels, gotos, set-result, the camera, model, compositor and visual-effect nodes; numbers 0xF0 to 0xF2 stand for the particle system, emitter and
-// keyframe descriptions). The object is read, then written both ways, copied and read back
-// from its own archive form.
+// keyframe descriptions, 0xF3 for a node's parameter mapping, and 0xF4 to 0xFB for the ports a
+// node's tree links its children with). The object is read, then written both ways, copied and
+// read back from its own archive form.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +23,9 @@
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "fuzz/scriptdesc/ScriptDescTypes.h"
 #include "fuzz/support/FuzzTarget.h"
 
@@ -75,6 +78,38 @@ template <class T, class Move> void RunDescription(bool text, const uint8_t* dat
     move(back, again);
 }
 
+// A port is read the way its node's tree reads it (its own description), then written both
+// ways, copied and read back.
+template <class Port> void RunPort(bool text, const uint8_t* data, size_t size)
+{
+    const auto make = [] { return new Port(); };
+    Port* port = make();
+    if (text) {
+        if (PFileNode* root = ParseText(data, size)) {
+            ReadFieldsFromText(dynamic_cast<void*>(port), port->GetDescription(), root);
+            root->Release();
+        }
+    } else {
+        BufferArchive reader;
+        reader.BeginRead(BufferSlice(data, static_cast<std::uint32_t>(size)));
+        port->Serialize(reader);
+    }
+    PFileNode* written = PFileNode::Create();
+    WriteFieldsToText(dynamic_cast<void*>(port), port->GetDescription(), written);
+    written->Release();
+    BufferArchive writer;
+    port->Serialize(writer);
+    Port* copy = make();
+    port->CopyTo(*copy);
+    BufferArchive again;
+    again.BeginRead(writer.GetWrittenSlice());
+    Port* back = make();
+    back->Serialize(again);
+    back->Release();
+    copy->Release();
+    port->Release();
+}
+
 bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, size_t size)
 {
     switch (type) {
@@ -90,6 +125,17 @@ bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, s
     case 0xF2:
         RunDescription<PEKeyframeDesc>(text, data, size, [](PEKeyframeDesc& d, Archive& a) { d.Serialize(a); });
         return true;
+    case 0xF3:
+        RunDescription<ParameterMapping>(text, data, size, [](ParameterMapping& d, Archive& a) { d.Serialize(a); });
+        return true;
+    case 0xF4: RunPort<MoveToStateScriptPort>(text, data, size); return true;
+    case 0xF5: RunPort<GameCallbackTargetPort>(text, data, size); return true;
+    case 0xF6: RunPort<ExecuteTargetPort>(text, data, size); return true;
+    case 0xF7: RunPort<RandomScriptPort>(text, data, size); return true;
+    case 0xF8: RunPort<TimerScriptPort>(text, data, size); return true;
+    case 0xF9: RunPort<SequenceScriptPort>(text, data, size); return true;
+    case 0xFA: RunPort<DistanceCheckScriptPort>(text, data, size); return true;
+    case 0xFB: RunPort<HeadingCheckScriptPort>(text, data, size); return true;
     default: return false;
     }
 }

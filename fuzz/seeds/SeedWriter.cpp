@@ -4,6 +4,7 @@
 // by the interpreter, datagrams sent by the loopback server.
 //   fuzz_seed_writer <fuzz folder>     writes <folder>/<target>/corpus/seed-*
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -56,8 +57,14 @@
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
 #include "fuzz/resourceset/ResourceSetFolder.h"
+#include "fuzz/containernatives/ContainerNativeRows.h"
 #include "fuzz/enginenatives/EngineNativeRows.h"
 #include "fuzz/gamenatives/GameNativeRows.h"
+#include "fuzz/cameradesc/CameraKinds.h"
+#include "fuzz/lcdscreens/LcdScreensWorld.h"
+#include "fuzz/scriptsbyid/ScriptsById.h"
+#include "fuzz/support/MinimalScriptImage.h"
+#include "fuzz/textnatives/TextNativeRows.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "fuzz/savedobjects/SavedObjects.h"
@@ -69,6 +76,7 @@
 #include "engine/shared/geometry/ScaledTransform.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
+#include "engine/client/reziruza/camera/FlightCameraController.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "net/message/NetMessage.h"
 #include "fuzz/scriptdesc/ScriptDescTypes.h"
@@ -81,6 +89,8 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
+#include "engine/shared/datfile/DatFormat.h"
+#include "engine/shared/datfile/DiskController.h"
 #include "engine/shared/datfile/RawArchive.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -107,6 +117,7 @@
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/pparser/PFileParser.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
@@ -149,6 +160,7 @@
 #include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
@@ -255,7 +267,14 @@ Bytes WithByte(std::uint8_t first, const Bytes& rest)
 
 // A small archive from the raw-layout writer: a root over two leaves, a file chained over
 // three blocks, compressed files, an extent list (version 112) and free space.
-Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount)
+// Files of the reserved ids (above every ordinary id) with their content version.
+struct ReservedFile {
+    std::uint32_t fileId;
+    Bytes content;
+    std::uint16_t version;
+};
+
+Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount, const std::vector<ReservedFile>& reserved = {})
 {
     rawdat::RawImage image;
     image.engineVersion = engineVersion;
@@ -285,6 +304,11 @@ Bytes RawArchive(std::int32_t engineVersion, std::uint32_t entryCount)
             entry = image.AddFile(id, rawdat::Pattern(20 + id * 3, id), false);
         }
         entry.iteration = id;
+        entries.push_back(entry);
+    }
+    for (const ReservedFile& file : reserved) {
+        rawdat::RawEntry entry = image.AddFile(file.fileId, file.content, false, file.version);
+        entry.iteration = 1;
         entries.push_back(entry);
     }
     const std::size_t half = entries.size() / 2;
@@ -3975,6 +3999,397 @@ void WriteSavedObjects()
     }
 }
 
+// Game natives that write through reference arguments, called with an entity, values and a
+// string among the handles and their references naming fields of the entry without payload
+// (field n holds handle n): the four-part counter read into four variables, and a list parsed
+// from a property value into another.
+void WriteGameNativeReferenceCalls()
+{
+    const std::vector<interp_natives::NativeRow> rows = gamenatives::Rows();
+    struct Call {
+        const char* name;
+        NativeId id;
+        std::vector<std::uint32_t> slots; // slot 1 first
+    };
+    // Handle 0: fields; 1: an entity; 2, 4: property values; 3: a string.
+    const Call calls[] = {
+        {"counter-read-all", 0x0C260008, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0}},
+        {"property-list-parse", 0x0C620002, {2, 0, 0, 4, 0, 3, 0}},
+    };
+    for (const Call& call : calls) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].id != call.id) ++row;
+        if (row == rows.size()) continue;
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8), 0};
+        for (const std::uint8_t kind : {1, 2, 24, 14, 24, 16, 15, 13, 12, 3}) seed.push_back(kind);
+        seed.push_back(static_cast<std::uint8_t>(call.slots.size()));
+        for (std::size_t i = call.slots.size(); i-- > 0;)
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(call.slots[i]), 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Handle)});
+        Save("gamenatives", call.name, seed);
+    }
+}
+
+// Text natives that read a parsed tree or a list of texts into what reference arguments and
+// handles name: the fourth text is text data (handle 7 its tree), handle 8 the object whose
+// field n holds handle n, 9 and 10 a list and an array of the four texts.
+void WriteTextNativeReferenceCalls()
+{
+    const std::vector<interp_natives::NativeRow> rows = textnatives::Rows();
+    Position where;
+    where.SetOutside(1, 3, 4, 0);
+    RefString placeText;
+    where.ToString(placeText);
+    const std::string texts[4] = {placeText.CStr(), "0", "0", "count(12) flag(true) scale(1.5) name(\"a text\") list[ 1 2 ]"};
+    struct Call {
+        const char* name;
+        NativeId id;
+        std::vector<std::uint32_t> slots; // slot 1 first
+    };
+    const Call calls[] = {
+        {"node-read-int", 0x0046000D, {7, 2, 8}},
+        {"node-read-leaf-float", 0x00460015, {7, 2, 8}},
+        {"node-read-child-uint", 0x00460019, {7, 0, 2, 8}},
+        {"node-read-child-bool", 0x00460018, {7, 1, 2, 8}},
+        {"node-leaf-text", 0x00460011, {7, 0, 8}},
+        {"node-only-child-text", 0x00460016, {7, 0, 8}},
+        {"node-child-text", 0x00460017, {7, 3, 1, 8}},
+        {"place-parse-list", MakeNativeId(164, 3), {9, 4, 0}},
+        {"place-parse-array", MakeNativeId(164, 4), {10, 4, 0}},
+    };
+    for (const Call& call : calls) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].id != call.id) ++row;
+        if (row == rows.size()) continue;
+        Bytes seed{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+        for (const std::string& text : texts) {
+            Bytes utf16;
+            for (const char c : text) utf16.insert(utf16.end(), {static_cast<std::uint8_t>(c), 0});
+            fuzzsupport::AppendPart(seed, utf16);
+        }
+        seed.push_back(static_cast<std::uint8_t>(call.slots.size()));
+        for (std::size_t i = call.slots.size(); i-- > 0;)
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(call.slots[i]), 0, 0, 0, static_cast<std::uint8_t>(InterpTag::Handle)});
+        Save("textnatives", call.name, seed);
+    }
+}
+
+// A call as NativeRowCalls.h reads it: the flags, the row, six words.
+Bytes NativeRowCall(std::uint8_t flags, std::size_t row, const std::array<std::uint32_t, 6>& words)
+{
+    Bytes call{flags, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row >> 8)};
+    for (const std::uint32_t word : words)
+        call.insert(call.end(), {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                                 static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
+    return call;
+}
+
+// One call of each container and property native: the receiver of the row's own class, the
+// other words zero.
+void WriteContainerNativeCalls()
+{
+    const std::size_t rows = containernatives::Rows().size();
+    for (std::size_t row = 0; row < rows; ++row) Save("containernatives", "row-" + std::to_string(row), NativeRowCall(0, row, {}));
+}
+
+// Engine natives that take arrays and places as arguments, with those objects in their slots
+// (a word 0xFFFDnnnn names argument class nnnn of the target's list): names of a bitfield's
+// values through the mapper of slot 1 into a handle array, values of names into a word array,
+// and a landblock's cell and placed ids, each of the latter with every receiver some flags pass
+// (the block's region or place).
+void WriteEngineNativeArgumentCalls()
+{
+    const std::vector<interp_natives::NativeRow>& rows = enginenatives::Rows();
+    const auto argument = [](std::uint32_t cls) {
+        std::uint32_t n = 0;
+        while (n < std::size(enginenatives::kArgumentClasses) && enginenatives::kArgumentClasses[n] != cls) ++n;
+        return 0xFFFD0000u | n;
+    };
+    const auto rowOf = [&](NativeId id) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].id != id) ++row;
+        return row;
+    };
+    const std::uint32_t handles = argument(176), words = argument(17), longWords = argument(104), bits = argument(57);
+    struct Call {
+        const char* name;
+        NativeId id;
+        std::array<std::uint32_t, 6> words;
+    };
+    const Call calls[] = {
+        {"bit-names", 0x00400001, {5, handles}},
+        {"bit-texts-wide", 0x00410003, {5, 0, handles}},
+        {"bits-of-names", 0x00400003, {handles, 0xFFFE0000}},
+        {"bit-set-names", 0x09CA0001, {bits, handles}},
+        {"values-of-names", 0x09CA0003, {handles, words}},
+    };
+    for (const Call& call : calls) {
+        const std::size_t row = rowOf(call.id);
+        if (row < rows.size()) Save("enginenatives", call.name, NativeRowCall(0, row, call.words));
+    }
+    // Receivers through flag bit 7, with the flag bits of slots these natives do not read.
+    const auto everyReceiver = [&](const char* name, NativeId id, std::uint8_t freeBits, std::uint8_t maxDropped,
+                                   const std::array<std::uint32_t, 6>& callWords) {
+        const std::size_t row = rowOf(id);
+        if (row == rows.size()) return;
+        Bytes seed;
+        for (unsigned flags = 0x80; flags <= 0xFF && seed.size() < 64 * 27; ++flags) {
+            if ((flags & 0x0F & ~freeBits) != 0 || ((flags >> 4) & 7) > maxDropped) continue;
+            const Bytes call = NativeRowCall(static_cast<std::uint8_t>(flags), row, callWords);
+            seed.insert(seed.end(), call.begin(), call.end());
+        }
+        Save("enginenatives", name, seed);
+    };
+    everyReceiver("block-cell-ids", 0x00670001, 0x0C, 4, {0x0304, words});
+    everyReceiver("block-placed-ids", 0x00670004, 0x0E, 5, {longWords});
+}
+
+// An archive that carries its version stamp (two stamps and the program's text) and its
+// iteration record in the form with the last (iteration, data file) pairs.
+void WriteStampedArchives()
+{
+    VersionRecord stamp;
+    stamp.first.a = 0x01020304;
+    stamp.second.a = 0x05060708;
+    stamp.SetText("Qorin 1.0");
+    MemoryArchive stampOut;
+    stampOut.InitForWrite();
+    stamp.Serialize(stampOut);
+    IterationRecord iterations;
+    DataFileId file;
+    file.low = 0x01030000;
+    file.high = 1;
+    iterations.AddIteration(3, file);
+    iterations.AddIteration(5, file);
+    MemoryArchive iterationsOut;
+    iterationsOut.InitForWrite();
+    iterationsOut.DeclareVersion(MakeVersionTag("Iter"), 2);
+    iterations.Serialize(iterationsOut);
+    if (stampOut.IsInError() || iterationsOut.IsInError()) return;
+    const std::vector<ReservedFile> reserved = {{kIterationRecordId, Written(iterationsOut), 2},
+                                                {kVersionStampId, Written(stampOut), 1}};
+    const Bytes stamped = RawArchive(112, 6, reserved);
+    Save("archive", "simple-stamped", stamped);
+    // Opened writable, which reads the iteration record as well; alone and as a compound's main file.
+    for (const std::uint8_t mode : {2, 1 | 2}) {
+        Bytes container{'Q', 'F', 'Z', 'A', mode};
+        fuzzsupport::AppendPart(container, stamped);
+        Save("archive", mode == 2 ? "simple-stamped-writable" : "compound-stamped", container);
+    }
+}
+
+// A node's parameter mapping and the ports a node's tree links its children with, each in its
+// archive and its text form, as the program writes them.
+void WriteScriptPortDescriptions()
+{
+    proptest::PropertyTestWorld world;
+    proptest::BuildMasterTable();
+    const auto save = [](const char* name, std::uint8_t type, const ReflectedClass* description, void* object,
+                         const auto& serialize) {
+        BufferArchive archive;
+        serialize(archive);
+        Save("scriptdesc", std::string(name) + "-archive", WithByte(0, WithByte(type, Written(archive))));
+        PFileNode* root = PFileNode::Create();
+        WriteFieldsToText(object, description, root);
+        RefString text;
+        PFileParser parser;
+        parser.WriteString(root, text);
+        root->Release();
+        Save("scriptdesc", std::string(name) + "-text",
+             WithByte(1, WithByte(type, Bytes(text.CStr(), text.CStr() + text.Length()))));
+    };
+    ParameterMapping mapping;
+    mapping.name = proptest::kCount;
+    mapping.value = proptest::IntValue(proptest::kCount, 3);
+    save("parameter-mapping", 0xF3, ParameterMapping::GetClassDescription(), &mapping,
+         [&](Archive& a) { mapping.Serialize(a); });
+    const auto port = [&](const char* name, std::uint8_t type, ScriptPort* value) {
+        save(name, type, value->GetDescription(), dynamic_cast<void*>(value), [&](Archive& a) { value->Serialize(a); });
+        value->Release();
+    };
+    auto* states = new MoveToStateScriptPort();
+    states->states.Add(1);
+    states->states.Add(2);
+    port("port-move-to-state", 0xF4, states);
+    auto* callback = new GameCallbackTargetPort();
+    callback->name = proptest::kName;
+    port("port-callback-target", 0xF5, callback);
+    auto* execute = new ExecuteTargetPort();
+    execute->name = proptest::kSpeed;
+    port("port-execute-target", 0xF6, execute);
+    auto* random = new RandomScriptPort();
+    random->weight = 3;
+    port("port-random", 0xF7, random);
+    auto* timer = new TimerScriptPort();
+    timer->time = 1.5f;
+    port("port-timer", 0xF8, timer);
+    auto* sequence = new SequenceScriptPort();
+    sequence->sequence = 2;
+    port("port-sequence", 0xF9, sequence);
+    port("port-distance-check", 0xFA, new DistanceCheckScriptPort());
+    port("port-heading-check", 0xFB, new HeadingCheckScriptPort());
+}
+
+// Scripts asked for by id: a table whose one script is a scriptlet node naming the scriptlet
+// served beside it, and the game program (the smallest one the interpreter starts over) with
+// the data object of its class.
+void WriteScriptsById()
+{
+    // In the form the database cache reads stored objects with.
+    const auto forFile = [](MemoryArchive& archive) {
+        archive.InitForWrite();
+        archive.SetFlags(0x400 | Archive::kFlag2000);
+    };
+    const auto twoParts = [](std::uint8_t pick, const Bytes& first, const Bytes& second) {
+        Bytes seed{pick};
+        fuzzsupport::AppendPart(seed, first);
+        fuzzsupport::AppendPart(seed, second);
+        return seed;
+    };
+    ScriptletScriptNode node;
+    node.scriptlet = scriptsbyid::ScriptletId();
+    MemoryArchive nodeOut;
+    forFile(nodeOut);
+    node.Serialize(nodeOut);
+    Bytes stored = {0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
+                    0x00,                                           // no included tables
+                    0x01, 0x01,                                     // scripts: bucket index, count
+                    0x05, 0x00, 0x00, 0x00, 0x01};                  // script 5, one root
+    stored.push_back(static_cast<std::uint8_t>(node.GetTypeId()));
+    const Bytes fields = Written(nodeOut);
+    stored.insert(stored.end(), fields.begin(), fields.end());
+    for (const std::uint8_t b : {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x01, 0x00}) // no ports, properties or words
+        stored.push_back(b);
+    auto* table = new DBScriptTable(scriptsbyid::TableId());
+    MemoryArchive tableIn(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+    tableIn.SetFlags(0x400 | Archive::kFlag2000);
+    table->Serialize(tableIn);
+    table->SetDID(scriptsbyid::TableId());
+    MemoryArchive tableOut;
+    forFile(tableOut);
+    table->Serialize(tableOut);
+    const bool tableRead = !tableIn.IsInError() && !tableOut.IsInError();
+    table->Release();
+    // One list (key 9) of one label node.
+    LabelScriptNode label;
+    label.name = RefString("Start");
+    MemoryArchive labelOut;
+    forFile(labelOut);
+    label.Serialize(labelOut);
+    Bytes storedScriptlet = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, static_cast<std::uint8_t>(label.GetTypeId())};
+    const Bytes labelFields = Written(labelOut);
+    storedScriptlet.insert(storedScriptlet.end(), labelFields.begin(), labelFields.end());
+    storedScriptlet.insert(storedScriptlet.end(), 8, 0); // no ports, no target ports
+    auto* scriptlet = new DBScriptlet();
+    MemoryArchive scriptletIn(BufferSlice(storedScriptlet.data(), static_cast<std::uint32_t>(storedScriptlet.size())));
+    scriptletIn.SetFlags(0x400 | Archive::kFlag2000);
+    scriptlet->Serialize(scriptletIn);
+    scriptlet->SetDID(scriptsbyid::ScriptletId());
+    MemoryArchive scriptletOut;
+    forFile(scriptletOut);
+    scriptlet->Serialize(scriptletOut);
+    const bool scriptletRead = !scriptletIn.IsInError() && !scriptletOut.IsInError();
+    scriptlet->Release();
+    if (tableRead && scriptletRead)
+        Save("scriptsbyid", "table-with-scriptlet", twoParts(0, Written(tableOut), Written(scriptletOut)));
+
+    // The program's stored form: its header, the image, its flag (a reader takes the image as
+    // it is stored; a program object writes only its header and flag).
+    auto* program = new ScriptProgramObject(scriptsbyid::ProgramId());
+    MemoryArchive programOut;
+    forFile(programOut);
+    program->Serialize(programOut);
+    program->Release();
+    Bytes storedProgram = Written(programOut);
+    if (storedProgram.empty()) return;
+    const std::uint8_t flag = storedProgram.back();
+    storedProgram.pop_back();
+    const Bytes imageBytes = fuzzsupport::MinimalScriptProgram().ImageBytes();
+    storedProgram.insert(storedProgram.end(), imageBytes.begin(), imageBytes.end());
+    storedProgram.push_back(flag);
+    auto* classData = new ScriptDataObject(ScriptClassDataDID(1));
+    classData->classIndex = 1;
+    MemoryArchive classOut;
+    forFile(classOut);
+    classData->Serialize(classOut);
+    classData->Release();
+    if (!programOut.IsInError() && !classOut.IsInError())
+        Save("scriptsbyid", "program", twoParts(1, storedProgram, Written(classOut)));
+}
+
+// Songs asked for by name: a tune file with two tunes, played and prepared by the name typed
+// without its extension; and a name that climbs out of the Music folder.
+void WriteSongFiles()
+{
+    const std::string tunes = "X:1\nT:First\nM:4/4\nL:1/8\nK:C\nCDEF GABc|\n\nX:2\nT:Second\nK:G\nG2B2 d4|\n";
+    const std::string notes = "X:1\nT:Notes\nK:D\nDFA d2|\n";
+    const auto seed = [&](const std::string& typed, std::uint32_t tune, std::uint8_t prepare) {
+        Bytes bytes;
+        fuzzsupport::AppendPart(bytes, Bytes(typed.begin(), typed.end()));
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(tune >> (8 * i)));
+        bytes.push_back(prepare);
+        fuzzsupport::AppendPart(bytes, Bytes(tunes.begin(), tunes.end()));
+        fuzzsupport::AppendPart(bytes, Bytes(notes.begin(), notes.end()));
+        return bytes;
+    };
+    Save("songfile", "play-second-tune", seed("song", 2, 0));
+    Save("songfile", "prepare-first-tune", seed("song", 1, 1));
+    Save("songfile", "text-file", seed("notes", 1, 0));
+    Save("songfile", "outside-the-folder", seed("../song", 1, 0));
+}
+
+// The keyboard LCD's screen list: a plain text screen with its line, the status screen, and an
+// element of a class no screen has.
+void WriteLcdScreenLists()
+{
+    proptest::PropertyTestWorld world;
+    lcdscreens::DefineProperties();
+    const auto element = [](std::int32_t kind, const char16_t* text) {
+        PropertyValue value(lcdscreens::kScreenDescription);
+        PropertyPayload* payload = value.MakePayloadUnique();
+        PropertyValue member(LcdScreenList::kTypeProperty);
+        member.SetEnum(static_cast<std::uint32_t>(kind));
+        if (payload != nullptr) payload->SetMember(member.GetPropertyID(), member);
+        if (text != nullptr && payload != nullptr) {
+            StringInfo info;
+            info.SetRawLiteral(RefWString(text));
+            PropertyValue line(gmUILCD_TextScreen::kTextProperty);
+            line.SetStringInfo(info);
+            payload->SetMember(line.GetPropertyID(), line);
+        }
+        return value;
+    };
+    PropertyValue screens(LcdScreenList::kScreensProperty);
+    screens.Append(element(LcdScreenList::kBasicScreen, u"Welcome"));
+    screens.Append(element(LcdScreenList::kTextAndProgressScreen, nullptr));
+    screens.Append(element(7, nullptr));
+    PropertyCollection values;
+    values.Set(screens);
+    Save("lcdscreens", "text-status-and-unknown", proptest::WriteDBProperties(lcdscreens::kListObject, values));
+}
+
+// Camera descriptions whose controller is named by its kind: the game's third-person camera
+// with its own fields, as it writes them, and the engine's flight camera.
+void WriteCameraControllerTexts()
+{
+    const auto save = [](const char* name, const char* kind, CameraController& controller) {
+        PFileNode* root = PFileNode::Create();
+        PFileNode* field = root->CreateChild();
+        field->SetText(RefString("Controller"));
+        PFileNode* named = field->CreateChild();
+        named->SetText(RefString(kind));
+        controller.WriteText(named);
+        RefString text;
+        PFileParser parser;
+        parser.WriteString(root, text);
+        root->Release();
+        Save("cameradesc", name, Bytes(text.CStr(), text.CStr() + text.Length()));
+    };
+    gmThirdPersonCameraController third;
+    save("controller-game-third-person", cameradesc::KindNames()[0].second.c_str(), third);
+    FlightCameraController flight;
+    save("controller-flight", cameradesc::KindNames()[3].second.c_str(), flight);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -4044,5 +4459,15 @@ int main(int argc, char** argv)
     WriteServerNoticeBlocks();
     WriteWorldLoaders();
     WriteEntityLoaders();
+    WriteGameNativeReferenceCalls();
+    WriteTextNativeReferenceCalls();
+    WriteContainerNativeCalls();
+    WriteEngineNativeArgumentCalls();
+    WriteScriptPortDescriptions();
+    WriteScriptsById();
+    WriteStampedArchives();
+    WriteSongFiles();
+    WriteLcdScreenLists();
+    WriteCameraControllerTexts();
     return 0;
 }

@@ -8,13 +8,18 @@
 
 namespace fuzzsupport {
 
-inline bool LoadMinimalScriptImage(ScriptImage& image)
+inline testsupport::ScriptAssembler MinimalScriptProgram()
 {
     testsupport::ScriptAssembler as;
     const std::uint32_t init = as.Here();
     as.Enter(0, 1).Op(69).Op(17);
     as.SetClass(1, {1, {InterpValue::MakeHandle(-1)}, {0}, {init}, {}});
-    return as.Load(image);
+    return as;
+}
+
+inline bool LoadMinimalScriptImage(ScriptImage& image)
+{
+    return MinimalScriptProgram().Load(image);
 }
 
 } // namespace fuzzsupport

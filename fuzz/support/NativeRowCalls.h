@@ -5,13 +5,15 @@
 // registration order), then six little-endian argument words. Flag bit i (0..5) makes word i
 // name one of the objects instead; bits 4..6 also take that many slots off the seven passed;
 // bit 7 passes any object (of any class) as the receiver. A word 0xFFFEnnnn is a reference to
-// local nnnn % 8. Plain words are sign-extended from 16 bits, so negative sizes and indices occur
+// local nnnn % 8; a word 0xFFFDnnnn names the object of argument class nnnn (modulo their
+// count: arrays, positions and the like the rows take but serve no row of). Plain words are sign-extended from 16 bits, so negative sizes and indices occur
 // while no request is large enough to make the harness measure the allocator rather than the
 // natives.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/serialize/ScriptImage.h"
@@ -25,12 +27,16 @@
 
 namespace fuzzsupport {
 
-// One object of every class the rows serve, rooted until ReleaseNativeObjects.
-inline std::vector<ScriptHandle> RootNativeObjects(const std::vector<interp_natives::NativeRow>& rows)
+// One object of every class the rows serve, then of each argument class no row serves (arrays,
+// positions and the like that the rows take as arguments), rooted until ReleaseNativeObjects.
+inline std::vector<ScriptHandle> RootNativeObjects(const std::vector<interp_natives::NativeRow>& rows,
+                                                   std::span<const std::uint32_t> argumentClasses = {})
 {
+    std::vector<std::uint32_t> classes;
+    for (const interp_natives::NativeRow& row : rows) classes.push_back(NativeClassOf(row.id));
+    classes.insert(classes.end(), argumentClasses.begin(), argumentClasses.end());
     std::vector<ScriptHandle> objects;
-    for (const interp_natives::NativeRow& row : rows) {
-        const std::uint32_t cls = NativeClassOf(row.id);
+    for (const std::uint32_t cls : classes) {
         bool seen = false;
         for (ScriptHandle h : objects)
             seen = seen || ReferenceTable::Instance().Lookup(h)->typeId == cls;
@@ -53,8 +59,15 @@ inline void ReleaseNativeObjects(const std::vector<ScriptHandle>& objects)
 
 // Up to 64 calls, each in a fresh frame of eight locals on the detached call's stack.
 inline void RunNativeCalls(const std::vector<interp_natives::NativeRow>& rows, const std::vector<ScriptHandle>& objects,
-                           FuzzInput& input, InterpCallContext* context)
+                           FuzzInput& input, InterpCallContext* context,
+                           std::span<const std::uint32_t> argumentClasses = {})
 {
+    const auto argumentObject = [&](std::uint32_t n) {
+        const std::uint32_t cls = argumentClasses[n % argumentClasses.size()];
+        for (ScriptHandle h : objects)
+            if (ReferenceTable::Instance().Lookup(h)->typeId == cls) return h;
+        return kNullScriptHandle;
+    };
     constexpr std::uint32_t kLocals = 8;
     constexpr std::uint32_t kMaxCalls = 64;
     static constexpr std::uint32_t kReturn[2] = {0, 0};
@@ -74,6 +87,8 @@ inline void RunNativeCalls(const std::vector<interp_natives::NativeRow>& rows, c
             const std::uint32_t word = input.U32();
             if (flags & (1u << (i - 1))) {
                 slots[i] = InterpValue::MakeHandle(objects[word % objects.size()]);
+            } else if ((word >> 16) == 0xFFFD && !argumentClasses.empty()) {
+                slots[i] = InterpValue::MakeHandle(argumentObject(word & 0xFFFF));
             } else if ((word >> 16) == 0xFFFE && i + 1 < 7) { // a reference to a local
                 slots[i] = InterpValue::Make(word % kLocals, InterpTag::Int);
                 slots[++i] = InterpValue::MakeHandle(kNullScriptHandle);
@@ -99,9 +114,9 @@ inline void RunNativeCalls(const std::vector<interp_natives::NativeRow>& rows, c
 }
 
 // One input's calls in a fresh interpreter of the minimal image, with one rooted object of every
-// class the rows serve.
+// class the rows serve and of each argument class.
 inline void RunNativeRowsInput(const std::vector<interp_natives::NativeRow>& rows, const std::uint8_t* data,
-                               std::size_t size)
+                               std::size_t size, std::span<const std::uint32_t> argumentClasses = {})
 {
     ScriptImage image;
     if (!LoadMinimalScriptImage(image)) return;
@@ -109,9 +124,9 @@ inline void RunNativeRowsInput(const std::vector<interp_natives::NativeRow>& row
     if (!interpreter.Started()) return;
     InterpCallContext* context = InterpOpenDetachedCall();
     if (context == nullptr) return;
-    const std::vector<ScriptHandle> objects = RootNativeObjects(rows);
+    const std::vector<ScriptHandle> objects = RootNativeObjects(rows, argumentClasses);
     FuzzInput input(data, size);
-    RunNativeCalls(rows, objects, input, context);
+    RunNativeCalls(rows, objects, input, context, argumentClasses);
     InterpCloseCall(RunStatus::Finished, context);
     ReleaseNativeObjects(objects);
 }
