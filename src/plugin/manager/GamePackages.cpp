@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/GamePackages.h"
+#include "plugin/manager/GamePackages.h"
 
 #include <cstring>
 #include <ctime>
@@ -10,19 +10,19 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
-#include "plugin/bindings/gameplay/LuaPropertyRegistrar.h"
+#include "plugin/bindings/gameplay/properties/LuaPropertyRegistrar.h"
 #include "plugin/bindings/glue/MemberCallThunk.h"
 #include "plugin/bindings/ui/PluginEnumRows.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
-#include "plugin/runtime/manager/PluginClassStep.h"
-#include "plugin/runtime/manager/PluginManager.h"
-#include "plugin/runtime/manager/PluginMethodRows.h"
-#include "plugin/runtime/manager/PluginMethodTargets.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/PluginClassRegistrations.h"
+#include "plugin/manager/PluginClassStep.h"
+#include "plugin/manager/PluginManager.h"
+#include "plugin/manager/PluginMethodRows.h"
+#include "plugin/manager/PluginMethodTargets.h"
+#include "plugin/manager/QorinUI.h"
 #include "shell/client/Client.h"
 
 namespace keys = plugin_class_keys;

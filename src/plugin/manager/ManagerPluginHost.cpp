@@ -1,11 +1,11 @@
-#include "plugin/runtime/manager/ManagerPluginHost.h"
+#include "plugin/manager/ManagerPluginHost.h"
 
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/host/LuaPlugin.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/runtime/LuaValue.h"
-#include "plugin/runtime/manager/PluginManager.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/PluginManager.h"
+#include "plugin/manager/QorinUI.h"
 
 bool ManagerPluginHost::Exists() const
 {

@@ -15,9 +15,9 @@
 #include "plugin/bindings/host/LuaPlugin.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/ScriptEvents.h"
-#include "plugin/runtime/manager/PluginManager.h"
-#include "plugin/runtime/manager/PluginMethodTargets.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/PluginManager.h"
+#include "plugin/manager/PluginMethodTargets.h"
+#include "plugin/manager/QorinUI.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "plugin/runtime/manager/PluginChatNatives.h"
+#include "plugin/manager/PluginChatNatives.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/crt/Utf16.h"
 #include "plugin/runtime/PluginClasses.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 
 namespace plugin_chat {
 

@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/PluginClientServices.h"
+#include "plugin/manager/PluginClientServices.h"
 
 #include <cstring>
 #include <new>
@@ -9,17 +9,17 @@
 #include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/panels/web/WebPageWindow.h"
-#include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/bindings/gameplay/items/BankStorageSource.h"
 #include "plugin/bindings/gameplay/LuaChatListenerNative.h"
-#include "plugin/bindings/ui/LuaContextMenu.h"
+#include "plugin/bindings/ui/menus/LuaContextMenu.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/bindings/ui/PluginEventRows.h"
 #include "plugin/runtime/PluginClasses.h"
-#include "plugin/runtime/manager/ManagerPluginHost.h"
-#include "plugin/runtime/manager/PluginPorts.h"
-#include "plugin/runtime/manager/PluginManager.h"
-#include "plugin/runtime/manager/PluginMethodRows.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/ManagerPluginHost.h"
+#include "plugin/manager/PluginPorts.h"
+#include "plugin/manager/PluginManager.h"
+#include "plugin/manager/PluginMethodRows.h"
+#include "plugin/manager/QorinUI.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 
 #include <ctime>
 #include <string>
@@ -20,14 +20,14 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "plugin/bindings/gameplay/AttributesNative.h"
-#include "plugin/runtime/manager/GamePackages.h"
-#include "plugin/runtime/manager/PluginChatNatives.h"
+#include "plugin/bindings/gameplay/attributes/AttributesNative.h"
+#include "plugin/manager/GamePackages.h"
+#include "plugin/manager/PluginChatNatives.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "plugin/runtime/PluginClasses.h"
-#include "plugin/runtime/manager/PluginOptionsFile.h"
-#include "plugin/runtime/manager/PluginRestrictionMask.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/PluginOptionsFile.h"
+#include "plugin/manager/PluginRestrictionMask.h"
+#include "plugin/manager/QorinUI.h"
 #include "plugin/bindings/gameplay/TargetTracker.h"
 
 namespace {

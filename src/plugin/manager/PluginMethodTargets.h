@@ -22,13 +22,13 @@
 #include "plugin/bindings/ui/LuaDragDropInfo.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/bindings/ui/LuaLabel.h"
-#include "plugin/bindings/ui/LuaListBox.h"
+#include "plugin/bindings/ui/lists/LuaListBox.h"
 #include "plugin/bindings/gameplay/GameplayMethodTargets.h"
-#include "plugin/bindings/ui/LuaScrollBar.h"
-#include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/lists/LuaScrollBar.h"
+#include "plugin/bindings/ui/lists/LuaScrollableControl.h"
 #include "plugin/bindings/ui/LuaTextBox.h"
 #include "plugin/bindings/ui/LuaWindow.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/QorinUI.h"
 
 class ScriptState;
 

@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/PluginOptionsFile.h"
+#include "plugin/manager/PluginOptionsFile.h"
 
 #include <fstream>
 #include <iterator>

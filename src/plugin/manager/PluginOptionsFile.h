@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/string/RefString.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 
 using PluginOptionsMap = std::map<std::u16string, PluginOptionsEntry>;
 

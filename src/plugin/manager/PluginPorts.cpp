@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/PluginPorts.h"
+#include "plugin/manager/PluginPorts.h"
 
 #include <typeinfo>
 

@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/PluginRestrictionMask.h"
+#include "plugin/manager/PluginRestrictionMask.h"
 
 #include "core/container/BitSet.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"

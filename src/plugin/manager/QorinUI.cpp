@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/QorinUI.h"
 
 #include <set>
 #include <vector>

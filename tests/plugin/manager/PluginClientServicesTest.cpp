@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/PluginClientServices.h"
+#include "plugin/manager/PluginClientServices.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +8,8 @@
 
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/panels/web/WebPageWindow.h"
-#include "plugin/runtime/manager/PluginManager.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/PluginManager.h"
+#include "plugin/manager/QorinUI.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
 

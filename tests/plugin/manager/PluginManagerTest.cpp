@@ -14,11 +14,11 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "plugin/runtime/PluginClasses.h"
-#include "plugin/runtime/manager/GamePackages.h"
-#include "plugin/runtime/manager/ManagerPluginHost.h"
-#include "plugin/runtime/manager/QorinUI.h"
-#include "plugin/runtime/manager/PluginManager.h"
-#include "plugin/runtime/manager/PluginOptionsFile.h"
+#include "plugin/manager/GamePackages.h"
+#include "plugin/manager/ManagerPluginHost.h"
+#include "plugin/manager/QorinUI.h"
+#include "plugin/manager/PluginManager.h"
+#include "plugin/manager/PluginOptionsFile.h"
 #include "support/TempHome.h"
 
 class WorldEntity;

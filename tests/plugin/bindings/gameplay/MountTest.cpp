@@ -4,7 +4,7 @@
 
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/EntityPointCache.h"
-#include "plugin/bindings/gameplay/MountNatives.h"
+#include "plugin/bindings/gameplay/actors/MountNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace mount_test {

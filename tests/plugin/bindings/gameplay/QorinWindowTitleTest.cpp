@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/bindings/qorin/QorinWindowTitle.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowTitle.h"
 #include "support/gameui/GameUITestKit.h"
 
 struct TitleCase {

@@ -1,11 +1,11 @@
-#include "plugin/bindings/gameplay/ActorNative.h"
+#include "plugin/bindings/gameplay/actors/ActorNative.h"
 
 #include <bit>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/EntityPointCache.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
-#include "plugin/bindings/gameplay/EffectListNative.h"
+#include "plugin/bindings/gameplay/skills/EffectListNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/bindings/gameplay/TargetTracker.h"

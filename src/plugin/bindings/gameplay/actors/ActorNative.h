@@ -17,7 +17,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
-#include "plugin/bindings/gameplay/VitalGroups.h"
+#include "plugin/bindings/gameplay/attributes/VitalGroups.h"
 
 class EffectListNative;
 

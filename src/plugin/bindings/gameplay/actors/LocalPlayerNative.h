@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "plugin/bindings/gameplay/PlayerNative.h"
+#include "plugin/bindings/gameplay/actors/PlayerNative.h"
 
 class AttributesNative;
 class BackpackNative;

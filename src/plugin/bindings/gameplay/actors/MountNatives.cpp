@@ -1,11 +1,11 @@
-#include "plugin/bindings/gameplay/MountNatives.h"
+#include "plugin/bindings/gameplay/actors/MountNatives.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/EntityPointCache.h"
-#include "plugin/bindings/gameplay/ActorNative.h"
+#include "plugin/bindings/gameplay/actors/ActorNative.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 
 namespace {

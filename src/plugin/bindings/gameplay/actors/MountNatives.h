@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "plugin/bindings/gameplay/VitalGroups.h"
+#include "plugin/bindings/gameplay/attributes/VitalGroups.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
 
 inline constexpr PropertyID kMountNameProperty = 0x10002ABA;

@@ -1,8 +1,8 @@
-#include "plugin/bindings/gameplay/PartyMemberNative.h"
+#include "plugin/bindings/gameplay/actors/PartyMemberNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
-#include "plugin/bindings/gameplay/EffectListNative.h"
-#include "plugin/bindings/gameplay/PartyNative.h"
+#include "plugin/bindings/gameplay/skills/EffectListNative.h"
+#include "plugin/bindings/gameplay/actors/PartyNative.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/shared/stringtable/StringInfo.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
-#include "plugin/bindings/gameplay/PlayerNative.h"
+#include "plugin/bindings/gameplay/actors/PlayerNative.h"
 
 class PartyNative;
 

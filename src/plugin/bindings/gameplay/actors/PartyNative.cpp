@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/PartyNative.h"
+#include "plugin/bindings/gameplay/actors/PartyNative.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
-#include "plugin/bindings/gameplay/LocalPlayerNative.h"
-#include "plugin/bindings/gameplay/PartyMemberNative.h"
+#include "plugin/bindings/gameplay/actors/LocalPlayerNative.h"
+#include "plugin/bindings/gameplay/actors/PartyMemberNative.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/PetNative.h"
+#include "plugin/bindings/gameplay/actors/PetNative.h"
 
 PetNative::PetNative(InstanceID id)
 {

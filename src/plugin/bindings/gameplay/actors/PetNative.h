@@ -2,7 +2,7 @@
 // pet's InstanceID. Main thread only.
 #pragma once
 
-#include "plugin/bindings/gameplay/ActorNative.h"
+#include "plugin/bindings/gameplay/actors/ActorNative.h"
 
 class PetNative final : public ActorNative {
 public:

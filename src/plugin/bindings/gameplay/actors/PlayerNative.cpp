@@ -1,10 +1,10 @@
-#include "plugin/bindings/gameplay/PlayerNative.h"
+#include "plugin/bindings/gameplay/actors/PlayerNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
-#include "plugin/bindings/gameplay/PartyNative.h"
-#include "plugin/bindings/gameplay/PetNative.h"
+#include "plugin/bindings/gameplay/actors/PartyNative.h"
+#include "plugin/bindings/gameplay/actors/PetNative.h"
 
 PlayerNative::PlayerNative()
 {

@@ -11,7 +11,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "plugin/bindings/gameplay/ActorNative.h"
+#include "plugin/bindings/gameplay/actors/ActorNative.h"
 
 class PartyNative;
 class PetNative;

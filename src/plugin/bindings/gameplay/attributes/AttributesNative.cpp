@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/AttributesNative.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/ClassAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/ClassAttributesNative.h"
 
 #include <vector>
 
@@ -6,9 +6,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
-#include "plugin/bindings/gameplay/PlayerNative.h"
+#include "plugin/bindings/gameplay/actors/PlayerNative.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
-#include "plugin/bindings/gameplay/WardenAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/WardenAttributesNative.h"
 
 namespace keys = plugin_class_keys;
 

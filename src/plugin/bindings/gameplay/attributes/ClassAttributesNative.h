@@ -20,7 +20,7 @@
 #include <unordered_set>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/AttributesNative.h"
 #include "plugin/runtime/LuaValue.h"
 
 enum class StanceRule : std::uint8_t { kNone, kHunter, kMinstrel, kWarden };

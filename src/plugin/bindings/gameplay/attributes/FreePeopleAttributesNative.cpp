@@ -1,11 +1,11 @@
-#include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/FreePeopleAttributesNative.h"
 
 #include "engine/shared/emp/map/EnumValueMapping.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
-#include "plugin/bindings/gameplay/ProfessionNatives.h"
+#include "plugin/bindings/gameplay/skills/ProfessionNatives.h"
 
 namespace {
 

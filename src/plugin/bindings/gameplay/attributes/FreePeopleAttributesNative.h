@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/AttributesNative.h"
 
 inline constexpr PropertyID kVocationProperty = 0x10001481;
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/MonsterPlayerAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/MonsterPlayerAttributesNative.h"
 
 #include "plugin/bindings/gameplay/GameplayServices.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/AttributesNative.h"
 
 class MonsterPlayerAttributesNative final : public AttributesNative, public ECM_Game01, public ECM_Game07 {
 public:

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/VitalGroups.h"
+#include "plugin/bindings/gameplay/attributes/VitalGroups.h"
 
 #include <bit>
 

@@ -1,8 +1,8 @@
-#include "plugin/bindings/gameplay/WardenAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/WardenAttributesNative.h"
 
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
-#include "plugin/bindings/gameplay/SkillNatives.h"
+#include "plugin/bindings/gameplay/skills/SkillNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 std::uint32_t GambitLength(std::uint32_t gambit)

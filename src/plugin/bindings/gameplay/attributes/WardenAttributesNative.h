@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "plugin/bindings/gameplay/ClassAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/ClassAttributesNative.h"
 
 class SkillListNative;
 

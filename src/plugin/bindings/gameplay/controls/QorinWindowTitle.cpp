@@ -1,4 +1,4 @@
-#include "plugin/bindings/qorin/QorinWindowTitle.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowTitle.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/items/BackpackNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -6,8 +6,8 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
-#include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
+#include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/gameplay/items/QuantityDialogs.h"

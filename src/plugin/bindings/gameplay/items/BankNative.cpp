@@ -1,12 +1,12 @@
-#include "plugin/bindings/gameplay/BankNative.h"
+#include "plugin/bindings/gameplay/items/BankNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/gameplay/items/QuantityDialogs.h"
-#include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/items/BackpackNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/bindings/gameplay/items/BankStorageSource.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/bindings/gameplay/items/BankStorageSource.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/storage/BankItemSlot.h"
 #include "game/client/ui/shared/entity/PlayerNameLists.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "plugin/bindings/gameplay/EquipmentNative.h"
+#include "plugin/bindings/gameplay/items/EquipmentNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/runtime/ScriptEvents.h"
 
 EquipmentNative::EquipmentNative()

@@ -1,11 +1,11 @@
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/DBProperties.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
-#include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
+#include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 
 namespace ip = item_properties;
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/WalletNative.h"
+#include "plugin/bindings/gameplay/items/WalletNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"

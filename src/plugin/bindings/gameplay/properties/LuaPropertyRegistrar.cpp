@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/LuaPropertyRegistrar.h"
+#include "plugin/bindings/gameplay/properties/LuaPropertyRegistrar.h"
 
 #include <cstdio>
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/string/RefString.h"
-#include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
+#include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 #include "plugin/runtime/LuaValue.h"
 
 enum PropertyRegistrationFlags : std::uint32_t {

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
+#include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/PropertyChangeEvents.h"
+#include "plugin/bindings/gameplay/properties/PropertyChangeEvents.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/EffectListNative.h"
+#include "plugin/bindings/gameplay/skills/EffectListNative.h"
 
 #include <algorithm>
 #include <unordered_map>

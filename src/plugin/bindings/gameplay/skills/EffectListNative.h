@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/bindings/gameplay/EffectNative.h"
+#include "plugin/bindings/gameplay/skills/EffectNative.h"
 
 class EffectListNative final : public LuaObject {
 public:

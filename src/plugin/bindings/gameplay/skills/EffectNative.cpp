@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/EffectNative.h"
+#include "plugin/bindings/gameplay/skills/EffectNative.h"
 
 #include <cmath>
 

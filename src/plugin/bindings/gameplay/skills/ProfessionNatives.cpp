@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/ProfessionNatives.h"
+#include "plugin/bindings/gameplay/skills/ProfessionNatives.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -6,7 +6,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 

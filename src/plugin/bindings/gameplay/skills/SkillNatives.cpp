@@ -1,4 +1,4 @@
-#include "plugin/bindings/gameplay/SkillNatives.h"
+#include "plugin/bindings/gameplay/skills/SkillNatives.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"

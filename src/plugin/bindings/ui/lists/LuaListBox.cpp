@@ -1,4 +1,4 @@
-#include "plugin/bindings/ui/LuaListBox.h"
+#include "plugin/bindings/ui/lists/LuaListBox.h"
 
 #include <algorithm>
 

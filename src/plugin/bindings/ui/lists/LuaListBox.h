@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/lists/LuaScrollableControl.h"
 
 class UIElement_ListBox;
 

@@ -1,4 +1,4 @@
-#include "plugin/bindings/ui/LuaScrollBar.h"
+#include "plugin/bindings/ui/lists/LuaScrollBar.h"
 
 #include <cmath>
 

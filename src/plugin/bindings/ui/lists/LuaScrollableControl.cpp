@@ -1,9 +1,9 @@
-#include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/lists/LuaScrollableControl.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Scrollable.h"
-#include "plugin/bindings/ui/LuaScrollBar.h"
+#include "plugin/bindings/ui/lists/LuaScrollBar.h"
 
 LuaObject* ScrollableControlClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
 {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "plugin/bindings/ui/LuaControl.h"
-#include "plugin/bindings/ui/LuaTreeNodeList.h"
+#include "plugin/bindings/ui/lists/LuaTreeNodeList.h"
 
 class LuaTreeNode : public LuaControl, public TreeNodeOwner {
 public:

@@ -1,9 +1,9 @@
-#include "plugin/bindings/ui/LuaTreeNodeList.h"
+#include "plugin/bindings/ui/lists/LuaTreeNodeList.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "plugin/bindings/ui/LuaControlList.h"
-#include "plugin/bindings/ui/LuaTreeNode.h"
-#include "plugin/bindings/ui/LuaTreeView.h"
+#include "plugin/bindings/ui/lists/LuaTreeNode.h"
+#include "plugin/bindings/ui/lists/LuaTreeView.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {

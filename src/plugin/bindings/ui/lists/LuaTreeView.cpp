@@ -1,4 +1,4 @@
-#include "plugin/bindings/ui/LuaTreeView.h"
+#include "plugin/bindings/ui/lists/LuaTreeView.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/ui/ControlEvents.h"
-#include "plugin/bindings/ui/LuaTreeNode.h"
-#include "plugin/bindings/ui/LuaTreeNodeList.h"
+#include "plugin/bindings/ui/lists/LuaTreeNode.h"
+#include "plugin/bindings/ui/lists/LuaTreeNodeList.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"

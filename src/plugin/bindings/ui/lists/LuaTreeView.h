@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "plugin/bindings/ui/LuaScrollableControl.h"
-#include "plugin/bindings/ui/LuaTreeNodeList.h"
+#include "plugin/bindings/ui/lists/LuaScrollableControl.h"
+#include "plugin/bindings/ui/lists/LuaTreeNodeList.h"
 
 class LuaTreeNode;
 class UIElement;

@@ -1,4 +1,4 @@
-#include "plugin/bindings/ui/LuaContextMenu.h"
+#include "plugin/bindings/ui/menus/LuaContextMenu.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/ui/LuaControl.h"
-#include "plugin/bindings/ui/LuaMenuItem.h"
+#include "plugin/bindings/ui/menus/LuaMenuItem.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {

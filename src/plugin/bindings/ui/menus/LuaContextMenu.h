@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
-#include "plugin/bindings/ui/LuaMenuItemList.h"
+#include "plugin/bindings/ui/menus/LuaMenuItemList.h"
 
 class LuaControl;
 class LuaMenuItem;

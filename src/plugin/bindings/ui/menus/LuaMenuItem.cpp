@@ -1,4 +1,4 @@
-#include "plugin/bindings/ui/LuaMenuItem.h"
+#include "plugin/bindings/ui/menus/LuaMenuItem.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/string/RefString.h"
-#include "plugin/bindings/ui/LuaMenuItemList.h"
+#include "plugin/bindings/ui/menus/LuaMenuItemList.h"
 
 class ContextMenuItem;
 

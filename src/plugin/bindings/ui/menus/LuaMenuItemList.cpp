@@ -1,8 +1,8 @@
-#include "plugin/bindings/ui/LuaMenuItemList.h"
+#include "plugin/bindings/ui/menus/LuaMenuItemList.h"
 
 #include <algorithm>
 
-#include "plugin/bindings/ui/LuaMenuItem.h"
+#include "plugin/bindings/ui/menus/LuaMenuItem.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
