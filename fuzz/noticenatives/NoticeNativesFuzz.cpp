@@ -16,6 +16,7 @@
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/client/scriptglue/GameValueDescriptors.h"
 #include "game/client/scriptglue/natives/GameNativeConventions.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"

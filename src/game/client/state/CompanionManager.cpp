@@ -10,6 +10,8 @@
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
+// A manager made before any world is set runs over the entities' world, whose motion places
+// companions back through the manager.
 #include "game/client/state/CompanionEntityWorld.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
-#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
 
 namespace game_notice_natives {
 
@@ -74,29 +73,7 @@ bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t s
     return heard;
 }
 
-std::span<const NoticeNativeRow> GameHandWrittenNoticeNativeRows()
+std::span<const NoticeNativeRow> GamePlainNoticeNativeRows()
 {
-    // Both groups, by id, as the generated list of hand-written ids gives them.
-    static const std::vector<NoticeNativeRow> rows = [] {
-        std::vector<NoticeNativeRow> all(GameContainerNoticeNativeRows().begin(),
-                                         GameContainerNoticeNativeRows().end());
-        all.insert(all.end(), std::begin(game_notice_natives::kHandWritten),
-                   std::end(game_notice_natives::kHandWritten));
-        std::sort(all.begin(), all.end(),
-                  [](const NoticeNativeRow& a, const NoticeNativeRow& b) { return a.id < b.id; });
-        return all;
-    }();
-    return rows;
-}
-
-std::uint32_t RegisterGameNoticeNatives()
-{
-    std::uint32_t refused = 0;
-    for (const NoticeNativeRow& row : GameGeneratedNoticeNatives()) {
-        refused += ContributeGameNative(row.id, row.handler) ? 0 : 1;
-    }
-    for (const NoticeNativeRow& row : GameHandWrittenNoticeNativeRows()) {
-        refused += ContributeGameNative(row.id, row.handler) ? 0 : 1;
-    }
-    return refused;
+    return game_notice_natives::kHandWritten;
 }

@@ -4,7 +4,8 @@
 // notice's one fire function and answers the script whether any listener ran (0 or 1, tag 2).
 // The handlers are generated from the notice table (tools/idtables, kind noticenatives) as
 // instances of NoticeNative below; the two natives that build their arguments themselves are
-// written by hand. RegisterGameNoticeNatives contributes all of them to the game native table.
+// written by hand. RegisterGameNoticeNatives (NoticeNativeRegistration.h) contributes all of them
+// to the game native table.
 //
 // Guarantees of every notice native:
 //   - a call that passed fewer argument slots than the native reads fails with status 3;
@@ -186,15 +187,11 @@ struct NoticeNativeRow {
 };
 
 // The generated notice natives, by id; the ids the notice table leaves to hand-written natives
-// (those that store no result); and the hand-written rows.
+// (those that store no result); and the hand-written rows whose arguments hold no container
+// (those that do are NoticeContainerNatives; NoticeNativeRegistration puts all of them together).
 std::span<const NoticeNativeRow> GameGeneratedNoticeNatives();
 std::span<const NativeId> GameHandWrittenNoticeNatives();
-std::span<const NoticeNativeRow> GameHandWrittenNoticeNativeRows();
-
-// Contributes every notice native to the game native table; the number the table refused
-// (0 unless a row is already bound). Belongs in the start-up list, before the interpreter
-// starts.
-std::uint32_t RegisterGameNoticeNatives();
+std::span<const NoticeNativeRow> GamePlainNoticeNativeRows();
 
 // The reference-counted number that notice 0x10000444 hands its listeners as its last
 // argument; a listener that keeps it takes a reference. Like every object the notice hands

@@ -2,6 +2,7 @@
 // nearest the frame base), a native frame entered, the contributed handler run; the notice's
 // listeners are the generated probe on the test notice sources.
 #include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
 
 #include <gtest/gtest.h>
 
