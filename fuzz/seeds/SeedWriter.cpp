@@ -81,7 +81,7 @@
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/datfile/RawArchive.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"

@@ -40,7 +40,7 @@
 #include "core/serialize/SharedBuffer.h"
 #include "core/string/NameHash.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"

@@ -17,7 +17,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/MasterProperty.h"

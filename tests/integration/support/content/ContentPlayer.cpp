@@ -16,7 +16,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/sound/SoundData.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/AnimationMotionData.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"

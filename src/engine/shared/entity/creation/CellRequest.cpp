@@ -1,4 +1,4 @@
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 
 EntityConstructionRequest::EntityConstructionRequest(const EntityConstructionRequest& other)
     : entity(other.entity), creationType(other.creationType), creationInfo(other.creationInfo),

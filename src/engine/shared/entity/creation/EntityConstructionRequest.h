@@ -12,7 +12,7 @@
 #include "core/container/HashMap.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/database/DataID.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 

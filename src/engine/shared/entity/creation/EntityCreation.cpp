@@ -8,12 +8,12 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/entity/EntityCreation.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
-#include "engine/shared/entity/EntityDescriptionView.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityDescriptionView.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
 #include "engine/shared/entity/EntityLimits.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/property/DBProperties.h"
 
 namespace entity_creation_detail {

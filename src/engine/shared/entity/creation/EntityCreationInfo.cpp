@@ -1,4 +1,4 @@
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"

@@ -1,4 +1,4 @@
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 #include <new>
 #include <utility>
@@ -6,9 +6,9 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/perf/PerfCounter.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
-#include "engine/shared/entity/EntityEndpointSink.h"
+#include "engine/shared/entity/creation/EntityEndpointSink.h"
 #include "engine/shared/entity/EntityLookup.h"
 
 namespace world_entity_factory_detail {

@@ -21,8 +21,8 @@
 #include "core/container/HashMap.h"
 #include "core/container/IdHashMap.h"
 #include "core/object/Interface.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 

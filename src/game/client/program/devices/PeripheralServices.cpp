@@ -1,4 +1,4 @@
-#include "game/client/program/PeripheralServices.h"
+#include "game/client/program/devices/PeripheralServices.h"
 
 #include <string>
 

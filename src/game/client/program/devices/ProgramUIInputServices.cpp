@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramUIInputServices.h"
+#include "game/client/program/devices/ProgramUIInputServices.h"
 
 #include "engine/client/cinputmap/CInputManager.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/program/CharacterScreenTour.h"
+#include "game/client/program/frontend/CharacterScreenTour.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramCharacterScreenPorts.h"
+#include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
 
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramCharacterSelectPorts.h"
+#include "game/client/program/frontend/ProgramCharacterSelectPorts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramCreditsPorts.h"
+#include "game/client/program/frontend/ProgramCreditsPorts.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramExternalLinkPorts.h"
+#include "game/client/program/frontend/ProgramExternalLinkPorts.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/stringtable/StringInfo.h"

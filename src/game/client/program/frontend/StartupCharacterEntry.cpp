@@ -1,4 +1,4 @@
-#include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/program/frontend/StartupCharacterEntry.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/component/progress/LoadProgressBar.h"
-#include "game/client/program/CharacterScreenTour.h"
+#include "game/client/program/frontend/CharacterScreenTour.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"

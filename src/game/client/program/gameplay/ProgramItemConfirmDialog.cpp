@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramItemConfirmDialog.h"
+#include "game/client/program/gameplay/ProgramItemConfirmDialog.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"

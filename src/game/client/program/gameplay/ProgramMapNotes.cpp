@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramMapNotes.h"
+#include "game/client/program/gameplay/ProgramMapNotes.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
 
 namespace programmapnotes {

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
@@ -12,7 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"

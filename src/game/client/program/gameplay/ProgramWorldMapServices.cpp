@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramWorldMapServices.h"
+#include "game/client/program/gameplay/ProgramWorldMapServices.h"
 
 #include "core/math/Heading.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ScriptActionServices.h"
+#include "game/client/program/scripts/ScriptActionServices.h"
 
 #include <map>
 

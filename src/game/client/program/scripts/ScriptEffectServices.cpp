@@ -1,4 +1,4 @@
-#include "game/client/program/ScriptEffectServices.h"
+#include "game/client/program/scripts/ScriptEffectServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ScriptLookServices.h"
+#include "game/client/program/scripts/ScriptLookServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/component/animation/ScriptDeformationAdapter.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ScriptProgramServices.h"
+#include "game/client/program/scripts/ScriptProgramServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/component/game/EntityInterpServices.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/UIScriptHost.h"
+#include "game/client/program/scripts/UIScriptHost.h"
 
 #include "core/file/FileSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"

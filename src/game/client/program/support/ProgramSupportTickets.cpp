@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramSupportTickets.h"
+#include "game/client/program/support/ProgramSupportTickets.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "game/client/program/ProgramSupportWebPorts.h"
+#include "game/client/program/support/ProgramSupportWebPorts.h"
 
 #include <string>
 
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/pparser/CompatibilityVersion.h"
-#include "game/client/program/ProgramSupportTickets.h"
+#include "game/client/program/support/ProgramSupportTickets.h"
 #include "game/client/ui/shared/text/WebPageParameters.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"

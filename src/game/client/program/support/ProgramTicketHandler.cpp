@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramTicketHandler.h"
+#include "game/client/program/support/ProgramTicketHandler.h"
 
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/EntityMessageServices.h"
+#include "game/client/program/world/EntityMessageServices.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "game/client/program/ObjectStreamingServices.h"
+#include "game/client/program/world/ObjectStreamingServices.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,11 +14,11 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/EntityCreation.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"

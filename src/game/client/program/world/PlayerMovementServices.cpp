@@ -1,4 +1,4 @@
-#include "game/client/program/PlayerMovementServices.h"
+#include "game/client/program/world/PlayerMovementServices.h"
 
 #include "core/log/LogSystem.h"
 #include "core/math/Heading.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramCameraModeControls.h"
+#include "game/client/program/world/ProgramCameraModeControls.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/CInputManager.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramModelMetrics.h"
+#include "game/client/program/world/ProgramModelMetrics.h"
 
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramTargetCycling.h"
+#include "game/client/program/world/ProgramTargetCycling.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/gameplay/targeting/EntitySelection.h"

@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramTheaterSceneServices.h"
+#include "game/client/program/world/ProgramTheaterSceneServices.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

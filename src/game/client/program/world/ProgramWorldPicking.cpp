@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramWorldPicking.h"
+#include "game/client/program/world/ProgramWorldPicking.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/client/program/WorldManagerServices.h"
+#include "game/client/program/world/WorldManagerServices.h"
 
 #include <algorithm>
 #include <iterator>
@@ -33,7 +33,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
-#include "game/client/program/SoundServices.h"
+#include "game/client/program/devices/SoundServices.h"
 
 namespace {
 

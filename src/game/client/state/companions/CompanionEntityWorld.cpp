@@ -1,4 +1,4 @@
-#include "game/client/state/CompanionEntityWorld.h"
+#include "game/client/state/companions/CompanionEntityWorld.h"
 
 #include <unordered_map>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"

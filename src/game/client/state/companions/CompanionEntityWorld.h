@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "game/client/state/CompanionMotion.h"
+#include "game/client/state/companions/CompanionMotion.h"
 
 class EntityCompanionMotionWorld final : public CompanionMotionWorld {
 public:

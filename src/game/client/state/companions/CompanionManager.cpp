@@ -1,18 +1,18 @@
-#include "game/client/state/CompanionManager.h"
+#include "game/client/state/companions/CompanionManager.h"
 
 #include <new>
 
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 // A manager made before any world is set runs over the entities' world, whose motion places
 // companions back through the manager.
-#include "game/client/state/CompanionEntityWorld.h"
+#include "game/client/state/companions/CompanionEntityWorld.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/state/CompanionMotion.h"
+#include "game/client/state/companions/CompanionMotion.h"
 
 #include <algorithm>
 #include <cmath>

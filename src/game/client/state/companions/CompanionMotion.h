@@ -15,7 +15,7 @@
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/geometry/Plane.h"
 #include "engine/shared/property/PropertyType.h"
-#include "game/client/state/CompanionManager.h"
+#include "game/client/state/companions/CompanionManager.h"
 
 struct CompanionGait {
     float minimumSpeed = -1.0f; // -1: no minimum given, never chosen

@@ -1,4 +1,4 @@
-#include "game/client/state/CategoryNames.h"
+#include "game/client/state/data/CategoryNames.h"
 
 #include <memory>
 

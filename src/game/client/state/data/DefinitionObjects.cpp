@@ -1,4 +1,4 @@
-#include "game/client/state/DefinitionObjects.h"
+#include "game/client/state/data/DefinitionObjects.h"
 
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/WorldProperties.h"

@@ -17,7 +17,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/DBProperties.h"
-#include "game/client/state/DefinitionTables.h"
+#include "game/client/state/data/DefinitionTables.h"
 
 class WorldEntity;
 

@@ -1,4 +1,4 @@
-#include "game/client/state/DefinitionTables.h"
+#include "game/client/state/data/DefinitionTables.h"
 
 #include "engine/shared/property/PropertyCollection.h"
 

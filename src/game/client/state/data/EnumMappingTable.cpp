@@ -1,4 +1,4 @@
-#include "game/client/state/EnumMappingTable.h"
+#include "game/client/state/data/EnumMappingTable.h"
 
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"

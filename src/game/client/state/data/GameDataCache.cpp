@@ -1,4 +1,4 @@
-#include "game/client/state/GameDataCache.h"
+#include "game/client/state/data/GameDataCache.h"
 
 #include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"

@@ -1,9 +1,9 @@
-#include "game/client/state/GameSettings.h"
+#include "game/client/state/data/GameSettings.h"
 
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/database/DBAccess.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 
 namespace GameSetting {

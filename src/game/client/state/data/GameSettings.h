@@ -7,7 +7,7 @@
 // Main thread only; holders are loaded and released inside each call unless the caller keeps one.
 #pragma once
 
-#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
 #include <cstdint>
 
 #include "engine/shared/property/DBProperties.h"

@@ -18,7 +18,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class EntityPointCache final : public ECM_Game02, public TriggerClient {
 public:

@@ -1,11 +1,11 @@
-#include "game/client/state/EntityVisibilityTracker.h"
+#include "game/client/state/entities/EntityVisibilityTracker.h"
 
 #include <algorithm>
 
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/state/LocalPlayerReadyBinding.h"
+#include "game/client/state/entities/LocalPlayerReadyBinding.h"
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class LocalPlayerReadyBinding final : public LocalPlayerBinding, public ECM_Game02 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/state/PathDisplayLink.h"
+#include "game/client/state/entities/PathDisplayLink.h"
 
 #include <cmath>
 

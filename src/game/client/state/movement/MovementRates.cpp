@@ -1,9 +1,9 @@
-#include "game/client/state/MovementRates.h"
+#include "game/client/state/movement/MovementRates.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/client/state/MovementDirections.h"
+#include "game/client/state/movement/MovementDirections.h"
 
 MovementRates MovementRates::Make(const MovementParameters& parameters, const MovementRateProperties& properties)
 {

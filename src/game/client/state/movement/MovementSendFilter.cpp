@@ -1,4 +1,4 @@
-#include "game/client/state/MovementSendFilter.h"
+#include "game/client/state/movement/MovementSendFilter.h"
 
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"

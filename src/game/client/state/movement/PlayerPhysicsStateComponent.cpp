@@ -1,4 +1,4 @@
-#include "game/client/state/PlayerPhysicsStateComponent.h"
+#include "game/client/state/movement/PlayerPhysicsStateComponent.h"
 
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"

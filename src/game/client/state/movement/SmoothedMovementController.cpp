@@ -1,4 +1,4 @@
-#include "game/client/state/SmoothedMovementController.h"
+#include "game/client/state/movement/SmoothedMovementController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/client/state/SmoothedMovementEntity.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
 
 #include "core/file/DebugTrace.h"
 #include "core/math/Heading.h"
@@ -20,7 +20,7 @@
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
-#include "game/client/state/DefinitionObjects.h"
+#include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {

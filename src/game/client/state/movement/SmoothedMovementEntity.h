@@ -23,7 +23,7 @@
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/state/SmoothedMovementController.h"
+#include "game/client/state/movement/SmoothedMovementController.h"
 
 // The entity script functions of package 0x0D8E the controller calls (the game's call stubs,
 // installed at start-up); none installed: the calls do nothing.

@@ -1,4 +1,4 @@
-#include "game/client/state/PromptCallbacks.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"

@@ -15,7 +15,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 // What the watches need of the world; the entity system's unless a test installs another
 // (null restores it).

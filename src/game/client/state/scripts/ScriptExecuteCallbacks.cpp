@@ -1,4 +1,4 @@
-#include "game/client/state/ScriptExecuteCallbacks.h"
+#include "game/client/state/scripts/ScriptExecuteCallbacks.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/property/PropertyCollection.h"

@@ -1,4 +1,4 @@
-#include "game/client/state/ScriptNodeCallbacks.h"
+#include "game/client/state/scripts/ScriptNodeCallbacks.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "plugin/bindings/gameplay/skills/EffectListNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"

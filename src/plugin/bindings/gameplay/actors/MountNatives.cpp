@@ -3,8 +3,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/state/DefinitionObjects.h"
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/state/entities/EntityPointCache.h"
 #include "plugin/bindings/gameplay/actors/ActorNative.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 

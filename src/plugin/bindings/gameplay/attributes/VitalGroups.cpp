@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/entities/EntityPointCache.h"
 
 namespace {
 

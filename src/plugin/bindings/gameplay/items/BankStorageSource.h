@@ -37,7 +37,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 

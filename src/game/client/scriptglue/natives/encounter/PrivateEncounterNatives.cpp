@@ -16,7 +16,7 @@
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/text/DebugTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/state/DefinitionObjects.h"
+#include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"

@@ -20,7 +20,7 @@
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
