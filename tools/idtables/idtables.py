@@ -378,7 +378,7 @@ STUB_CLASS_HEADERS = {
     "PropertyValue": "engine/shared/property/PropertyValue.h",
     "CellLocation": "engine/shared/position/Position.h",
     "Position": "engine/shared/position/Position.h",
-    "CellRequest": "engine/shared/entity/CellRequest.h",
+    "CellRequest": "engine/shared/entity/creation/CellRequest.h",
     "DualInstanceRecord": "engine/shared/entity/EntityValueRecords.h",
     "MonitorID": "engine/shared/physics/monitor/MonitorTypes.h",
     "ScriptRecord379": "game/client/records/plain/PlainScriptRecords.h",
