@@ -29,10 +29,10 @@
 #include "game/client/notice/EventMessage.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
-#include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
 

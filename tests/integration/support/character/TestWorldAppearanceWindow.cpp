@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldAppearanceWindow.h"
+#include "integration/support/character/TestWorldAppearanceWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldMountWindow.h"
-#include "integration/support/TestWorldPanel.h"
+#include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

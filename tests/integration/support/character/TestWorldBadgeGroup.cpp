@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,8 +18,8 @@
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldMountWindow.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCharacterMenu.h"
+#include "integration/support/character/TestWorldCharacterMenu.h"
 
 #include <gtest/gtest.h>
 

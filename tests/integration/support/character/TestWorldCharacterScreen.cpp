@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/character/TestWorldCharacterScreen.h"
 
 #include <utility>
 #include <vector>
@@ -14,7 +14,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentFiles.h"
 

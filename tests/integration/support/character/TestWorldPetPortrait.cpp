@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldPetPortrait.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include "game/client/ui/panels/pets/PetCommandBarElement.h"
 #include "game/client/ui/panels/pets/PetPortraitElement.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

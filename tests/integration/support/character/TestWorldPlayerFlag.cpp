@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPlayerFlag.h"
+#include "integration/support/character/TestWorldPlayerFlag.h"
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -7,8 +7,8 @@
 #include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"
 #include "game/client/ui/panels/buttons/PlayerFlagButton.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldPlayerValue.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPlayerText.h"
+#include "integration/support/character/TestWorldPlayerText.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

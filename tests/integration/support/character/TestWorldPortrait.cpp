@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPortrait.h"
+#include "integration/support/character/TestWorldPortrait.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/storage/RecordCatalogue.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

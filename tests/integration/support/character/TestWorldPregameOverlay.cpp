@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPregameOverlay.h"
+#include "integration/support/character/TestWorldPregameOverlay.h"
 
 #include <cmath>
 #include <utility>

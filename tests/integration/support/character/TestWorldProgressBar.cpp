@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldProgressBar.h"
+#include "integration/support/character/TestWorldProgressBar.h"
 
 #include <cstdio>
 #include <iterator>
@@ -7,9 +7,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/entity/player/PlayerProgressBar.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldScripts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldRenameWindow.h"
+#include "integration/support/character/TestWorldRenameWindow.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/character/TestWorldStatWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "game/client/ui/component/stats/UIElement_StatTree.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

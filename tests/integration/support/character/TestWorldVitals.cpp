@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldVitals.h"
+#include "integration/support/character/TestWorldVitals.h"
 
 #include <gtest/gtest.h>
 

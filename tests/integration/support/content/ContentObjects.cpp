@@ -11,7 +11,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/entity/ClientDataListDesc.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"

@@ -12,7 +12,7 @@
 #include "core/math/Vec3.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/entity/ClientDataListDesc.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/sound/SoundData.h"

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCredits.h"
+#include "integration/support/frontend/TestWorldCredits.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTexts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

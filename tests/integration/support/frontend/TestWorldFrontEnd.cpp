@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/frontend/TestWorldFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldNoticeScreen.h"
+#include "integration/support/frontend/TestWorldNoticeScreen.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TextureWriter.h"
 

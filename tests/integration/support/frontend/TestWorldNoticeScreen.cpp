@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldNoticeScreen.h"
+#include "integration/support/frontend/TestWorldNoticeScreen.h"
 
 #include <vector>
 

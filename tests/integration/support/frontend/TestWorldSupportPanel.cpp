@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldSupportPanel.h"
+#include "integration/support/frontend/TestWorldSupportPanel.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"

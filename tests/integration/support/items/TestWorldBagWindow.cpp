@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/bags/BagElementWindow.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldItemPicker.h"
-#include "integration/support/TestWorldSlotList.h"
-#include "integration/support/TestWorldOptionPanel.h"
-#include "integration/support/TestWorldItemList.h"
-#include "integration/support/TestWorldCountdownList.h"
-#include "integration/support/TestWorldTrade.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldSlotList.h"
+#include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/items/TestWorldItemList.h"
+#include "integration/support/records/TestWorldCountdownList.h"
+#include "integration/support/items/TestWorldTrade.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldContainer.h"
+#include "integration/support/items/TestWorldContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "integration/support/TestWorldItemCollection.h"
-#include "integration/support/TestWorldNpcPrompts.h"
+#include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldItemList.h"
+#include "integration/support/items/TestWorldItemList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldItemPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

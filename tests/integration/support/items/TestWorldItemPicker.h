@@ -14,7 +14,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
-#include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 
 class NetMessage;
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldNpcTrade.h"
+#include "integration/support/items/TestWorldNpcTrade.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

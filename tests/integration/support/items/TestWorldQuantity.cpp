@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldQuantity.h"
+#include "integration/support/items/TestWorldQuantity.h"
 
 #include <gtest/gtest.h>
 

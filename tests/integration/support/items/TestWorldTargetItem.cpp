@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldTargetItem.h"
+#include "integration/support/items/TestWorldTargetItem.h"
 
 #include <gtest/gtest.h>
 

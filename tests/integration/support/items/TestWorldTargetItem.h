@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "engine/client/datfile/ClientSetFixture.h"
-#include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 
 namespace testworld {
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldTryOnDialog.h"
+#include "integration/support/items/TestWorldTryOnDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldOptionPages.h"
+#include "integration/support/options/TestWorldOptionPages.h"
 
 #include <string>
 

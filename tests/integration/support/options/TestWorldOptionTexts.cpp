@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldOptionTexts.h"
+#include "integration/support/options/TestWorldOptionTexts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +25,7 @@
 #include "game/client/ui/options/pages/gmSoundOptionsPage.h"
 #include "game/client/ui/options/pages/gmTroubleshootingOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
-#include "integration/support/TestWorldOptions.h"
+#include "integration/support/options/TestWorldOptions.h"
 #include "shell/device/ClientPreferenceItems.h"
 
 namespace testworld {

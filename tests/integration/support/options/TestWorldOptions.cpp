@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldOptions.h"
+#include "integration/support/options/TestWorldOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
-#include "integration/support/TestWorldOptionPages.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
+#include "integration/support/options/TestWorldOptionPages.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/TextureWriter.h"
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldAlternatePanels.h"
+#include "integration/support/panels/TestWorldAlternatePanels.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"

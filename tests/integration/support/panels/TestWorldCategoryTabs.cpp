@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldCategoryTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCommandMenu.h"
+#include "integration/support/panels/TestWorldCommandMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/component/keys/ActionKeyLabel.h"
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
-#include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

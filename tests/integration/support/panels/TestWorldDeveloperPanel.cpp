@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldDeveloperPanel.h"
+#include "integration/support/panels/TestWorldDeveloperPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "game/client/ui/developer/EntityInspectorPanel.h"
 #include "game/client/ui/developer/WebRequestPanel.h"
 #include "game/client/ui/developer/WorldEventPanel.h"
-#include "integration/support/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

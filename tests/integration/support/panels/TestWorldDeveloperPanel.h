@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
-#include "integration/support/TestWorldHudAnchors.h"
-#include "integration/support/TestWorldPanel.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldPanel.h"
 
 namespace testworld {
 

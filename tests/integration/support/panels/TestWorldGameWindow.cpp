@@ -1,6 +1,6 @@
-#include "integration/support/TestWorldChoicePanel.h"
-#include "integration/support/TestWorldGameWindow.h"
-#include "integration/support/TestWorldNpcPrompts.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@
 #include "game/client/ui/social/crafting/RecordCollectionPanel.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldListings.h"
-#include "integration/support/TestWorldPanel.h"
-#include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/social/TestWorldListings.h"
+#include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTexts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/panels/TestWorldPinnedFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldTabbedWindow.h"
+#include "integration/support/panels/TestWorldTabbedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
 
 #include <gtest/gtest.h>
 

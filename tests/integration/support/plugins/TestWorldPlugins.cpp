@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 
 #include <cstdint>
 #include <filesystem>

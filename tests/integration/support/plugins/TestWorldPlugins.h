@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "integration/support/TestWorldPluginParty.h"
+#include "integration/support/plugins/TestWorldPluginParty.h"
 
 namespace testworld {
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldChoicePanel.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "integration/support/TestWorldInterface.h"

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldNoticeMessage.h"
+#include "integration/support/prompts/TestWorldNoticeMessage.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"

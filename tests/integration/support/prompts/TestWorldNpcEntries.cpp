@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldNpcEntries.h"
+#include "integration/support/prompts/TestWorldNpcEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "game/client/ui/records/panels/TargetInfoText.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

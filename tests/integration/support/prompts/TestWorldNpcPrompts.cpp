@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldNpcPrompts.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

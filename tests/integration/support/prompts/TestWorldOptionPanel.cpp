@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldOptionPanel.h"
 
 #include <gtest/gtest.h>
 

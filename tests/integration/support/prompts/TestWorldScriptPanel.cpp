@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/EventMessage.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldHudAnchors.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldScripts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,8 +1,8 @@
-#include "integration/support/TestWorldTopicNotice.h"
+#include "integration/support/prompts/TestWorldTopicNotice.h"
 
 #include "core/string/RefWString.h"
 #include "game/client/notice/EventMessage.h"
-#include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCollection.h"
+#include "integration/support/records/TestWorldCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldPanel.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldCountdownList.h"
+#include "integration/support/records/TestWorldCountdownList.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
-#include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldQuest.h"
+#include "integration/support/records/TestWorldQuest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "integration/support/TestWorldCategoryTabs.h"
-#include "integration/support/TestWorldRecordDetails.h"
+#include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "game/client/ui/records/log/RecordStepIcon.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTexts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/records/TestWorldRecordWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

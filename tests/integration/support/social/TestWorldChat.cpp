@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldChat.h"
+#include "integration/support/social/TestWorldChat.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatService.h"
 #include "game/client/chat/ids/ChatMessageTypes.h"
-#include "integration/support/TestWorldPinnedFrames.h"
+#include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "net/message/MessageFactory.h"

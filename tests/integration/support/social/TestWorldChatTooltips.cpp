@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldChatTooltips.h"
+#include "integration/support/social/TestWorldChatTooltips.h"
 
 #include <gtest/gtest.h>
 

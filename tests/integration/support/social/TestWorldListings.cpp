@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldListings.h"
+#include "integration/support/social/TestWorldListings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldMail.h"
+#include "integration/support/social/TestWorldMail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldSocialTabs.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldEntityInfo.h"
+#include "integration/support/world/TestWorldEntityInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/notice/EventMessage.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldLocatedEntries.h"
+#include "integration/support/world/TestWorldLocatedEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/storage/LocatedEntryListPanel.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/world/TestWorldMapWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldPanel.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

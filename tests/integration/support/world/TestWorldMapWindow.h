@@ -10,7 +10,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/property/PropertyType.h"
-#include "integration/support/TestWorldPanel.h"
+#include "integration/support/panels/TestWorldPanel.h"
 
 namespace testworld {
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldMountWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
-#include "integration/support/TestWorldAppearanceWindow.h"
-#include "integration/support/TestWorldPanel.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldNameplates.h"
+#include "integration/support/world/TestWorldNameplates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldTrackedEntity.h"
+#include "integration/support/world/TestWorldTrackedEntity.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"

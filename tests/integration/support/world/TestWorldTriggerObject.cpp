@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 #include <gtest/gtest.h>
 

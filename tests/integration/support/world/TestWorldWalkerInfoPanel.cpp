@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldWalkerInfoPanel.h"
+#include "integration/support/world/TestWorldWalkerInfoPanel.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include "game/client/ui/entity/frames/EntityInfoPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {

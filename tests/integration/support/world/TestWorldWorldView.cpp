@@ -1,4 +1,4 @@
-#include "integration/support/TestWorldWorldView.h"
+#include "integration/support/world/TestWorldWorldView.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 

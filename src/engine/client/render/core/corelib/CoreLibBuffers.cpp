@@ -1,4 +1,4 @@
-#include "engine/client/render/core/CoreLibBuffers.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
 
 #include <algorithm>
 #include <cstring>

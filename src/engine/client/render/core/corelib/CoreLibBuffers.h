@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "engine/client/render/core/CoreDeviceInterface.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 
 // The library buffer behind one vertex or index buffer, with the bytes it accounts.
 class CoreLibBufferObject {

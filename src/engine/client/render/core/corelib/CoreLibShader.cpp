@@ -1,12 +1,12 @@
-#include "engine/client/render/core/CoreLibShader.h"
+#include "engine/client/render/core/corelib/CoreLibShader.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 
 namespace corelibshader_detail {
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
-#include "engine/client/render/core/CoreDeviceInterface.h"
-#include "engine/client/render/core/Shader.h"
-#include "engine/client/render/core/ShaderDataBlock.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
+#include "engine/client/render/core/shader/Shader.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 
 class RenderDeviceCoreLib;
 

@@ -1,17 +1,17 @@
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
-#include "engine/client/render/core/CoreLibBuffers.h"
-#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/GraphicsCore.h"
-#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 
 namespace corelibdevice_detail {
 

@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/client/render/core/CoreDeviceInterface.h"
-#include "engine/client/render/core/CoreLibShader.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
+#include "engine/client/render/core/corelib/CoreLibShader.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 // "ShaderGlobals" packing: offsets and sizes of constants of the given value types and array
 // counts; returns the layout's total size (whole 16-byte registers, at least one).

@@ -1,4 +1,4 @@
-#include "engine/client/render/core/Shader.h"
+#include "engine/client/render/core/shader/Shader.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "engine/client/render/core/ShaderConstantTable.h"
+#include "engine/client/render/core/shader/ShaderConstantTable.h"
 
 #include <cmath>
 #include <cstring>

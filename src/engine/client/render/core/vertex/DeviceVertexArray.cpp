@@ -1,4 +1,4 @@
-#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/kernel/SkinVertices.h"
 
 namespace devicearray_detail {

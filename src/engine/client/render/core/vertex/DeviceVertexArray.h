@@ -17,7 +17,7 @@
 
 #include "engine/client/geometry/VertexArray.h"
 #include "engine/client/render/core/MaterialPorts.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 class Archive;
 class VertexBuffer;

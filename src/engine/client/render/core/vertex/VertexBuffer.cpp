@@ -1,4 +1,4 @@
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/client/render/core/GraphicsResource.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 // Lock types.
 enum LockType : std::uint32_t {

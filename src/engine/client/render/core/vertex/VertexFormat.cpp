@@ -1,4 +1,4 @@
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 #include <algorithm>
 #include <cstring>

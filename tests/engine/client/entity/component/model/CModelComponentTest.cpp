@@ -10,7 +10,7 @@
 #include "../ComponentWorld.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/material/MaterialProperty.h"
