@@ -14,8 +14,8 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
-#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNativeRegistration.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
 
 #include <array>
 #include <bit>
@@ -24,7 +24,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 #include "game/client/text/TextUtilities.h"
 
 #include "engine/shared/entity/InstanceID.h"

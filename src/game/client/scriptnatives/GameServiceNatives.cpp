@@ -1,4 +1,4 @@
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 
 #include "core/util/TextEscapes.h"
 #include "engine/shared/entity/PropertySource.h"

@@ -1,4 +1,4 @@
-#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
+#include "game/client/scriptnatives/NoticeContainerNatives.h"
 
 #include <array>
 #include <tuple>

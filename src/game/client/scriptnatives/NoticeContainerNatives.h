@@ -10,7 +10,7 @@
 
 #include <span>
 
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 
 // Their rows, by id (contributed with the other hand-written notice natives).
 std::span<const NoticeNativeRow> GameContainerNoticeNativeRows();

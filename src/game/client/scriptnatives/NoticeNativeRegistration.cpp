@@ -1,10 +1,10 @@
-#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
+#include "game/client/scriptnatives/NoticeNativeRegistration.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "game/client/scriptglue/GameNativeRegistry.h"
-#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
+#include "game/client/scriptnatives/NoticeContainerNatives.h"
 
 std::span<const NoticeNativeRow> GameHandWrittenNoticeNativeRows()
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 
 // The hand-written rows of both groups, by id, as the generated list of hand-written ids gives
 // them.

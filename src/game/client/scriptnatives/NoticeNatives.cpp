@@ -1,4 +1,4 @@
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 
 #include <algorithm>
 #include <vector>

@@ -34,7 +34,7 @@
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/root/CameraModeControls.h"
 #include "game/client/ui/shared/PointerPick.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/state/scripts/PromptCallbacks.h"
 #include "support/script/ScriptStubProbe.h"
 

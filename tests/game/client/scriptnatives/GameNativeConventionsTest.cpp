@@ -1,5 +1,5 @@
 // The record id natives and the static utility natives, called through the game native table.
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/ProfessionInfo.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
-#include "game/client/scriptglue/natives/GameNativeCallFixture.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/GameNativeCallFixture.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {

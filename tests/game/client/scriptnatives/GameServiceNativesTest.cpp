@@ -1,6 +1,6 @@
 // The game-service natives against recording doubles of the music player, the game UI and the
 // game state.
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/records/text/ScriptTextRecords.h"
-#include "game/client/scriptglue/natives/GameNativeCallFixture.h"
+#include "game/client/scriptnatives/GameNativeCallFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The notice natives as the interpreter calls them: arguments on a call's stack (slot 1
 // nearest the frame base), a native frame entered, the contributed handler run; the notice's
 // listeners are the generated probe on the test notice sources.
-#include "game/client/scriptglue/natives/NoticeNatives.h"
-#include "game/client/scriptglue/natives/NoticeNativeRegistration.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNativeRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
-#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
+#include "game/client/scriptnatives/NoticeContainerNatives.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace {

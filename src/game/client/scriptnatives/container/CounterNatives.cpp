@@ -9,7 +9,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/PackedEntityProperties.h"
 #include "game/client/records/containers/RoundRobinQueue.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_counter_natives {
 

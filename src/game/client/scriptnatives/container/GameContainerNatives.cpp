@@ -18,8 +18,8 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace game_container_natives {
 

@@ -3,8 +3,8 @@
 // copied into fresh containers of the default bucket count.
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_key_set_natives {
 

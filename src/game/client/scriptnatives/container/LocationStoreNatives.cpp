@@ -2,8 +2,8 @@
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/map/LocationStore.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_map_point_natives {
 

@@ -6,7 +6,7 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/random/Random.h"
 #include "game/client/records/map/PlacementGrid.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_placement_natives {
 

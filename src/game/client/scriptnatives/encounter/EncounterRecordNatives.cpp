@@ -7,11 +7,11 @@
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace encounter_record_natives {
 

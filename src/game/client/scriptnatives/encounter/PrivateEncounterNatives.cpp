@@ -18,9 +18,9 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 

@@ -1,8 +1,8 @@
 // Class 393: typed game properties of one world object instance, read and filled by scripts.
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace auction_listing_natives {
 

@@ -2,8 +2,8 @@
 // property collection describing a world object. The handlers both views share resolve either.
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace object_property_set_natives {
 

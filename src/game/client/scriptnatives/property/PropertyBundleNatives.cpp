@@ -1,8 +1,8 @@
 // The item slot record natives (class 2567): typed properties kept in the record's collection,
 // the collection and the attached value copied in and out.
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_property_bundle_natives {
 

@@ -8,8 +8,8 @@
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/battle/BattleStatRecords.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_property_map_natives {
 

@@ -18,9 +18,9 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/PropertyValueOperations.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_property_value_natives {
 

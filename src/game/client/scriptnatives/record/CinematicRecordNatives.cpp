@@ -3,8 +3,8 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
 #include "game/client/records/cinematic/OrderedEntryList.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<gmKeyframe> = 424;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<gmSceneInfo> = 427;

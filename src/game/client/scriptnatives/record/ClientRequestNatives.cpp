@@ -9,8 +9,8 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace game_client_request_natives {

@@ -3,8 +3,8 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<LinkedObjectRecord> = 2397;
 

@@ -4,8 +4,8 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/text/ScriptTextRecords.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ScriptRecord3461> = 3461;
 

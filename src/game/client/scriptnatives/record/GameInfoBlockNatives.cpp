@@ -5,9 +5,9 @@
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<GameInfoBlock> = 458;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<GameInfoEntry> = 457;

@@ -1,4 +1,4 @@
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
 
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"

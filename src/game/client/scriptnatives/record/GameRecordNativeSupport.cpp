@@ -1,4 +1,4 @@
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 
 #include "game/client/scriptglue/GameNativeRegistry.h"
 

@@ -4,7 +4,7 @@
 // Bar and slot numbers, counts and file names come from compiled scripts: negative counts are
 // refused, bar and slot numbers are compared unsigned, and a file name can only name a file in
 // the profile folder.
-#include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
+#include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
 
 #include <utility>
 
@@ -13,8 +13,8 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/records/GameplayOptionsXml.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 #include "shell/prefs/UserDataFolder.h"
 #include "platform/fs/Path.h"
 

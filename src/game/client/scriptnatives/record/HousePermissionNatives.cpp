@@ -1,7 +1,7 @@
 // The house permission natives (class 1980) and the house access record (1981).
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/social/HousePermissions.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_house_natives {
 

@@ -3,8 +3,8 @@
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace mail_natives {
 

@@ -4,8 +4,8 @@
 #include "game/client/records/PanelListRecords.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace named_record_natives {
 

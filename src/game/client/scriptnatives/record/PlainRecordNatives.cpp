@@ -6,8 +6,8 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace plain_record_natives {
 

@@ -24,9 +24,9 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<ProfessionInfo> = 288;
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<Recipe> = 289;

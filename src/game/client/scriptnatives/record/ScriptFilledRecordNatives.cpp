@@ -8,10 +8,10 @@
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/social/SocialListRecords.h"
-#include "game/client/scriptglue/natives/HeldObjectNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/HeldObjectNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 #include "game/client/targeting/TargetFilters.h"
 
 template <> inline constexpr std::uint32_t record_members::kRecordValueType<PlayerListEntry> = 435;

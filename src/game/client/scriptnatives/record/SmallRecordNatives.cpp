@@ -11,9 +11,9 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/text/DebugTexts.h"
 #include "game/client/records/text/ScriptTextRecords.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/RecordMemberNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/RecordMemberNatives.h"
 #include "platform/crt/CodePage.h"
 #include "platform/crt/Format.h"
 

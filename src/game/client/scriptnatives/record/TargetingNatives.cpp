@@ -4,9 +4,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
-#include "game/client/scriptglue/natives/HeldObjectNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/HeldObjectNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "game/client/targeting/TargetFilters.h"
 

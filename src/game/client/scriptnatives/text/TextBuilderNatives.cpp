@@ -5,8 +5,8 @@
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace game_text_builder_natives {
 

@@ -16,8 +16,8 @@
 #include "game/client/records/text/ScriptTextRecords.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
 #include "game/client/scriptglue/GameContainerTransfer.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 #include "game/client/text/TextUtilities.h"
 #include "platform/crt/Utf16.h"
 

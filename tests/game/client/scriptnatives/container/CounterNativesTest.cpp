@@ -10,9 +10,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/battle/BattleStatRecords.h"
 #include "game/client/records/containers/RoundRobinQueue.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // counters, id arrays, targets, timed tables, word records, local time, text pairs and named
 // record lists. Script-supplied bit numbers, indices and sizes that are negative are refused.
 #include "engine/shared/interp/containers/InterpList.h"
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"

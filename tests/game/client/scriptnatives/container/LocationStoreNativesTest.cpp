@@ -6,7 +6,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/records/map/LocationStore.h"
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Encounter group members, filters and selections through their natives.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
@@ -8,8 +8,8 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
 
 namespace {
 

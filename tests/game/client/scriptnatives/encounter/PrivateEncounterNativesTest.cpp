@@ -8,8 +8,8 @@
 #include "game/client/records/battle/MedalRecords.h"
 #include "game/client/records/encounter/EncounterFilter.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Class 393 through its natives: integer, id, time and text properties with the values that
 // remove them, the attachment, and the match against a collection.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include "game/client/records/plain/ScriptStateRecords.h"
 

@@ -1,6 +1,6 @@
 // Classes 414 and 433: has-tests, typed reads with their defaults, stores, and the handlers
 // both views share.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include "game/client/records/plain/PlainScriptRecords.h"
 

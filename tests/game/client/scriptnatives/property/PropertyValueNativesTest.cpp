@@ -6,8 +6,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 
 namespace {
 

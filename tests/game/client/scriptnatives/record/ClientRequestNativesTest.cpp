@@ -5,8 +5,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/GameDefaults.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptRecord3461.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Game info blocks filled field by field and table by table through their natives.
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

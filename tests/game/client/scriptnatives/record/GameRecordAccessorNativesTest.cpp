@@ -1,5 +1,5 @@
 // The record accessor natives: the field kinds, the collection operations and the refusals.
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/records/social/SocialGroupRecord.h"
-#include "game/client/scriptglue/natives/GameNativeCallFixture.h"
+#include "game/client/scriptnatives/GameNativeCallFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The math, process-mode, world-object and named record natives through a prepared call.
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "game/client/records/map/PlacementGrid.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Class 415 and the Shortcut (454) through their natives: aliases, quick-slot bars, chat tables,
 // and profile files, whose script-given names can only name a file in the profile folder.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/ClassDefaultSource.h"
 #include "game/client/records/GameplayOptionsXml.h"
-#include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
+#include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
 #include "platform/fs/KnownFolders.h"
 #include "support/TempHome.h"
 

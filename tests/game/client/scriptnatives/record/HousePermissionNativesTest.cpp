@@ -3,8 +3,8 @@
 
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/social/HousePermissions.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Class 2397 through its natives: the words, the name, the maps, the list and the two values,
 // each crossing as a copy.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

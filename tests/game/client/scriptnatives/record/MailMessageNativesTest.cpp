@@ -1,10 +1,10 @@
 // Class 437 through its natives: money, attachments in the mail and in its array, expiry from
 // the game settings, the administrator test, the plug-in sender and the debug texts.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "game/client/records/social/MailMessage.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Plain records through their natives: the words of class 1942 and their equality, the
 // handlers shared with classes 411 and 408, and the fields of classes 406 and 408.
-#include "game/client/scriptglue/natives/GameRecordNativeFixture.h"
+#include "game/client/scriptnatives/GameRecordNativeFixture.h"
 
 #include <bit>
 
@@ -14,7 +14,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/records/social/SocialGroupRecord.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

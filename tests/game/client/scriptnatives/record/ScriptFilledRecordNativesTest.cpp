@@ -3,14 +3,14 @@
 // range target filter.
 #include <string>
 
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/records/social/SocialListRecords.h"
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 #include "game/client/targeting/TargetFilters.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 #include "engine/shared/entity/access/PlacedObject.h"

@@ -3,8 +3,8 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "game/client/scriptglue/natives/GameNativeFixture.h"
+#include "game/client/scriptnatives/GameNativeFixture.h"
 #include "core/math/Vec3.h"
 #include "core/time/Clock.h"
 #include "game/client/records/battle/BattleStatRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/records/text/WordJoinRuleIndex.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace {
 
