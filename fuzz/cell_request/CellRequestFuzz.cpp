@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 #include "fuzz/support/FuzzTarget.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(cell_request)(const std::uint8_t* data, std::size_t size)

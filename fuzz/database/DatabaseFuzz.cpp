@@ -24,7 +24,7 @@
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
-#include "engine/client/render/core/ShaderDataBlock.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"

@@ -49,8 +49,8 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/MemoryDatabase.h"
-#include "game/client/state/CompanionManager.h"
-#include "game/client/state/GameSettings.h"
+#include "game/client/state/companions/CompanionManager.h"
+#include "game/client/state/data/GameSettings.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game/client/scriptglue/natives/GameNativeConventions.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
-#include "game/client/scriptglue/natives/NoticeContainerNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
-#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "game/client/scriptglue/natives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptnatives/GameNativeConventions.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/NoticeContainerNatives.h"
+#include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptnatives/record/GameRecordNatives.h"
+#include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
 namespace gamenatives {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/serialize/Archive.h"
-#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "fuzz/support/FuzzTarget.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(indexarray)(const uint8_t* data, size_t size)

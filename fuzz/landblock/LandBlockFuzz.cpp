@@ -17,7 +17,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"

@@ -31,7 +31,7 @@
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
+#include "plugin/manager/PluginClassRegistrations.h"
 #include "tests/plugin/bindings/glue/ThingClass.h"
 
 namespace luagluefuzz {

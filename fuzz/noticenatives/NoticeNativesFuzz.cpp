@@ -15,7 +15,8 @@
 #include "fuzz/support/NativeCallFrame.h"
 #include "game/client/notice/ids/GameNoticeProbe.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNativeRegistration.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/serialize/Archive.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/state/PlayerPhysicsStateComponent.h"
+#include "game/client/state/movement/PlayerPhysicsStateComponent.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(playerphysics)(const std::uint8_t* data, std::size_t size)
 {

@@ -16,7 +16,7 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 #include "tests/support/plugin/PluginFeatureMask.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "plugin/runtime/manager/PluginOptionsFile.h"
+#include "plugin/manager/PluginOptionsFile.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(pluginoptions)(const uint8_t* data, size_t size)
 {

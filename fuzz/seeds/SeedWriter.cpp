@@ -92,7 +92,7 @@
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/datfile/DiskController.h"
 #include "engine/shared/datfile/RawArchive.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"

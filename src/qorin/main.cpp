@@ -4,7 +4,7 @@
 // services (the network, the data files and the plug-in runtime), then the entry sequence that drives the object's
 // life. The exit code is 0 after a completed run, 1 when start-up fails.
 #include "game/client/app/GameClientStartup.h"
-#include "plugin/runtime/manager/PluginClientServices.h"
+#include "plugin/manager/PluginClientServices.h"
 #include "shell/client/ClientMain.h"
 #include "shell/client/ClientProcess.h"
 

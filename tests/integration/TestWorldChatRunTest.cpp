@@ -17,9 +17,9 @@
 
 #include "integration/support/ClientProcess.h"
 #include "platform/crt/Utf16.h"
-#include "integration/support/TestWorldChat.h"
-#include "integration/support/TestWorldChatTooltips.h"
-#include "integration/support/TestWorldDialogs.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/social/TestWorldChatTooltips.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"

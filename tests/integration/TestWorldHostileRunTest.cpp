@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldChat.h"
+#include "integration/support/social/TestWorldChat.h"
 #include "support/TempHome.h"
 
 namespace {

@@ -5,22 +5,22 @@
 
 #include <vector>
 
-#include "integration/support/TestWorldBagWindow.h"
-#include "integration/support/TestWorldCountdownBar.h"
-#include "integration/support/TestWorldHudAnchors.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldMessageLines.h"
-#include "integration/support/TestWorldPanel.h"
-#include "integration/support/TestWorldBadgeGroup.h"
-#include "integration/support/TestWorldLocatedEntries.h"
-#include "integration/support/TestWorldPetPortrait.h"
-#include "integration/support/TestWorldProgressBar.h"
-#include "integration/support/TestWorldPinnedFrames.h"
-#include "integration/support/TestWorldRecordDetails.h"
-#include "integration/support/TestWorldPlugins.h"
-#include "integration/support/TestWorldScriptPanel.h"
-#include "integration/support/TestWorldTargetActions.h"
-#include "integration/support/TestWorldVitals.h"
+#include "integration/support/social/TestWorldMessageLines.h"
+#include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/world/TestWorldLocatedEntries.h"
+#include "integration/support/character/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldProgressBar.h"
+#include "integration/support/panels/TestWorldPinnedFrames.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/world/TestWorldTargetActions.h"
+#include "integration/support/character/TestWorldVitals.h"
 
 namespace {
 

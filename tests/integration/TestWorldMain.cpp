@@ -40,14 +40,14 @@
 #include <unistd.h>
 
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldChat.h"
+#include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldLauncher.h"
-#include "integration/support/TestWorldHudAnchors.h"
-#include "integration/support/TestWorldRollBarter.h"
-#include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
+#include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
-#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 #include "support/TempHome.h"
 
 namespace {

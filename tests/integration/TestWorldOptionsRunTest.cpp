@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldOptions.h"
+#include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"

@@ -16,7 +16,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"

@@ -15,8 +15,8 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldPluginWindow.h"
-#include "integration/support/TestWorldPlugins.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"

@@ -15,9 +15,9 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/TestWorldBank.h"
-#include "integration/support/TestWorldChatTooltips.h"
-#include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/social/TestWorldChatTooltips.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"

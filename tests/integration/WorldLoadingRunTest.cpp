@@ -37,7 +37,7 @@
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
-#include "game/client/program/WorldManagerServices.h"
+#include "game/client/program/world/WorldManagerServices.h"
 #include "integration/support/FlatBlockSet.h"
 #include "support/TempHome.h"
 

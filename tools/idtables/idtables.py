@@ -378,7 +378,7 @@ STUB_CLASS_HEADERS = {
     "PropertyValue": "engine/shared/property/PropertyValue.h",
     "CellLocation": "engine/shared/position/Position.h",
     "Position": "engine/shared/position/Position.h",
-    "CellRequest": "engine/shared/entity/CellRequest.h",
+    "CellRequest": "engine/shared/entity/creation/CellRequest.h",
     "DualInstanceRecord": "engine/shared/entity/EntityValueRecords.h",
     "MonitorID": "engine/shared/physics/monitor/MonitorTypes.h",
     "ScriptRecord379": "game/client/records/plain/PlainScriptRecords.h",
@@ -1146,7 +1146,7 @@ def generate_notice_natives(args):
         generated.append((nid, families[rec["_family"]]["family"], rec["fire_name"].strip(), kinds, rec))
     generated.sort()
     hand_written.sort()
-    src = [generated_banner(args.table), '#include "game/client/scriptglue/natives/NoticeNatives.h"\n',
+    src = [generated_banner(args.table), '#include "game/client/scriptnatives/NoticeNatives.h"\n',
            f'#include "{args.notice_include}"\n\n',
            f"// One handler per notice native: reads the notice's arguments by kind (slots from 1) and fires it.\n",
            f"namespace {prefix.lower()}_notice_natives {{\n\nusing K = NoticeArgKind;\n\n"]

@@ -9,11 +9,11 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/cell/block/BlockEntities.h"
-#include "engine/shared/entity/EntityCreation.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace worldfrills_detail {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/SurfaceFiles.h"
 #include "engine/client/render/d3d9/RenderD3D.h"

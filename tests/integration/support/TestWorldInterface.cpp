@@ -1,10 +1,10 @@
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/TestWorldCharacterMenu.h"
-#include "integration/support/TestWorldChatTooltips.h"
-#include "integration/support/TestWorldHudAnchors.h"
-#include "integration/support/TestWorldPluginWindow.h"
+#include "integration/support/character/TestWorldCharacterMenu.h"
+#include "integration/support/social/TestWorldChatTooltips.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
 
-#include "integration/support/TestWorldPregameOverlay.h"
+#include "integration/support/character/TestWorldPregameOverlay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,11 +27,11 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "integration/support/FontWriter.h"
-#include "integration/support/TestWorldFrontEnd.h"
-#include "integration/support/TestWorldPanel.h"
+#include "integration/support/frontend/TestWorldFrontEnd.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTexts.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "support/ImageFiles.h"
 

@@ -6,7 +6,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 

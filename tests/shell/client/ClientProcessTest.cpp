@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/component/NodeCallbackHandle.h"
 #include "engine/shared/script/component/ScriptRequestDelivery.h"

@@ -10,7 +10,7 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"

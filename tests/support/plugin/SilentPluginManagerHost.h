@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 
 namespace plugintest {
 

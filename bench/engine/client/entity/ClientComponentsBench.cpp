@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/client/entity/ClientEntityComponents.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/client/state/CompanionMotion.h"
+#include "game/client/state/companions/CompanionMotion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/state/DefinitionTables.h"
+#include "game/client/state/data/DefinitionTables.h"
 
 namespace definition_tables_bench {
 

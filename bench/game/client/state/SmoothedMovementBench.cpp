@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/client/state/SmoothedMovementController.h"
+#include "game/client/state/movement/SmoothedMovementController.h"
 
 namespace smoothed_movement_bench {
 

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/items/BackpackNative.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "tests/plugin/bindings/gameplay/GameplayTestWorld.h"
 
 namespace {

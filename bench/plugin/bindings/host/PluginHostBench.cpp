@@ -15,7 +15,7 @@
 #include "core/container/BitSet.h"
 #include "core/log/LogSystem.h"
 #include "plugin/runtime/TableTextWriter.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 
 class WorldEntity;
 

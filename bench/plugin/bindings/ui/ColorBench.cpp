@@ -6,7 +6,7 @@
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
+#include "plugin/manager/PluginClassRegistrations.h"
 
 namespace {
 

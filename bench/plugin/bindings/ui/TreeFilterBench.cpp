@@ -6,7 +6,7 @@
 
 #include "UIScriptWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
-#include "plugin/bindings/ui/LuaTreeView.h"
+#include "plugin/bindings/ui/lists/LuaTreeView.h"
 
 namespace {
 

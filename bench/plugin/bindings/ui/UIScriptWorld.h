@@ -8,7 +8,7 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
+#include "plugin/manager/PluginClassRegistrations.h"
 
 struct UIScriptWorld {
     // Controls that make their own element kinds (list boxes, tree views) need the control

@@ -4,7 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"

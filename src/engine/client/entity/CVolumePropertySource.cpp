@@ -5,7 +5,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/region/Region.h"
 

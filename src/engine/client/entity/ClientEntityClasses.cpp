@@ -6,7 +6,7 @@
 #include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/movement/CInputMovementMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"

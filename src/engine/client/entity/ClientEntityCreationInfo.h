@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/access/EntityStartupScripts.h"
 
 class CreationInfoAttachments {

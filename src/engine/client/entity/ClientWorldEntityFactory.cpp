@@ -3,7 +3,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/database/DBObject.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 
 namespace client_entity_factory_detail {
 EntityComponentCreator g_creator = nullptr;

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 // Creates and attaches the components of request.entity.
 using EntityComponentCreator = HRESULT (*)(EntityConstructionRequest& request, std::int32_t constructionMode);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace client_physics_detail {

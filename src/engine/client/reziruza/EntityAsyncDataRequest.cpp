@@ -5,7 +5,7 @@
 #include "engine/client/entity/CVolumePropertySource.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 
 namespace {
 

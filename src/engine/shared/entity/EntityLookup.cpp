@@ -8,7 +8,7 @@
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace entity_lookup_detail {
 

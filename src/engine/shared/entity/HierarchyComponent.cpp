@@ -6,12 +6,12 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace hierarchy_component_detail {
 

@@ -19,7 +19,7 @@
 #include "core/object/InterfaceHolder.h"
 #include "core/string/RefString.h"
 #include "engine/shared/entity/EntityComponent.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/InstanceID.h"
 
 class Archive;

@@ -1,5 +1,5 @@
 #include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/CellEntityTree.h"
 #include "engine/shared/region/EntityDescSet.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 
 class GameUiModeWordService final : public GameUiService {
 public:

@@ -9,7 +9,7 @@
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/ui/shared/GameUIHooks.h"
 #include "shell/client/ClientLocale.h"
 

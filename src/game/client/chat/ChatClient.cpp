@@ -1,4 +1,6 @@
 #include "game/client/chat/ChatClient.h"
+// The client's port calls for scripts are the script operations themselves, which work on the
+// published client: one implementation, reached from both sides.
 #include "game/client/chat/script/ChatScriptOperations.h"
 
 #include <atomic>

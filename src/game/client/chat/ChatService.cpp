@@ -11,6 +11,8 @@
 #include "game/client/chat/ChatComponents.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatSettings.h"
+// The simple interface is a facet of this service, made on the first QueryInterface that asks
+// for it and owned here; it calls back into the service it is a facet of, so the two stay paired.
 #include "game/client/chat/simple/ChatSimpleInterface.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/settings/NetworkSettingsFile.h"

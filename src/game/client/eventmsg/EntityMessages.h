@@ -25,7 +25,7 @@
 #include "core/serialize/Archive.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"

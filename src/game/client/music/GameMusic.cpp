@@ -17,7 +17,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/text/ScriptTextRecords.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "shell/prefs/Preferences.h"
 

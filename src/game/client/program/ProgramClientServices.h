@@ -35,9 +35,9 @@
 #include <string>
 
 #include "core/object/Interface.h"
-#include "game/client/program/ProgramModelMetrics.h"
+#include "game/client/program/world/ProgramModelMetrics.h"
 #include "game/client/net/NetworkClientServices.h"
-#include "game/client/state/GameDataCache.h"
+#include "game/client/state/data/GameDataCache.h"
 
 class ChatClient;
 class GameChatBridge;

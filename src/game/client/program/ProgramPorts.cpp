@@ -61,7 +61,7 @@
 #include "game/client/ui/frontend/SupportWebPanel.h"
 #include "game/client/ui/storage/CollectionPanels.h"
 #include "game/client/ui/storage/EntryViews.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/eventmsg/KeyedPropertyMessages.h"
 #include "game/client/ui/elements/slots/ItemSlotServices.h"
 #include "game/client/ui/items/panels/EntityActionPanel.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/shared/position/UISaveLocations.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 
 class PreviewSceneWorld;
 class UIElementManager;

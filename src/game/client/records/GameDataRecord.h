@@ -1,6 +1,6 @@
 // GameDataRecord: the base of the game records that carry a 32-bit record id before their own
 // fields. Scripts read and write that id through one pair of natives registered under every
-// class derived from it (game/client/scriptglue/natives/GameNativeConventions.h).
+// class derived from it (game/client/scriptnatives/GameNativeConventions.h).
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/client/targeting/ReachQueryCallback.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 
 namespace {
@@ -70,57 +69,33 @@ ReachCollisionService* GetReachCollisionService()
     return g_collision;
 }
 
-namespace {
-
-ReachQueryRequest* MakeRequest(const Position& from, const Position& to, InstanceID target)
+ReachQueryRequest* BeginReachQuery(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b, ReachRay& ray,
+                                   Position& from, bool& clear)
 {
+    Position to;
+    clear = false;
+    if (!ResolveReachEndpoints(a, b, from, to, ray)) return nullptr;
+    if (from == to || AtSamePlace(ray)) {
+        clear = true;
+        return nullptr;
+    }
+    if (g_collision == nullptr) return nullptr;
     auto* request = new ReachQueryRequest();
     request->start = from;
     request->end = to;
-    request->target = target;
+    request->target = b.id;
     return request;
 }
-
-} // namespace
 
 bool ReachQueryTest(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b)
 {
     Position from;
-    Position to;
     ReachRay ray;
-    if (!ResolveReachEndpoints(a, b, from, to, ray)) return false;
-    if (from == to || AtSamePlace(ray)) return true;
-    if (g_collision == nullptr) return false;
-    ReachQueryRequest* request = MakeRequest(from, to, b.id);
+    bool clear = false;
+    ReachQueryRequest* request = BeginReachQuery(a, b, ray, from, clear);
+    if (request == nullptr) return clear;
     const std::int32_t status = g_collision->QuerySync(ray, from, kReachFilterWord, *request);
-    const bool clear = IsReachQueryClear(status, request);
+    clear = IsReachQueryClear(status, request);
     request->Release();
     return clear;
-}
-
-bool ReachQueryAsync(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b, ReachQueryCallback* callback)
-{
-    Position from;
-    Position to;
-    ReachRay ray;
-    if (!ResolveReachEndpoints(a, b, from, to, ray)) {
-        AnswerReachWait(callback, false);
-        return false;
-    }
-    if (from == to || AtSamePlace(ray)) {
-        AnswerReachWait(callback, true);
-        return true;
-    }
-    // Without a service nobody would ever answer: the waiting call hears "not reachable" now.
-    if (g_collision == nullptr || callback == nullptr) {
-        AnswerReachWait(callback, false);
-        return false;
-    }
-    ReachQueryRequest* request = MakeRequest(from, to, b.id);
-    const std::int32_t status = g_collision->QueryAsync(ray, from, kReachFilterWord, *request, *callback);
-    request->Release();
-    if (status == 0 || status == 2) return true;
-    // A refused query never completes; a second answer after a late completion finds nothing waiting.
-    AnswerReachWait(callback, false);
-    return false;
 }

@@ -59,8 +59,11 @@ public:
 void SetReachCollisionService(ReachCollisionService* service);
 ReachCollisionService* GetReachCollisionService();
 
-// Answers the call waiting on the callback's key, when the callback is of the reach class.
-void AnswerReachWait(ReachQueryCallback* callback, bool reachable);
+// The request a query between two endpoints sends to the collision service, from the first
+// one's eye along the ray; null when no query is to be sent, clear then being the answer: false
+// for endpoints that cannot be resolved or without a service, true for the same place.
+ReachQueryRequest* BeginReachQuery(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b, ReachRay& ray,
+                                   Position& from, bool& clear);
 
 // The synchronous test.
 bool ReachQueryTest(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b);

@@ -157,6 +157,27 @@ void AnswerReachWait(ReachQueryCallback* callback, bool reachable)
     if (id != nullptr && *id == ReachQueryCallback::ClassId) AnswerPendingScriptQuery(callback->waitKey, reachable);
 }
 
+bool ReachQueryAsync(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b, ReachQueryCallback* callback)
+{
+    Position from;
+    ReachRay ray;
+    bool clear = false;
+    ReachQueryRequest* request = BeginReachQuery(a, b, ray, from, clear);
+    // Unresolvable endpoints or the same place are answered now; without a service nobody
+    // would ever answer, so the waiting call hears "not reachable" now.
+    if (request == nullptr || callback == nullptr) {
+        if (request != nullptr) request->Release();
+        AnswerReachWait(callback, clear);
+        return clear;
+    }
+    const std::int32_t status = GetReachCollisionService()->QueryAsync(ray, from, kReachFilterWord, *request, *callback);
+    request->Release();
+    if (status == 0 || status == 2) return true;
+    // A refused query never completes; a second answer after a late completion finds nothing waiting.
+    AnswerReachWait(callback, false);
+    return false;
+}
+
 bool ReachQueryStart(InterpCallContext* context, WorldEntity* requester, const ReachQueryEndpoint& a,
                      const ReachQueryEndpoint& b)
 {

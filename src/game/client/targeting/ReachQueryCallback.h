@@ -74,6 +74,8 @@ private:
 // call answered false at once), true at once for the same place (answered true), else whether
 // the service took the query (status 0 or 2).
 bool ReachQueryAsync(const ReachQueryEndpoint& a, const ReachQueryEndpoint& b, ReachQueryCallback* callback);
+// Answers the call waiting on the callback's key, when the callback is of the reach class.
+void AnswerReachWait(ReachQueryCallback* callback, bool reachable);
 // The waiting form a script native starts: a callback for the requester and the call's key.
 bool ReachQueryStart(InterpCallContext* context, WorldEntity* requester, const ReachQueryEndpoint& a,
                      const ReachQueryEndpoint& b);

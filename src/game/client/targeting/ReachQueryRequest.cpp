@@ -3,7 +3,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/property/PropertyAccessors.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace reach_request_detail {
 constexpr PropertyID kRadiusProperty = 1682;

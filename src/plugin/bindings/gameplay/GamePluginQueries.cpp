@@ -5,7 +5,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/ProfessionInfo.h"

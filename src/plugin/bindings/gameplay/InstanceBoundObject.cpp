@@ -2,7 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "plugin/bindings/gameplay/PropertyChangeEvents.h"
+#include "plugin/bindings/gameplay/properties/PropertyChangeEvents.h"
 #include "plugin/runtime/ScriptState.h"
 
 WorldEntity* FindRememberedEntity(InstanceID id, WorldEntity* remembered)

@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {

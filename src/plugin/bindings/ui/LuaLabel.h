@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/string/RefWString.h"
-#include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/lists/LuaScrollableControl.h"
 
 class LuaColor;
 class UIElement_Text;

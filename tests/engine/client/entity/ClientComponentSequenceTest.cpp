@@ -9,7 +9,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {

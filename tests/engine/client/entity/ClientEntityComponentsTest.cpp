@@ -12,7 +12,7 @@
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
-#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"

@@ -11,7 +11,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/movement/CPhysicsComponent.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/desc/EntityDesc.h"

@@ -10,7 +10,7 @@
 #include "core/console/Console.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/movement/CPhysicsComponent.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"

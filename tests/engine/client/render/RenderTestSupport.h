@@ -14,7 +14,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "platform/d9/NullRuntime.h"
 #include "platform/d9x/D3DX9.h"

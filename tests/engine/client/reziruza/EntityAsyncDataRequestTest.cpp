@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "support/Bytes.h"

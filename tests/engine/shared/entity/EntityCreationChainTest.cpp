@@ -4,9 +4,9 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
 #include "engine/shared/entity/EntityDiagnostics.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

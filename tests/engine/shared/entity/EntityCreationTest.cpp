@@ -1,14 +1,14 @@
 // Creation infos (stored form, names, client InstanceIDs), construction requests and the
 // creation-type classifications.
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "support/Bytes.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"

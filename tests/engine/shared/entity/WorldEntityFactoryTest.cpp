@@ -1,6 +1,6 @@
 // The entity factory: the six construction steps and their undo, destruction, the registry
 // and template index, the counters, the lifecycle observers, lookup and liveness.
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 #include <algorithm>
 

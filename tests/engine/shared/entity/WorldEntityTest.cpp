@@ -7,7 +7,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "support/Bytes.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 

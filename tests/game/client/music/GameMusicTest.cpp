@@ -5,8 +5,8 @@
 
 #include "engine/client/sound/music/MusicManager.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
-#include "game/client/scriptglue/natives/GameNativeCallFixture.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameNativeCallFixture.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "shell/prefs/Preferences.h"
 #include "support/TempHome.h"
 

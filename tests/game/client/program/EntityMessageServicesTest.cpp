@@ -15,7 +15,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "core/serialize/Archive.h"
-#include "game/client/program/EntityMessageServices.h"
+#include "game/client/program/world/EntityMessageServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/program/InputManagerServices.h"
+#include "game/client/program/devices/InputManagerServices.h"
 
 #include <filesystem>
 #include <string>

@@ -6,7 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
-#include "game/client/program/ObjectMaintServices.h"
+#include "game/client/program/world/ObjectMaintServices.h"
 
 namespace {
 

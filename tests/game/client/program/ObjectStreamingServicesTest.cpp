@@ -2,7 +2,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/objmaint/StaticObjectStreamer.h"
-#include "game/client/program/ObjectStreamingServices.h"
+#include "game/client/program/world/ObjectStreamingServices.h"
 
 namespace {
 

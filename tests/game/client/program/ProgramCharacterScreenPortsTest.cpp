@@ -2,9 +2,9 @@
 // creator lists the account's characters from the front-end data by slot, the character screen's
 // overlay makes its side panels through the program, and the file entry list asks the entry
 // scripts.
-#include "game/client/program/ProgramCharacterScreenPorts.h"
-#include "game/client/program/ProgramCharacterSelectPorts.h"
-#include "game/client/program/ProgramExternalLinkPorts.h"
+#include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
+#include "game/client/program/frontend/ProgramCharacterSelectPorts.h"
+#include "game/client/program/frontend/ProgramExternalLinkPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/objdesc/VisualDesc.h"

@@ -1,6 +1,6 @@
 // The credits screen's neighbours in the program, where they are missing: no sound manager, no
 // element manager.
-#include "game/client/program/ProgramCreditsPorts.h"
+#include "game/client/program/frontend/ProgramCreditsPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/program/ProgramItemConfirmDialog.h"
+#include "game/client/program/gameplay/ProgramItemConfirmDialog.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace programoverhead_test {

@@ -1,6 +1,6 @@
 // The in-game support panel over the program's neighbours: the panel manager's support row makes
 // it once the program installs its ports, and a page request reaches the web view as a form post.
-#include "game/client/program/ProgramSupportWebPorts.h"
+#include "game/client/program/support/ProgramSupportWebPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DBCache.h"
-#include "game/client/program/ProgramTheaterSceneServices.h"
+#include "game/client/program/world/ProgramTheaterSceneServices.h"
 #include "game/client/ui/root/gmTheaterSceneHandler.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
 #include "support/script/ScriptStubProbe.h"

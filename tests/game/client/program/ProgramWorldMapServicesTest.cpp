@@ -12,7 +12,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/ProgramPorts.h"
-#include "game/client/program/ProgramWorldMapServices.h"
+#include "game/client/program/gameplay/ProgramWorldMapServices.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "support/gameui/GameUITestKit.h"

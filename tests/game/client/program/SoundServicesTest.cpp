@@ -1,4 +1,4 @@
-#include "game/client/program/SoundServices.h"
+#include "game/client/program/devices/SoundServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The choice of the character named at start-up among the account's characters.
-#include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/program/frontend/StartupCharacterEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/client/program/UIScriptHost.h"
+#include "game/client/program/scripts/UIScriptHost.h"
 
 #include <gtest/gtest.h>
 

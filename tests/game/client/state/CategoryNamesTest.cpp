@@ -1,6 +1,6 @@
 // The category name table over a recording source: the filling order, the two groups, the
 // first entry of an id kept, answers for ids without entry and the joined texts.
-#include "game/client/state/CategoryNames.h"
+#include "game/client/state/data/CategoryNames.h"
 
 #include <string>
 #include <vector>

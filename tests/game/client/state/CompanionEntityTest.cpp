@@ -4,11 +4,11 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/state/CompanionManager.h"
+#include "game/client/state/companions/CompanionManager.h"
 
 namespace {
 

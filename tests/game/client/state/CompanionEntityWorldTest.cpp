@@ -2,7 +2,7 @@
 // physics and listener components, and the manager with the program's world creating a
 // companion, placing it behind its owner, following the owner's moves and letting it go with
 // its owner.
-#include "game/client/state/CompanionEntityWorld.h"
+#include "game/client/state/companions/CompanionEntityWorld.h"
 
 #include <cmath>
 #include <memory>

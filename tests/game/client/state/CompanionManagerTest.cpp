@@ -1,6 +1,6 @@
 // The companion manager's bookkeeping over a recording world: records and companions follow
 // the owners' settings, the hide flag, the trail, the world hold and the owners' removal.
-#include "game/client/state/CompanionManager.h"
+#include "game/client/state/companions/CompanionManager.h"
 
 #include <set>
 #include <vector>

@@ -1,6 +1,6 @@
 // Companion motion: the hold-point keeper, the trail walker with its gaits and ground, the
 // direct and smoothed placements and the animation blend they derive, over a recording world.
-#include "game/client/state/CompanionMotion.h"
+#include "game/client/state/companions/CompanionMotion.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 // The definition objects: holders made from DataID lists, group tables whose first row wins,
 // the holders' values read on demand, and the getters' fallbacks and limits.
-#include "game/client/state/DefinitionObjects.h"
+#include "game/client/state/data/DefinitionObjects.h"
 
 #include <gtest/gtest.h>
 

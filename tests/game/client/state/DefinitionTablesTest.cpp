@@ -1,6 +1,6 @@
 // Tables made from list properties: the first row of a key wins, rows of the wrong shape or
 // type are skipped, and buffers keep one slot per element.
-#include "game/client/state/DefinitionTables.h"
+#include "game/client/state/data/DefinitionTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/entities/EntityPointCache.h"
 
 #include <vector>
 

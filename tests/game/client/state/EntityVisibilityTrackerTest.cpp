@@ -1,7 +1,7 @@
 // Conditional visibility: controllers and their linked objects, the enable notice, key refreshes
 // and the administrator's show-all bit.
 
-#include "game/client/state/EntityVisibilityTracker.h"
+#include "game/client/state/entities/EntityVisibilityTracker.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 #include <vector>
 

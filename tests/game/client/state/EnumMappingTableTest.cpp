@@ -1,6 +1,6 @@
 // The enumeration mapping table: the first element with the value maps it, anything else
 // maps to 0, and a table without its object answers 0.
-#include "game/client/state/EnumMappingTable.h"
+#include "game/client/state/data/EnumMappingTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The game's data-file cache: its data-type registry goes in before the cache opens anything,
 // and a registry installed already keeps the cache closed.
-#include "game/client/state/GameDataCache.h"
+#include "game/client/state/data/GameDataCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Game settings without their objects: every reading answers false or its neutral value and
 // leaves the caller's output as it was. The cell object filter: the mapped object is refused
 // unless it is of creation class 1, and attachments of kind 8 are refused as the engine does.
-#include "game/client/state/GameSettings.h"
+#include "game/client/state/data/GameSettings.h"
 
 #include <gtest/gtest.h>
 

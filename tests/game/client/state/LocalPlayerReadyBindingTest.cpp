@@ -1,5 +1,5 @@
 // Unbind in the binding's three states, and the binding that waits for the ready notice.
-#include "game/client/state/LocalPlayerReadyBinding.h"
+#include "game/client/state/entities/LocalPlayerReadyBinding.h"
 
 #include <vector>
 

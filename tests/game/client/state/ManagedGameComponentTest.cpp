@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {

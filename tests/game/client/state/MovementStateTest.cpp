@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
-#include "game/client/state/MovementDirections.h"
-#include "game/client/state/MovementSendFilter.h"
+#include "game/client/state/movement/MovementDirections.h"
+#include "game/client/state/movement/MovementSendFilter.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The path display link: the path list's conversion, the advance events that move points to
 // the render object, the path shown at a progress and the request checks, and the render
 // object's link type.
-#include "game/client/state/PathDisplayLink.h"
+#include "game/client/state/entities/PathDisplayLink.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/entity/component/render/RenderComponent.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"

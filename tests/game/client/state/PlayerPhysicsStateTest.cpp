@@ -1,7 +1,7 @@
 // The player's physics state: the order of the state table's layers, the scale, the shape
 // chosen without table data, the saved form that never trusts a stored shape handle, and the
 // activation callback's refusals.
-#include "game/client/state/PlayerPhysicsStateComponent.h"
+#include "game/client/state/movement/PlayerPhysicsStateComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/ManagedGameComponent.h"
-#include "game/client/state/SmoothedMovementEntity.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The prompt callback and the pending selection: the callback's interfaces and answers, the
 // word and position of an active selection, and the order UseSelection asks the scripts in.
-#include "game/client/state/PromptCallbacks.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/client/state/ProximityTriggers.h"
+#include "game/client/state/scripts/ProximityTriggers.h"
 
 #include <map>
 #include <vector>

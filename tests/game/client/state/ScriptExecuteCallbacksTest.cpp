@@ -1,6 +1,6 @@
 // The game's script-execute callbacks: the root entity id, the data error text, the array
 // membership test and their filing.
-#include "game/client/state/ScriptExecuteCallbacks.h"
+#include "game/client/state/scripts/ScriptExecuteCallbacks.h"
 
 #include <string>
 

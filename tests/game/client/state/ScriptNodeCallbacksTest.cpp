@@ -1,7 +1,7 @@
 // The object-handed-over callback: what it reads from the node, the notice on the source, the
 // message with its fallbacks, and its filing; the two callbacks over the entries of the running
 // script (the most frequent target kind, the targets of the kinds asked for).
-#include "game/client/state/ScriptNodeCallbacks.h"
+#include "game/client/state/scripts/ScriptNodeCallbacks.h"
 
 #include <vector>
 

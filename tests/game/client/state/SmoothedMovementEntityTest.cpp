@@ -1,7 +1,7 @@
 // The smoothed controller in the program: made through the controller type registry and the
 // class factory when an entity's interpolation is constructed, hearing the snapshots the
 // interpolation accepts, and leaving the placement to the interpolation while smoothing is off.
-#include "game/client/state/SmoothedMovementEntity.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/PlayerMovementInput.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/client/state/MovementRates.h"
-#include "game/client/state/SmoothedMovementController.h"
+#include "game/client/state/movement/MovementRates.h"
+#include "game/client/state/movement/SmoothedMovementController.h"
 
 namespace {
 

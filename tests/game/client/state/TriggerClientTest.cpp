@@ -1,4 +1,4 @@
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 #include <gtest/gtest.h>
 

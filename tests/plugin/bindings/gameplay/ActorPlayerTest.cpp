@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/VoiceNotices.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/entities/EntityPointCache.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "GameplayTestWorld.h"
 
-#include "plugin/bindings/gameplay/BackpackNative.h"
-#include "plugin/bindings/gameplay/EquipmentNative.h"
+#include "plugin/bindings/gameplay/items/BackpackNative.h"
+#include "plugin/bindings/gameplay/items/EquipmentNative.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace backpack_test {

@@ -4,8 +4,8 @@
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
-#include "plugin/bindings/gameplay/BankNative.h"
-#include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/bindings/gameplay/items/BankNative.h"
+#include "plugin/bindings/gameplay/items/BankStorageSource.h"
 
 namespace bankstorage_test {
 

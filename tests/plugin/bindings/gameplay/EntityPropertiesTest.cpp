@@ -5,9 +5,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
-#include "plugin/bindings/gameplay/LuaPropertyRegistrar.h"
-#include "plugin/bindings/gameplay/PropertyChangeEvents.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
+#include "plugin/bindings/gameplay/properties/LuaPropertyRegistrar.h"
+#include "plugin/bindings/gameplay/properties/PropertyChangeEvents.h"
 #include "plugin/runtime/ClassProperties.h"
 #include "plugin/runtime/ScriptState.h"
 

@@ -20,7 +20,7 @@
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/bindings/gameplay/TargetTracker.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 #include "support/TempHome.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/plugin/PluginFeatureMask.h"

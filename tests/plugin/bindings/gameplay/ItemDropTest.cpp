@@ -10,9 +10,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/gameplay/items/QuantityDialogs.h"
-#include "plugin/bindings/gameplay/BackpackNative.h"
-#include "plugin/bindings/gameplay/BankNative.h"
-#include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/bindings/gameplay/items/BackpackNative.h"
+#include "plugin/bindings/gameplay/items/BankNative.h"
+#include "plugin/bindings/gameplay/items/BankStorageSource.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "plugin/runtime/LuaObject.h"
 

@@ -2,9 +2,9 @@
 
 #include <bit>
 
-#include "game/client/state/DefinitionObjects.h"
-#include "game/client/state/EntityPointCache.h"
-#include "plugin/bindings/gameplay/MountNatives.h"
+#include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/state/entities/EntityPointCache.h"
+#include "plugin/bindings/gameplay/actors/MountNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace mount_test {

@@ -3,9 +3,9 @@
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/ui/social/crafting/CraftingServices.h"
 
-#include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
+#include "plugin/bindings/gameplay/attributes/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/ProfessionNatives.h"
+#include "plugin/bindings/gameplay/skills/ProfessionNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace profession_test {

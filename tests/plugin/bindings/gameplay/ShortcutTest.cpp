@@ -1,6 +1,6 @@
 #include "GameplayTestWorld.h"
 
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "plugin/runtime/LuaObject.h"
 

@@ -9,8 +9,8 @@
 
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/LocalPlayerNative.h"
-#include "plugin/bindings/gameplay/SkillNatives.h"
+#include "plugin/bindings/gameplay/actors/LocalPlayerNative.h"
+#include "plugin/bindings/gameplay/skills/SkillNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace skills_refresh_test {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
-#include "plugin/bindings/gameplay/WalletNative.h"
+#include "plugin/bindings/gameplay/items/WalletNative.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace wallet_test {

@@ -17,7 +17,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
 

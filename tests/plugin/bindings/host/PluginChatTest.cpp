@@ -5,9 +5,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "plugin/runtime/manager/PluginChatNatives.h"
-#include "plugin/runtime/manager/PluginRestrictionMask.h"
-#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/manager/PluginChatNatives.h"
+#include "plugin/manager/PluginRestrictionMask.h"
+#include "plugin/manager/QorinUI.h"
 
 namespace hosttest {
 

@@ -3,7 +3,7 @@
 #include "HostTestKit.h"
 
 #include "plugin/bindings/host/PluginInfo.h"
-#include "plugin/runtime/manager/PluginOptionsFile.h"
+#include "plugin/manager/PluginOptionsFile.h"
 
 namespace hosttest {
 

@@ -4,7 +4,7 @@
 #include "HostTestKit.h"
 
 #include "engine/client/ui/uielement/UITestWorld.h"
-#include "plugin/runtime/manager/ManagerPluginHost.h"
+#include "plugin/manager/ManagerPluginHost.h"
 
 namespace hosttest {
 

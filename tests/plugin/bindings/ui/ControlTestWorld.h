@@ -18,7 +18,7 @@
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/runtime/ClassRegistry.h"
-#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/manager/PluginManager.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
 #include "support/plugin/SilentPluginManagerHost.h"

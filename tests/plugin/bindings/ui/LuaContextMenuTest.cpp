@@ -7,8 +7,8 @@
 #include "engine/client/ui/uielement/system/UIServices.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
-#include "plugin/bindings/ui/LuaContextMenu.h"
-#include "plugin/bindings/ui/LuaMenuItem.h"
+#include "plugin/bindings/ui/menus/LuaContextMenu.h"
+#include "plugin/bindings/ui/menus/LuaMenuItem.h"
 
 using controltest::ControlTestWorld;
 

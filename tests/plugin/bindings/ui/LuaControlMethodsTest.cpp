@@ -12,7 +12,7 @@
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/PluginClasses.h"
-#include "plugin/runtime/manager/PluginMethodRows.h"
+#include "plugin/manager/PluginMethodRows.h"
 
 using controltest::ControlTestWorld;
 

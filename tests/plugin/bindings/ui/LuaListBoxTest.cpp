@@ -14,7 +14,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/LuaLabel.h"
-#include "plugin/bindings/ui/LuaListBox.h"
+#include "plugin/bindings/ui/lists/LuaListBox.h"
 
 using controltest::ControlTestWorld;
 

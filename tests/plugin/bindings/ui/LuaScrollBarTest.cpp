@@ -8,8 +8,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
-#include "plugin/bindings/ui/LuaScrollBar.h"
-#include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/lists/LuaScrollBar.h"
+#include "plugin/bindings/ui/lists/LuaScrollableControl.h"
 
 using controltest::ControlTestWorld;
 

@@ -7,8 +7,8 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
-#include "plugin/bindings/ui/LuaTreeNode.h"
-#include "plugin/bindings/ui/LuaTreeView.h"
+#include "plugin/bindings/ui/lists/LuaTreeNode.h"
+#include "plugin/bindings/ui/lists/LuaTreeView.h"
 
 using controltest::ControlTestWorld;
 

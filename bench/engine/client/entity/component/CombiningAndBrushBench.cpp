@@ -8,7 +8,7 @@
 
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/TextureAlphaBrush.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"

@@ -9,7 +9,7 @@
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "BenchWorld.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace model_skinning_bench {

@@ -9,7 +9,7 @@
 
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/entity/component/render/VisualModifiers.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/MasterProperty.h"

@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/GraphicsCore.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/RenderEngine.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "platform/d9/NullRuntime.h"
 #include "platform/d9x/D3DX9.h"

@@ -10,7 +10,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 

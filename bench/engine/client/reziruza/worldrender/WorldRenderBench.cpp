@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/console/Console.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/reziruza/worldrender/DistantSpritePainter.h"
 #include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"

@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "engine/shared/entity/EntityConstructionRequest.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/UpdateClock.h"
 
 // T has kComponentType, MakeShared(key) and the given operation that counts one more sharer.

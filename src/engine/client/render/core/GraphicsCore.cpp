@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "core/console/Console.h"
-#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "platform/kernel/ModuleRegistry.h"
 #include "platform/window/WindowSystem.h"
 

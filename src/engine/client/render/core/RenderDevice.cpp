@@ -6,7 +6,7 @@
 #include "core/console/Console.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "platform/crt/MsRand.h"
 #include "platform/window/WindowSystem.h"
 

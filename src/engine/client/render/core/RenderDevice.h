@@ -21,7 +21,7 @@
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/ObjectLighting.h"
 #include "engine/client/render/core/RenderPorts.h"
-#include "engine/client/render/core/ShaderConstantTable.h"
+#include "engine/client/render/core/shader/ShaderConstantTable.h"
 
 class VertexBuffer;
 class IndexBuffer;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "platform/d9/D3D9.h"
 
 // Direct3D lock flags of a lock type for a buffer that is Direct3D-dynamic or not; false for

@@ -9,7 +9,7 @@
 // object may outlive a device reset; the shell installs it while the device runs.
 #pragma once
 
-#include "engine/client/render/core/Shader.h"
+#include "engine/client/render/core/shader/Shader.h"
 #include "engine/client/render/material/MaterialDevice.h"
 
 class RenderDeviceD3D9;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/client/render/core/Shader.h"
+#include "engine/client/render/core/shader/Shader.h"
 #include "platform/d9/D3D9.h"
 
 struct D3D9DeviceConstant {

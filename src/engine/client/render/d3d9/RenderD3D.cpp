@@ -5,7 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/d3d9/D3D9Textures.h"
 #include "platform/d9/Formats.h"
 #include "platform/d9/NullRuntime.h"

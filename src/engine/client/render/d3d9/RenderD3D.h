@@ -17,7 +17,7 @@
 
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/d3d9/D3D9StateCache.h"
 #include "platform/d9/D3D9.h"
 #include "platform/kernel/ModuleRegistry.h"

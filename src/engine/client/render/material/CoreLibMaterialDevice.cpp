@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/client/render/core/CoreLibShader.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/CoreLibShader.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/material/Material.h"
 
 namespace corelibmaterialdevice_detail {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/object/RefCounted.h"
-#include "engine/client/render/core/CoreDeviceInterface.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
 #include "platform/base/Result.h"
 
 class RenderTexture;

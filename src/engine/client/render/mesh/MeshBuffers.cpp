@@ -7,7 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/Material.h"
 
 namespace meshbuffers_detail {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 class Archive;
 class IndexBuffer;

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/client/render/core/MaterialPorts.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 class MeshVertexBuffer;
 

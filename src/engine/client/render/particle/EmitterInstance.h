@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/particle/ParticleLayout.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/script/desc/ParticleDescriptions.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/client/render/core/DeviceTransforms.h"
-#include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/ParticleSystem.h"

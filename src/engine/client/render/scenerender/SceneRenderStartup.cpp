@@ -6,7 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"

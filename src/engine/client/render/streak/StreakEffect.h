@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
-#include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/shared/position/Position.h"
 
 // The values of a streak description.

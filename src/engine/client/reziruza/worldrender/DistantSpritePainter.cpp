@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/random/Random.h"
 

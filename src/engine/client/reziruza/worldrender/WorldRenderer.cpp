@@ -46,7 +46,7 @@
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/gametime/GameTime.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/physics/world/PhysicsClock.h"

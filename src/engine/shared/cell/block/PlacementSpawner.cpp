@@ -2,7 +2,7 @@
 
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/cell/block/BlockServices.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 
 WorldEntity* GetParentEntity(WorldEntity* entity)

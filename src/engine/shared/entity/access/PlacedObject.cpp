@@ -6,7 +6,7 @@
 #include "core/math/Heading.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyAccessors.h"
 

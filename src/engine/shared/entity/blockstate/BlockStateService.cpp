@@ -1,7 +1,7 @@
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"

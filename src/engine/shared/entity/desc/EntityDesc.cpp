@@ -8,7 +8,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityPropertyValues.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/DBProperties.h"

@@ -22,7 +22,7 @@
 #include "core/math/Vec3.h"
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBObject.h"
-#include "engine/shared/entity/EntityDescriptionView.h"
+#include "engine/shared/entity/creation/EntityDescriptionView.h"
 #include "engine/shared/entity/EntityLimits.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/geometry/Frame.h"

@@ -4,8 +4,8 @@
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyType.h"

@@ -2,8 +2,8 @@
 
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"

@@ -19,7 +19,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/entity/EntityValueRecords.h"
 #include "engine/shared/database/DataTypeRegistry.h"

@@ -6,7 +6,7 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"

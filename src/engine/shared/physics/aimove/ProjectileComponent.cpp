@@ -8,7 +8,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"

@@ -7,7 +7,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"

@@ -6,7 +6,7 @@
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"

@@ -4,7 +4,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/util/ProcessMode.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "net/message/MessageDispatcher.h"

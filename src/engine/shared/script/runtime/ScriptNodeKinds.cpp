@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"

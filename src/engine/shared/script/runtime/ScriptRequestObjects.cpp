@@ -5,7 +5,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 
 void ScriptNodeKey::Serialize(Archive& archive)

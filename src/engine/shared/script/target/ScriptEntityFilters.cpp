@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"

@@ -2,7 +2,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/ui/gameplay/objectdialogs/ContainerWindowPorts.h"
 
 #include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"

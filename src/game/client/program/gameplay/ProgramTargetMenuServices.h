@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/gameplay/targetmenu/TargetMenuServices.h"
 
 class UIElement;

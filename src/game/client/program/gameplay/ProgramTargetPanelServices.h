@@ -4,7 +4,7 @@
 // without a panel's layout leaves that panel inert.
 #pragma once
 
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/gameplay/targetmenu/TargetPanelServices.h"
 
 class UIElement;

@@ -7,7 +7,6 @@
 #include "core/serialize/SerializeBuffer.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/records/battle/PropertyMapOps.h"
 #include "platform/crt/Format.h"
 
 void BattleStatData::Serialize(Archive& archive)

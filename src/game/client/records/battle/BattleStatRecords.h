@@ -17,15 +17,13 @@
 #include <span>
 
 #include "core/container/Buffer.h"
-#include "core/container/HashMap.h"
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/battle/PropertyMapOps.h"
 
 class Archive;
 class StringInfo;
-
-using StatValueTable = HashTable<HashMapNode<std::uint32_t, PropertyValue>>;
 
 class BattleStatData {
 public:

@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <span>
 
+#include "core/container/HashMap.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/records/battle/BattleStatRecords.h"
 
 class StringInfo;
+
+// The statistic id -> value table a BattleStatData keeps.
+using StatValueTable = HashTable<HashMapNode<std::uint32_t, PropertyValue>>;
 
 namespace property_map {
 

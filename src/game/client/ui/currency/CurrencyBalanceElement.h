@@ -3,7 +3,7 @@
 // 0x100003C2 of that currency. Main thread only.
 #pragma once
 
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/currency/CurrencyCostElement.h"
 
 class CurrencyBalanceElement : public CurrencyCostElement, public EntityWatcher {

@@ -5,7 +5,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/notice/NoticeNumberSlots.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class StringInfo;
 

@@ -9,7 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/containers/MapRecords.h"
-#include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
+#include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/entity/PlayerNameLists.h"

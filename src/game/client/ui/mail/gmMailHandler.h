@@ -30,7 +30,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/social/MailMessage.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/mail/LetterWindow.h"
 #include "game/client/ui/shared/element/GameUIComparators.h"
 

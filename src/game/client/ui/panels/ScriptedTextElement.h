@@ -10,7 +10,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class ScriptedTextElement : public UIElement_Text, public EntityWatcher, public PropertyObserver {
 public:

@@ -13,7 +13,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class UIElement_Text;
 

@@ -15,7 +15,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/panels/GamePanelObserver.h"
 
 // The offer record a notice hands over; its fields are read in this order.

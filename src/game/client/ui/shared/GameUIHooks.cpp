@@ -4,7 +4,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"

@@ -4,7 +4,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/state/ProximityTriggers.h"
+#include "game/client/state/scripts/ProximityTriggers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "shell/client/TriggerScheduler.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 // Nothing for a null listener, the invalid id, the local player, or a target of type flags
 // 0x81 that game script 0x0AF40003 keeps in range.

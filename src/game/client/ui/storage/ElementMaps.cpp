@@ -3,7 +3,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/property/DBProperties.h"

@@ -5,10 +5,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/storage/BankItemSlot.h"
-#include "plugin/bindings/gameplay/EffectNative.h"
+#include "plugin/bindings/gameplay/skills/EffectNative.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
-#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 

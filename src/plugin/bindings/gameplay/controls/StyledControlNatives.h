@@ -10,7 +10,7 @@
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaButton.h"
 #include "plugin/bindings/ui/LuaCheckBox.h"
-#include "plugin/bindings/ui/LuaScrollBar.h"
+#include "plugin/bindings/ui/lists/LuaScrollBar.h"
 #include "plugin/bindings/ui/LuaTextBox.h"
 
 // The element of a game-styled control; null when the layout gives none.

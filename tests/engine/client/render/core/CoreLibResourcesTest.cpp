@@ -8,11 +8,11 @@
 #include "../RenderTestSupport.h"
 #include "RecordingCoreLibrary.h"
 #include "support/FakeModule.h"
-#include "engine/client/render/core/CoreLibBuffers.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
 #include "engine/client/render/core/GraphicsCore.h"
-#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 
 using namespace rendertest;
 using namespace corelibtest;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
-#include "engine/client/render/core/DeviceVertexArray.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 
 #include "../RenderTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/client/render/core/CoreDeviceInterface.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
 #include "engine/client/render/core/RenderDevice.h"
 
 namespace corelibtest {

@@ -7,7 +7,7 @@
 
 #include "../RenderTestSupport.h"
 #include "RecordingCoreLibrary.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 
 using namespace rendertest;
 

@@ -1,4 +1,4 @@
-#include "engine/client/render/core/ShaderDataBlock.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 
 #include <gtest/gtest.h>
 

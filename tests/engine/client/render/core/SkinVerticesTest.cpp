@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/client/render/core/DeviceVertexArray.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/kernel/SkinVertices.h"
 
 namespace {

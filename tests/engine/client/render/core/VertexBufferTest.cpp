@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/core/GraphicsMemoryStats.h"
-#include "engine/client/render/core/VertexBuffer.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../RenderTestSupport.h"
-#include "engine/client/render/core/CoreLibBuffers.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
 #include "platform/window/WindowSystem.h"
 
 using namespace rendertest;

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "../core/RecordingCoreLibrary.h"
-#include "engine/client/render/core/CoreLibShader.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/CoreLibShader.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/material/Material.h"
 
 namespace {

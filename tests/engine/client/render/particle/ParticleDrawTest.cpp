@@ -8,7 +8,7 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleRenderBuffers.h"
 #include "engine/client/render/particle/ParticleSystem.h"

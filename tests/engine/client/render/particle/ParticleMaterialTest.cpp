@@ -6,7 +6,7 @@
 
 #include "../RenderTestSupport.h"
 #include "../material/MaterialTestSupport.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/LayerStage.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/material/MaterialTypes.h"

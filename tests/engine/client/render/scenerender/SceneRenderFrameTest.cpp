@@ -9,7 +9,7 @@
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"

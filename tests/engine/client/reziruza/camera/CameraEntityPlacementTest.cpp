@@ -9,7 +9,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"

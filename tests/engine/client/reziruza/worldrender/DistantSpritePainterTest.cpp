@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CountingLandscapeBuilder.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/scene/SceneCamera.h"

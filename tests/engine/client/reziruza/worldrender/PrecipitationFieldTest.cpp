@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/shared/random/Random.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/GlEngineTestSupport.h"
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/DebugDraw.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/shared/cell/block/BlockServices.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/region/LBI.h"

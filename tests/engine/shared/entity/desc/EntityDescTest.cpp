@@ -7,7 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityPropertyValues.h"
 #include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/property/PropertyType.h"

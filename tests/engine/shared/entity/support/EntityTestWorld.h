@@ -11,10 +11,10 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityComponent.h"
-#include "engine/shared/entity/EntityEndpointSink.h"
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityEndpointSink.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"

@@ -6,7 +6,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/util/ProcessMode.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"

@@ -6,7 +6,7 @@
 
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/region/EntityDescSet.h"

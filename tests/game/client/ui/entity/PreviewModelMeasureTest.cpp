@@ -6,7 +6,7 @@
 #include "PreviewSceneDoubles.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
-#include "game/client/program/ProgramModelMetrics.h"
+#include "game/client/program/world/ProgramModelMetrics.h"
 #include "game/client/ui/items/preview/EntityPreviewModelServices.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 

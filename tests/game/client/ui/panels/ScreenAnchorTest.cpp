@@ -7,7 +7,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/ui/elements/base/UILinkNoticeFamily.h"
 #include "game/client/ui/panels/anchor/PointerPopupPanel.h"
 #include "game/client/ui/panels/anchor/ScreenAnchorElement.h"

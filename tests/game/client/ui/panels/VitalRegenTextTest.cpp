@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/ui/panels/listeners/VitalRegenText.h"
 
 namespace vital_regen_text_test {

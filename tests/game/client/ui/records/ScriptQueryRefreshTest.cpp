@@ -11,7 +11,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"

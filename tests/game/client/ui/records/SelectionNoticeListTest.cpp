@@ -11,7 +11,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/elements/base/UILinkNoticeFamily.h"

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"

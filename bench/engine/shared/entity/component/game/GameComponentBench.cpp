@@ -12,7 +12,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/entity/component/game/GameComponent.h"

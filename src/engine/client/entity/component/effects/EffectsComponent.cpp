@@ -13,7 +13,7 @@
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
-#include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleFactory.h"

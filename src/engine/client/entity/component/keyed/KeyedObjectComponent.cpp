@@ -9,8 +9,8 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientEntityComponents.h"
 #include "engine/client/entity/component/SharedComponentCreation.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/log/Diagnostic.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 

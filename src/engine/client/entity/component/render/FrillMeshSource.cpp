@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/client/entity/component/model/CModelComponent.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/LayerStage.h"
 #include "engine/client/render/material/Material.h"

@@ -1,10 +1,10 @@
 #include "engine/client/render/core/texture/CoreLibTextures.h"
 
-#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/texture/SurfaceDevice.h"
 
 namespace corelibtextures_detail {

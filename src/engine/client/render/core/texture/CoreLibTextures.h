@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/client/render/core/CoreDeviceInterface.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 

@@ -4,7 +4,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/RenderPorts.h"
-#include "engine/client/render/core/ShaderDataBlock.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/CoreLibTextures.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"

@@ -8,7 +8,7 @@
 #include "core/math/Vec3.h"
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
-#include "engine/client/render/core/VertexBuffer.h"
+#include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleFactory.h"

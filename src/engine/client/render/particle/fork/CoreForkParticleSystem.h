@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/client/render/core/NormalColourVertex.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/core/CoreSystem.h"

@@ -8,7 +8,7 @@
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/util/ProcessMode.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyAccessors.h"

@@ -11,7 +11,7 @@
 
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/EntityComponent.h"
-#include "engine/shared/entity/EntityEndpointSink.h"
+#include "engine/shared/entity/creation/EntityEndpointSink.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "net/message/MessageDispatcher.h"
 

@@ -5,7 +5,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
 #include "engine/shared/database/DataID.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"

@@ -20,7 +20,7 @@
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityComponent.h"
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/component/game/ScriptCallOrigin.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/object/ClassFactory.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
 
 HRESULT ListenerComponent::CreateInstance(ListenerComponent** out)
 {

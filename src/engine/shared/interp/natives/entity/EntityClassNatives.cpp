@@ -7,7 +7,7 @@
 // give true then.
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDPair.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"

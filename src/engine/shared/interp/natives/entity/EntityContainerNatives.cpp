@@ -4,7 +4,7 @@
 // Each empties the array first; ids are stored whole, low word first.
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/ChildEntityQueries.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"

@@ -3,7 +3,7 @@
 // value holds a reference to an `EntityCreationInfo` made through its class id.
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/ValueTypeDescriptor.h"

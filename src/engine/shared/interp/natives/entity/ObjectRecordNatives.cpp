@@ -2,7 +2,7 @@
 // request (script type 44), the two property filters that test a 64-bit value (43, 87) and
 // the id of a context menu (2), whether a visual layer list is empty or changes the default
 // look (80) and whether two call identities are the same (2788).
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/objdesc/VisualDesc.h"

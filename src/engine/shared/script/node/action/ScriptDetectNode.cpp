@@ -9,7 +9,7 @@
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"

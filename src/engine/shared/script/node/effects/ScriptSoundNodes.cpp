@@ -10,7 +10,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"

@@ -9,7 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"

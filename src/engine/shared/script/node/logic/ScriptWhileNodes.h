@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/reflect/ReflectStorageKind.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"

@@ -7,7 +7,7 @@
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"

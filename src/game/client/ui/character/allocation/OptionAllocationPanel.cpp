@@ -11,7 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/character/ElementListItems.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/shared/CharacterInstancePanel.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
 
 class AppearanceModelView;

@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/character/ElementListItems.h"
 #include "game/client/ui/character/slots/EntitySlotServices.h"
 #include "game/client/ui/elements/base/GameUIModuleValues.h"

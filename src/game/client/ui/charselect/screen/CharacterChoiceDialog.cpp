@@ -8,7 +8,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/frontend/FrontEndData.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/model/ModelComponent.h"

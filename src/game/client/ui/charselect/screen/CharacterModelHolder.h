@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/object/Interface.h"
-#include "engine/shared/entity/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 
 class EntityCreationInfo;

@@ -13,7 +13,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/GameLevelMessages.h"

@@ -35,7 +35,7 @@
 #include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"

@@ -8,7 +8,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"

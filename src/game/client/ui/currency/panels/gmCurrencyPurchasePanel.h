@@ -12,7 +12,7 @@
 #include "engine/shared/notice/NoticeNumberSlots.h"
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/GameUIPanel.h"
 
 class UIElement_Text;

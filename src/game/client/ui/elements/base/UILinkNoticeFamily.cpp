@@ -1,7 +1,7 @@
 #include "game/client/ui/elements/base/UILinkNoticeFamily.h"
 
 #include "engine/shared/notice/NoticeFamily.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 
 namespace {
 

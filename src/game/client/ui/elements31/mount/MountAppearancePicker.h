@@ -13,7 +13,7 @@
 #include "core/container/BitSet.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/records/panels/SharedElementRoutines.h"
 
 class MountAppearancePanel;

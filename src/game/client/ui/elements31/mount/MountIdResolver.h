@@ -9,7 +9,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class WorldEntity;
 

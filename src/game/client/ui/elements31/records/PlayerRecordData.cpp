@@ -1,7 +1,7 @@
 #include "game/client/ui/elements31/records/PlayerRecordData.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/scriptglue/natives/GameUtilityNatives.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class WorldEntity;
 

@@ -19,7 +19,7 @@
 #include "game/client/ui/gameplay/auction/AuctionSearch.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
 #include "game/client/ui/shared/element/FocusChain.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class CounterTable;
 class StringInfo;

@@ -20,7 +20,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class UIElement_Menu;
 class UIElement_Text;

@@ -12,7 +12,7 @@
 
 #include "core/container/HashMap.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class UIElement_Text;
 

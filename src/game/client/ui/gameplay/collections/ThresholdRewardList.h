@@ -12,7 +12,7 @@
 
 #include "core/container/HashMap.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class InfoBlockSlotElement;
 

@@ -12,7 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class UIElement_ListBox;
 

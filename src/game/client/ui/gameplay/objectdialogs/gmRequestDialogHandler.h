@@ -9,7 +9,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class gmRequestDialogHandler final : public UIMessageHandler, public ECM_Game15, public ECM_Game06, public ECM_Game50 {
 public:

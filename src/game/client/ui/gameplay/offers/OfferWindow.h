@@ -15,7 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class AppearanceModelView;
 class CurrencyCostElement;

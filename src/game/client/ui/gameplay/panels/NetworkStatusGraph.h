@@ -12,7 +12,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/flow/ConnectionStats.h"
 

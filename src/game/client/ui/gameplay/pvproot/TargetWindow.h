@@ -12,7 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/records/plain/EntityTarget.h"
 
 class UIElement;

@@ -10,7 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/state/DefinitionObjects.h"
+#include "game/client/state/data/DefinitionObjects.h"
 
 namespace recordpanels {
 

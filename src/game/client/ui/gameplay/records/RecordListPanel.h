@@ -14,7 +14,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/gameplay/records/RecordEntryData.h"
 
 class EncounterSelection;

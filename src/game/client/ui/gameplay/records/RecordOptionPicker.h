@@ -15,8 +15,8 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/DefinitionObjects.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class PrivateEncounterInfo;
 

@@ -16,7 +16,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class ShortcutSlotElement;
 

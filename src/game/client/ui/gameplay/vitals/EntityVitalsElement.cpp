@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/state/EntityPointCache.h"
+#include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 

@@ -19,7 +19,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 // The gameplay root's panel key of the player's vitals panel.
 inline constexpr std::uint32_t kPlayerVitalsPanelKey = 0x10000009;

@@ -5,7 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/state/VitalDefinition.h"
+#include "game/client/state/data/VitalDefinition.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/shared/entity/EntityPropertyWatcher.h"
 
 class EntityChoiceWindowController : public UIMessageHandler,

@@ -12,7 +12,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class NpcPromptWindowController : public UIMessageHandler,
                                   public ECM_Game36,

@@ -17,7 +17,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class UIElement_TreeView;
 class WorldEntity;

@@ -10,11 +10,11 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace {
 

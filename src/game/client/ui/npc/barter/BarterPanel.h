@@ -16,7 +16,7 @@
 #include "engine/shared/notice/NoticeNumberSlots.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/elements/lists/PageSelector.h"
 
 class StringInfo;

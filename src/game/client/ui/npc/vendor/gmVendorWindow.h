@@ -12,7 +12,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class gmVendorExchangePage;
 class gmVendorSellPage;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/shared/property/DBProperties.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/panels/gated/StateGatedMenuElement.h"
 
 // What the progress record tells: the player property that carries progress and its maximum.

@@ -6,7 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/scriptglue/natives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class PlayerRefreshGroup : public UIElement_Type14, public EntityWatcher {
 public:

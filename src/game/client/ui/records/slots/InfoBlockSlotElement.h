@@ -13,7 +13,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/records/log/RecordRowBinding.h"
 #include "game/client/ui/records/slots/InfoBlockRecord.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/entity/effects/EffectIconList.h"
 
 class ScriptRecord455;

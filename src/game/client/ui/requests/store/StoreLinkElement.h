@@ -12,7 +12,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 
 class StoreLinkElement : public UIElement_Button, public PropertyObserver, public EntityWatcher, public DataLinkTarget {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/client/sound/SoundEmitter.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace {
 

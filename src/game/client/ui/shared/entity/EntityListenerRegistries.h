@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/container/IdHashMap.h"
-#include "engine/shared/entity/EntityLifecycleObserver.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 
 namespace sound {

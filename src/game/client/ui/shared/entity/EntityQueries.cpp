@@ -3,7 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/entity/property/WorldProperties.h"

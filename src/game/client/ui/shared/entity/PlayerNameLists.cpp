@@ -8,7 +8,7 @@
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/GameUIDataTables.h"

@@ -18,7 +18,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
 #include "game/client/ui/social/lists/RosterList.h"
 

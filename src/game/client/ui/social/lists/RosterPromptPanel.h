@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/GameUIPanel.h"
 
 class RosterPromptPanel final : public GameUIPanel, public EntityWatcher, public ECM_Game49 {

@@ -4,7 +4,7 @@
 
 #include "../ComponentWorld.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace anim_component_test {

@@ -19,7 +19,7 @@
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/streak/StreakEffect.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 

@@ -8,7 +8,7 @@
 
 #include "../ComponentWorld.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace effectstest {

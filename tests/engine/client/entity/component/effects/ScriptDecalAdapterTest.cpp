@@ -8,7 +8,7 @@
 #include "engine/client/entity/component/effects/EffectsEntityWorld.h"
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/client/render/decal/DecalVolume.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 
 namespace script_decal_adapter_test {

@@ -10,8 +10,8 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientEntityComponents.h"
-#include "engine/shared/entity/EntityComponentClasses.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityComponentClasses.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/entity/component/model/EntityDescVisual.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"

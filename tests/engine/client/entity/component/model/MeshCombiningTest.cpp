@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"

@@ -11,7 +11,7 @@
 #include "RenderTestSupport.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/entity/component/render/RenderComponent.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 
 namespace {
 

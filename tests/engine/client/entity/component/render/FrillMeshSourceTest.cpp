@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/client/render/core/VertexFormat.h"
+#include "engine/client/render/core/vertex/VertexFormat.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/entity/WorldEntity.h"

@@ -19,7 +19,7 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/PropertyDefinition.h"

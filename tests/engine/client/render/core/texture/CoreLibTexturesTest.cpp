@@ -8,9 +8,9 @@
 
 #include "../RecordingCoreLibrary.h"
 #include "SurfaceTestSupport.h"
-#include "engine/client/render/core/GraphicsCoreLoader.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
-#include "engine/client/render/core/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "platform/kernel/ModuleRegistry.h"
 
 using corelibtest::RecordingLibrary;

@@ -197,7 +197,7 @@ TEST_F(EntityMessageEndpointTest, ScaleAndScriptHostPropertiesHaveTheirDefaults)
 
 } // namespace endpoint_test
 
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/component/endpoint/LinkedDescComponent.h"
 
 namespace endpoint_test {

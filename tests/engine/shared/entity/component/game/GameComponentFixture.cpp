@@ -1,6 +1,6 @@
 #include "GameComponentFixture.h"
 
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 
 namespace game_component_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameComponentFixture.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/component/game/CallEntityDescription.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"

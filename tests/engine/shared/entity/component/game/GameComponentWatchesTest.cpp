@@ -4,7 +4,7 @@
 
 #include "GameComponentFixture.h"
 #include "core/perf/PerfCounter.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace game_component_test {

@@ -9,7 +9,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"

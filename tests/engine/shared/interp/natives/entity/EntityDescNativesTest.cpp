@@ -7,7 +7,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/TypeRegistry.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/geometry/Frame.h"
 

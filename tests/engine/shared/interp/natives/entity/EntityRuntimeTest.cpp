@@ -9,7 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "core/string/NameHash.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/interp/InterpEngineServices.h"

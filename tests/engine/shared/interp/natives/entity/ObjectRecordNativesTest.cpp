@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/physics/world/ObjectFilter.h"

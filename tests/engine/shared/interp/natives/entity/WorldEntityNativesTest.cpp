@@ -9,9 +9,9 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/interp/InterpScriptCall.h"

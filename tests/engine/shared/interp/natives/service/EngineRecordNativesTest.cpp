@@ -10,7 +10,7 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/database/DataIDPair.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/CellRequest.h"
+#include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/geometry/BoundingSphere.h"

@@ -7,8 +7,8 @@
 
 #include "core/reflect/ReflectedClass.h"
 #include "core/util/ProcessMode.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/aimove/ProjectileComponent.h"

@@ -8,10 +8,10 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
-#include "engine/shared/entity/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/property/MasterProperty.h"

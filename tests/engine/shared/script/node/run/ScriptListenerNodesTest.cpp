@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"

@@ -11,7 +11,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
 #include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
-#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "support/gameui/GameUITestKit.h"

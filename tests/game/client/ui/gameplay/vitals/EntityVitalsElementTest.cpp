@@ -3,8 +3,8 @@
 #include "VitalTestKit.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/state/EntityPointCache.h"
-#include "game/client/state/VitalDefinition.h"
+#include "game/client/state/entities/EntityPointCache.h"
+#include "game/client/state/data/VitalDefinition.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
 

@@ -4,7 +4,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/state/VitalDefinition.h"
+#include "game/client/state/data/VitalDefinition.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
 
 namespace {

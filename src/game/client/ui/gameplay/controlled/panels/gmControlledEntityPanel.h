@@ -12,8 +12,8 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/state/EntityWatcher.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
 

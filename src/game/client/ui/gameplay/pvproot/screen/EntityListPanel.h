@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/shared/database/DataID.h"
-#include "game/client/state/EntityWatcher.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/GameUIPanel.h"
 
 class EntityListPanel final : public GameUIPanel, public EntityWatcher, public ECM_Game10 {

@@ -14,7 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/state/TriggerClient.h"
+#include "game/client/state/scripts/TriggerClient.h"
 
 class UIElement_ListBox;
 

@@ -1,0 +1,40 @@
+#include "game/client/program/scripts/UIScriptHost.h"
+
+#include "core/file/FileSystem.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uiinput/UIWindowStack.h"
+
+UIScriptHost::UIScriptHost()
+{
+    SetUILayoutBasePath(RefWString::FromAnsi(GetModulePath().CStr()));
+    SetContextMenuHost(this);
+}
+
+UIScriptHost::~UIScriptHost()
+{
+    ClearContextMenuHost(this);
+    SetUILayoutBasePath(RefWString());
+}
+
+bool UIScriptHost::ShowContextMenu(const ContextMenu& menu)
+{
+    return ::ShowContextMenu(menu);
+}
+
+int UIScriptHost::GetScreenWidth() const
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? static_cast<int>(manager->GetScreenWidth()) : 0;
+}
+
+int UIScriptHost::GetScreenHeight() const
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? static_cast<int>(manager->GetScreenHeight()) : 0;
+}
+
+bool UIScriptHost::ExpandLayoutFileName(RefWString& path)
+{
+    return ::ExpandLayoutFileName(path);
+}

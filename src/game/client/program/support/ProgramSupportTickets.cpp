@@ -1,0 +1,132 @@
+#include "game/client/program/support/ProgramSupportTickets.h"
+
+#include <memory>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/app/PluginServicesPort.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "platform/crt/Utf16.h"
+#include "shell/client/Client.h"
+
+namespace {
+
+constexpr PropertyID kSessionTicket = 394, kAccountName = 1015, kWorldName = 1126;
+constexpr std::uint32_t kLanguageEnum = 74;
+
+std::unique_ptr<ProgramSupportTicketNeighbours> g_neighbours;
+SupportTicketService* g_service = nullptr;
+
+RefString Utf8(const RefWString& text) { return RefString(platform::Utf16ToUtf8Lossy(text.GetView()).c_str()); }
+
+RefString TextOf(const PropertyValue& value)
+{
+    RefWString text;
+    StringInfo info;
+    if (value.GetText(text)) return Utf8(text);
+    if (value.GetStringInfo(info)) return Utf8(info.GetText(false));
+    return RefString();
+}
+
+} // namespace
+
+RefString ProgramSupportTicketNeighbours::GetSessionTicket()
+{
+    PropertyValue value;
+    RefWString text;
+    if (!AccountProperties::Inq(RefString(), kSessionTicket, value, 0) || !value.GetText(text)) return RefString();
+    return RefString::FromWideAnsi(text.CStr());
+}
+
+RefString ProgramSupportTicketNeighbours::GetAccountName()
+{
+    PropertyValue value;
+    return AccountProperties::Inq(RefString(), kAccountName, value, 0) ? TextOf(value) : RefString();
+}
+
+RefString ProgramSupportTicketNeighbours::GetWorldName()
+{
+    PropertyValue value;
+    return WorldProperties::Inq(kWorldName, value) ? TextOf(value) : RefString();
+}
+
+bool ProgramSupportTicketNeighbours::HasLocalPlayer() { return GetLocalPlayerEntity() != nullptr; }
+
+RefString ProgramSupportTicketNeighbours::GetLocalPlayerName()
+{
+    RefWString name;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return RefString();
+    return Utf8(GetEntityNameText(name, player));
+}
+
+RefString ProgramSupportTicketNeighbours::GetGameType()
+{
+    RefString type;
+    if (Client* client = Client::Get()) client->GetGameType(type);
+    return type;
+}
+
+RefString ProgramSupportTicketNeighbours::GetLanguageName()
+{
+    Client* client = Client::Get();
+    return client != nullptr ? EnumMapper::LookupNameOrEmpty(kLanguageEnum, client->GetLanguage()) : RefString();
+}
+
+RefString ProgramSupportTicketNeighbours::GetSupportServiceAddress() { return m_address; }
+
+RefString ProgramSupportTicketNeighbours::GetLoadedPluginsText() { return Utf8(PluginServicesPort::LoadedPluginsText()); }
+
+void ProgramSupportTicketNeighbours::SendSystemMessage(const SupportTicketMessage& message)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    StringInfo text;
+    text.SetTokenAndTable(message.token, message.table);
+    if (message.variable != 0) text.SetNarrowStringVariable(message.variable, message.value);
+    ECM_Game32::SendNoticeToSource_10000111(AsNoticeEntity(player), 0, &text);
+}
+
+void ProgramSupportTicketNeighbours::FireTicketsUpdated()
+{
+    // Game events have no client-side raiser yet; the news is logged for the player's session.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Support tickets: the account has updated tickets\n");
+}
+
+bool CreateProgramSupportTickets()
+{
+    if (g_service != nullptr) return true;
+    g_neighbours = std::make_unique<ProgramSupportTicketNeighbours>();
+    g_service = new SupportTicketService(*g_neighbours);
+    if (!g_service->RegisterAsService()) {
+        g_service->Release();
+        g_service = nullptr;
+        g_neighbours.reset();
+        return false;
+    }
+    return true;
+}
+
+bool StartProgramSupportTickets(const RefWString& serviceUrl)
+{
+    if (g_service == nullptr || g_neighbours == nullptr) return false;
+    g_neighbours->SetServiceAddress(Utf8(serviceUrl));
+    g_service->SetServiceUrl(serviceUrl);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Support tickets: service started (%s)\n",
+                     serviceUrl.IsEmpty() ? "no service address, reports closed" : "reports open");
+    return true;
+}
+
+void ReleaseProgramSupportTickets()
+{
+    if (g_service != nullptr) g_service->Release();
+    g_service = nullptr;
+    g_neighbours.reset();
+}

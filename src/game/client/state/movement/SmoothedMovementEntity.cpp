@@ -1,0 +1,429 @@
+#include "game/client/state/movement/SmoothedMovementEntity.h"
+
+#include "core/file/DebugTrace.h"
+#include "core/math/Heading.h"
+#include "core/object/ClassFactory.h"
+#include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/MovementEntityServices.h"
+#include "engine/client/movement/PlayerMovementInputListener.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/movement/ControllerTypeClasses.h"
+#include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/physics/query/GroundSnap.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/state/ManagedGameComponent.h"
+
+namespace {
+
+constexpr std::uint32_t kPhysicsComponent = 1;
+constexpr std::uint32_t kSteeringComponent = 33;
+constexpr PropertyID kMovingMark = 2757;
+constexpr PropertyID kMovementStyle = 0x10004120;
+constexpr PropertyID kActionScriptFlag = 0x10004E2F;
+constexpr std::uint32_t kMovementInputCallback = 0x1000000A;
+constexpr std::uint32_t kDoubleTapScript = 0x100022AC;
+constexpr std::uint32_t kDoubleTapRunFlags = 0x16;
+
+constexpr PropertyID kTurnLock = 888;
+constexpr PropertyID kTurnBlend = 435;
+constexpr PropertyID kTurnSpeed = 0x1000496C;
+constexpr float kDefaultTurnSpeed = 150.0f;
+// The base's blend time for the turn property.
+constexpr float kTurnBlendSeconds = 0.2f;
+
+SmoothedMovementScriptCall g_scriptCall = nullptr;
+SmoothedMovementCamera g_camera;
+
+PhysicsComponent* PhysicsOf(WorldEntity* entity)
+{
+    return entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kPhysicsComponent)) : nullptr;
+}
+
+CInterpolationComponent* InterpolationOf(WorldEntity* entity)
+{
+    return entity != nullptr
+               ? dynamic_cast<CInterpolationComponent*>(entity->GetComponent(CInterpolationComponent::kComponentType))
+               : nullptr;
+}
+
+} // namespace
+
+void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept
+{
+    g_scriptCall = call;
+}
+
+void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept
+{
+    g_camera = camera;
+}
+
+SmoothedMovementEntity::~SmoothedMovementEntity()
+{
+    Detach();
+}
+
+void SmoothedMovementEntity::Attach(WorldEntity* entity)
+{
+    m_entity = entity;
+    if (!m_listening) m_listening = CInputManager::Get().AddListener(&m_listener, kInputKinds);
+}
+
+void SmoothedMovementEntity::Detach()
+{
+    if (m_listening) CInputManager::Get().RemoveListener(&m_listener, kInputKinds);
+    m_listening = false;
+    m_entity = nullptr;
+}
+
+void SmoothedMovementEntity::ActionListener::OnAction(const ActionEvent& event)
+{
+    const MovementInputEvent input = MovementInputEventOf(event);
+    m_controller.OnInputAction(input.kind, input.actionId, input.value * input.scale);
+}
+
+void SmoothedMovementEntity::RunDoubleTapScript()
+{
+    if (m_entity == nullptr) return;
+    ScriptRunParams params;
+    params.flags = kDoubleTapRunFlags;
+    RunEntityScript(m_entity, kDoubleTapScript, params);
+}
+
+void SmoothedMovementEntity::CallEntityScript(std::uint32_t function)
+{
+    if (m_entity != nullptr && g_scriptCall != nullptr) g_scriptCall(m_entity, function);
+}
+
+HRESULT SmoothedMovementEntity::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid != InterpolationSmoother::InterfaceId && iid != IID_Base) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *out = static_cast<InterpolationSmoother*>(this);
+    return S_OK;
+}
+
+std::uint32_t SmoothedMovementEntity::Release()
+{
+    const std::uint32_t left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+void SmoothedMovementEntity::OnSnapshot(const MotionSnapshot& snapshot)
+{
+    SmoothedMovementSample sample;
+    sample.time = snapshot.time;
+    sample.place.origin = snapshot.position.frame.origin;
+    sample.place.rotation = snapshot.position.frame.rotation;
+    sample.place.valid = snapshot.position.IsValid();
+    sample.velocity = snapshot.velocity;
+    m_controller.PushSample(sample);
+}
+
+bool SmoothedMovementEntity::UpdateFrame(float seconds)
+{
+    if (m_entity == nullptr) return false;
+    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    m_controller.SetDebug(GetBoolPropertyOr(m_entity, kDebugSwitch, false));
+    if (!m_controller.IsSmoothing() || seconds <= 0.0f) return false;
+    // The frame is the controller's movement update: it joins the history (where a launch
+    // starts the hold) and runs the per-frame update with the frame's time.
+    MovementHistoryEntry update;
+    update.rate = seconds;
+    update.time = Now();
+    update.heading = EntityHeading();
+    m_controller.ReceiveMovementUpdate(update);
+    // Once the blend is complete and the entity stands, the interpolation's own pose is the
+    // smoothed one: let it place the entity (and stop once it has caught up).
+    return m_controller.GetBlend() < SmoothedMovementController::kBlendDone || m_controller.IsMoving();
+}
+
+void SmoothedMovementEntity::StepTurning(float seconds)
+{
+    if (m_entity == nullptr) return;
+    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    m_controller.SetTurnInput(seconds);
+    m_controller.UpdateTurn();
+}
+
+bool SmoothedMovementEntity::HasTurnInputs() const
+{
+    return PlayerMovementInput::Get() != nullptr && g_camera.follows != nullptr && g_camera.heading != nullptr;
+}
+
+bool SmoothedMovementEntity::HasMovementInput() const
+{
+    return PlayerMovementInput::Get() != nullptr;
+}
+
+bool SmoothedMovementEntity::MouseLookWithFollowingCamera() const
+{
+    return CInputManager::Get().IsMouseLookMode() && g_camera.follows != nullptr && g_camera.follows(m_entity);
+}
+
+bool SmoothedMovementEntity::ReadsTurnLock() const
+{
+    return GetBoolPropertyOr(m_entity, kTurnLock, false);
+}
+
+float SmoothedMovementEntity::MovementInputTurnDirection() const
+{
+    const PlayerMovementInput* input = PlayerMovementInput::Get();
+    return input != nullptr ? input->GetTurnAxis() : 0.0f;
+}
+
+float SmoothedMovementEntity::TurnRate() const
+{
+    float turnSpeed = kDefaultTurnSpeed;
+    PropertyValue value;
+    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kTurnSpeed, value)) value.GetFloat(turnSpeed);
+    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * turnSpeed;
+}
+
+float SmoothedMovementEntity::CameraHeading() const
+{
+    return g_camera.heading != nullptr ? g_camera.heading() : 0.0f;
+}
+
+float SmoothedMovementEntity::EntityHeading() const
+{
+    Heading heading;
+    return GetEntityHeading(m_entity, heading) ? heading.GetDegrees() : 0.0f;
+}
+
+void SmoothedMovementEntity::SetTurn(float degrees)
+{
+    if (m_entity == nullptr || degrees == 0.0f) return;
+    SetEntityHeading(m_entity, Heading(EntityHeading() + degrees));
+}
+
+void SmoothedMovementEntity::BlendTurnProperty(float value)
+{
+    BlendEntityFloatProperty(m_entity, kTurnBlend, value, kTurnBlendSeconds);
+}
+
+double SmoothedMovementEntity::Now() const
+{
+    return GetCurrentTimeSeconds();
+}
+
+double SmoothedMovementEntity::SampleTime() const
+{
+    return GetMovementEntityServices().GetEntityTime(m_entity) - GetInterpolationDelay(m_entity);
+}
+
+SmoothedPlace SmoothedMovementEntity::GetPlace() const
+{
+    SmoothedPlace place;
+    if (PhysicsComponent* physics = PhysicsOf(m_entity)) {
+        place.origin = physics->currentPosition.frame.origin;
+        place.rotation = physics->currentPosition.frame.rotation;
+        place.valid = physics->currentPosition.IsValid();
+    }
+    return place;
+}
+
+Vec3 SmoothedMovementEntity::LaunchVelocity() const
+{
+    CInterpolationComponent* interpolation = InterpolationOf(m_entity);
+    return interpolation != nullptr ? interpolation->GetMotionState().launch : Vec3{};
+}
+
+void SmoothedMovementEntity::SetInputVelocity(const Vec3& velocity)
+{
+    if (CInterpolationComponent* interpolation = InterpolationOf(m_entity))
+        interpolation->GetMotionState().input = velocity;
+}
+
+Vec3 SmoothedMovementEntity::GetVelocity() const
+{
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    return physics != nullptr ? physics->physicsVector : Vec3{};
+}
+
+void SmoothedMovementEntity::SetVelocity(const Vec3& velocity)
+{
+    if (PhysicsComponent* physics = PhysicsOf(m_entity)) physics->physicsVector = velocity;
+}
+
+bool SmoothedMovementEntity::IsSteered() const
+{
+    return m_entity != nullptr && m_entity->GetComponent(kSteeringComponent) != nullptr;
+}
+
+void SmoothedMovementEntity::SetMovingMark(bool moving)
+{
+    if (m_entity == nullptr) return;
+    if (!moving) {
+        EntityProperties::Remove(m_entity, kMovingMark);
+        return;
+    }
+    PropertyValue mark(kMovingMark);
+    if (mark.SetBool(true)) EntityProperties::Set(m_entity, mark);
+}
+
+bool SmoothedMovementEntity::HasPhysics() const
+{
+    return PhysicsOf(m_entity) != nullptr;
+}
+
+bool SmoothedMovementEntity::IsSupported() const
+{
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    return physics != nullptr && physics->ControllerFlagB();
+}
+
+void SmoothedMovementEntity::ReseatPhysics(const SmoothedPlace& place)
+{
+    ApplyPlace(place, place);
+}
+
+std::uint32_t SmoothedMovementEntity::MovementStyle() const
+{
+    PropertyValue value;
+    std::uint32_t style = 2;
+    if (m_entity == nullptr || !EntityProperties::Inq(m_entity, kMovementStyle, value) || !value.GetEnum(style))
+        return 2;
+    return style;
+}
+
+void SmoothedMovementEntity::ApplyPlace(const SmoothedPlace& place, const SmoothedPlace&)
+{
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    if (physics == nullptr || !place.valid) return;
+    Position target = physics->currentPosition;
+    target.frame.origin = place.origin;
+    target.frame.rotation = place.rotation;
+    ResolvedPosition placement(target);
+    placement.flags = (placement.flags & ~0x5u) | 0x42u;
+    physics->SetEntityPosition(placement, 1);
+}
+
+bool SmoothedMovementEntity::PlaceOnGround(SmoothedPlace& place, float searchRange)
+{
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    if (physics == nullptr || !place.valid) return false;
+    Position probe = physics->currentPosition;
+    probe.frame.origin = place.origin;
+    switch (GetPhysicsGroundSnapper().SnapToGround(probe, searchRange, 0)) {
+    case kGroundSnapped:
+        // Only the height: the snapper keeps outdoor probes off the block edges.
+        place.origin.z = probe.frame.origin.z;
+        return true;
+    case kGroundNotSnapped: return false;
+    default: return true;
+    }
+}
+
+bool SmoothedMovementEntity::ReadsActionScriptFlag() const
+{
+    return GetBoolPropertyOr(m_entity, kActionScriptFlag, false);
+}
+
+void SmoothedMovementEntity::DebugTrace(const char* text)
+{
+    ::DebugTrace("%s", text);
+}
+
+// ---------------------------------------------------------------- the stack controller
+
+SmoothedMovementStackController::~SmoothedMovementStackController()
+{
+    if (m_smoothing != nullptr) {
+        m_smoothing->Detach();
+        m_smoothing->Release();
+    }
+}
+
+HRESULT SmoothedMovementStackController::AttachTo(WorldEntity* owner, MovementControllerHost* component,
+                                                  std::uint32_t mode, double time)
+{
+    const HRESULT result = MovementController::AttachTo(owner, component, mode, time);
+    if (FAILED(result)) return result;
+    if (m_smoothing == nullptr) m_smoothing = new SmoothedMovementEntity();
+    m_smoothing->Attach(owner);
+    return result;
+}
+
+void SmoothedMovementStackController::Detach(WorldEntity* owner, bool removing)
+{
+    if (m_smoothing != nullptr) m_smoothing->Detach();
+    MovementController::Detach(owner, removing);
+}
+
+HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput&, std::uint32_t, double, bool,
+                                                MovementUpdateState&)
+{
+    if (m_smoothing == nullptr || m_smoothing->GetEntity() == nullptr) return E_UNEXPECTED;
+    m_smoothing->StepTurning(timeStep);
+    return S_OK;
+}
+
+HRESULT SmoothedMovementStackController::SetMovementProperties(const PropertyCollection& properties)
+{
+    m_properties = properties;
+    return S_OK;
+}
+
+bool SetSmoothedMovementTypeMatch(WorldEntity* entity, bool on)
+{
+    MovementControllerComponent* stack = GetMovementControllerComponent(entity);
+    if (stack == nullptr) return false;
+    for (std::size_t i = 0; i < stack->GetControllerCount(); ++i) {
+        MovementController* controller = stack->GetController(i);
+        const GUID* classId = controller != nullptr ? controller->GetClassID() : nullptr;
+        if (classId == nullptr || *classId != CLSID_SmoothedMovementController) continue;
+        auto* smoothed = dynamic_cast<SmoothedMovementStackController*>(controller);
+        if (smoothed == nullptr || smoothed->GetSmoothing() == nullptr) continue;
+        smoothed->GetSmoothing()->Controller().SetTypeMatch(on);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- registration
+
+namespace {
+
+// One class, two faces: the smoother over an entity's interpolation, or, asked for the movement
+// controller interface, the controller on its movement stack.
+HRESULT MakeSmoothedMovementObject(REFIID iid, void** out)
+{
+    if (iid == MovementController::InterfaceId) return MakeQueriedObject<SmoothedMovementStackController>(iid, out);
+    return MakeQueriedObject<SmoothedMovementEntity>(iid, out);
+}
+
+} // namespace
+
+bool RefreshSmoothedMovementInput(WorldEntity* entity)
+{
+    InstanceID local = kInvalidEntityInstanceID;
+    GetLocalPlayerID(local);
+    if (local != kInvalidEntityInstanceID && (entity == nullptr || entity->instanceID != local)) return false;
+    return true;
+}
+
+void RegisterSmoothedMovementController()
+{
+    RegisterClassFactoryByOnce<&MakeSmoothedMovementObject>(CLSID_SmoothedMovementController);
+    ControllerTypeClasses::Register(kSmoothedMovementControllerType, CLSID_SmoothedMovementController);
+    SetInterpolationControllerType(kSmoothedMovementControllerType);
+    GameCallbackRegistry::Register(kMovementInputCallback,
+                                   [](WorldEntity* entity, const PropertyCollection&, ScriptRunParams&,
+                                      PropertyValue&) { return RefreshSmoothedMovementInput(entity); });
+}

@@ -1,0 +1,167 @@
+// SmoothedMovementEntity: the smoothed movement controller laid over the engine's interpolation
+// of one entity, as the object the ServiceRegistry makes for controller type 0x10000001.
+//
+// It hears every snapshot the interpolation accepts as a movement sample and, while smoothing
+// is on for the entity (bool 0x100042B6), takes the frame's placement over until the blend is
+// complete and the entity has stopped; then the interpolation places the entity again. It is the
+// controller's host over the entity: place and velocity through the physics component, the
+// entity's network time minus its interpolation delay as the sample time, the entity's bool and
+// enumeration properties.
+//
+// While attached it listens to the input manager's actions (the movement input's kinds) and
+// hands category-3 actions to the controller. The launch and input velocities are the
+// interpolation's motion state; the engine's interpolation keeps no movement-update history or
+// animation step of its own, so those host steps do nothing here. Places are put on the ground
+// through the physics ground snapper.
+// Main thread only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/client/cinputmap/ActionEvent.h"
+#include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/shared/physics/motion/MovementController.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/state/movement/SmoothedMovementController.h"
+
+// The entity script functions of package 0x0D8E the controller calls (the game's call stubs,
+// installed at start-up); none installed: the calls do nothing.
+using SmoothedMovementScriptCall = void (*)(WorldEntity* entity, std::uint32_t function);
+void SetSmoothedMovementScriptCall(SmoothedMovementScriptCall call) noexcept;
+
+// What turning asks of the camera: whether it follows the entity, and its heading (degrees).
+// The program installs the world manager's camera; none installed: no camera.
+struct SmoothedMovementCamera {
+    bool (*follows)(WorldEntity* entity) = nullptr;
+    float (*heading)() = nullptr;
+};
+void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept;
+
+class SmoothedMovementEntity final : public InterpolationSmoother, public MovementSmoothingHost {
+public:
+    static constexpr PropertyID kSmoothingSwitch = 0x100042B6;
+    static constexpr PropertyID kDebugSwitch = 0x10004C67;
+
+    SmoothedMovementEntity() : m_controller(*this) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
+    std::uint32_t Release() override;
+
+    // --- InterpolationSmoother ------------------------------------------------------------
+    void Attach(WorldEntity* entity) override;
+    void Detach() override;
+    void OnSnapshot(const MotionSnapshot& snapshot) override;
+    bool UpdateFrame(float seconds) override;
+
+    // One frame of turning with the frame's time step as the turn input: the movement input and
+    // the mouse-look camera turn the entity (smoothing switch read first).
+    void StepTurning(float seconds);
+
+    SmoothedMovementController& Controller() noexcept { return m_controller; }
+    WorldEntity* GetEntity() const noexcept { return m_entity; }
+
+    // --- MovementSmoothingHost ------------------------------------------------------------
+    double Now() const override;
+    double SampleTime() const override;
+    SmoothedPlace GetPlace() const override;
+    Vec3 GetVelocity() const override;
+    void SetVelocity(const Vec3& velocity) override;
+    bool IsSteered() const override;
+    void SetMovingMark(bool moving) override;
+    bool HasPhysics() const override;
+    bool IsSupported() const override;
+    void ReseatPhysics(const SmoothedPlace& place) override;
+    std::uint32_t MovementStyle() const override;
+    Vec3 LaunchVelocity() const override;
+    void SetInputVelocity(const Vec3& velocity) override;
+    void BaseReceiveMovementUpdate(const MovementHistoryEntry&, std::uint32_t, std::uint32_t) override {}
+    // The ground below the place within the range; a ground query that cannot be asked leaves
+    // the place as it is.
+    bool PlaceOnGround(SmoothedPlace& place, float searchRange) override;
+    void ApplyPlace(const SmoothedPlace& place, const SmoothedPlace& start) override;
+    void AdoptSample(const SmoothedMovementSample& sample) override { SetVelocity(sample.velocity); }
+    void AnimationStep(const Vec3&, const SmoothedPlace&, const SmoothedPlace&) override {}
+    void RunDoubleTapScript() override;
+    void CallEntityScript(std::uint32_t function) override;
+    bool ReadsActionScriptFlag() const override;
+    void DebugTrace(const char* text) override;
+    bool HasTurnInputs() const override;
+    bool HasMovementInput() const override;
+    bool MouseLookWithFollowingCamera() const override;
+    bool ReadsTurnLock() const override;
+    float MovementInputTurnDirection() const override;
+    float TurnRate() const override;
+    float CameraHeading() const override;
+    float EntityHeading() const override;
+    // The turn is a heading change, applied to the entity at once.
+    void SetTurn(float degrees) override;
+    void BlendTurnProperty(float value) override;
+
+    // The input manager's kinds it listens to (actions, mode changes, group values).
+    static constexpr std::uint32_t kInputKinds = 73;
+    bool IsListening() const noexcept { return m_listening; }
+    InputListener& GetInputListener() noexcept { return m_listener; }
+
+private:
+    class ActionListener final : public InputListener {
+    public:
+        explicit ActionListener(SmoothedMovementController& controller) : m_controller(controller) {}
+        void OnAction(const ActionEvent& event) override;
+        void OnGroupValue(const ActionEvent& event) override { OnAction(event); }
+
+    private:
+        SmoothedMovementController& m_controller;
+    };
+
+    ~SmoothedMovementEntity() override;
+
+    std::atomic<std::uint32_t> m_references{1};
+    WorldEntity* m_entity = nullptr;
+    SmoothedMovementController m_controller;
+    ActionListener m_listener{m_controller};
+    bool m_listening = false;
+};
+
+// The smoothed movement controller as a controller on the entity's movement stack (the player's
+// mounted movement shape): the server's samples place the entity, so its update moves nothing;
+// each update turns the entity with the frame's time step as the turn input. It keeps the
+// movement properties its installer hands it. Made by the same class as the smoother, when the
+// movement controller interface is asked for.
+class SmoothedMovementStackController final : public MovementController {
+public:
+    // Ahead of the default walking controller, so the stack runs it while it is installed.
+    static constexpr std::int32_t kPriority = -1;
+
+    const GUID* GetClassID() override { return &CLSID_SmoothedMovementController; }
+    std::int32_t GetPriority() const override { return kPriority; }
+    std::uint32_t GetControllerType() const override { return kSmoothedMovementControllerType; }
+    HRESULT AttachTo(WorldEntity* owner, MovementControllerHost* component, std::uint32_t mode, double time) override;
+    void Detach(WorldEntity* owner, bool removing) override;
+    HRESULT Update(float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time, bool flag,
+                   MovementUpdateState& state) override;
+    HRESULT SetMovementProperties(const PropertyCollection& properties) override;
+
+    const PropertyCollection& GetMovementProperties() const noexcept { return m_properties; }
+    SmoothedMovementEntity* GetSmoothing() const noexcept { return m_smoothing; }
+
+private:
+    ~SmoothedMovementStackController() override;
+
+    SmoothedMovementEntity* m_smoothing = nullptr;
+    PropertyCollection m_properties;
+};
+
+// SetTypeMatch/ClearTypeMatch: the type-match flag of the smoothed controller on the entity's
+// movement stack (set: the blend holds at 1 and the entity keeps the smoothed rotation); false
+// when the stack holds none.
+bool SetSmoothedMovementTypeMatch(WorldEntity* entity, bool on);
+
+// The slot-37 operation and game callback 0x1000000A: false when a local player is known and the
+// entity is someone else, else true.
+bool RefreshSmoothedMovementInput(WorldEntity* entity);
+
+// Files the class factory under CLSID_SmoothedMovementController, controller type 0x10000001
+// under that class, the interpolation's controller type, and game callback 0x1000000A.
+void RegisterSmoothedMovementController();

@@ -1,0 +1,27 @@
+#include "plugin/manager/PluginPorts.h"
+
+#include <typeinfo>
+
+#include "core/ports/PortRegistry.h"
+#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
+
+void RegisterPluginPorts()
+{
+    RegisterPort("PluginHost", [] {
+        PluginHost& host = GetPluginHost();
+        return typeid(host) == typeid(PluginHost) ? PortState::StandIn : PortState::Real;
+    });
+    RegisterPort("PluginServicesPort", [] {
+        return PluginServicesPort::GetInstalled() != nullptr ? PortState::Real : PortState::StandIn;
+    });
+    RegisterPort("GamePluginQueries", [] {
+        GamePluginQueries& queries = GetGamePluginQueries();
+        return typeid(queries) == typeid(GamePluginQueries) ? PortState::Partly : PortState::Real;
+    });
+    // Its built-in default answers twelve of its nineteen questions through the game's scripts;
+    // the party, statistic, armour, resistance and member's-pet questions have no script call the
+    // game names for them. Nothing installs another.
+    RegisterPort("GameplayQueries", [] { return PortState::Partly; });
+}

@@ -1,0 +1,113 @@
+#include "integration/support/items/TestWorldBank.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/storage/BankItemSlot.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kBankWindowPicture = 0x41000301, kBankRowPicture = 0x41000302, kBankWindowBusyPicture = 0x41000303;
+constexpr std::uint32_t kBankTitle = 0x10000F91, kBankRowBar = 0x10000F92, kBankIconBar = 0x10000F93;
+constexpr std::uint32_t kBankPanelType = 14, kBankTextType = 16, kBankButtonType = 9, kBankListType = 10;
+constexpr std::uint32_t kBankPanelClass = 0x10000161, kSectionClass = 0x1000019A, kSlotClass = 0x10000165;
+constexpr PropertyID kBankKindProperty = 0x10002D97;
+// The stored item record's properties the scripts set: its item's id, its quantity, its name.
+constexpr PropertyID kStoredItemId = 0x10002D92, kStoredItemQuantity = 0x10002D93, kStoredItemName = 0x10005D6E;
+
+void BankPicture(ElementDesc& desc, DID picture)
+{
+    auto* image = new SetImageAction();
+    image->image = picture;
+    desc.actions.push_back(image);
+}
+
+// A row of the panel: a bar a few lines short of the next row, over the row's item slot; the
+// slot of a row with text holds the label its item's name goes in.
+ElementDesc BankRow(std::uint32_t id, std::uint32_t bar, int width, bool withName)
+{
+    using F = BankFrame;
+    ElementDesc row = Element(id, kBankPanelType, 0, 0, width, F::kRowHeight);
+    ElementDesc face = Element(bar, kBankPanelType, 0, 3, width, F::kRowHeight - 8);
+    BankPicture(face, kBankRowPicture);
+    row.AddChild(face);
+    if (!withName) {
+        row.AddChild(Element(F::kSlot, kSlotClass, 0, 0, 1, 1));
+        return row;
+    }
+    ElementDesc slot = Element(F::kSlot, kSlotClass, 0, 0, width, F::kRowHeight);
+    slot.AddChild(Element(F::kNameLabel, kBankTextType, F::kNameX, 4, width - F::kNameX, F::kRowHeight - 8));
+    row.AddChild(slot);
+    return row;
+}
+
+datfiletest::BuildFile LayoutFile(LayoutDesc* desc, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
+    file.id = desc->GetDID();
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    return file;
+}
+
+} // namespace
+
+void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = BankFrame;
+    for (const auto& [id, type] : {std::pair{kStoredItemId, PropertyType::InstanceID},
+                                   std::pair{kStoredItemQuantity, PropertyType::Int},
+                                   std::pair{kStoredItemName, PropertyType::StringInfo},
+                                   // The name a stored item's slot keeps, which the destroy question names.
+                                   std::pair{PropertyID{BankItemSlot::kDisplayName}, PropertyType::StringInfo}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The target window with its title, its close button and the account bank panel: the group
+    // list the sections go in, the used-slots text and the busy bar shown until the contents come.
+    auto* window = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    window->SetDID(kBankWindowLayout);
+    ElementDesc frame = Element(F::kWindow, kBankPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    BankPicture(frame, kBankWindowPicture);
+    ElementDesc title = Element(kBankTitle, kBankTextType, 10, 8, 120, 18);
+    SetText(title, u"Storage");
+    frame.AddChild(title);
+    ElementDesc close = Element(F::kClose, kBankButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    frame.AddChild(close);
+    ElementDesc panel = Element(F::kPanel, kBankPanelClass, F::kListX, F::kListY, F::kListWidth, F::kListHeight);
+    panel.properties.SetEnum(kBankKindProperty, F::kKind);
+    panel.AddChild(Element(F::kGroupList, kBankListType, 0, 0, F::kListWidth, F::kListHeight));
+    panel.AddChild(Element(F::kUsedText, kBankTextType, 0, F::kListHeight - 1, 1, 1));
+    ElementDesc busy = Element(F::kBusy, kBankPanelType, 0, 0, F::kListWidth, F::kRowHeight);
+    BankPicture(busy, kBankWindowBusyPicture);
+    panel.AddChild(busy);
+    frame.AddChild(panel);
+    window->AddElement(frame);
+    layout.localFiles.push_back(LayoutFile(window, dataVersion));
+
+    // The rows with the item's name and the icon-only rows (the panel shows the first kind), and
+    // the group section with the list its rows go in.
+    auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    rows->SetDID(kBankRowsLayout);
+    rows->AddElement(BankRow(F::kTextRow, kBankRowBar, F::kListWidth, true));
+    rows->AddElement(BankRow(F::kIconRow, kBankIconBar, F::kRowHeight, false));
+    ElementDesc section = Element(F::kSection, kSectionClass, 0, 0, F::kListWidth, F::kListHeight);
+    section.AddChild(Element(F::kSectionList, kBankListType, 0, 0, F::kListWidth, F::kListHeight));
+    rows->AddElement(section);
+    layout.localFiles.push_back(LayoutFile(rows, dataVersion));
+
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowPicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankRowPicture, F::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowBusyPicture, 0xFFD0A0E0, 16, dataVersion));
+}
+
+} // namespace testworld

@@ -1,0 +1,113 @@
+#include "integration/support/items/TestWorldTally.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kTallyPicture = 0x41000490, kTallyRowPicture = 0x41000491, kTallyButtonPicture = 0x41000492;
+constexpr std::uint32_t kTallyPanelType = 14, kTallyTextType = 16, kTallyButtonType = 9, kTallyListType = 7;
+// The window, its title, entry list, total view, confirm, clear and close buttons; the rows' class
+// (a record slot) and the total view's (a record view).
+constexpr std::uint32_t kTallyWindow = 0x10000B6B, kTallyTitle = 0x10000B71, kTallyList = 0x10000B78,
+                        kTallyTotal = 0x10000B7A, kTallyConfirm = 0x10000B7C, kTallyClear = 0x10000B7E,
+                        kTallyClose = 0x10000B6F;
+constexpr std::uint32_t kTallyRowClass = 0x1000004F, kTallyTotalClass = 0x10000063;
+// The row the list makes from its template, and the template's struct (the test world's own).
+constexpr std::uint32_t kTallyRow = 0x7E0C0480;
+constexpr PropertyID kTallyRowTemplate = 0x7E0C0481;
+// An entry's value.
+constexpr PropertyID kTallyEntryValue = 0x100002DD;
+
+void TallyPicture(ElementDesc& desc, DID picture)
+{
+    auto* image = new SetImageAction();
+    image->image = picture;
+    desc.actions.push_back(image);
+}
+
+} // namespace
+
+void AddTestWorldTally(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = TallyFrame;
+    for (const auto& [id, type] :
+         {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+          std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+          std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+          std::pair{kTallyRowTemplate, PropertyType::Struct}, std::pair{kTallyEntryValue, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kTallyLayout);
+    ElementDesc window = Element(kTallyWindow, kTallyPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    TallyPicture(window, kTallyPicture);
+    window.AddChild(
+        Element(kTallyTitle, kTallyTextType, F::kTitleX, F::kTitleY, F::kWidth - 2 * F::kTitleX - 24, F::kTitleHeight));
+    ElementDesc close = Element(kTallyClose, kTallyButtonType, F::kWidth - 24, 4, 18, 18);
+    SetText(close, u"X");
+    window.AddChild(close);
+    ElementDesc list = Element(kTallyList, kTallyListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight);
+    {
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kTallyRowTemplate);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue templateLayout(listprop::kTemplateLayout);
+        templateLayout.SetUInt(kTallyLayout);
+        PropertyValue templateId(listprop::kTemplateId);
+        templateId.SetEnum(kTallyRow);
+        fields->SetMember(listprop::kTemplateLayout, templateLayout);
+        fields->SetMember(listprop::kTemplateId, templateId);
+        templates.Append(entry);
+        list.properties.Set(templates);
+    }
+    window.AddChild(list);
+    window.AddChild(Element(kTallyTotal, kTallyTotalClass, F::kListX, F::kButtonY, 100, F::kButtonSize));
+    for (const auto& [id, x] : {std::pair{kTallyClear, F::kClearX}, std::pair{kTallyConfirm, F::kConfirmX}}) {
+        ElementDesc button = Element(id, kTallyButtonType, x, F::kButtonY, F::kButtonSize, F::kButtonSize);
+        TallyPicture(button, kTallyButtonPicture);
+        window.AddChild(button);
+    }
+    desc->AddElement(window);
+    // A row: the entry's value over the row's brown face.
+    ElementDesc row = Element(kTallyRow, kTallyRowClass, 0, 0, F::kListWidth, F::kRowHeight);
+    TallyPicture(row, kTallyRowPicture);
+    desc->AddElement(row);
+
+    datfiletest::BuildFile file;
+    file.id = kTallyLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTallyPicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTallyRowPicture, F::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTallyButtonPicture, F::kButtonColour, 32, dataVersion));
+    for (const TallyEntry& entry : kTallyEntries) {
+        PropertyCollection values;
+        values.SetInt(kTallyEntryValue, entry.value);
+        datfiletest::BuildFile data;
+        data.id = entry.data;
+        data.version = dataVersion;
+        data.bytes = proptest::WriteDBProperties(entry.data, values);
+        layout.gameLogicFiles.push_back(std::move(data));
+    }
+}
+
+} // namespace testworld

@@ -1,0 +1,47 @@
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kChoicePanelPicture = 0x41000A45;
+constexpr std::uint32_t kChoicePanelPlainType = 14, kChoicePanelTextType = 16, kChoicePanelButtonType = 9,
+                        kChoicePanelTreeType = 10, kChoicePanelListType = 0x100001A2;
+
+} // namespace
+
+void AddTestWorldChoicePanel(LayoutDesc& records)
+{
+    using F = ChoicePanelFrame;
+    ElementDesc root = Element(F::kRoot, kChoicePanelPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kChoicePanelPicture;
+    root.actions.push_back(picture);
+    ElementDesc title = Element(F::kTitle, kChoicePanelTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
+    SetText(title, u"Pick one");
+    root.AddChild(title);
+    ElementDesc close = Element(F::kClose, kChoicePanelButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    root.AddChild(close);
+    ElementDesc list = Element(F::kList, kChoicePanelListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight);
+    list.AddChild(Element(F::kEntries, kChoicePanelTreeType, 0, 0, F::kListWidth, F::kListHeight));
+    ElementDesc empty = Element(F::kEmptyText, kChoicePanelTextType, 0, 0, F::kListWidth, 18);
+    SetText(empty, u"Nothing offered");
+    list.AddChild(empty);
+    root.AddChild(list);
+    ElementDesc ok = Element(F::kOk, kChoicePanelButtonType, F::kOkX, F::kButtonY, F::kOkWidth, F::kButtonHeight);
+    SetText(ok, u"OK");
+    root.AddChild(ok);
+    records.AddElement(root);
+}
+
+void AddTestWorldChoicePanelPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kChoicePanelPicture, ChoicePanelFrame::kColour, 32, dataVersion));
+}
+
+} // namespace testworld
