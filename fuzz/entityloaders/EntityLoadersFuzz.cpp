@@ -21,7 +21,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/entity/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
 #include "engine/shared/entity/property/EntityPropertyStores.h"
@@ -33,7 +33,7 @@
 #include "engine/shared/region/Region.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/program/ObjectStreamingServices.h"
+#include "game/client/program/world/ObjectStreamingServices.h"
 
 namespace {
 

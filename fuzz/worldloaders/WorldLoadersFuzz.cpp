@@ -35,7 +35,7 @@
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderPorts.h"
-#include "engine/client/render/core/ShaderDataBlock.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
