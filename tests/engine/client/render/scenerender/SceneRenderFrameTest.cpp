@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -440,14 +441,28 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
     };
     for (int i = 0; i < 8; ++i)
         add();
+    // Opaque first in creation order, then the ones flagged 0x2, then the translucent ones far
+    // to near (creation order among equal depths); a kind's stencil-masked owner flag (12)
+    // takes an object out of them all.
     const auto shown = [&] {
-        std::vector<const SceneObject*> opaque, translucent;
+        std::vector<const SceneObject*> opaque, flagged, translucent;
         for (const ChangingObject* o : objects) {
-            if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible) continue;
-            (o->forcedTranslucent ? translucent : opaque).push_back(o);
+            if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible || o->ownerFlags[12])
+                continue;
+            (o->forcedTranslucent ? translucent : (o->flags & 0x2u) != 0 ? flagged : opaque).push_back(o);
         }
+        std::stable_sort(translucent.begin(), translucent.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->views[0].sortDepth > b->views[0].sortDepth;
+        });
+        opaque.insert(opaque.end(), flagged.begin(), flagged.end());
         opaque.insert(opaque.end(), translucent.begin(), translucent.end());
         return opaque;
+    };
+    // Far or near of the camera, whether the frame takes the depth from the bounds or from
+    // the view as set here.
+    const auto place = [](ChangingObject& o, float at, float depth) {
+        o.worldBounds = BoundingBox(Vec3{at - 1, -1, -1}, Vec3{at + 1, 1, 1});
+        o.views[0].sortDepth = depth;
     };
     SceneCamera camera;
     SceneRenderParams params;
@@ -478,6 +493,23 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
          }},
         {"one added", add},
         {"one turned translucent", [&] { objects[1]->forcedTranslucent = true; }},
+        {"a later one turned translucent behind it",
+         [&] {
+             objects[4]->forcedTranslucent = true;
+             place(*objects[4], 50.0f, 60.0f);
+         }},
+        {"that one brought in front of it", [&] { place(*objects[4], 0.0f, 1.0f); }},
+        {"the first of them sent behind the other", [&] { place(*objects[1], 50.0f, 60.0f); }},
+        {"one flagged to be drawn after the opaque ones", [&] { objects[0]->flags |= 0x2u; }},
+        {"one its kind sends to the stencil-masked lists", [&] { objects[7]->ownerFlags[12] = true; }},
+        {"one removed from the middle of the translucent ones",
+         [&] {
+             objects[2]->forcedTranslucent = true;
+             place(*objects[2], 20.0f, 30.0f);
+             frame(0);
+             scene->RemoveObject(objects[2]);
+             objects.erase(objects.begin() + 2);
+         }},
         {"a frame of another view between", [&] { frame(1); }},
         {"every change undone",
          [&] {
@@ -485,6 +517,9 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                  o->declines = false;
                  o->forcedTranslucent = false;
                  o->views[0].visible = true;
+                 o->flags &= ~0x2u;
+                 o->ownerFlags[12] = false;
+                 place(*o, 0.0f, 1.0f);
              }
          }},
     };
@@ -493,6 +528,8 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         const auto want = shown();
         EXPECT_EQ(frame(0), want) << change.what;
         EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
+        // The depths the frame drew by are those the expectation ordered by.
+        EXPECT_EQ(shown(), want) << change.what;
     }
     scene->Release();
     ShutdownSceneRender();
