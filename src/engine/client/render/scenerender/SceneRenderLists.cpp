@@ -566,9 +566,25 @@ void ResetRenderLists(std::uint32_t capacity)
     }
 }
 
+namespace scenerenderlists_detail {
+
+// An object removed while the frame draws: the routes by place no longer match the visible
+// list the object left, which the placing then sorts and splits the long way; the children's
+// transforms skip it, and the last placing (which may hold it) is not taken again.
+void ForgetRoutedObject(SceneObject& object)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    r.open = false;
+    std::erase(r.children, &object);
+    g_lastPlacing.valid = false;
+}
+
+} // namespace scenerenderlists_detail
+
 void ResetRenderListsForFrame(std::uint32_t capacity)
 {
     SceneRenderLists& lists = GetSceneRenderLists();
+    lists.forget = &ForgetRoutedObject;
     for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
         Buffer<SceneObject*>& list = lists.lists[l];
         if (l < LightList) list.Resize(0);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -532,6 +533,150 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         EXPECT_EQ(shown(), want) << change.what;
     }
     scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// What the frame's own services do while it draws may take objects out of the scene (a
+// particle system that died out is removed by the particle update, after the render lists
+// were filled): an object removed so is neither drawn nor touched in the rest of that frame,
+// whichever list it stood in, and the next frame draws the rest as before. The removed
+// object's storage is left holding a stand-in that records every call the frame still makes
+// into it, where a freed object would fail silently.
+class RemovedObjectStandIn final : public SceneObject {
+public:
+    // Of the removed object's kind, which the frame's walks route by.
+    explicit RemovedObjectStandIn(std::uint32_t k) { kind = k; }
+    void GetPosition(Position& out) const override { out = Position(); }
+    const Position* GetPositionPointer() const override { return nullptr; }
+    void UpdateTransform(const CellLocation&) override { ++calls; }
+    void UpdateTransformForced(const CellLocation&) override { ++calls; }
+    void GatherLights() override { ++calls; }
+    void Draw(std::uint32_t, std::uint32_t) override { ++calls; }
+    void DrawSilhouette(const Vec3&) override { ++calls; }
+    void DrawOwnLightShadowVolumes() override { ++calls; }
+    void DrawDebug() override { ++calls; }
+    SceneLightDescription* GetLightDescription() const override
+    {
+        ++calls;
+        return nullptr;
+    }
+    static inline int calls = 0;
+};
+
+class RemovableObject final : public TestSceneObject {
+public:
+    using TestSceneObject::TestSceneObject;
+    ~RemovableObject() override { destroyedKind = kind; }
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* storage) { new (storage) RemovedObjectStandIn(destroyedKind); }
+    static inline std::uint32_t destroyedKind = 0;
+};
+static_assert(sizeof(RemovedObjectStandIn) <= sizeof(RemovableObject));
+
+TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDrawnInTheRestOfTheFrame)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    static std::vector<const SceneObject*> drawn;
+    // Before the frame selects the visible objects (the imposters' update), before it fills
+    // the render lists (the beams') or after (the particles').
+    enum When { BeforeSelecting, BeforeFilling, AfterFilling };
+    static constexpr const char* kWhen[] = {"before selecting", "before filling", "after filling"};
+    struct RemovingServices final : SceneRenderServices {
+        void UpdateImposters() override { Remove(BeforeSelecting); }
+        void UpdateBeams() override { Remove(BeforeFilling); }
+        void UpdateParticles() override { Remove(AfterFilling); }
+        void Remove(When now)
+        {
+            if (removed != nullptr && now == when) {
+                scene->RemoveObject(removed);
+                removed = nullptr;
+            }
+        }
+        Scene* scene = nullptr;
+        SceneObject* removed = nullptr;
+        When when = AfterFilling;
+    };
+    // The third of five objects is the one removed.
+    struct Case {
+        const char* list;
+        std::function<void(std::vector<TestSceneObject*>&)> make;
+    };
+    const auto each = [](void (*make)(TestSceneObject&)) {
+        return [make](std::vector<TestSceneObject*>& objects) {
+            for (TestSceneObject* o : objects)
+                make(*o);
+        };
+    };
+    SceneLightDescription lamp;
+    lamp.range = lamp.light.range = 10.0f;
+    const Case cases[] = {
+        {"opaque", each([](TestSceneObject&) {})},
+        {"flagged after the opaque ones", each([](TestSceneObject& o) { o.flags |= 0x2u; })},
+        {"translucent", each([](TestSceneObject& o) { o.forcedTranslucent = true; })},
+        {"silhouettes", each([](TestSceneObject& o) { o.ownerFlags[10] = true; })},
+        {"own light shadow volumes", each([](TestSceneObject& o) { o.ownerFlags[11] = true; })},
+        {"a light the others take",
+         [&lamp](std::vector<TestSceneObject*>& objects) {
+             objects[2]->kind = SceneObject::KindLight;
+             objects[2]->light = &lamp;
+             for (TestSceneObject* o : objects)
+                 if (o != objects[2]) objects[2]->AddNeighbour(o);
+         }},
+    };
+    std::vector<void*> storage; // of the removed objects, freed at the end
+    for (const When when : {BeforeSelecting, BeforeFilling, AfterFilling})
+    for (const Case& c : cases) {
+        Scene* scene = nullptr;
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        std::vector<TestSceneObject*> objects;
+        for (int i = 0; i < 5; ++i) {
+            objects.push_back(new RemovableObject(SceneObject::KindCell));
+            objects.back()->onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
+        }
+        c.make(objects);
+        for (TestSceneObject* o : objects)
+            scene->AddObject(o, false);
+        RemovingServices services;
+        services.scene = scene;
+        services.when = when;
+        SetSceneRenderServices(&services);
+        SceneCamera camera;
+        SceneRenderParams params;
+        params.cullingEnabled = false;
+        params.particlesEnabled = true;
+        params.wantLightPasses = true;
+        params.beamsEnabled = true;
+        params.updateImposters = true;
+        for (int frame = 0; frame < 2; ++frame) {
+            drawn.clear();
+            SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        }
+        const std::vector<const SceneObject*> before = drawn;
+        SceneObject* removed = objects[2];
+        storage.push_back(removed);
+        services.removed = removed;
+        RemovedObjectStandIn::calls = 0;
+        drawn.clear();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        ASSERT_EQ(services.removed, nullptr) << c.list;
+        EXPECT_EQ(RemovedObjectStandIn::calls, 0) << c.list << " " << kWhen[when];
+        std::vector<const SceneObject*> want = before;
+        want.erase(std::remove(want.begin(), want.end(), removed), want.end());
+        EXPECT_EQ(drawn, want) << c.list;
+        drawn.clear();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        EXPECT_EQ(drawn, want) << c.list << ", the frame after";
+        EXPECT_EQ(RemovedObjectStandIn::calls, 0) << c.list << ", the frame after";
+        SetSceneRenderServices(nullptr);
+        scene->Release();
+    }
+    for (void* s : storage) {
+        static_cast<RemovedObjectStandIn*>(s)->~RemovedObjectStandIn();
+        ::operator delete(s);
+    }
     ShutdownSceneRender();
     StopSceneCulling();
     Console::ResetForTesting();
