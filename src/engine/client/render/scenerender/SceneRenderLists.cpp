@@ -568,15 +568,18 @@ void ResetRenderLists(std::uint32_t capacity)
 
 namespace scenerenderlists_detail {
 
-// An object removed while the frame draws: the routes by place no longer match the visible
-// list the object left, which the placing then sorts and splits the long way; the children's
-// transforms skip it, and the last placing (which may hold it) is not taken again.
+// An object removed while the frame draws: the children's transforms skip it, and when the
+// frame routed it and has not placed it yet, the routes by place no longer match the visible
+// list the object left, which the placing then sorts and splits the long way (and the last
+// placing is not taken again). An object the frame did not route leaves the routes alone.
 void ForgetRoutedObject(SceneObject& object)
 {
     VisibleRoutes& r = g_visibleRoutes;
-    r.open = false;
     std::erase(r.children, &object);
-    g_lastPlacing.valid = false;
+    if (r.open && std::find(r.objects.begin(), r.objects.end(), &object) != r.objects.end()) {
+        r.open = false;
+        g_lastPlacing.valid = false;
+    }
 }
 
 } // namespace scenerenderlists_detail
