@@ -599,10 +599,11 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
         SceneObject* removed = nullptr;
         When when = AfterFilling;
     };
-    // The third of five objects is the one removed.
+    // The third of five objects is the one removed, or (elsewhere) an object of another scene.
     struct Case {
         const char* list;
         std::function<void(std::vector<TestSceneObject*>&)> make;
+        bool elsewhere = false;
     };
     const auto each = [](void (*make)(TestSceneObject&)) {
         return [make](std::vector<TestSceneObject*>& objects) {
@@ -625,6 +626,7 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
              for (TestSceneObject* o : objects)
                  if (o != objects[2]) objects[2]->AddNeighbour(o);
          }},
+        {"none: the object removed is another scene's", each([](TestSceneObject&) {}), true},
     };
     std::vector<void*> storage; // of the removed objects, freed at the end
     for (const When when : {BeforeSelecting, BeforeFilling, AfterFilling})
@@ -655,7 +657,14 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
             SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
         }
         const std::vector<const SceneObject*> before = drawn;
+        Scene* other = nullptr;
         SceneObject* removed = objects[2];
+        if (c.elsewhere) {
+            ASSERT_EQ(Scene::Create(other), S_OK);
+            removed = new RemovableObject(SceneObject::KindCell);
+            other->AddObject(removed, false);
+            services.scene = other;
+        }
         storage.push_back(removed);
         services.removed = removed;
         RemovedObjectStandIn::calls = 0;
@@ -672,6 +681,7 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
         EXPECT_EQ(RemovedObjectStandIn::calls, 0) << c.list << ", the frame after";
         SetSceneRenderServices(nullptr);
         scene->Release();
+        if (other != nullptr) other->Release();
     }
     for (void* s : storage) {
         static_cast<RemovedObjectStandIn*>(s)->~RemovedObjectStandIn();
