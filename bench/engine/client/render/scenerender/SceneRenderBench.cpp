@@ -11,7 +11,9 @@
 //   - gathering the visible objects into the render lists, and sorting them by kind and
 //     creation order, each against std::sort of the same keys;
 //   - rebuilding the scene's object lists against a plain walk over the same objects;
-//   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop.
+//   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop;
+//   - taking an object removed while a frame draws out of the frame's lists, against a plain
+//     search of them.
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneStaticData.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 
 namespace {
@@ -317,6 +320,43 @@ BENCHMARK(BM_ReplayTheDrawsAndSortTheChangedKeys)
     ->Args({kRenderedObjects / 10, 0})
     ->Args({kRenderedObjects / 10, kRenderedObjects / 1000})
     ->Unit(benchmark::kMicrosecond);
+
+// What an object removed while a frame draws costs the frame: its removal from the lists of
+// a 5,000-object frame (here one the lists do not hold, so every list is read to its end),
+// against a plain search of the same entries.
+void BM_ForgetAnObjectRemovedWhileAFrameDraws(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    bench.Frame();
+    bench.Frame();
+    RenderedObject stranger(SceneObject::KindEntity, 0, 0.0f);
+    ++GetSceneRenderLists().framesDrawing;
+    for (auto _ : state)
+        ForgetInSceneRenderLists(stranger);
+    --GetSceneRenderLists().framesDrawing;
+    std::uint32_t entries = 0;
+    for (const auto& list : GetSceneRenderLists().lists)
+        entries += list.Count();
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_ForgetAnObjectRemovedWhileAFrameDraws)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainSearchOfTheFrameLists(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    bench.Frame();
+    bench.Frame();
+    std::vector<std::vector<SceneObject*>> lists;
+    for (const auto& list : GetSceneRenderLists().lists)
+        lists.emplace_back(list.begin(), list.end());
+    const RenderedObject stranger(SceneObject::KindEntity, 0, 0.0f);
+    for (auto _ : state)
+        for (const auto& list : lists)
+            benchmark::DoNotOptimize(std::find(list.begin(), list.end(), &stranger));
+}
+BENCHMARK(BM_PlainSearchOfTheFrameLists)->Unit(benchmark::kMicrosecond);
 
 struct SortInput {
     SortInput()

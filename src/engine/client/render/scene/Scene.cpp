@@ -8,6 +8,7 @@
 #include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/SceneStaticData.h"
 
 namespace scene_detail {
 
@@ -161,6 +162,13 @@ void Scene::RemoveObject(SceneObject* object)
     if (it != m_objects.end() && it->second == object) m_objects.erase(it);
     listsDirty = true;
     SwapRemove(addedObjects, object);
+    ForgetInSceneRenderLists(*object);
+    // The frame being drawn walks the lists as they were when it began; they are refreshed
+    // from the objects only at its next start.
+    if (GetSceneRenderLists().framesDrawing != 0)
+        for (Buffer<SceneObject*>* list : {&allObjects, &rootObjects, &environmentObjects, &occluderObjects,
+                                           &secondaryObjects})
+            list->RemoveValue(object);
     if (object->inSpatialDatabase) spatialDatabase.RemoveObject(*object);
     while (!object->neighbours.IsEmpty()) {
         SceneObject* other = object->neighbours[0];

@@ -154,6 +154,11 @@ void SceneRender::Render(Scene& scene, std::uint32_t worldFrameTag, std::uint32_
     }
     if (viewIndex == 0) scene.RefreshLists();
     ResetRenderListsForFrame(list->Count());
+    // From here the frame draws from its lists: an object removed until the end leaves them.
+    struct Drawing {
+        Drawing() { ++GetSceneRenderLists().framesDrawing; }
+        ~Drawing() { --GetSceneRenderLists().framesDrawing; }
+    } drawing;
 
     SetupFrame(scene, camera, viewIndex & 3u, worldFrameTag);
     UpdateAndCullScene(scene, *list, viewIndex & 3u, camera, cullCamera);

@@ -566,9 +566,28 @@ void ResetRenderLists(std::uint32_t capacity)
     }
 }
 
+namespace scenerenderlists_detail {
+
+// An object removed while the frame draws: the children's transforms skip it, and when the
+// frame routed it and has not placed it yet, the routes by place no longer match the visible
+// list the object left, which the placing then sorts and splits the long way (and the last
+// placing is not taken again). An object the frame did not route leaves the routes alone.
+void ForgetRoutedObject(SceneObject& object)
+{
+    VisibleRoutes& r = g_visibleRoutes;
+    std::erase(r.children, &object);
+    if (r.open && std::find(r.objects.begin(), r.objects.end(), &object) != r.objects.end()) {
+        r.open = false;
+        g_lastPlacing.valid = false;
+    }
+}
+
+} // namespace scenerenderlists_detail
+
 void ResetRenderListsForFrame(std::uint32_t capacity)
 {
     SceneRenderLists& lists = GetSceneRenderLists();
+    lists.forget = &ForgetRoutedObject;
     for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
         Buffer<SceneObject*>& list = lists.lists[l];
         if (l < LightList) list.Resize(0);

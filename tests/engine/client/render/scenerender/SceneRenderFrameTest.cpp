@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -440,14 +442,28 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
     };
     for (int i = 0; i < 8; ++i)
         add();
+    // Opaque first in creation order, then the ones flagged 0x2, then the translucent ones far
+    // to near (creation order among equal depths); a kind's stencil-masked owner flag (12)
+    // takes an object out of them all.
     const auto shown = [&] {
-        std::vector<const SceneObject*> opaque, translucent;
+        std::vector<const SceneObject*> opaque, flagged, translucent;
         for (const ChangingObject* o : objects) {
-            if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible) continue;
-            (o->forcedTranslucent ? translucent : opaque).push_back(o);
+            if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible || o->ownerFlags[12])
+                continue;
+            (o->forcedTranslucent ? translucent : (o->flags & 0x2u) != 0 ? flagged : opaque).push_back(o);
         }
+        std::stable_sort(translucent.begin(), translucent.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->views[0].sortDepth > b->views[0].sortDepth;
+        });
+        opaque.insert(opaque.end(), flagged.begin(), flagged.end());
         opaque.insert(opaque.end(), translucent.begin(), translucent.end());
         return opaque;
+    };
+    // Far or near of the camera, whether the frame takes the depth from the bounds or from
+    // the view as set here.
+    const auto place = [](ChangingObject& o, float at, float depth) {
+        o.worldBounds = BoundingBox(Vec3{at - 1, -1, -1}, Vec3{at + 1, 1, 1});
+        o.views[0].sortDepth = depth;
     };
     SceneCamera camera;
     SceneRenderParams params;
@@ -478,6 +494,23 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
          }},
         {"one added", add},
         {"one turned translucent", [&] { objects[1]->forcedTranslucent = true; }},
+        {"a later one turned translucent behind it",
+         [&] {
+             objects[4]->forcedTranslucent = true;
+             place(*objects[4], 50.0f, 60.0f);
+         }},
+        {"that one brought in front of it", [&] { place(*objects[4], 0.0f, 1.0f); }},
+        {"the first of them sent behind the other", [&] { place(*objects[1], 50.0f, 60.0f); }},
+        {"one flagged to be drawn after the opaque ones", [&] { objects[0]->flags |= 0x2u; }},
+        {"one its kind sends to the stencil-masked lists", [&] { objects[7]->ownerFlags[12] = true; }},
+        {"one removed from the middle of the translucent ones",
+         [&] {
+             objects[2]->forcedTranslucent = true;
+             place(*objects[2], 20.0f, 30.0f);
+             frame(0);
+             scene->RemoveObject(objects[2]);
+             objects.erase(objects.begin() + 2);
+         }},
         {"a frame of another view between", [&] { frame(1); }},
         {"every change undone",
          [&] {
@@ -485,6 +518,9 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                  o->declines = false;
                  o->forcedTranslucent = false;
                  o->views[0].visible = true;
+                 o->flags &= ~0x2u;
+                 o->ownerFlags[12] = false;
+                 place(*o, 0.0f, 1.0f);
              }
          }},
     };
@@ -493,8 +529,164 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         const auto want = shown();
         EXPECT_EQ(frame(0), want) << change.what;
         EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
+        // The depths the frame drew by are those the expectation ordered by.
+        EXPECT_EQ(shown(), want) << change.what;
     }
     scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// What the frame's own services do while it draws may take objects out of the scene (a
+// particle system that died out is removed by the particle update, after the render lists
+// were filled): an object removed so is neither drawn nor touched in the rest of that frame,
+// whichever list it stood in, and the next frame draws the rest as before. The removed
+// object's storage is left holding a stand-in that records every call the frame still makes
+// into it, where a freed object would fail silently.
+class RemovedObjectStandIn final : public SceneObject {
+public:
+    // Of the removed object's kind, which the frame's walks route by.
+    explicit RemovedObjectStandIn(std::uint32_t k) { kind = k; }
+    void GetPosition(Position& out) const override { out = Position(); }
+    const Position* GetPositionPointer() const override { return nullptr; }
+    void UpdateTransform(const CellLocation&) override { ++calls; }
+    void UpdateTransformForced(const CellLocation&) override { ++calls; }
+    void GatherLights() override { ++calls; }
+    void Draw(std::uint32_t, std::uint32_t) override { ++calls; }
+    void DrawSilhouette(const Vec3&) override { ++calls; }
+    void DrawOwnLightShadowVolumes() override { ++calls; }
+    void DrawDebug() override { ++calls; }
+    SceneLightDescription* GetLightDescription() const override
+    {
+        ++calls;
+        return nullptr;
+    }
+    static inline int calls = 0;
+};
+
+class RemovableObject final : public TestSceneObject {
+public:
+    using TestSceneObject::TestSceneObject;
+    ~RemovableObject() override { destroyedKind = kind; }
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* storage) { new (storage) RemovedObjectStandIn(destroyedKind); }
+    static inline std::uint32_t destroyedKind = 0;
+};
+static_assert(sizeof(RemovedObjectStandIn) <= sizeof(RemovableObject));
+
+TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDrawnInTheRestOfTheFrame)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    static std::vector<const SceneObject*> drawn;
+    // Before the frame selects the visible objects (the imposters' update), before it fills
+    // the render lists (the beams') or after (the particles').
+    enum When { BeforeSelecting, BeforeFilling, AfterFilling };
+    static constexpr const char* kWhen[] = {"before selecting", "before filling", "after filling"};
+    struct RemovingServices final : SceneRenderServices {
+        void UpdateImposters() override { Remove(BeforeSelecting); }
+        void UpdateBeams() override { Remove(BeforeFilling); }
+        void UpdateParticles() override { Remove(AfterFilling); }
+        void Remove(When now)
+        {
+            if (removed != nullptr && now == when) {
+                scene->RemoveObject(removed);
+                removed = nullptr;
+            }
+        }
+        Scene* scene = nullptr;
+        SceneObject* removed = nullptr;
+        When when = AfterFilling;
+    };
+    // The third of five objects is the one removed, or (elsewhere) an object of another scene.
+    struct Case {
+        const char* list;
+        std::function<void(std::vector<TestSceneObject*>&)> make;
+        bool elsewhere = false;
+    };
+    const auto each = [](void (*make)(TestSceneObject&)) {
+        return [make](std::vector<TestSceneObject*>& objects) {
+            for (TestSceneObject* o : objects)
+                make(*o);
+        };
+    };
+    SceneLightDescription lamp;
+    lamp.range = lamp.light.range = 10.0f;
+    const Case cases[] = {
+        {"opaque", each([](TestSceneObject&) {})},
+        {"flagged after the opaque ones", each([](TestSceneObject& o) { o.flags |= 0x2u; })},
+        {"translucent", each([](TestSceneObject& o) { o.forcedTranslucent = true; })},
+        {"silhouettes", each([](TestSceneObject& o) { o.ownerFlags[10] = true; })},
+        {"own light shadow volumes", each([](TestSceneObject& o) { o.ownerFlags[11] = true; })},
+        {"a light the others take",
+         [&lamp](std::vector<TestSceneObject*>& objects) {
+             objects[2]->kind = SceneObject::KindLight;
+             objects[2]->light = &lamp;
+             for (TestSceneObject* o : objects)
+                 if (o != objects[2]) objects[2]->AddNeighbour(o);
+         }},
+        {"none: the object removed is another scene's", each([](TestSceneObject&) {}), true},
+    };
+    std::vector<void*> storage; // of the removed objects, freed at the end
+    for (const When when : {BeforeSelecting, BeforeFilling, AfterFilling})
+    for (const Case& c : cases) {
+        Scene* scene = nullptr;
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        std::vector<TestSceneObject*> objects;
+        for (int i = 0; i < 5; ++i) {
+            objects.push_back(new RemovableObject(SceneObject::KindCell));
+            objects.back()->onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
+        }
+        c.make(objects);
+        for (TestSceneObject* o : objects)
+            scene->AddObject(o, false);
+        RemovingServices services;
+        services.scene = scene;
+        services.when = when;
+        SetSceneRenderServices(&services);
+        SceneCamera camera;
+        SceneRenderParams params;
+        params.cullingEnabled = false;
+        params.particlesEnabled = true;
+        params.wantLightPasses = true;
+        params.beamsEnabled = true;
+        params.updateImposters = true;
+        for (int frame = 0; frame < 2; ++frame) {
+            drawn.clear();
+            SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        }
+        const std::vector<const SceneObject*> before = drawn;
+        Scene* other = nullptr;
+        SceneObject* removed = objects[2];
+        if (c.elsewhere) {
+            ASSERT_EQ(Scene::Create(other), S_OK);
+            removed = new RemovableObject(SceneObject::KindCell);
+            other->AddObject(removed, false);
+            services.scene = other;
+        }
+        storage.push_back(removed);
+        services.removed = removed;
+        RemovedObjectStandIn::calls = 0;
+        drawn.clear();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        ASSERT_EQ(services.removed, nullptr) << c.list;
+        EXPECT_EQ(RemovedObjectStandIn::calls, 0) << c.list << " " << kWhen[when];
+        std::vector<const SceneObject*> want = before;
+        want.erase(std::remove(want.begin(), want.end(), removed), want.end());
+        EXPECT_EQ(drawn, want) << c.list;
+        drawn.clear();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        EXPECT_EQ(drawn, want) << c.list << ", the frame after";
+        EXPECT_EQ(RemovedObjectStandIn::calls, 0) << c.list << ", the frame after";
+        SetSceneRenderServices(nullptr);
+        scene->Release();
+        if (other != nullptr) other->Release();
+    }
+    for (void* s : storage) {
+        static_cast<RemovedObjectStandIn*>(s)->~RemovedObjectStandIn();
+        ::operator delete(s);
+    }
     ShutdownSceneRender();
     StopSceneCulling();
     Console::ResetForTesting();
