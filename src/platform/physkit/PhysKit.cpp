@@ -1467,6 +1467,9 @@ KitWorld::KitWorld(const KitWorldSettings& settings, KitBackEnd backEnd) : m_set
     info.m_numIterations = settings.solverIterations;
     info.m_tau = settings.solverTau;
     info.m_damping = settings.solverDamp;
+    // A body asleep through a step keeps its box, and whatever moves one by hand refreshes its
+    // box at once: the step measures only the bodies awake.
+    m_bullet->world.setForceUpdateAllAabbs(false);
     m_bullet->world.setGravity(ToBt(settings.gravity));
 }
 
