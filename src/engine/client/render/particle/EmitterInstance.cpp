@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -1061,56 +1062,82 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     const bool quad = cornerCount == 4;
     float* out = reinterpret_cast<float*>(dest);
     const std::size_t wordsPerSprite = cornerCount * (sizeof(NormalColourVertex) / sizeof(float));
-    for (std::uint32_t i = 0; i < particles; ++i, out += wordsPerSprite) {
-        std::uint8_t* const record = records + i * recordSize;
-        float x = LoadParticleValue<float>(record, atPosition), y = LoadParticleValue<float>(record, atPosition + 4),
-              z = LoadParticleValue<float>(record, atPosition + 8);
-        if (hasPrevious) {
-            const float px = LoadParticleValue<float>(record, atPrevious),
-                        py = LoadParticleValue<float>(record, atPrevious + 4),
-                        pz = LoadParticleValue<float>(record, atPrevious + 8);
-            x = px + (x - px) * blend;
-            y = py + (y - py) * blend;
-            z = pz + (z - pz) * blend;
-        }
-        __m128 centre = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), row0),
-                                                         _mm_mul_ps(_mm_set1_ps(y), row1)),
-                                              _mm_mul_ps(_mm_set1_ps(z), row2)),
-                                   row3);
-        if (perspective) {
-            const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
-            centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
-        }
-        // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
-        const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
-        if (sizeVaries || wordsVary) {
-            const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
-            float width = 1.0f, height = 1.0f;
-            std::uint32_t colour = plainColour;
-            if (keyframed) {
-                Color look{1.0f, 1.0f, 1.0f, 1.0f};
-                cursor.record = record;
-                GetKeyframeLook(age, cursor, width, height, look);
-                colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
+    // The loop is made once for each case of what varies: the common sprite (no keyframes, no
+    // scale, one frame, no perspective) then holds its words and offsets in registers with no
+    // test per particle.
+    const auto fill = [&](auto previousCase, auto perspectiveCase, auto variesCase) {
+        constexpr bool kPrevious = decltype(previousCase)::value;
+        constexpr bool kPerspective = decltype(perspectiveCase)::value;
+        constexpr bool kVaries = decltype(variesCase)::value;
+        for (std::uint32_t i = 0; i < particles; ++i, out += wordsPerSprite) {
+            std::uint8_t* const record = records + i * recordSize;
+            float x = LoadParticleValue<float>(record, atPosition), y = LoadParticleValue<float>(record, atPosition + 4),
+                  z = LoadParticleValue<float>(record, atPosition + 8);
+            if (kPrevious) {
+                const float px = LoadParticleValue<float>(record, atPrevious),
+                            py = LoadParticleValue<float>(record, atPrevious + 4),
+                            pz = LoadParticleValue<float>(record, atPrevious + 8);
+                x = px + (x - px) * blend;
+                y = py + (y - py) * blend;
+                z = pz + (z - pz) * blend;
             }
-            if (sizeVaries) {
-                float size = sizeFactor;
-                if (hasScale) size *= LoadParticleValue<float>(record, atScale);
-                offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
+            __m128 centre = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), row0),
+                                                             _mm_mul_ps(_mm_set1_ps(y), row1)),
+                                                  _mm_mul_ps(_mm_set1_ps(z), row2)),
+                                       row3);
+            if (kPerspective) {
+                const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
+                centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
             }
-            if (wordsVary) {
-                float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
-                float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
-                if (animated) {
-                    const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
-                    for (std::uint32_t k = 0; k < cornerCount; ++k)
-                        AnimateFrame(u[k], v[k], *desc, randomValue, age);
+            // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
+            const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
+            if (kVaries) {
+                const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
+                float width = 1.0f, height = 1.0f;
+                std::uint32_t colour = plainColour;
+                if (keyframed) {
+                    Color look{1.0f, 1.0f, 1.0f, 1.0f};
+                    cursor.record = record;
+                    GetKeyframeLook(age, cursor, width, height, look);
+                    colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
                 }
-                words = MakeAxisSpriteWords(colour, u, v);
+                if (sizeVaries) {
+                    float size = sizeFactor;
+                    if (hasScale) size *= LoadParticleValue<float>(record, atScale);
+                    offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
+                }
+                if (wordsVary) {
+                    float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
+                    float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
+                    if (animated) {
+                        const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
+                        for (std::uint32_t k = 0; k < cornerCount; ++k)
+                            AnimateFrame(u[k], v[k], *desc, randomValue, age);
+                    }
+                    words = MakeAxisSpriteWords(colour, u, v);
+                }
             }
+            WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
+                            _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
         }
-        WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
-                        _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool varies = sizeVaries || wordsVary;
+    if (!varies && !perspective) {
+        if (hasPrevious)
+            fill(Yes{}, No{}, No{});
+        else
+            fill(No{}, No{}, No{});
+    } else if (!perspective) {
+        if (hasPrevious)
+            fill(Yes{}, No{}, Yes{});
+        else
+            fill(No{}, No{}, Yes{});
+    } else if (hasPrevious) {
+        fill(Yes{}, Yes{}, Yes{});
+    } else {
+        fill(No{}, Yes{}, Yes{});
     }
     vertexCount += particles * cornerCount;
     return writable == needed;
