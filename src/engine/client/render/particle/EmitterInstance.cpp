@@ -992,6 +992,14 @@ template <int Words> inline __m128 WordsDown(__m128 v)
 }
 
 // Writes a sprite's 3 or 4 vertices from its corner positions (each x, y, z, 0).
+// A particle's three coordinates in the low lanes, the fourth zero: eight bytes and four, so
+// nothing past the value is read.
+inline __m128 LoadParticlePoint(const std::uint8_t* at)
+{
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(at)));
+    return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(at + 8)));
+}
+
 inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 c3, const AxisSpriteWords& w,
                             bool quad)
 {
@@ -1052,6 +1060,7 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
                  row3 = _mm_loadu_ps(view + 12);
     const bool perspective = view[3] != 0.0f || view[7] != 0.0f || view[11] != 0.0f || view[15] != 1.0f;
     const __m128 positionWords = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 blendWords = _mm_set1_ps(blend);
     // Size, colour and texture frame that no particle changes are built once for them all.
     const bool sizeVaries = keyframed || hasScale;
     const bool wordsVary = keyframed || animated;
@@ -1071,20 +1080,18 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
         constexpr bool kVaries = decltype(variesCase)::value;
         for (std::uint32_t i = 0; i < particles; ++i, out += wordsPerSprite) {
             std::uint8_t* const record = records + i * recordSize;
-            float x = LoadParticleValue<float>(record, atPosition), y = LoadParticleValue<float>(record, atPosition + 4),
-                  z = LoadParticleValue<float>(record, atPosition + 8);
+            // The three coordinates as one vector (no lane read past them), blended with the
+            // previous position lane by lane as the scalar steps would round.
+            __m128 point = LoadParticlePoint(record + atPosition);
             if (kPrevious) {
-                const float px = LoadParticleValue<float>(record, atPrevious),
-                            py = LoadParticleValue<float>(record, atPrevious + 4),
-                            pz = LoadParticleValue<float>(record, atPrevious + 8);
-                x = px + (x - px) * blend;
-                y = py + (y - py) * blend;
-                z = pz + (z - pz) * blend;
+                const __m128 previous = LoadParticlePoint(record + atPrevious);
+                point = _mm_add_ps(previous, _mm_mul_ps(_mm_sub_ps(point, previous), blendWords));
             }
-            __m128 centre = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), row0),
-                                                             _mm_mul_ps(_mm_set1_ps(y), row1)),
-                                                  _mm_mul_ps(_mm_set1_ps(z), row2)),
-                                       row3);
+            __m128 centre = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
+                                      _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
+                           _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
+                row3);
             if (kPerspective) {
                 const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
                 centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
