@@ -70,42 +70,99 @@ struct Runtime {
     }
 };
 
+// The small draws' scene through the runtime: a tiny triangle in a managed vertex buffer, drawn
+// with its position and colour.
+struct SmallDrawScene {
+    Runtime rt;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    D3DMATRIX world{};
+    SmallDrawScene()
+    {
+        if (!rt.device) return;
+        IDirect3DDevice9* d = rt.device;
+        d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        const Vertex tri[3] = {{-0.01f, 0.01f, 0.5f, 1, 0xFFFF0000u}, {0.01f, 0.01f, 0.5f, 1, 0xFF00FF00u},
+                               {0, -0.01f, 0.5f, 1, 0xFF0000FFu}};
+        std::memcpy(data, tri, sizeof tri);
+        buffer->Unlock();
+        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        d->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        for (int i = 0; i < 4; ++i)
+            world.m[i][i] = 1.0f;
+    }
+    ~SmallDrawScene()
+    {
+        if (buffer) buffer->Release();
+    }
+    SmallDrawScene(const SmallDrawScene&) = delete;
+    SmallDrawScene& operator=(const SmallDrawScene&) = delete;
+};
+
+void CountDraws(benchmark::State& state)
+{
+    state.counters["draws_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kDrawsPerFrame, benchmark::Counter::kIsRate);
+}
+
 // A tiny triangle per draw, moved by the world matrix: each draw changes a transform.
 void BM_RuntimeSmallDraws(benchmark::State& state)
 {
-    Runtime rt;
-    if (!rt.device) {
+    SmallDrawScene scene;
+    if (!scene.rt.device) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    IDirect3DDevice9* d = rt.device;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr);
-    void* data = nullptr;
-    buffer->Lock(0, 0, &data, 0);
-    const Vertex tri[3] = {{-0.01f, 0.01f, 0.5f, 1, 0xFFFF0000u}, {0.01f, 0.01f, 0.5f, 1, 0xFF00FF00u},
-                           {0, -0.01f, 0.5f, 1, 0xFF0000FFu}};
-    std::memcpy(data, tri, sizeof tri);
-    buffer->Unlock();
-    d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    d->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-    D3DMATRIX world;
-    for (int i = 0; i < 4; ++i)
-        world.m[i][i] = 1.0f;
+    IDirect3DDevice9* d = scene.rt.device;
     for (auto _ : state) {
         for (int i = 0; i < kDrawsPerFrame; ++i) {
-            world.m[3][0] = static_cast<float>(i % 100) / 50.0f - 1.0f;
-            world.m[3][1] = static_cast<float>(i / 100) / 50.0f - 1.0f;
-            d->SetTransform(D3DTS_WORLD, &world);
+            scene.world.m[3][0] = static_cast<float>(i % 100) / 50.0f - 1.0f;
+            scene.world.m[3][1] = static_cast<float>(i / 100) / 50.0f - 1.0f;
+            d->SetTransform(D3DTS_WORLD, &scene.world);
             d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
         }
-        rt.Finish();
+        scene.rt.Finish();
     }
-    state.counters["draws_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kDrawsPerFrame, benchmark::Counter::kIsRate);
-    buffer->Release();
+    CountDraws(state);
 }
 BENCHMARK(BM_RuntimeSmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same draws as OpenGL calls alone, made in the state the runtime left after one draw of
+// the scene (its program, framebuffer, vertex arrays and every other setting): the world-view
+// uniform and the draw, nothing of the runtime's per-draw path. Between this and the plain loop
+// is the price of the runtime's OpenGL state; between this and BM_RuntimeSmallDraws its path.
+void BM_RawDrawsInRuntimeState(benchmark::State& state)
+{
+    SmallDrawScene scene;
+    if (!scene.rt.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    IDirect3DDevice9* d = scene.rt.device;
+    d->SetTransform(D3DTS_WORLD, &scene.world);
+    d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    GlApi gl;
+    if (!gl.Load(*Context(), nullptr)) {
+        state.SkipWithError("OpenGL entry points missing");
+        return;
+    }
+    GLint program = 0;
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLint worldView = gl.GetUniformLocation(static_cast<GLuint>(program), "uWorldView");
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto _ : state) {
+        for (int i = 0; i < kDrawsPerFrame; ++i) {
+            m[12] = static_cast<float>(i % 100) / 50.0f - 1.0f;
+            m[13] = static_cast<float>(i / 100) / 50.0f - 1.0f;
+            gl.UniformMatrix4fv(worldView, 1, GL_FALSE, m);
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        gl.Finish();
+    }
+    CountDraws(state);
+}
+BENCHMARK(BM_RawDrawsInRuntimeState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same draws issued by a plain OpenGL loop: one program, one uniform per draw. With
 // `runtimeProgram` the program is the one the runtime generates for the draws' state (its
