@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include "engine/client/render/particle/ParticleCorners.h"
@@ -1019,6 +1020,89 @@ inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 
     _mm_store_ss(out + 26, _mm_movehl_ps(w.beforeFourth, w.beforeFourth));
 }
 
+#if defined(__x86_64__)
+bool HasAvx2ForSprites() noexcept
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256 BothHalves(__m128 v)
+{
+    return _mm256_set_m128(v, v);
+}
+
+__attribute__((target("avx2"))) inline void StoreHalves(float* low, float* high, __m256 v)
+{
+    _mm_storeu_ps(low, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
+}
+
+// Two common sprites a step (no perspective, one look for all): each 256-bit operation does
+// for both what the loop above does for one, in its two halves, with the same operations in
+// the same order, so the vertices are the same to the bit. The words every sprite shares are
+// stored from one register to both; the rest goes out half by half. Returns how many sprites
+// it wrote (an even count; the caller writes the last one of an odd count).
+__attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
+    float* out, const std::uint8_t* records, std::size_t recordSize, std::uint32_t atPosition, bool previous,
+    std::uint32_t atPrevious, float blend, std::uint32_t particles, const float* view, const AxisSpriteOffsets& offsets,
+    const AxisSpriteWords& w, bool quad, std::size_t wordsPerSprite)
+{
+    const __m256 row0 = BothHalves(_mm_loadu_ps(view)), row1 = BothHalves(_mm_loadu_ps(view + 4)),
+                 row2 = BothHalves(_mm_loadu_ps(view + 8)), row3 = BothHalves(_mm_loadu_ps(view + 12));
+    const __m256 positionWords = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+    const __m256 blendWords = _mm256_set1_ps(blend);
+    const __m256 corner0 = BothHalves(offsets.corner[0]), corner1 = BothHalves(offsets.corner[1]),
+                 corner2 = BothHalves(offsets.corner[2]), corner3 = BothHalves(offsets.corner[3]);
+    const __m256 v0 = BothHalves(w.v0), thirdUv = BothHalves(w.thirdUv), beforeFourth = BothHalves(w.beforeFourth);
+    const auto store = [&](float* first, __m256 v) __attribute__((always_inline, target("avx2"))) {
+        StoreHalves(first, first + wordsPerSprite, v);
+    };
+    const auto storeBoth = [&](float* first, __m128 v) {
+        _mm_storeu_ps(first, v);
+        _mm_storeu_ps(first + wordsPerSprite, v);
+    };
+    std::uint32_t i = 0;
+    for (; i + 2 <= particles; i += 2, out += 2 * wordsPerSprite) {
+        const std::uint8_t* const record = records + i * recordSize;
+        __m256 point = _mm256_set_m128(LoadParticlePoint(record + recordSize + atPosition),
+                                       LoadParticlePoint(record + atPosition));
+        if (previous) {
+            const __m256 before = _mm256_set_m128(LoadParticlePoint(record + recordSize + atPrevious),
+                                                  LoadParticlePoint(record + atPrevious));
+            point = _mm256_add_ps(before, _mm256_mul_ps(_mm256_sub_ps(point, before), blendWords));
+        }
+        const __m256 centre = _mm256_add_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
+                                        _mm256_mul_ps(_mm256_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
+                          _mm256_mul_ps(_mm256_shuffle_ps(point, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
+            row3);
+        const __m256 base = _mm256_and_ps(_mm256_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
+        const __m256 c0 = _mm256_add_ps(base, corner0), c1 = _mm256_add_ps(base, corner1),
+                     c2 = _mm256_add_ps(base, corner2), c3 = _mm256_add_ps(base, corner3);
+        store(out, c0);
+        storeBoth(out + 4, w.afterFirst);
+        store(out + 8,
+              _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c1), 4)), v0, 0x11));
+        storeBoth(out + 12, w.afterSecond);
+        store(out + 16, _mm256_shuffle_ps(thirdUv, c2, _MM_SHUFFLE(1, 0, 1, 0)));
+        store(out + 20, _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c2), 8)));
+        if (quad) {
+            store(out + 24,
+                  _mm256_or_ps(beforeFourth, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c3), 12))));
+            store(out + 28, _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c3), 4)));
+            storeBoth(out + 32, w.last);
+        } else {
+            for (float* sprite : {out, out + wordsPerSprite}) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(sprite + 24), w.beforeFourth);
+                _mm_store_ss(sprite + 26, _mm_movehl_ps(w.beforeFourth, w.beforeFourth));
+            }
+        }
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
@@ -1078,7 +1162,17 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
         constexpr bool kPrevious = decltype(previousCase)::value;
         constexpr bool kPerspective = decltype(perspectiveCase)::value;
         constexpr bool kVaries = decltype(variesCase)::value;
-        for (std::uint32_t i = 0; i < particles; ++i, out += wordsPerSprite) {
+        std::uint32_t first = 0;
+#if defined(__x86_64__)
+        if constexpr (!kPerspective && !kVaries) {
+            if (HasAvx2ForSprites()) {
+                first = WritePlainAxisSpritePairs(out, records, recordSize, atPosition, kPrevious, atPrevious, blend,
+                                                  particles, view, offsets, words, quad, wordsPerSprite);
+                out += first * wordsPerSprite;
+            }
+        }
+#endif
+        for (std::uint32_t i = first; i < particles; ++i, out += wordsPerSprite) {
             std::uint8_t* const record = records + i * recordSize;
             // The three coordinates as one vector (no lane read past them), blended with the
             // previous position lane by lane as the scalar steps would round.
