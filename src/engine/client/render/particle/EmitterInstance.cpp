@@ -1032,17 +1032,11 @@ __attribute__((target("avx2"))) inline __m256 BothHalves(__m128 v)
     return _mm256_set_m128(v, v);
 }
 
-__attribute__((target("avx2"))) inline void StoreHalves(float* low, float* high, __m256 v)
-{
-    _mm_storeu_ps(low, _mm256_castps256_ps128(v));
-    _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
-}
-
 // Two common sprites a step (no perspective, one look for all): each 256-bit operation does
 // for both what the loop above does for one, in its two halves, with the same operations in
-// the same order, so the vertices are the same to the bit. The words every sprite shares are
-// stored from one register to both; the rest goes out half by half. Returns how many sprites
-// it wrote (an even count; the caller writes the last one of an odd count).
+// the same order, so the vertices are the same to the bit, and each sprite goes out in 32-byte
+// stores. Returns how many sprites it wrote (an even count; the caller writes the last one of
+// an odd count).
 __attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
     float* out, const std::uint8_t* records, std::size_t recordSize, std::uint32_t atPosition, bool previous,
     std::uint32_t atPrevious, float blend, std::uint32_t particles, const float* view, const AxisSpriteOffsets& offsets,
@@ -1055,9 +1049,8 @@ __attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
     const __m256 corner0 = BothHalves(offsets.corner[0]), corner1 = BothHalves(offsets.corner[1]),
                  corner2 = BothHalves(offsets.corner[2]), corner3 = BothHalves(offsets.corner[3]);
     const __m256 v0 = BothHalves(w.v0), thirdUv = BothHalves(w.thirdUv), beforeFourth = BothHalves(w.beforeFourth);
-    const auto store = [&](float* first, __m256 v) __attribute__((always_inline, target("avx2"))) {
-        StoreHalves(first, first + wordsPerSprite, v);
-    };
+    // In registers: the stores could alias the words' record, which would be read again each step.
+    const __m128 afterFirst = w.afterFirst, afterSecond = w.afterSecond, last = w.last, fourthWords = w.beforeFourth;
     const auto storeBoth = [&](float* first, __m128 v) {
         _mm_storeu_ps(first, v);
         _mm_storeu_ps(first + wordsPerSprite, v);
@@ -1080,22 +1073,32 @@ __attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
         const __m256 base = _mm256_and_ps(_mm256_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
         const __m256 c0 = _mm256_add_ps(base, corner0), c1 = _mm256_add_ps(base, corner1),
                      c2 = _mm256_add_ps(base, corner2), c3 = _mm256_add_ps(base, corner3);
-        store(out, c0);
-        storeBoth(out + 4, w.afterFirst);
-        store(out + 8,
-              _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c1), 4)), v0, 0x11));
-        storeBoth(out + 12, w.afterSecond);
-        store(out + 16, _mm256_shuffle_ps(thirdUv, c2, _MM_SHUFFLE(1, 0, 1, 0)));
-        store(out + 20, _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c2), 8)));
+        // Each sprite's 16-byte words paired into 32-byte stores: its half of a register with the
+        // word after it.
+        const __m256 s0 = c0, s1 = BothHalves(afterFirst);
+        const __m256 s2 =
+            _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c1), 4)), v0, 0x11);
+        const __m256 s3 = BothHalves(afterSecond);
+        const __m256 s4 = _mm256_shuffle_ps(thirdUv, c2, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 s5 = _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c2), 8));
+        float* const second = out + wordsPerSprite;
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(s0, s1, 0x20));
+        _mm256_storeu_ps(second, _mm256_permute2f128_ps(s0, s1, 0x31));
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(s2, s3, 0x20));
+        _mm256_storeu_ps(second + 8, _mm256_permute2f128_ps(s2, s3, 0x31));
+        _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(s4, s5, 0x20));
+        _mm256_storeu_ps(second + 16, _mm256_permute2f128_ps(s4, s5, 0x31));
         if (quad) {
-            store(out + 24,
-                  _mm256_or_ps(beforeFourth, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c3), 12))));
-            store(out + 28, _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c3), 4)));
-            storeBoth(out + 32, w.last);
+            const __m256 s6 =
+                _mm256_or_ps(beforeFourth, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c3), 12)));
+            const __m256 s7 = _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c3), 4));
+            _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(s6, s7, 0x20));
+            _mm256_storeu_ps(second + 24, _mm256_permute2f128_ps(s6, s7, 0x31));
+            storeBoth(out + 32, last);
         } else {
-            for (float* sprite : {out, out + wordsPerSprite}) {
-                _mm_storel_pi(reinterpret_cast<__m64*>(sprite + 24), w.beforeFourth);
-                _mm_store_ss(sprite + 26, _mm_movehl_ps(w.beforeFourth, w.beforeFourth));
+            for (float* sprite : {out, second}) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(sprite + 24), fourthWords);
+                _mm_store_ss(sprite + 26, _mm_movehl_ps(fourthWords, fourthWords));
             }
         }
     }
