@@ -6,9 +6,11 @@
 //   - the gathered send to loopback against copying the pieces into one buffer first.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
+#include "core/thread/SpinLock.h"
 #include "net/packet/BlobFragment.h"
 #include "net/packet/NetManager.h"
 #include "net/packet/NetWire.h"
@@ -128,63 +130,94 @@ BENCHMARK(BM_BuildChecksumParse400);
 // loads the header, takes off its checksum, reads the ack word and the fragment header's
 // fields, sums the same three pieces and compares. No packet record, no header or fragment
 // object, no counters, no connection: what BM_BuildChecksumParse400 costs above this is the
-// bookkeeping of the records.
+// bookkeeping of the records. One datagram of it: built into the buffer and read back; whether it
+// was accepted.
+bool BuildAndReadBackFloor(const AckHeader& ack, const BlobFragment& fragment, std::uint8_t* buffer)
+{
+    // Build.
+    const std::uint8_t* data = fragment.GetData().GetData();
+    const std::uint32_t payloadChecksum = ComputeChecksum32(ack.GetPayload(), ack.GetPayloadLength()) +
+                                          ComputeChecksum32(fragment.GetHeaderBytes(), fragment.GetHeaderSize()) +
+                                          ComputeChecksum32(data, fragment.GetDataSize());
+    PacketHeader header;
+    header.recipientId = 0x0102;
+    header.payloadSize =
+        static_cast<std::uint16_t>(ack.GetPayloadLength() + fragment.GetHeaderSize() + fragment.GetDataSize());
+    header.flags = kPacketFlagSequenced | kPacketFlagBlobFragments | ack.GetFlag();
+    header.sequence = 1;
+    header.Store(buffer);
+    netwire::StoreBE32(buffer + 12, PacketHeader::ComputeHeaderChecksum(buffer) + payloadChecksum);
+    std::uint32_t at = kPacketHeaderSize;
+    std::memcpy(buffer + at, ack.GetPayload(), ack.GetPayloadLength());
+    at += ack.GetPayloadLength();
+    std::memcpy(buffer + at, fragment.GetHeaderBytes(), fragment.GetHeaderSize());
+    at += fragment.GetHeaderSize();
+    std::memcpy(buffer + at, data, fragment.GetDataSize());
+    at += fragment.GetDataSize();
+    benchmark::ClobberMemory();
+
+    // Read back.
+    const PacketHeader read = PacketHeader::Load(buffer);
+    const std::uint32_t expected = read.checksum - PacketHeader::ComputeHeaderChecksum(buffer);
+    WireReader in(buffer + kPacketHeaderSize, at - kPacketHeaderSize);
+    const std::uint8_t* ackStart = in.Cursor();
+    std::uint32_t acked = 0;
+    std::uint8_t kind = 0, flags = 0;
+    std::uint32_t totalSize = 0, dataSize = 0;
+    bool ok = in.WordBE32(acked);
+    std::uint32_t sum = ComputeChecksum32(ackStart, 4);
+    const std::uint8_t* fragmentStart = in.Cursor();
+    ok = ok && in.Byte(kind) && in.Byte(flags) && in.Var(totalSize) && in.Var(dataSize);
+    if (ok && (in.Used() & 1) != 0) {
+        std::uint8_t pad = 0;
+        ok = in.Byte(pad);
+    }
+    const auto headerSize = static_cast<std::uint32_t>(in.Cursor() - fragmentStart);
+    const std::uint8_t* received = in.Take(dataSize);
+    ok = ok && received != nullptr && in.Left() == 0;
+    if (ok) sum += ComputeChecksum32(fragmentStart, headerSize) + ComputeChecksum32(received, dataSize);
+    return ok && sum == expected && acked == 7 && totalSize == dataSize;
+}
+
 void BM_BuildChecksumParse400Floor(benchmark::State& state)
 {
     PacketFixture fixture;
     std::uint8_t* buffer = fixture.manager.GetReceiveRecord().GetBuffer();
-    const AckHeader& ack = *fixture.ack;
-    const BlobFragment& fragment = *fixture.fragment;
     std::uint64_t accepted = 0;
-    for (auto _ : state) {
-        // Build.
-        const std::uint8_t* data = fragment.GetData().GetData();
-        const std::uint32_t payloadChecksum = ComputeChecksum32(ack.GetPayload(), ack.GetPayloadLength()) +
-                                              ComputeChecksum32(fragment.GetHeaderBytes(), fragment.GetHeaderSize()) +
-                                              ComputeChecksum32(data, fragment.GetDataSize());
-        PacketHeader header;
-        header.recipientId = 0x0102;
-        header.payloadSize =
-            static_cast<std::uint16_t>(ack.GetPayloadLength() + fragment.GetHeaderSize() + fragment.GetDataSize());
-        header.flags = kPacketFlagSequenced | kPacketFlagBlobFragments | ack.GetFlag();
-        header.sequence = 1;
-        header.Store(buffer);
-        netwire::StoreBE32(buffer + 12, PacketHeader::ComputeHeaderChecksum(buffer) + payloadChecksum);
-        std::uint32_t at = kPacketHeaderSize;
-        std::memcpy(buffer + at, ack.GetPayload(), ack.GetPayloadLength());
-        at += ack.GetPayloadLength();
-        std::memcpy(buffer + at, fragment.GetHeaderBytes(), fragment.GetHeaderSize());
-        at += fragment.GetHeaderSize();
-        std::memcpy(buffer + at, data, fragment.GetDataSize());
-        at += fragment.GetDataSize();
-        benchmark::ClobberMemory();
-
-        // Read back.
-        const PacketHeader read = PacketHeader::Load(buffer);
-        const std::uint32_t expected = read.checksum - PacketHeader::ComputeHeaderChecksum(buffer);
-        WireReader in(buffer + kPacketHeaderSize, at - kPacketHeaderSize);
-        const std::uint8_t* ackStart = in.Cursor();
-        std::uint32_t acked = 0;
-        std::uint8_t kind = 0, flags = 0;
-        std::uint32_t totalSize = 0, dataSize = 0;
-        bool ok = in.WordBE32(acked);
-        std::uint32_t sum = ComputeChecksum32(ackStart, 4);
-        const std::uint8_t* fragmentStart = in.Cursor();
-        ok = ok && in.Byte(kind) && in.Byte(flags) && in.Var(totalSize) && in.Var(dataSize);
-        if (ok && (in.Used() & 1) != 0) {
-            std::uint8_t pad = 0;
-            ok = in.Byte(pad);
-        }
-        const auto headerSize = static_cast<std::uint32_t>(in.Cursor() - fragmentStart);
-        const std::uint8_t* received = in.Take(dataSize);
-        ok = ok && received != nullptr && in.Left() == 0;
-        if (ok) sum += ComputeChecksum32(fragmentStart, headerSize) + ComputeChecksum32(received, dataSize);
-        if (ok && sum == expected && acked == 7 && totalSize == dataSize) ++accepted;
-    }
+    for (auto _ : state)
+        accepted += BuildAndReadBackFloor(*fixture.ack, *fixture.fragment, buffer) ? 1 : 0;
     if (accepted != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("packet rejected");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BuildChecksumParse400Floor);
+
+// The floor with the locked instructions the records' sharing across threads asks for: the
+// packet record from its pool and back (the pool's spin lock twice), and a reference on the
+// ack and the fragment taken and dropped (four atomic adds), all uncontended. Between this and
+// BM_BuildChecksumParse400Floor is their price; between this and BM_BuildChecksumParse400 the
+// records' own bookkeeping.
+void BM_BuildChecksumParse400LockFloor(benchmark::State& state)
+{
+    PacketFixture fixture;
+    std::uint8_t* buffer = fixture.manager.GetReceiveRecord().GetBuffer();
+    SpinLock pool;
+    std::atomic<std::int32_t> ackCount{1}, fragmentCount{1};
+    std::uint64_t accepted = 0;
+    for (auto _ : state) {
+        pool.Acquire();
+        pool.Release();
+        ackCount.fetch_add(1, std::memory_order_relaxed);
+        fragmentCount.fetch_add(1, std::memory_order_relaxed);
+        accepted += BuildAndReadBackFloor(*fixture.ack, *fixture.fragment, buffer) ? 1 : 0;
+        benchmark::DoNotOptimize(ackCount.fetch_sub(1, std::memory_order_acq_rel));
+        benchmark::DoNotOptimize(fragmentCount.fetch_sub(1, std::memory_order_acq_rel));
+        pool.Acquire();
+        pool.Release();
+    }
+    if (accepted != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("packet rejected");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BuildChecksumParse400LockFloor);
 
 void BM_ParseOnly400(benchmark::State& state)
 {

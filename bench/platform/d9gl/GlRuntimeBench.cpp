@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -69,45 +70,106 @@ struct Runtime {
     }
 };
 
+// The small draws' scene through the runtime: a tiny triangle in a managed vertex buffer, drawn
+// with its position and colour.
+struct SmallDrawScene {
+    Runtime rt;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    D3DMATRIX world{};
+    SmallDrawScene()
+    {
+        if (!rt.device) return;
+        IDirect3DDevice9* d = rt.device;
+        d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        const Vertex tri[3] = {{-0.01f, 0.01f, 0.5f, 1, 0xFFFF0000u}, {0.01f, 0.01f, 0.5f, 1, 0xFF00FF00u},
+                               {0, -0.01f, 0.5f, 1, 0xFF0000FFu}};
+        std::memcpy(data, tri, sizeof tri);
+        buffer->Unlock();
+        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        d->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        for (int i = 0; i < 4; ++i)
+            world.m[i][i] = 1.0f;
+    }
+    ~SmallDrawScene()
+    {
+        if (buffer) buffer->Release();
+    }
+    SmallDrawScene(const SmallDrawScene&) = delete;
+    SmallDrawScene& operator=(const SmallDrawScene&) = delete;
+};
+
+void CountDraws(benchmark::State& state)
+{
+    state.counters["draws_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kDrawsPerFrame, benchmark::Counter::kIsRate);
+}
+
 // A tiny triangle per draw, moved by the world matrix: each draw changes a transform.
 void BM_RuntimeSmallDraws(benchmark::State& state)
 {
-    Runtime rt;
-    if (!rt.device) {
+    SmallDrawScene scene;
+    if (!scene.rt.device) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    IDirect3DDevice9* d = rt.device;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr);
-    void* data = nullptr;
-    buffer->Lock(0, 0, &data, 0);
-    const Vertex tri[3] = {{-0.01f, 0.01f, 0.5f, 1, 0xFFFF0000u}, {0.01f, 0.01f, 0.5f, 1, 0xFF00FF00u},
-                           {0, -0.01f, 0.5f, 1, 0xFF0000FFu}};
-    std::memcpy(data, tri, sizeof tri);
-    buffer->Unlock();
-    d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    d->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-    D3DMATRIX world;
-    for (int i = 0; i < 4; ++i)
-        world.m[i][i] = 1.0f;
+    IDirect3DDevice9* d = scene.rt.device;
     for (auto _ : state) {
         for (int i = 0; i < kDrawsPerFrame; ++i) {
-            world.m[3][0] = static_cast<float>(i % 100) / 50.0f - 1.0f;
-            world.m[3][1] = static_cast<float>(i / 100) / 50.0f - 1.0f;
-            d->SetTransform(D3DTS_WORLD, &world);
+            scene.world.m[3][0] = static_cast<float>(i % 100) / 50.0f - 1.0f;
+            scene.world.m[3][1] = static_cast<float>(i / 100) / 50.0f - 1.0f;
+            d->SetTransform(D3DTS_WORLD, &scene.world);
             d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
         }
-        rt.Finish();
+        scene.rt.Finish();
     }
-    state.counters["draws_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kDrawsPerFrame, benchmark::Counter::kIsRate);
-    buffer->Release();
+    CountDraws(state);
 }
 BENCHMARK(BM_RuntimeSmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same draws issued by a plain OpenGL loop: one program, one uniform per draw.
-void BM_PlainGlSmallDraws(benchmark::State& state)
+// The same draws as OpenGL calls alone, made in the state the runtime left after one draw of
+// the scene (its program, framebuffer, vertex arrays and every other setting): the world-view
+// uniform and the draw, nothing of the runtime's per-draw path. Between this and the plain loop
+// is the price of the runtime's OpenGL state; between this and BM_RuntimeSmallDraws its path.
+void BM_RawDrawsInRuntimeState(benchmark::State& state)
+{
+    SmallDrawScene scene;
+    if (!scene.rt.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    IDirect3DDevice9* d = scene.rt.device;
+    d->SetTransform(D3DTS_WORLD, &scene.world);
+    d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    GlApi gl;
+    if (!gl.Load(*Context(), nullptr)) {
+        state.SkipWithError("OpenGL entry points missing");
+        return;
+    }
+    GLint program = 0;
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLint worldView = gl.GetUniformLocation(static_cast<GLuint>(program), "uWorldView");
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto _ : state) {
+        for (int i = 0; i < kDrawsPerFrame; ++i) {
+            m[12] = static_cast<float>(i % 100) / 50.0f - 1.0f;
+            m[13] = static_cast<float>(i / 100) / 50.0f - 1.0f;
+            gl.UniformMatrix4fv(worldView, 1, GL_FALSE, m);
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        gl.Finish();
+    }
+    CountDraws(state);
+}
+BENCHMARK(BM_RawDrawsInRuntimeState)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same draws issued by a plain OpenGL loop: one program, one uniform per draw. With
+// `runtimeProgram` the program is the one the runtime generates for the draws' state (its
+// fixed-function halves, attribute places and the uniforms it reads), its uniforms set once
+// and its world-view matrix per draw: the floor of the runtime's draws, which pay only their
+// own bookkeeping above it.
+void PlainGlSmallDraws(benchmark::State& state, bool runtimeProgram)
 {
     if (!Context()) {
         state.SkipWithError("no OpenGL context");
@@ -119,20 +181,38 @@ void BM_PlainGlSmallDraws(benchmark::State& state)
         state.SkipWithError("OpenGL entry points missing");
         return;
     }
-    const char* vs = "#version 330 core\nin vec3 aPosition;\nin vec4 aColor0;\nuniform mat4 uWorld;\nout vec4 c;\n"
+    std::string vs = "#version 330 core\nin vec3 aPosition;\nin vec4 aColor0;\nuniform mat4 uWorld;\nout vec4 c;\n"
                      "void main() { c = aColor0; gl_Position = uWorld * vec4(aPosition, 1.0); }\n";
-    const char* fs = "#version 330 core\nin vec4 c;\nout vec4 fragColor;\nvoid main() { fragColor = c; }\n";
-    auto compile = [&](GLenum kind, const char* text) {
+    std::string fs = "#version 330 core\nin vec4 c;\nout vec4 fragColor;\nvoid main() { fragColor = c; }\n";
+    GLuint positionPlace = 0, colourPlace = 1;
+    if (runtimeProgram) {
+        NullDeviceState device;
+        platform::d9::cpu::ApplyDirect3DDefaults(device, true);
+        device.renderStates[D3DRS_LIGHTING] = FALSE;
+        device.renderStates[D3DRS_CULLMODE] = D3DCULL_NONE;
+        std::vector<D3DVERTEXELEMENT9> elements;
+        UINT stride = 0;
+        FvfToElements(D3DFVF_XYZ | D3DFVF_DIFFUSE, elements, stride);
+        const std::uint8_t kinds[8] = {};
+        const GlslPair glsl =
+            GenerateFixedFunctionGlsl(MakeFixedFunctionKey(device, InputsOf(elements), kinds, D3DPT_TRIANGLELIST));
+        vs = glsl.vertex;
+        fs = glsl.fragment;
+        positionPlace = static_cast<GLuint>(AttributeLocation(D3DDECLUSAGE_POSITION, 0));
+        colourPlace = static_cast<GLuint>(AttributeLocation(D3DDECLUSAGE_COLOR, 0));
+    }
+    auto compile = [&](GLenum kind, const std::string& text) {
         const GLuint s = gl.CreateShader(kind);
-        gl.ShaderSource(s, 1, &text, nullptr);
+        const char* source = text.c_str();
+        gl.ShaderSource(s, 1, &source, nullptr);
         gl.CompileShader(s);
         return s;
     };
     const GLuint program = gl.CreateProgram();
     gl.AttachShader(program, compile(GL_VERTEX_SHADER, vs));
     gl.AttachShader(program, compile(GL_FRAGMENT_SHADER, fs));
-    gl.BindAttribLocation(program, 0, "aPosition");
-    gl.BindAttribLocation(program, 1, "aColor0");
+    gl.BindAttribLocation(program, positionPlace, "aPosition");
+    gl.BindAttribLocation(program, colourPlace, "aColor0");
     gl.LinkProgram(program);
     GLuint vao = 0, vbo = 0, fbo = 0, texture = 0;
     gl.GenVertexArrays(1, &vao);
@@ -142,10 +222,10 @@ void BM_PlainGlSmallDraws(benchmark::State& state)
     const Vertex tri[3] = {{-0.01f, 0.01f, 0.5f, 1, 0xFFFF0000u}, {0.01f, 0.01f, 0.5f, 1, 0xFF00FF00u},
                            {0, -0.01f, 0.5f, 1, 0xFF0000FFu}};
     gl.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
-    gl.EnableVertexAttribArray(0);
-    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(positionPlace, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl.VertexAttribPointer(colourPlace, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    gl.EnableVertexAttribArray(positionPlace);
+    gl.EnableVertexAttribArray(colourPlace);
     gl.GenTextures(1, &texture);
     gl.BindTexture(GL_TEXTURE_2D, texture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -154,8 +234,13 @@ void BM_PlainGlSmallDraws(benchmark::State& state)
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     gl.Viewport(0, 0, kSize, kSize);
     gl.UseProgram(program);
-    const GLint world = gl.GetUniformLocation(program, "uWorld");
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const GLint world = gl.GetUniformLocation(program, runtimeProgram ? "uWorldView" : "uWorld");
+    if (runtimeProgram) {
+        gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uProj"), 1, GL_FALSE, m);
+        const float halfPixel[4] = {-1.0f / kSize, 1.0f / kSize, 0.0f, 0.0f};
+        gl.Uniform4fv(gl.GetUniformLocation(program, "uHalfPixel"), 1, halfPixel);
+    }
     for (auto _ : state) {
         for (int i = 0; i < kDrawsPerFrame; ++i) {
             m[12] = static_cast<float>(i % 100) / 50.0f - 1.0f;
@@ -173,7 +258,18 @@ void BM_PlainGlSmallDraws(benchmark::State& state)
     gl.DeleteVertexArrays(1, &vao);
     gl.DeleteProgram(program);
 }
+
+void BM_PlainGlSmallDraws(benchmark::State& state)
+{
+    PlainGlSmallDraws(state, false);
+}
 BENCHMARK(BM_PlainGlSmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainGlSmallDrawsRuntimeProgram(benchmark::State& state)
+{
+    PlainGlSmallDraws(state, true);
+}
+BENCHMARK(BM_PlainGlSmallDrawsRuntimeProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- state-key lookup ----------------------------------------------------------------------
 

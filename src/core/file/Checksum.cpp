@@ -82,7 +82,7 @@ bool HasAvx2() noexcept
 // With byte shuffles each 32-bit lane can be turned big-endian in place, and the sum modulo
 // 2^32 is then plain wrapping lane adds: one shuffle and one add per 32 bytes, four independent
 // sums so the adds do not wait on each other. The 0 to 7 whole words after the last 32 bytes
-// come in one masked load, and the 1 to 3 bytes after them from the last four bytes shifted
+// come in one masked load (but near a page's end), and the 1 to 3 bytes after them from the last four bytes shifted
 // up, so a packet's data (summed when it is built and again when it arrives) costs one call
 // with no loop over its end. Needs at least 4 bytes.
 __attribute__((target("avx2"))) std::uint32_t SumWordsAvx2(const std::uint8_t* p, std::uint32_t length)
@@ -112,7 +112,15 @@ __attribute__((target("avx2"))) std::uint32_t SumWordsAvx2(const std::uint8_t* p
         at += 32;
     }
     const auto left = static_cast<std::uint32_t>(end - at);
-    if (left >= 4) {
+    // A masked-off lane on a page the others do not reach costs the processor a microcode
+    // assist when that page is not yet mapped in (a few hundred cycles, at every call while
+    // it stays so): a window crossing into the next page takes its words one at a time.
+    constexpr std::uintptr_t kPage = 4096;
+    if (left >= 4 && (reinterpret_cast<std::uintptr_t>(at) & (kPage - 1)) > kPage - 32) {
+        std::uint32_t words = 0;
+        for (std::uint32_t i = 0; i + 4 <= left; i += 4) words += checksum_detail::LoadBigEndian32(at + i);
+        s3 = _mm256_add_epi32(s3, _mm256_setr_epi32(static_cast<int>(words), 0, 0, 0, 0, 0, 0, 0));
+    } else if (left >= 4) {
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(left / 4)), lanes);
         const __m256i rest = _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);

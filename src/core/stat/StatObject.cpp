@@ -1,5 +1,6 @@
 #include "core/stat/StatObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace stat_detail {
@@ -61,6 +62,55 @@ bool StatObject::GetHelpText(std::uint16_t languageId, RefWString& helpText) con
     }
     helpText = RefWString();
     return false;
+}
+
+StatCounter::~StatCounter()
+{
+    // A share left attached would write into freed memory; its holder detaches it first.
+    std::lock_guard<std::mutex> guard(m_shareLock);
+    for (Share* share : m_shares) share->m_counter = nullptr;
+}
+
+std::uint64_t StatCounter::SumSharesLocked() const
+{
+    std::uint64_t sum = 0;
+    for (const Share* share : m_shares) sum += share->m_value.load(std::memory_order_relaxed);
+    return sum;
+}
+
+std::uint64_t StatCounter::GetValue() const
+{
+    std::lock_guard<std::mutex> guard(m_shareLock);
+    return m_value.load(std::memory_order_relaxed) + SumSharesLocked();
+}
+
+void StatCounter::SetValue(std::uint64_t value)
+{
+    // The shares keep their counts: the counter's own number takes the difference (modulo
+    // 2^64), so the value reads as set until a writer adds again.
+    std::lock_guard<std::mutex> guard(m_shareLock);
+    m_value.store(value - SumSharesLocked(), std::memory_order_relaxed);
+}
+
+void StatCounter::Share::Attach(StatCounter* counter)
+{
+    Detach();
+    if (counter == nullptr) return;
+    std::lock_guard<std::mutex> guard(counter->m_shareLock);
+    m_value.store(0, std::memory_order_relaxed);
+    counter->m_shares.push_back(this);
+    m_counter = counter;
+}
+
+void StatCounter::Share::Detach()
+{
+    if (m_counter == nullptr) return;
+    std::lock_guard<std::mutex> guard(m_counter->m_shareLock);
+    std::vector<Share*>& shares = m_counter->m_shares;
+    shares.erase(std::find(shares.begin(), shares.end(), this));
+    m_counter->m_value.fetch_add(m_value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    m_value.store(0, std::memory_order_relaxed);
+    m_counter = nullptr;
 }
 
 // --- StatRegistry -----------------------------------------------------------------------

@@ -66,19 +66,54 @@ private:
 };
 
 // The common counter: a 64-bit number the owner sets or adds to (atomically).
+//
+// A writer that adds on every packet takes a Share instead: its own part of the counter, added
+// to by one thread with a plain load and store, where a locked add to a line other writers and
+// readers share cost more than the rest of its work. The value is the counter's own number plus
+// every attached share, so readers see each addition as soon as it is stored; a share's count
+// stays in the counter when the share is detached.
 class StatCounter : public StatObject {
 public:
+    class Share {
+    public:
+        Share() = default;
+        ~Share() { Detach(); }
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+
+        // Detaches from the counter it had first. The share holds no reference: the caller
+        // keeps the counter alive until it detaches.
+        void Attach(StatCounter* counter);
+        void Detach();
+        bool IsAttached() const { return m_counter != nullptr; }
+        // The attaching thread's (or the one it handed the share to) only.
+        void Add(std::uint64_t amount) noexcept
+        {
+            m_value.store(m_value.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+        }
+
+    private:
+        friend class StatCounter;
+        StatCounter* m_counter = nullptr;
+        std::atomic<std::uint64_t> m_value{0};
+    };
+
     using StatObject::StatObject;
 
-    std::uint64_t GetValue() const override { return m_value.load(std::memory_order_relaxed); }
-    void SetValue(std::uint64_t value) { m_value.store(value, std::memory_order_relaxed); }
+    std::uint64_t GetValue() const override;
+    void SetValue(std::uint64_t value);
     void Add(std::uint64_t amount) { m_value.fetch_add(amount, std::memory_order_relaxed); }
 
 protected:
-    ~StatCounter() override = default;
+    ~StatCounter() override;
 
 private:
+    // The sum of the attached shares; m_shareLock held.
+    std::uint64_t SumSharesLocked() const;
+
     std::atomic<std::uint64_t> m_value{0};
+    mutable std::mutex m_shareLock;
+    std::vector<Share*> m_shares;
 };
 
 class StatRegistry {

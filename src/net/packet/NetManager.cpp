@@ -171,6 +171,7 @@ NetManager::~NetManager()
     for (NetConnectionBase* connection : m_connectionList) delete connection;
     m_connectionList.clear();
     m_connections.Clear();
+    for (StatCounter::Share& share : m_counterShares) share.Detach();
     for (StatCounter*& counter : m_counters) {
         if (counter != nullptr) counter->Release();
         counter = nullptr;
@@ -198,6 +199,7 @@ void NetManager::LookUpCounters()
             counter = new StatCounter(kCounterSpecs[i].kind, name, RefWString::FromCString(kCounterSpecs[i].description));
         }
         m_counters[i] = counter;
+        m_counterShares[i].Attach(counter);
     }
 }
 
@@ -208,12 +210,12 @@ void NetManager::ResetPlainCounts()
 
 void NetManager::AddToCounter(std::uint32_t id, std::int64_t amount)
 {
-    const auto add = [this](NetCounter which, std::int64_t value) {
-        if (StatCounter* counter = m_counters[static_cast<std::uint32_t>(which)])
-            counter->Add(static_cast<std::uint64_t>(value)); // wraps for negative amounts
-    };
     // Only the manager's own thread counts (a manager is used by one thread at a time), so a
-    // plain load and store do; other threads only read the counts.
+    // plain load and store do, into the plain counts and into this manager's share of each
+    // shared counter; other threads only read the counts.
+    const auto add = [this](NetCounter which, std::int64_t value) {
+        m_counterShares[static_cast<std::uint32_t>(which)].Add(static_cast<std::uint64_t>(value)); // wraps for negative amounts
+    };
     const auto plain = [this](PlainCount which, std::int64_t value) {
         std::atomic<std::uint32_t>& count = m_plain[which];
         count.store(count.load(std::memory_order_relaxed) + static_cast<std::uint32_t>(value),

@@ -31,6 +31,7 @@
 
 #include "core/container/HashMap.h"
 #include "core/serialize/Archive.h"
+#include "core/stat/StatObject.h"
 #include "core/string/RefString.h"
 #include "net/packet/NetPacket.h"
 #include "net/packet/PacketHeader.h"
@@ -41,7 +42,6 @@
 class Clock;
 class NetLogListener;
 class OptionalHeader;
-class StatCounter;
 
 // The encoder or decoder of a connection: transforms a datagram after its first two bytes.
 class PacketCodec {
@@ -330,6 +330,8 @@ private:
     std::uint32_t m_iterationStart = 0;
     std::atomic<std::uint32_t> m_plain[kPlainCountTotal];
     StatCounter* m_counters[static_cast<std::uint32_t>(NetCounter::Count)] = {};
+    // This manager's part of each counter: the adds of its own thread need no locked add.
+    StatCounter::Share m_counterShares[static_cast<std::uint32_t>(NetCounter::Count)];
     std::vector<SendScratch*> m_freeScratch;
     std::unique_ptr<NetReceiveRecord> m_receiveRecord;
     HashTable<HashMapNode<std::uint16_t, NetConnectionBase*>> m_connections;

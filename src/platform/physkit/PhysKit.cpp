@@ -1437,9 +1437,35 @@ public:
     // Whether the walk ran since the flag was last taken.
     bool TakeSynchronized() { return std::exchange(m_synchronized, false); }
 
+    // Bullet walks every object of the world each step to find the keyframed ones; the kit
+    // counts them as they enter and leave (a body changes its motion only outside the world),
+    // and a world without any skips the walk.
+    void addRigidBody(btRigidBody* body) override
+    {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        if (body->isKinematicObject()) ++m_keyframed;
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override
+    {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        if (body->isKinematicObject()) ++m_keyframed;
+    }
+    void removeRigidBody(btRigidBody* body) override
+    {
+        const int at = body->getWorldArrayIndex();
+        if (body->isKinematicObject() && at >= 0 && at < m_collisionObjects.size() && m_collisionObjects[at] == body)
+            --m_keyframed;
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    void saveKinematicState(btScalar timeStep) override
+    {
+        if (m_keyframed > 0) btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+    }
+
 private:
     std::vector<KitMovedEntity>& m_awake;
     bool m_synchronized = false;
+    int m_keyframed = 0;
 };
 
 } // namespace physkit_world
@@ -1467,6 +1493,9 @@ KitWorld::KitWorld(const KitWorldSettings& settings, KitBackEnd backEnd) : m_set
     info.m_numIterations = settings.solverIterations;
     info.m_tau = settings.solverTau;
     info.m_damping = settings.solverDamp;
+    // A body asleep through a step keeps its box, and whatever moves one by hand refreshes its
+    // box at once: the step measures only the bodies awake.
+    m_bullet->world.setForceUpdateAllAabbs(false);
     m_bullet->world.setGravity(ToBt(settings.gravity));
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "support/Bytes.h"
 
@@ -91,6 +93,25 @@ TEST(Checksum, wordSumOfRandomBytesShouldMatchTheWordByWordSumAtEveryAlignment)
         for (std::uint32_t offset = 0; offset < 32; ++offset)
             ASSERT_EQ(WordSumChecksum(bytes.data() + offset, length), WordByWordSum(bytes.data() + offset, length))
                 << "offset " << offset << " length " << length;
+}
+
+// Buffers ending at every place of the last 40 bytes before a page the process may not read:
+// the tail's words near a page's end are taken without reaching into the next page.
+TEST(Checksum, wordSumOfBuffersEndingAtAPageEndShouldMatchTheWordByWordSum)
+{
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* first = static_cast<std::uint8_t*>(mapped);
+    ASSERT_EQ(::mprotect(first + page, page, PROT_NONE), 0);
+    for (std::size_t i = 0; i < page; ++i)
+        first[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 11);
+    for (std::uint32_t gap = 0; gap < 40; ++gap)
+        for (std::uint32_t length : {4u, 7u, 16u, 31u, 33u, 60u, 370u, 401u})
+            ASSERT_EQ(WordSumChecksum(first + page - gap - length, length),
+                      WordByWordSum(first + page - gap - length, length))
+                << "gap " << gap << " length " << length;
+    ::munmap(mapped, 2 * page);
 }
 
 TEST(Checksum, runningChecksumShouldFollowTheRegisterIn16Bits)

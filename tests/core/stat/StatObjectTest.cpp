@@ -142,3 +142,33 @@ TEST_F(StatObjectTest, aCrashExitShouldUnpublishTheRegistryWithoutReleasing)
     EXPECT_EQ(counter->GetRefCount(), 1);
     counter->Release();
 }
+
+TEST_F(StatObjectTest, sharesShouldCountInTheValueWhileAttachedAndAfterTheyGo)
+{
+    StatCounter* counter = MakeCounter(u"Net - Packets read/sec");
+    counter->Add(5);
+    {
+        StatCounter::Share first;
+        StatCounter::Share second;
+        first.Attach(counter);
+        second.Attach(counter);
+        first.Add(10);
+        second.Add(100);
+        EXPECT_EQ(counter->GetValue(), 115u);
+        // Set: the value reads as set, and later additions count from it.
+        counter->SetValue(1000);
+        EXPECT_EQ(counter->GetValue(), 1000u);
+        first.Add(1);
+        second.Add(~std::uint64_t{0}); // a negative amount wraps
+        EXPECT_EQ(counter->GetValue(), 1000u);
+        first.Detach();
+        EXPECT_FALSE(first.IsAttached());
+        first.Add(7); // a detached share counts nowhere
+        EXPECT_EQ(counter->GetValue(), 1000u);
+        first.Attach(counter); // attached again, from zero
+        first.Add(2);
+        EXPECT_EQ(counter->GetValue(), 1002u);
+    } // both shares go: their counts stay
+    EXPECT_EQ(counter->GetValue(), 1002u);
+    counter->Release();
+}

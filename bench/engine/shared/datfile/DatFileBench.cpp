@@ -269,6 +269,50 @@ void BM_LoadSmallFiles_ArchiveLockFloor(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSmallFiles_ArchiveLockFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor with the directory lookup a load must make: the entry of a random file read out
+// of a table of 32-byte entries, one per file (the stored fields of an entry, as the archive's
+// flat index keeps them), at a place spread over the table as a hash spreads them, under the
+// two locks. Between this and BM_LoadSmallFiles_ArchiveLockFloor is the price of reaching one
+// entry among 100,000 (a cache miss on a table of 3.2 MB); between this and
+// BM_LoadSmallFiles_Archive the load's own checks and copies.
+void BM_LoadSmallFiles_ArchiveLookupFloor(benchmark::State& state)
+{
+    struct alignas(32) Entry {
+        std::uint64_t offset = 0;
+        std::uint32_t size = 0;
+        std::uint32_t words[5] = {};
+    };
+    const ArchivePlaces places;
+    // Entry i at a place a multiplicative hash gives it: neighbouring ids do not share lines.
+    std::vector<Entry> table(kSmallFiles);
+    const auto placeOf = [](std::uint32_t index) {
+        return static_cast<std::uint32_t>((std::uint64_t{index} * 2654435761u) % kSmallFiles);
+    };
+    for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+        table[placeOf(i)].offset = places.offsets[i];
+        table[placeOf(i)].size = places.sizes[i];
+    }
+    const int fd = ::open((BenchDir() + "/small.dat").c_str(), O_RDONLY);
+    ReaderWriterLock archiveLock;
+    SpinLock directoryLock;
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+            const std::uint32_t index = random() % kSmallFiles;
+            LockHolder holder(&archiveLock, LockHolder::kShared);
+            directoryLock.Acquire();
+            const Entry entry = table[placeOf(index)];
+            directoryLock.Release();
+            buffer.resize(entry.size);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(entry.offset)));
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+}
+BENCHMARK(BM_LoadSmallFiles_ArchiveLookupFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 constexpr std::uint32_t kLarge = 64u << 20;
 
 // The large file's bytes, and each archive or plain file holding them, are made once: the

@@ -4,13 +4,16 @@
 // - the fill of 8,192 quads into the shared vertex layout against memcpy of the same bytes;
 // - the particle pass over 1,000 placed systems against std::stable_sort of their keys;
 // - a frame of the test world's weather effect (its emitters' update and the fill of their
-//   quads) against moving as many particles and writing the same vertices with a plain loop.
+//   quads) against moving as many particles and writing the same vertices with a plain loop,
+//   and against the floor of its stores.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <vector>
+
+#include <xmmintrin.h>
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -278,10 +281,47 @@ void BM_TestWorldEffectPlainLoop(benchmark::State& state)
     state.counters["vertices"] = particles * perParticle;
 }
 
+// The floor of the frame's writes alone: as many vertex bytes as the frame writes, stored 16
+// bytes at a time (the widest store of the instruction set the program is built for, which the
+// fill uses), from registers that change with each sprite so nothing is folded. No motion, no
+// view transform, no corner: the fill cannot go below this without wider stores.
+void BM_TestWorldEffectStoreFloor(benchmark::State& state)
+{
+    std::uint32_t vertices = 0;
+    {
+        WeatherEffect effect;
+        std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
+        vertices = effect.Fill(buffer.data());
+    }
+    std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
+    const std::size_t stores = vertices * sizeof(NormalColourVertex) / 16;
+    __m128 a = _mm_set1_ps(1.0f), b = _mm_set1_ps(2.0f);
+    const __m128 step = _mm_set1_ps(0.5f);
+    for (auto _ : state) {
+        auto* out = reinterpret_cast<float*>(buffer.data());
+        for (std::size_t i = 0; i + 9 <= stores; i += 9, out += 36) {
+            a = _mm_add_ps(a, step);
+            _mm_storeu_ps(out, a);
+            _mm_storeu_ps(out + 4, b);
+            _mm_storeu_ps(out + 8, a);
+            _mm_storeu_ps(out + 12, b);
+            _mm_storeu_ps(out + 16, a);
+            _mm_storeu_ps(out + 20, b);
+            _mm_storeu_ps(out + 24, a);
+            _mm_storeu_ps(out + 28, b);
+            _mm_storeu_ps(out + 32, a);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["vertices"] = vertices;
+}
+
 } // namespace
 
 BENCHMARK(BM_TestWorldEffectFrame);
 BENCHMARK(BM_TestWorldEffectPlainLoop);
+BENCHMARK(BM_TestWorldEffectStoreFloor);
 BENCHMARK(BM_EmitterUpdate)->Arg(1)->Arg(0);
 BENCHMARK(BM_BallisticArrays);
 BENCHMARK(BM_FillVertices);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include "engine/client/render/particle/ParticleCorners.h"
@@ -991,6 +993,14 @@ template <int Words> inline __m128 WordsDown(__m128 v)
 }
 
 // Writes a sprite's 3 or 4 vertices from its corner positions (each x, y, z, 0).
+// A particle's three coordinates in the low lanes, the fourth zero: eight bytes and four, so
+// nothing past the value is read.
+inline __m128 LoadParticlePoint(const std::uint8_t* at)
+{
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(at)));
+    return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(at + 8)));
+}
+
 inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 c3, const AxisSpriteWords& w,
                             bool quad)
 {
@@ -1009,6 +1019,92 @@ inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 
     _mm_storel_pi(reinterpret_cast<__m64*>(out + 24), w.beforeFourth);
     _mm_store_ss(out + 26, _mm_movehl_ps(w.beforeFourth, w.beforeFourth));
 }
+
+#if defined(__x86_64__)
+bool HasAvx2ForSprites() noexcept
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256 BothHalves(__m128 v)
+{
+    return _mm256_set_m128(v, v);
+}
+
+// Two common sprites a step (no perspective, one look for all): each 256-bit operation does
+// for both what the loop above does for one, in its two halves, with the same operations in
+// the same order, so the vertices are the same to the bit, and each sprite goes out in 32-byte
+// stores. Returns how many sprites it wrote (an even count; the caller writes the last one of
+// an odd count).
+__attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
+    float* out, const std::uint8_t* records, std::size_t recordSize, std::uint32_t atPosition, bool previous,
+    std::uint32_t atPrevious, float blend, std::uint32_t particles, const float* view, const AxisSpriteOffsets& offsets,
+    const AxisSpriteWords& w, bool quad, std::size_t wordsPerSprite)
+{
+    const __m256 row0 = BothHalves(_mm_loadu_ps(view)), row1 = BothHalves(_mm_loadu_ps(view + 4)),
+                 row2 = BothHalves(_mm_loadu_ps(view + 8)), row3 = BothHalves(_mm_loadu_ps(view + 12));
+    const __m256 positionWords = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+    const __m256 blendWords = _mm256_set1_ps(blend);
+    const __m256 corner0 = BothHalves(offsets.corner[0]), corner1 = BothHalves(offsets.corner[1]),
+                 corner2 = BothHalves(offsets.corner[2]), corner3 = BothHalves(offsets.corner[3]);
+    const __m256 v0 = BothHalves(w.v0), thirdUv = BothHalves(w.thirdUv), beforeFourth = BothHalves(w.beforeFourth);
+    // In registers: the stores could alias the words' record, which would be read again each step.
+    const __m128 afterFirst = w.afterFirst, afterSecond = w.afterSecond, last = w.last, fourthWords = w.beforeFourth;
+    const auto storeBoth = [&](float* first, __m128 v) {
+        _mm_storeu_ps(first, v);
+        _mm_storeu_ps(first + wordsPerSprite, v);
+    };
+    std::uint32_t i = 0;
+    for (; i + 2 <= particles; i += 2, out += 2 * wordsPerSprite) {
+        const std::uint8_t* const record = records + i * recordSize;
+        __m256 point = _mm256_set_m128(LoadParticlePoint(record + recordSize + atPosition),
+                                       LoadParticlePoint(record + atPosition));
+        if (previous) {
+            const __m256 before = _mm256_set_m128(LoadParticlePoint(record + recordSize + atPrevious),
+                                                  LoadParticlePoint(record + atPrevious));
+            point = _mm256_add_ps(before, _mm256_mul_ps(_mm256_sub_ps(point, before), blendWords));
+        }
+        const __m256 centre = _mm256_add_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
+                                        _mm256_mul_ps(_mm256_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
+                          _mm256_mul_ps(_mm256_shuffle_ps(point, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
+            row3);
+        const __m256 base = _mm256_and_ps(_mm256_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
+        const __m256 c0 = _mm256_add_ps(base, corner0), c1 = _mm256_add_ps(base, corner1),
+                     c2 = _mm256_add_ps(base, corner2), c3 = _mm256_add_ps(base, corner3);
+        // Each sprite's 16-byte words paired into 32-byte stores: its half of a register with the
+        // word after it.
+        const __m256 s0 = c0, s1 = BothHalves(afterFirst);
+        const __m256 s2 =
+            _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c1), 4)), v0, 0x11);
+        const __m256 s3 = BothHalves(afterSecond);
+        const __m256 s4 = _mm256_shuffle_ps(thirdUv, c2, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 s5 = _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c2), 8));
+        float* const second = out + wordsPerSprite;
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(s0, s1, 0x20));
+        _mm256_storeu_ps(second, _mm256_permute2f128_ps(s0, s1, 0x31));
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(s2, s3, 0x20));
+        _mm256_storeu_ps(second + 8, _mm256_permute2f128_ps(s2, s3, 0x31));
+        _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(s4, s5, 0x20));
+        _mm256_storeu_ps(second + 16, _mm256_permute2f128_ps(s4, s5, 0x31));
+        if (quad) {
+            const __m256 s6 =
+                _mm256_or_ps(beforeFourth, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c3), 12)));
+            const __m256 s7 = _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c3), 4));
+            _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(s6, s7, 0x20));
+            _mm256_storeu_ps(second + 24, _mm256_permute2f128_ps(s6, s7, 0x31));
+            storeBoth(out + 32, last);
+        } else {
+            for (float* sprite : {out, second}) {
+                _mm_storel_pi(reinterpret_cast<__m64*>(sprite + 24), fourthWords);
+                _mm_store_ss(sprite + 26, _mm_movehl_ps(fourthWords, fourthWords));
+            }
+        }
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -1051,6 +1147,7 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
                  row3 = _mm_loadu_ps(view + 12);
     const bool perspective = view[3] != 0.0f || view[7] != 0.0f || view[11] != 0.0f || view[15] != 1.0f;
     const __m128 positionWords = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 blendWords = _mm_set1_ps(blend);
     // Size, colour and texture frame that no particle changes are built once for them all.
     const bool sizeVaries = keyframed || hasScale;
     const bool wordsVary = keyframed || animated;
@@ -1061,56 +1158,90 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     const bool quad = cornerCount == 4;
     float* out = reinterpret_cast<float*>(dest);
     const std::size_t wordsPerSprite = cornerCount * (sizeof(NormalColourVertex) / sizeof(float));
-    for (std::uint32_t i = 0; i < particles; ++i, out += wordsPerSprite) {
-        std::uint8_t* const record = records + i * recordSize;
-        float x = LoadParticleValue<float>(record, atPosition), y = LoadParticleValue<float>(record, atPosition + 4),
-              z = LoadParticleValue<float>(record, atPosition + 8);
-        if (hasPrevious) {
-            const float px = LoadParticleValue<float>(record, atPrevious),
-                        py = LoadParticleValue<float>(record, atPrevious + 4),
-                        pz = LoadParticleValue<float>(record, atPrevious + 8);
-            x = px + (x - px) * blend;
-            y = py + (y - py) * blend;
-            z = pz + (z - pz) * blend;
-        }
-        __m128 centre = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), row0),
-                                                         _mm_mul_ps(_mm_set1_ps(y), row1)),
-                                              _mm_mul_ps(_mm_set1_ps(z), row2)),
-                                   row3);
-        if (perspective) {
-            const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
-            centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
-        }
-        // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
-        const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
-        if (sizeVaries || wordsVary) {
-            const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
-            float width = 1.0f, height = 1.0f;
-            std::uint32_t colour = plainColour;
-            if (keyframed) {
-                Color look{1.0f, 1.0f, 1.0f, 1.0f};
-                cursor.record = record;
-                GetKeyframeLook(age, cursor, width, height, look);
-                colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
+    // The loop is made once for each case of what varies: the common sprite (no keyframes, no
+    // scale, one frame, no perspective) then holds its words and offsets in registers with no
+    // test per particle.
+    const auto fill = [&](auto previousCase, auto perspectiveCase, auto variesCase) {
+        constexpr bool kPrevious = decltype(previousCase)::value;
+        constexpr bool kPerspective = decltype(perspectiveCase)::value;
+        constexpr bool kVaries = decltype(variesCase)::value;
+        std::uint32_t first = 0;
+#if defined(__x86_64__)
+        if constexpr (!kPerspective && !kVaries) {
+            if (HasAvx2ForSprites()) {
+                first = WritePlainAxisSpritePairs(out, records, recordSize, atPosition, kPrevious, atPrevious, blend,
+                                                  particles, view, offsets, words, quad, wordsPerSprite);
+                out += first * wordsPerSprite;
             }
-            if (sizeVaries) {
-                float size = sizeFactor;
-                if (hasScale) size *= LoadParticleValue<float>(record, atScale);
-                offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
+        }
+#endif
+        for (std::uint32_t i = first; i < particles; ++i, out += wordsPerSprite) {
+            std::uint8_t* const record = records + i * recordSize;
+            // The three coordinates as one vector (no lane read past them), blended with the
+            // previous position lane by lane as the scalar steps would round.
+            __m128 point = LoadParticlePoint(record + atPosition);
+            if (kPrevious) {
+                const __m128 previous = LoadParticlePoint(record + atPrevious);
+                point = _mm_add_ps(previous, _mm_mul_ps(_mm_sub_ps(point, previous), blendWords));
             }
-            if (wordsVary) {
-                float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
-                float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
-                if (animated) {
-                    const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
-                    for (std::uint32_t k = 0; k < cornerCount; ++k)
-                        AnimateFrame(u[k], v[k], *desc, randomValue, age);
+            __m128 centre = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
+                                      _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
+                           _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
+                row3);
+            if (kPerspective) {
+                const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
+                centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
+            }
+            // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
+            const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
+            if (kVaries) {
+                const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
+                float width = 1.0f, height = 1.0f;
+                std::uint32_t colour = plainColour;
+                if (keyframed) {
+                    Color look{1.0f, 1.0f, 1.0f, 1.0f};
+                    cursor.record = record;
+                    GetKeyframeLook(age, cursor, width, height, look);
+                    colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
                 }
-                words = MakeAxisSpriteWords(colour, u, v);
+                if (sizeVaries) {
+                    float size = sizeFactor;
+                    if (hasScale) size *= LoadParticleValue<float>(record, atScale);
+                    offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
+                }
+                if (wordsVary) {
+                    float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
+                    float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
+                    if (animated) {
+                        const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
+                        for (std::uint32_t k = 0; k < cornerCount; ++k)
+                            AnimateFrame(u[k], v[k], *desc, randomValue, age);
+                    }
+                    words = MakeAxisSpriteWords(colour, u, v);
+                }
             }
+            WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
+                            _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
         }
-        WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
-                        _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool varies = sizeVaries || wordsVary;
+    if (!varies && !perspective) {
+        if (hasPrevious)
+            fill(Yes{}, No{}, No{});
+        else
+            fill(No{}, No{}, No{});
+    } else if (!perspective) {
+        if (hasPrevious)
+            fill(Yes{}, No{}, Yes{});
+        else
+            fill(No{}, No{}, Yes{});
+    } else if (hasPrevious) {
+        fill(Yes{}, Yes{}, Yes{});
+    } else {
+        fill(No{}, Yes{}, Yes{});
     }
     vertexCount += particles * cornerCount;
     return writable == needed;

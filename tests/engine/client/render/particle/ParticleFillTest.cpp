@@ -210,6 +210,10 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         {"plain quads", 2, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
         {"plain triangles", 1, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
         {"turned view, pivot, size", 2, false, false, 1, {0.25f, -0.5f, 0.75f}, 0.0f, 0.0f, turned, 2.5f, 0, false},
+        // The plain sprites two at a time, between their last two steps, and an odd count of them.
+        {"plain quads, interpolated", 2, false, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
+        {"room for an odd count of plain triangles", 1, false, false, 1, {}, 0.0f, 0.05f, identity, 1.0f, 3 * 7 + 2,
+         false},
         {"perspective triangles", 1, false, false, 1, {0.1f, 0.2f, -0.3f}, 0.0f, 0.0f, perspective, 1.0f, 0, false},
         {"keyframes, interpolated", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
         {"keyframes, faded, perspective", 1, true, false, 1, {0.5f, 0, 0}, 2.0f, 0.05f, perspective, 0.75f, 0, false},
