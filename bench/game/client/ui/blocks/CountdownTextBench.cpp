@@ -7,7 +7,7 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace countdown_text_bench {

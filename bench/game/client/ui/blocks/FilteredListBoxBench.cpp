@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/lists/FilteredListBox.h"
+#include "game/client/ui/blocks/lists/FilteredListBox.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace filtered_list_box_bench {

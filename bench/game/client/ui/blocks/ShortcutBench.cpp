@@ -11,8 +11,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/shortcuts/ShortcutBar.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcut_bench {

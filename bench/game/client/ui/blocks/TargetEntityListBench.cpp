@@ -10,7 +10,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/panels/TargetActionPanel.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace target_entity_bench {

@@ -5,7 +5,7 @@
 // The probe has a fixed cost.
 #include <benchmark/benchmark.h>
 
-#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
+#include "game/client/ui/controlled/ProjectileAimMarkers.h"
 
 namespace predict_landing_bench {
 

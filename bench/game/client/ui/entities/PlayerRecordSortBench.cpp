@@ -15,8 +15,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/records/PlayerRecordData.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace player_record_bench {

@@ -21,11 +21,11 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
-#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace mount_appearance_bench {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
-#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
+#include "game/client/ui/overhead/OverheadDisplayHandler.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadPlacement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace overheaddisplay_bench {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/targeting/NearbyTargetCycler.h"
 
 namespace targetcycler_bench {
 

@@ -4,7 +4,7 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace vitalbarset_bench {

@@ -1,13 +1,13 @@
-#include "game/client/ui/gameplay/alerts/AlertBinding.h"
+#include "game/client/ui/alerts/AlertBinding.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
-#include "game/client/ui/gameplay/alerts/AlertButtonTable.h"
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertButton.h"
+#include "game/client/ui/alerts/AlertButtonTable.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
+#include "game/client/ui/alerts/AlertButton.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
-#include "game/client/ui/gameplay/alerts/AlertButtonTable.h"
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertButtonElement.h"
+#include "game/client/ui/alerts/AlertButtonTable.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 namespace {
 

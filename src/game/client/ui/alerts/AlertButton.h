@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/alerts/AlertBinding.h"
+#include "game/client/ui/alerts/AlertBinding.h"
 
 class AlertTray;
 class UIElement;

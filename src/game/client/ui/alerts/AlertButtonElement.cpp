@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
+#include "game/client/ui/alerts/AlertButtonElement.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
-#include "game/client/ui/shared/element/ElementEffectManager.h"
+#include "game/client/ui/alerts/AlertButton.h"
+#include "game/client/ui/blocks/services/element/ElementEffectManager.h"
 
 AlertButtonElement::AlertButtonElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

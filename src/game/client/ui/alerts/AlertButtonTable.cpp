@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/alerts/AlertButtonTable.h"
+#include "game/client/ui/alerts/AlertButtonTable.h"
 
 #include <algorithm>
 

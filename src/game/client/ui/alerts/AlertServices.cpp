@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
 

@@ -4,9 +4,9 @@
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/alerts/AlertBinding.h"
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertBinding.h"
+#include "game/client/ui/alerts/AlertButton.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 // Named rather than anonymous: the library builds as one unit with the simple bindings.
 namespace stateful_alerts {

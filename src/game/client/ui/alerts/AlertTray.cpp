@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/alerts/AlertTray.h"
+#include "game/client/ui/alerts/AlertTray.h"
 
 #include <algorithm>
 
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 namespace {
 

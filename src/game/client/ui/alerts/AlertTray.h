@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
+#include "game/client/ui/alerts/AlertButton.h"
 
 class AlertTray {
 public:

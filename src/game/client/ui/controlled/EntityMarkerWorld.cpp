@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
+#include "game/client/ui/controlled/EntityMarkerWorld.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/database/DBAccess.h"

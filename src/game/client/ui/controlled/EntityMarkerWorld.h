@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/shared/position/Position.h"
-#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
+#include "game/client/ui/controlled/ProjectileAimMarkers.h"
 
 class EntityMarkerWorld final : public MarkerWorld {
 public:

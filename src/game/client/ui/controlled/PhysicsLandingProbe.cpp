@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/PhysicsLandingProbe.h"
+#include "game/client/ui/controlled/PhysicsLandingProbe.h"
 
 void PhysicsLandingProbe::SetPlace(const Position& launcher)
 {

@@ -8,7 +8,7 @@
 
 #include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/position/Position.h"
-#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
+#include "game/client/ui/controlled/ProjectileAimMarkers.h"
 
 class PhysicsLandingProbe final : public LandingProbe {
 public:

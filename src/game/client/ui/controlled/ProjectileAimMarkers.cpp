@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
+#include "game/client/ui/controlled/ProjectileAimMarkers.h"
 
 #include <algorithm>
 #include <cmath>

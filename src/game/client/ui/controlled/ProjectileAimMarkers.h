@@ -19,7 +19,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
 
 class Entity;
 class Position;

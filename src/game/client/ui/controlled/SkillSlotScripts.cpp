@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
+#include "game/client/ui/controlled/SkillSlotScripts.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 namespace {
 

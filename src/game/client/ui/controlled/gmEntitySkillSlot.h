@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
-#include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
-#include "game/client/ui/gameplay/controlled/gmSkillOption.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
+#include "game/client/ui/controlled/SkillSlotScripts.h"
+#include "game/client/ui/controlled/gmSkillOption.h"
 
 class WorldEntity;
 

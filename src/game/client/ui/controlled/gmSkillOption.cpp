@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/gmSkillOption.h"
+#include "game/client/ui/controlled/gmSkillOption.h"
 
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValue.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
+#include "game/client/ui/controlled/gmSkillSelector.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/LayoutApplier.h"
@@ -6,9 +6,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // group's icon settings (0x10005CBF, through the layout applier). Main thread only.
 #pragma once
 
-#include "game/client/ui/gameplay/controlled/gmSkillOption.h"
+#include "game/client/ui/controlled/gmSkillOption.h"
 
 class UIElement_ListBox;
 class gmEntitySkillSlot;

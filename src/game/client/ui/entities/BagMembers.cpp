@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/BagMembers.h"
+#include "game/client/ui/entities/BagMembers.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"

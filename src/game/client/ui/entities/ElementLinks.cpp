@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/ElementLinks.h"
+#include "game/client/ui/entities/ElementLinks.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
 
 #include "core/container/Buffer.h"
 #include "engine/shared/database/DataID.h"
@@ -7,10 +7,10 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/CharacterFlowFrame.h"
+#include "game/client/ui/frontend/CharacterFlowFrame.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 

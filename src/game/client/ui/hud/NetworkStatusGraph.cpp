@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/panels/NetworkStatusGraph.h"
+#include "game/client/ui/hud/NetworkStatusGraph.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/panels/NoticeCountdownElement.h"
+#include "game/client/ui/hud/NoticeCountdownElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 NoticeCountdownElement::NoticeCountdownElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
 

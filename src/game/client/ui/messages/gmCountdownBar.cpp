@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/messages/gmCountdownBar.h"
+#include "game/client/ui/messages/gmCountdownBar.h"
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
@@ -10,8 +10,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/messages/gmInfoPopupHandler.h"
+#include "game/client/ui/messages/gmInfoPopupHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -9,7 +9,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/storage/RecordInfoSheet.h"
+#include "game/client/ui/blocks/records/catalogue/RecordInfoSheet.h"
 
 namespace {
 constexpr std::uint32_t kActivate = 53;

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/messages/gmMessageLinesHandler.h"
+#include "game/client/ui/messages/gmMessageLinesHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/panels/timed/AnnouncementTextElement.h"
+#include "game/client/ui/blocks/controls/timed/AnnouncementTextElement.h"
 
 namespace {
 

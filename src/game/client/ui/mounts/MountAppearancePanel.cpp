@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
 
 #include <algorithm>
 
@@ -16,13 +16,13 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
-#include "game/client/ui/records/slots/StatTreeBindingSlotElement.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
 
 class MountAppearancePicker;
 class UIElement_TreeView;

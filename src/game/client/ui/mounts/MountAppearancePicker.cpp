@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
 
 #include <cmath>
 
@@ -11,10 +11,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 

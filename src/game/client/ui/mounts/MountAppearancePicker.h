@@ -14,7 +14,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 
 class MountAppearancePanel;
 class UIElement_TreeView;

@@ -1,7 +1,7 @@
-#include "game/client/ui/elements31/mount/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
 
-#include "game/client/ui/elements31/mount/RankTreePage.h"
-#include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "game/client/ui/mounts/RankTreePage.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"
@@ -15,12 +15,12 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/mount/MountPagePopup.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/mounts/MountPagePopup.h"
+#include "game/client/ui/mounts/MountScripts.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

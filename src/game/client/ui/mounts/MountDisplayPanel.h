@@ -16,7 +16,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/panels/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 
 class MountPagePopup;
 class StoreLinkElement;

@@ -1,9 +1,9 @@
-#include "game/client/ui/elements31/mount/MountIdResolver.h"
+#include "game/client/ui/mounts/MountIdResolver.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/mounts/MountScripts.h"
 
 bool SetEntityObjectProperty(WorldEntity* entity, PropertyID id, std::uint64_t value)
 {

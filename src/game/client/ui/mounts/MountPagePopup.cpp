@@ -1,6 +1,6 @@
-#include "game/client/ui/elements31/mount/MountPagePopup.h"
+#include "game/client/ui/mounts/MountPagePopup.h"
 
-#include "game/client/ui/elements31/mount/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
 
 MountPagePopup::MountPagePopup(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/mounts/MountScripts.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
@@ -8,8 +8,8 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/mount/MountSummaryPanel.h"
+#include "game/client/ui/mounts/MountSummaryPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
@@ -10,8 +10,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/stats/UIElement_StatTree.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTree.h"
+#include "game/client/ui/mounts/MountScripts.h"
 
 namespace {
 

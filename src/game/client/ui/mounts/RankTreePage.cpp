@@ -1,6 +1,6 @@
-#include "game/client/ui/elements31/mount/RankTreePage.h"
+#include "game/client/ui/mounts/RankTreePage.h"
 
-#include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 UIElement& RankTreePage::PageElement()
 {

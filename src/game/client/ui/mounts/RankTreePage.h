@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/panels/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 
 class RankTreePanel;
 

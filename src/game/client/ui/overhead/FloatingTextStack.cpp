@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/overhead/FloatingTextStack.h"
+#include "game/client/ui/overhead/FloatingTextStack.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
+#include "game/client/ui/overhead/OverheadPlacement.h"
 
 namespace {
 

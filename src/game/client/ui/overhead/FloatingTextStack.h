@@ -12,9 +12,9 @@
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/gametime/DampedValues.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/overhead/OverheadSettings.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadSettings.h"
 
 class UIMessageHandlerBase;
 

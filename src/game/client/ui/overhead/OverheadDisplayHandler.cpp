@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
+#include "game/client/ui/overhead/OverheadDisplayHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
-#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadPlacement.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/overhead/FloatingTextStack.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/overhead/OverheadSettings.h"
-#include "game/client/ui/gameplay/overhead/TargetMarker.h"
+#include "game/client/ui/overhead/FloatingTextStack.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadSettings.h"
+#include "game/client/ui/overhead/TargetMarker.h"
 
 class OverheadDisplayHandler final : public UIMessageHandler,
                                      public ECM_Session,

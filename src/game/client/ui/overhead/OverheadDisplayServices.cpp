@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
 
 namespace {
 

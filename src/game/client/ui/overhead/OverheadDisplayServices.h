@@ -9,8 +9,8 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyType.h"
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/overhead/OverheadScene.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadScene.h"
 
 // Hears the property changes of the entities the handler watches.
 class Entity;

@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/VitalBar.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
+#include "game/client/ui/overhead/OverheadPlacement.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
 
 namespace {
 

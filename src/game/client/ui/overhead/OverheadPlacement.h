@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "game/client/ui/gameplay/overhead/OverheadScene.h"
-#include "game/client/ui/gameplay/overhead/OverheadSettings.h"
+#include "game/client/ui/overhead/OverheadScene.h"
+#include "game/client/ui/overhead/OverheadSettings.h"
 
 class OverheadLabel;
 

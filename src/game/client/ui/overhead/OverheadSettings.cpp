@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/overhead/OverheadSettings.h"
+#include "game/client/ui/overhead/OverheadSettings.h"
 
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/shared/property/DBProperties.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/overhead/TargetMarker.h"
+#include "game/client/ui/overhead/TargetMarker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
-#include "game/client/ui/gameplay/overhead/OverheadSettings.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadPlacement.h"
+#include "game/client/ui/overhead/OverheadSettings.h"
 
 class TargetMarker final : public OverheadPropertySink {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/shortcuts/ItemShortcutView.h"
+#include "game/client/ui/shortcuts/ItemShortcutView.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
 
 // What the item view asks of the world and the scripts beyond the views' common services. The
 // stand-in reaches the real ones; tests install their own.

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/shortcuts/PropertyShortcutList.h"
+#include "game/client/ui/shortcuts/PropertyShortcutList.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"

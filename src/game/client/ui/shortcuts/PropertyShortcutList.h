@@ -6,7 +6,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutViewListElement.h"
+#include "game/client/ui/shortcuts/ShortcutViewListElement.h"
 
 class PropertyShortcutList : public ShortcutViewListElement, public EntityWatcher, public PropertyObserver {
 public:

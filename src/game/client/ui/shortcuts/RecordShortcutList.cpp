@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/shortcuts/RecordShortcutList.h"
+#include "game/client/ui/shortcuts/RecordShortcutList.h"
 
 #include <algorithm>
 

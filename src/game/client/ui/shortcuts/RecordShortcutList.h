@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutViewListElement.h"
+#include "game/client/ui/shortcuts/ShortcutViewListElement.h"
 
 class RecordShortcutList : public ShortcutViewListElement,
                            public ECM_Game13,

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
 
 #include <algorithm>
 #include <new>
@@ -8,9 +8,9 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/shortcuts/ItemShortcutView.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutViews.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shortcuts/ItemShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutViews.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

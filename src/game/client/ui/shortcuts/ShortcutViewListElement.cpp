@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/shortcuts/ShortcutViewListElement.h"
+#include "game/client/ui/shortcuts/ShortcutViewListElement.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
 
 class PropertyCollection;
 class UIElement_ListBox;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
+#include "game/client/ui/shortcuts/ShortcutViewSlot.h"
 
 #include <utility>
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "game/client/ui/elements/shortcuts/ShortcutSlot.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlot.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
 
 class ShortcutViewSlot final : public ShortcutSlot {
 public:

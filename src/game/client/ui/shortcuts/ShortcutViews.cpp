@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/shortcuts/ShortcutViews.h"
+#include "game/client/ui/shortcuts/ShortcutViews.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataID.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // lines over ShortcutView, so they share one file pair. Main thread only.
 #pragma once
 
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
 
 // Types 0 and 1: a placeholder that is never available.
 class EmptyShortcutView final : public ShortcutView {

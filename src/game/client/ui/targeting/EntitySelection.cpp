@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/targeting/EntitySelection.h"
+#include "game/client/ui/targeting/EntitySelection.h"
 
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 using namespace entityselection;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/targeting/NearbyTargetCycler.h"
 
 #include <algorithm>
 

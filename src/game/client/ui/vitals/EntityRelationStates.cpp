@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
 
 #include <array>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
 
 #include <new>
 
@@ -8,8 +8,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/state/entities/EntityPointCache.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

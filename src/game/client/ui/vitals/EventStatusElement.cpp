@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/EventStatusElement.h"
+#include "game/client/ui/vitals/EventStatusElement.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -11,10 +11,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/LevelProgressBar.h"
+#include "game/client/ui/vitals/LevelProgressBar.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 LevelProgressBar::LevelProgressBar(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Meter(layout, desc) {}
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/vitals/PlayerVitalsPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -14,13 +14,13 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "platform/crt/Utf16.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/PropertyVitalBar.h"
+#include "game/client/ui/vitals/PropertyVitalBar.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/state/data/VitalDefinition.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/vitals/VitalBar.h"
 
 class PropertyVitalBar final : public VitalBar, public PropertyObserver, public ECM_Physics {
 public:

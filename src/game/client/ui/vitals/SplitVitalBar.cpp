@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/SplitVitalBar.h"
+#include "game/client/ui/vitals/SplitVitalBar.h"
 
 #include <cmath>
 

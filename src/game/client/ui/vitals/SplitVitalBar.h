@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/vitals/VitalBar.h"
 
 class SplitVitalBar final : public VitalDisplay, public ECM_Game02, public ECM_Session {
 public:

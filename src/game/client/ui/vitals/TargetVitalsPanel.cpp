@@ -1,6 +1,6 @@
-#include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
+#include "game/client/ui/vitals/TargetVitalsPanel.h"
 
-#include "game/client/ui/shared/element/RecordShowingElement.h"
+#include "game/client/ui/blocks/services/element/RecordShowingElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +19,17 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/plain/EntityTextRecord.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
-#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
-#include "game/client/ui/entity/effects/EffectIconList.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/VitalBar.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "platform/crt/Utf16.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "game/client/ui/gameplay/vitals/TrackedEntryList.h"
+#include "game/client/ui/vitals/TrackedEntryList.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 constexpr std::uint32_t kListClass = 7;

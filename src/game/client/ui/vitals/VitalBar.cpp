@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/vitals/VitalBar.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
 
 #include <new>
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
-#include "game/client/ui/gameplay/vitals/PropertyVitalBar.h"
-#include "game/client/ui/gameplay/vitals/SplitVitalBar.h"
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/vitals/PropertyVitalBar.h"
+#include "game/client/ui/vitals/SplitVitalBar.h"
+#include "game/client/ui/vitals/VitalBar.h"
 
 class VitalBarSet {
 public:

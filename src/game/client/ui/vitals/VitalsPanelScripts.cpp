@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
 
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/records/encounter/MemberData.h"

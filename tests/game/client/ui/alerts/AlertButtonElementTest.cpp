@@ -1,7 +1,7 @@
 #include "AlertFake.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
+#include "game/client/ui/alerts/AlertButtonElement.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 
 namespace alerts_test {

@@ -11,9 +11,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
-#include "game/client/ui/gameplay/alerts/AlertTray.h"
+#include "game/client/ui/alerts/AlertButton.h"
+#include "game/client/ui/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertTray.h"
 
 namespace alerts_test {
 

@@ -3,7 +3,7 @@
 #include "AlertFake.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/gameplay/alerts/tray/EmbeddedAlertTrayPanel.h"
+#include "game/client/ui/alerts/tray/EmbeddedAlertTrayPanel.h"
 
 namespace alerts_test {
 

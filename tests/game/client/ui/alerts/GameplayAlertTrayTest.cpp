@@ -4,7 +4,7 @@
 #include "AlertFake.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/alerts/tray/GameplayAlertTray.h"
 
 namespace alerts_test {
 

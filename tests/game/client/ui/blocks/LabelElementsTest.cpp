@@ -15,12 +15,12 @@
 #include "engine/shared/stringtable/StringTable.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/elements/text/PlayerKindText.h"
-#include "game/client/ui/elements/text/ProgressPercentText.h"
-#include "game/client/ui/elements/text/PropertyStateText.h"
-#include "game/client/ui/elements/text/RandomStringText.h"
-#include "game/client/ui/elements/text/ToggleButtonText.h"
-#include "game/client/ui/elements/text/ValueChoiceMenu.h"
+#include "game/client/ui/blocks/text/PlayerKindText.h"
+#include "game/client/ui/blocks/text/ProgressPercentText.h"
+#include "game/client/ui/blocks/text/PropertyStateText.h"
+#include "game/client/ui/blocks/text/RandomStringText.h"
+#include "game/client/ui/blocks/text/ToggleButtonText.h"
+#include "game/client/ui/blocks/text/ValueChoiceMenu.h"
 
 namespace label_elements_test {
 

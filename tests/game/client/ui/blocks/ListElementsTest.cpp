@@ -8,11 +8,11 @@
 #include "ElementsTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
-#include "game/client/ui/elements/lists/FilteredListBox.h"
-#include "game/client/ui/elements/lists/ListSearchBox.h"
-#include "game/client/ui/elements/lists/PageSelector.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/lists/FilteredListBox.h"
+#include "game/client/ui/blocks/lists/ListSearchBox.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace list_elements_test {
 

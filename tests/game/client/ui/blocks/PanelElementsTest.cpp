@@ -4,9 +4,9 @@
 #include "ElementsTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/icons/KeyedIconElement.h"
-#include "game/client/ui/elements/panels/BoundChildrenPanel.h"
-#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/blocks/icons/KeyedIconElement.h"
+#include "game/client/ui/blocks/panels/BoundChildrenPanel.h"
+#include "game/client/ui/blocks/panels/ListHostPanel.h"
 
 namespace panel_elements_test {
 

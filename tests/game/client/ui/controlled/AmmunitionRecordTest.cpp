@@ -10,7 +10,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
+#include "game/client/ui/controlled/panels/gmControlledEntityPanel.h"
 
 namespace ammunition_record_test {
 

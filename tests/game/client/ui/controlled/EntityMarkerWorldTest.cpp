@@ -1,7 +1,7 @@
 // The aim markers as real world objects: made by the client's entity factory from their
 // description and removed by it again, placed through their physics in the launcher's place,
 // and landing on the physics world's ground found by the ground probe.
-#include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
+#include "game/client/ui/controlled/EntityMarkerWorld.h"
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,7 @@
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/controlled/PhysicsLandingProbe.h"
+#include "game/client/ui/controlled/PhysicsLandingProbe.h"
 
 namespace marker_world_test {
 

@@ -1,6 +1,6 @@
 // The aim markers' ballistics against hand-computed landings over a height field, the spread of
 // each projectile, and the marker set following the launcher's ammunition.
-#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
+#include "game/client/ui/controlled/ProjectileAimMarkers.h"
 
 #include <cmath>
 #include <limits>

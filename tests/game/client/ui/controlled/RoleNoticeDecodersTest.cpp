@@ -11,10 +11,10 @@
 #include "engine/shared/notice/NoticeDecoder.h"
 #include "engine/shared/notice/NoticeDecoderRegistry.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeDecoders.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeDecoders.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "support/Bytes.h"
 
 namespace role_notice_decoders_test {

@@ -9,9 +9,9 @@
 #include <map>
 #include <vector>
 
-#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../../support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/render/ui/image/UIImage.h"
@@ -25,12 +25,12 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
-#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
-#include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
-#include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
-#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
+#include "game/client/ui/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/controlled/gmSkillSelector.h"
+#include "game/client/ui/controlled/panels/gmControlledEntityPanel.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace skill_entries_test {

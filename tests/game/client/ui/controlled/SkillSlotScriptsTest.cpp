@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../../support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
@@ -19,10 +19,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
-#include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
-#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
+#include "game/client/ui/controlled/SkillSlotScripts.h"
+#include "game/client/ui/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -1,7 +1,7 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/elements31/entity/EntityEntryRow.h"
+#include "game/client/ui/entities/panel/EntityEntryRow.h"
 
 namespace elements31_test {
 

@@ -1,4 +1,4 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -11,14 +11,14 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/entity/EntityEntryRow.h"
-#include "game/client/ui/elements31/tasks/TaskRow.h"
-#include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/entity/EntityPanel.h"
-#include "game/client/ui/elements31/records/PlayerRecordList.h"
-#include "game/client/ui/elements31/records/PlayerRecordPanel.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/panel/EntityEntryRow.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
+#include "game/client/ui/entities/tasks/TaskSummaryElement.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/panel/EntityPanel.h"
+#include "game/client/ui/entities/records/PlayerRecordList.h"
+#include "game/client/ui/entities/records/PlayerRecordPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace elements31_test {

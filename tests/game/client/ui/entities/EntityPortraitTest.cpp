@@ -1,11 +1,11 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/entity/EntityPortrait.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/panel/EntityPortrait.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace elements31_test {

@@ -1,12 +1,12 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/entity/EntityRecordSlot.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/panel/EntityRecordSlot.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace elements31_test {

@@ -1,12 +1,12 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/entity/EntityTimer.h"
-#include "game/client/ui/elements31/entity/EntityTimerElement.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/panel/EntityTimer.h"
+#include "game/client/ui/entities/panel/EntityTimerElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace elements31_test {

@@ -1,8 +1,8 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/lists/EntryListBox.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/lists/EntryListBox.h"
 
 namespace elements31_test {
 

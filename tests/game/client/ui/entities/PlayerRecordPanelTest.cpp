@@ -1,11 +1,11 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/records/PlayerRecordPanel.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/records/PlayerRecordPanel.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace elements31_test {

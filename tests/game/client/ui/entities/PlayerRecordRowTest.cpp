@@ -1,12 +1,12 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include <map>
 #include <string>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/records/PlayerRecordData.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 
 namespace elements31_test {
 
@@ -137,7 +137,7 @@ TEST_F(PlayerRecordRowTest, theCountShowsOnlyAboveOne)
 
 } // namespace elements31_test
 
-#include "game/client/ui/elements31/records/PlayerRecordList.h"
+#include "game/client/ui/entities/records/PlayerRecordList.h"
 
 namespace elements31_test {
 

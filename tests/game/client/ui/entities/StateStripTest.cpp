@@ -1,10 +1,10 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/lists/CounterPanel.h"
-#include "game/client/ui/elements31/lists/StateStrip.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/lists/CounterPanel.h"
+#include "game/client/ui/entities/lists/StateStrip.h"
 
 namespace elements31_test {
 

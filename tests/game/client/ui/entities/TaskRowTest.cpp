@@ -1,11 +1,11 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements31/tasks/TaskRow.h"
-#include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
+#include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 
 namespace elements31_test {
 

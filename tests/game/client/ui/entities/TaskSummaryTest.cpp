@@ -1,6 +1,6 @@
-#include "Elements31Fixture.h"
+#include "EntityWindowFixture.h"
 
-#include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
+#include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 
 namespace elements31_test {
 

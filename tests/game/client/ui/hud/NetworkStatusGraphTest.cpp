@@ -2,11 +2,11 @@
 // change, the text's values (latency 0 without samples, rates 0 without a duration), the reports
 // of a live connection object, the visibility that follows the player's option, and the dormant
 // graph's ring and bars.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../blocks/stats/StatViewsFixture.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "game/client/eventmsg/ClientNetService.h"
-#include "game/client/ui/gameplay/panels/NetworkStatusGraph.h"
+#include "game/client/ui/hud/NetworkStatusGraph.h"
 
 namespace statviews_test {
 

@@ -1,14 +1,14 @@
 // The notice countdown: shown only for a positive end time with its countdown child, hidden by
 // the countdown's end, by the player's kind-4 notice and by end times that are not above 0.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../blocks/stats/StatViewsFixture.h"
 
 #include <cmath>
 #include <limits>
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/gameplay/panels/NoticeCountdownElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/hud/NoticeCountdownElement.h"
 
 namespace statviews_test {
 

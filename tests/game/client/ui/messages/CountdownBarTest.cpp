@@ -13,7 +13,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/messages/gmCountdownBar.h"
+#include "game/client/ui/messages/gmCountdownBar.h"
 #include "support/gameui/GameUITestKit.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

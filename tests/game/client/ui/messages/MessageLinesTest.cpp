@@ -11,9 +11,9 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/messages/gmInfoPopupHandler.h"
-#include "game/client/ui/gameplay/messages/gmMessageLinesHandler.h"
-#include "game/client/ui/panels/timed/AnnouncementTextElement.h"
+#include "game/client/ui/messages/gmInfoPopupHandler.h"
+#include "game/client/ui/messages/gmMessageLinesHandler.h"
+#include "game/client/ui/blocks/controls/timed/AnnouncementTextElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace messagelines_test {

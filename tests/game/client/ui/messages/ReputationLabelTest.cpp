@@ -6,9 +6,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/reward/RewardList.h"
-#include "game/client/ui/component/reward/RewardListServices.h"
-#include "game/client/ui/gameplay/messages/ReputationLabel.h"
+#include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
+#include "game/client/ui/blocks/text/ReputationLabel.h"
 #include "support/gameui/GameUITestKit.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

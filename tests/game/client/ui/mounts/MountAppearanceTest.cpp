@@ -3,7 +3,7 @@
 // twice; the panel's console variable, trait sections in their order with items by name, the
 // search, the new-trait markers, the sets and their availability, the rotation, and the save and
 // revert buttons' three states with the save and rename the scripts receive.
-#include "Elements31Fixture.h"
+#include "../entities/EntityWindowFixture.h"
 
 #include <map>
 #include <vector>
@@ -15,16 +15,16 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
-#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/mounts/MountScripts.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/records/slots/StatTreeBindingSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 namespace elements31_test {
 

@@ -2,7 +2,7 @@
 // pages 1 to 3, the markers and summary of the current page, the switch flags, the popup opened
 // by the set notices only while no item is current, the set buttons (availability, current set,
 // names), the page-button locks, saving the current page's choices and the unlock gate.
-#include "Elements31Fixture.h"
+#include "../entities/EntityWindowFixture.h"
 
 #include <algorithm>
 #include <map>
@@ -12,13 +12,13 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements31/mount/MountDisplayPanel.h"
-#include "game/client/ui/elements31/mount/MountPagePopup.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
-#include "game/client/ui/elements31/mount/RankTreePage.h"
-#include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountPagePopup.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/mounts/RankTreePage.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace elements31_test {
 

@@ -1,14 +1,14 @@
 // The mount id resolver: each change of the player's mount value writes the two object ids the
 // scripts name, the first as the null id when both are the same object (which shows the child),
 // a negative value changes nothing and a value of another type resolves as 0.
-#include "Elements31Fixture.h"
+#include "../entities/EntityWindowFixture.h"
 
 #include <vector>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements31/mount/MountIdResolver.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
+#include "game/client/ui/mounts/MountIdResolver.h"
+#include "game/client/ui/mounts/MountScripts.h"
 
 namespace elements31_test {
 

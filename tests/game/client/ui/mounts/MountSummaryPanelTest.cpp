@@ -1,7 +1,7 @@
 // The mount summary panel: renaming in place (Enter renames, Escape only ends the edit), drops on
 // the preview, which dragged elements the bag view accepts, the mode indicator, the element shown
 // while the player's flags hold none of 0x38, and the pose reset after a set notice of kind 2.
-#include "Elements31Fixture.h"
+#include "../entities/EntityWindowFixture.h"
 
 #include <vector>
 
@@ -10,9 +10,9 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements31/mount/MountScripts.h"
-#include "game/client/ui/elements31/mount/MountSummaryPanel.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/mounts/MountSummaryPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 
 namespace elements31_test {
 

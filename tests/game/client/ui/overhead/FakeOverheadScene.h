@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "game/client/ui/gameplay/overhead/OverheadScene.h"
+#include "game/client/ui/overhead/OverheadScene.h"
 
 namespace overheadtest {
 

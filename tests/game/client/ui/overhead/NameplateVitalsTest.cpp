@@ -2,9 +2,9 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/overhead/OverheadSettings.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadSettings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeOverheadScene.h"
-#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
-#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
+#include "game/client/ui/overhead/OverheadLabel.h"
+#include "game/client/ui/overhead/OverheadPlacement.h"
 
 namespace {
 

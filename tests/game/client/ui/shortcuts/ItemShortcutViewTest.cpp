@@ -8,7 +8,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/shortcuts/ItemShortcutView.h"
+#include "game/client/ui/shortcuts/ItemShortcutView.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace itemshortcutview_test {

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "../../entity/EntityUITestWorld.h"
+#include "../blocks/entity/EntityUITestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -13,8 +13,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/gameplay/shortcuts/PropertyShortcutList.h"
-#include "game/client/ui/gameplay/shortcuts/RecordShortcutList.h"
+#include "game/client/ui/shortcuts/PropertyShortcutList.h"
+#include "game/client/ui/shortcuts/RecordShortcutList.h"
 
 namespace shortcutviewlist_test {
 

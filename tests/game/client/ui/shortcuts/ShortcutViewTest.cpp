@@ -11,10 +11,10 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/gameplay/shortcuts/ItemShortcutView.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutViews.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/shortcuts/ItemShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutViewSlot.h"
+#include "game/client/ui/shortcuts/ShortcutViews.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcutview_test {

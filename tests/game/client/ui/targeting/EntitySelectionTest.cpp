@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/targeting/EntitySelection.h"
-#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/targeting/EntitySelection.h"
+#include "game/client/ui/targeting/NearbyTargetCycler.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace entityselection_test {

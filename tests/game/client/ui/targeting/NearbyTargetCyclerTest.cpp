@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/targeting/NearbyTargetCycler.h"
 
 namespace targetcycler_test {
 

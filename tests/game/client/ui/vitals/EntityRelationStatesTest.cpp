@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
 #include "VitalTestKit.h"
 
 namespace {

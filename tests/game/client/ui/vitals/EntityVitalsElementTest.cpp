@@ -5,8 +5,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/state/data/VitalDefinition.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
 
 namespace {
 

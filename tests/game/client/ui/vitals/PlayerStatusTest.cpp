@@ -8,13 +8,13 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "game/client/ui/RegisteredGameUIClass.h"
-#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
-#include "game/client/ui/gameplay/vitals/LevelProgressBar.h"
-#include "game/client/ui/gameplay/vitals/TrackedEntryList.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/vitals/LevelProgressBar.h"
+#include "game/client/ui/vitals/TrackedEntryList.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/gameplay/vitals/EventStatusElement.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/vitals/EventStatusElement.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "VitalTestKit.h"
 
 namespace player_status_test {

@@ -5,7 +5,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/state/data/VitalDefinition.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
 
 namespace {
 

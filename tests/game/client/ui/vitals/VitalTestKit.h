@@ -9,7 +9,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/vitals/VitalBar.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace vitaltest {

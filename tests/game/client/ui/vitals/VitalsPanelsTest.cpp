@@ -4,7 +4,7 @@
 // floating texts (ten at most, fading in their second half).
 #include <gtest/gtest.h>
 
-#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -16,14 +16,14 @@
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/ui/RegisteredGameUIClass.h"
-#include "game/client/ui/entity/effects/EffectIconList.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
-#include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "engine/shared/notice/VoiceNotices.h"
-#include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
-#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/vitals/TargetVitalsPanel.h"
+#include "game/client/ui/vitals/VitalBarSet.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "VitalTestKit.h"
 
 namespace vitals_panels_test {

@@ -8,7 +8,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/panels/RosterPermissionsPanel.h"
+#include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace roster_permissions_bench {

@@ -11,8 +11,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/lists/ExpiringListBox.h"
-#include "game/client/ui/panels/timed/AnnouncementTextElement.h"
+#include "game/client/ui/blocks/lists/ExpiringListBox.h"
+#include "game/client/ui/blocks/controls/timed/AnnouncementTextElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace timed_panels_bench {

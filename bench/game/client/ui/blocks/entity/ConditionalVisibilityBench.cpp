@@ -10,7 +10,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
+#include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace conditional_visibility_bench {

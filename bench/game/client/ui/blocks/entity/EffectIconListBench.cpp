@@ -10,7 +10,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace effect_icon_list_bench {

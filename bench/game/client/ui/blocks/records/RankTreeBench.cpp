@@ -6,10 +6,10 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/records/ranks/RankNodeElement.h"
-#include "game/client/ui/records/ranks/RankTreePanel.h"
-#include "game/client/ui/records/ranks/RankTreeServices.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/records/ranks/RankTreeServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace rank_tree_bench {

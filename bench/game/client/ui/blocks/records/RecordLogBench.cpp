@@ -6,8 +6,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/records/log/RecordLogPanel.h"
-#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/records/log/RecordLogPanel.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace record_log_bench {

@@ -5,9 +5,9 @@
 
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gameui_shared_bench {

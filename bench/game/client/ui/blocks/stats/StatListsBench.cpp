@@ -9,8 +9,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/stats/StatOwnersList.h"
-#include "game/client/ui/component/stats/StatTotalsList.h"
+#include "game/client/ui/blocks/stats/StatOwnersList.h"
+#include "game/client/ui/blocks/stats/StatTotalsList.h"
 #include "support/gameui/GameUITestKit.h"
 
 #include "StatBenchProperties.h"

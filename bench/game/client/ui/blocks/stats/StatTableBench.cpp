@@ -12,9 +12,9 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/stats/StatTableRow.h"
-#include "game/client/ui/component/stats/StatTableValueText.h"
-#include "game/client/ui/component/stats/UIElement_StatTable.h"
+#include "game/client/ui/blocks/stats/StatTableRow.h"
+#include "game/client/ui/blocks/stats/StatTableValueText.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTable.h"
 #include "support/gameui/GameUITestKit.h"
 
 #include "StatBenchProperties.h"

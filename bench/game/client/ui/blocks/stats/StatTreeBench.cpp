@@ -14,8 +14,8 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/stats/StatTreePanel.h"
-#include "game/client/ui/component/stats/UIElement_StatTree.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTree.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace stat_tree_bench {

@@ -3,7 +3,7 @@
 // that nothing depends on.
 #include <benchmark/benchmark.h>
 
-#include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "game/client/ui/blocks/stats/StatValueRegistry.h"
 
 namespace stat_registry_bench {
 

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
-#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
+#include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/character/StatBreakdownElement.h"
-#include "game/client/ui/character/StatDisplayElement.h"
-#include "game/client/ui/character/StatMemberTable.h"
+#include "game/client/ui/character/sheet/StatBreakdownElement.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatMemberTable.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace stat_display_bench {

@@ -11,7 +11,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/objectdialogs/CharacterChoiceRowSort.h"
+#include "game/client/ui/dialogs/objects/CharacterChoiceRowSort.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace choice_sort_bench {

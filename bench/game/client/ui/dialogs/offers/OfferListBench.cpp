@@ -13,7 +13,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 
 namespace offerlist_bench {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
+#include "game/client/ui/dialogs/script/CategorisedListRows.h"
 
 namespace categorised_rows_bench {
 

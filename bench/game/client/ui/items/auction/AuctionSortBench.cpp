@@ -11,7 +11,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/items/auction/AuctionRows.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace auction_sort_bench {

@@ -10,7 +10,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/npc/barter/BarterPanel.h"
+#include "game/client/ui/items/barter/BarterPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace barter_page_bench {

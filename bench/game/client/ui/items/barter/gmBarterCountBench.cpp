@@ -11,7 +11,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/npc/barter/gmBarterPanel.h"
+#include "game/client/ui/items/barter/gmBarterPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gm_barter_count_bench {

@@ -17,10 +17,10 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
-#include "game/client/ui/npc/vendor/gmVendorBrowsePage.h"
-#include "game/client/ui/npc/vendor/gmVendorSellPage.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
+#include "game/client/ui/items/vendor/gmVendorBrowsePage.h"
+#include "game/client/ui/items/vendor/gmVendorSellPage.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace vendor_pages_bench {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapDefinition.h"
+#include "game/client/ui/map/notes/MapDefinition.h"
 
 namespace mapdefinition_bench {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
 
 namespace mapnotemanager_bench {
 

@@ -8,7 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/map/radar/RadarElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace radar_bench {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-#include "game/client/ui/elements31/radar/RadarMap.h"
+#include "game/client/ui/map/radar/RadarMap.h"
 
 namespace {
 

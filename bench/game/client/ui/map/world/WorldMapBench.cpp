@@ -13,9 +13,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace worldmap_bench {

@@ -19,8 +19,8 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
-#include "game/client/ui/gameplay/collections/ItemCollectionSlot.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
+#include "game/client/ui/records/collections/ItemCollectionSlot.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace item_collection_bench {

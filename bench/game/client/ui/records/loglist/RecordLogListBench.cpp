@@ -8,7 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
 
 namespace record_log_bench {
 

@@ -3,8 +3,8 @@
 // target with a single entry (which runs at once).
 #include <benchmark/benchmark.h>
 
-#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
-#include "game/client/ui/gameplay/targetmenu/TargetMenuFake.h"
+#include "game/client/ui/targeting/menu/TargetActionMenu.h"
+#include "game/client/ui/targeting/menu/TargetMenuFake.h"
 
 namespace targetmenu_bench {
 

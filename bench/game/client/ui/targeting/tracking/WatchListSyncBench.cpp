@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/client/records/QueryRecords.h"
-#include "game/client/ui/elements31/watch/EntityWatchList.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 
 namespace watch_sync_bench {
 

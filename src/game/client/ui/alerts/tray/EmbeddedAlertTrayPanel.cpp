@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/alerts/tray/EmbeddedAlertTrayPanel.h"
+#include "game/client/ui/alerts/tray/EmbeddedAlertTrayPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

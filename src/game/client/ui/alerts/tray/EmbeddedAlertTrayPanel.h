@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/gameplay/alerts/AlertTray.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/alerts/AlertTray.h"
 
 class EmbeddedAlertTrayPanel final : public GameUIPanel, public ECM_Game20 {
 public:

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/alerts/tray/GameplayAlertTray.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 namespace {
 

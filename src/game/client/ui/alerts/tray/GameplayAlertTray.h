@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/gameplay/alerts/AlertTray.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/alerts/AlertTray.h"
 
 class UIElement;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/base/FillFraction.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
 
 #include "core/string/NameHash.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 namespace {
 

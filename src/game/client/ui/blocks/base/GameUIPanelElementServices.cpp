@@ -1,10 +1,10 @@
-#include "game/client/ui/GameUIPanelElementServices.h"
+#include "game/client/ui/blocks/base/GameUIPanelElementServices.h"
 
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 
 void GameUIPanelElementServices::RunElementOpenedScript(UIElement* element)
 {

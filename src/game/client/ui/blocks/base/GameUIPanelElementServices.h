@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class GameUIPanelElementServices final : public GameUIPanelServices {
 public:

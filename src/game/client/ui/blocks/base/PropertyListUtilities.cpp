@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityProperties.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/base/SharedListenerOperations.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/notice/NoticeRegistry.h"

@@ -1,6 +1,6 @@
-#include "game/client/ui/TargetedPanel.h"
+#include "game/client/ui/blocks/base/TargetedPanel.h"
 
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 TargetedPanel::TargetedPanel(UIMessageHandlerBase* host, std::uint32_t layoutKey, UIElementID elementId,
                              UIElementID closeElementId)

@@ -9,7 +9,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class TargetedPanel : public GameUIPanel {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/blocks/base/UIElementAnimator.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
+#include "game/client/ui/blocks/base/UILinkNoticeFamily.h"
 
 #include "engine/shared/notice/NoticeFamily.h"
 #include "game/client/scriptnatives/NoticeNatives.h"

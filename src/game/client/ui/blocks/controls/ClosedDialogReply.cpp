@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 

@@ -1,5 +1,5 @@
-#include "game/client/ui/panels/RosterPermissionsPanel.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -10,7 +10,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/ScriptedTextElement.h"
+#include "game/client/ui/blocks/controls/ScriptedTextElement.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"

@@ -1,5 +1,5 @@
-#include "game/client/ui/panels/SearchFieldPanel.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/blocks/controls/SearchFieldPanel.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/TimedOfferElement.h"
+#include "game/client/ui/blocks/controls/TimedOfferElement.h"
 
 #include <cmath>
 
@@ -10,9 +10,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

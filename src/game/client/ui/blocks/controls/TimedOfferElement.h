@@ -16,7 +16,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/panels/GamePanelObserver.h"
+#include "game/client/ui/blocks/controls/GamePanelObserver.h"
 
 // The offer record a notice hands over; its fields are read in this order.
 struct TimedOfferRecord {

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/group/GroupFlagsPanel.h"
+#include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
 
 #include "core/container/HashMap.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -13,7 +13,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/icons/KeyedIconElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconElement.h"
 
 KeyedIconElement::~KeyedIconElement() = default;
 

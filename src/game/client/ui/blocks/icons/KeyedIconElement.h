@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 
 class KeyedIconElement : public UIElement {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/emp/map/EnumMapper.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 
 #include <vector>
 
@@ -10,9 +10,9 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/component/keys/ActionKeySource.h"
-#include "game/client/ui/component/keys/PanelSelectionGroup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/keys/ActionKeySource.h"
+#include "game/client/ui/blocks/keys/PanelSelectionGroup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/blocks/keys/ActionKeySource.h"
 
 #include "engine/client/cinputmap/CInputManager.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/keys/PanelSelectionGroup.h"
+#include "game/client/ui/blocks/keys/PanelSelectionGroup.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

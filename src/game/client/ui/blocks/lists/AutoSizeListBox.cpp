@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
 
 #include <numeric>
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/lists/ContainerSlotList.h"
+#include "game/client/ui/blocks/lists/ContainerSlotList.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
 
 class WorldEntity;
 

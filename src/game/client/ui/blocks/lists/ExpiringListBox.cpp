@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/lists/ExpiringListBox.h"
+#include "game/client/ui/blocks/lists/ExpiringListBox.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 ExpiringListBox::ExpiringListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {

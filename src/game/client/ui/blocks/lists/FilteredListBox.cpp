@@ -1,12 +1,12 @@
-#include "game/client/ui/elements/lists/FilteredListBox.h"
+#include "game/client/ui/blocks/lists/FilteredListBox.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 FilteredListBox::FilteredListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
 
 #include <iterator>
 
@@ -14,8 +14,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 std::uint32_t ItemBits(WorldEntity* item, PropertyID id)
 {

@@ -23,7 +23,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/elements/panels/listeners/ContainerListeners.h"
+#include "game/client/ui/blocks/panels/listeners/ContainerListeners.h"
 
 class ItemSlotElement;
 class WorldEntity;

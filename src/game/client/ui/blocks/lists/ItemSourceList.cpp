@@ -1,6 +1,6 @@
-#include "game/client/ui/elements/lists/ItemSourceList.h"
+#include "game/client/ui/blocks/lists/ItemSourceList.h"
 
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 ItemSourceList::~ItemSourceList() = default;
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/client/ui/elements/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
 
 class ItemSourceList : public ItemContainerList {
 public:

@@ -1,11 +1,11 @@
-#include "game/client/ui/elements/lists/ListSearchBox.h"
+#include "game/client/ui/blocks/lists/ListSearchBox.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/lists/PageSelector.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 void PageSelector::UpdateChildren()
 {

@@ -1,13 +1,13 @@
-#include "game/client/ui/elements/lists/PlayerRecordViewElement.h"
+#include "game/client/ui/blocks/lists/PlayerRecordViewElement.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 PlayerRecordViewElement::PlayerRecordViewElement(LayoutDesc* layout, const ElementDesc& desc)
     : RecordViewElement(layout, desc)

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 
 class PlayerRecordViewElement : public RecordViewElement {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -7,8 +7,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
 
 namespace {
 

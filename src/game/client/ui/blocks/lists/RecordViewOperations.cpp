@@ -1,9 +1,9 @@
-#include "game/client/ui/elements/lists/RecordViewOperations.h"
+#include "game/client/ui/blocks/lists/RecordViewOperations.h"
 
-#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
-#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotRecordElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 
 RecordViewElement* FindRecordView(UIElement& element, std::uint32_t id)
 {

@@ -1,6 +1,6 @@
-#include "game/client/ui/elements/panels/BoundChildrenPanel.h"
+#include "game/client/ui/blocks/panels/BoundChildrenPanel.h"
 
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 namespace {
 

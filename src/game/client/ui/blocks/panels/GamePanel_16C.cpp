@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/GamePanel_16C.h"
+#include "game/client/ui/blocks/panels/GamePanel_16C.h"
 
 GamePanel_16C::GamePanel_16C(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

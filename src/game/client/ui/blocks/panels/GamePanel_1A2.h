@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutListElement.h"
 
 class GamePanel_1A2 : public ShortcutListElement {
 public:

@@ -1,13 +1,13 @@
-#include "game/client/ui/elements/panels/GroupSummaryOperations.h"
+#include "game/client/ui/blocks/panels/GroupSummaryOperations.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/lists/RecordViewOperations.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewOperations.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "game/client/ui/elements/panels/LinkedPanel.h"
+#include "game/client/ui/blocks/panels/LinkedPanel.h"
 
 LinkedPanel::~LinkedPanel() = default;

@@ -1,7 +1,7 @@
-#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/blocks/panels/ListHostPanel.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 ListHostPanel::~ListHostPanel() = default;
 

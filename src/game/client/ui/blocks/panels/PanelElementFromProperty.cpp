@@ -1,11 +1,11 @@
-#include "game/client/ui/elements/panels/PanelElementFromProperty.h"
+#include "game/client/ui/blocks/panels/PanelElementFromProperty.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 UIElement* MakeElementFromProperty(const UIElement& panel, PropertyID id)
 {

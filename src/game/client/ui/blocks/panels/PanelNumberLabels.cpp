@@ -1,11 +1,11 @@
-#include "game/client/ui/elements/panels/PanelNumberLabels.h"
+#include "game/client/ui/blocks/panels/PanelNumberLabels.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 namespace {
 

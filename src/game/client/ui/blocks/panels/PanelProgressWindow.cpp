@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/PanelProgressWindow.h"
+#include "game/client/ui/blocks/panels/PanelProgressWindow.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/FillFraction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
 
 double UpdateProgressFraction(PanelProgressWindow& window, UIElement* progress, UIElement* marker,
                               std::int64_t current, bool beforeLastStep, bool showMarker)

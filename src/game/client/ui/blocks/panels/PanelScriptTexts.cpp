@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "game/client/ui/elements/panels/PanelTaskTimer.h"
+#include "game/client/ui/blocks/panels/PanelTaskTimer.h"
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 void ResetTaskTimer(UIElement& panel, PanelTaskTimer& timer)
 {

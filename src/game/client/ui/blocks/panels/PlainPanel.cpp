@@ -1,3 +1,3 @@
-#include "game/client/ui/elements/panels/PlainPanel.h"
+#include "game/client/ui/blocks/panels/PlainPanel.h"
 
 PlainPanel::~PlainPanel() = default;

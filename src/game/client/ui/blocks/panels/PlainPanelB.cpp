@@ -1,3 +1,3 @@
-#include "game/client/ui/elements/panels/PlainPanelB.h"
+#include "game/client/ui/blocks/panels/PlainPanelB.h"
 
 PlainPanelB::~PlainPanelB() = default;

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/RecordTooltipLink.h"
+#include "game/client/ui/blocks/panels/RecordTooltipLink.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DBAccess.h"

@@ -1,8 +1,8 @@
-#include "game/client/ui/elements/panels/RegisteredName.h"
+#include "game/client/ui/blocks/panels/RegisteredName.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/text/NameRegistry.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
 
 bool SetRegisteredName(UIElement* element, std::uint32_t key)
 {

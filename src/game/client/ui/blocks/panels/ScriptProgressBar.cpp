@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/SelectionPanel.h"
+#include "game/client/ui/blocks/panels/SelectionPanel.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/panels/SummaryPanelRows.h"
+#include "game/client/ui/blocks/panels/SummaryPanelRows.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/TargetActionPanel.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,11 +12,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 class ScriptQueryResult;
 class ShortcutSlotElement;

@@ -1,4 +1,4 @@
-#include "game/client/ui/items/preview/EntityPreviewModelServices.h"
+#include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
 
 #include "core/container/Buffer.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
 class EntityPreviewModelServices::SourceWatch final : public PropertyObserver {
 public:

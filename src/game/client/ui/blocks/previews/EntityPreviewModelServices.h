@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 
 class EntityPreviewModelServices final : public PreviewModelServices {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/items/preview/InspectWindow.h"
+#include "game/client/ui/blocks/previews/InspectWindow.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
+#include "game/client/ui/blocks/previews/ModelPreviewBadgeServices.h"
 
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 
 void ModelPreviewBadgeServices::FillPartner(UIElement& partner)
 {

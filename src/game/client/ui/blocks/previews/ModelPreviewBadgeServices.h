@@ -5,7 +5,7 @@
 // check and the badges' float and its use keep the badge group's defaults. Main thread only.
 #pragma once
 
-#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
+#include "game/client/ui/blocks/entity/badges/BadgeGroupPanel.h"
 
 class ModelPreviewBadgeServices final : public BadgeGroupServices {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 
 #include <cmath>
 
@@ -19,8 +19,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
-#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
 namespace {
 

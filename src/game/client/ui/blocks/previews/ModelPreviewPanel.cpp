@@ -1,4 +1,4 @@
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 
 #include <cmath>
 #include <utility>
@@ -17,14 +17,14 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/PreviewSceneWorld.h"
-#include "game/client/ui/records/panels/SharedElementRoutines.h"
-#include "game/client/ui/records/panels/SlotPanelBase.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/blocks/records/panels/SlotPanelBase.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

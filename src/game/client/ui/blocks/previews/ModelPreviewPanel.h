@@ -23,8 +23,8 @@
 #include "core/math/Vec3.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
-#include "game/client/ui/items/preview/InspectWindow.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
+#include "game/client/ui/blocks/previews/InspectWindow.h"
 
 class MenuSetPanel;
 class ModelPreviewElement;

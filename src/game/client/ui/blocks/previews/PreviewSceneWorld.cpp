@@ -1,4 +1,4 @@
-#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/entity/component/render/RenderComponent.h"

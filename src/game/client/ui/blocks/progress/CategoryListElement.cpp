@@ -1,4 +1,4 @@
-#include "game/client/ui/component/progress/CategoryListElement.h"
+#include "game/client/ui/blocks/progress/CategoryListElement.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

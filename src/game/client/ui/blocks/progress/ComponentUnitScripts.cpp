@@ -1,4 +1,4 @@
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/ScriptStateRecords.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/progress/LoadProgressBar.h"
+#include "game/client/ui/blocks/progress/LoadProgressBar.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"

@@ -1,11 +1,11 @@
-#include "game/client/ui/component/progress/PipCounter.h"
+#include "game/client/ui/blocks/progress/PipCounter.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/progress/RecordSlotButton.h"
+#include "game/client/ui/blocks/progress/RecordSlotButton.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -9,8 +9,8 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/ui/records/slots/InfoBlockRecord.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockRecord.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 RecordSlotButton::RecordSlotButton(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 

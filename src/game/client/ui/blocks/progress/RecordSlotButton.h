@@ -13,7 +13,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/GameInfoBlock.h"
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 
 class InfoBlockSlotElement;
 class UIElement_Text;

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/rate/EntityRateRow.h"
+#include "game/client/ui/blocks/rates/EntityRateRow.h"
 
 #include "core/string/NameHash.h"
 #include "core/time/Clock.h"
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/rate/LinkedElementPanel.h"
+#include "game/client/ui/blocks/rates/LinkedElementPanel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/shared/entity/InstanceID.h"
-#include "game/client/ui/character/slots/SlotElementBase.h"
+#include "game/client/ui/blocks/slots/SlotElementBase.h"
 
 class LinkedElementPanel;
 class UIElement_Text;

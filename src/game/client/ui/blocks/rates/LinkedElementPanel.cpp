@@ -1,4 +1,4 @@
-#include "game/client/ui/component/rate/LinkedElementPanel.h"
+#include "game/client/ui/blocks/rates/LinkedElementPanel.h"
 
 void LinkedElementPanel::UpdateChildren()
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/shared/CharacterInstancePanel.h"
+#include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/CharacterInstancePanel.h"
+#include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
 #include <memory>
 

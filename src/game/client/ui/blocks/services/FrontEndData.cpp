@@ -1,4 +1,4 @@
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 
 namespace {
 PluginHost g_pluginStandIn;

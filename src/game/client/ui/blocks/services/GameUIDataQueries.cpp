@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/GameUIDataQueries.h"
+#include "game/client/ui/blocks/services/GameUIDataQueries.h"
 
 #include "engine/shared/property/PropertyValue.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

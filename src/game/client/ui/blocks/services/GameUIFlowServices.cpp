@@ -1,4 +1,4 @@
-#include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/blocks/services/GameUIFlowServices.h"
 
 namespace {
 

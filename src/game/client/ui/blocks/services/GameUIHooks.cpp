@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/GameUIHooks.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/GameUIServices.h"
+#include "game/client/ui/blocks/services/GameUIServices.h"
 
 #include "core/log/LogSystem.h"
 

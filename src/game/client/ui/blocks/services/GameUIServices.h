@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "game/client/ui/GameUIFlowServices.h"
-#include "game/client/ui/shared/GameUIStartup.h"
+#include "game/client/ui/blocks/services/GameUIFlowServices.h"
+#include "game/client/ui/blocks/services/GameUIStartup.h"
 
 class GameUIServices final : public GameUIFlowServices {
 public:

@@ -1,11 +1,11 @@
-#include "game/client/ui/shared/GameUIStartup.h"
+#include "game/client/ui/blocks/services/GameUIStartup.h"
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/sound/SoundManager.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

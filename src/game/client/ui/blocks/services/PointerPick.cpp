@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/PointerPick.h"
+#include "game/client/ui/blocks/services/PointerPick.h"
 
 #include <algorithm>
 

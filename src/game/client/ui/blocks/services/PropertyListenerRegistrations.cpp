@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
+#include "game/client/ui/blocks/services/PropertyListenerRegistrations.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 #include <new>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/scripts/ProximityTriggers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace {

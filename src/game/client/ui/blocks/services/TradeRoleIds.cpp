@@ -1,4 +1,4 @@
-#include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
 
 #include <new>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/notice/NoticeDecoder.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 #include "engine/client/sound/SoundManager.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace {
 

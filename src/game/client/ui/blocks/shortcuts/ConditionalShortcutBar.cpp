@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/shortcuts/ConditionalShortcutBar.h"
+#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 ConditionalShortcutBar::ConditionalShortcutBar(LayoutDesc* layout, const ElementDesc& desc) : ShortcutBar(layout, desc)
 {

@@ -6,7 +6,7 @@
 // going (0x10000086) start and stop that watch. Main thread only.
 #pragma once
 
-#include "game/client/ui/elements/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 
 class ConditionalShortcutBar : public ShortcutBar, public ECM_Game09, public PropertyObserver {
 public:

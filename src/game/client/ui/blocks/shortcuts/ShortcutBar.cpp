@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
 
 #include <iterator>
 #include <utility>
@@ -15,11 +15,11 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/panels/RegisteredName.h"
-#include "game/client/ui/shared/text/KeyRegistry.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/panels/RegisteredName.h"
+#include "game/client/ui/blocks/services/text/KeyRegistry.h"
 
 namespace {
 

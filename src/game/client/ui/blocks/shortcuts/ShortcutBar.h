@@ -22,7 +22,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlot.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlot.h"
 
 class UIElement_ListBox;
 class WorldEntity;

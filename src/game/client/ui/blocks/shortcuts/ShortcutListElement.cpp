@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutListElement.h"
 
 #include <utility>
 
@@ -8,9 +8,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 
 namespace {
 

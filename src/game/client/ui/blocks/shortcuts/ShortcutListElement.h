@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/panels/GamePanel_16C.h"
+#include "game/client/ui/blocks/panels/GamePanel_16C.h"
 
 class ShortcutSlotElement;
 class UIElement_TreeView;

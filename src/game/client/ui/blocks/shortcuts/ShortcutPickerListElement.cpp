@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/shortcuts/ShortcutPickerListElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutPickerListElement.h"
 
 #include <unordered_set>
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 
 namespace {
 

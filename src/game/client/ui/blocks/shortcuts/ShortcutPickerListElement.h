@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/client/ui/elements/panels/GamePanel_1A2.h"
+#include "game/client/ui/blocks/panels/GamePanel_1A2.h"
 
 // Told the action the player selects.
 class ShortcutPickerOwner {

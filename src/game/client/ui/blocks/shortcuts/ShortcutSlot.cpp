@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/shortcuts/ShortcutSlot.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlot.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 
 #include <optional>
 #include <utility>
@@ -11,10 +11,10 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/ElementWatchHelpers.h"
-#include "game/client/ui/elements/base/FillFraction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements/text/KeyedTextBindings.h"
+#include "game/client/ui/blocks/text/KeyedTextBindings.h"
 
 class WorldEntity;
 

@@ -1,6 +1,6 @@
-#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotDetailElement.h"
 
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 void ItemSlotDetailElement::UpdateChildren()
 {

@@ -3,7 +3,7 @@
 // mode 1 the extra child shows which of the item's mode flags is set.
 #pragma once
 
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 class ItemSlotDetailElement : public ItemSlotElement {
 public:

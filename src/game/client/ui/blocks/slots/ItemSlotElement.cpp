@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,11 +14,11 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/FillFraction.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/slots/ItemSlotServices.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/slots/ItemSlotServices.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 const std::array<ItemSlotInterface, kItemSlotInterfaceCount> kItemSlotInterfaces = {{
     {"world", "ECM_Session", {0x0000000F}},

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotRecordElement.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 void ItemSlotRecordElement::UpdateChildren()
 {

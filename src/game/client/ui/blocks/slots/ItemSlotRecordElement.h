@@ -2,7 +2,7 @@
 // child, and the two counts and the target mark the record panels keep on it.
 #pragma once
 
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 class ItemSlotRecordElement : public ItemSlotElement {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/blocks/slots/ItemSlotServices.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotToggleElement.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 namespace {
 

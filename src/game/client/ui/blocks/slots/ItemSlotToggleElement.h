@@ -3,7 +3,7 @@
 // item's holder property 0x1000056D. Without the toggle child it is a plain detail slot.
 #pragma once
 
-#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotDetailElement.h"
 
 class ItemSlotToggleElement : public ItemSlotDetailElement {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/ScriptStatServices.h"
+#include "game/client/ui/blocks/stats/ScriptStatServices.h"
 
 #include <cstdio>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/stats/StatFormulaBag.h"
+#include "game/client/ui/blocks/stats/StatFormulaBag.h"
 
 namespace {
 

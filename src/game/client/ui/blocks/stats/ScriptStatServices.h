@@ -4,7 +4,7 @@
 // progress is worked off by whoever asks HasUpdatesRequested each frame (the game UI's root).
 #pragma once
 
-#include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "game/client/ui/blocks/stats/StatValueRegistry.h"
 
 class ScriptStatServices final : public StatRegistryServices {
 public:

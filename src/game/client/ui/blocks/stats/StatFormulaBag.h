@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "game/client/ui/blocks/stats/StatValueRegistry.h"
 
 struct StatFormulaBagIds {
     static constexpr PropertyID kBaseStat = 0x10002F26, kFactor = 0x10003742, kTerms = 0x10002F21,

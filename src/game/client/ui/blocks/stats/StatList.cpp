@@ -1,9 +1,9 @@
-#include "game/client/ui/component/stats/StatList.h"
+#include "game/client/ui/blocks/stats/StatList.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 void StatListCell::SetStatText(const std::optional<std::string>& variable)
 {

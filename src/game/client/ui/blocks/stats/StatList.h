@@ -10,7 +10,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "game/client/ui/blocks/stats/StatValueRegistry.h"
 
 // A number cell as the registry sees it: the text with the number, and the cell's change mark.
 class StatListCell final : public StatDisplay {

@@ -1,12 +1,12 @@
-#include "game/client/ui/component/stats/StatOwnersList.h"
+#include "game/client/ui/blocks/stats/StatOwnersList.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/stats/StatRegistryNotices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/stats/StatRegistryNotices.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

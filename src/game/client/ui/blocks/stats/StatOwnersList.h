@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/client/ui/component/stats/StatList.h"
+#include "game/client/ui/blocks/stats/StatList.h"
 
 class StatOwnersList : public StatList {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatRegistryNotices.h"
+#include "game/client/ui/blocks/stats/StatRegistryNotices.h"
 
 StatRegistryNotices::StatRegistryNotices(StatValueRegistry& registry) : m_registry(registry)
 {

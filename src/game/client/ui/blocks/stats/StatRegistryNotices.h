@@ -10,7 +10,7 @@
 #include "core/container/HashMap.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "game/client/ui/blocks/stats/StatValueRegistry.h"
 
 class StatRegistryNotices : public ECM_Game89 {
 public:

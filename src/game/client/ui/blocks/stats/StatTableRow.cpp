@@ -1,7 +1,7 @@
-#include "game/client/ui/component/stats/StatTableRow.h"
+#include "game/client/ui/blocks/stats/StatTableRow.h"
 
-#include "game/client/ui/component/stats/StatTableValueText.h"
-#include "game/client/ui/component/stats/UIElement_StatTable.h"
+#include "game/client/ui/blocks/stats/StatTableValueText.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTable.h"
 
 void StatTableRow::UpdateCells(StatTableSource& source, const StatTableChange* change)
 {

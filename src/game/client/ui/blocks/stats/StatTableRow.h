@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/client/ui/component/stats/StatTableSource.h"
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/stats/StatTableSource.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
 
 class StatTableRow : public AutoSizeListBox {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatTableSource.h"
+#include "game/client/ui/blocks/stats/StatTableSource.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatTableValueText.h"
+#include "game/client/ui/blocks/stats/StatTableValueText.h"
 
 #include "core/string/NameHash.h"
 #include "engine/shared/property/PropertyValue.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatTotalsList.h"
+#include "game/client/ui/blocks/stats/StatTotalsList.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/component/stats/StatList.h"
+#include "game/client/ui/blocks/stats/StatList.h"
 
 class StatTotalsList : public StatList {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
 
 #include "core/console/Console.h"
 #include "core/console/ConsoleEntry.h"
@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/component/stats/UIElement_StatTree.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTree.h"
 
 StatTreePanel::~StatTreePanel()
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatValueRegistry.h"
+#include "game/client/ui/blocks/stats/StatValueRegistry.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/client/ui/component/stats/StatNumber.h"
+#include "game/client/ui/blocks/stats/StatNumber.h"
 
 struct StatKey {
     std::uint32_t owner = 0;  // 0 stands for all owners together

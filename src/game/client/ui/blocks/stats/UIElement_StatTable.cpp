@@ -1,9 +1,9 @@
-#include "game/client/ui/component/stats/UIElement_StatTable.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTable.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/component/stats/StatTableRow.h"
-#include "game/client/ui/component/stats/StatTableValueText.h"
+#include "game/client/ui/blocks/stats/StatTableRow.h"
+#include "game/client/ui/blocks/stats/StatTableValueText.h"
 
 namespace {
 

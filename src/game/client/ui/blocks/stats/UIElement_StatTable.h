@@ -11,7 +11,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/component/stats/StatTableSource.h"
+#include "game/client/ui/blocks/stats/StatTableSource.h"
 
 class StatTableRow;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/UIElement_StatTree.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTree.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -9,8 +9,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 

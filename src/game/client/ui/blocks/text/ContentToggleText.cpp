@@ -1,9 +1,9 @@
-#include "game/client/ui/elements/text/ContentToggleText.h"
+#include "game/client/ui/blocks/text/ContentToggleText.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
 
 ContentToggleText::~ContentToggleText() = default;
 

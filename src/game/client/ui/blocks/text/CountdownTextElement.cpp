@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 #include "core/time/Clock.h"
 #include "core/util/DateTexts.h"
@@ -8,9 +8,9 @@
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/elements/text/FrameRateText.h"
+#include "game/client/ui/blocks/text/FrameRateText.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 #include "platform/crt/Format.h"
 
 FrameRateText::~FrameRateText()

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/KeyedTextBindings.h"
+#include "game/client/ui/blocks/text/KeyedTextBindings.h"
 
 #include <initializer_list>
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/text/LinkTextElement.h"
+#include "game/client/ui/blocks/text/LinkTextElement.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/UILinkNoticeFamily.h"
 
 namespace {
 

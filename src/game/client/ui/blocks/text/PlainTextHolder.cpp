@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/PlainTextHolder.h"
+#include "game/client/ui/blocks/text/PlainTextHolder.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
 

@@ -1,3 +1,3 @@
-#include "game/client/ui/elements/text/PlainTextLabel.h"
+#include "game/client/ui/blocks/text/PlainTextLabel.h"
 
 PlainTextLabel::~PlainTextLabel() = default;

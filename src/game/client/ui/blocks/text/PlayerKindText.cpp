@@ -1,9 +1,9 @@
-#include "game/client/ui/elements/text/PlayerKindText.h"
+#include "game/client/ui/blocks/text/PlayerKindText.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 PlayerKindText::~PlayerKindText() = default;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/ProgressPercentText.h"
+#include "game/client/ui/blocks/text/ProgressPercentText.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/text/PropertyStateText.h"
+#include "game/client/ui/blocks/text/PropertyStateText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 PropertyStateText::PropertyStateText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {

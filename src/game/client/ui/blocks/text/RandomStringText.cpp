@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/RandomStringText.h"
+#include "game/client/ui/blocks/text/RandomStringText.h"
 
 #include "engine/shared/random/Random.h"
 #include "engine/shared/stringtable/StringTable.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/RequirementText.h"
+#include "game/client/ui/blocks/text/RequirementText.h"
 
 #include <algorithm>
 

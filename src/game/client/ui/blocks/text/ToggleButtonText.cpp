@@ -1,10 +1,10 @@
-#include "game/client/ui/elements/text/ToggleButtonText.h"
+#include "game/client/ui/blocks/text/ToggleButtonText.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 ToggleButtonText::ToggleButtonText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/TooltipTextLabel.h"
+#include "game/client/ui/blocks/text/TooltipTextLabel.h"
 
 TooltipTextLabel::TooltipTextLabel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {

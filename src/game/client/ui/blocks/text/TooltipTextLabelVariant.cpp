@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
 
 #include <vector>
 

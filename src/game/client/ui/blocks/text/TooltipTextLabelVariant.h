@@ -8,7 +8,7 @@
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "game/client/ui/elements/text/TooltipTextLabel.h"
+#include "game/client/ui/blocks/text/TooltipTextLabel.h"
 
 class PropertyCollection;
 

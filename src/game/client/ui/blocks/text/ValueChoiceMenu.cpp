@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/ValueChoiceMenu.h"
+#include "game/client/ui/blocks/text/ValueChoiceMenu.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/FlaggedQueryElement.h"
+#include "game/client/ui/blocks/views/FlaggedQueryElement.h"
 
 #include "engine/shared/database/DataID.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"

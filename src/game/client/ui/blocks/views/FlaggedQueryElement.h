@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/panels/pets/PetPortraitElement.h"
+#include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
 
 class FlaggedQueryElement : public PetPortraitElement {
 public:

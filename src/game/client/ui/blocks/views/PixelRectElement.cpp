@@ -1,4 +1,4 @@
-#include "game/client/ui/component/PixelRectElement.h"
+#include "game/client/ui/blocks/views/PixelRectElement.h"
 
 #include "engine/client/ui/uielement/system/UISurface.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/StoreWebViewElement.h"
+#include "game/client/ui/blocks/views/StoreWebViewElement.h"
 
 #include <string>
 
@@ -14,9 +14,9 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

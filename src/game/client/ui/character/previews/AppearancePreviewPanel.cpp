@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
+#include "game/client/ui/character/previews/AppearancePreviewPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
@@ -10,11 +10,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class AppearanceOptionElement;
 class ModelPreviewElement;

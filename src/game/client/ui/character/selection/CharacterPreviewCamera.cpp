@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/CharacterPreviewCamera.h"
+#include "game/client/ui/character/selection/CharacterPreviewCamera.h"
 
 #include <cmath>
 

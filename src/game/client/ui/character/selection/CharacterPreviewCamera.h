@@ -12,7 +12,7 @@
 #include "engine/shared/gametime/DampedValues.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
-#include "game/client/ui/charselect/PreviewView.h"
+#include "game/client/ui/character/selection/PreviewView.h"
 
 class CharacterPreviewCamera {
 public:

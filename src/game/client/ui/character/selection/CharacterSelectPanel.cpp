@@ -1,10 +1,10 @@
-#include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/character/selection/CharacterSelectPanel.h"
 
 #include <new>
 
 #include "game/client/text/TextUtilities.h"
-#include "game/client/ui/charselect/CharacterSelectRules.h"
-#include "game/client/ui/shared/text/DurationText.h"
+#include "game/client/ui/character/selection/CharacterSelectRules.h"
+#include "game/client/ui/blocks/services/text/DurationText.h"
 
 namespace {
 

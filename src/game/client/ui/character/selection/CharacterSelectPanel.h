@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "game/client/ui/charselect/CharacterFlowFrame.h"
-#include "game/client/ui/charselect/CharacterPreviewCamera.h"
-#include "game/client/ui/charselect/CharacterSelectPorts.h"
+#include "game/client/ui/frontend/CharacterFlowFrame.h"
+#include "game/client/ui/character/selection/CharacterPreviewCamera.h"
+#include "game/client/ui/character/selection/CharacterSelectPorts.h"
 
 class CharacterSelectPanel final : public UIMainFramework {
 public:

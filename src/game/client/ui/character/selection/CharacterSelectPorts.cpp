@@ -1,8 +1,8 @@
-#include "game/client/ui/charselect/CharacterSelectPorts.h"
+#include "game/client/ui/character/selection/CharacterSelectPorts.h"
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/charselect/CharacterFlowFrame.h"
-#include "game/client/ui/charselect/PreviewView.h"
+#include "game/client/ui/frontend/CharacterFlowFrame.h"
+#include "game/client/ui/character/selection/PreviewView.h"
 
 std::unique_ptr<CharacterFlowFrame> CharacterSelectPorts::CreateFlowFrame()
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/CharacterSelectRules.h"
+#include "game/client/ui/character/selection/CharacterSelectRules.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/CappedRateElement.h"
+#include "game/client/ui/character/sheet/CappedRateElement.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/StatDisplayElement.h"
-#include "game/client/ui/character/StatDisplayScripts.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
 
 namespace {
 

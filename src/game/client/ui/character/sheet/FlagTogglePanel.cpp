@@ -1,12 +1,12 @@
-#include "game/client/ui/character/FlagTogglePanel.h"
+#include "game/client/ui/character/sheet/FlagTogglePanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/PanelActionScripts.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/character/sheet/PanelActionScripts.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

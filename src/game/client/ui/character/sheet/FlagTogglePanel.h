@@ -11,7 +11,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/character/PanelPropertyObserver.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 
 struct FlagToggle {
     std::uint32_t classId;

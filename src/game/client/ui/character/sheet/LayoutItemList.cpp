@@ -1,4 +1,4 @@
-#include "game/client/ui/character/LayoutItemList.h"
+#include "game/client/ui/character/sheet/LayoutItemList.h"
 
 #include <utility>
 

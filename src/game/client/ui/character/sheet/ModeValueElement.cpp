@@ -1,4 +1,4 @@
-#include "game/client/ui/character/ModeValueElement.h"
+#include "game/client/ui/character/sheet/ModeValueElement.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/StatDisplayElement.h"
-#include "game/client/ui/character/StatDisplayScripts.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 ModeValueElement::ModeValueElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc)
 {

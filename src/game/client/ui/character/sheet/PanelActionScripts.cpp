@@ -1,4 +1,4 @@
-#include "game/client/ui/character/PanelActionScripts.h"
+#include "game/client/ui/character/sheet/PanelActionScripts.h"
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/PanelPropertyObserver.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"

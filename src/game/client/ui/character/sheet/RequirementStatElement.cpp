@@ -1,4 +1,4 @@
-#include "game/client/ui/character/RequirementStatElement.h"
+#include "game/client/ui/character/sheet/RequirementStatElement.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 

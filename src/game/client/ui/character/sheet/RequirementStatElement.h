@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "game/client/ui/character/StatDisplayElement.h"
-#include "game/client/ui/elements/text/RequirementText.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
+#include "game/client/ui/blocks/text/RequirementText.h"
 
 class RequirementStatElement : public StatDisplayElement, private RequirementTextHost {
 public:

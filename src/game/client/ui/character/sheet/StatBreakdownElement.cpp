@@ -1,4 +1,4 @@
-#include "game/client/ui/character/StatBreakdownElement.h"
+#include "game/client/ui/character/sheet/StatBreakdownElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/character/StatDisplayScripts.h"
-#include "game/client/ui/character/StatMemberTable.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
+#include "game/client/ui/character/sheet/StatMemberTable.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/character/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
 
 class StatBreakdownElement : public StatDisplayElement {
 public:

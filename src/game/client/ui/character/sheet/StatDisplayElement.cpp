@@ -1,4 +1,4 @@
-#include "game/client/ui/character/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/character/StatDisplayScripts.h"
-#include "game/client/ui/character/StatMemberTable.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
+#include "game/client/ui/character/sheet/StatMemberTable.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/StatDisplayScripts.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/StatMemberTable.h"
+#include "game/client/ui/character/sheet/StatMemberTable.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/character/TargetActionButton.h"
+#include "game/client/ui/character/sheet/TargetActionButton.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/PanelActionScripts.h"
+#include "game/client/ui/character/sheet/PanelActionScripts.h"
 
 namespace {
 

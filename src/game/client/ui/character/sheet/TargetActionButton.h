@@ -8,7 +8,7 @@
 #include <span>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-#include "game/client/ui/character/PanelPropertyObserver.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 
 struct TargetAction {
     std::uint32_t classId;

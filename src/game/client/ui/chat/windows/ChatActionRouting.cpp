@@ -1,4 +1,4 @@
-#include "game/client/ui/social/chat/ChatActionRouting.h"
+#include "game/client/ui/chat/windows/ChatActionRouting.h"
 
 bool DecideChatActionForce(std::uint32_t action, bool pressed, bool& force)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/social/chat/ChatWindowIdPool.h"
+#include "game/client/ui/chat/windows/ChatWindowIdPool.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/social/chat/ChatWindowTables.h"
+#include "game/client/ui/chat/windows/ChatWindowTables.h"
 
 #include "core/math/Color.h"
 #include "engine/shared/property/PropertyCollection.h"

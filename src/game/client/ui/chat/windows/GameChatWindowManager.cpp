@@ -1,4 +1,4 @@
-#include "game/client/ui/social/chat/GameChatWindowManager.h"
+#include "game/client/ui/chat/windows/GameChatWindowManager.h"
 
 #include "shell/web/SupportTicketService.h"
 
@@ -28,7 +28,7 @@
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

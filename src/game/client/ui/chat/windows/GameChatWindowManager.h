@@ -18,10 +18,10 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
-#include "game/client/ui/social/chat/ChatActionRouting.h"
-#include "game/client/ui/social/chat/ChatWindowIdPool.h"
-#include "game/client/ui/social/chat/ChatWindowTables.h"
-#include "game/client/ui/social/chat/PlayerReport.h"
+#include "game/client/ui/chat/windows/ChatActionRouting.h"
+#include "game/client/ui/chat/windows/ChatWindowIdPool.h"
+#include "game/client/ui/chat/windows/ChatWindowTables.h"
+#include "game/client/ui/chat/windows/PlayerReport.h"
 
 class ChatWindow;
 

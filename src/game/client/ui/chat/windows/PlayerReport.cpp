@@ -1,4 +1,4 @@
-#include "game/client/ui/social/chat/PlayerReport.h"
+#include "game/client/ui/chat/windows/PlayerReport.h"
 
 #include "core/string/RefString.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "platform/crt/Utf16.h"
 #include "shell/web/SupportTicketService.h"
 

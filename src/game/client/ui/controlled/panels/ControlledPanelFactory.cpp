@@ -1,12 +1,12 @@
-#include "game/client/ui/gameplay/controlled/panels/ControlledPanelFactory.h"
+#include "game/client/ui/controlled/panels/ControlledPanelFactory.h"
 
-#include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
-#include "game/client/ui/gameplay/controlled/PhysicsLandingProbe.h"
-#include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
-#include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
-#include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
-#include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
-#include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
+#include "game/client/ui/controlled/EntityMarkerWorld.h"
+#include "game/client/ui/controlled/PhysicsLandingProbe.h"
+#include "game/client/ui/controlled/panels/gmControlledEntityPanel.h"
+#include "game/client/ui/controlled/panels/gmEntityInfoPanel.h"
+#include "game/client/ui/controlled/panels/gmEntityItemPicker.h"
+#include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/controlled/panels/gmToggleIndicatorPanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
+#include "game/client/ui/controlled/panels/gmControlledEntityPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -14,14 +14,14 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
-#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
-#include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "game/client/ui/controlled/SkillSlotScripts.h"
+#include "game/client/ui/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/controlled/gmSkillSelector.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 
 namespace {
 

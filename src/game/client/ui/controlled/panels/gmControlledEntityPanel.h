@@ -14,8 +14,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/controlled/ProjectileAimMarkers.h"
 
 class UIElement_ListBox;
 class WorldEntity;

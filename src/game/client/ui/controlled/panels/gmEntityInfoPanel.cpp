@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
+#include "game/client/ui/controlled/panels/gmEntityInfoPanel.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/records/panels/EntityBoundPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/records/panels/EntityBoundPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 gmEntityInfoPanel::gmEntityInfoPanel(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityInfoPanel", kLayoutKey, kRoot, 0)

@@ -4,8 +4,8 @@
 // later still closes it. The alignment line shows unless the player's alignment code is 1.
 #pragma once
 
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmEntityInfoPanel : public ScriptPanelHandler, public ECM_Session, public RoleNoticeListener {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
+#include "game/client/ui/controlled/panels/gmEntityItemPicker.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -9,12 +9,12 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/elements/panels/ListHostPanel.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/panels/ListHostPanel.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "game/client/scriptglue/GameContainerTransfer.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 namespace {
 

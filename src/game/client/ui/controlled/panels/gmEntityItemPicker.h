@@ -7,11 +7,11 @@
 // grid, whose current slot is the player's choice. Main thread only.
 #pragma once
 
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
 #include <vector>
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class ListHostPanel;
 class UIElement_ListBox;

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

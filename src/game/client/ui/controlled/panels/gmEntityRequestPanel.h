@@ -4,8 +4,8 @@
 // replaces the first) resets it. The close-window notice only hides it. Main thread only.
 #pragma once
 
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmEntityRequestPanel : public ScriptPanelHandler, public RoleNoticeListener {
 public:

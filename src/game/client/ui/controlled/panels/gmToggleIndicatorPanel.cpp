@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
+#include "game/client/ui/controlled/panels/gmToggleIndicatorPanel.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -7,7 +7,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 namespace {
 

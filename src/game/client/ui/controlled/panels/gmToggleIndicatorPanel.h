@@ -6,7 +6,7 @@
 // is read with the class fallback and asked of the game, which answers with the property.
 #pragma once
 
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 
 class gmToggleIndicatorPanel : public GameUIPanel, public ECM_Session {

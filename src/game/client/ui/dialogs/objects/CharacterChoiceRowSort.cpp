@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/objectdialogs/CharacterChoiceRowSort.h"
+#include "game/client/ui/dialogs/objects/CharacterChoiceRowSort.h"
 
 #include <functional>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

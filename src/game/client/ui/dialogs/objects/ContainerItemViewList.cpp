@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/ContainerItemViewList.h"
+#include "game/client/ui/dialogs/objects/ContainerItemViewList.h"
 
 #include "engine/shared/entity/WorldEntity.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "game/client/ui/gameplay/items/ItemContainerView.h"
-#include "game/client/ui/gameplay/objectdialogs/ContainerItemList.h"
+#include "game/client/ui/items/containers/ItemContainerView.h"
+#include "game/client/ui/dialogs/objects/ContainerItemList.h"
 
 class ContainerItemViewList final : public ContainerItemList, public ItemContainerItemListener {
 public:

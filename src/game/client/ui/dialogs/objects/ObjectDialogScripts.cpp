@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
 
 #include "engine/shared/interp/InterpCallContext.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"

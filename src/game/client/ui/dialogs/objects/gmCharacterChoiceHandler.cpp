@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/gmCharacterChoiceHandler.h"
+#include "game/client/ui/dialogs/objects/gmCharacterChoiceHandler.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,9 +12,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/SmallValueRecords.h"
-#include "game/client/ui/gameplay/objectdialogs/CharacterChoiceRowSort.h"
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/dialogs/objects/CharacterChoiceRowSort.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace {

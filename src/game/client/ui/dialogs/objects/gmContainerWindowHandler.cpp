@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/gmContainerWindowHandler.h"
+#include "game/client/ui/dialogs/objects/gmContainerWindowHandler.h"
 
 #include <cmath>
 #include <vector>
@@ -12,12 +12,12 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/objectdialogs/ContainerItemViewList.h"
-#include "game/client/ui/gameplay/objectdialogs/ContainerWindowPorts.h"
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/dialogs/objects/ContainerItemViewList.h"
+#include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/objectdialogs/ContainerItemList.h"
+#include "game/client/ui/dialogs/objects/ContainerItemList.h"
 
 class WorldEntity;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/gmOfferListDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmOfferListDialogHandler.h"
 
 #include <vector>
 
@@ -14,9 +14,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/social/SocialListRecords.h"
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/gmRecordOfferDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmRecordOfferDialogHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -10,9 +10,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 constexpr std::uint32_t kRecordOfferActivate = 53;

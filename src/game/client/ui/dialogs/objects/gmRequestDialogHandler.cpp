@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/objectdialogs/gmRequestDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmRequestDialogHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -7,9 +7,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

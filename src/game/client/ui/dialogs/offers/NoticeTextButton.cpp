@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/offers/NoticeTextButton.h"
+#include "game/client/ui/dialogs/offers/NoticeTextButton.h"
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 

@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/gameplay/offers/OfferList.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/dialogs/offers/OfferList.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

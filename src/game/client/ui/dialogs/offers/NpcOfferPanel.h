@@ -23,7 +23,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/offers/OfferList.h"
+#include "game/client/ui/dialogs/offers/OfferList.h"
 
 class OfferList;
 class StringInfo;

@@ -12,15 +12,15 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/currency/CurrencyCostElement.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

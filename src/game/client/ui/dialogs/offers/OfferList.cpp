@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/offers/OfferList.h"
+#include "game/client/ui/dialogs/offers/OfferList.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 

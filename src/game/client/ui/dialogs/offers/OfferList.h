@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/client/ui/gameplay/offers/OfferRecord.h"
+#include "game/client/ui/dialogs/offers/OfferRecord.h"
 
 class UIElement;
 class UIElement_TreeView;

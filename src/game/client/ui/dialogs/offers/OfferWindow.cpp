@@ -1,16 +1,16 @@
-#include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/dialogs/offers/OfferWindow.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
-#include "game/client/ui/currency/CurrencyCostElement.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/quest/QuestDialogScripts.h"
+#include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -8,7 +8,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/reward/RewardList.h"
+#include "game/client/ui/records/rewards/RewardList.h"
 
 namespace {
 QuestDialogScripts g_defaultQuestScripts;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/quest/gmQuestDialogHandler.h"
+#include "game/client/ui/dialogs/quest/gmQuestDialogHandler.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,11 +11,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/component/reward/RewardList.h"
-#include "game/client/ui/component/reward/TextList.h"
-#include "game/client/ui/gameplay/quest/QuestDialogScripts.h"
+#include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/TextList.h"
+#include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 namespace quest_dialog {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
+#include "game/client/ui/dialogs/script/CategorisedListRows.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 constexpr PropertyID kCategoryEnumeration = 0x10001B56;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/EntityOptionPanelBase.h"
+#include "game/client/ui/dialogs/script/EntityOptionPanelBase.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -7,8 +7,8 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/requests/lists/ItemListElement.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 EntityOptionPanelBase::EntityOptionPanelBase(UIMessageHandlerBase* host, const Ids& ids)
     : GameUIPanel(host, ids.layoutKey, ids.panel, 0), m_ids(ids)

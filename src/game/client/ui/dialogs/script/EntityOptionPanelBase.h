@@ -10,7 +10,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class EntityOptionPanelBase : public GameUIPanel, public ECM_Physics, public ECM_Game101 {
 public:

@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 ScriptPanelHandler::ScriptPanelHandler(UIMessageHandlerBase* host, const char* className, std::uint32_t layoutKey,
                                        UIElementID rootId, UIElementID closeButton)

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 
 #include "core/container/Buffer.h"
 #include "engine/shared/entity/EntityLookup.h"

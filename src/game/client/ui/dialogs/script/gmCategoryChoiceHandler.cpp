@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
+#include "game/client/ui/dialogs/script/gmCategoryChoiceHandler.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,8 +14,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/CategorisedListRows.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class UIElement_ListBox;
 

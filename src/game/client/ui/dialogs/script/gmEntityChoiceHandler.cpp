@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmEntityChoiceHandler.h"
+#include "game/client/ui/dialogs/script/gmEntityChoiceHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -6,8 +6,8 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 
 gmEntityChoiceHandler::gmEntityChoiceHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityChoiceHandler", kLayoutKey, kRoot, 0)

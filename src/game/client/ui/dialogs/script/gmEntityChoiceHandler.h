@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "game/client/ui/elements/shortcuts/ShortcutPickerListElement.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutPickerListElement.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmEntityChoiceHandler : public ScriptPanelHandler,
                               public ECM_Game99,

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmEntityItemListHandler.h"
+#include "game/client/ui/dialogs/script/gmEntityItemListHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -8,9 +8,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 gmEntityItemListHandler::gmEntityItemListHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityItemListHandler", kLayoutKey, kRoot, kCloseButton)

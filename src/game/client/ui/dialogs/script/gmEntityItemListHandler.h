@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class UIElement_ListBox;
 

@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/scriptpanels/gmEntityOptionPanel.h"
+#include "game/client/ui/dialogs/script/gmEntityOptionPanel.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 
 gmEntityOptionPanel::gmEntityOptionPanel(UIMessageHandlerBase* host) : EntityOptionPanelBase(host, kIds)
 {

@@ -3,7 +3,7 @@
 // the chosen option before the panel closes.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/EntityOptionPanelBase.h"
+#include "game/client/ui/dialogs/script/EntityOptionPanelBase.h"
 
 class gmEntityOptionPanel : public EntityOptionPanelBase, public ECM_Game52 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmEntityPickPanel.h"
+#include "game/client/ui/dialogs/script/gmEntityPickPanel.h"
 
 gmEntityPickPanel::gmEntityPickPanel(UIMessageHandlerBase* host) : EntityOptionPanelBase(host, kIds)
 {

@@ -1,7 +1,7 @@
 // gmEntityPickPanel: the entity option panel opened by notice 0x100004E1.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/EntityOptionPanelBase.h"
+#include "game/client/ui/dialogs/script/EntityOptionPanelBase.h"
 
 class gmEntityPickPanel : public EntityOptionPanelBase, public ECM_Game53 {
 public:

@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/scriptpanels/gmEntityViewHandler.h"
+#include "game/client/ui/dialogs/script/gmEntityViewHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/controls/listeners/ContainerViewPanel.h"
 
 gmEntityViewHandler::gmEntityViewHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityViewHandler", kLayoutKey, kRoot, 0)

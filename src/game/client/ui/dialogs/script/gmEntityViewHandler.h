@@ -5,7 +5,7 @@
 // tells the scripts which object was shown.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmEntityViewHandler : public ScriptPanelHandler, public ECM_Game51, public ECM_Physics {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmInfoViewHandler.h"
+#include "game/client/ui/dialogs/script/gmInfoViewHandler.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

@@ -3,7 +3,7 @@
 // notice, which closes the window (the first such notice ends that subscription).
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmInfoViewHandler : public ScriptPanelHandler, public ECM_Game51, public ECM_Session, public ECM_Physics {
 public:

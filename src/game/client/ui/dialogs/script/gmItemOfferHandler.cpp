@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmItemOfferHandler.h"
+#include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -8,7 +8,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

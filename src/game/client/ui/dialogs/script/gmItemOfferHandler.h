@@ -8,8 +8,8 @@
 
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class gmItemOfferHandler : public ScriptPanelHandler, public ECM_Game25, public ECM_Client {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmItemPairPanel.h"
+#include "game/client/ui/dialogs/script/gmItemPairPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -7,9 +7,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

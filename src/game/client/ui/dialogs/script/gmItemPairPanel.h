@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class UIElement_ListBox;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmObjectViewHandler.h"
+#include "game/client/ui/dialogs/script/gmObjectViewHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"

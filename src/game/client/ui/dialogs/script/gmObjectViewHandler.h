@@ -3,7 +3,7 @@
 // it, clears the view and forgets the ids.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmObjectViewHandler : public ScriptPanelHandler, public ECM_Game51 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmOfferHandler.h"
+#include "game/client/ui/dialogs/script/gmOfferHandler.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 
 gmOfferHandler::gmOfferHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmOfferHandler", kLayoutKey, kRoot, kCloseButton)

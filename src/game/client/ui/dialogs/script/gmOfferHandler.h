@@ -7,8 +7,8 @@
 // (0x100019C2) turns to another object than the shown one.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class gmOfferHandler : public ScriptPanelHandler, public ECM_Game51, public ECM_Client {
 public:

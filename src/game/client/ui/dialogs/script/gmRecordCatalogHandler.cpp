@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
+#include "game/client/ui/dialogs/script/gmRecordCatalogHandler.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -10,10 +10,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/lists/RecordViewOperations.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/RecordViewOperations.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

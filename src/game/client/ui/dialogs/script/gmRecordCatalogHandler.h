@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/CategorisedListRows.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class UIElement_ListBox;
 

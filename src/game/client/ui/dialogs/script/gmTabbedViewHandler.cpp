@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/scriptpanels/gmTabbedViewHandler.h"
+#include "game/client/ui/dialogs/script/gmTabbedViewHandler.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/records/panels/EntityBoundPanel.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/records/panels/EntityBoundPanel.h"
 
 namespace {
 

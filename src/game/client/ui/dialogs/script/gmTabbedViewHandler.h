@@ -6,7 +6,7 @@
 // player's interaction object turning to another object closes the window.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class UIElement_TabControl;
 

@@ -10,7 +10,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/TargetedPanel.h"
+#include "game/client/ui/blocks/base/TargetedPanel.h"
 
 class UIElement_ListBox;
 class WorldEntity;

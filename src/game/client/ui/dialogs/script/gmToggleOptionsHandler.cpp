@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/scriptpanels/gmToggleOptionsHandler.h"
+#include "game/client/ui/dialogs/script/gmToggleOptionsHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
-#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // currency notices re-check the choices while it is shown. A choice closes the window.
 #pragma once
 
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 
 class gmToggleOptionsHandler : public ScriptPanelHandler, public ECM_Game51, public ECM_Game04 {
 public:

@@ -1,13 +1,13 @@
-#include "game/client/ui/elements31/lists/CounterPanel.h"
+#include "game/client/ui/entities/lists/CounterPanel.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/lists/StateStrip.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/lists/StateStrip.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 CounterPanel::CounterPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
 

@@ -1,12 +1,12 @@
-#include "game/client/ui/elements31/lists/EntryListBox.h"
+#include "game/client/ui/entities/lists/EntryListBox.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

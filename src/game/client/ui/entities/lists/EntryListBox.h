@@ -13,7 +13,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
 
 class EntryListBox : public UIElement_TreeView, public ECM_Game13, public ECM_Session {
 public:

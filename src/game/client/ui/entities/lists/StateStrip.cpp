@@ -1,9 +1,9 @@
-#include "game/client/ui/elements31/lists/StateStrip.h"
+#include "game/client/ui/entities/lists/StateStrip.h"
 
 #include <numeric>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/elements31/BagMembers.h"
+#include "game/client/ui/entities/BagMembers.h"
 
 StateStrip::StateStrip(LayoutDesc* layout, const ElementDesc& desc) : AutoSizeListBox(layout, desc)
 {

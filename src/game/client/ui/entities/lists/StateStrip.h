@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
 
 class StateStrip : public AutoSizeListBox {
 public:

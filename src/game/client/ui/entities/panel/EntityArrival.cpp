@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/entity/EntityArrival.h"
+#include "game/client/ui/entities/panel/EntityArrival.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/elements31/entity/EntityEntryRow.h"
+#include "game/client/ui/entities/panel/EntityEntryRow.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/entity/EntityPanel.h"
+#include "game/client/ui/entities/panel/EntityPanel.h"
 
 #include <algorithm>
 #include <string>
@@ -18,16 +18,16 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/entity/EntityArrival.h"
-#include "game/client/ui/elements31/entity/EntityRecordSlot.h"
-#include "game/client/ui/elements31/records/PlayerRecordPanel.h"
-#include "game/client/ui/elements31/tasks/TaskRow.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/panel/EntityArrival.h"
+#include "game/client/ui/entities/panel/EntityRecordSlot.h"
+#include "game/client/ui/entities/records/PlayerRecordPanel.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

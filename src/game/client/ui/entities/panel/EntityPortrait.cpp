@@ -1,14 +1,14 @@
-#include "game/client/ui/elements31/entity/EntityPortrait.h"
+#include "game/client/ui/entities/panel/EntityPortrait.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/entity/EntityArrival.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/panel/EntityArrival.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

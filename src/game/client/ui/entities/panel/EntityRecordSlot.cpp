@@ -1,15 +1,15 @@
-#include "game/client/ui/elements31/entity/EntityRecordSlot.h"
+#include "game/client/ui/entities/panel/EntityRecordSlot.h"
 
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/records/PlayerRecordData.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 
 EntityRecordSlot::EntityRecordSlot(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc)
 {

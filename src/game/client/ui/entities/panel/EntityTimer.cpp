@@ -1,11 +1,11 @@
-#include "game/client/ui/elements31/entity/EntityTimer.h"
+#include "game/client/ui/entities/panel/EntityTimer.h"
 
 #include <algorithm>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/elements31/entity/EntryRowComparison.h"
+#include "game/client/ui/entities/panel/EntryRowComparison.h"
 
 #include <unordered_map>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
 
 bool CompareEntryRowsByKind(const UIElement* a, const UIElement* b)
 {

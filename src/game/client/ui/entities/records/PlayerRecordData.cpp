@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/records/PlayerRecordData.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptnatives/GameUtilityNatives.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/records/PlayerRecordList.h"
+#include "game/client/ui/entities/records/PlayerRecordList.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/records/PlayerRecordData.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 
 namespace {
 

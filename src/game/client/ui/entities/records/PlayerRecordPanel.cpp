@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/records/PlayerRecordPanel.h"
+#include "game/client/ui/entities/records/PlayerRecordPanel.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
@@ -6,9 +6,9 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/elements31/records/PlayerRecordList.h"
+#include "game/client/ui/entities/records/PlayerRecordList.h"
 
 class UIElement_TabControl;
 

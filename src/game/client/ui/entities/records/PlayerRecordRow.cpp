@@ -1,15 +1,15 @@
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 
 #include <string_view>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/records/PlayerRecordData.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
+#include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 float TaskProgress(std::int64_t current, std::int64_t start, std::int64_t end)
 {

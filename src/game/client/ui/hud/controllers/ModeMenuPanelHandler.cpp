@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/panels/controllers/ModeMenuPanelHandler.h"
+#include "game/client/ui/hud/controllers/ModeMenuPanelHandler.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
@@ -9,7 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 namespace {
 

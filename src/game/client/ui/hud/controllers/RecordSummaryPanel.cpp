@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/panels/controllers/RecordSummaryPanel.h"
+#include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
 
 #include <algorithm>
 
@@ -9,10 +9,10 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/records/MedalTogglePanel.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/storage/ElementMaps.h"
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/records/list/MedalTogglePanel.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 namespace {
 

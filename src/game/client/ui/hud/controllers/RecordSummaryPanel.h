@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 // The summary object the notice carries.
 struct RecordSummary {

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/panels/controllers/ScoreboardPanel.h"
+#include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -7,10 +7,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/stats/UIElement_StatTable.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/gameplay/panels/controllers/ScoreboardSource.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTable.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/hud/controllers/ScoreboardSource.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/panels/controllers/ScoreboardSource.h"
+#include "game/client/ui/hud/controllers/ScoreboardSource.h"
 
 #include "game/client/records/text/TwoTextRecord.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/client/records/battle/BattleStatRecords.h"
-#include "game/client/ui/component/stats/StatTableSource.h"
+#include "game/client/ui/blocks/stats/StatTableSource.h"
 
 class ScoreboardSource final : public StatTableSource {
 public:

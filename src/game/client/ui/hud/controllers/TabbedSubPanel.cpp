@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/panels/controllers/TabbedSubPanel.h"
+#include "game/client/ui/hud/controllers/TabbedSubPanel.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/gameplay/records/MedalTogglePanel.h"
+#include "game/client/ui/records/list/MedalTogglePanel.h"
 
 namespace {
 

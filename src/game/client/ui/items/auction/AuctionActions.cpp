@@ -1,6 +1,6 @@
-#include "game/client/ui/gameplay/auction/AuctionActions.h"
+#include "game/client/ui/items/auction/AuctionActions.h"
 
-#include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/items/auction/AuctionRows.h"
 
 namespace auction {
 

@@ -15,10 +15,10 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/ui/gameplay/auction/AuctionActions.h"
-#include "game/client/ui/gameplay/auction/AuctionSearch.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
-#include "game/client/ui/shared/element/FocusChain.h"
+#include "game/client/ui/items/auction/AuctionActions.h"
+#include "game/client/ui/items/auction/AuctionSearch.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/element/FocusChain.h"
 #include "game/client/state/scripts/TriggerClient.h"
 
 class CounterTable;

@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/items/auction/AuctionRows.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 namespace auction {
 

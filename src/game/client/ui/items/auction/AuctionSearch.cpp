@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/auction/AuctionSearch.h"
+#include "game/client/ui/items/auction/AuctionSearch.h"
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"

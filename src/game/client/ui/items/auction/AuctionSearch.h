@@ -10,7 +10,7 @@
 #include "core/container/Buffer.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/items/auction/AuctionRows.h"
 
 namespace auction {
 

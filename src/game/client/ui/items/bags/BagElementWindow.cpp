@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/bags/BagElementWindow.h"
+#include "game/client/ui/items/bags/BagElementWindow.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements/lists/ItemSourceList.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/lists/ItemSourceList.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 // One key slot of the grid under its inventory slot number.
 class BagElementWindow::Slot final : public InventorySlot {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "game/client/ui/items/bags/BagPanel.h"
 
 class ItemSourceList;
 class UIElement_ListBox;

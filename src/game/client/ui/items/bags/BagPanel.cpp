@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "game/client/ui/items/bags/BagPanel.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/bags/BagElementWindow.h"
+#include "game/client/ui/items/bags/BagElementWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
+#include "game/client/ui/items/bags/ItemConfirmationPrompt.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"

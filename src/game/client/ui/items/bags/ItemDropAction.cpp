@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/bags/ItemDropAction.h"
+#include "game/client/ui/items/bags/ItemDropAction.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -14,9 +14,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/barter/BarterPanel.h"
+#include "game/client/ui/items/barter/BarterPanel.h"
 
 #include <algorithm>
 
@@ -13,12 +13,12 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/elements/lists/PageSelector.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 
 class StringInfo;
 class UIElement;

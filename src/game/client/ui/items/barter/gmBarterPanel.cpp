@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/barter/gmBarterPanel.h"
+#include "game/client/ui/items/barter/gmBarterPanel.h"
 
 #include <algorithm>
 
@@ -15,11 +15,11 @@
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

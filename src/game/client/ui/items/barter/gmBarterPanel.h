@@ -19,7 +19,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements/lists/PageSelector.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 
 class UIElement_ListBox;
 class UIElement_Menu;

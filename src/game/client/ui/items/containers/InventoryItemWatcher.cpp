@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
+#include "game/client/ui/items/containers/InventoryItemWatcher.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"

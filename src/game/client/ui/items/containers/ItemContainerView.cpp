@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/items/ItemContainerView.h"
+#include "game/client/ui/items/containers/ItemContainerView.h"
 
 #include <algorithm>
 
@@ -15,9 +15,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/lists/ItemContainerList.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 
 namespace {
 

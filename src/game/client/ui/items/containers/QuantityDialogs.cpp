@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "game/client/ui/currency/CurrencyBalanceElement.h"
+#include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 
-#include "game/client/ui/currency/CurrencyServices.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
 
 CurrencyBalanceElement::CurrencyBalanceElement(LayoutDesc* layout, const ElementDesc& desc)
     : CurrencyCostElement(layout, desc)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
 
 class CurrencyBalanceElement : public CurrencyCostElement, public EntityWatcher {
 public:

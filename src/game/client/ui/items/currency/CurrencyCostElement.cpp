@@ -1,10 +1,10 @@
-#include "game/client/ui/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/SharedOptionNames.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/currency/CurrencyServices.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
 
 CurrencyCostElement::CurrencyCostElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 

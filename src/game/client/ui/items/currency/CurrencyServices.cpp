@@ -1,4 +1,4 @@
-#include "game/client/ui/currency/CurrencyServices.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/emp/map/EnumMapper.h"

@@ -1,8 +1,8 @@
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {

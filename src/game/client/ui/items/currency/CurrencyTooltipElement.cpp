@@ -1,8 +1,8 @@
-#include "game/client/ui/currency/CurrencyTooltipElement.h"
+#include "game/client/ui/items/currency/CurrencyTooltipElement.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 CurrencyTooltipElement::CurrencyTooltipElement(LayoutDesc* layout, const ElementDesc& desc) : AutoSizeListBox(layout, desc)
 {

@@ -5,7 +5,7 @@
 // class, is skipped. Main thread only.
 #pragma once
 
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
 
 class CurrencyTooltipElement : public AutoSizeListBox {
 public:

@@ -1,9 +1,9 @@
-#include "game/client/ui/currency/CurrencyTypeBalanceElement.h"
+#include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/currency/CurrencyServices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 CurrencyTypeBalanceElement::CurrencyTypeBalanceElement(LayoutDesc* layout, const ElementDesc& desc)
     : CurrencyBalanceElement(layout, desc)

@@ -3,7 +3,7 @@
 // name as its tooltip. Type 0 keeps the currency of property 0x10004169. Main thread only.
 #pragma once
 
-#include "game/client/ui/currency/CurrencyBalanceElement.h"
+#include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 
 class CurrencyTypeBalanceElement : public CurrencyBalanceElement {
 public:

@@ -1,8 +1,8 @@
-#include "game/client/ui/currency/gmCurrencyDisplay.h"
+#include "game/client/ui/items/currency/gmCurrencyDisplay.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
 
 gmCurrencyDisplay::gmCurrencyDisplay(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {

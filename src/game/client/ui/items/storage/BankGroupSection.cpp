@@ -1,13 +1,13 @@
-#include "game/client/ui/storage/BankGroupSection.h"
+#include "game/client/ui/items/storage/BankGroupSection.h"
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/storage/BankPanelText.h"
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/items/storage/BankPanelText.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 namespace {
 

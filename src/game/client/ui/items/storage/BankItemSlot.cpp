@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/BankItemSlot.h"
+#include "game/client/ui/items/storage/BankItemSlot.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/records/plain/ScriptStateRecords.h"

@@ -10,7 +10,7 @@
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 class ItemSlotRecord;
 

@@ -5,7 +5,7 @@
 
 #include "core/string/text/TextUtil.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/storage/BankItemSlot.h"
+#include "game/client/ui/items/storage/BankItemSlot.h"
 
 namespace bank_panel_detail {
 

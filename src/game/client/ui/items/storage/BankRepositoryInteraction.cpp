@@ -9,11 +9,11 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
-#include "game/client/ui/storage/BankGroupSection.h"
-#include "game/client/ui/storage/BankPanelText.h"
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/items/storage/BankGroupSection.h"
+#include "game/client/ui/items/storage/BankPanelText.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 #include <algorithm>
 
@@ -14,10 +14,10 @@
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/storage/BankGroupSection.h"
-#include "game/client/ui/storage/BankPanelText.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/items/storage/BankGroupSection.h"
+#include "game/client/ui/items/storage/BankPanelText.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/storage/BankItemSlot.h"
-#include "game/client/ui/storage/BankRepositoryServices.h"
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/items/storage/BankItemSlot.h"
+#include "game/client/ui/items/storage/BankRepositoryServices.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 class UIMessageHandlerBase;
 

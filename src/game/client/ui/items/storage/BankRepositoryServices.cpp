@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/BankRepositoryServices.h"
+#include "game/client/ui/items/storage/BankRepositoryServices.h"
 
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -13,8 +13,8 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 namespace {
 

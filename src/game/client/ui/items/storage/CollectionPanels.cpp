@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/CollectionPanels.h"
+#include "game/client/ui/items/storage/CollectionPanels.h"
 
 #include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
@@ -13,12 +13,12 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/shared/GameUIHooks.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
-#include "game/client/ui/storage/BankPanelText.h"
-#include "game/client/ui/storage/EntryViews.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/items/storage/BankPanelText.h"
+#include "game/client/ui/items/storage/EntryViews.h"
 
 namespace {
 

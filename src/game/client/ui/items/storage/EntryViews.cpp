@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/EntryViews.h"
+#include "game/client/ui/items/storage/EntryViews.h"
 
 #include <string>
 
@@ -10,11 +10,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/reward/RewardEntries.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/LocatedEntryListPanel.h"
+#include "game/client/ui/items/storage/LocatedEntryListPanel.h"
 
 #include <algorithm>
 #include <string>
@@ -15,10 +15,10 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
-#include "game/client/ui/storage/EntryViews.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/items/storage/EntryViews.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
+#include "game/client/ui/blocks/services/PropertyListenerRegistrations.h"
 
 class Position;
 class WorldEntity;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/exchange/QuantityDialogScripts.h"
+#include "game/client/ui/items/trade/QuantityDialogScripts.h"
 
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"

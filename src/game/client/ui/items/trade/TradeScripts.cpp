@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/exchange/TradeScripts.h"
+#include "game/client/ui/items/trade/TradeScripts.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/ui/uidialog/UIDialog.h"

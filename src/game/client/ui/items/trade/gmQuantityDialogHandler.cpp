@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/exchange/gmQuantityDialogHandler.h"
+#include "game/client/ui/items/trade/gmQuantityDialogHandler.h"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/exchange/QuantityDialogScripts.h"
-#include "game/client/ui/shared/text/DecimalFieldText.h"
+#include "game/client/ui/items/trade/QuantityDialogScripts.h"
+#include "game/client/ui/blocks/services/text/DecimalFieldText.h"
 
 namespace quantity_dialog {
 

@@ -23,7 +23,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 
 class PropertyCollection;
 class UIElement;

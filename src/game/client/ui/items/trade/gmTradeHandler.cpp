@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/exchange/gmTradeHandler.h"
+#include "game/client/ui/items/trade/gmTradeHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
@@ -13,10 +13,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/containers/MapRecords.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/exchange/TradeScripts.h"
-#include "game/client/ui/shared/text/DecimalFieldText.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/trade/TradeScripts.h"
+#include "game/client/ui/blocks/services/text/DecimalFieldText.h"
 
 namespace trade_window {
 

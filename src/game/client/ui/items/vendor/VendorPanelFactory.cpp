@@ -1,14 +1,14 @@
-#include "game/client/ui/npc/vendor/VendorPanelFactory.h"
+#include "game/client/ui/items/vendor/VendorPanelFactory.h"
 
-#include "game/client/ui/npc/vendor/gmTraderWindow.h"
-#include "game/client/ui/npc/vendor/gmVendorWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemActionWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemChoiceWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemDetailsWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemNoticeWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemOptionsWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmRewardListWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmVendorQuantityWindow.h"
+#include "game/client/ui/items/vendor/gmTraderWindow.h"
+#include "game/client/ui/items/vendor/gmVendorWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemActionWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemChoiceWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemDetailsWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemNoticeWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemOptionsWindow.h"
+#include "game/client/ui/items/vendor/notices/gmRewardListWindow.h"
+#include "game/client/ui/items/vendor/notices/gmVendorQuantityWindow.h"
 
 namespace {
 

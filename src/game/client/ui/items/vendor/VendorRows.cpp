@@ -1,10 +1,10 @@
-#include "game/client/ui/npc/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/entity/EntityRecordSlot.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/panel/EntityRecordSlot.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
 
 namespace vendorrows {
 

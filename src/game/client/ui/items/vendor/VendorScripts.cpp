@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/VendorScripts.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
 
 #include "core/container/Buffer.h"
 #include "core/container/List.h"
@@ -13,8 +13,8 @@
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/overlays/search/gmItemSearchPanel.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

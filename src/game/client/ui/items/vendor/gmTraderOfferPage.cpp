@@ -1,12 +1,12 @@
-#include "game/client/ui/npc/vendor/gmTraderOfferPage.h"
+#include "game/client/ui/items/vendor/gmTraderOfferPage.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

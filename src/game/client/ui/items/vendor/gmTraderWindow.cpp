@@ -1,11 +1,11 @@
-#include "game/client/ui/npc/vendor/gmTraderWindow.h"
+#include "game/client/ui/items/vendor/gmTraderWindow.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
-#include "game/client/ui/npc/vendor/gmTraderListPage.h"
-#include "game/client/ui/npc/vendor/gmTraderOfferPage.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
+#include "game/client/ui/items/vendor/gmTraderListPage.h"
+#include "game/client/ui/items/vendor/gmTraderOfferPage.h"
 
 gmTraderWindow::gmTraderWindow(UIMessageHandlerBase* host) : TargetedPanel(host, kWindowClass, kPanel, kCloseButton)
 {

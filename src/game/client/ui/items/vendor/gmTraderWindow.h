@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/client/ui/TargetedPanel.h"
+#include "game/client/ui/blocks/base/TargetedPanel.h"
 
 class gmTraderListPage;
 class gmTraderOfferPage;

@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/gmVendorBrowsePage.h"
+#include "game/client/ui/items/vendor/gmVendorBrowsePage.h"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/ui/UIElementAnimator.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/base/UIElementAnimator.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/gmVendorExchangePage.h"
+#include "game/client/ui/items/vendor/gmVendorExchangePage.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

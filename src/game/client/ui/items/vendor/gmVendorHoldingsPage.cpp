@@ -1,12 +1,12 @@
-#include "game/client/ui/npc/vendor/gmVendorHoldingsPage.h"
+#include "game/client/ui/items/vendor/gmVendorHoldingsPage.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 
 gmVendorHoldingsPage::gmVendorHoldingsPage(UIMessageHandlerBase* window, UIElement* windowElement)

@@ -9,7 +9,7 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "game/client/ui/npc/vendor/gmVendorPage.h"
+#include "game/client/ui/items/vendor/gmVendorPage.h"
 
 class UIElement_ListBox;
 class UIElement_Menu;

@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/gmVendorPage.h"
+#include "game/client/ui/items/vendor/gmVendorPage.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 gmVendorPage::~gmVendorPage()
 {

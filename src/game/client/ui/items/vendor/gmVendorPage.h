@@ -10,7 +10,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
 
 class UIElement_Menu;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/gmVendorSellPage.h"
+#include "game/client/ui/items/vendor/gmVendorSellPage.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -6,10 +6,10 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "game/client/ui/npc/vendor/gmVendorWindow.h"
+#include "game/client/ui/items/vendor/gmVendorWindow.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
-#include "game/client/ui/npc/vendor/gmVendorBrowsePage.h"
-#include "game/client/ui/npc/vendor/gmVendorExchangePage.h"
-#include "game/client/ui/npc/vendor/gmVendorHoldingsPage.h"
-#include "game/client/ui/npc/vendor/gmVendorSellPage.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
+#include "game/client/ui/items/vendor/gmVendorBrowsePage.h"
+#include "game/client/ui/items/vendor/gmVendorExchangePage.h"
+#include "game/client/ui/items/vendor/gmVendorHoldingsPage.h"
+#include "game/client/ui/items/vendor/gmVendorSellPage.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 
 gmVendorWindow::gmVendorWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)

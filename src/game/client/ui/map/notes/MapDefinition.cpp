@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/map/MapDefinition.h"
+#include "game/client/ui/map/notes/MapDefinition.h"
 
 #include <cmath>
 

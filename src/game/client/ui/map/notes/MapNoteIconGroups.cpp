@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/client/ui/gameplay/map/MapDefinition.h"
+#include "game/client/ui/map/notes/MapDefinition.h"
 
 class UIElement;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
 
 namespace mapnotemanager {
 MapNoteManager* g_instance = nullptr;

@@ -17,7 +17,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/map/MapSetTable.h"
+#include "game/client/ui/map/notes/MapSetTable.h"
 
 struct MapNoteHolder {
     CMapNoteRow note;

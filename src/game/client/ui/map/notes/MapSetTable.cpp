@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/map/MapSetTable.h"
+#include "game/client/ui/map/notes/MapSetTable.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyValue.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/map/radar/RadarElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/map/radar/RadarMapFogOverlay.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements31/radar/RadarMap.h"
-#include "game/client/ui/elements31/radar/RadarServices.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/map/radar/RadarMap.h"
+#include "game/client/ui/map/radar/RadarServices.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
 
 class ContextMenu;
 

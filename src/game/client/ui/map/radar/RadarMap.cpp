@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/radar/RadarMap.h"
+#include "game/client/ui/map/radar/RadarMap.h"
 
 #include <algorithm>
 

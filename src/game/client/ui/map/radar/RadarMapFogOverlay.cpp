@@ -1,7 +1,7 @@
-#include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
+#include "game/client/ui/map/radar/RadarMapFogOverlay.h"
 
 #include "core/serialize/ArchiveBlob.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
 
 UIElement_MapFog* RadarMapFogOverlay::FogOf(UIElement* element)
 {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements31/radar/RadarServices.h"
+#include "game/client/ui/map/radar/RadarServices.h"
 
 class UIElement;
 class UIElement_MapFog;

@@ -11,7 +11,7 @@
 
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/radar/RadarMap.h"
+#include "game/client/ui/map/radar/RadarMap.h"
 
 class ArchiveBlob;
 class ContextMenu;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/worldmap/MapDescription.h"
+#include "game/client/ui/map/world/MapDescription.h"
 
 #include "core/math/Vec3.h"
 #include "engine/shared/property/PropertyCollection.h"

@@ -12,7 +12,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/map/MapDefinition.h"
+#include "game/client/ui/map/notes/MapDefinition.h"
 
 class PropertyValue;
 

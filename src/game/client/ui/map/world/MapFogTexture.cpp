@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/worldmap/MapFogTexture.h"
+#include "game/client/ui/map/world/MapFogTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/worldmap/MapViewState.h"
+#include "game/client/ui/map/world/MapViewState.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/client/ui/gameplay/worldmap/MapDescription.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/map/world/MapDescription.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 
 class UIElement;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
 
 #include <algorithm>
 #include <bit>

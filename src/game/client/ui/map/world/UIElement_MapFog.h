@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/gameplay/worldmap/MapFogTexture.h"
+#include "game/client/ui/map/world/MapFogTexture.h"
 
 class Archive;
 class ArchiveBlob;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +17,10 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
-#include "game/client/ui/gameplay/worldmap/MapViewState.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
+#include "game/client/ui/map/world/MapViewState.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 
 class ArchiveBlob;
 class PixelRectElement;

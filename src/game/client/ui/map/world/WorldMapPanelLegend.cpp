@@ -16,10 +16,10 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/position/CoordinateText.h"
 #include "core/log/LogSystem.h"
-#include "game/client/ui/component/PixelRectElement.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/views/PixelRectElement.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "engine/shared/position/CoordinateText.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/component/PixelRectElement.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/views/PixelRectElement.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DBAccess.h"
@@ -9,8 +9,8 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 namespace {
 constexpr PropertyID kTrackedQuestGate = 0x10003A82;

@@ -1,9 +1,9 @@
-#include "game/client/ui/gameplay/collections/ActiveEntryDisplay.h"
+#include "game/client/ui/records/collections/ActiveEntryDisplay.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/gameplay/collections/CollectionPanel.h"
+#include "game/client/ui/records/collections/CollectionPanel.h"
 
 namespace collections {
 

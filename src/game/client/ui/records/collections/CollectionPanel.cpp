@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/collections/CollectionPanel.h"
+#include "game/client/ui/records/collections/CollectionPanel.h"
 
 #include <bit>
 
@@ -16,10 +16,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace collections {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/collections/ItemCollectionSlot.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/records/collections/ItemCollectionSlot.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace collections {
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/collections/ItemCollectionSlot.h"
+#include "game/client/ui/records/collections/ItemCollectionSlot.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
 
 namespace collections {
 

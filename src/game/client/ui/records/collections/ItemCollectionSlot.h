@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 namespace collections {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/collections/ThresholdRewardList.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace collections {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
+#include "game/client/ui/records/collections/ThresholdRewardPanel.h"
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 
@@ -7,9 +7,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/gameplay/collections/ThreeChoiceSelector.h"
-#include "game/client/ui/gameplay/collections/ThresholdRewardList.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/collections/ThreeChoiceSelector.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace collections {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/client/ui/panels/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 
 class UIMessageHandler;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/record/RecordDetailsList.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -7,11 +7,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/record/RecordViewServices.h"
-#include "game/client/ui/component/reward/RewardList.h"
-#include "game/client/ui/component/reward/TextList.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
+#include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/TextList.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

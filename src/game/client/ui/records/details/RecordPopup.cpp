@@ -1,9 +1,9 @@
-#include "game/client/ui/component/record/RecordPopup.h"
+#include "game/client/ui/records/details/RecordPopup.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/component/record/RecordDetailsList.h"
-#include "game/client/ui/component/record/RecordViewServices.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
 
 RecordPopup::RecordPopup(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -1,12 +1,12 @@
-#include "game/client/ui/component/record/RecordSummaryView.h"
+#include "game/client/ui/records/details/RecordSummaryView.h"
 
 #include <algorithm>
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/record/RecordDetailsList.h"
-#include "game/client/ui/component/record/RecordViewServices.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 UIElement* RecordSummaryView::IsA(std::uint32_t classNumber)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/record/RecordViewServices.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
 
 #include "core/container/List.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -7,8 +7,8 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/records/MedalTogglePanel.h"
+#include "game/client/ui/records/list/MedalTogglePanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"

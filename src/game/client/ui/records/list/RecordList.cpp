@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/records/RecordList.h"
+#include "game/client/ui/records/list/RecordList.h"
 
 #include <functional>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/records/RecordListEntry.h"
+#include "game/client/ui/records/list/RecordListEntry.h"
 #include "platform/crt/Utf16.h"
 
 namespace recordpanels {

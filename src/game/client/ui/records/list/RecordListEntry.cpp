@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/records/RecordListEntry.h"
+#include "game/client/ui/records/list/RecordListEntry.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
 
 namespace recordpanels {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-#include "game/client/ui/gameplay/records/RecordEntryData.h"
+#include "game/client/ui/records/list/RecordEntryData.h"
 
 // Kept apart from the crafting windows' record list rows, which share a name.
 namespace recordpanels {

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/records/RecordListPanel.h"
+#include "game/client/ui/records/list/RecordListPanel.h"
 
 #include <algorithm>
 
@@ -20,12 +20,12 @@
 #include "game/client/records/EnumValueIterator.h"
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/ui/gameplay/records/RecordList.h"
-#include "game/client/ui/gameplay/records/RecordListEntry.h"
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
+#include "game/client/ui/records/list/RecordList.h"
+#include "game/client/ui/records/list/RecordListEntry.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"
-#include "game/client/ui/shared/text/ChanceText.h"
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/blocks/services/text/ChanceText.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 namespace recordpanels {
 

@@ -15,7 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/gameplay/records/RecordEntryData.h"
+#include "game/client/ui/records/list/RecordEntryData.h"
 
 class EncounterSelection;
 class PrivateEncounterInfo;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
 
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"

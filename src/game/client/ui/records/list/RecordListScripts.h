@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/shared/database/DataID.h"
-#include "game/client/ui/gameplay/records/RecordEntryData.h"
+#include "game/client/ui/records/list/RecordEntryData.h"
 
 class PrivateEncounterInfo;
 class PropertyValue;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/records/RecordOptionPicker.h"
+#include "game/client/ui/records/list/RecordOptionPicker.h"
 
 #include <vector>
 
@@ -13,10 +13,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/ui/gameplay/records/MedalTogglePanel.h"
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/records/list/MedalTogglePanel.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 namespace recordpanels {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/records/TrackedItemSlotPanel.h"
+#include "game/client/ui/records/list/TrackedItemSlotPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -8,9 +8,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 namespace recordpanels {
 

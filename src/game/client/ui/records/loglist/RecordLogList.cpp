@@ -1,4 +1,4 @@
-#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

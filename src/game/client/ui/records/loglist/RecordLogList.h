@@ -13,7 +13,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/component/log/RecordLogServices.h"
+#include "game/client/ui/records/loglist/RecordLogServices.h"
 
 class RecordLogList : public UIElement_TreeView,
                       public ECM_Game11,

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/log/RecordLogServices.h"
+#include "game/client/ui/records/loglist/RecordLogServices.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 std::uint32_t ComputeRecordLogFlagWord(const RecordLogFacts& f, bool rewardResult)
 {

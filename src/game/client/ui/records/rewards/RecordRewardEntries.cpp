@@ -1,8 +1,8 @@
-#include "game/client/ui/component/reward/RecordRewardEntries.h"
+#include "game/client/ui/records/rewards/RecordRewardEntries.h"
 
-#include "game/client/ui/component/reward/RewardEntries.h"
-#include "game/client/ui/component/reward/RewardList.h"
-#include "game/client/ui/component/reward/RewardListServices.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
+#include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
 
 std::vector<UIElement*> RecordRewardEntries::BuildDataElements(DID data, std::uint32_t layoutKey,
                                                                std::uint32_t layoutEntry, bool flag)

@@ -2,7 +2,7 @@
 // is a reward entry of the record's (or its item's) grant lists, as RewardEntries builds them.
 #pragma once
 
-#include "game/client/ui/records/log/RecordRewardBuilders.h"
+#include "game/client/ui/blocks/records/log/RecordRewardBuilders.h"
 
 class RewardListServices;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/reward/RewardEntries.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
 
 #include <algorithm>
 
@@ -9,12 +9,12 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/reward/RewardEntryElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/records/rewards/RewardEntryElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

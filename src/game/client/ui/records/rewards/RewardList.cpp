@@ -1,13 +1,13 @@
-#include "game/client/ui/component/reward/RewardList.h"
+#include "game/client/ui/records/rewards/RewardList.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/component/reward/RewardEntries.h"
-#include "game/client/ui/component/reward/RewardListServices.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/reward/RewardListServices.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/messages/ReputationLabel.h"
+#include "game/client/ui/blocks/text/ReputationLabel.h"
 
 ScriptRewardListServices& ScriptRewardListServices::Program()
 {

@@ -1,11 +1,11 @@
-#include "game/client/ui/component/reward/TextList.h"
+#include "game/client/ui/records/rewards/TextList.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/reward/RewardListServices.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 TextList::TextList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/tracker/RecordProgressBlock.h"
+#include "game/client/ui/records/tracker/RecordProgressBlock.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,9 +7,9 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
-#include "game/client/ui/component/tracker/RecordTrackerServices.h"
+#include "game/client/ui/records/tracker/RecordTrackerServices.h"
 
 float RecordProgressFraction(float current, float minimum, float maximum)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/tracker/RecordTrackerList.h"
+#include "game/client/ui/records/tracker/RecordTrackerList.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/tracker/RecordProgressBlock.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/tracker/RecordProgressBlock.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

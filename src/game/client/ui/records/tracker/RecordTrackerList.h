@@ -16,8 +16,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
-#include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
-#include "game/client/ui/component/tracker/RecordTrackerServices.h"
+#include "game/client/ui/records/tracker/RecordTrackerRowMenu.h"
+#include "game/client/ui/records/tracker/RecordTrackerServices.h"
 
 class CountdownTextElement;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
+#include "game/client/ui/records/tracker/RecordTrackerRowMenu.h"
 
 std::vector<RecordTrackerMenuItem> BuildRecordTrackerMenuItems(const RecordTrackerMenuState& s)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/tracker/RecordTrackerServices.h"
+#include "game/client/ui/records/tracker/RecordTrackerServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -13,10 +13,10 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
-#include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/records/tracker/RecordTrackerRowMenu.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 
 namespace {
 std::int32_t Arg(DID record) { return static_cast<std::int32_t>(record); }

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/BagManager.h"
+#include "game/client/ui/roots/gameplay/BagManager.h"
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/state/InventoryUIManager.h"

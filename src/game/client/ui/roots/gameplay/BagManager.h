@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 
 class UIMessageHandlerBase;
 

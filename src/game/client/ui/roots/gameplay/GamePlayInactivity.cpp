@@ -1,8 +1,8 @@
-#include "game/client/ui/root/GamePlayInactivity.h"
+#include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
 
 #include <cmath>
 
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 namespace gameplay_inactivity {
 

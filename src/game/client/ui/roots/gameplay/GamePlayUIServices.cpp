@@ -1,14 +1,14 @@
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 #include <string_view>
 
-#include "game/client/ui/root/GamePlayPanelTable.h"
-#include "game/client/ui/root/GamePlayStandInPanel.h"
-#include "game/client/ui/root/TheaterSceneServices.h"
-#include "game/client/ui/root/gmActionCommandHandler.h"
-#include "game/client/ui/root/gmShortcutKeyMap.h"
-#include "game/client/ui/root/gmTheaterSceneHandler.h"
-#include "game/client/ui/root/gmWorldViewHandler.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
+#include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
+#include "game/client/ui/roots/gameplay/theater/gmTheaterSceneHandler.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 
 namespace {
 GamePlayUIServices g_standIns;

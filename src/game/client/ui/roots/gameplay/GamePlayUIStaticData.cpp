@@ -1,4 +1,4 @@
-#include "game/client/ui/root/GamePlayUIStaticData.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIStaticData.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 

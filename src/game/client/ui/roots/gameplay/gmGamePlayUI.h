@@ -16,10 +16,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/root/BagManager.h"
-#include "game/client/ui/root/GamePlayCommandTable.h"
-#include "game/client/ui/root/GamePlayPanelRegistry.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/BagManager.h"
+#include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 class GamePlayTheater;
 class gmCameraModeHandler;

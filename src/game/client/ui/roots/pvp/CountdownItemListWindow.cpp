@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
@@ -11,9 +11,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

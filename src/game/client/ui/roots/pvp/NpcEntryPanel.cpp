@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
+#include "game/client/ui/roots/pvp/NpcEntryPanel.h"
 
 #include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
@@ -11,12 +11,12 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/records/panels/TargetInfoText.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/records/panels/TargetInfoText.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

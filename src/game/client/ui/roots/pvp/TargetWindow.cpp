@@ -1,7 +1,7 @@
-#include "game/client/ui/gameplay/pvproot/TargetWindow.h"
+#include "game/client/ui/roots/pvp/TargetWindow.h"
 
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -10,7 +10,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 namespace {
 

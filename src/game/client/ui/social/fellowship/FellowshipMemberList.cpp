@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/fellowship/FellowshipMemberList.h"
+#include "game/client/ui/social/fellowship/FellowshipMemberList.h"
 
 #include <algorithm>
 
@@ -16,10 +16,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
-#include "game/client/ui/entity/effects/EffectIconList.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

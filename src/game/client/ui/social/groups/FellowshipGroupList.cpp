@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/groups/FellowshipGroupList.h"
+#include "game/client/ui/social/groups/FellowshipGroupList.h"
 
 #include "game/client/records/QueryRecords.h"
 

@@ -8,8 +8,8 @@
 
 #include <map>
 
-#include "game/client/ui/gameplay/fellowship/FellowshipMemberList.h"
-#include "game/client/ui/gameplay/groups/GroupMemberList.h"
+#include "game/client/ui/social/fellowship/FellowshipMemberList.h"
+#include "game/client/ui/social/groups/GroupMemberList.h"
 
 class FellowshipGroupList final : public GroupMemberList {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
+#include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,9 +16,9 @@
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/groups/FellowshipGroupList.h"
-#include "game/client/ui/gameplay/groups/GroupWindowsPorts.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/social/groups/FellowshipGroupList.h"
+#include "game/client/ui/social/groups/GroupWindowsPorts.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

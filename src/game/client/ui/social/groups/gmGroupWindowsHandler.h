@@ -19,7 +19,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
-#include "game/client/ui/gameplay/groups/GroupMemberList.h"
+#include "game/client/ui/social/groups/GroupMemberList.h"
 class ScriptQueryResult;
 class WorldEntity;
 class UIElement_ListBox;

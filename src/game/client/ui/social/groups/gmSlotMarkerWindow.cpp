@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/groups/gmSlotMarkerWindow.h"
+#include "game/client/ui/social/groups/gmSlotMarkerWindow.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
+#include "game/client/ui/targeting/menu/PinnedFrameList.h"
 
 #include <algorithm>
 

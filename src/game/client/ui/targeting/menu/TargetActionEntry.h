@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/targetmenu/TargetMenuServices.h"
+#include "game/client/ui/targeting/menu/TargetMenuServices.h"
 
 class TargetActionMenu;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/targetmenu/TargetActionEntry.h"
-#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/targeting/menu/TargetActionEntry.h"
+#include "game/client/ui/targeting/menu/TargetActionMenu.h"
 
 namespace {
 

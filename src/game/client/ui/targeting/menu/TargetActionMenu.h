@@ -14,7 +14,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/targetmenu/TargetActionEntry.h"
+#include "game/client/ui/targeting/menu/TargetActionEntry.h"
 
 class TargetActionMenu final : public UIMessageHandler,
                                public ECM_Session,

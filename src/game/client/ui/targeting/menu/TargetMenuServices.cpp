@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/targetmenu/TargetMenuServices.h"
+#include "game/client/ui/targeting/menu/TargetMenuServices.h"
 
 namespace {
 TargetMenuServices g_standIn;

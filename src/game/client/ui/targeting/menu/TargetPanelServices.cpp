@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/targetmenu/TargetPanelServices.h"
+#include "game/client/ui/targeting/menu/TargetPanelServices.h"
 
 namespace {
 

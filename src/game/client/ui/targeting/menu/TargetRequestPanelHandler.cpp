@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
+#include "game/client/ui/targeting/menu/TargetRequestPanelHandler.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/targetmenu/TargetPanelServices.h"
+#include "game/client/ui/targeting/menu/TargetPanelServices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "game/client/ui/elements31/tracking/TrackedIdFlagIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
 
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 TrackedIdFlagIndicator::TrackedIdFlagIndicator(LayoutDesc* layout, const ElementDesc& desc)
     : TrackedIdIndicator(layout, desc, false)

@@ -3,7 +3,7 @@
 // thread only.
 #pragma once
 
-#include "game/client/ui/elements31/tracking/TrackedIdIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 
 class TrackedIdFlagIndicator : public TrackedIdIndicator {
 public:

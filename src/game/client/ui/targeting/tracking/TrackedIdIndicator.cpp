@@ -1,10 +1,10 @@
-#include "game/client/ui/elements31/tracking/TrackedIdIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 void SetTrackedChildState(UIElement* child, StateID state)
 {

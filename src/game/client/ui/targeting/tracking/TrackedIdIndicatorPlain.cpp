@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/tracking/TrackedIdIndicatorPlain.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicatorPlain.h"
 
 TrackedIdIndicatorPlain::TrackedIdIndicatorPlain(LayoutDesc* layout, const ElementDesc& desc)
     : TrackedIdIndicator(layout, desc, false)

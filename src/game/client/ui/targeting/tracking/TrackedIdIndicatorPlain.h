@@ -2,7 +2,7 @@
 // own, behaving exactly as the base. Main thread only.
 #pragma once
 
-#include "game/client/ui/elements31/tracking/TrackedIdIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 
 class TrackedIdIndicatorPlain : public TrackedIdIndicator {
 public:

@@ -1,6 +1,6 @@
-#include "game/client/ui/elements31/tracking/TrackedIdMatchIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
 
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 TrackedIdMatchIndicator::TrackedIdMatchIndicator(LayoutDesc* layout, const ElementDesc& desc)
     : TrackedIdIndicator(layout, desc, false)

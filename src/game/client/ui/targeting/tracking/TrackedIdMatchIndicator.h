@@ -3,7 +3,7 @@
 // for the element's kind). Main thread only.
 #pragma once
 
-#include "game/client/ui/elements31/tracking/TrackedIdIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 
 class TrackedIdMatchIndicator : public TrackedIdIndicator {
 public:

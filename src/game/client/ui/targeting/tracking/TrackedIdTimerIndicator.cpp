@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/tracking/TrackedIdTimerIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 TrackedIdTimerIndicator::TrackedIdTimerIndicator(LayoutDesc* layout, const ElementDesc& desc)
     : TrackedIdIndicator(layout, desc, false)

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements31/tracking/TrackedIdIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicator.h"
 
 class TrackedIdTimerIndicator : public TrackedIdIndicator {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 #include <bit>
 

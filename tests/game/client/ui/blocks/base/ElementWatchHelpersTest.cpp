@@ -7,8 +7,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/base/ElementWatchHelpers.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace element_watch_helpers_test {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "game/client/ui/elements/base/FillFraction.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
 
 namespace fillfraction_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/string/NameHash.h"
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
 
 TEST(GameUIModuleValues, theIdHashesAreTheNameHashesOfTheirTextsAndResetEmptiesTheMapsAndTexts)
 {

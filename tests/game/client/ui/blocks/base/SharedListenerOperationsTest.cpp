@@ -2,8 +2,8 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
-#include "game/client/ui/elements/base/SharedListenerOperations.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace sharedlistenerops_test {

@@ -2,10 +2,10 @@
 // notice's answer word once a later dialog has closed.
 #include <gtest/gtest.h>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 #include "support/gameui/GameUITestKit.h"
 
 TEST(ClosedDialogReply, theDialogsOwnAnswerHoldsUntilALaterDialogClosesThenTheNoticeWordDoes)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -10,8 +10,8 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/panels/prompts/EntityChoicePrompt.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/controls/prompts/EntityChoicePrompt.h"
 #include "support/FakeClock.h"
 #include "support/script/ScriptStubProbe.h"
 

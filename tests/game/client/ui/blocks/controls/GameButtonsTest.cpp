@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -12,10 +12,10 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/buttons/CountdownTooltipButton.h"
-#include "game/client/ui/panels/buttons/NoticeRecordButton.h"
-#include "game/client/ui/panels/buttons/PlayerFlagButton.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
+#include "game/client/ui/blocks/controls/buttons/NoticeRecordButton.h"
+#include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"

@@ -9,11 +9,11 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/panels/notices/EntityKindText.h"
-#include "game/client/ui/panels/notices/ModeButtonsPanel.h"
-#include "game/client/ui/panels/notices/NoticeEntryList.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/controls/notices/EntityKindText.h"
+#include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
+#include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace notice_driven_panels_test {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/pets/PetCommandBarElement.h"
-#include "game/client/ui/panels/pets/PetPortraitElement.h"
+#include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
+#include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

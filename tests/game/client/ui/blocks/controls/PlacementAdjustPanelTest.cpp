@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
@@ -17,8 +17,8 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/base/ElementWatchHelpers.h"
-#include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
+#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace placement_test {

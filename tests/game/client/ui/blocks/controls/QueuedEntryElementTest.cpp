@@ -8,8 +8,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/panels/notices/QueuedEntryElement.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace queued_entry_test {
 

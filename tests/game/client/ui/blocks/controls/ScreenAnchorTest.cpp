@@ -4,13 +4,13 @@
 #include <tuple>
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptnatives/NoticeNatives.h"
-#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
-#include "game/client/ui/panels/anchor/PointerPopupPanel.h"
-#include "game/client/ui/panels/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/base/UILinkNoticeFamily.h"
+#include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 
 namespace screen_anchor_test {
 

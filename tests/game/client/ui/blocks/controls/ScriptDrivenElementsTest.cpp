@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
-#include "game/client/ui/panels/objects/OwnedObjectQueryPanel.h"
-#include "game/client/ui/panels/ScriptedTextElement.h"
-#include "game/client/ui/panels/SearchFieldPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/controls/ScriptedTextElement.h"
+#include "game/client/ui/blocks/controls/SearchFieldPanel.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

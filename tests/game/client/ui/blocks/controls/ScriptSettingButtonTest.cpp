@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/buttons/ScriptSettingButton.h"
+#include "game/client/ui/blocks/controls/buttons/ScriptSettingButton.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

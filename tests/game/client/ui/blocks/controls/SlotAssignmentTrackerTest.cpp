@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../entity/EntityUITestWorld.h"
-#include "game/client/ui/panels/trackers/SlotAssignmentTracker.h"
+#include "game/client/ui/blocks/controls/trackers/SlotAssignmentTracker.h"
 
 namespace slot_tracker_test {
 

@@ -12,10 +12,10 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/panels/gated/StateGatedMenuElement.h"
-#include "game/client/ui/panels/gated/StateGatedProgressElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 namespace state_gated_test {
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/panels/TimedOfferElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/controls/TimedOfferElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace timed_offer_test {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"

@@ -9,7 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/state/entities/EntityPointCache.h"
-#include "game/client/ui/panels/listeners/VitalRegenText.h"
+#include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 
 namespace vital_regen_text_test {
 

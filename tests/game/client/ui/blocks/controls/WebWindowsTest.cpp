@@ -7,17 +7,17 @@
 #include <set>
 #include <string>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
-#include "game/client/ui/panels/web/SurveyWindow.h"
-#include "game/client/ui/panels/web/WebPageWindow.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/controls/web/SurveyWindow.h"
+#include "game/client/ui/blocks/controls/web/WebPageWindow.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -12,7 +12,7 @@
 #include "engine/shared/interp/InterpValue.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
-#include "game/client/ui/entity/player/ActivatableEntryElement.h"
+#include "game/client/ui/blocks/entity/player/ActivatableEntryElement.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace activatable_entry_test {

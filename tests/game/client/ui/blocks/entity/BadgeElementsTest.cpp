@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/entity/badges/EntityBadgeElement.h"
-#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
 
 namespace badge_test {
 

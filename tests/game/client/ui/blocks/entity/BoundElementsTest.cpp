@@ -9,10 +9,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
-#include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
-#include "game/client/ui/entity/bound/PlayerRecordProgressCounter.h"
-#include "game/client/ui/entity/bound/TrackedEntityStateElement.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyPairText.h"
+#include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
+#include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
 
 namespace bound_elements_test {
 

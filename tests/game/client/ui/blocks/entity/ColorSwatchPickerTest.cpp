@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/entity/pickers/ColorSwatchPicker.h"
+#include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
 
 namespace color_swatch_picker_test {
 

@@ -3,7 +3,7 @@
 #include "EntityUITestWorld.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
+#include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
 
 namespace conditional_visibility_test {
 

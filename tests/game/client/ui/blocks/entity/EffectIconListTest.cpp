@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -12,7 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "game/client/records/plain/ScriptEffectRecord.h"
-#include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/FakeClock.h"
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/entity/frames/EntityFrameElement.h"
-#include "game/client/ui/entity/frames/EntityInfoPanel.h"
+#include "game/client/ui/blocks/entity/frames/EntityFrameElement.h"
+#include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 
 namespace entity_frame_test {
 

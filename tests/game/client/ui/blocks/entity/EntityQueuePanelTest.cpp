@@ -8,7 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/entity/bound/EntityQueuePanel.h"
+#include "game/client/ui/blocks/entity/bound/EntityQueuePanel.h"
 
 namespace entity_queue_panel_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/shared/notice/support/NoticeTestSources.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "support/gameui/GameUITestKit.h"

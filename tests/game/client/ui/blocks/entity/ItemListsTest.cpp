@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -16,15 +16,15 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/entity/frames/EntitySubViewBinding.h"
+#include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/items/panels/EntityActionPanel.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 #include "game/client/ui/items/panels/LinkedEntityList.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/items/panels/ScaledPanel.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace item_lists_test {

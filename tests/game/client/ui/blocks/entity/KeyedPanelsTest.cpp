@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/shared/interp/InterpValue.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
-#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
-#include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
-#include "game/client/ui/records/slots/BindingSlotElement.h"
-#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/blocks/entity/badges/BadgeGroupPanel.h"
+#include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/blocks/entity/badges/PackedKeySlotGrid.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace keyed_panels_test {

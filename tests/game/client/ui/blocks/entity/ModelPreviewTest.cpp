@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -17,11 +17,11 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
-#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
-#include "game/client/ui/items/preview/EntityPreviewModelServices.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
+#include "game/client/ui/character/sheet/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/entity/player/PlayerFlagStateElement.h"
-#include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"
-#include "game/client/ui/entity/player/PlayerPropertyCheckbox.h"
-#include "game/client/ui/entity/player/PlayerStatPercentText.h"
-#include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerPropertyCheckbox.h"
+#include "game/client/ui/blocks/entity/player/PlayerStatPercentText.h"
+#include "game/client/ui/blocks/entity/player/PlayerStatPercentTextGated.h"
 
 namespace player_elements_test {
 

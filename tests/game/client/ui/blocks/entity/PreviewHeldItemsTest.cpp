@@ -22,10 +22,10 @@
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
-#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace preview_held_items_test {

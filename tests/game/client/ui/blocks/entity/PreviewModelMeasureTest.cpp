@@ -7,8 +7,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/program/world/ProgramModelMetrics.h"
-#include "game/client/ui/items/preview/EntityPreviewModelServices.h"
-#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
 namespace preview_model_measure_test {
 

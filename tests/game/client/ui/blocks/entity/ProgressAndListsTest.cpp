@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/InterpValue.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/SharedListenerOperations.h"
-#include "game/client/ui/shared/element/SortableListComparisons.h"
-#include "game/client/ui/entity/player/PlayerProgressBar.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
+#include "game/client/ui/blocks/services/element/SortableListComparisons.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace progress_lists_test {

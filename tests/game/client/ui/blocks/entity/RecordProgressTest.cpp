@@ -3,7 +3,7 @@
 #include "EntityUITestWorld.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/entity/player/RecordProgressElement.h"
+#include "game/client/ui/blocks/entity/player/RecordProgressElement.h"
 
 namespace record_progress_test {
 

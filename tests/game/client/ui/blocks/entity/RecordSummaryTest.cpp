@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpValue.h"
-#include "game/client/ui/entity/bound/RecordSummaryElement.h"
+#include "game/client/ui/blocks/entity/bound/RecordSummaryElement.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace record_summary_test {

@@ -2,9 +2,9 @@
 
 #include "EntityUITestWorld.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/entity/player/StatCountText.h"
-#include "game/client/ui/entity/player/StatTextServices.h"
-#include "game/client/ui/entity/player/StatValueText.h"
+#include "game/client/ui/blocks/entity/player/StatCountText.h"
+#include "game/client/ui/blocks/entity/player/StatTextServices.h"
+#include "game/client/ui/blocks/entity/player/StatValueText.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace stat_texts_test {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
-#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
-#include "game/client/ui/entity/watched/EntityStateElements.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 
 
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/group/GroupFlagsPanel.h"
+#include "game/client/ui/blocks/groupflags/GroupFlagsPanel.h"
 
 #include <gtest/gtest.h>
 

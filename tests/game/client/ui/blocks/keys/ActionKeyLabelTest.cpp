@@ -9,9 +9,9 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/component/keys/ActionKeyLabel.h"
-#include "game/client/ui/component/keys/ActionKeySource.h"
-#include "game/client/ui/component/keys/PanelSelectionGroup.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/keys/ActionKeySource.h"
+#include "game/client/ui/blocks/keys/PanelSelectionGroup.h"
 
 namespace statviews_test {
 

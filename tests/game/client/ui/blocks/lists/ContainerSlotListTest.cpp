@@ -10,9 +10,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/lists/ContainerSlotList.h"
-#include "game/client/ui/elements/lists/ItemSourceList.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/lists/ContainerSlotList.h"
+#include "game/client/ui/blocks/lists/ItemSourceList.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -5,8 +5,8 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/panels/GamePanel_16C.h"
-#include "game/client/ui/elements/panels/GamePanel_1A2.h"
+#include "game/client/ui/blocks/panels/GamePanel_16C.h"
+#include "game/client/ui/blocks/panels/GamePanel_1A2.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 

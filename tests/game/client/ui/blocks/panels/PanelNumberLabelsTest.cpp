@@ -4,8 +4,8 @@
 
 #include "../ElementsTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/panels/PanelNumberLabels.h"
-#include "game/client/ui/elements/panels/PanelProgressWindow.h"
+#include "game/client/ui/blocks/panels/PanelNumberLabels.h"
+#include "game/client/ui/blocks/panels/PanelProgressWindow.h"
 
 namespace panel_number_labels_test {
 

@@ -3,8 +3,8 @@
 #include "../ElementsTestWorld.h"
 #include "core/time/Clock.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
-#include "game/client/ui/elements/panels/PanelTaskTimer.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/panels/PanelTaskTimer.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "support/FakeClock.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -14,9 +14,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/panels/TargetActionPanel.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace targetaction_test {

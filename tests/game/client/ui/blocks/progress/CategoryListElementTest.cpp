@@ -1,7 +1,7 @@
 // The category list: built when it comes on screen and emptied when it leaves, one header per
 // category with the items under it, items without category at the top level, a build that stops
 // at the first item it cannot make, and the comparator's order.
-#include "../../elements31/Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <algorithm>
 #include <map>
@@ -10,10 +10,10 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/component/progress/CategoryListElement.h"
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/progress/CategoryListElement.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 namespace elements31_test {
 

@@ -1,13 +1,13 @@
 // The load progress bar: the estimate the first announced work replaces, the fraction that never
 // goes back, the full bar at the end, the sink list it joins and leaves (also by being destroyed),
 // and the list's forwarding of the block loader's load.
-#include "../../elements31/Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <vector>
 
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
-#include "game/client/ui/component/progress/LoadProgressBar.h"
+#include "game/client/ui/blocks/progress/LoadProgressBar.h"
 
 namespace elements31_test {
 

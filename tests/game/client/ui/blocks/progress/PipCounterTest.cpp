@@ -1,14 +1,14 @@
 // The pip counter: the pips the pool's script names at attach, filling and emptying from the
 // lowest index, the pool filter, the drops it does not show, and the element that waits for the
 // player or never attaches without its list.
-#include "../../elements31/Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <functional>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
-#include "game/client/ui/component/progress/PipCounter.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/progress/PipCounter.h"
 
 namespace elements31_test {
 

@@ -1,7 +1,7 @@
 // The record slot button: the key from its layout bag, the five states, the use counter text, the
 // record notices for its key and block, and the use request only while enabled and below the
 // limit.
-#include "../../elements31/Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <vector>
 
@@ -9,8 +9,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/ui/component/progress/ComponentUnitScripts.h"
-#include "game/client/ui/component/progress/RecordSlotButton.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
+#include "game/client/ui/blocks/progress/RecordSlotButton.h"
 
 namespace elements31_test {
 

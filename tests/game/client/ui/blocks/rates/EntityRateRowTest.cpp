@@ -4,8 +4,8 @@
 #include "../stats/StatViewsFixture.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/component/rate/EntityRateRow.h"
-#include "game/client/ui/component/rate/LinkedElementPanel.h"
+#include "game/client/ui/blocks/rates/EntityRateRow.h"
+#include "game/client/ui/blocks/rates/LinkedElementPanel.h"
 
 namespace statviews_test {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -16,11 +16,11 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/records/slots/BindingSlotElement.h"
-#include "game/client/ui/records/slots/BindingSlotNotices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/records/slots/PlayerStateBindingSlotElement.h"
-#include "game/client/ui/records/slots/StatTreeBindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotNotices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/PlayerStateBindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace binding_slot_test {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -16,12 +16,12 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/records/lists/CategoryRecordList.h"
-#include "game/client/ui/records/lists/KeyedRecordList.h"
-#include "game/client/ui/records/lists/NoticeRecordListElement.h"
-#include "game/client/ui/records/lists/RecordListBox.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/lists/CategoryRecordList.h"
+#include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
+#include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace grouped_list_test {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -17,12 +17,12 @@
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/slots/InfoBlockEntries.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/records/slots/InfoBlockSlotPlainElement.h"
-#include "game/client/ui/records/slots/InfoBlockSlotScriptElement.h"
-#include "game/client/ui/shared/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotPlainElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotScriptElement.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace info_block_slot_test {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 
 namespace infoblocktest {
 

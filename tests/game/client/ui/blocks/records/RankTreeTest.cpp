@@ -3,11 +3,11 @@
 #include <set>
 #include <tuple>
 #include <vector>
-#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -15,10 +15,10 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/records/ranks/RankNodeElement.h"
-#include "game/client/ui/records/ranks/RankTreePanel.h"
-#include "game/client/ui/records/ranks/RankTreeServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/records/ranks/RankTreeServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "InfoBlockTestServices.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -5,9 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -17,7 +17,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace script_query_refresh_test {

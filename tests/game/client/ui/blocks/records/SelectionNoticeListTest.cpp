@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -14,9 +14,9 @@
 #include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
-#include "game/client/ui/records/lists/SelectionNoticeList.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/base/UILinkNoticeFamily.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace selection_list_test {

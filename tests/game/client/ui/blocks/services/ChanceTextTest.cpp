@@ -1,12 +1,12 @@
 // The chance line: cleared first, shown only for a level and a pair with a need, its percentage
 // and whether it is lit.
-#include "game/client/ui/shared/text/ChanceText.h"
+#include "game/client/ui/blocks/services/text/ChanceText.h"
 
 #include <gtest/gtest.h>
 
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace chance_text_test {

@@ -1,6 +1,6 @@
 // The run's one character instance panel: made by the first opener, opened for a character or
 // for the local player.
-#include "game/client/ui/shared/CharacterInstancePanel.h"
+#include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
 #include <gtest/gtest.h>
 

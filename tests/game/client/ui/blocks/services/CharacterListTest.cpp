@@ -6,9 +6,9 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/taboo/TabooTable.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/entity/CharacterList.h"
-#include "game/client/ui/shared/entity/PlayerNameLists.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
+#include "game/client/ui/blocks/services/entity/PlayerNameLists.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace character_list_test {

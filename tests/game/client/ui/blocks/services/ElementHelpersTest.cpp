@@ -1,12 +1,12 @@
 // The null-safe element helpers and the child accessors.
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/render/font/Font.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/ElementItemsRecord.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/ElementItemsRecord.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace element_helpers_test {

@@ -1,10 +1,10 @@
 // Sizing to children and lists to their items, centring with the keep-inside flag, and pop-ups kept on a 1024 × 768 screen.
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace element_placement_test {

@@ -1,5 +1,5 @@
 // Tracking counts, the sound category of tracked entities and the notice fan-out.
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The watched-entity hub, its property watcher and the tracking watcher over real entities.
-#include "game/client/ui/shared/entity/TrackedEntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/TrackedEntityPropertyWatcher.h"
 
 #include <gtest/gtest.h>
 

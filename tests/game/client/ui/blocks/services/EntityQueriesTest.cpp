@@ -1,5 +1,5 @@
 // Entity and world queries: present, absent, another type, null entity.
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // elements outside the root or the chain left alone.
 #include <gtest/gtest.h>
 
-#include "game/client/ui/shared/element/FocusChain.h"
+#include "game/client/ui/blocks/services/element/FocusChain.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace {

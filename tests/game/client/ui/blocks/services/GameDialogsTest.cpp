@@ -13,12 +13,12 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/shared/GameUIHooks.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
-#include "game/client/ui/shared/dialog/GameDialogs.h"
-#include "game/client/ui/shared/dialog/gmChoiceDialog.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
-#include "game/client/ui/shared/dialog/gmTipDialog.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogs.h"
+#include "game/client/ui/blocks/services/dialog/gmChoiceDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmTipDialog.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace game_dialogs_test {

@@ -9,10 +9,10 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/shared/link/GameTextTagHandler.h"
-#include "game/client/ui/shared/link/gmDataTextLink.h"
-#include "game/client/ui/shared/link/gmItemInstanceTextLink.h"
-#include "game/client/ui/shared/link/gmItemTextLink.h"
+#include "game/client/ui/blocks/services/link/GameTextTagHandler.h"
+#include "game/client/ui/blocks/services/link/gmDataTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemInstanceTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemTextLink.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace game_text_links_test {

@@ -1,5 +1,5 @@
 // Every shared comparator is a strict weak order over random sets of rows, keys or no keys.
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gameui_comparators_test {

@@ -1,7 +1,7 @@
 // The game UI's readers of data objects: id sets, the enumeration sets without 0, and the two
 // single-property queries, over objects missing the values or holding them with other types;
 // the two local-player flags behind the gate flag.
-#include "game/client/ui/shared/GameUIDataQueries.h"
+#include "game/client/ui/blocks/services/GameUIDataQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace game_ui_data_queries_test {

@@ -1,5 +1,5 @@
 // The keyed tables read from property collections: duplicates, defaults and malformed entries.
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The small game-UI hooks and the one entity writer.
-#include "game/client/ui/shared/GameUIHooks.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gameui_hooks_test {

@@ -1,6 +1,6 @@
 // The shared game UI's start-up and shutdown, the flow services that run them, and batches of
 // the tracked-entity registry.
-#include "game/client/ui/shared/GameUIStartup.h"
+#include "game/client/ui/blocks/services/GameUIStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/shared/GameUIServices.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/GameUIServices.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace game_ui_startup_test {

@@ -1,12 +1,12 @@
 // Joining templates, duration texts, name character filters and URL escaping.
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 #include <gtest/gtest.h>
 
 #include "core/util/TextEscapes.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/shared/text/DurationText.h"
+#include "game/client/ui/blocks/services/text/DurationText.h"
 
 namespace gameui_text_test {
 

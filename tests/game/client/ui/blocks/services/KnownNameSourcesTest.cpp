@@ -1,5 +1,5 @@
 // The names other players are known by to the social windows.
-#include "game/client/ui/shared/entity/KnownNameSources.h"
+#include "game/client/ui/blocks/services/entity/KnownNameSources.h"
 
 #include <gtest/gtest.h>
 

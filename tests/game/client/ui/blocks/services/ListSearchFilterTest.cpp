@@ -1,11 +1,11 @@
 // Word-by-word search of list rows, whatever the case and accents.
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace list_search_filter_test {

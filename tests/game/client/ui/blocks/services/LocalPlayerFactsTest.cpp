@@ -1,5 +1,5 @@
 // The account gates over the client state's facts and the local player.
-#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
 
 #include <gtest/gtest.h>
 

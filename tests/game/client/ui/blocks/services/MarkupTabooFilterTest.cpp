@@ -1,5 +1,5 @@
 // The markup split and the taboo filter over plain runs only.
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 #include <gtest/gtest.h>
 

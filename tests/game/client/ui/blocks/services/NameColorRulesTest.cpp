@@ -1,14 +1,14 @@
 // One case per branch of the name colour rules, with the game scripts answering no.
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "game/client/ui/elements31/EntityWindowScripts.h"
-#include "game/client/ui/entity/effects/EffectListServices.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/blocks/entity/effects/EffectListServices.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -1,5 +1,5 @@
 // Panel availability by the local player's id flags, with the game scripts answering no.
-#include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 
 #include <gtest/gtest.h>
 

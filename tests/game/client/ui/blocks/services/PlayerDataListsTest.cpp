@@ -1,5 +1,5 @@
 // The player's data-id lists and single values of data objects.
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The pointer ray of both projections and the nearest hit under the cursor.
-#include "game/client/ui/shared/PointerPick.h"
+#include "game/client/ui/blocks/services/PointerPick.h"
 
 #include <gtest/gtest.h>
 

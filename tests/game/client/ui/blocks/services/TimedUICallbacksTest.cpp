@@ -1,5 +1,5 @@
 // Use-range watches and distance reports on the trigger scheduler.
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 #include <gtest/gtest.h>
 

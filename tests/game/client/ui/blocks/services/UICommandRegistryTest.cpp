@@ -2,7 +2,7 @@
 // element taken out is gone while the others stay.
 #include <gtest/gtest.h>
 
-#include "game/client/ui/shared/element/UICommandRegistry.h"
+#include "game/client/ui/blocks/services/element/UICommandRegistry.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace uicommandregistry_test {

@@ -1,9 +1,9 @@
 // UI sound requests: nothing for sound 0, no manager or an unknown key.
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 #include <gtest/gtest.h>
 
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace ui_sounds_test {

@@ -1,5 +1,5 @@
 // The local player's web-page parameters and the engine description.
-#include "game/client/ui/shared/text/WebPageParameters.h"
+#include "game/client/ui/blocks/services/text/WebPageParameters.h"
 
 #include <gtest/gtest.h>
 

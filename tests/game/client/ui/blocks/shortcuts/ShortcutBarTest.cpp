@@ -13,11 +13,11 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/shortcuts/ConditionalShortcutBar.h"
-#include "game/client/ui/elements/panels/RegisteredName.h"
-#include "game/client/ui/elements/shortcuts/ShortcutBar.h"
-#include "game/client/ui/shared/text/KeyRegistry.h"
-#include "game/client/ui/shared/text/NameRegistry.h"
+#include "game/client/ui/blocks/shortcuts/ConditionalShortcutBar.h"
+#include "game/client/ui/blocks/panels/RegisteredName.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutBar.h"
+#include "game/client/ui/blocks/services/text/KeyRegistry.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcutbar_test {

@@ -8,9 +8,9 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
-#include "game/client/ui/elements/shortcuts/ShortcutPickerListElement.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutListElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutPickerListElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcutlist_test {

@@ -11,7 +11,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcutslot_test {

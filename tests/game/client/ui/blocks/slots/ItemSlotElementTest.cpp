@@ -17,9 +17,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
-#include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/slots/ItemSlotServices.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -10,8 +10,8 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
-#include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotRecordElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotToggleElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

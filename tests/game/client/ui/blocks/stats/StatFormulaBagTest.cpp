@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatFormulaBag.h"
+#include "game/client/ui/blocks/stats/StatFormulaBag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "StatViewsFixture.h"
-#include "game/client/ui/component/stats/StatOwnersList.h"
-#include "game/client/ui/component/stats/StatTotalsList.h"
+#include "game/client/ui/blocks/stats/StatOwnersList.h"
+#include "game/client/ui/blocks/stats/StatTotalsList.h"
 
 namespace statviews_test {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/stats/StatNumber.h"
+#include "game/client/ui/blocks/stats/StatNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "StatViewsFixture.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "game/client/ui/component/stats/StatTableRow.h"
-#include "game/client/ui/component/stats/StatTableValueText.h"
-#include "game/client/ui/component/stats/UIElement_StatTable.h"
+#include "game/client/ui/blocks/stats/StatTableRow.h"
+#include "game/client/ui/blocks/stats/StatTableValueText.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTable.h"
 
 namespace statviews_test {
 

@@ -7,8 +7,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/component/stats/StatTreePanel.h"
-#include "game/client/ui/component/stats/UIElement_StatTree.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTree.h"
 
 namespace statviews_test {
 

@@ -8,8 +8,8 @@
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "support/FakeClock.h"
 #include "support/gameui/GameUITestKit.h"
 

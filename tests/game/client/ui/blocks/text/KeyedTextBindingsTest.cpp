@@ -3,7 +3,7 @@
 #include "../ElementsTestWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/text/KeyedTextBindings.h"
+#include "game/client/ui/blocks/text/KeyedTextBindings.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace keyed_text_bindings_test {

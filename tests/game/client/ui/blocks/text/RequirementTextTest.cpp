@@ -5,7 +5,7 @@
 #include "../ElementsTestWorld.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/text/RequirementText.h"
+#include "game/client/ui/blocks/text/RequirementText.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace requirement_text_test {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
@@ -15,7 +15,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/StoreWebViewElement.h"
+#include "game/client/ui/blocks/views/StoreWebViewElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace store_web_view_test {

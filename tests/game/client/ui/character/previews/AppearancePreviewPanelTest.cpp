@@ -12,8 +12,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/character/previews/AppearancePreviewPanel.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "game/client/ui/charselect/CharacterPreviewCamera.h"
+#include "game/client/ui/character/selection/CharacterPreviewCamera.h"
 
 namespace previewcamera_test {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/charselect/CharacterSelectPanel.h"
-#include "game/client/ui/charselect/CharacterSelectRules.h"
+#include "game/client/ui/character/selection/CharacterSelectPanel.h"
+#include "game/client/ui/character/selection/CharacterSelectRules.h"
 
 namespace charselectpanel_test {
 

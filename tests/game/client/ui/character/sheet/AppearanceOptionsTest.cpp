@@ -13,10 +13,10 @@
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/random/Random.h"
-#include "game/client/ui/character/appearance/AppearanceColourOption.h"
-#include "game/client/ui/character/appearance/AppearanceSliderOption.h"
-#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
-#include "game/client/ui/character/appearance/AppearanceTableOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceSliderOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceStepperOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceTableOption.h"
 
 namespace appearance_options_test {
 

@@ -6,7 +6,7 @@
 #include "CharacterUITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -14,11 +14,11 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
-#include "game/client/ui/character/appearance/AppearanceSetPanel.h"
-#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
-#include "game/client/ui/component/stats/StatTreePanel.h"
-#include "game/client/ui/shared/CharacterInstancePanel.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceSetPanel.h"
+#include "game/client/ui/character/sheet/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 
 namespace appearance_panels_test {
 

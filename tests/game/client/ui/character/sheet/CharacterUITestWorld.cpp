@@ -3,8 +3,8 @@
 #include "core/string/NameHash.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/character/StatBreakdownElement.h"
-#include "game/client/ui/character/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatBreakdownElement.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
 
 namespace characteruitest {
 

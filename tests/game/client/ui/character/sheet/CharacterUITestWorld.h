@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "../entity/EntityUITestWorld.h"
-#include "game/client/ui/character/StatDisplayScripts.h"
+#include "../../blocks/entity/EntityUITestWorld.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
 
 namespace characteruitest {
 

@@ -9,9 +9,9 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/character/slots/EntitySlotElement.h"
-#include "game/client/ui/character/slots/EntitySlotServices.h"
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotElement.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
 
 namespace entity_slot_element_test {
 

@@ -7,7 +7,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/LayoutItemList.h"
+#include "game/client/ui/character/sheet/LayoutItemList.h"
 
 namespace layout_item_list_test {
 

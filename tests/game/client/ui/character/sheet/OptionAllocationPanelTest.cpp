@@ -5,7 +5,7 @@
 
 #include "CharacterUITestWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 
 namespace option_allocation_test {
 

@@ -5,9 +5,9 @@
 #include "CharacterUITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/FlagTogglePanel.h"
-#include "game/client/ui/character/PanelActionScripts.h"
-#include "game/client/ui/character/TargetActionButton.h"
+#include "game/client/ui/character/sheet/FlagTogglePanel.h"
+#include "game/client/ui/character/sheet/PanelActionScripts.h"
+#include "game/client/ui/character/sheet/TargetActionButton.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace panel_actions_test {

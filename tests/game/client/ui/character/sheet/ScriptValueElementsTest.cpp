@@ -4,8 +4,8 @@
 #include "core/string/NameHash.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/character/CappedRateElement.h"
-#include "game/client/ui/character/ModeValueElement.h"
+#include "game/client/ui/character/sheet/CappedRateElement.h"
+#include "game/client/ui/character/sheet/ModeValueElement.h"
 
 namespace script_value_test {
 

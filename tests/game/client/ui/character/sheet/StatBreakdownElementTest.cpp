@@ -3,7 +3,7 @@
 #include "CharacterUITestWorld.h"
 #include "core/string/NameHash.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/character/StatBreakdownElement.h"
+#include "game/client/ui/character/sheet/StatBreakdownElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace stat_breakdown_test {

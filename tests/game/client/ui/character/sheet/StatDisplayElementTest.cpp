@@ -6,10 +6,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/character/RequirementStatElement.h"
-#include "game/client/ui/character/StatBreakdownElement.h"
-#include "game/client/ui/character/StatDisplayElement.h"
-#include "game/client/ui/character/StatMemberTable.h"
+#include "game/client/ui/character/sheet/RequirementStatElement.h"
+#include "game/client/ui/character/sheet/StatBreakdownElement.h"
+#include "game/client/ui/character/sheet/StatDisplayElement.h"
+#include "game/client/ui/character/sheet/StatMemberTable.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace stat_display_test {

@@ -17,8 +17,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/objectdialogs/CharacterChoiceRowSort.h"
-#include "game/client/ui/gameplay/objectdialogs/gmCharacterChoiceHandler.h"
+#include "game/client/ui/dialogs/objects/CharacterChoiceRowSort.h"
+#include "game/client/ui/dialogs/objects/gmCharacterChoiceHandler.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace objectdialogs_test {

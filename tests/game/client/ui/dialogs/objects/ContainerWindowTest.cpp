@@ -14,8 +14,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/objectdialogs/ContainerWindowPorts.h"
-#include "game/client/ui/gameplay/objectdialogs/gmContainerWindowHandler.h"
+#include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
+#include "game/client/ui/dialogs/objects/gmContainerWindowHandler.h"
 
 namespace objectdialogs_test {
 

@@ -11,7 +11,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace objectdialogs_test {

@@ -15,7 +15,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/social/SocialListRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/objectdialogs/gmOfferListDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmOfferListDialogHandler.h"
 
 namespace objectdialogs_test {
 

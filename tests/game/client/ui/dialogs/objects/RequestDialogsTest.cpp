@@ -18,8 +18,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/objectdialogs/gmRecordOfferDialogHandler.h"
-#include "game/client/ui/gameplay/objectdialogs/gmRequestDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmRecordOfferDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmRequestDialogHandler.h"
 
 namespace objectdialogs_test {
 

@@ -17,9 +17,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace npcofferpanel_test {

@@ -9,8 +9,8 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
-#include "game/client/ui/gameplay/offers/OfferList.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
+#include "game/client/ui/dialogs/offers/OfferList.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace offerrules_test {

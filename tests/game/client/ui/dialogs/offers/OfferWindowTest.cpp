@@ -10,10 +10,10 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/dialogs/offers/OfferWindow.h"
 #include "support/gameui/GameUITestKit.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace offerwindow_test {

@@ -16,8 +16,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/quest/QuestDialogScripts.h"
-#include "game/client/ui/gameplay/quest/gmQuestDialogHandler.h"
+#include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
+#include "game/client/ui/dialogs/quest/gmQuestDialogHandler.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/gameui/ScopedDefinitions.h"
 

@@ -4,10 +4,10 @@
 #include "ScriptPanelTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
-#include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
-#include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
-#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
+#include "game/client/ui/dialogs/script/CategorisedListRows.h"
+#include "game/client/ui/dialogs/script/gmCategoryChoiceHandler.h"
+#include "game/client/ui/dialogs/script/gmRecordCatalogHandler.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 
 namespace scriptpanel_test {
 

@@ -9,12 +9,12 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/gameplay/scriptpanels/gmEntityChoiceHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmEntityItemListHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmEntityOptionPanel.h"
-#include "game/client/ui/gameplay/scriptpanels/gmEntityPickPanel.h"
-#include "game/client/ui/gameplay/scriptpanels/gmItemPairPanel.h"
-#include "game/client/ui/gameplay/scriptpanels/gmTargetItemPanel.h"
+#include "game/client/ui/dialogs/script/gmEntityChoiceHandler.h"
+#include "game/client/ui/dialogs/script/gmEntityItemListHandler.h"
+#include "game/client/ui/dialogs/script/gmEntityOptionPanel.h"
+#include "game/client/ui/dialogs/script/gmEntityPickPanel.h"
+#include "game/client/ui/dialogs/script/gmItemPairPanel.h"
+#include "game/client/ui/dialogs/script/gmTargetItemPanel.h"
 
 namespace scriptpanel_test {
 

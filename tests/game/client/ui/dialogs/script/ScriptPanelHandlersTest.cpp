@@ -2,13 +2,13 @@
 // close-window notice for its root (or 0) only, and, when it watches an object, once the player
 // walks out of range of that object.
 #include "ScriptPanelTestKit.h"
-#include "game/client/ui/gameplay/scriptpanels/gmEntityViewHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmInfoViewHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmItemOfferHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmObjectViewHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmOfferHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmTabbedViewHandler.h"
-#include "game/client/ui/gameplay/scriptpanels/gmToggleOptionsHandler.h"
+#include "game/client/ui/dialogs/script/gmEntityViewHandler.h"
+#include "game/client/ui/dialogs/script/gmInfoViewHandler.h"
+#include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
+#include "game/client/ui/dialogs/script/gmObjectViewHandler.h"
+#include "game/client/ui/dialogs/script/gmOfferHandler.h"
+#include "game/client/ui/dialogs/script/gmTabbedViewHandler.h"
+#include "game/client/ui/dialogs/script/gmToggleOptionsHandler.h"
 
 namespace scriptpanel_test {
 

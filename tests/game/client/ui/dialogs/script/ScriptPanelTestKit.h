@@ -23,7 +23,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace scriptpanel_test {

@@ -1,16 +1,16 @@
 // The mode menu: the entries that follow the player's mode, the closing modes, the commands its
 // entries and the open notices run, and the notices for other windows that change nothing.
-#include "game/client/ui/gameplay/panels/controllers/ModeMenuPanelHandler.h"
+#include "game/client/ui/hud/controllers/ModeMenuPanelHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../../../support/gameui/GameUITestKit.h"
-#include "../../../../../../support/script/ScriptStubProbe.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
+#include "../../../../../support/script/ScriptStubProbe.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"

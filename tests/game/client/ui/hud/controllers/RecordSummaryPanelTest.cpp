@@ -1,15 +1,15 @@
 // The record summary panel: the other items listed in type order with the held ones flagged,
 // the main item's view, the "nothing listed" element, the markers' looks from the two tables,
 // and showing and closing.
-#include "../../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 
 #include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
-#include "game/client/ui/gameplay/panels/controllers/RecordSummaryPanel.h"
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
+#include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 namespace statviews_test {
 namespace record_summary {

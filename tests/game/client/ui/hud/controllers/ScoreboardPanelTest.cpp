@@ -1,20 +1,20 @@
 // The scoreboard: the result indicator and the action button following the state record, the
 // pop-up on entering state 3 only, the change lists merged into rows with a change notice of
 // exactly their value ids, the reset and close notices, the countdown, and a missing table.
-#include "../../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 
 #include <vector>
 
-#include "../../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
-#include "game/client/ui/component/stats/UIElement_StatTable.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/gameplay/panels/controllers/ScoreboardPanel.h"
-#include "game/client/ui/gameplay/panels/controllers/ScoreboardSource.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTable.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/hud/controllers/ScoreboardSource.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 namespace statviews_test {
 namespace scoreboard {

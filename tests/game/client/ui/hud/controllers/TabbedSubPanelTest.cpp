@@ -1,15 +1,15 @@
 // The tabbed social sub-panel: the medal page hidden exactly while the tab page is selected, the
 // shown script of the chosen page and, on showing, of the current one, the root fitted to the
 // screen, and the close button.
-#include "game/client/ui/gameplay/panels/controllers/TabbedSubPanel.h"
+#include "game/client/ui/hud/controllers/TabbedSubPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../../../support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"

@@ -2,7 +2,7 @@
 // or below never capping or refusing a bid.
 #include <gtest/gtest.h>
 
-#include "game/client/ui/gameplay/auction/AuctionActions.h"
+#include "game/client/ui/items/auction/AuctionActions.h"
 
 namespace {
 

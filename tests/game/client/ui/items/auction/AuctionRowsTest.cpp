@@ -8,7 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/items/auction/AuctionRows.h"
 #include "AuctionTestProperties.h"
 #include "support/gameui/GameUITestKit.h"
 

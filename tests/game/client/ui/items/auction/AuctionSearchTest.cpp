@@ -6,7 +6,7 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/gameplay/auction/AuctionSearch.h"
+#include "game/client/ui/items/auction/AuctionSearch.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace auction_search_test {

@@ -5,7 +5,7 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/items/auction/AuctionRows.h"
 
 namespace auctiontest {
 

@@ -1,13 +1,13 @@
-#include "game/client/ui/gameplay/bags/BagElementWindow.h"
+#include "game/client/ui/items/bags/BagElementWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/lists/ItemContainerList.h"
-#include "game/client/ui/elements/lists/ItemSourceList.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/lists/ItemContainerList.h"
+#include "game/client/ui/blocks/lists/ItemSourceList.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace bag_element_window_test {

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "game/client/ui/items/bags/BagPanel.h"
 
 #include <gtest/gtest.h>
 

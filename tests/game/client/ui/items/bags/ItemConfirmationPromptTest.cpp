@@ -13,7 +13,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
+#include "game/client/ui/items/bags/ItemConfirmationPrompt.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace itemprompt_test {

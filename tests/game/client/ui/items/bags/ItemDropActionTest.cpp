@@ -20,8 +20,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/bags/ItemDropAction.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/items/bags/ItemDropAction.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace itemdrop_test {

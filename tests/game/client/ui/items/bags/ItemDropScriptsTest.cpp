@@ -10,7 +10,7 @@
 #include "engine/shared/interp/ReferenceTable.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/bags/ItemDropAction.h"
+#include "game/client/ui/items/bags/ItemDropAction.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace itemdropscripts_test {

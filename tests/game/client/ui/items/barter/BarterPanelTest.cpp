@@ -12,9 +12,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/barter/BarterPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/barter/BarterPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 

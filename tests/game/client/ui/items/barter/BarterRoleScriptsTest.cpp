@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
-#include "game/client/ui/npc/barter/gmBarterPanel.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
+#include "game/client/ui/items/barter/gmBarterPanel.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace barter_role_scripts_test {

@@ -16,7 +16,7 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/npc/barter/gmBarterPanel.h"
+#include "game/client/ui/items/barter/gmBarterPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gm_barter_panel_test {

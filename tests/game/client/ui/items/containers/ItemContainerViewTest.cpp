@@ -16,9 +16,9 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/items/ItemContainerView.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/containers/ItemContainerView.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace itemcontainerview_test {

@@ -9,11 +9,11 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/SharedOptionNames.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/currency/CurrencyBalanceElement.h"
-#include "game/client/ui/currency/CurrencyCostElement.h"
-#include "game/client/ui/currency/CurrencyTooltipElement.h"
-#include "game/client/ui/currency/CurrencyTypeBalanceElement.h"
-#include "game/client/ui/gameplay/offers/NoticeTextButton.h"
+#include "game/client/ui/items/currency/CurrencyBalanceElement.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/currency/CurrencyTooltipElement.h"
+#include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
+#include "game/client/ui/dialogs/offers/NoticeTextButton.h"
 
 namespace currencytest {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
@@ -17,7 +17,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/currency/CurrencyServices.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace currencytest {

@@ -3,9 +3,9 @@
 // answer their defaults while no script is named.
 #include <gtest/gtest.h>
 
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace trade_role_ids_test {
 

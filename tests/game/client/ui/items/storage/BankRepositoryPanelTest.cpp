@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/storage/BankGroupSection.h"
+#include "game/client/ui/items/storage/BankGroupSection.h"
 #include "support/gameui/BankPanelWorld.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/CollectionPanels.h"
+#include "game/client/ui/items/storage/CollectionPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
 #include "support/gameui/CollectionPanelWorld.h"
 
 namespace collection_panel_test {

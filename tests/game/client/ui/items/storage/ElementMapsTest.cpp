@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 #include <gtest/gtest.h>
 

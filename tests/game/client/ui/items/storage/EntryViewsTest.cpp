@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/EntryViews.h"
+#include "game/client/ui/items/storage/EntryViews.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
-#include "game/client/ui/component/reward/RewardEntries.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace entry_views_test {

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/LocatedEntryListPanel.h"
+#include "game/client/ui/items/storage/LocatedEntryListPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace record_catalogue_test {

@@ -1,8 +1,8 @@
-#include "game/client/ui/storage/RecordInfoSheet.h"
+#include "game/client/ui/blocks/records/catalogue/RecordInfoSheet.h"
 
 #include <gtest/gtest.h>
 
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"

@@ -15,8 +15,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/exchange/QuantityDialogScripts.h"
-#include "game/client/ui/gameplay/exchange/gmQuantityDialogHandler.h"
+#include "game/client/ui/items/trade/QuantityDialogScripts.h"
+#include "game/client/ui/items/trade/gmQuantityDialogHandler.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/gameui/ScopedDefinitions.h"
 

@@ -19,9 +19,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/gameplay/exchange/TradeScripts.h"
-#include "game/client/ui/gameplay/exchange/gmTradeHandler.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/trade/TradeScripts.h"
+#include "game/client/ui/items/trade/gmTradeHandler.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/gameui/ScopedDefinitions.h"
 

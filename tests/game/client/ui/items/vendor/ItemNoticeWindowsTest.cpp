@@ -6,13 +6,13 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/ui/npc/vendor/notices/gmItemActionWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemChoiceWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemDetailsWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemNoticeWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmItemOptionsWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmRewardListWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmVendorQuantityWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemActionWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemChoiceWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemDetailsWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemNoticeWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemOptionsWindow.h"
+#include "game/client/ui/items/vendor/notices/gmRewardListWindow.h"
+#include "game/client/ui/items/vendor/notices/gmVendorQuantityWindow.h"
 
 namespace vendortest {
 namespace {

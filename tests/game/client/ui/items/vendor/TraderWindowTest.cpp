@@ -4,9 +4,9 @@
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/npc/vendor/gmTraderListPage.h"
-#include "game/client/ui/npc/vendor/gmTraderOfferPage.h"
-#include "game/client/ui/npc/vendor/gmTraderWindow.h"
+#include "game/client/ui/items/vendor/gmTraderListPage.h"
+#include "game/client/ui/items/vendor/gmTraderOfferPage.h"
+#include "game/client/ui/items/vendor/gmTraderWindow.h"
 
 namespace vendortest {
 namespace {

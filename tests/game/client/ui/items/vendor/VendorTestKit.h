@@ -24,8 +24,8 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -6,14 +6,14 @@
 #include "engine/shared/stringtable/StringTable.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/npc/vendor/gmVendorBrowsePage.h"
-#include "game/client/ui/npc/vendor/gmVendorExchangePage.h"
-#include "game/client/ui/npc/vendor/gmVendorHoldingsPage.h"
-#include "game/client/ui/npc/vendor/gmVendorSellPage.h"
-#include "game/client/ui/npc/vendor/gmVendorWindow.h"
-#include "game/client/ui/npc/vendor/notices/gmVendorQuantityWindow.h"
+#include "game/client/ui/items/vendor/gmVendorBrowsePage.h"
+#include "game/client/ui/items/vendor/gmVendorExchangePage.h"
+#include "game/client/ui/items/vendor/gmVendorHoldingsPage.h"
+#include "game/client/ui/items/vendor/gmVendorSellPage.h"
+#include "game/client/ui/items/vendor/gmVendorWindow.h"
+#include "game/client/ui/items/vendor/notices/gmVendorQuantityWindow.h"
 #include "game/client/ui/overlays/search/gmItemSearchPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace vendortest {
 namespace {
@@ -561,8 +561,8 @@ TEST_F(HoldingsPage, onlyHeldGroupsAppearTheChosenOneStaysAndEmptyCountsGetNoRow
 } // namespace
 } // namespace vendortest
 
-#include "game/client/ui/npc/vendor/VendorPanelFactory.h"
-#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/items/vendor/VendorPanelFactory.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
 
 namespace vendortest {
 namespace {

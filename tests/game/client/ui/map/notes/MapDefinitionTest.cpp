@@ -4,7 +4,7 @@
 
 #include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapDefinition.h"
+#include "game/client/ui/map/notes/MapDefinition.h"
 
 namespace mapdefinition_test {
 

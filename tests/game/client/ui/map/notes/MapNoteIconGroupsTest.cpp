@@ -7,7 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace mapnoteicongroups_test {

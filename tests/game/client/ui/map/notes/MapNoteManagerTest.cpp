@@ -11,7 +11,7 @@
 #include "support/gameui/GameUITestKit.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
 
 namespace mapnotemanager_test {
 

@@ -5,7 +5,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapSetTable.h"
+#include "game/client/ui/map/notes/MapSetTable.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace mapsettable_test {

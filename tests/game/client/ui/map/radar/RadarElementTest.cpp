@@ -1,4 +1,4 @@
-#include "Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <map>
 #include <set>
@@ -10,10 +10,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 
-#include "game/client/ui/elements31/radar/RadarElement.h"
-#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
-#include "game/client/ui/gameplay/map/MapSetTable.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/map/radar/RadarElement.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
+#include "game/client/ui/map/notes/MapSetTable.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
 
 namespace elements31_test {
 

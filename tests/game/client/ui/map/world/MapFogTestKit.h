@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/ArchiveBlob.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace fogtest {

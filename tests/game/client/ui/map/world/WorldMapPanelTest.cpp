@@ -20,11 +20,11 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
-#include "game/client/ui/component/PixelRectElement.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
+#include "game/client/ui/blocks/views/PixelRectElement.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 #include "MapFogTestKit.h"
 
 namespace worldmap_test {

@@ -10,9 +10,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/collections/ActiveEntryDisplay.h"
-#include "game/client/ui/gameplay/collections/CollectionPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/collections/ActiveEntryDisplay.h"
+#include "game/client/ui/records/collections/CollectionPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace collections_test {
 

@@ -2,7 +2,7 @@
 // with a local player, menus that can hold items, and literal texts.
 #pragma once
 
-#include "../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"

@@ -8,8 +8,8 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
-#include "game/client/ui/gameplay/collections/ItemCollectionSlot.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
+#include "game/client/ui/records/collections/ItemCollectionSlot.h"
 
 namespace collections_test {
 

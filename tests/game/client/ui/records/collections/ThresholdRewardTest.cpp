@@ -7,11 +7,11 @@
 #include <map>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/gameplay/collections/ThreeChoiceSelector.h"
-#include "game/client/ui/gameplay/collections/ThresholdRewardList.h"
-#include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/records/collections/ThreeChoiceSelector.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
+#include "game/client/ui/records/collections/ThresholdRewardPanel.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 
 namespace collections_test {

@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "../stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/component/record/RecordDetailsList.h"
-#include "game/client/ui/component/record/RecordPopup.h"
-#include "game/client/ui/component/record/RecordSummaryView.h"
-#include "game/client/ui/component/record/RecordViewServices.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
+#include "game/client/ui/records/details/RecordPopup.h"
+#include "game/client/ui/records/details/RecordSummaryView.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
 
 namespace record_views_test {
 

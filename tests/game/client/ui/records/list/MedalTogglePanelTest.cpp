@@ -1,11 +1,11 @@
 // The medal toggle page: toggles ticked while their property is false, a click that asks in one
 // dialog at a time for the opposite value, the accepted answer announced to every page, and
 // declined or foreign answers that change nothing.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/gameplay/records/MedalTogglePanel.h"
+#include "game/client/ui/records/list/MedalTogglePanel.h"
 
 namespace statviews_test {
 

@@ -1,7 +1,7 @@
 // The record panel: only records of its own kind listed, the remembered record selected again,
 // the level box filled from the record's levels and the player's, the action button's reason
 // and the perform request, and the level box's digits read with saturation.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 #include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 
 #include <string>
@@ -16,10 +16,10 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/ui/gameplay/records/RecordList.h"
-#include "game/client/ui/gameplay/records/RecordListEntry.h"
-#include "game/client/ui/gameplay/records/RecordListPanel.h"
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
+#include "game/client/ui/records/list/RecordList.h"
+#include "game/client/ui/records/list/RecordListEntry.h"
+#include "game/client/ui/records/list/RecordListPanel.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
 
 namespace statviews_test {
 

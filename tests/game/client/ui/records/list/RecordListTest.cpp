@@ -1,7 +1,7 @@
 // The record list and its entries: the entry's texts, flags and look from its record, the two
 // sort orders (also over items that are not entries), the looks kept on selection, and the
 // list's pointer press and double click.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 
 #include <vector>
 
@@ -9,9 +9,9 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/records/RecordList.h"
-#include "game/client/ui/gameplay/records/RecordListEntry.h"
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
+#include "game/client/ui/records/list/RecordList.h"
+#include "game/client/ui/records/list/RecordListEntry.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
 
 namespace statviews_test {
 

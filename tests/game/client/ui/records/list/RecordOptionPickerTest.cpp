@@ -1,7 +1,7 @@
 // The record option picker: second-group buttons below the player's bound or not allowed for
 // the first option disabled with their reason, the smallest usable value taken when the chosen
 // one goes, the record the pair selects (with its level), and the two actions.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 #include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 
 #include <vector>
@@ -10,11 +10,11 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
-#include "game/client/ui/gameplay/records/RecordListScripts.h"
-#include "game/client/ui/gameplay/records/RecordOptionPicker.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
+#include "game/client/ui/records/list/RecordOptionPicker.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 namespace statviews_test {
 

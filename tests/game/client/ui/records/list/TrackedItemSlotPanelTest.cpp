@@ -1,7 +1,7 @@
 // The tracked item slot panel: slots filled from both lists, one completion sound per slot that
 // just became complete, refresh on notice value 1 only, and sections that grow and shrink the
 // container, moving a window that stands on the screen's bottom edge.
-#include "../../component/stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 
 #include <set>
 
@@ -9,8 +9,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/gameplay/records/TrackedItemSlotPanel.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/records/list/TrackedItemSlotPanel.h"
 
 namespace statviews_test {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "../stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
 
 namespace record_log_wiring_test {
 

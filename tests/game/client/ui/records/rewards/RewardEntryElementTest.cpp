@@ -1,4 +1,4 @@
-#include "game/client/ui/component/reward/RewardEntryElement.h"
+#include "game/client/ui/records/rewards/RewardEntryElement.h"
 
 #include <gtest/gtest.h>
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "../stats/StatViewsFixture.h"
+#include "../../blocks/stats/StatViewsFixture.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/component/reward/RecordRewardEntries.h"
-#include "game/client/ui/component/reward/RewardEntries.h"
-#include "game/client/ui/component/reward/RewardEntryElement.h"
-#include "game/client/ui/component/reward/RewardList.h"
-#include "game/client/ui/component/reward/RewardListServices.h"
-#include "game/client/ui/component/reward/TextList.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/records/PlayerRecordRow.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/records/rewards/RecordRewardEntries.h"
+#include "game/client/ui/records/rewards/RewardEntries.h"
+#include "game/client/ui/records/rewards/RewardEntryElement.h"
+#include "game/client/ui/records/rewards/RewardList.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
+#include "game/client/ui/records/rewards/TextList.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 namespace reward_list_test {
 

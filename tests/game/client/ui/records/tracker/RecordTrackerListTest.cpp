@@ -1,4 +1,4 @@
-#include "game/client/ui/component/tracker/RecordTrackerList.h"
+#include "game/client/ui/records/tracker/RecordTrackerList.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/tracker/RecordProgressBlock.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/records/tracker/RecordProgressBlock.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace record_tracker_test {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/root/CommandForwardingPorts.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/gmActionCommandHandler.h"
-#include "game/client/ui/root/gmShortcutKeyMap.h"
-#include "game/client/ui/shared/text/NameRegistry.h"
+#include "game/client/ui/roots/gameplay/commands/CommandForwardingPorts.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
+#include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
 
 namespace commandforwarding_test {
 

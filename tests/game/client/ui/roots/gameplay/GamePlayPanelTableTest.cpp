@@ -3,9 +3,9 @@
 #include <cstring>
 #include <set>
 
-#include "game/client/ui/root/GamePlayCommandTable.h"
-#include "game/client/ui/root/GamePlayPanelTable.h"
-#include "game/client/ui/root/GamePlayUIStaticData.h"
+#include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIStaticData.h"
 
 namespace gameplaypaneltable_test {
 

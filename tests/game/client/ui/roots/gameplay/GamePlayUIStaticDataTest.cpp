@@ -1,10 +1,10 @@
-#include "game/client/ui/root/GamePlayUIStaticData.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIStaticData.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "support/gameui/GameUITestKit.h"
-#include "../../../../engine/client/ui/uitext/TextTestSupport.h"
+#include "../../../../../engine/client/ui/uitext/TextTestSupport.h"
 
 // A text fitted to a width takes that width and exactly the height of its wrapped lines, taller
 // or shorter than it was; an empty text fits to no height at all.

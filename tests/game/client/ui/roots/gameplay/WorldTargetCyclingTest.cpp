@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/client/ui/root/WorldTargetCycling.h"
+#include "game/client/ui/roots/gameplay/world/WorldTargetCycling.h"
 #include "WorldViewTestWorld.h"
 
 using namespace worldview_test;

@@ -12,7 +12,7 @@
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/position/Position.h"
-#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
 namespace worldview_test {
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/root/CameraModeControls.h"
-#include "game/client/ui/root/gmCameraModeHandler.h"
+#include "game/client/ui/roots/gameplay/camera/CameraModeControls.h"
+#include "game/client/ui/roots/gameplay/camera/gmCameraModeHandler.h"
 
 using namespace uitest;
 

@@ -2,17 +2,17 @@
 
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/gmCharacterMenuHandler.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/commands/gmCharacterMenuHandler.h"
 
 using namespace uitest;
 

@@ -9,11 +9,11 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/InventoryUIManager.h"
-#include "game/client/ui/OpenWindowsQuery.h"
-#include "game/client/ui/root/GamePlayPanelTable.h"
-#include "game/client/ui/root/GamePlayRootPorts.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/blocks/base/OpenWindowsQuery.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 
 namespace gameplaycommands_test {
 

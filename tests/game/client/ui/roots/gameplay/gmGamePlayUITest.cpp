@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/gmActionCommandHandler.h"
-#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
-#include "game/client/ui/root/gmShortcutKeyMap.h"
+#include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace gameplayroot_test {

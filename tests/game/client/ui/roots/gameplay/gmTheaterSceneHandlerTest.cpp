@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/root/TheaterSceneServices.h"
-#include "game/client/ui/root/gmTheaterSceneHandler.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/theater/gmTheaterSceneHandler.h"
 
 using namespace uitest;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/root/gmWorldPickCallback.h"
-#include "game/client/ui/root/gmWorldViewHandler.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 #include "WorldViewTestWorld.h"
 
 using namespace uitest;

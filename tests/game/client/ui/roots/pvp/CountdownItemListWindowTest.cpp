@@ -9,8 +9,8 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace countdownlist_test {

@@ -13,8 +13,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/roots/pvp/NpcEntryPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -14,8 +14,8 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/pvproot/TargetWindow.h"
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/roots/pvp/TargetWindow.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 

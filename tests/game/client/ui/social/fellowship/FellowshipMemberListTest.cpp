@@ -12,7 +12,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/fellowship/FellowshipMemberList.h"
+#include "game/client/ui/social/fellowship/FellowshipMemberList.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace fellowship_test {

@@ -20,11 +20,11 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/gameplay/fellowship/FellowshipMemberList.h"
-#include "game/client/ui/gameplay/groups/FellowshipGroupList.h"
-#include "game/client/ui/gameplay/groups/GroupMemberList.h"
-#include "game/client/ui/gameplay/groups/GroupWindowsPorts.h"
-#include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
+#include "game/client/ui/social/fellowship/FellowshipMemberList.h"
+#include "game/client/ui/social/groups/FellowshipGroupList.h"
+#include "game/client/ui/social/groups/GroupMemberList.h"
+#include "game/client/ui/social/groups/GroupWindowsPorts.h"
+#include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace groupwindows_test {

@@ -12,7 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/groups/gmSlotMarkerWindow.h"
+#include "game/client/ui/social/groups/gmSlotMarkerWindow.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace slotmarker_test {

@@ -5,7 +5,7 @@
 
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
+#include "game/client/ui/targeting/menu/PinnedFrameList.h"
 
 namespace pinned_test {
 

@@ -1,8 +1,8 @@
-#include "game/client/ui/gameplay/targetmenu/TargetActionEntry.h"
+#include "game/client/ui/targeting/menu/TargetActionEntry.h"
 
 #include <gtest/gtest.h>
 
-#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/targeting/menu/TargetActionMenu.h"
 #include "TargetMenuFake.h"
 
 namespace targetmenu_test {

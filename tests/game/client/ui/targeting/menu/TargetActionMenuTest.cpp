@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/targeting/menu/TargetActionMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/targetmenu/TargetPanelServices.h"
-#include "game/client/ui/gameplay/targetmenu/TargetRecordPanelHandler.h"
-#include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
+#include "game/client/ui/targeting/menu/TargetPanelServices.h"
+#include "game/client/ui/targeting/menu/TargetRecordPanelHandler.h"
+#include "game/client/ui/targeting/menu/TargetRequestPanelHandler.h"
 
 namespace targetpanel_test {
 

@@ -10,8 +10,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/targetmenu/TargetActionEntry.h"
-#include "game/client/ui/gameplay/targetmenu/TargetMenuServices.h"
+#include "game/client/ui/targeting/menu/TargetActionEntry.h"
+#include "game/client/ui/targeting/menu/TargetMenuServices.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

@@ -1,7 +1,7 @@
 // The entity watch list and its frames: the pool the script sizes, adding twice, removing what is
 // not shown, syncing to a full set, the player's switch and the toggle, and a frame's target
 // (with vitals, by name alone, none), its notices and its clicks.
-#include "Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <vector>
 
@@ -12,10 +12,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/NoticeFamily.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
-#include "game/client/ui/elements31/watch/EntityWatchFrame.h"
-#include "game/client/ui/elements31/watch/EntityWatchList.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchFrame.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
 
 namespace elements31_test {
 

@@ -1,7 +1,7 @@
 // The targeted action elements: the state the flag word, the entity and the action's answers
 // choose, an entity named before it is known, repeated states without repeated side effects,
 // the clicks, and the timed variant's finished test and gate.
-#include "Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <vector>
 
@@ -10,9 +10,9 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements31/actions/TargetedActionElement.h"
-#include "game/client/ui/elements31/actions/TimedTargetedActionElement.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/actions/TargetedActionElement.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 namespace elements31_test {
 

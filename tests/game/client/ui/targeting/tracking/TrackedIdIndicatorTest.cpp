@@ -1,7 +1,7 @@
 // The tracked-id indicators: the tracked id follows only confirmed notices, the kind's icon and
 // status, the waiting element that attaches at the login, and each variant's own child (timer
 // bar and flags, match highlight, flag child).
-#include "Elements31Fixture.h"
+#include "../../entities/EntityWindowFixture.h"
 
 #include <map>
 
@@ -10,11 +10,11 @@
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements31/tracking/TrackedIdFlagIndicator.h"
-#include "game/client/ui/elements31/tracking/TrackedIdIndicatorPlain.h"
-#include "game/client/ui/elements31/tracking/TrackedIdMatchIndicator.h"
-#include "game/client/ui/elements31/tracking/TrackedIdTimerIndicator.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/TrackedIdFlagIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdIndicatorPlain.h"
+#include "game/client/ui/targeting/tracking/TrackedIdMatchIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackedIdTimerIndicator.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
 #include "support/FakeClock.h"
 
 namespace elements31_test {

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/anchor/PointerPopupPanel.h"
+#include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 
 #include "engine/shared/database/DataID.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/panels/anchor/ScreenPointerElement.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenPointerElement.h"
 
 class PointerPopupPanel : public ScreenPointerElement {
 public:

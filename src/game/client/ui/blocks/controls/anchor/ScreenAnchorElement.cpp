@@ -1,7 +1,7 @@
-#include "game/client/ui/panels/anchor/ScreenAnchorElement.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

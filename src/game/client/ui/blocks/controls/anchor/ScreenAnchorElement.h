@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/panels/anchor/ScreenPointerElement.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenPointerElement.h"
 
 // The group a linked value belongs to (0 when none): the social windows' lookup, reached through
 // this seam until its owner installs it.

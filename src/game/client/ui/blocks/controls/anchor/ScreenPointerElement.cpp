@@ -1,11 +1,11 @@
-#include "game/client/ui/panels/anchor/ScreenPointerElement.h"
+#include "game/client/ui/blocks/controls/anchor/ScreenPointerElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 ScreenPointerElement::ScreenPointerElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -9,7 +9,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
+#include "game/client/ui/blocks/base/UILinkNoticeFamily.h"
 
 class WorldEntity;
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/panels/bars/SplitProgressBar.h"
+#include "game/client/ui/blocks/controls/bars/SplitProgressBar.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 void SplitProgressBar::ApplyProperty(const PropertyValue& value)
 {

@@ -1,13 +1,13 @@
-#include "game/client/ui/panels/buttons/CountdownTooltipButton.h"
+#include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/panels/PanelScriptTexts.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 CountdownTooltipButton::CountdownTooltipButton(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Button(layout, desc)

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/buttons/NoticeRecordButton.h"
+#include "game/client/ui/blocks/controls/buttons/NoticeRecordButton.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DBAccess.h"
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 NoticeRecordButton::NoticeRecordButton(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/buttons/PlayerFlagButton.h"
+#include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -6,8 +6,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 PlayerFlagButton::PlayerFlagButton(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc) {}
 

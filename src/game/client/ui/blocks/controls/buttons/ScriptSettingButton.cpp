@@ -1,9 +1,9 @@
-#include "game/client/ui/panels/buttons/ScriptSettingButton.h"
+#include "game/client/ui/blocks/controls/buttons/ScriptSettingButton.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "game/client/ui/panels/frames/CollapsibleScaledFrame.h"
+#include "game/client/ui/blocks/controls/frames/CollapsibleScaledFrame.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 CollapsibleScaledFrame::CollapsibleScaledFrame(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

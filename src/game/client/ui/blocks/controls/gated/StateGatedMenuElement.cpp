@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/gated/StateGatedMenuElement.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -6,8 +6,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 StateGatedMenuElement::StateGatedMenuElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -11,7 +11,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/panels/TextPromptWatcher.h"
+#include "game/client/ui/blocks/records/panels/TextPromptWatcher.h"
 
 class UIElement_Text;
 class WorldEntity;

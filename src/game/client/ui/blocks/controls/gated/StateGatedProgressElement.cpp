@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/gated/StateGatedProgressElement.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -9,8 +9,8 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 GatedProgressRecordReader g_progressReader = nullptr;

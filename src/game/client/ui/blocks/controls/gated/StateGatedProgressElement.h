@@ -12,7 +12,7 @@
 
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/panels/gated/StateGatedMenuElement.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 
 // What the progress record tells: the player property that carries progress and its maximum.
 struct GatedProgressRecord {

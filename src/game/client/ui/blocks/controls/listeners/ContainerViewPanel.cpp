@@ -1,9 +1,9 @@
-#include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/blocks/controls/listeners/ContainerViewPanel.h"
 
 #include "engine/shared/notice/NoticeRegistry.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/lists/ContainerSlotList.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/lists/ContainerSlotList.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 ContainerViewPanel::ContainerViewPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc)
 {

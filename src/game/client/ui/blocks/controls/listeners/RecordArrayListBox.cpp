@@ -1,11 +1,11 @@
-#include "game/client/ui/panels/listeners/RecordArrayListBox.h"
+#include "game/client/ui/blocks/controls/listeners/RecordArrayListBox.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 RecordArrayListBox::RecordArrayListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {

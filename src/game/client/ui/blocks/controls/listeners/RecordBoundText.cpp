@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/listeners/RecordBoundText.h"
+#include "game/client/ui/blocks/controls/listeners/RecordBoundText.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/FillFraction.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/listeners/VitalRegenText.h"
+#include "game/client/ui/blocks/controls/listeners/VitalRegenText.h"
 
 #include <bit>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/state/entities/EntityPointCache.h"
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/menus/MountDisplayMenu.h"
+#include "game/client/ui/blocks/controls/menus/MountDisplayMenu.h"
 
 #include <utility>
 

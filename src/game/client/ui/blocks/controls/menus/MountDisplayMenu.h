@@ -8,7 +8,7 @@
 
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/records/panels/TextPromptWatcher.h"
+#include "game/client/ui/blocks/records/panels/TextPromptWatcher.h"
 
 class UIElement;
 

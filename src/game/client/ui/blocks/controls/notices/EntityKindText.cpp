@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/notices/EntityKindText.h"
+#include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -6,8 +6,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 EntityKindText::EntityKindText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -1,12 +1,12 @@
-#include "game/client/ui/panels/notices/ModeButtonsPanel.h"
+#include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

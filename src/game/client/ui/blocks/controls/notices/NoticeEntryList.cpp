@@ -1,12 +1,12 @@
-#include "game/client/ui/panels/notices/NoticeEntryList.h"
+#include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/panels/listeners/RecordBoundText.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/controls/listeners/RecordBoundText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/notices/QueuedEntryElement.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 
 #include "core/container/Buffer.h"
 #include "core/container/List.h"
@@ -10,10 +10,10 @@
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/panels/objects/ObjectActionButtonPanel.h"
+#include "game/client/ui/blocks/controls/objects/ObjectActionButtonPanel.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 ObjectActionButtonPanel::ObjectActionButtonPanel(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)

@@ -1,12 +1,12 @@
-#include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 InstanceID OwnedObjectOf(const PropertyValue& value)
 {

@@ -10,7 +10,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/panels/GamePanelObserver.h"
+#include "game/client/ui/blocks/controls/GamePanelObserver.h"
 
 class WorldEntity;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DataID.h"
@@ -6,8 +6,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/panels/GamePanelObserver.h"
+#include "game/client/ui/blocks/controls/GamePanelObserver.h"
 
 // Where the answer goes: the game notice that carries an object and two values. None is installed
 // until the window that hears it lands; tests install their own.

@@ -1,5 +1,5 @@
-#include "game/client/ui/panels/paged/PagedEntryPanel.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -12,8 +12,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/panels/pets/PetCommandBarElement.h"
+#include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 PetCommandBarElement::PetCommandBarElement(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)

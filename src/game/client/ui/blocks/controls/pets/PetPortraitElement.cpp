@@ -1,5 +1,5 @@
-#include "game/client/ui/panels/pets/PetPortraitElement.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -9,8 +9,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 PetPortraitElement::PetPortraitElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 
 #include <cmath>
 
@@ -12,9 +12,9 @@
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementWatchHelpers.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementWatchHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/prompts/EntityChoicePrompt.h"
+#include "game/client/ui/blocks/controls/prompts/EntityChoicePrompt.h"
 
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -9,9 +9,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 namespace {
 

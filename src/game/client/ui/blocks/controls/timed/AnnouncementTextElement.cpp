@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/timed/AnnouncementTextElement.h"
+#include "game/client/ui/blocks/controls/timed/AnnouncementTextElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"

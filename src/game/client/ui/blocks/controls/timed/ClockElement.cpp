@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/timed/ClockElement.h"
+#include "game/client/ui/blocks/controls/timed/ClockElement.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/trackers/SlotAssignmentTracker.h"
+#include "game/client/ui/blocks/controls/trackers/SlotAssignmentTracker.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,8 +6,8 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 SlotAssignmentTracker::SlotAssignmentTracker(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

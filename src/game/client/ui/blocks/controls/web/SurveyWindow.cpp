@@ -1,8 +1,8 @@
-#include "game/client/ui/panels/web/SurveyWindow.h"
+#include "game/client/ui/blocks/controls/web/SurveyWindow.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
 #include "shell/client/Client.h"
 
 namespace {

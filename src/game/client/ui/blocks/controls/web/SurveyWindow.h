@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/panels/web/WebWindowAddress.h"
-#include "game/client/ui/panels/web/WebWindowBase.h"
+#include "game/client/ui/blocks/controls/web/WebWindowAddress.h"
+#include "game/client/ui/blocks/controls/web/WebWindowBase.h"
 
 class SurveyWindow : public WebWindowBase, public ECM_Game90, public ECM_Game06, public ECM_Game15 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/web/WebPageWindow.h"
+#include "game/client/ui/blocks/controls/web/WebPageWindow.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"

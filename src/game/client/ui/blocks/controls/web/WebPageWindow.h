@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/panels/web/WebWindowAddress.h"
-#include "game/client/ui/panels/web/WebWindowBase.h"
+#include "game/client/ui/blocks/controls/web/WebWindowAddress.h"
+#include "game/client/ui/blocks/controls/web/WebWindowBase.h"
 
 // The account service's text for the page's address; empty while no service is installed.
 class WebPageAccountService {

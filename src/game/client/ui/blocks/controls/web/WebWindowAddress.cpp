@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/web/WebWindowAddress.h"
+#include "game/client/ui/blocks/controls/web/WebWindowAddress.h"
 
 #include "core/util/TextEscapes.h"
 

@@ -1,10 +1,10 @@
-#include "game/client/ui/panels/web/WebWindowBase.h"
+#include "game/client/ui/blocks/controls/web/WebWindowBase.h"
 
 #include <string>
 
 #include "engine/client/ui/uiweb/WebViewElement.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/panels/web/WebWindowAddress.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/controls/web/WebWindowAddress.h"
 
 WebWindowBase::WebWindowBase(LayoutDesc* layout, const ElementDesc& desc, UIElementID webViewId,
                              UIElementID closeButtonId)

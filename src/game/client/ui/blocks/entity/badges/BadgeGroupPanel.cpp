@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/badges/BadgeGroupPanel.h"
+#include "game/client/ui/blocks/entity/badges/BadgeGroupPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -6,9 +6,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/entity/badges/EntityBadgeElement.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
-#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -7,10 +7,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 #include "platform/crt/Utf16.h"
 
 EntityBadgeElement::EntityBadgeElement(LayoutDesc* layout, const ElementDesc& desc)

@@ -3,7 +3,7 @@
 // its own layout ids. Main thread only.
 #pragma once
 
-#include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 
 class EntityIdBadgeElement : public EntityBadgeElement {
 public:

@@ -1,10 +1,10 @@
-#include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
+#include "game/client/ui/blocks/entity/badges/PackedKeySlotGrid.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
-#include "game/client/ui/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
 
 namespace {
 

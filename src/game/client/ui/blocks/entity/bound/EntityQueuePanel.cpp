@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/bound/EntityQueuePanel.h"
+#include "game/client/ui/blocks/entity/bound/EntityQueuePanel.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/bound/PlayerPropertyMeter.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
 
 #include <cmath>
 
@@ -6,8 +6,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
+#include "game/client/ui/blocks/entity/bound/PlayerPropertyPairText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpArithmetic.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 
 namespace {
 

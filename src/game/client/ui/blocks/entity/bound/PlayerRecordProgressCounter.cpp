@@ -1,9 +1,9 @@
-#include "game/client/ui/entity/bound/PlayerRecordProgressCounter.h"
+#include "game/client/ui/blocks/entity/bound/PlayerRecordProgressCounter.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 PlayerRecordProgressCounter::PlayerRecordProgressCounter(LayoutDesc* layout, const ElementDesc& desc)
     : RecordProgressCounter(layout, desc)

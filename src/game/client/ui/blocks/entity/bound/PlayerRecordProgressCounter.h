@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 
 class PlayerRecordProgressCounter : public RecordProgressCounter, public ECM_Session, public ECM_Physics {
 public:

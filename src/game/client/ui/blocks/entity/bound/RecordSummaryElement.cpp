@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/bound/RecordSummaryElement.h"
+#include "game/client/ui/blocks/entity/bound/RecordSummaryElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -10,8 +10,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/entity/bound/TrackedEntityStateElement.h"
+#include "game/client/ui/blocks/entity/bound/TrackedEntityStateElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 
 TrackedEntityStateElement::TrackedEntityStateElement(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)

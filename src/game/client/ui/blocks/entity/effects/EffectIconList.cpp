@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 
 #include <algorithm>
 

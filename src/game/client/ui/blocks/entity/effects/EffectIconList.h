@@ -19,7 +19,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/entity/effects/EffectListServices.h"
+#include "game/client/ui/blocks/entity/effects/EffectListServices.h"
 
 class WorldEntity;
 struct ScriptEffectRecord;

@@ -1,9 +1,9 @@
-#include "game/client/ui/entity/effects/EffectListServices.h"
+#include "game/client/ui/blocks/entity/effects/EffectListServices.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 namespace {
 

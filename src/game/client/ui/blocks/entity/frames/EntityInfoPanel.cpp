@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/frames/EntityInfoPanel.h"
+#include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -8,10 +8,10 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/entity/frames/EntitySubViewBinding.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 

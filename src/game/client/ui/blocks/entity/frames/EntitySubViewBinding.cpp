@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/frames/EntitySubViewBinding.h"
+#include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/pickers/ColorSwatchPicker.h"
+#include "game/client/ui/blocks/entity/pickers/ColorSwatchPicker.h"
 
 #include <cfloat>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/ActivatableEntryElement.h"
+#include "game/client/ui/blocks/entity/player/ActivatableEntryElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -11,8 +11,8 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 

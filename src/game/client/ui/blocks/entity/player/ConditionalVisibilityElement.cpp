@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
+#include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -6,9 +6,9 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
 
 namespace {
 

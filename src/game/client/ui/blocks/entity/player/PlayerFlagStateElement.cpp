@@ -1,9 +1,9 @@
-#include "game/client/ui/entity/player/PlayerFlagStateElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagStateElement.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 PlayerFlagStateElement::~PlayerFlagStateElement()
 {

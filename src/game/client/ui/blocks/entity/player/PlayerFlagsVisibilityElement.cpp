@@ -1,11 +1,11 @@
-#include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/blocks/entity/player/PlayerFlagsVisibilityElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

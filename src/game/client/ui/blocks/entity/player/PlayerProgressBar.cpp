@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/PlayerProgressBar.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -6,9 +6,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/entity/player/PlayerPropertyCheckbox.h"
+#include "game/client/ui/blocks/entity/player/PlayerPropertyCheckbox.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
 
 PlayerPropertyCheckbox::~PlayerPropertyCheckbox()
 {

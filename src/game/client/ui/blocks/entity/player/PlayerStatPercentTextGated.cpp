@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
+#include "game/client/ui/blocks/entity/player/PlayerStatPercentTextGated.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/entity/player/PlayerStatPercentText.h"
+#include "game/client/ui/blocks/entity/player/PlayerStatPercentText.h"
 
 class PlayerStatPercentTextGated : public PlayerStatPercentText {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/RecordProgressElement.h"
+#include "game/client/ui/blocks/entity/player/RecordProgressElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/FillFraction.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/FillFraction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/StatCountText.h"
+#include "game/client/ui/blocks/entity/player/StatCountText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/player/StatValueText.h"
+#include "game/client/ui/blocks/entity/player/StatValueText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/entity/player/StatTextServices.h"
+#include "game/client/ui/blocks/entity/player/StatTextServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpArithmetic.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 
 EntityPropertyMeterElement::EntityPropertyMeterElement(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Meter(layout, desc)

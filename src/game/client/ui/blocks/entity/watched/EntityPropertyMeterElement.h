@@ -9,7 +9,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/entity/TrackedEntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/TrackedEntityPropertyWatcher.h"
 
 class WorldEntity;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityPropertyTextElement.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 #include "platform/crt/Format.h"
 
 EntityPropertyTextElement::EntityPropertyTextElement(LayoutDesc* layout, const ElementDesc& desc)

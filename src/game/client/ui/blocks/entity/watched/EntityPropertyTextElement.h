@@ -11,7 +11,7 @@
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/entity/TrackedEntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/TrackedEntityPropertyWatcher.h"
 
 class WorldEntity;
 

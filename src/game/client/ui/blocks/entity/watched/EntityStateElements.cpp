@@ -1,11 +1,11 @@
-#include "game/client/ui/entity/watched/EntityStateElements.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 
 namespace {
 

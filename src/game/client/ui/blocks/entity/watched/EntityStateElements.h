@@ -11,7 +11,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/entity/TrackedEntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/TrackedEntityPropertyWatcher.h"
 
 class WorldEntity;
 

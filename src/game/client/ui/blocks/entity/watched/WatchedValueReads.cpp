@@ -1,4 +1,4 @@
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 
 bool ReadEnumeratedWord(const PropertyValue& value, std::uint32_t& out)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/listeners/ContainerListeners.h"
+#include "game/client/ui/blocks/panels/listeners/ContainerListeners.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"

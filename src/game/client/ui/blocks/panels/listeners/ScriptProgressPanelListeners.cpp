@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/listeners/ScriptProgressPanelListeners.h"
+#include "game/client/ui/blocks/panels/listeners/ScriptProgressPanelListeners.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -7,8 +7,8 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 
 namespace ScriptProgressPanel {
 

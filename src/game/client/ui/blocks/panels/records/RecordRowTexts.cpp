@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/records/RecordRowTexts.h"
+#include "game/client/ui/blocks/panels/records/RecordRowTexts.h"
 
 #include "core/time/CalendarTime.h"
 #include "core/time/Clock.h"
@@ -7,9 +7,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace {
 

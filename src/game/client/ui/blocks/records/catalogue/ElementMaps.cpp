@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"

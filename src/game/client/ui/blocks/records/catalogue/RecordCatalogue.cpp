@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/storage/ElementMaps.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 namespace {
 

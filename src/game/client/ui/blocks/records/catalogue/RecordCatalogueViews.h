@@ -13,8 +13,8 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/database/DataID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/storage/ElementMaps.h"
-#include "game/client/ui/shared/element/RecordShowingElement.h"
+#include "game/client/ui/blocks/records/catalogue/ElementMaps.h"
+#include "game/client/ui/blocks/services/element/RecordShowingElement.h"
 
 class UIElement_ListBox;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/storage/RecordInfoSheet.h"
+#include "game/client/ui/blocks/records/catalogue/RecordInfoSheet.h"
 
 #include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"

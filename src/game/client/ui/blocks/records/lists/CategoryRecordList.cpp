@@ -1,4 +1,4 @@
-#include "game/client/ui/records/lists/CategoryRecordList.h"
+#include "game/client/ui/blocks/records/lists/CategoryRecordList.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -6,10 +6,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/base/SharedListenerOperations.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/shared/element/SortableListComparisons.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/services/element/SortableListComparisons.h"
 
 CategoryRecordList::CategoryRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {

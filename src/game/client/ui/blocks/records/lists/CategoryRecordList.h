@@ -8,7 +8,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/GroupedContentList.h"
 
 class WorldEntity;
 

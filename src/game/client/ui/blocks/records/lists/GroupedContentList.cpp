@@ -1,9 +1,9 @@
-#include "game/client/ui/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/GroupedContentList.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 GroupedContentList::~GroupedContentList()
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
-#include "game/client/ui/records/slots/InfoBlockRecord.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockRecord.h"
 
 class InfoBlockSlotElement;
 

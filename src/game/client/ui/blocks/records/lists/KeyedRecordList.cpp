@@ -1,9 +1,9 @@
-#include "game/client/ui/records/lists/KeyedRecordList.h"
+#include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/shared/element/SortableListComparisons.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/services/element/SortableListComparisons.h"
 
 namespace {
 

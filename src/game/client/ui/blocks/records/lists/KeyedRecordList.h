@@ -12,7 +12,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/GroupedContentList.h"
 
 class KeyedRecordList : public GroupedContentList, public ECM_Game14, public ECM_Session {
 public:

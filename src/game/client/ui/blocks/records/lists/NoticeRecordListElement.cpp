@@ -1,14 +1,14 @@
-#include "game/client/ui/records/lists/NoticeRecordListElement.h"
+#include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/SortableListComparisons.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/SortableListComparisons.h"
 
 NoticeRecordListElement::NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc)
     : GroupedContentList(layout, desc)

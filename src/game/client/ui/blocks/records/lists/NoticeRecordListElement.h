@@ -9,7 +9,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/GroupedContentList.h"
 
 // A record a notice reports: the record, its group, its category and its text.
 struct NoticedRecord {

@@ -1,14 +1,14 @@
-#include "game/client/ui/records/lists/RecordListBox.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/slots/InfoBlockEntries.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 UIElement* RecordListBox::IsA(std::uint32_t id)
 {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/client/ui/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/GroupedContentList.h"
 
 class RecordListBox : public GroupedContentList {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -12,7 +12,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

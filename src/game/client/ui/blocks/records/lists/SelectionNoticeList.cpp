@@ -1,4 +1,4 @@
-#include "game/client/ui/records/lists/SelectionNoticeList.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -7,8 +7,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptnatives/NoticeNatives.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/log/RecordDetailsView.h"
+#include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 
 #include <algorithm>
 
@@ -9,13 +9,13 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/log/RecordProgressCounter.h"
-#include "game/client/ui/records/log/RecordRewardBuilders.h"
-#include "game/client/ui/records/log/RecordScriptServices.h"
-#include "game/client/ui/records/log/RecordStepIcon.h"
-#include "game/client/ui/records/log/RecordStore.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/records/log/RecordRewardBuilders.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/records/log/RecordStepIcon.h"
+#include "game/client/ui/blocks/records/log/RecordStore.h"
 
 namespace {
 

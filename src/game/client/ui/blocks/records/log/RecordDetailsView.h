@@ -15,7 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
 
 class RecordStore;
 class UIElement_ListBox;

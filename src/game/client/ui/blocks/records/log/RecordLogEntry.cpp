@@ -1,8 +1,8 @@
-#include "game/client/ui/records/log/RecordLogEntry.h"
+#include "game/client/ui/blocks/records/log/RecordLogEntry.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 RecordLogEntry::RecordLogEntry(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 
 #include <algorithm>
 #include <array>
@@ -13,15 +13,15 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/ui/records/log/RecordDetailsView.h"
-#include "game/client/ui/records/log/RecordRowBinding.h"
-#include "game/client/ui/records/log/RecordScriptServices.h"
-#include "game/client/ui/records/log/RecordStepIcon.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/records/log/RecordDetailsView.h"
+#include "game/client/ui/blocks/records/log/RecordRowBinding.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/records/log/RecordStepIcon.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 
 namespace {

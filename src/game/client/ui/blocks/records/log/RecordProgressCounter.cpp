@@ -1,8 +1,8 @@
-#include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/blocks/records/log/RecordProgressCounter.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 RecordProgressCounter::RecordProgressCounter(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/log/RecordRewardBuilders.h"
+#include "game/client/ui/blocks/records/log/RecordRewardBuilders.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/elements/panels/SummaryPanelRows.h"
+#include "game/client/ui/blocks/panels/SummaryPanelRows.h"
 #include "core/container/List.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -10,7 +10,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/log/RecordStepIcon.h"
+#include "game/client/ui/blocks/records/log/RecordStepIcon.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"

@@ -1,8 +1,8 @@
-#include "game/client/ui/records/log/RecordStore.h"
+#include "game/client/ui/blocks/records/log/RecordStore.h"
 
 #include <algorithm>
 
-#include "game/client/ui/records/log/RecordStepIcon.h"
+#include "game/client/ui/blocks/records/log/RecordStepIcon.h"
 
 const RecordRow* RecordStore::Find(DID record) const
 {

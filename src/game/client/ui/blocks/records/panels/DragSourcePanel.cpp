@@ -1,11 +1,11 @@
-#include "game/client/ui/records/panels/DragSourcePanel.h"
+#include "game/client/ui/blocks/records/panels/DragSourcePanel.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 DragSourcePanel::~DragSourcePanel() = default;
 

@@ -1,6 +1,6 @@
-#include "game/client/ui/records/panels/ElementGroupA.h"
+#include "game/client/ui/blocks/records/panels/ElementGroupA.h"
 
-#include "game/client/ui/records/panels/ElementGroupMembers.h"
+#include "game/client/ui/blocks/records/panels/ElementGroupMembers.h"
 
 ElementGroupA::~ElementGroupA() = default;
 

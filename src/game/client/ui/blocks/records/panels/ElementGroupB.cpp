@@ -1,7 +1,7 @@
-#include "game/client/ui/records/panels/ElementGroupB.h"
+#include "game/client/ui/blocks/records/panels/ElementGroupB.h"
 
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/records/panels/ElementGroupMembers.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/records/panels/ElementGroupMembers.h"
 
 ElementGroupB::~ElementGroupB() = default;
 

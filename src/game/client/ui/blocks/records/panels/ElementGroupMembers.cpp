@@ -1,8 +1,8 @@
-#include "game/client/ui/records/panels/ElementGroupMembers.h"
+#include "game/client/ui/blocks/records/panels/ElementGroupMembers.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 void CollectGroupMembers(UIElement& group, const PropertyValue& bag, PropertyID member, std::uint32_t classId,
                          std::vector<UIElement*>& out)

@@ -1,11 +1,11 @@
-#include "game/client/ui/records/panels/EnumeratedInfoPanel.h"
+#include "game/client/ui/blocks/records/panels/EnumeratedInfoPanel.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 namespace {
 

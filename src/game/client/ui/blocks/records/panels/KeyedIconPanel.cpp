@@ -1,6 +1,6 @@
-#include "game/client/ui/records/panels/KeyedIconPanel.h"
+#include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
 
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 
 KeyedIconPanel::~KeyedIconPanel() = default;
 

@@ -1,14 +1,14 @@
-#include "game/client/ui/records/panels/PlayerLevelText.h"
+#include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 PlayerLevelText::PlayerLevelText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -1,8 +1,8 @@
-#include "game/client/ui/records/panels/PlayerRefreshGroup.h"
+#include "game/client/ui/blocks/records/panels/PlayerRefreshGroup.h"
 
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/records/panels/ElementGroupMembers.h"
-#include "game/client/ui/records/panels/PlayerRefreshTarget.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/records/panels/ElementGroupMembers.h"
+#include "game/client/ui/blocks/records/panels/PlayerRefreshTarget.h"
 
 PlayerRefreshGroup::~PlayerRefreshGroup() = default;
 

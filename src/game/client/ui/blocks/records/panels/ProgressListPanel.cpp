@@ -1,14 +1,14 @@
-#include "game/client/ui/records/panels/ProgressListPanel.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/lists/FilteredListBox.h"
-#include "game/client/ui/records/panels/ProgressMeterPanel.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/lists/FilteredListBox.h"
+#include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 namespace {
 

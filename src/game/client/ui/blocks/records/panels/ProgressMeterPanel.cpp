@@ -1,8 +1,8 @@
-#include "game/client/ui/records/panels/ProgressMeterPanel.h"
+#include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
 
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 ProgressMeterPanel::ProgressMeterPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

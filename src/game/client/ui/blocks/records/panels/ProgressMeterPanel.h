@@ -11,8 +11,8 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/elements/panels/PanelProgressWindow.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/panels/PanelProgressWindow.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 class ProgressMeterPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics {
 public:

@@ -1,11 +1,11 @@
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

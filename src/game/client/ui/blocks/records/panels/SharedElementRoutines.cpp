@@ -1,4 +1,4 @@
-#include "game/client/ui/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -8,8 +8,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "game/client/ui/records/panels/SlotPanelBase.h"
+#include "game/client/ui/blocks/records/panels/SlotPanelBase.h"
 
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "game/client/ui/records/panels/TargetInfoBinding.h"
+#include "game/client/ui/blocks/records/panels/TargetInfoBinding.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 namespace {
 

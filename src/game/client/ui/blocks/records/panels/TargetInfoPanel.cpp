@@ -1,9 +1,9 @@
-#include "game/client/ui/records/panels/TargetInfoPanel.h"
+#include "game/client/ui/blocks/records/panels/TargetInfoPanel.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/panels/TargetInfoBinding.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/panels/TargetInfoBinding.h"
 
 TargetInfoPanel::~TargetInfoPanel() = default;
 

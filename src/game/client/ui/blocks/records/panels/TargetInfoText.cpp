@@ -1,8 +1,8 @@
-#include "game/client/ui/records/panels/TargetInfoText.h"
+#include "game/client/ui/blocks/records/panels/TargetInfoText.h"
 
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/records/log/RecordScriptServices.h"
-#include "game/client/ui/records/panels/TargetInfoBinding.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/records/panels/TargetInfoBinding.h"
 
 TargetInfoText::~TargetInfoText() = default;
 

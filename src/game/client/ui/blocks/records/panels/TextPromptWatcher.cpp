@@ -1,11 +1,11 @@
-#include "game/client/ui/records/panels/TextPromptWatcher.h"
+#include "game/client/ui/blocks/records/panels/TextPromptWatcher.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 namespace {
 

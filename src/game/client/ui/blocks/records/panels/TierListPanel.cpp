@@ -1,4 +1,4 @@
-#include "game/client/ui/records/panels/TierListPanel.h"
+#include "game/client/ui/blocks/records/panels/TierListPanel.h"
 
 #include <algorithm>
 #include <string>
@@ -9,10 +9,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/log/RecordScriptServices.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
+#include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 
 #include <string>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/panels/PanelScriptTexts.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
 namespace {
 

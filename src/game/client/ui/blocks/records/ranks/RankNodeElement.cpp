@@ -1,14 +1,14 @@
-#include "game/client/ui/records/ranks/RankNodeElement.h"
+#include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
 
 #include <cstdlib>
 #include <utility>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/records/ranks/RankTreePanel.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 RankNodeElement::~RankNodeElement()
 {

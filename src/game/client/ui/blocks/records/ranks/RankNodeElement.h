@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 class RankTreePanel;
 

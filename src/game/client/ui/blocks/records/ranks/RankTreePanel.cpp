@@ -1,4 +1,4 @@
-#include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,11 +8,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements/panels/PanelNumberLabels.h"
-#include "game/client/ui/records/panels/SharedElementRoutines.h"
-#include "game/client/ui/records/ranks/RankNodeElement.h"
-#include "game/client/ui/records/ranks/RankTreeServices.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/panels/PanelNumberLabels.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
+#include "game/client/ui/blocks/records/ranks/RankTreeServices.h"
 
 namespace {
 

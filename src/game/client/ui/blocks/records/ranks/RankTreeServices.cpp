@@ -1,4 +1,4 @@
-#include "game/client/ui/records/ranks/RankTreeServices.h"
+#include "game/client/ui/blocks/records/ranks/RankTreeServices.h"
 
 namespace {
 RankTreeServices g_defaultRankTreeServices;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/records/ranks/RankNodeElement.h"
+#include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
 
 // One node of a tree as the node query gives it.
 struct RankNodeRecord {

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
 
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -9,12 +9,12 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/records/slots/BindingSlotNotices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotNotices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 
 class InfoBlockSlotElement;
 class WorldEntity;

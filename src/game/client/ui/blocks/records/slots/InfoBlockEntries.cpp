@@ -1,10 +1,10 @@
-#include "game/client/ui/records/slots/InfoBlockEntries.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "platform/crt/Utf16.h"
 
 InfoBlockSlotElement* InfoBlockEntryOf(UIElement* item)

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/slots/InfoBlockRecord.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockRecord.h"
 
 #include "game/client/records/plain/GameInfoBlock.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
@@ -6,7 +6,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/slots/InfoBlockRecord.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockRecord.h"
 
 class WorldEntity;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -7,11 +7,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/panels/RecordPanelServices.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/shared/element/GameTooltipManager.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 namespace {
 

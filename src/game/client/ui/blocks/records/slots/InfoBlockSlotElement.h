@@ -14,8 +14,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/records/log/RecordRowBinding.h"
-#include "game/client/ui/records/slots/InfoBlockRecord.h"
+#include "game/client/ui/blocks/records/log/RecordRowBinding.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockRecord.h"
 
 class UIElement_ListBox;
 class WorldEntity;

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/slots/InfoBlockSlotPlainElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotPlainElement.h"
 
 UIElement* InfoBlockSlotPlainElement::IsA(std::uint32_t id)
 {

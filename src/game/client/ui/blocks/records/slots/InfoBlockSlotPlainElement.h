@@ -2,7 +2,7 @@
 // behaves as InfoBlockSlotElement does and answers that class's id as well.
 #pragma once
 
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 class InfoBlockSlotPlainElement : public InfoBlockSlotElement {
 public:

@@ -1,6 +1,6 @@
-#include "game/client/ui/records/slots/InfoBlockSlotScriptElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotScriptElement.h"
 
-#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 
 UIElement* InfoBlockSlotScriptElement::IsA(std::uint32_t id)
 {

@@ -3,7 +3,7 @@
 // allowed; it has no secondary activation, no use and leaves its button as the layout made it.
 #pragma once
 
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 class InfoBlockSlotScriptElement : public InfoBlockSlotElement {
 public:

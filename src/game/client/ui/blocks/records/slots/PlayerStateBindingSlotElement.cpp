@@ -1,8 +1,8 @@
-#include "game/client/ui/records/slots/PlayerStateBindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/PlayerStateBindingSlotElement.h"
 
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 void PlayerStateBindingSlotElement::Assign(DID id)
 {

@@ -3,8 +3,8 @@
 // refresh group refreshes it for the player.
 #pragma once
 
-#include "game/client/ui/records/panels/PlayerRefreshTarget.h"
-#include "game/client/ui/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/panels/PlayerRefreshTarget.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
 
 class PlayerStateBindingSlotElement : public BindingSlotElement, public PlayerRefreshTarget {
 public:

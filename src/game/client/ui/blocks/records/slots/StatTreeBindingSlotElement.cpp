@@ -1,9 +1,9 @@
-#include "game/client/ui/records/slots/StatTreeBindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 StatTreeBindingSlotElement::StatTreeBindingSlotElement(LayoutDesc* layout, const ElementDesc& desc)
     : BindingSlotElement(layout, desc)

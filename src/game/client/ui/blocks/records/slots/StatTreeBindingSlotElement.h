@@ -4,7 +4,7 @@
 // carry a link that becomes the override and is shown on the link child.
 #pragma once
 
-#include "game/client/ui/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
 
 // What a stat-tree binding slot tells the stat tree that holds it.
 class StatTreeBindingHost {

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 

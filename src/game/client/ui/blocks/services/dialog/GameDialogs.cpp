@@ -1,13 +1,13 @@
-#include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogs.h"
 
 #include <utility>
 #include <vector>
 
 #include "engine/client/ui/uidialog/UIDialog.h"
-#include "game/client/ui/shared/GameUIHooks.h"
-#include "game/client/ui/shared/dialog/gmChoiceDialog.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
-#include "game/client/ui/shared/dialog/gmTipDialog.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/blocks/services/dialog/gmChoiceDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmTipDialog.h"
 
 namespace {
 

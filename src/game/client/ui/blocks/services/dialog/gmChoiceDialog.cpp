@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/dialog/gmChoiceDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmChoiceDialog.h"
 
 #include <new>
 
@@ -8,7 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

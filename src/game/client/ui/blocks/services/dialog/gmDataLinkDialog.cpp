@@ -1,11 +1,11 @@
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
 
 #include <new>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/dialog/gmTipDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmTipDialog.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/ElementEffectManager.h"
+#include "game/client/ui/blocks/services/element/ElementEffectManager.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

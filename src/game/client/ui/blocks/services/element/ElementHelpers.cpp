@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,8 +9,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "platform/crt/Format.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/ElementItemsRecord.h"
+#include "game/client/ui/blocks/services/element/ElementItemsRecord.h"
 
 void ElementItemsRecord::Init()
 {

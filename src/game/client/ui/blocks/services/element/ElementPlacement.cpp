@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/FocusChain.h"
+#include "game/client/ui/blocks/services/element/FocusChain.h"
 
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"

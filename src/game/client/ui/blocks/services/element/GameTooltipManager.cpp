@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 
 namespace {
 

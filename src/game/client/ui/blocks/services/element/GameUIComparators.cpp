@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/SortableListComparisons.h"
+#include "game/client/ui/blocks/services/element/SortableListComparisons.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "platform/crt/Utf16.h"

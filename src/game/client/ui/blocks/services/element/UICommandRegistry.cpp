@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/element/UICommandRegistry.h"
+#include "game/client/ui/blocks/services/element/UICommandRegistry.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/CharacterList.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/KnownNameSources.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/entity/KnownNameSources.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

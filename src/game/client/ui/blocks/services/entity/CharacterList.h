@@ -9,7 +9,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 // The first character whose id carries kind-2 flag 2 or 3.
 bool FindSpecialCharacter(FrontEndCharacter& out);

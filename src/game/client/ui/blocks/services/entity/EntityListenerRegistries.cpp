@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 #include <algorithm>
 

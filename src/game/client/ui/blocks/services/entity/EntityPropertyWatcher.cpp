@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/EntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/EntityPropertyWatcher.h"
 
 #include <algorithm>
 

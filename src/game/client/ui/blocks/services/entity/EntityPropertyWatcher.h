@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/shared/entity/WatchedEntityHub.h"
+#include "game/client/ui/blocks/services/entity/WatchedEntityHub.h"
 
 class EntityPropertyWatcher : public WatchedEntityHub {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"

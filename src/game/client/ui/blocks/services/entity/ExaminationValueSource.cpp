@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/ExaminationValueSource.h"
+#include "game/client/ui/blocks/services/entity/ExaminationValueSource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/KnownNameSources.h"
+#include "game/client/ui/blocks/services/entity/KnownNameSources.h"
 
 #include <algorithm>
 

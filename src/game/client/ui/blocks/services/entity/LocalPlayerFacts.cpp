@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

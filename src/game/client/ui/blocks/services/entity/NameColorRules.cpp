@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -9,9 +9,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/GamePropertyServices.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 namespace {
 

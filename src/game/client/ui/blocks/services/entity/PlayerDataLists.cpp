@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -9,11 +9,11 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/ExaminationValueSource.h"
-#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
-#include "game/client/ui/shared/entity/StatCategorySource.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/ExaminationValueSource.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
+#include "game/client/ui/blocks/services/entity/StatCategorySource.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/PlayerNameLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerNameLists.h"
 
 #include <string>
 
@@ -10,10 +10,10 @@
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/frontend/FrontEndData.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/entity/CharacterList.h"
-#include "game/client/ui/shared/entity/KnownNameSources.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
+#include "game/client/ui/blocks/services/entity/KnownNameSources.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/StatCategorySource.h"
+#include "game/client/ui/blocks/services/entity/StatCategorySource.h"
 
 namespace {
 

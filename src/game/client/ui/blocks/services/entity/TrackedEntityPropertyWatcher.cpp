@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/entity/TrackedEntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/TrackedEntityPropertyWatcher.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 TrackedEntityPropertyWatcher::~TrackedEntityPropertyWatcher()
 {

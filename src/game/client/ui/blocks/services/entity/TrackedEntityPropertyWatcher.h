@@ -5,7 +5,7 @@
 // exists, the tracking property is dropped; its owner sets it again. Main thread only.
 #pragma once
 
-#include "game/client/ui/shared/entity/EntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/EntityPropertyWatcher.h"
 
 class TrackedEntityPropertyWatcher final : public EntityPropertyWatcher {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/entity/WatchedEntityHub.h"
+#include "game/client/ui/blocks/services/entity/WatchedEntityHub.h"
 
 #include <algorithm>
 

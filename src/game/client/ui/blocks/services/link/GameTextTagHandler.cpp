@@ -1,10 +1,10 @@
-#include "game/client/ui/shared/link/GameTextTagHandler.h"
+#include "game/client/ui/blocks/services/link/GameTextTagHandler.h"
 
 #include <new>
 
-#include "game/client/ui/shared/link/gmDataTextLink.h"
-#include "game/client/ui/shared/link/gmItemInstanceTextLink.h"
-#include "game/client/ui/shared/link/gmItemTextLink.h"
+#include "game/client/ui/blocks/services/link/gmDataTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemInstanceTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemTextLink.h"
 
 TextLink* CreateGameTextLink(std::uint32_t linkClass, std::uint32_t linkType)
 {

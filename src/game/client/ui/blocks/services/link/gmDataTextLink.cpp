@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/link/gmDataTextLink.h"
+#include "game/client/ui/blocks/services/link/gmDataTextLink.h"
 
 #include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 namespace {
 

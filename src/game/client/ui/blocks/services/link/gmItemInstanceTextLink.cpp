@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/link/gmItemInstanceTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemInstanceTextLink.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/shared/link/gmItemTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemTextLink.h"
 
 class gmItemInstanceTextLink final : public gmItemTextLink {
 public:

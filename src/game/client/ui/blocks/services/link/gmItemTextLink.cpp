@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/link/gmItemTextLink.h"
+#include "game/client/ui/blocks/services/link/gmItemTextLink.h"
 
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 

@@ -11,7 +11,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/text/DisplayTexts.h"
-#include "game/client/ui/shared/link/gmDataTextLink.h"
+#include "game/client/ui/blocks/services/link/gmDataTextLink.h"
 
 class gmItemTextLink : public gmDataTextLink {
 public:

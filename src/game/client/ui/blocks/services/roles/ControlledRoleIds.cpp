@@ -1,10 +1,10 @@
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeDecoders.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeDecoders.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/RoleNoticeDecoders.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeDecoders.h"
 
 #include <array>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/notice/NoticeDecoder.h"
 #include "engine/shared/notice/NoticeDecoderRegistry.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
 
 namespace {
 

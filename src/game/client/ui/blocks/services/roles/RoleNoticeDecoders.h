@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 class Archive;
 class Entity;

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
 
 namespace {
 

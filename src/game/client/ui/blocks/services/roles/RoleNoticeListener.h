@@ -9,7 +9,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/NoticeFamily.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 class Entity;
 

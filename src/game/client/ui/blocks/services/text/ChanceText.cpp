@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/text/ChanceText.h"
+#include "game/client/ui/blocks/services/text/ChanceText.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/text/DecimalFieldText.h"
+#include "game/client/ui/blocks/services/text/DecimalFieldText.h"
 
 std::optional<std::uint32_t> ReadDecimalField(std::u16string_view text)
 {

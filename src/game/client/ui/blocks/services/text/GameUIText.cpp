@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 #include <cstdio>
 

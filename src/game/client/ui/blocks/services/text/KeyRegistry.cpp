@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/text/KeyRegistry.h"
+#include "game/client/ui/blocks/services/text/KeyRegistry.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 #include "core/string/text/TextUtil.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

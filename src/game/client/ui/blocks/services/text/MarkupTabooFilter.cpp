@@ -1,9 +1,9 @@
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

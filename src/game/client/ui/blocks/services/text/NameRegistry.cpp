@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/text/NameRegistry.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
 
 namespace {
 

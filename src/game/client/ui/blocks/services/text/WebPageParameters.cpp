@@ -1,4 +1,4 @@
-#include "game/client/ui/shared/text/WebPageParameters.h"
+#include "game/client/ui/blocks/services/text/WebPageParameters.h"
 
 #include "core/util/TextEscapes.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/client/ui/charselect/screen/CameraTransition.h"
+#include "game/client/ui/character/selection/screen/CameraTransition.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 
 namespace {
 

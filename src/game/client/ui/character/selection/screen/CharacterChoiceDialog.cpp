@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
+#include "game/client/ui/character/selection/screen/CharacterChoiceDialog.h"
 
 #include <algorithm>
 #include <new>
@@ -7,11 +7,11 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
 
 #include <algorithm>
 #include <vector>

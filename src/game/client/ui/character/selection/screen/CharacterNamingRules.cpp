@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingRules.h"
 
 #include "core/string/NameHash.h"
 #include "core/string/RefString.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingSection.h"
 
 #include "core/log/LogSystem.h"
 #include <map>
@@ -11,13 +11,13 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/CharacterDesc.h"
-#include "game/client/ui/character/appearance/AppearanceColourOption.h"
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
-#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
-#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
-#include "game/client/ui/frontend/FrontEndData.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/character/selection/screen/CharacterCreationRecord.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingRules.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
 
 class UIElement_ListBox;
 class UIElement_Text;

@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,9 +17,9 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
-#include "game/client/ui/charselect/CharacterSelectRules.h"
-#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/CharacterSelectRules.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingRules.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 std::uint32_t CharacterRenamePorts::ShowDialog(UIMessageHandlerBase* host, const PropertyCollection& properties)
 {

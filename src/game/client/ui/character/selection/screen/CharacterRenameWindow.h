@@ -14,7 +14,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 class CharacterDesc;
 class PropertyCollection;

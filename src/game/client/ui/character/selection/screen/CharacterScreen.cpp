@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
 
 #include <algorithm>
 #include <new>
@@ -10,14 +10,14 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
-#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
-#include "game/client/ui/charselect/screen/RaceClassSection.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingSection.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
+#include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
+#include "game/client/ui/character/selection/screen/RaceClassSection.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
-#include "game/client/ui/shared/element/GameTooltipManager.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

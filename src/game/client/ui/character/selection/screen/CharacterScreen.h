@@ -16,9 +16,9 @@
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/position/Position.h"
-#include "game/client/ui/charselect/screen/CameraTransition.h"
-#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/character/selection/screen/CameraTransition.h"
+#include "game/client/ui/character/selection/screen/CharacterCreationRecord.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class CharacterScreenSection;

@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 
 #include <algorithm>
 #include <new>
@@ -30,22 +30,22 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/GamePropertyServices.h"
-#include "game/client/ui/shared/CharacterInstancePanel.h"
+#include "game/client/ui/blocks/services/CharacterInstancePanel.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
-#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/character/selection/screen/CharacterCreationRecord.h"
+#include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
-#include "game/client/ui/shared/element/GameTooltipManager.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/frontend/FrontEndData.h"
-#include "game/client/ui/shared/entity/CharacterList.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace {

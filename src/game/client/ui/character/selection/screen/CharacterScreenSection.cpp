@@ -1,8 +1,8 @@
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 CharacterScreenSection::CharacterScreenSection(CharacterScreen& screen, std::uint32_t layoutKey, UIElementID rootId)
     : UIMessageHandler(&screen), m_screen(screen)

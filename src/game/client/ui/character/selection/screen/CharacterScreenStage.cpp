@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

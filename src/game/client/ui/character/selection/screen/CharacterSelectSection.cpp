@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
 
 #include "engine/shared/notice/NoticeFamily.h"
 
@@ -15,12 +15,12 @@
 #include "engine/shared/property/PropertyValueNested.h"
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
-#include "game/client/ui/charselect/CharacterSelectRules.h"
-#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/character/selection/CharacterSelectRules.h"
+#include "game/client/ui/character/selection/screen/CharacterChoiceDialog.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

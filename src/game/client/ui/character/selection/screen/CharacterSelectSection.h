@@ -17,9 +17,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
-#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+#include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
+#include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
 
 class CharacterScreenPorts;
 class PropertyCollection;

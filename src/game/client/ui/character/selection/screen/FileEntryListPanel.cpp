@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/FileEntryListPanel.h"
+#include "game/client/ui/character/selection/screen/FileEntryListPanel.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

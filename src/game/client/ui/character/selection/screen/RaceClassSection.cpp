@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/RaceClassSection.h"
+#include "game/client/ui/character/selection/screen/RaceClassSection.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,10 +13,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/character/selection/screen/CharacterCreationRecord.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

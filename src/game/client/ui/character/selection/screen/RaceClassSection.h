@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+#include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
 
 class UIElement_ListBox;
 

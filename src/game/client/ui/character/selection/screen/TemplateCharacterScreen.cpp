@@ -1,4 +1,4 @@
-#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/character/selection/screen/TemplateCharacterScreen.h"
 
 #include <algorithm>
 #include <new>
@@ -10,9 +10,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/records/ClientRequestMessage.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/frontend/FrontEndData.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/listing/SocialWindowController.h"
 
 UIMainFramework* TemplateCharacterScreen::Create()

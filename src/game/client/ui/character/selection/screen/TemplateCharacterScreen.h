@@ -17,10 +17,10 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
-#include "game/client/ui/charselect/screen/TemplateChoicePage.h"
-#include "game/client/ui/charselect/screen/TemplateInfoPage.h"
-#include "game/client/ui/charselect/screen/TemplateItemsPage.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
+#include "game/client/ui/character/selection/screen/TemplateChoicePage.h"
+#include "game/client/ui/character/selection/screen/TemplateInfoPage.h"
+#include "game/client/ui/character/selection/screen/TemplateItemsPage.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class CharacterDesc;

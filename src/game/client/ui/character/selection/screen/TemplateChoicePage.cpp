@@ -1,12 +1,12 @@
-#include "game/client/ui/charselect/screen/TemplateChoicePage.h"
+#include "game/client/ui/character/selection/screen/TemplateChoicePage.h"
 
 #include <algorithm>
 
 #include "core/container/HashMap.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 
 namespace {
 

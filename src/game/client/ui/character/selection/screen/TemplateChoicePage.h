@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 
 // A member of the player's group on the choice page: its row's text, the name of the template
 // it chose (empty before it chose) and its row in the page's member list (null without one).

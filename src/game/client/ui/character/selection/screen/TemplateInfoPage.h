@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class TemplateInfoPage final : public GameUIPanel {
 public:

@@ -1,9 +1,9 @@
-#include "game/client/ui/charselect/screen/TemplateItemsPage.h"
+#include "game/client/ui/character/selection/screen/TemplateItemsPage.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 
 TemplateItemsPage::TemplateItemsPage(UIMessageHandlerBase* owner, CharacterScreenPorts& ports)
     : GameUIPanel(owner, kLayoutKey, kRoot, kClose)

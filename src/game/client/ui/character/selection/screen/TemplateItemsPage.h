@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 
 class TemplateItemsPage final : public GameUIPanel {
 public:

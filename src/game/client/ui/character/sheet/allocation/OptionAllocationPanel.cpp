@@ -1,4 +1,4 @@
-#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/character/ElementListItems.h"
+#include "game/client/ui/character/sheet/ElementListItems.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "core/container/HashMap.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/panels/paged/PagedEntryPanel.h"
-#include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 class PropertyCollection;
 class UIElement_Text;

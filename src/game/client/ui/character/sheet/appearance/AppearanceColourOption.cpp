@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceColourOption.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"

@@ -2,7 +2,7 @@
 // edited value holds the picked colour's four floats.
 #pragma once
 
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
 
 class UIElement_ColorPicker;
 

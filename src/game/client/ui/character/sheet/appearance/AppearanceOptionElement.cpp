@@ -1,10 +1,10 @@
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 
 namespace {
 

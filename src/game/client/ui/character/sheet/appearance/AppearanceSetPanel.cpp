@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/AppearanceSetPanel.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceSetPanel.h"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/character/ElementListItems.h"
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/sheet/ElementListItems.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

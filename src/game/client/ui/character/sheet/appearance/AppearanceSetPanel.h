@@ -16,7 +16,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
+#include "game/client/ui/blocks/services/PropertyListenerRegistrations.h"
 
 class AppearanceModelView;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/AppearanceSliderOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceSliderOption.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"

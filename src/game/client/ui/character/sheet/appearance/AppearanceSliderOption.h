@@ -4,7 +4,7 @@
 // position 0.
 #pragma once
 
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
 
 class UIElement_ScrollBar;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceStepperOption.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // counts from 1 when the minimum is 0.
 #pragma once
 
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
 
 class AppearanceStepperOption : public AppearanceOptionElement {
 public:

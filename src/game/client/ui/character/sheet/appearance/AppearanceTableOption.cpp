@@ -1,4 +1,4 @@
-#include "game/client/ui/character/appearance/AppearanceTableOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceTableOption.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/random/Random.h"
-#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceStepperOption.h"
 
 float EntityAppearanceValue(WorldEntity* entity, std::uint32_t tableId, std::uint32_t key)
 {

@@ -8,7 +8,7 @@
 #include <list>
 #include <memory>
 
-#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceOptionElement.h"
 
 class AppearanceTableOption : public AppearanceOptionElement {
 public:

@@ -1,14 +1,14 @@
-#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/character/sheet/appearance/PlayerAppearancePanel.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/character/appearance/AppearancePanelServices.h"
-#include "game/client/ui/component/stats/StatTreePanel.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/services/AppearancePanelServices.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 
 void ShowAppearanceItem(AppearanceModelView& view, WorldEntity* item, std::uint32_t word, bool shown)
 {

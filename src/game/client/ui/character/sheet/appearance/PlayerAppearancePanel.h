@@ -11,7 +11,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
+#include "game/client/ui/blocks/services/PropertyListenerRegistrations.h"
 
 class AppearanceModelView;
 

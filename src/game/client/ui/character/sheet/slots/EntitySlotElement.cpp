@@ -1,4 +1,4 @@
-#include "game/client/ui/character/slots/EntitySlotElement.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -7,9 +7,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/character/ElementListItems.h"
-#include "game/client/ui/character/slots/EntitySlotServices.h"
-#include "game/client/ui/elements/base/GameUIModuleValues.h"
+#include "game/client/ui/character/sheet/ElementListItems.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
+#include "game/client/ui/blocks/base/GameUIModuleValues.h"
 
 namespace {
 

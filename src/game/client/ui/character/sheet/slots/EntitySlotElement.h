@@ -11,7 +11,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/character/slots/SlotElementBase.h"
+#include "game/client/ui/blocks/slots/SlotElementBase.h"
 
 class EntitySlotStateView;
 class UIElement_Text;

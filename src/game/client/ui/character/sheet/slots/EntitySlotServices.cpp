@@ -1,4 +1,4 @@
-#include "game/client/ui/character/slots/EntitySlotServices.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"

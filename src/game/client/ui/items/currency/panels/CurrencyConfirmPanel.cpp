@@ -1,4 +1,4 @@
-#include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
+#include "game/client/ui/items/currency/panels/CurrencyConfirmPanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -6,10 +6,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/interp/SharedOptionNames.h"
-#include "game/client/ui/currency/CurrencyServices.h"
-#include "game/client/ui/currency/CurrencyTypeBalanceElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
+#include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class CurrencyConfirmPanel : public GameUIPanel,
                              public ECM_Game04,

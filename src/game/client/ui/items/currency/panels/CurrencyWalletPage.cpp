@@ -1,4 +1,4 @@
-#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
+#include "game/client/ui/items/currency/panels/CurrencyWalletPage.h"
 
 #include <vector>
 
@@ -10,14 +10,14 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/currency/CurrencyServices.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/text/PlainTextHolder.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/text/PlainTextHolder.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 

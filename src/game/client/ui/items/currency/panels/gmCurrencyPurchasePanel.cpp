@@ -1,13 +1,13 @@
-#include "game/client/ui/currency/panels/gmCurrencyPurchasePanel.h"
+#include "game/client/ui/items/currency/panels/gmCurrencyPurchasePanel.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
-#include "game/client/ui/currency/gmCurrencyDisplay.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/DecimalFieldText.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/items/currency/gmCurrencyDisplay.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/DecimalFieldText.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class UIElement_Text;
 

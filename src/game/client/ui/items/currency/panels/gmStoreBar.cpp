@@ -1,4 +1,4 @@
-#include "game/client/ui/currency/panels/gmStoreBar.h"
+#include "game/client/ui/items/currency/panels/gmStoreBar.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -6,7 +6,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
 
 gmStoreBar::gmStoreBar(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kBar, 0)
 {

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class gmStoreBar : public GameUIPanel, public PropertyObserver {
 public:

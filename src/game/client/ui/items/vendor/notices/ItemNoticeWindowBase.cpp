@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/entity/EntityEntryRow.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/panel/EntityEntryRow.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 
 ItemNoticeWindowBase::ItemNoticeWindowBase(UIMessageHandlerBase* host, UIElementID window,
                                            std::vector<UIElementID> closeButtons)

@@ -1,11 +1,11 @@
-#include "game/client/ui/npc/vendor/notices/gmItemActionWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemActionWindow.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 gmItemActionWindow::gmItemActionWindow(UIMessageHandlerBase* host) : ItemNoticeWindowBase(host, kWindow, {})
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class WorldEntity;
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/npc/vendor/notices/gmItemChoiceWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemChoiceWindow.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements31/entity/EntityEntryRow.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
+#include "game/client/ui/entities/panel/EntityEntryRow.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
 
 namespace {
 constexpr std::uint32_t kCurrentVariable = 0x530BD34, kNewVariable = 0x909E189;

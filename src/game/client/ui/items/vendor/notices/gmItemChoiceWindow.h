@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class gmItemChoiceWindow : public ItemNoticeWindowBase, public ECM_Game52, public ECM_Client {
 public:

@@ -1,10 +1,10 @@
-#include "game/client/ui/npc/vendor/notices/gmItemDetailsWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemDetailsWindow.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/elements31/tasks/TaskRow.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/npc/vendor/VendorScripts.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 gmItemDetailsWindow::gmItemDetailsWindow(UIMessageHandlerBase* host) : ItemNoticeWindowBase(host, kWindow, {})
 {

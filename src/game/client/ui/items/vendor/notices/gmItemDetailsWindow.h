@@ -3,7 +3,7 @@
 // While shown it fills again when the item's notice 0x100003A3 names it. Main thread only.
 #pragma once
 
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class gmItemDetailsWindow : public ItemNoticeWindowBase, public ECM_Game52 {
 public:

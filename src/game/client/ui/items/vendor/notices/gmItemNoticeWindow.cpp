@@ -1,10 +1,10 @@
-#include "game/client/ui/npc/vendor/notices/gmItemNoticeWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemNoticeWindow.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/elements31/entity/EntityEntryRow.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/panel/EntityEntryRow.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 constexpr std::uint32_t kNoticeNameVariable = 0x8A222F5;

@@ -3,7 +3,7 @@
 // row (hidden for an entry without a value) and an extra part. Main thread only.
 #pragma once
 
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class gmItemNoticeWindow : public ItemNoticeWindowBase, public ECM_Game52 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/npc/vendor/notices/gmItemOptionsWindow.h"
+#include "game/client/ui/items/vendor/notices/gmItemOptionsWindow.h"
 
 gmItemOptionsWindow::gmItemOptionsWindow(UIMessageHandlerBase* host)
     : ItemNoticeWindowBase(host, kWindow, {kCloseButton})

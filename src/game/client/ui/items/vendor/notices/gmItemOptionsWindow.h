@@ -3,7 +3,7 @@
 // item leaves (0x10000184). Main thread only.
 #pragma once
 
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class gmItemOptionsWindow : public ItemNoticeWindowBase, public ECM_Game52, public ECM_Game04 {
 public:

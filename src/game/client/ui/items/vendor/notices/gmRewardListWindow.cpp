@@ -1,13 +1,13 @@
-#include "game/client/ui/npc/vendor/notices/gmRewardListWindow.h"
+#include "game/client/ui/items/vendor/notices/gmRewardListWindow.h"
 
 #include <algorithm>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class gmRewardListWindow : public ItemNoticeWindowBase, public ECM_Game52 {
 public:

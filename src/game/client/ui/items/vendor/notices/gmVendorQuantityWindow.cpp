@@ -1,7 +1,7 @@
-#include "game/client/ui/npc/vendor/notices/gmVendorQuantityWindow.h"
+#include "game/client/ui/items/vendor/notices/gmVendorQuantityWindow.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/npc/vendor/VendorRows.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
 
 gmVendorQuantityWindow::gmVendorQuantityWindow(UIMessageHandlerBase* host) : ItemNoticeWindowBase(host, kWindow, {})
 {

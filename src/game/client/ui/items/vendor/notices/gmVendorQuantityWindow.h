@@ -4,7 +4,7 @@
 // range closes it. Main thread only.
 #pragma once
 
-#include "game/client/ui/npc/vendor/notices/ItemNoticeWindowBase.h"
+#include "game/client/ui/items/vendor/notices/ItemNoticeWindowBase.h"
 
 class gmVendorQuantityWindow : public ItemNoticeWindowBase, public ECM_Game52 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/CameraModeControls.h"
+#include "game/client/ui/roots/gameplay/camera/CameraModeControls.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 

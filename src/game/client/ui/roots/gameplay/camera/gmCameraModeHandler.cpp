@@ -1,10 +1,10 @@
-#include "game/client/ui/root/gmCameraModeHandler.h"
+#include "game/client/ui/roots/gameplay/camera/gmCameraModeHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/root/CameraModeControls.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/camera/CameraModeControls.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 gmCameraModeHandler::gmCameraModeHandler(UIMessageHandlerBase* host)
     : UIMessageHandler(host), m_controls(GetCameraModeControls())

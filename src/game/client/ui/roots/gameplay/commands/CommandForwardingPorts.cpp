@@ -1,4 +1,4 @@
-#include "game/client/ui/root/CommandForwardingPorts.h"
+#include "game/client/ui/roots/gameplay/commands/CommandForwardingPorts.h"
 
 namespace {
 CommandForwardingPorts g_standInPorts;

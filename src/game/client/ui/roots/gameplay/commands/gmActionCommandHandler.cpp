@@ -1,8 +1,8 @@
-#include "game/client/ui/root/gmActionCommandHandler.h"
+#include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/root/CommandForwardingPorts.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/commands/CommandForwardingPorts.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 gmActionCommandHandler::gmActionCommandHandler(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/gmCharacterMenuHandler.h"
+#include "game/client/ui/roots/gameplay/commands/gmCharacterMenuHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -7,8 +7,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 gmCharacterMenuHandler* g_menu = nullptr;

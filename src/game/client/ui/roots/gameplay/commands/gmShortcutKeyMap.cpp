@@ -1,10 +1,10 @@
-#include "game/client/ui/root/gmShortcutKeyMap.h"
+#include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
 
 #include "core/log/LogSystem.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/root/CommandForwardingPorts.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/commands/CommandForwardingPorts.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 namespace {
 gmShortcutKeyMap* g_keyMap = nullptr;

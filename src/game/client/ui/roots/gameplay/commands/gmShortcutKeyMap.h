@@ -9,8 +9,8 @@
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "game/client/ui/shared/text/KeyRegistry.h"
-#include "game/client/ui/shared/text/NameRegistry.h"
+#include "game/client/ui/blocks/services/text/KeyRegistry.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
 
 class gmShortcutKeyMap final : public UIMessageHandler, public KeyRegistry {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/GamePlayChildHandler.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayChildHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

@@ -1,11 +1,11 @@
-#include "game/client/ui/root/GamePlayPanelRegistry.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/root/GamePlayPanelTable.h"
-#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 
 GamePlayPanelRegistry::GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags)
     : m_host(host), m_bags(bags)

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/GamePlayStandInPanel.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 
 GamePlayStandInPanel::GamePlayStandInPanel(UIMessageHandlerBase* host, std::uint8_t order)
     : UIMessageHandler(host), m_order(order)

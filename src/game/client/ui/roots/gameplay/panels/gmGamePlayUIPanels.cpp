@@ -5,13 +5,13 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/root/GamePlayChildHandler.h"
-#include "game/client/ui/root/GamePlayInactivity.h"
-#include "game/client/ui/root/GamePlayPanelTable.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/OpenWindowsQuery.h"
-#include "game/client/ui/root/gmCharacterMenuHandler.h"
-#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayChildHandler.h"
+#include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/blocks/base/OpenWindowsQuery.h"
+#include "game/client/ui/roots/gameplay/commands/gmCharacterMenuHandler.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 
 namespace {
 

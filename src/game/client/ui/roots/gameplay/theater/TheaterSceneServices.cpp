@@ -1,4 +1,4 @@
-#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 
 #include "core/time/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/root/gmTheaterSceneHandler.h"
+#include "game/client/ui/roots/gameplay/theater/gmTheaterSceneHandler.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/TheaterScene.h"
-#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterScene.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 
 class gmTheaterSceneHandler final : public UIMessageHandler, public GamePlayTheater, public TheaterPreloadCallback {
 public:

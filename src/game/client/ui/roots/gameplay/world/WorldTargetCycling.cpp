@@ -1,9 +1,9 @@
-#include "game/client/ui/root/WorldTargetCycling.h"
+#include "game/client/ui/roots/gameplay/world/WorldTargetCycling.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
 using namespace world_target_cycling;
 

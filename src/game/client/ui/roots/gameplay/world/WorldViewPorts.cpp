@@ -1,4 +1,4 @@
-#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
 namespace {
 TargetCycleList g_noTargets;

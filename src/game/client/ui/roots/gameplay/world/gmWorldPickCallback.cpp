@@ -1,6 +1,6 @@
-#include "game/client/ui/root/gmWorldPickCallback.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
 
-#include "game/client/ui/root/gmWorldViewHandler.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 
 HRESULT gmWorldPickCallback::QueryInterface(REFIID iid, void** out)
 {

@@ -1,12 +1,12 @@
-#include "game/client/ui/root/gmWorldViewHandler.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/root/WorldTargetCycling.h"
-#include "game/client/ui/root/WorldViewPorts.h"
-#include "game/client/ui/root/gmWorldPickCallback.h"
+#include "game/client/ui/roots/gameplay/world/WorldTargetCycling.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
 
 namespace {
 

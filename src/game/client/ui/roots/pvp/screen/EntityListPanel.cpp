@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
+#include "game/client/ui/roots/pvp/screen/EntityListPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

@@ -9,7 +9,7 @@
 
 #include "engine/shared/database/DataID.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class EntityListPanel final : public GameUIPanel, public EntityWatcher, public ECM_Game10 {
 public:

@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/pvproot/screen/GameplaySessionHandler.h"
+#include "game/client/ui/roots/pvp/screen/GameplaySessionHandler.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 

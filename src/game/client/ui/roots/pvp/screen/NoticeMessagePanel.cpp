@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
+#include "game/client/ui/roots/pvp/screen/NoticeMessagePanel.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"

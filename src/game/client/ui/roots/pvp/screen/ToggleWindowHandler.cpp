@@ -1,11 +1,11 @@
-#include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
+#include "game/client/ui/roots/pvp/screen/ToggleWindowHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/component/stats/StatTreePanel.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 namespace {
 

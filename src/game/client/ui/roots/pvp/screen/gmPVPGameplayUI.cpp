@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"
 
 #include <algorithm>
 #include <new>
@@ -12,15 +12,15 @@
 #include "engine/shared/property/PropertyType.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "core/string/NameHash.h"
-#include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
-#include "game/client/ui/gameplay/pvproot/screen/GameplaySessionHandler.h"
-#include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
+#include "game/client/ui/roots/pvp/screen/EntityListPanel.h"
+#include "game/client/ui/roots/pvp/screen/GameplaySessionHandler.h"
+#include "game/client/ui/roots/pvp/screen/ToggleWindowHandler.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
-#include "game/client/ui/root/GamePlayCommandTable.h"
-#include "game/client/ui/root/GamePlayInactivity.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
+#include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/ui/social/panels/SocialPanelHelper.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/root/GamePlayPanelRegistry.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
-#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
 
 class GamePlayTheater;
 class GameplaySessionHandler;

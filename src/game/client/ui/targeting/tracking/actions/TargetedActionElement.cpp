@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/actions/TargetedActionElement.h"
+#include "game/client/ui/targeting/tracking/actions/TargetedActionElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -9,10 +9,10 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

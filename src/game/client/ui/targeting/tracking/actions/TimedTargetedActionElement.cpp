@@ -1,13 +1,13 @@
-#include "game/client/ui/elements31/actions/TimedTargetedActionElement.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 
 #include <cmath>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

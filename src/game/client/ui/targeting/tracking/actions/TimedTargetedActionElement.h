@@ -4,8 +4,8 @@
 // finished. Main thread only.
 #pragma once
 
-#include "game/client/ui/elements31/actions/TargetedActionElement.h"
-#include "game/client/ui/panels/buttons/PlayerFlagButton.h"
+#include "game/client/ui/targeting/tracking/actions/TargetedActionElement.h"
+#include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 
 class CountdownTextElement;
 

@@ -1,6 +1,6 @@
-#include "game/client/ui/elements31/watch/EntityWatchFrame.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchFrame.h"
 
-#include "game/client/ui/elements31/watch/EntityWatchList.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -10,13 +10,13 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
-#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
-#include "game/client/ui/gameplay/vitals/VitalBar.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/vitals/EntityVitalsElement.h"
+#include "game/client/ui/vitals/VitalBar.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements31/watch/EntityWatchList.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,11 +13,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/tracking/TrackingScripts.h"
-#include "game/client/ui/elements31/watch/EntityWatchFrame.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/targeting/tracking/watch/EntityWatchFrame.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 EntityWatchList::EntityWatchList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

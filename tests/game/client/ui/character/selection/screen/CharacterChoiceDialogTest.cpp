@@ -6,9 +6,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
-#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/screen/CharacterChoiceDialog.h"
+#include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace charscreentest {
 

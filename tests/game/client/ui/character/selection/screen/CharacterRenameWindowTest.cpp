@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
-#include "../../../eventmsg/EventMessageTestSupport.h"
+#include "../../../../eventmsg/EventMessageTestSupport.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -19,7 +19,7 @@
 #include "engine/shared/notice/NoticeFamily.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/eventmsg/CharacterDesc.h"
-#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
 
 namespace charscreentest {
 

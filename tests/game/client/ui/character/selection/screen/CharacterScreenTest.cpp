@@ -6,8 +6,8 @@
 
 #include "CharacterScreenTestKit.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace charscreentest {
 namespace {

@@ -5,14 +5,14 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/character/appearance/AppearanceColourOption.h"
-#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
-#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
-#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/sheet/appearance/AppearanceStepperOption.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingSection.h"
+#include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
 #include "game/client/records/ClientRequestMessage.h"
-#include "game/client/ui/charselect/screen/RaceClassSection.h"
-#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/screen/RaceClassSection.h"
+#include "game/client/ui/character/selection/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace charscreentest {
 

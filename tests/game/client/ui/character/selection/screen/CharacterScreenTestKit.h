@@ -16,9 +16,9 @@
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/charselect/screen/CharacterScreen.h"
-#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/character/selection/screen/CharacterScreen.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace charscreentest {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
-#include "game/client/ui/charselect/screen/FileEntryListPanel.h"
+#include "game/client/ui/character/selection/screen/FileEntryListPanel.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "support/gameui/GameUITestKit.h"
 

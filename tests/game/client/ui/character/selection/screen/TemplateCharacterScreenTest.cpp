@@ -10,8 +10,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/records/ClientRequestMessage.h"
-#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/character/selection/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace charscreentest {
 

@@ -7,7 +7,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
+#include "game/client/ui/items/currency/panels/CurrencyConfirmPanel.h"
 
 namespace currencytest {
 

@@ -8,8 +8,8 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
-#include "game/client/ui/elements/text/PlainTextHolder.h"
+#include "game/client/ui/items/currency/panels/CurrencyWalletPage.h"
+#include "game/client/ui/blocks/text/PlainTextHolder.h"
 
 namespace currencytest {
 

@@ -10,10 +10,10 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/currency/CurrencyStoreScripts.h"
-#include "game/client/ui/currency/gmCurrencyDisplay.h"
-#include "game/client/ui/currency/panels/gmCurrencyPurchasePanel.h"
-#include "game/client/ui/currency/panels/gmStoreBar.h"
+#include "game/client/ui/items/currency/CurrencyStoreScripts.h"
+#include "game/client/ui/items/currency/gmCurrencyDisplay.h"
+#include "game/client/ui/items/currency/panels/gmCurrencyPurchasePanel.h"
+#include "game/client/ui/items/currency/panels/gmStoreBar.h"
 
 namespace currencytest {
 

@@ -13,9 +13,9 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
-#include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
-#include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
+#include "game/client/ui/roots/pvp/screen/EntityListPanel.h"
+#include "game/client/ui/roots/pvp/screen/NoticeMessagePanel.h"
+#include "game/client/ui/roots/pvp/screen/ToggleWindowHandler.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace pvppanels_test {

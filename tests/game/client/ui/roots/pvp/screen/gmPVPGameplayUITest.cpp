@@ -9,11 +9,11 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
-#include "game/client/ui/root/GamePlayCommandTable.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace pvproot_test {
