@@ -1,7 +1,7 @@
 // The implementation classes the registered game UI classes build on. Until a game UI element
 // subsystem contributes its own implementation, a class is built on its family's element type
 // (the table's stand-in rows); the two unregistered game base classes live here, and the
-// element classes of ui/elements are reached through their headers.
+// element classes of ui/blocks are reached through their headers.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Every class of ui/elements, created from a one-element layout through the registration,
+// Every class of ui/blocks, created from a one-element layout through the registration,
 // is its class, answers its id and exactly the table's IsA set.
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@ struct Definition {
     PropertyType type;
 };
 
-// The properties the element classes of ui/elements read, with their types.
+// The properties the element classes of ui/blocks read, with their types.
 constexpr Definition kDefinitions[] = {
     {0x10000A7D, PropertyType::Bool},       {0x100029D1, PropertyType::Bool},
     {0x10006084, PropertyType::Enum},       {0x10006085, PropertyType::Enum},

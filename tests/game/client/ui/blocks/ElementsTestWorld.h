@@ -1,4 +1,4 @@
-// The element world of the ui/elements tests: the game UI's classes registered, the
+// The element world of the ui/blocks tests: the game UI's classes registered, the
 // properties these classes read defined in the master table, and descriptions built with
 // their layout values.
 #pragma once

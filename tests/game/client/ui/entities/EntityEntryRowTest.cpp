@@ -3,13 +3,13 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/entities/panel/EntityEntryRow.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
-class EntityEntryRowTest : public Elements31 {
+class EntityEntryRowTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{EntityEntryRow::kChildBinding, PropertyType::Struct},
                 {EntityEntryRow::kImageId, PropertyType::Enum},
                 {EntityEntryRow::kSecondTextId, PropertyType::Enum},
@@ -85,4 +85,4 @@ TEST_F(EntityEntryRowTest, theDoneFlagSwapsTheSecondTextAndTheExtraElement)
     }
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

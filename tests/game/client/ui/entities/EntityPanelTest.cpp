@@ -21,7 +21,7 @@
 #include "game/client/ui/entities/records/PlayerRecordPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // Answers dialog 9 and records the entry actions run.
 class EntryScripts final : public EntityWindowScripts {
@@ -73,7 +73,7 @@ public:
     std::vector<std::pair<InstanceID, std::int32_t>> chosen, offered;
 };
 
-class EntityPanelTest : public Elements31 {
+class EntityPanelTest : public EntityWindowFixture {
 protected:
     static constexpr InstanceID kEntityId = 0x6001;
     static constexpr UIElementID kPageA = 0x7E01, kPageB = 0x7E02, kSlotItem = 0x7E03;
@@ -81,7 +81,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{EntityPanel::kKindProperty, PropertyType::Int},
                 {EntityPanel::kKindPages, PropertyType::Array},
                 {EntityPanel::kPageKind, PropertyType::Int},
@@ -597,4 +597,4 @@ TEST_F(EntityPanelTest, anOpenKindButtonTellsTheGameTheKindAndTheEnumeratedMode)
     EXPECT_EQ(listener.mode, 2u) << "the mode is not an enumeration the pinned frames can read";
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -8,7 +8,7 @@
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "support/gameui/GameUITestKit.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class KindScripts final : public EntityWindowScripts {
 public:
@@ -16,13 +16,13 @@ public:
     InstanceID entity = 0;
 };
 
-class EntityPortraitTest : public Elements31 {
+class EntityPortraitTest : public EntityWindowFixture {
 protected:
     static constexpr InstanceID kEntity = 0x6301;
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{EntityPortrait::kKindProperty, PropertyType::Int},
                 {EntityPortrait::kImageTable, PropertyType::Array},
                 {EntityPortrait::kImageCategory, PropertyType::Enum},
@@ -101,4 +101,4 @@ TEST_F(EntityPortraitTest, aSeenFlagMarksThePortraitAndHidingItClearsTheFlag)
     EXPECT_EQ(portrait->GetState(), EntityPortrait::kPlainState);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

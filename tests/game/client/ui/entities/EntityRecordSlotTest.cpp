@@ -9,7 +9,7 @@
 #include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // The slot's scripts: a slot record, a check answer, and what was put or reported.
 class SlotScripts final : public EntityWindowScripts {
@@ -39,14 +39,14 @@ public:
     std::vector<std::int32_t> reported;
 };
 
-class EntityRecordSlotTest : public Elements31 {
+class EntityRecordSlotTest : public EntityWindowFixture {
 protected:
     static constexpr InstanceID kEntity = 0x6201;
     static constexpr UIElementID kRow = 0x7E61, kName = 0x7E62;
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{EntityRecordSlot::kSettings, PropertyType::Struct},
                 {EntityRecordSlot::kSlotMask, PropertyType::Bitfield32},
                 {EntityRecordSlot::kSlotIndex, PropertyType::Int},
@@ -172,4 +172,4 @@ TEST_F(EntityRecordSlotTest, aRefusedRecordIsReportedAndAConfirmedOnePutInAfterT
     EXPECT_EQ(scripts.put, (std::vector<SlotScripts::Put>{{kEntity, 0x53, 2}}));
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

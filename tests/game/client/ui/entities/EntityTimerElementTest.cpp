@@ -9,7 +9,7 @@
 #include "game/client/ui/entities/panel/EntityTimerElement.h"
 #include "support/gameui/GameUITestKit.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class TimerScripts final : public EntityWindowScripts {
 public:
@@ -17,7 +17,7 @@ public:
     std::uint64_t base = 0;
 };
 
-class EntityTimerElementTest : public Elements31 {
+class EntityTimerElementTest : public EntityWindowFixture {
 protected:
     static constexpr InstanceID kEntity = 0x6401;
     static constexpr UIElementID kBar = 0x7E81;
@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{EntityTimerElement::kBarId, PropertyType::Enum},
                 {EntityTimerElement::kStateMap, PropertyType::Array},
                 {EntityTimerElement::kStateKey, PropertyType::Enum},
@@ -122,4 +122,4 @@ TEST_F(EntityTimerElementTest, aPausedTimeIsTestedSigned)
     EXPECT_EQ(ComputeEntityTimer(kEntity, rules).text.GetToken(), 0x0185B5F0u) << "the panel tests for not 0";
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

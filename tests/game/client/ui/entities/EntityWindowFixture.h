@@ -19,7 +19,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "support/gameui/GameUITestKit.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 using namespace uitest;
 
@@ -30,7 +30,7 @@ inline void MapLayoutKeys(gameuitest::GameUIEntityWorld& entities,
     entities.MapLayoutKeys(keys);
 }
 
-class Elements31 : public ::testing::Test {
+class EntityWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,4 +70,4 @@ protected:
     UIWorld world;
 };
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -4,7 +4,7 @@
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/entities/lists/EntryListBox.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // Names groups "G<n>" and counts the new-entry sounds.
 class ListScripts final : public EntityWindowScripts {
@@ -18,14 +18,14 @@ public:
     int sounds = 0;
 };
 
-class EntryListBoxTest : public Elements31 {
+class EntryListBoxTest : public EntityWindowFixture {
 protected:
     static constexpr DID kRowLayout = 0x21000610, kHeaderLayout = 0x21000611;
     static constexpr UIElementID kHeader = 0x7E91;
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{EntryListBox::kHeaderLayout, PropertyType::Struct},
                 {EntryListBox::kHeaderLayoutId, PropertyType::UInt32},
                 {EntryListBox::kHeaderElement, PropertyType::Enum},
@@ -99,4 +99,4 @@ TEST_F(EntryListBoxTest, anArrayWithoutAGroupsLastEntryRemovesItsHeader)
     EXPECT_NE(list->FindEntryRow(1), nullptr);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -8,7 +8,7 @@
 #include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // Allows every action, answers dialog 7 and counts the actions run.
 class ActionScripts final : public EntityWindowScripts {
@@ -28,11 +28,11 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> applied;
 };
 
-class PlayerRecordPanelTest : public Elements31 {
+class PlayerRecordPanelTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{PlayerRecordRow::kRecordProperty, PropertyType::UInt32},
                 {PlayerRecordRow::kTooltipData, PropertyType::UInt32},
                 {PlayerRecordRow::kShownFlag, PropertyType::Bool},
@@ -109,4 +109,4 @@ TEST_F(PlayerRecordPanelTest, aDeclineOrARefusalRunsNothing)
     EXPECT_EQ(panel->GetPendingDialog(), 0u) << "a refusal opens no dialog";
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

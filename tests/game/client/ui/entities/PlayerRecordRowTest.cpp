@@ -8,7 +8,7 @@
 #include "game/client/ui/entities/records/PlayerRecordData.h"
 #include "game/client/ui/entities/records/PlayerRecordRow.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // Records by id: a tier and a name.
 class FakeRecords final : public PlayerRecordData {
@@ -33,11 +33,11 @@ public:
     std::map<std::uint32_t, Record> records;
 };
 
-class PlayerRecordRowTest : public Elements31 {
+class PlayerRecordRowTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{PlayerRecordRow::kRecordProperty, PropertyType::UInt32},
                 {PlayerRecordRow::kTooltipData, PropertyType::UInt32},
                 {PlayerRecordRow::kChildBinding, PropertyType::Struct},
@@ -135,11 +135,11 @@ TEST_F(PlayerRecordRowTest, theCountShowsOnlyAboveOne)
     EXPECT_EQ(std::u16string(name->GetText().CStr()), u"Bow");
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test
 
 #include "game/client/ui/entities/records/PlayerRecordList.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 TEST_F(PlayerRecordRowTest, aListWithoutARecordPanelOrPlayerListsNothing)
 {
@@ -158,4 +158,4 @@ TEST_F(PlayerRecordRowTest, aListWithoutARecordPanelOrPlayerListsNothing)
     EXPECT_EQ(FindPlayerRecordPanel(list), nullptr);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -6,12 +6,12 @@
 #include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 constexpr DID kItemLayout = 0x21000500;
 constexpr UIElementID kStateChild = 0x7D01;
 
-class StateStripTest : public Elements31 {
+class StateStripTest : public EntityWindowFixture {
 protected:
     // A strip at x whose items (20 wide) show the state of nibbles 1, 2 and 3 in their child.
     StateStrip* Strip(std::int32_t x, std::int32_t width, bool rightAlign)
@@ -176,4 +176,4 @@ TEST_F(CounterPanelTest, aCountOfZeroHidesThePanelAndEmptiesTheStrip)
     EXPECT_EQ(panel->GetStrip()->GetItemCount(), 0);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

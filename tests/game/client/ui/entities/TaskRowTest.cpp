@@ -7,13 +7,13 @@
 #include "game/client/ui/entities/tasks/TaskRow.h"
 #include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
-class TaskRowTest : public Elements31 {
+class TaskRowTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{0x7A80, PropertyType::Struct},
                 {0x7A81, PropertyType::Array},
                 {kTaskId, PropertyType::UInt32},
@@ -122,4 +122,4 @@ TEST_F(TaskRowTest, theManageButtonAsksToManageATaskAndAPlaceholderForANewOne)
                                                                      {TaskRow::kNoticeNewTask, 0x53, 0x9002}}));
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

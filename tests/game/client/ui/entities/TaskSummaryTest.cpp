@@ -2,7 +2,7 @@
 
 #include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 struct ProgressCase {
     const char* what;
@@ -25,11 +25,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TaskProgressTest,
                                            ProgressCase{"half way", 15, 10, 20, 0.5f},
                                            ProgressCase{"past the end stays full", 30, 10, 20, 1.0f}));
 
-class TaskSummaryTest : public Elements31 {
+class TaskSummaryTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{0x7A70, PropertyType::Struct},
                 {0x7A71, PropertyType::Array},
                 {kTaskDone, PropertyType::UInt32},
@@ -90,4 +90,4 @@ TEST_F(TaskSummaryTest, aKindMissingFromTheMapSelectsBaseStateZero)
     EXPECT_FALSE(summary->IsBusy());
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -26,7 +26,7 @@
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 BitSet Bits(std::initializer_list<std::uint32_t> values)
 {
@@ -103,7 +103,7 @@ public:
     }
 };
 
-class MountAppearanceTest : public Elements31 {
+class MountAppearanceTest : public EntityWindowFixture {
 protected:
     using P = MountAppearancePanel;
     using K = MountAppearancePicker;
@@ -113,7 +113,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {K::kMode, PropertyType::Enum},
                  {K::kPlayerBits, PropertyType::BitSet},
@@ -662,4 +662,4 @@ TEST_F(MountAppearanceTest, aPreviewDressedBeforeThePlayerCameIsDressedAgainWhen
     EXPECT_EQ(scripts.dressed, withoutPlayer + 1) << "and not again";
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -20,7 +20,7 @@
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // A page of the display: answers as a page element and records what the panel does with it.
 class FakeMountPage final : public UIElement_Type14, public PagedEntryPage {
@@ -98,7 +98,7 @@ public:
     StringInfo ItemName(std::int32_t) override { return StringInfo(); }
 };
 
-class MountDisplayPanelTest : public Elements31 {
+class MountDisplayPanelTest : public EntityWindowFixture {
 protected:
     using T = MountDisplayPanel;
     using Popup = MountPagePopup;
@@ -109,7 +109,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         world.Manager().RegisterElementFactory(FakeMountPage::kTestClass, &FakeMountPage::Make);
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {T::kPageList, PropertyType::Array},
@@ -488,4 +488,4 @@ TEST_F(MountDisplayPanelTest, rankTreesListedAsPagesAreThePagesOfTheDisplay)
     delete panel;
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -10,7 +10,7 @@
 #include "game/client/ui/mounts/MountIdResolver.h"
 #include "game/client/ui/mounts/MountScripts.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class FakeResolveScripts final : public MountScripts {
 public:
@@ -24,12 +24,12 @@ public:
     }
 };
 
-class MountIdResolverTest : public Elements31 {
+class MountIdResolverTest : public EntityWindowFixture {
 protected:
     using T = MountIdResolver;
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {T::kWatched, PropertyType::Int}, {T::kFirst, PropertyType::Int64}, {T::kSecond, PropertyType::Int64}})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr) Define({{id, type}});
@@ -112,4 +112,4 @@ TEST_F(MountIdResolverTest, aPropertyOfAnotherTypeKeepsItsDefault)
     EXPECT_FALSE(SetEntityObjectProperty(nullptr, kPlain, 1));
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

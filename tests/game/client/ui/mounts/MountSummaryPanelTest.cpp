@@ -14,7 +14,7 @@
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class FakeSummaryScripts final : public MountScripts {
 public:
@@ -30,14 +30,14 @@ public:
     void ResetPreviewPose(UIElement*) override { ++poses; }
 };
 
-class MountSummaryPanelTest : public Elements31 {
+class MountSummaryPanelTest : public EntityWindowFixture {
 protected:
     using T = MountSummaryPanel;
     static constexpr InstanceID kPlayer = 0x02000000000000A1ull, kItem = 0x03000000000000A2ull;
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {T::kMode, PropertyType::Enum},
                  {T::kFlagsChanged, PropertyType::Enum},
@@ -206,9 +206,9 @@ TEST_F(MountSummaryPanelTest, aSetNoticeOfKindTwoResetsThePoseOnceThePreviewIsBu
     EXPECT_EQ(scripts.poses, 2);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test
 
-namespace elements31_test {
+namespace entity_window_test {
 
 // The scripts' own bag binding: the bag view (a preview panel) takes the mount items' bit as its
 // kind mask, only for a player; anything else is left alone.
@@ -226,4 +226,4 @@ TEST_F(MountSummaryPanelTest, theBagViewIsBoundToTheMountItemsBitForAPlayerOnly)
     own.BindBagView(nullptr, player, T::kMountItemBit);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -1,4 +1,4 @@
-// The world of the ui/entity tests: string tables served from memory (with the game's general
+// The world of the ui/blocks/entity tests: string tables served from memory (with the game's general
 // text table under its key), a global notice source and notice sources on entities, entities with
 // property stores, the game UI classes registered, and the properties these classes read defined
 // in the master table.

@@ -15,7 +15,7 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class FakeCollectionScripts final : public ComponentUnitScripts {
 public:
@@ -40,7 +40,7 @@ public:
     }
 };
 
-class CategoryListTest : public Elements31 {
+class CategoryListTest : public EntityWindowFixture {
 protected:
     using T = CategoryListElement;
     static constexpr DID kItemLayout = 0x21007E30, kHeaderLayout = 0x21007E31;
@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {T::kCollectionKind, PropertyType::Enum},
                  {T::kItemLayout, PropertyType::UInt32},
@@ -218,4 +218,4 @@ TEST_F(CategoryListTest, theComparatorIsAStrictOrderOverHeadersNamesAndUnnamedIt
     EXPECT_EQ(last.GetText(false).GetView(), std::u16string_view(u"beta"));
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -9,13 +9,13 @@
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "game/client/ui/blocks/progress/LoadProgressBar.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
-class LoadProgressBarTest : public Elements31 {
+class LoadProgressBarTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const PropertyID id : {LoadProgressBar::kAnimate})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr) Define({{id, PropertyType::Bool}});
         for (const PropertyID id : {LoadProgressBar::kAnimationTime, LoadProgressBar::kTarget, LoadProgressBar::kValue})
@@ -209,4 +209,4 @@ TEST(WorldLoadProgressSinksTest, aSinkTakenOutDuringACallIsNotToldAgain)
     EXPECT_FALSE(sinks.Remove(&second));
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

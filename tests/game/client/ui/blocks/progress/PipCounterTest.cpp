@@ -10,7 +10,7 @@
 #include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 #include "game/client/ui/blocks/progress/PipCounter.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class FakePipScripts final : public ComponentUnitScripts {
 public:
@@ -23,7 +23,7 @@ public:
     }
 };
 
-class PipCounterTest : public Elements31 {
+class PipCounterTest : public EntityWindowFixture {
 protected:
     static constexpr DID kPipLayout = 0x21007E10;
     static constexpr UIElementID kPip = 0x7E11;
@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {listprop::kTemplates, PropertyType::Array},
                  {listprop::kTemplateLayout, PropertyType::UInt32},
@@ -164,4 +164,4 @@ TEST_F(PipCounterTest, aFailedPoolScriptMakesNoPips)
     EXPECT_TRUE(States(counter).empty());
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -12,7 +12,7 @@
 #include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 #include "game/client/ui/blocks/progress/RecordSlotButton.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class FakeSlotScripts final : public ComponentUnitScripts {
 public:
@@ -29,7 +29,7 @@ public:
     void UseRecord(DID record) override { used.push_back(record); }
 };
 
-class RecordSlotButtonTest : public Elements31 {
+class RecordSlotButtonTest : public EntityWindowFixture {
 protected:
     using T = RecordSlotButton;
     static constexpr UIElementID kCounter = 0x7E21;
@@ -38,7 +38,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {T::kKeyBag, PropertyType::Struct},
                  {T::kKeyValue, PropertyType::Enum},
@@ -213,4 +213,4 @@ TEST_F(RecordSlotButtonTest, aButtonMadeBeforeThePlayerFillsItsRecordWhenThePlay
     EXPECT_EQ(scripts.keys.size(), 1u);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

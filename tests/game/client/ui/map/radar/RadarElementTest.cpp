@@ -15,7 +15,7 @@
 #include "game/client/ui/map/notes/MapSetTable.h"
 #include "game/client/ui/map/world/UIElement_MapFog.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 namespace radar_doubles {
 
@@ -334,11 +334,11 @@ using radar_doubles::At;
 using radar_doubles::MarkerTooltip;
 using radar_doubles::WorldDouble;
 
-class RadarElementTest : public Elements31 {
+class RadarElementTest : public EntityWindowFixture {
 protected:
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         Define({{RadarElement::kRangeRadius, PropertyType::Int},
                 {RadarElement::kAllowedNoteTypes, PropertyType::Bitfield64},
                 {RadarElement::kMarkerEntity, PropertyType::InstanceID},
@@ -1694,4 +1694,4 @@ TEST_F(RadarElementTest, aLandblockMapRecordReadsItsImageScaleAndVariants)
     EXPECT_EQ(kept.image, 9u);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

@@ -17,7 +17,7 @@
 #include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 #include "game/client/ui/vitals/EntityVitalsElement.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class WatchScripts final : public TrackingScripts {
 public:
@@ -36,7 +36,7 @@ public:
     std::vector<InstanceID> selected;
 };
 
-class EntityWatchListTest : public Elements31 {
+class EntityWatchListTest : public EntityWindowFixture {
 protected:
     static constexpr DID kFrameLayout = 0x21000720;
     static constexpr std::uint32_t kFrameKey = 0x7E000720;
@@ -48,7 +48,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         using F = EntityWatchFrame;
         for (const PropertyID id : {EntityWatchList::kListChildId, EntityWatchList::kFrameLayout, F::kEntityNameId,
                                     F::kEntityVitalsId, F::kEntityVitalA, F::kEntityVitalB, F::kTargetNameId,
@@ -355,4 +355,4 @@ TEST_F(EntityWatchListTest, thePlayersGoingDestroysTheFrames)
     EXPECT_EQ(list->PoolSize(), 0u);
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

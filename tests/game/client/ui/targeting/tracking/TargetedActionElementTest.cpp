@@ -14,7 +14,7 @@
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class TargetedActionScripts final : public TrackingScripts {
 public:
@@ -35,7 +35,7 @@ public:
     std::vector<InstanceID> selected, actedOn;
 };
 
-class TargetedActionElementTest : public Elements31 {
+class TargetedActionElementTest : public EntityWindowFixture {
 protected:
     using T = TargetedActionElement;
     static constexpr std::uint32_t kActionDid = 0x71000042;
@@ -44,7 +44,7 @@ protected:
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const PropertyID id : {T::kNameChild, T::kPortraitChild, T::kVitalA, T::kVitalB, T::kEntityKind})
             DefineMissing(id, PropertyType::Enum);
         DefineMissing(T::kEntity, PropertyType::InstanceID);
@@ -227,4 +227,4 @@ TEST_F(TargetedActionElementTest, theTimedClassTreatsANearZeroCountdownAsFinishe
     }
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

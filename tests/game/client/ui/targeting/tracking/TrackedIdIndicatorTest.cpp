@@ -17,7 +17,7 @@
 #include "game/client/ui/targeting/tracking/TrackingScripts.h"
 #include "support/FakeClock.h"
 
-namespace elements31_test {
+namespace entity_window_test {
 
 class FakeTrackingScripts final : public TrackingScripts {
 public:
@@ -54,14 +54,14 @@ public:
     int objectCalls = 0;
 };
 
-class TrackedIdIndicatorTest : public Elements31 {
+class TrackedIdIndicatorTest : public EntityWindowFixture {
 protected:
     static constexpr InstanceID kTracked = 0x0300000000000041ull, kOther = 0x0300000000000042ull;
     static constexpr DID kIcon = 0x06001234;
 
     void SetUp() override
     {
-        Elements31::SetUp();
+        EntityWindowFixture::SetUp();
         for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
                  {TrackedIdIndicator::kKindProperty, PropertyType::Enum},
                  {TrackedIdIndicator::kShownFlag, PropertyType::Bool},
@@ -341,4 +341,4 @@ TEST_F(TrackedIdIndicatorTest, theMatchAndFlagVariantsShowTheirChildByTheTracked
     EXPECT_FALSE(flag->FourthChild()->IsVisible());
 }
 
-} // namespace elements31_test
+} // namespace entity_window_test

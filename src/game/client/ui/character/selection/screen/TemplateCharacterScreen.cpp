@@ -13,6 +13,8 @@
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+// The template screen hosts the social window's grouping page, while the social panel manager
+// opens this family's rename window: the two families reach each other, one include each way.
 #include "game/client/ui/social/listing/SocialWindowController.h"
 
 UIMainFramework* TemplateCharacterScreen::Create()
