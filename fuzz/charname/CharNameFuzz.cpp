@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
+#include "game/client/ui/character/selection/screen/CharacterNamingRules.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/shared/text/DecimalFieldText.h"
+#include "game/client/ui/blocks/services/text/DecimalFieldText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/serialize/ArchiveBlob.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/map/world/UIElement_MapFog.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(mapfog)(const std::uint8_t* data, std::size_t size)
 {

@@ -9,7 +9,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeDecoders.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeDecoders.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(rolenoticedecoders)(const std::uint8_t* data, std::size_t size)
 {

@@ -9,7 +9,7 @@
 #include "core/serialize/Archive.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(rollnotice)(const std::uint8_t* data, std::size_t size)
 {

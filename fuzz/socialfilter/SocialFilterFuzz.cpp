@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/social/chat/PlayerReport.h"
+#include "game/client/ui/chat/windows/PlayerReport.h"
 #include "game/client/ui/social/listing/ListingTexts.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(socialfilter)(const std::uint8_t* data, std::size_t size)

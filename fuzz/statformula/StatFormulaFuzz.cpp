@@ -9,7 +9,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
-#include "game/client/ui/component/stats/StatFormulaBag.h"
+#include "game/client/ui/blocks/stats/StatFormulaBag.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(statformula)(const uint8_t* data, size_t size)
 {

@@ -9,7 +9,7 @@
 #include "engine/shared/stringtable/StringTable.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/TextServices.h"
-#include "game/client/ui/panels/web/WebWindowAddress.h"
+#include "game/client/ui/blocks/controls/web/WebWindowAddress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Without a manager it answers as the stand-in does.
 #pragma once
 
-#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 
 class ManagerPluginHost final : public PluginHost {
 public:

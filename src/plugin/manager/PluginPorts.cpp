@@ -4,7 +4,7 @@
 
 #include "core/ports/PortRegistry.h"
 #include "game/client/app/PluginServicesPort.h"
-#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
 void RegisterPluginPorts()

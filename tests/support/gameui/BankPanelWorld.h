@@ -14,8 +14,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
-#include "game/client/ui/storage/BankGroupSection.h"
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/items/storage/BankGroupSection.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace bank_panel_test {

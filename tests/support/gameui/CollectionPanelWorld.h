@@ -9,9 +9,9 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/items/preview/ModelPreviewElement.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
-#include "game/client/ui/storage/CollectionPanels.h"
+#include "game/client/ui/blocks/previews/ModelPreviewElement.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/items/storage/CollectionPanels.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace collection_panel_test {

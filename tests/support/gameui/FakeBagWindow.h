@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "game/client/ui/items/bags/BagPanel.h"
 
 namespace gameuitest {
 

@@ -17,8 +17,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace gameuitest {
 

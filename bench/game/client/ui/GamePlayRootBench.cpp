@@ -6,7 +6,7 @@
 
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 
 using namespace uitest;
 

@@ -12,7 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
-#include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/blocks/base/UIElementAnimator.h"
 
 using namespace uitest;
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/client/ui/root/WorldTargetCycling.h"
-#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/roots/gameplay/world/WorldTargetCycling.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
 namespace worldtargetcycling_bench {
 

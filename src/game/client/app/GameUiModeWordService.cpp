@@ -2,7 +2,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 bool GameUiModeWordService::ObjectCheck(void* entity)
 {

@@ -10,7 +10,7 @@
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptnatives/GameServiceNatives.h"
-#include "game/client/ui/shared/GameUIHooks.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "shell/client/ClientLocale.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 class GameUIEntityCensus final : public EntityNoticeClient {
 public:

@@ -10,7 +10,7 @@
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/blocks/keys/ActionKeySource.h"
 
 bool ProgramCommandForwardingPorts::ReadShortcutTable(std::vector<ShortcutTableEntry>& out)
 {

@@ -7,7 +7,7 @@
 // none: those four keep the stand-in's answers.
 #pragma once
 
-#include "game/client/ui/root/CommandForwardingPorts.h"
+#include "game/client/ui/roots/gameplay/commands/CommandForwardingPorts.h"
 
 class ProgramCommandForwardingPorts final : public CommandForwardingPorts {
 public:

@@ -20,7 +20,7 @@
 #include "game/client/program/gameplay/ProgramTargetPanelServices.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
-#include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 class DualTextRecord;
 

@@ -1,6 +1,6 @@
 #include "game/client/ui/GameUIFlow.h"
 
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 
 #include <memory>
 #include <new>
@@ -15,10 +15,10 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/blocks/services/GameUIFlowServices.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/element/ElementEffectManager.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/element/ElementEffectManager.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
 

@@ -9,8 +9,8 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassImplementations.h"
-#include "game/client/ui/shared/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 
 // The object a query element asks about: an InstanceID, a data id, or both; unbound when all
 // three words are 0.

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "core/string/RefString.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 #include "plugin/runtime/PluginClasses.h"
 

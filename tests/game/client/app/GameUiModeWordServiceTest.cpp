@@ -7,7 +7,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/app/GameUiModeWordService.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 class GameUiModeWordServiceTest : public ::testing::Test {
 protected:

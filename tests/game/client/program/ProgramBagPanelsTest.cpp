@@ -12,7 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "game/client/state/InventoryUIManager.h"
-#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "game/client/ui/items/bags/BagPanel.h"
 #include "support/gameui/FakeBagWindow.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/world/ObjectMaintServices.h"
 #include "game/client/program/ProgramGamePlayServices.h"
-#include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "shell/client/Client.h"

@@ -4,12 +4,12 @@
 
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertServices.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/records/plain/SmallValueRecords.h"
-#include "game/client/ui/root/GamePlayCommandTable.h"
+#include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/app/PluginServicesPort.h"
-#include "game/client/ui/component/keys/ActionKeySource.h"
+#include "game/client/ui/blocks/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
-#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
-#include "game/client/ui/root/GamePlayRootPorts.h"
-#include "game/client/ui/root/gmCharacterMenuHandler.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
+#include "game/client/ui/roots/gameplay/commands/gmCharacterMenuHandler.h"
 
 namespace gameplayscripts_test {
 

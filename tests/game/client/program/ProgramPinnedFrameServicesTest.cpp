@@ -7,7 +7,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/gameplay/ProgramPinnedFrameServices.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/character/slots/EntitySlotElement.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace program_pinned_test {

@@ -7,7 +7,7 @@
 
 #include "core/ports/PortRegistry.h"
 #include "game/client/program/ProgramPorts.h"
-#include "game/client/ui/items/preview/ModelPreviewBadgeServices.h"
+#include "game/client/ui/blocks/previews/ModelPreviewBadgeServices.h"
 
 namespace program_preview_ports_test {
 

@@ -21,7 +21,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/map/radar/RadarElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace programradararea_test {

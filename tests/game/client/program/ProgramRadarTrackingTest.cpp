@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/client/program/gameplay/ProgramRadarServices.h"
-#include "game/client/ui/elements31/radar/RadarServices.h"
+#include "game/client/ui/map/radar/RadarServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace programradartracking_test {

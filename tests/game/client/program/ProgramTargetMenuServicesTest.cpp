@@ -7,7 +7,7 @@
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
-#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/targeting/menu/TargetActionMenu.h"
 
 namespace program_target_menu_test {
 

@@ -17,11 +17,11 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DBCache.h"
 #include "game/client/program/world/ProgramTheaterSceneServices.h"
-#include "game/client/ui/root/gmTheaterSceneHandler.h"
+#include "game/client/ui/roots/gameplay/theater/gmTheaterSceneHandler.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
 #include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/progress/LoadProgressBar.h"
+#include "game/client/ui/blocks/progress/LoadProgressBar.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace theaterservices_test {

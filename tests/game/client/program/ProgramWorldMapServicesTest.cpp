@@ -13,7 +13,7 @@
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -10,7 +10,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/ui/GameUIFlow.h"
-#include "game/client/ui/GameUIFlowServices.h"
+#include "game/client/ui/blocks/services/GameUIFlowServices.h"
 
 using namespace uitest;
 

@@ -5,8 +5,8 @@
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/GameUIPanelElementServices.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanelElementServices.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 

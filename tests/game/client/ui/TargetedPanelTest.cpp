@@ -1,5 +1,5 @@
 // A panel bound to a target opens with it and closes when the player walks out of range.
-#include "game/client/ui/TargetedPanel.h"
+#include "game/client/ui/blocks/base/TargetedPanel.h"
 
 #include <gtest/gtest.h>
 

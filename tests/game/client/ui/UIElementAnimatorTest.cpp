@@ -5,7 +5,7 @@
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/blocks/base/UIElementAnimator.h"
 
 using namespace uitest;
 

@@ -4,8 +4,8 @@
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/panels/pets/PetCommandBarElement.h"
-#include "game/client/ui/panels/pets/PetPortraitElement.h"
+#include "game/client/ui/blocks/controls/pets/PetCommandBarElement.h"
+#include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"

@@ -6,7 +6,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/storage/RecordCatalogue.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"

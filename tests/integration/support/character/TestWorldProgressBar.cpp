@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/entity/player/PlayerProgressBar.h"
+#include "game/client/ui/blocks/entity/player/PlayerProgressBar.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/TestWorldScripts.h"

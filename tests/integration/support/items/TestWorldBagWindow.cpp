@@ -13,7 +13,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/bags/BagElementWindow.h"
+#include "game/client/ui/items/bags/BagElementWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/items/TestWorldItemPicker.h"
 #include "integration/support/items/TestWorldSlotList.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -17,7 +17,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/EventMessage.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/world/TestWorldEntityInfo.h"
 #include "integration/support/TestWorldInterface.h"

@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/TestWorldSession.h"

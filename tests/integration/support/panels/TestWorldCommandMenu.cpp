@@ -10,7 +10,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"

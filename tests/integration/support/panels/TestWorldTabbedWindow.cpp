@@ -6,7 +6,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/TextureWriter.h"

@@ -11,7 +11,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldSession.h"

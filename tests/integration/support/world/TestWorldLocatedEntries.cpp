@@ -10,7 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/storage/LocatedEntryListPanel.h"
+#include "game/client/ui/items/storage/LocatedEntryListPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"

@@ -9,7 +9,7 @@
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/ui/elements/panels/TargetActionPanel.h"
+#include "game/client/ui/blocks/panels/TargetActionPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"

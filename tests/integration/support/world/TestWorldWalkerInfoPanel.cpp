@@ -4,7 +4,7 @@
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/entity/frames/EntityInfoPanel.h"
+#include "game/client/ui/blocks/entity/frames/EntityInfoPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/world/TestWorldTriggerObject.h"

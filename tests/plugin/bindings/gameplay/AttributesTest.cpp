@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace keys = plugin_class_keys;

@@ -9,7 +9,7 @@
 
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 #include "plugin/bindings/gameplay/items/BackpackNative.h"
 #include "plugin/bindings/gameplay/items/BankNative.h"
 #include "plugin/bindings/gameplay/items/BankStorageSource.h"

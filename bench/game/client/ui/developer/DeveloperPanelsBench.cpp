@@ -19,7 +19,7 @@
 #include "game/client/ui/developer/IntWorldPropertyRow.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/developer/WorldPropertyEditorPanel.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace developer_panels_bench {

@@ -6,7 +6,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/overlays/roll/ItemRollManager.h"
 #include "game/client/ui/overlays/roll/ItemRollScripts.h"
 #include "support/gameui/GameUITestKit.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
-#include "game/client/ui/charselect/screen/FileEntryListPanel.h"
+#include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
+#include "game/client/ui/character/selection/screen/FileEntryListPanel.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 

@@ -12,13 +12,13 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/charselect/CharacterSelectPanel.h"
-#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
-#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
-#include "game/client/ui/frontend/FrontEndData.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/CharacterList.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/character/selection/CharacterSelectPanel.h"
+#include "game/client/ui/character/selection/screen/CharacterCreationRecord.h"
+#include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 namespace {
 

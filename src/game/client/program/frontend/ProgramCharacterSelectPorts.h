@@ -16,8 +16,8 @@
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyType.h"
-#include "game/client/ui/charselect/CharacterSelectPorts.h"
-#include "game/client/ui/charselect/PreviewView.h"
+#include "game/client/ui/character/selection/CharacterSelectPorts.h"
+#include "game/client/ui/character/selection/PreviewView.h"
 
 class UIElement;
 class CharacterStageView;

@@ -3,7 +3,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "platform/crt/Utf16.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/device/DeviceNeighbours.h"

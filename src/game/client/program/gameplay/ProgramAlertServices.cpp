@@ -19,14 +19,14 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIHooks.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/element/ElementEffectManager.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/gameplay/alerts/AlertButton.h"
-#include "game/client/ui/gameplay/alerts/AlertTray.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/element/ElementEffectManager.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/alerts/AlertButton.h"
+#include "game/client/ui/alerts/AlertTray.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // manager and put into the tray's list, their labels and the alert ids' enumeration texts.
 #pragma once
 
-#include "game/client/ui/gameplay/alerts/AlertServices.h"
+#include "game/client/ui/alerts/AlertServices.h"
 
 class ProgramAlertServices final : public AlertServices {
 public:

@@ -8,7 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/state/InventoryUIManager.h"
-#include "game/client/ui/gameplay/bags/BagPanel.h"
+#include "game/client/ui/items/bags/BagPanel.h"
 
 namespace {
 

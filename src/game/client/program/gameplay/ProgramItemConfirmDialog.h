@@ -9,7 +9,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/blocks/slots/ItemSlotServices.h"
 
 class ProgramItemConfirmDialog final : public ItemConfirmDialog, public ECM_Client {
 public:

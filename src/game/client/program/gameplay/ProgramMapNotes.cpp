@@ -13,7 +13,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
 
 namespace programmapnotes {
 // Where the database keeps the note rows and the plain notes (DID map 15).

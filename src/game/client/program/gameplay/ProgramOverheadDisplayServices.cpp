@@ -17,13 +17,13 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
-#include "game/client/ui/root/WorldViewPorts.h"
-#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace {
 

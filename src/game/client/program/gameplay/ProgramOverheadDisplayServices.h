@@ -12,7 +12,7 @@
 #include <set>
 
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
 
 class ProgramOverheadScene final : public OverheadScene {
 public:

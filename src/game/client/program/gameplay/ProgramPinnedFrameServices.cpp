@@ -4,8 +4,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/character/slots/EntitySlotElement.h"
-#include "game/client/ui/character/slots/SlotElementBase.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotElement.h"
+#include "game/client/ui/blocks/slots/SlotElementBase.h"
 
 ProgramPinnedFrameServices::ProgramPinnedFrameServices()
 {

@@ -4,7 +4,7 @@
 // with the class's fallback and changed through a request to the server.
 #pragma once
 
-#include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
+#include "game/client/ui/targeting/menu/PinnedFrameList.h"
 
 class SlotElementBase;
 class UIElement;

@@ -29,10 +29,10 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/entities/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
-#include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/map/radar/RadarElement.h"
 #include "game/client/entity/EntityPropertyRequests.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace {

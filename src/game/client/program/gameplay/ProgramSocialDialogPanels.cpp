@@ -3,16 +3,16 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
-#include "game/client/ui/gameplay/objectdialogs/ContainerWindowPorts.h"
+#include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
 
-#include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
-#include "game/client/ui/gameplay/messages/gmInfoPopupHandler.h"
-#include "game/client/ui/gameplay/messages/gmMessageLinesHandler.h"
-#include "game/client/ui/gameplay/objectdialogs/gmCharacterChoiceHandler.h"
-#include "game/client/ui/gameplay/objectdialogs/gmContainerWindowHandler.h"
-#include "game/client/ui/gameplay/objectdialogs/gmOfferListDialogHandler.h"
-#include "game/client/ui/gameplay/objectdialogs/gmRecordOfferDialogHandler.h"
-#include "game/client/ui/gameplay/objectdialogs/gmRequestDialogHandler.h"
+#include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
+#include "game/client/ui/messages/gmInfoPopupHandler.h"
+#include "game/client/ui/messages/gmMessageLinesHandler.h"
+#include "game/client/ui/dialogs/objects/gmCharacterChoiceHandler.h"
+#include "game/client/ui/dialogs/objects/gmContainerWindowHandler.h"
+#include "game/client/ui/dialogs/objects/gmOfferListDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmRecordOfferDialogHandler.h"
+#include "game/client/ui/dialogs/objects/gmRequestDialogHandler.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/targeting/menu/TargetActionMenu.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/gameplay/targetmenu/TargetMenuServices.h"
+#include "game/client/ui/targeting/menu/TargetMenuServices.h"
 
 class UIElement;
 class UIElement_ListBox;

@@ -11,12 +11,12 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/gameplay/targetmenu/TargetRecordPanelHandler.h"
-#include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/targeting/menu/TargetRecordPanelHandler.h"
+#include "game/client/ui/targeting/menu/TargetRequestPanelHandler.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/gameplay/targetmenu/TargetPanelServices.h"
+#include "game/client/ui/targeting/menu/TargetPanelServices.h"
 
 class UIElement;
 class UIElement_Text;

@@ -3,7 +3,7 @@
 // the item views are not in the client.
 #pragma once
 
-#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
 
 class ProgramVitalsPanelScripts final : public VitalsPanelScripts {
 public:

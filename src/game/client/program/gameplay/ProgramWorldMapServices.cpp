@@ -9,9 +9,9 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
-#include "game/client/ui/gameplay/map/MapNoteManager.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/map/notes/MapNoteManager.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 // The player's level picks the notes of its variant.

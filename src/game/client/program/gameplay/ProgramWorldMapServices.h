@@ -5,7 +5,7 @@
 // port's answer ("nothing there"): the note store keeps none. Main thread only.
 #pragma once
 
-#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 
 class ProgramWorldMapServices final : public WorldMapServices {
 public:

@@ -6,7 +6,7 @@
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/pparser/CompatibilityVersion.h"
 #include "game/client/program/support/ProgramSupportTickets.h"
-#include "game/client/ui/shared/text/WebPageParameters.h"
+#include "game/client/ui/blocks/services/text/WebPageParameters.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/Client.h"

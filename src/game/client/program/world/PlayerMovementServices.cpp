@@ -20,7 +20,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/root/gmWorldViewHandler.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 
 namespace {
 

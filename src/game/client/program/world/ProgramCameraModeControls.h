@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/root/CameraModeControls.h"
+#include "game/client/ui/roots/gameplay/camera/CameraModeControls.h"
 
 class ProgramCameraModeControls final : public CameraModeControls {
 public:

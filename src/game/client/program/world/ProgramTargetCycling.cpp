@@ -1,7 +1,7 @@
 #include "game/client/program/world/ProgramTargetCycling.h"
 
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/gameplay/targeting/EntitySelection.h"
+#include "game/client/ui/targeting/EntitySelection.h"
 
 namespace {
 

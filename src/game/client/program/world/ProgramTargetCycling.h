@@ -5,8 +5,8 @@
 // chosen elsewhere (a click, F1) is where the next step starts. Main thread only.
 #pragma once
 
-#include "game/client/ui/gameplay/targeting/NearbyTargetCycler.h"
-#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/targeting/NearbyTargetCycler.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
 class ProgramTargetingServices final : public TargetingServices {
 public:

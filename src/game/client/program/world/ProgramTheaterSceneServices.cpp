@@ -9,7 +9,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/cinematic/CinematicRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/component/progress/LoadProgressBar.h"
+#include "game/client/ui/blocks/progress/LoadProgressBar.h"
 
 static_assert(gmKeyframe::kVideoTrack == TheaterStep::kHasPicture && gmKeyframe::kAudioTrack == TheaterStep::kHasSound &&
                   gmKeyframe::kMovieTrack == TheaterStep::kHasMedia && gmKeyframe::kTextTrack == TheaterStep::kHasCaption,

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/shared/database/DBCache.h"
-#include "game/client/ui/root/TheaterScene.h"
-#include "game/client/ui/root/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterScene.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 
 class gmSceneInfo;
 

@@ -8,7 +8,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/targeting/ReachQuery.h"
-#include "game/client/ui/shared/PointerPick.h"
+#include "game/client/ui/blocks/services/PointerPick.h"
 
 class ProgramPointerRaySource final : public PointerRaySource {
 public:

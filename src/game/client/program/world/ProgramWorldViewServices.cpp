@@ -17,13 +17,13 @@
 #include "game/client/program/world/ProgramWorldPicking.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/scripts/PromptCallbacks.h"
-#include "game/client/ui/root/gmWorldPickCallback.h"
-#include "game/client/ui/shared/GameUIHooks.h"
-#include "game/client/ui/shared/PointerPick.h"
-#include "game/client/ui/shared/element/GameTooltipManager.h"
-#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/blocks/services/PointerPick.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 namespace {
 

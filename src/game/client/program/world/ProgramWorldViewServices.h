@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/client/reziruza/WorldManagerPorts.h"
-#include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
-#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/controlled/EntityMarkerWorld.h"
+#include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
 class ProgramPointerRaySource;
 class ProgramReachCollision;

@@ -9,7 +9,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/PlayerNameLists.h"
+#include "game/client/ui/blocks/services/entity/PlayerNameLists.h"
 
 namespace chatui {
 

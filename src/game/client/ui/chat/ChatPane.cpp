@@ -8,7 +8,7 @@
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 void ChatPane::UpdateChildren()
 {

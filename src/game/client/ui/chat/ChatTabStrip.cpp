@@ -6,7 +6,7 @@
 #include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWideText.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 void ChatTabStrip::ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make)
 {

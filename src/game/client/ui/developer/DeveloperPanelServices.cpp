@@ -10,8 +10,8 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/GameUIHooks.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIHooks.h"
 
 namespace {
 

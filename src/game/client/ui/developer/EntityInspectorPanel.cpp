@@ -18,8 +18,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
 #include "game/client/ui/developer/DeveloperText.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "game/client/ui/developer/DeveloperPanelServices.h"
 #include "game/client/ui/developer/WorldPropertyValueList.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 UIElement* EnumWorldPropertyRow::IsA(std::uint32_t id)
 {

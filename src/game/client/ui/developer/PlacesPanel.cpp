@@ -9,8 +9,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
 #include "game/client/ui/developer/DeveloperText.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 

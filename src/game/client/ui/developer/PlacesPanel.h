@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-#include "game/client/ui/character/PanelPropertyObserver.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 
 class UIElement_ListBox;
 

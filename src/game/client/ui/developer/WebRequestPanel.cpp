@@ -11,7 +11,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
 #include "game/client/ui/developer/DeveloperText.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/character/PanelPropertyObserver.h"
-#include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
+#include "game/client/ui/blocks/services/PropertyListenerRegistrations.h"
 
 class PropertyCollection;
 class UIElement_Text;

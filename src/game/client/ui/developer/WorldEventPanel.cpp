@@ -14,7 +14,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
 #include "game/client/ui/developer/DeveloperText.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

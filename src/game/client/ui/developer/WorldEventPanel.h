@@ -13,7 +13,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/character/PanelPropertyObserver.h"
+#include "game/client/ui/character/sheet/PanelPropertyObserver.h"
 
 class UIElement_ListBox;
 

@@ -10,8 +10,8 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 UIElement* WorldPropertyValueList::IsA(std::uint32_t id)
 {

@@ -10,7 +10,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class ClientRequestMessage;

@@ -10,7 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 ExitScreen::ExitScreen() : FrontEndScreen(kScreen)
 {

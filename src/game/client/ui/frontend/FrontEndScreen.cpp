@@ -3,7 +3,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 FrontEndScreen::FrontEndScreen(std::uint32_t screen) : m_screen(screen)
 {

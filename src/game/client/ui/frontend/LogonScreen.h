@@ -12,7 +12,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class UIElement_Text;

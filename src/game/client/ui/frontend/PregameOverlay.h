@@ -12,7 +12,7 @@
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/charselect/CharacterFlowFrame.h"
+#include "game/client/ui/frontend/CharacterFlowFrame.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 
 class UIElement;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 WorldEntryScreen::WorldEntryScreen() : FrontEndScreen(kScreen)
 {

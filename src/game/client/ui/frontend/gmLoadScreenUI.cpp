@@ -5,7 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 namespace {
 

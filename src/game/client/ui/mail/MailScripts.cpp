@@ -11,9 +11,9 @@
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/UISounds.h"
-#include "game/client/ui/shared/entity/PlayerNameLists.h"
-#include "game/client/ui/social/chat/PlayerReport.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/blocks/services/entity/PlayerNameLists.h"
+#include "game/client/ui/chat/windows/PlayerReport.h"
 #include "platform/crt/CodePage.h"
 #include "shell/web/SupportTicketService.h"
 

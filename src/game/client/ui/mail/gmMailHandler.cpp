@@ -17,10 +17,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/mail/MailScripts.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace mail_panel {
 

@@ -32,7 +32,7 @@
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/mail/LetterWindow.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 
 class UIElement;
 class UIElement_ListBox;

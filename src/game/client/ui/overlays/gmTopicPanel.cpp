@@ -2,8 +2,8 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
-#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
-#include "game/client/ui/elements31/mount/MountDisplayPanel.h"
+#include "game/client/ui/mounts/MountAppearancePanel.h"
+#include "game/client/ui/mounts/MountDisplayPanel.h"
 
 gmTopicPanel::gmTopicPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kElement, kCloseButton)
 {

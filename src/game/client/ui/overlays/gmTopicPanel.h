@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/services/roles/RoleNoticeListener.h"
 
 class UIElement_TabControl;
 

@@ -15,7 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
-#include "game/client/ui/root/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 
 class gmPluginManagerPanel final : public UIMessageHandler,
                                    public ECM_Game06,

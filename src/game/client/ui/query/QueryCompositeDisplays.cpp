@@ -7,14 +7,14 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/ui/GameUIQueryElement.h"
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
-#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
-#include "game/client/ui/elements31/BagMembers.h"
-#include "game/client/ui/elements31/ElementLinks.h"
-#include "game/client/ui/elements31/entity/EntryRowComparison.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/entities/BagMembers.h"
+#include "game/client/ui/entities/ElementLinks.h"
+#include "game/client/ui/entities/panel/EntryRowComparison.h"
 #include "game/client/ui/query/QueryAnswer.h"
 #include "game/client/ui/query/QueryListDisplays.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace query_composite {
 

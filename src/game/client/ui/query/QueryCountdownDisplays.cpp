@@ -2,7 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/GameUIQueryElement.h"
-#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/query/QueryAnswer.h"
 
 namespace {

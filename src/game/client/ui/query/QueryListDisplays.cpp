@@ -12,10 +12,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/GameUIQueryElement.h"
-#include "game/client/ui/elements/lists/AutoSizeListBox.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/lists/AutoSizeListBox.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/query/QueryAnswer.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 

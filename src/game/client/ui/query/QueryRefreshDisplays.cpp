@@ -10,9 +10,9 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/ui/GameUIQueryElement.h"
-#include "game/client/ui/elements/icons/KeyedIconElement.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/elements/lists/RecordViewOperations.h"
+#include "game/client/ui/blocks/icons/KeyedIconElement.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/lists/RecordViewOperations.h"
 #include "game/client/ui/query/QueryAnswer.h"
 
 namespace {

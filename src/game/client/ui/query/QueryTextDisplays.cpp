@@ -12,10 +12,10 @@
 #include "game/client/ui/query/QueryAnswer.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/CharacterList.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/CharacterList.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace {
 

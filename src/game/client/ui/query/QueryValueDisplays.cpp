@@ -9,7 +9,7 @@
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/query/QueryAnswer.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

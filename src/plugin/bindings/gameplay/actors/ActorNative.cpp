@@ -4,7 +4,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/entities/EntityPointCache.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "plugin/bindings/gameplay/skills/EffectListNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"

@@ -6,7 +6,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"

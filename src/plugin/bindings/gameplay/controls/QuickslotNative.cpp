@@ -6,7 +6,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
+#include "game/client/ui/shortcuts/ShortcutView.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"

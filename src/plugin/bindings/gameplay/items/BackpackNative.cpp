@@ -10,7 +10,7 @@
 #include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 #include "plugin/runtime/ScriptEvents.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/records/plain/EntityTarget.h"
-#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "game/client/ui/items/containers/QuantityDialogs.h"
 #include "plugin/bindings/gameplay/items/BackpackNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"

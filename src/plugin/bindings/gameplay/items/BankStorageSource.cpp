@@ -9,9 +9,9 @@
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/storage/BankItemSlot.h"
-#include "game/client/ui/shared/entity/PlayerNameLists.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/items/storage/BankItemSlot.h"
+#include "game/client/ui/blocks/services/entity/PlayerNameLists.h"
 #include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 

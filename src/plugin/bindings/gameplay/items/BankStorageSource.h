@@ -38,7 +38,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
 class RefString;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../eventmsg/EventMessageTestSupport.h"
-#include "../entity/EntityUITestWorld.h"
+#include "../blocks/entity/EntityUITestWorld.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -32,8 +32,8 @@
 #include "game/client/ui/developer/WorldEventPanel.h"
 #include "game/client/ui/developer/WorldPropertyEditorPanel.h"
 #include "game/client/ui/developer/WorldPropertyValueList.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 namespace developer_panels_test {
 

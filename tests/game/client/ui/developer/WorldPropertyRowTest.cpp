@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../eventmsg/EventMessageTestSupport.h"
-#include "../entity/EntityUITestWorld.h"
+#include "../blocks/entity/EntityUITestWorld.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/ui/uidialog/UIDialog.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/client/ui/frontend/CreditsScreen.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 
 namespace credits_test {
 

@@ -7,7 +7,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/frontend/ExitScreen.h"
-#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/frontend/FrontEndScreens.h"
 #include "game/client/ui/frontend/LogonScreen.h"
 #include "game/client/ui/frontend/NoticeScreen.h"

@@ -5,7 +5,7 @@
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,20 +15,20 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/icons/KeyedIconElement.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
-#include "game/client/ui/records/panels/KeyedIconPanel.h"
+#include "game/client/ui/blocks/icons/KeyedIconElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
-#include "game/client/ui/records/lists/RecordListBox.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
 #include "game/client/ui/items/npc/NpcPromptWindowController.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/items/npc/SlotRecordSet.h"
 #include "StoreTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/records/slots/InfoBlockServices.h"
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 namespace npcwindows_test {
 

@@ -12,13 +12,13 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
 #include "game/client/ui/items/store/StoreReturnsPage.h"
-#include "game/client/ui/shared/element/UICommandRegistry.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/element/UICommandRegistry.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace storepages_test {
 

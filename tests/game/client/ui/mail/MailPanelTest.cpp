@@ -7,7 +7,7 @@
 
 #include "support/gameui/MailPanelWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"

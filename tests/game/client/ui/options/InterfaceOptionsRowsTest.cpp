@@ -12,7 +12,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"

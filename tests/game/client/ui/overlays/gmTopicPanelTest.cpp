@@ -16,7 +16,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 
 namespace topic_panel_test {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/query/QueryCompositeDisplays.h"
 #include "game/client/ui/query/QueryPanelDisplays.h"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
+#include "game/client/ui/blocks/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/query/QueryCountdownDisplays.h"
 
 namespace querytext_test {

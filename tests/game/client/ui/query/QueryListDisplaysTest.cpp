@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/query/QueryListDisplays.h"
 
 namespace querytext_test {

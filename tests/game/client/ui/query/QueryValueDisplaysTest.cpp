@@ -1,8 +1,8 @@
 #include "QueryDisplayFixture.h"
 
-#include "game/client/ui/elements/icons/KeyedIconElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconElement.h"
 #include "game/client/ui/query/QueryValueDisplays.h"
-#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace querytext_test {
 

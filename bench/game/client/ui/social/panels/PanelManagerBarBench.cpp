@@ -8,8 +8,8 @@
 #include "support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 #include "game/client/ui/social/panels/PanelManagerBar.h"
 
 namespace panel_manager_bar_bench {

@@ -10,11 +10,11 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
-#include "game/client/ui/items/preview/ModelPreviewPanel.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 namespace {
 

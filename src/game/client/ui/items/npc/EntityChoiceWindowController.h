@@ -11,7 +11,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/shared/entity/EntityPropertyWatcher.h"
+#include "game/client/ui/blocks/services/entity/EntityPropertyWatcher.h"
 
 class EntityChoiceWindowController : public UIMessageHandler,
                                      public ECM_Game103,

@@ -1,6 +1,6 @@
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 
-#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 #include <cmath>
 #include <iterator>
@@ -11,15 +11,15 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/icons/KeyedIconElement.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconElement.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
-#include "game/client/ui/records/lists/RecordListBox.h"
-#include "game/client/ui/records/panels/KeyedIconPanel.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
+#include "game/client/ui/blocks/records/panels/KeyedIconPanel.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/entity/frames/EntitySubViewBinding.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
-#include "game/client/ui/shared/entity/NameColorRules.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/entity/frames/EntitySubViewBinding.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 namespace {
 

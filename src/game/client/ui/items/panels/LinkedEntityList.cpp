@@ -13,10 +13,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/PropertyListUtilities.h"
-#include "game/client/ui/elements/lists/RecordViewElement.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/PropertyListUtilities.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "platform/crt/Utf16.h"
 
 namespace {

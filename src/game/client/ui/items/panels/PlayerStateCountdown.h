@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 class PlayerStateCountdown : public CountdownTextElement, public ECM_Physics {
 public:

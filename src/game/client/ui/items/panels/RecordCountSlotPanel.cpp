@@ -4,8 +4,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 RecordCountSlotPanel::RecordCountSlotPanel(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)

@@ -1,7 +1,7 @@
 #include "game/client/ui/items/panels/ScaledPanel.h"
 
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 ScaledPanel::ScaledPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

@@ -3,8 +3,8 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 
 ScriptProgressPanelElement::ScriptProgressPanelElement(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)

@@ -10,7 +10,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/elements/panels/listeners/ScriptProgressPanelListeners.h"
+#include "game/client/ui/blocks/panels/listeners/ScriptProgressPanelListeners.h"
 
 class ScriptProgressPanelElement : public UIElement_Type14, public ECM_Session, public ECM_Physics,
                                    public PropertyObserver, public ScriptProgressPanelHost {

@@ -3,7 +3,7 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 
 ScriptRecordText::ScriptRecordText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {

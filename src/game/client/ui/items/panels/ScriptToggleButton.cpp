@@ -4,9 +4,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/entity/watched/WatchedValueReads.h"
-#include "game/client/ui/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 
 void ScriptToggleButton::UpdateChildren()
 {

@@ -9,8 +9,8 @@
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
 #include "game/client/ui/items/store/StoreReturnsPage.h"
 #include "game/client/ui/items/store/StoreMessages.h"
-#include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 
 GameElement_Game21Watch::GameElement_Game21Watch(LayoutDesc* layout, const ElementDesc& desc)
     : ExpiringListBox(layout, desc)

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/lists/ExpiringListBox.h"
+#include "game/client/ui/blocks/lists/ExpiringListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/lists/ExpiringListBox.h"
+#include "game/client/ui/blocks/lists/ExpiringListBox.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 

@@ -6,8 +6,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/services/UISounds.h"
 
 GameElement_PhysicsWatch::GameElement_PhysicsWatch(LayoutDesc* layout, const ElementDesc& desc)
     : ExpiringListBox(layout, desc)

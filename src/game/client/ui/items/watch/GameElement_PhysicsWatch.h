@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/elements/lists/ExpiringListBox.h"
+#include "game/client/ui/blocks/lists/ExpiringListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
 #include "engine/shared/database/DataID.h"

@@ -20,7 +20,7 @@
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
 #include "game/client/ui/options/widgets/gmOptionTextDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionToggleButton.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

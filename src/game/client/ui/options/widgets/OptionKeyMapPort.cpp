@@ -9,7 +9,7 @@
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/ui/options/OptionsServices.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 

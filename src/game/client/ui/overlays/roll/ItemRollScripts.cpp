@@ -9,7 +9,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
 
 namespace {
 

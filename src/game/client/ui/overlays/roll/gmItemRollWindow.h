@@ -13,9 +13,9 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/UIElementAnimator.h"
-#include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/base/UIElementAnimator.h"
+#include "game/client/ui/blocks/services/TradeRoleIds.h"
 
 class ItemRollManager;
 class ItemSlotElement;

@@ -5,8 +5,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/elements/slots/ItemSlotServices.h"
-#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/blocks/slots/ItemSlotServices.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/string/RefString.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class UIElement_Text;
 

@@ -7,9 +7,9 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 
 class ScriptRecord455;
 

@@ -2,7 +2,7 @@
 
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 std::uint32_t CheckedMaskOf(const UIElement* panel, const requestui::MaskPairs& buttons)
 {

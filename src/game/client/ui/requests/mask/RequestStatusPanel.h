@@ -15,7 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class MaskChoicePanel;
 class UIElement_ListBox;

@@ -6,7 +6,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/requests/sound/PlayerTrackingPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 void SoundLogRing::Push(std::uint32_t value)
 {

@@ -13,7 +13,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
 
 class StoreLinkElement : public UIElement_Button, public PropertyObserver, public EntityWatcher, public DataLinkTarget {
 public:

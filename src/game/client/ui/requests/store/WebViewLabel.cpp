@@ -5,7 +5,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
 
 WebViewLabel::WebViewLabel(LayoutDesc* layout, const ElementDesc& desc) : StoreLinkElement(layout, desc)
 {

@@ -7,7 +7,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "game/client/ui/requests/web/WebPopupWindow.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/ProfessionInfo.h"
-#include "game/client/ui/elements/lists/PageSelector.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 
 class CountdownTextElement;
 class ItemSlotElement;

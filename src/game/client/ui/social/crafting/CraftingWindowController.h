@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class CraftingRecipePage;
 class CraftingRecipePanel;

@@ -1,7 +1,7 @@
 #include "game/client/ui/social/crafting/RecordCollectionList.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
 
 RecordCollectionList::RecordCollectionList(RecordLogList& list) : m_list(list)

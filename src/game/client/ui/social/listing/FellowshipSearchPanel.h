@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "game/client/ui/shared/element/FocusChain.h"
+#include "game/client/ui/blocks/services/element/FocusChain.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/social/SocialListRecords.h"

@@ -13,7 +13,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/listing/ClassFilter.h"
 
 class UIElement;

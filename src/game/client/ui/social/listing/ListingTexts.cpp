@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/string/RefString.h"
-#include "game/client/ui/shared/text/ListSearchFilter.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 std::uint32_t ParseLevelText(std::u16string_view text)
 {

@@ -2,8 +2,8 @@
 
 #include "core/log/LogSystem.h"
 
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
-#include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 
 #include <algorithm>
 
@@ -22,11 +22,11 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/text/GameUIText.h"
-#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 #include "game/client/ui/social/listing/ListingTexts.h"
 #include "game/client/ui/social/listing/RowContextMenus.h"
 

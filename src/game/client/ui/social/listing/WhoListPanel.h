@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
-#include "game/client/ui/shared/element/FocusChain.h"
+#include "game/client/ui/blocks/services/element/FocusChain.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/ListingRows.h"
 #include "game/client/ui/social/listing/PlayerListingHub.h"

@@ -16,7 +16,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class ContextMenu;
 class UIElement_TreeView;

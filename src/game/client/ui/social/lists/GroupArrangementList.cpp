@@ -7,8 +7,8 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/elements/icons/KeyedIconSelection.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/icons/KeyedIconSelection.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
 

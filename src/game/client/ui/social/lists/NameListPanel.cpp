@@ -13,8 +13,8 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
 

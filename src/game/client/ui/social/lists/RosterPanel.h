@@ -19,7 +19,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/scripts/TriggerClient.h"
-#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 #include "game/client/ui/social/lists/RosterList.h"
 
 class ContextMenu;

@@ -13,9 +13,9 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/panels/ClosedDialogReply.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/controls/ClosedDialogReply.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "game/client/ui/social/lists/RosterPanel.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
 

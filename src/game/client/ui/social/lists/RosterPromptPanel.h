@@ -9,7 +9,7 @@
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class RosterPromptPanel final : public GameUIPanel, public EntityWatcher, public ECM_Game49 {
 public:

@@ -15,11 +15,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/component/keys/ActionKeyLabel.h"
-#include "game/client/ui/component/keys/PanelSelectionGroup.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/ElementPlacement.h"
-#include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/keys/PanelSelectionGroup.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementPlacement.h"
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace {

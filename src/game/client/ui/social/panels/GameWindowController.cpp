@@ -6,10 +6,10 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/ui/component/stats/StatTreePanel.h"
-#include "game/client/ui/component/stats/UIElement_StatTree.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/stats/StatTreePanel.h"
+#include "game/client/ui/blocks/stats/UIElement_StatTree.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
 GameWindowController::GameWindowController(UIMessageHandlerBase* host, UIElementID windowElementId,
                                            std::uint32_t layoutKey)

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/client/ui/GameUIPanel.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
 
 class GameWindowController : public GameUIPanel {
 public:

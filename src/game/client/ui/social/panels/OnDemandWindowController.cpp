@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
+#include "game/client/ui/records/collections/ThresholdRewardPanel.h"
 
 namespace {
 

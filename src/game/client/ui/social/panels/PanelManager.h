@@ -22,7 +22,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/OpenWindowsQuery.h"
+#include "game/client/ui/blocks/base/OpenWindowsQuery.h"
 #include "game/client/ui/social/panels/PanelManagerBar.h"
 #include "game/client/ui/social/panels/PanelManagerTable.h"
 

@@ -7,8 +7,8 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/GameUIPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 SocialTabWindow::SocialTabWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {

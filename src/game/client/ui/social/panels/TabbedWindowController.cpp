@@ -2,7 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 TabbedWindowController::TabbedWindowController(UIMessageHandlerBase* host, UIElementID windowElementId,
                                                std::uint32_t layoutKey, UIElementID defaultPage)

@@ -17,7 +17,7 @@
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "game/client/ui/social/tooltip/TooltipSectionLayout.h"
 
 namespace ids = tooltip_ids;

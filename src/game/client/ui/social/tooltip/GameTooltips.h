@@ -14,7 +14,7 @@
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "game/client/ui/social/tooltip/PinnedTooltipList.h"
 #include "game/client/ui/social/tooltip/TooltipContentBuilder.h"
 #include "game/client/ui/social/tooltip/TooltipPlacement.h"

@@ -25,7 +25,7 @@
 #include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/overlays/roll/ItemRollManager.h"
 #include "game/client/ui/overlays/roll/ItemRollScripts.h"
 

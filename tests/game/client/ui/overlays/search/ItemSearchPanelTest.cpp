@@ -14,7 +14,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/slots/ItemSlotServices.h"
+#include "game/client/ui/blocks/slots/ItemSlotServices.h"
 
 namespace item_search_test {
 

@@ -18,7 +18,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/requests/entries/RequestServices.h"
 
 namespace request_entries_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../entity/EntityUITestWorld.h"
+#include "../../blocks/entity/EntityUITestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityLookup.h"

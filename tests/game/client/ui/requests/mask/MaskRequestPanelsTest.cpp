@@ -16,8 +16,8 @@
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace mask_request_test {

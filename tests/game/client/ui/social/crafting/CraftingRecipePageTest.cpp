@@ -17,7 +17,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/social/crafting/CraftingRecipePanel.h"
 #include "game/client/ui/social/crafting/CraftingWindowController.h"
 

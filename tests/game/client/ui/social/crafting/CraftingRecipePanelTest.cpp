@@ -11,8 +11,8 @@
 #include "CraftingTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/lists/PageSelector.h"
-#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
+#include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 namespace crafting_recipe_panel_test {
 

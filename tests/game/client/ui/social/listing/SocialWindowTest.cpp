@@ -13,7 +13,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
+#include "game/client/ui/items/currency/panels/CurrencyWalletPage.h"
 #include "core/container/List.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"

@@ -19,11 +19,11 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/lists/RosterList.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
-#include "game/client/ui/shared/entity/KnownNameSources.h"
+#include "game/client/ui/blocks/services/entity/KnownNameSources.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
 

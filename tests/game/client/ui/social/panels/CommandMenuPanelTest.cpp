@@ -15,7 +15,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/keys/ActionKeyLabel.h"
+#include "game/client/ui/blocks/keys/ActionKeyLabel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace command_menu_test {

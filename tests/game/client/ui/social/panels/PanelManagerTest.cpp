@@ -14,7 +14,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"

@@ -19,7 +19,7 @@
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace social_pages_test {

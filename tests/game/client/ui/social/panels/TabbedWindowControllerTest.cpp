@@ -9,7 +9,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerB.h"

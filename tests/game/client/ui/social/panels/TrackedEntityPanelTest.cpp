@@ -17,8 +17,8 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/component/stats/StatOwnersList.h"
-#include "game/client/ui/component/stats/StatTotalsList.h"
+#include "game/client/ui/blocks/stats/StatOwnersList.h"
+#include "game/client/ui/blocks/stats/StatTotalsList.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace tracked_entity_test {

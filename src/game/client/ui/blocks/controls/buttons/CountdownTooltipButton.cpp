@@ -1,0 +1,76 @@
+#include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
+
+#include "core/time/Clock.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
+
+CountdownTooltipButton::CountdownTooltipButton(LayoutDesc* layout, const ElementDesc& desc)
+    : UIElement_Button(layout, desc)
+{
+    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) BindToPlayer(player);
+    ECM_Game11::Subscribe(ECM_Game11::kId_100001B5, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000452, this);
+    ECM_Game11::Subscribe(ECM_Game11::kId_10000453, this);
+}
+
+void CountdownTooltipButton::BindToPlayer(WorldEntity* player)
+{
+    if (player != nullptr) m_player = player->instanceID;
+}
+
+void CountdownTooltipButton::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    BindToPlayer(player);
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void CountdownTooltipButton::RecvNotice_100001B5()
+{
+    if (!IsVisibleOnScreen()) return;
+    DataID record;
+    GetDataIDProperty(kRecordDataId, record);
+    InvokeScript_011F_00B9(static_cast<std::int32_t>(record.did));
+}
+
+void CountdownTooltipButton::RecvNotice_10000453()
+{
+    FillStateTexts(*this);
+}
+
+void CountdownTooltipButton::RecvNotice_10000452()
+{
+    FillStateTexts(*this);
+}
+
+void CountdownTooltipButton::UpdateChildren()
+{
+    UIElement_Button::UpdateChildren();
+    SetVisible(false);
+}
+
+bool CountdownTooltipButton::OnPointerRest(std::int32_t x, std::int32_t y)
+{
+    PrepareTooltip();
+    return UIElement_Button::OnPointerRest(x, y);
+}
+
+void CountdownTooltipButton::PrepareTooltip()
+{
+    if (m_endTime == 0.0) return;
+    StringInfo tooltip = GetTooltipText();
+    double left = m_endTime - FrameTimeSeconds.load();
+    if (left < 0.0) left = 0.0;
+    bool secondUnit = true;
+    if (!GetBoolProperty(kSecondUnitOption, secondUnit)) secondUnit = true;
+    StringInfo duration;
+    FormatDurationTextA(static_cast<float>(left), false, false, secondUnit, duration);
+    tooltip.SetVariableStringInfo(kLeftVariable, duration);
+    SetText(tooltip);
+}

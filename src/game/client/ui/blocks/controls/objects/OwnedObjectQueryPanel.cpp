@@ -1,0 +1,84 @@
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
+
+namespace {
+
+OwnedObjectAnswerNotice* g_answerNotice = nullptr;
+
+} // namespace
+
+void SetOwnedObjectAnswerNotice(OwnedObjectAnswerNotice* notice)
+{
+    g_answerNotice = notice;
+}
+
+OwnedObjectQueryPanel::OwnedObjectQueryPanel(LayoutDesc* layout, const ElementDesc& desc)
+    : UIElement_Type14(layout, desc)
+{
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    if (GetLocalPlayerEntity() != nullptr) OnPlayerAttached();
+}
+
+OwnedObjectQueryPanel::~OwnedObjectQueryPanel()
+{
+    if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
+}
+
+void OwnedObjectQueryPanel::RecvNotice_LoginFinished()
+{
+    OnPlayerAttached();
+}
+
+void OwnedObjectQueryPanel::OnPlayerAttached()
+{
+    if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && player->instanceID != m_player) {
+        m_player = player->instanceID;
+        EntityProperties::AddListener(player, kOwnedObjectProperty, this, true);
+        SubscribeToPlayerPresence(*this, player);
+    }
+    SetVisible(m_objectId != kInvalidEntityInstanceID);
+}
+
+void OwnedObjectQueryPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (WorldEntity* entity = FromNoticeEntity(source)) EntityProperties::RemoveAllListeners(entity, this);
+}
+
+void OwnedObjectQueryPanel::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    OnOwnedObjectChanged(true, value);
+}
+
+void OwnedObjectQueryPanel::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnOwnedObjectChanged(true, newValue);
+}
+
+void OwnedObjectQueryPanel::OnOwnedObjectChanged(bool changed, const PropertyValue& value)
+{
+    if (!changed || value.GetPropertyID() != kOwnedObjectProperty) return;
+    m_objectId = OwnedObjectOf(value);
+    SetVisible(m_objectId != kInvalidEntityInstanceID);
+}
+
+void OwnedObjectQueryPanel::Query()
+{
+    if (m_objectId == kInvalidEntityInstanceID) return;
+    std::int32_t first = static_cast<std::int32_t>(InvalidDID), second = static_cast<std::int32_t>(InvalidDID);
+    if (InvokeScript_07A6_002E(m_objectId, first, second) && g_answerNotice != nullptr)
+        g_answerNotice->Send(m_objectId, first, second);
+}
+
+int OwnedObjectQueryPanel::HandleMessage(UIMessage& message)
+{
+    if (message.type == kPressed && message.targetId == kQueryButton) Query();
+    return UIElement_Type14::HandleMessage(message);
+}

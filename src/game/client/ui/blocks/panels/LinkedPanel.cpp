@@ -1,0 +1,3 @@
+#include "game/client/ui/blocks/panels/LinkedPanel.h"
+
+LinkedPanel::~LinkedPanel() = default;

@@ -1,0 +1,3 @@
+#include "game/client/ui/blocks/panels/PlainPanel.h"
+
+PlainPanel::~PlainPanel() = default;

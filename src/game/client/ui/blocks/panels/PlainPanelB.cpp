@@ -1,0 +1,3 @@
+#include "game/client/ui/blocks/panels/PlainPanelB.h"
+
+PlainPanelB::~PlainPanelB() = default;

@@ -1,0 +1,249 @@
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
+
+#include "core/time/Clock.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
+
+namespace {
+
+constexpr PropertyID kHidesNameplateProperty = 0x10000517;
+
+std::uint32_t g_made = 0;
+std::uint32_t g_live = 0;
+std::uint32_t g_frames = 0;
+std::uint32_t g_drawn = 0;
+// The scene renderer's view slot the previews draw through (the world's are 0, 1 and 3).
+constexpr std::uint32_t kPreviewView = 2;
+constexpr std::uint32_t kClearDepthStencil = 2 | 4;
+
+RenderComponent* RenderOf(void* member)
+{
+    auto* port = dynamic_cast<PreviewEntityPort*>(static_cast<UIEntityPort*>(member));
+    WorldEntity* entity = port != nullptr ? port->GetEntity() : nullptr;
+    return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
+                             : nullptr;
+}
+
+} // namespace
+
+WorldEntity* PreviewEntityPort::GetEntity() const
+{
+    return m_entity != nullptr && GetEntityByInstanceID(m_id) == m_entity ? m_entity : nullptr;
+}
+
+void PreviewEntityPort::PlaceAt(const Frame& frame)
+{
+    m_frame = frame;
+    WorldEntity* entity = GetEntity();
+    if (entity == nullptr) return;
+    // A preview stands in no cell: a placement that needs one would leave the entity where it
+    // was, so the new frame is only recorded (its model hears of the move and turns with it).
+    ResolvedPosition place;
+    place.position.frame = frame;
+    place.flags = (place.flags | kPlaceRecordOnly | kPlaceSkipCheck) & ~(kPlaceAllowAdjust | kPlaceSearchFreeSpot);
+    SetEntityPosition(entity, place, 0);
+}
+
+bool PreviewEntityPort::SetProperty(const PropertyValue& value)
+{
+    WorldEntity* entity = GetEntity();
+    return entity != nullptr && EntityProperties::Set(entity, value);
+}
+
+UIEntityPort* PreviewSceneWorld::CreateEntity(DID description, const PropertyCollection& properties, InstanceID id)
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr || description == InvalidDID) return nullptr;
+    EntityCreationInfo* info = new EntityCreationInfo();
+    info->dataID = description;
+    info->instanceID = id;
+    info->initialProperties = properties;
+    // A preview is the client's own entity: the server and the world never hear of it.
+    info->MarkKind81();
+    WorldEntity* entity = nullptr;
+    const HRESULT result = factory->CreateFromCreationInfo(info, &entity, 0);
+    info->Release();
+    if (FAILED(result) || entity == nullptr) return nullptr;
+    // It stands in a UI scene, not in the world: no nameplate over it.
+    PropertyValue hidden(kHidesNameplateProperty);
+    hidden.SetBool(true);
+    EntityProperties::Set(entity, hidden);
+    ++g_made;
+    ++g_live;
+    return new PreviewEntityPort(entity, entity->instanceID);
+}
+
+void PreviewSceneWorld::DestroyEntity(UIEntityPort* entity)
+{
+    if (entity == nullptr) return;
+    auto* port = static_cast<PreviewEntityPort*>(entity);
+    if (port->GetEntity() != nullptr)
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(port->GetEntity(), 1);
+    --g_live;
+    delete port;
+}
+
+double PreviewSceneWorld::Now()
+{
+    return Clock::IsReady() ? Clock::Get()->GetFrameTimerValue() : 0.0;
+}
+
+std::uint32_t PreviewSceneWorld::GetMadeCount()
+{
+    return g_made;
+}
+
+std::uint32_t PreviewSceneWorld::GetLiveCount()
+{
+    return g_live;
+}
+
+std::uint32_t PreviewSceneWorld::GetFrameCount()
+{
+    return g_frames;
+}
+
+UIRenderScenePort* PreviewSceneWorld::CreateRenderScene()
+{
+    return new PreviewRenderScene();
+}
+
+UICameraPort* PreviewSceneWorld::CreateCamera()
+{
+    return new PreviewCamera();
+}
+
+UILightPort* PreviewSceneWorld::CreateLight()
+{
+    return new PreviewLight();
+}
+
+std::uint32_t PreviewSceneWorld::GetDrawnFrameCount()
+{
+    return g_drawn;
+}
+
+std::int32_t PreviewSceneWorld::RoleOfName(const RefString& name)
+{
+    std::uint32_t role = 0;
+    return EnumMapper::LookupValue(kRoleEnumeration, name, role) ? static_cast<std::int32_t>(role) : 0;
+}
+
+void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort& camera,
+                                    const UISceneRenderParams& params, UIScene& scene)
+{
+    ++g_frames;
+    auto* own = dynamic_cast<PreviewRenderScene*>(&renderScene);
+    auto* eye = dynamic_cast<PreviewCamera*>(&camera);
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (own != nullptr && own->GetScene() != nullptr && eye != nullptr && device != nullptr &&
+        SceneRender::IsInitialised()) {
+        const RenderRect& rect = device->GetViewport();
+        const float width = static_cast<float>(rect.width), height = static_cast<float>(rect.height);
+        if (params.clearDepthStencil || params.clearColour)
+            device->Clear(kClearDepthStencil | (params.clearColour ? 1u : 0u), params.clearColourValue, 1.0f, 0,
+                          false, false);
+        Position place;
+        place.frame = eye->GetFrame();
+        SceneCamera view;
+        view.SetTransform(place, place.frame.ToMatrix());
+        view.worldPosition = place;
+        ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
+        static SceneRenderParams description;
+        // A scene of a few objects in no cell: nothing to cull, no sky, land or weather.
+        description.cullingEnabled = false;
+        description.showSky = false;
+        description.fogEnabled = params.fog;
+        description.fogColour = params.fogColour;
+        description.fogStart = params.fogStart;
+        description.fogEnd = params.fogEnd;
+        description.ambientColour = params.ambientUpper;
+        description.upperAmbient = params.ambientUpper;
+        description.lowerAmbient = params.ambientLower;
+        description.rimLightIntensity = params.rimLight;
+        description.deshadeStrength = params.deshade;
+        SceneRender::Render(*own->GetScene(), 0, kPreviewView, view, view, description, nullptr);
+        ++g_drawn;
+    }
+    scene.AfterDrawing();
+}
+
+PreviewRenderScene::PreviewRenderScene()
+{
+    if (FAILED(Scene::Create(m_scene))) m_scene = nullptr;
+}
+
+PreviewRenderScene::~PreviewRenderScene()
+{
+    for (const Member& member : m_members)
+        if (member.kind == kRenderSceneEntity)
+            if (RenderComponent* render = RenderOf(member.object)) render->DetachRenderObject();
+    if (m_scene != nullptr) m_scene->Release();
+}
+
+void PreviewRenderScene::AddObject(void* object, std::uint32_t kind, std::uint32_t flags)
+{
+    if (object == nullptr) return;
+    for (const Member& member : m_members)
+        if (member.object == object) return;
+    m_members.push_back({object, kind, flags});
+    // The entity's model leaves the world's scene for this one.
+    if (kind == kRenderSceneEntity && m_scene != nullptr)
+        if (RenderComponent* render = RenderOf(object)) {
+            render->DetachRenderObject();
+            render->CreateRenderObject(*m_scene);
+        }
+}
+
+void PreviewRenderScene::RemoveObject(void* object)
+{
+    for (auto it = m_members.begin(); it != m_members.end(); ++it)
+        if (it->object == object) {
+            if (it->kind == kRenderSceneEntity)
+                if (RenderComponent* render = RenderOf(object)) render->DetachRenderObject();
+            m_members.erase(it);
+            return;
+        }
+}
+
+void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>&, std::uint8_t,
+                                std::vector<std::pair<std::uint32_t, InstanceID>>& out)
+{
+    // Nothing is drawn yet, so nothing lies under a pick more than another: every entity.
+    out.clear();
+    for (const Member& member : m_members)
+        if (member.kind == kRenderSceneEntity)
+            out.emplace_back(member.kind, static_cast<UIEntityPort*>(member.object)->GetInstanceID());
+}
+
+void PreviewCamera::ApplyProperties(const PropertyCollection& properties)
+{
+    for (auto it = properties.GetMap().Begin(); it != properties.GetMap().End(); ++it) m_settings->Set(it->key, it->value);
+}
+
+bool PreviewCamera::SetProperty(const PropertyValue& value)
+{
+    return m_settings->Set(value);
+}
+
+void PreviewLight::ApplyProperties(const PropertyCollection& properties)
+{
+    for (auto it = properties.GetMap().Begin(); it != properties.GetMap().End(); ++it) m_settings->Set(it->key, it->value);
+}
+
+bool PreviewLight::SetProperty(const PropertyValue& value)
+{
+    return m_settings->Set(value);
+}

@@ -1,0 +1,375 @@
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+
+#include <algorithm>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
+
+namespace {
+
+constexpr std::uint32_t kCatalogueLayoutKey = 0x10000102, kNoPlayerState = 0x10000369;
+constexpr std::uint32_t kTotalToken = 178278580, kTotalTable = 0x100000AC, kTotalHash = 21405;
+constexpr std::uint32_t kToggleMessage = 4, kExpandMessage = 60;
+
+RecordCatalogueViewServices g_programViews;
+RecordCatalogueViewServices* g_views = &g_programViews;
+
+UIElement_ListBox* AsList(UIElement* element)
+{
+    return element != nullptr && element->IsA(UIElement_ListBox::kClassNumber) != nullptr
+               ? dynamic_cast<UIElement_ListBox*>(element)
+               : nullptr;
+}
+
+RefWString TitleOf(const UIElement* item)
+{
+    UIElement* title = item != nullptr ? item->FindDescendant(RecordCatalogueListPanel::kTitle) : nullptr;
+    auto* text = title != nullptr ? dynamic_cast<UIElement_Text*>(title) : nullptr;
+    return text != nullptr ? text->GetText() : RefWString();
+}
+
+// A text child shows the text (a text element's SetText would make it its tooltip); any other
+// child keeps it as its own text.
+void ShowCatalogueText(UIElement* element, const StringInfo& text)
+{
+    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
+        shown->SetTextContent(text);
+    else
+        element->SetText(text);
+}
+
+// The aggregate's entries ordered by their kind, ascending.
+std::vector<DID> EntriesByKind(RecordCatalogue& catalogue, DID record)
+{
+    DID group = InvalidDID;
+    std::vector<DID> entries;
+    if (!catalogue.Data().GroupKeyOf(record, group)) return entries;
+    if (const RecordAggregate* aggregate = catalogue.LookupAggregate(group)) entries = aggregate->Entries();
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](DID a, DID b) { return catalogue.Data().KindOf(a) < catalogue.Data().KindOf(b); });
+    return entries;
+}
+
+} // namespace
+
+UIElement* RecordCatalogueViewServices::CreateLayout(UIElement* parent, std::uint32_t layoutId)
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? manager->CreateElementFromMappedLayout(parent, kCatalogueLayoutKey, layoutId) : nullptr;
+}
+
+std::uint32_t RecordCatalogueViewServices::RecordState(DID record)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return kNoPlayerState;
+    float a = 0.0f, c = 0.0f, d = 0.0f;
+    std::int32_t state = 0;
+    InvokeEntityScript_011F_00EE(player, static_cast<std::int32_t>(record), a, state, c, d);
+    return static_cast<std::uint32_t>(state);
+}
+
+Entity* RecordCatalogueViewServices::LocalPlayerSource()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? AsNoticeEntity(player) : nullptr;
+}
+
+RecordCatalogueViewServices& GetRecordCatalogueViewServices()
+{
+    return *g_views;
+}
+
+RecordCatalogueViewServices* SetRecordCatalogueViewServices(RecordCatalogueViewServices* services)
+{
+    RecordCatalogueViewServices* old = g_views;
+    g_views = services != nullptr ? services : &g_programViews;
+    return old;
+}
+
+// ------------------------------------------------------------------------------------- list panel
+
+RecordCatalogueListPanel::~RecordCatalogueListPanel()
+{
+    DetachAll();
+    // The headers and expanded entries not in the list are the panel's own children and go with it.
+    m_headers.Clear();
+    m_expandedElements.Clear();
+}
+
+void RecordCatalogueListPanel::ReadPairs(PropertyID id, HashMap<HashMapNode<std::uint32_t, std::uint32_t>>& out)
+{
+    PropertyValue array;
+    std::uint32_t count = 0;
+    if (!GetProperty(id, array) || !array.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        const PropertyCollection* pair = array.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
+        std::uint32_t key = 0, value = 0;
+        if (pair != nullptr && pair->GetEnum(kPairKey, key) && pair->GetEnum(kPairValue, value)) out.Set(key, value);
+    }
+}
+
+void RecordCatalogueListPanel::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    m_list = AsList(FindDescendant(kList));
+    ECM_Game28::Subscribe(ECM_Game28::kId_100004BD, this);
+    ReadPairs(kSummaryTotals, m_summaryTexts);
+    ReadPairs(kOtherTotals, m_otherTexts);
+}
+
+void RecordCatalogueListPanel::SetTotalTexts(const std::vector<std::pair<std::uint32_t, UIElementID>>& summaries,
+                                             const std::vector<std::pair<std::uint32_t, UIElementID>>& others)
+{
+    for (const auto& [category, id] : summaries) m_summaryTexts.Set(category, id);
+    for (const auto& [category, id] : others) m_otherTexts.Set(category, id);
+}
+
+int RecordCatalogueListPanel::HandleMessage(UIMessage& message)
+{
+    if (message.type == kToggleMessage && message.param1 != 0 && message.target == m_list)
+        Toggle(reinterpret_cast<UIElement*>(message.param1));
+    else if (message.type == kExpandMessage && message.param2 != 0 &&
+             reinterpret_cast<UIElement*>(message.param2) != m_expanded) {
+        // Selecting the expanded result announces it again: that one is already shown.
+        if (m_expanded != nullptr) Collapse(m_expanded);
+        Expand(reinterpret_cast<UIElement*>(message.param2));
+        if (m_list != nullptr) m_list->SetCurrentItem(m_expanded, true);
+    }
+    return UIElement_Type14::HandleMessage(message);
+}
+
+void RecordCatalogueListPanel::RecvNotice_100004BD(NoticeRecord* records)
+{
+    if (records == nullptr) return;
+    OnRecordsReceived(*static_cast<const std::vector<DID>*>(static_cast<const void*>(records)));
+}
+
+bool RecordCatalogueListPanel::TitleLess(const UIElement* a, const UIElement* b)
+{
+    if (a == nullptr || b == nullptr || a->FindDescendant(kTitle) == nullptr || b->FindDescendant(kTitle) == nullptr)
+        return true;
+    const RefWString x = TitleOf(a), y = TitleOf(b);
+    const char16_t* p = x.CStr() != nullptr ? x.CStr() : u"";
+    const char16_t* q = y.CStr() != nullptr ? y.CStr() : u"";
+    for (; *p != 0 && *p == *q; ++p, ++q) {
+    }
+    return *p < *q;
+}
+
+void RecordCatalogueListPanel::OnRecordsReceived(const std::vector<DID>& records)
+{
+    if (RecordCatalogue::Get() == nullptr) return;
+    const bool wasEmpty = m_list == nullptr || m_list->GetItemCount() == 0;
+    for (DID record : records) AddOrReplace(record);
+    if (wasEmpty && m_list != nullptr) {
+        m_list->SortItems([](const UIElement* a, const UIElement* b) { return TitleLess(a, b); });
+        m_list->MarkLayoutNeeded();
+        m_list->Invalidate();
+    }
+    RefreshTotals();
+}
+
+UIElement* RecordCatalogueListPanel::MakeHeader(DID record, const StringInfo& title)
+{
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    UIElement* header = GetRecordCatalogueViewServices().CreateLayout(this, kHeaderLayout);
+    if (header == nullptr || catalogue == nullptr) return header;
+    if (UIElement* child = header->FindDescendant(kTitle)) ShowCatalogueText(child, title);
+    header->SetDataIDProperty(kRecord, DataID(record));
+    for (DID entry : EntriesByKind(*catalogue, record)) {
+        if (catalogue->Data().KindOf(entry) == 1) {
+            catalogue->FillEntryElement(header->FindDescendant(kSummary), entry, catalogue->AggregateValueOf(entry));
+            continue;
+        }
+        UIElement_ListBox* entries = AsList(header->FindDescendant(kList));
+        UIElement* own = GetRecordCatalogueViewServices().CreateLayout(header, catalogue->LayoutIdOf(entry));
+        if (own == nullptr) continue;
+        catalogue->FillEntryElement(own, entry, catalogue->AggregateValueOf(entry));
+        if (entries != nullptr) entries->AppendItem(own);
+    }
+    return header;
+}
+
+UIElement* RecordCatalogueListPanel::MakeExpanded(DID record, const StringInfo& title)
+{
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    UIElement* expanded = GetRecordCatalogueViewServices().CreateLayout(this, kExpandedLayout);
+    if (expanded == nullptr || catalogue == nullptr) return expanded;
+    if (UIElement* child = expanded->FindDescendant(kTitle)) ShowCatalogueText(child, title);
+    UIElement* description = expanded->FindDescendant(kDescription);
+    expanded->SetDataIDProperty(kRecord, DataID(record));
+    for (DID entry : EntriesByKind(*catalogue, record)) {
+        if (catalogue->Data().KindOf(entry) == 1) {
+            catalogue->FillEntryElement(expanded->FindDescendant(kSummary), entry, catalogue->AggregateValueOf(entry));
+            if (description != nullptr)
+                SetTextFromRecordDescription(
+                    dynamic_cast<UIElement_Text*>(description->IsA(UIElement_Text::kClassNumber)), entry);
+            continue;
+        }
+        UIElement* frame = GetRecordCatalogueViewServices().CreateLayout(expanded, kFrameLayout);
+        if (frame == nullptr) continue;
+        UIElement* area = frame->FindDescendant(kEntryArea);
+        if (area != nullptr && GetRecordCatalogueViewServices().CreateLayout(area, catalogue->LayoutIdOf(entry)) != nullptr)
+            catalogue->FillEntryElement(frame, entry, catalogue->AggregateValueOf(entry));
+        if (UIElement_ListBox* entries = AsList(expanded->FindDescendant(kList))) entries->AppendItem(frame);
+    }
+    return expanded;
+}
+
+void RecordCatalogueListPanel::AddOrReplace(DID record)
+{
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    if (catalogue == nullptr || m_list == nullptr) return;
+    const StringInfo title = catalogue->TitleText(record);
+    UIElement* header = MakeHeader(record, title);
+    std::int32_t position = m_list->GetItemCount();
+    bool wasExpanded = false;
+    if (m_expandedElements.Contains(record)) {
+        UIElement* old = m_expandedElements.Find(record);
+        if (old == nullptr) return;
+        const std::int32_t at = m_list->IndexOfItem(old);
+        if (old == m_expanded && at >= 0) {
+            m_list->RemoveItem(old);
+            wasExpanded = true;
+            position = at;
+        }
+        old->DestroyLater();
+    }
+    if (m_headers.Contains(record)) {
+        UIElement* old = m_headers.Find(record);
+        if (old == nullptr) return;
+        const std::int32_t at = m_list->IndexOfItem(old);
+        if (at >= 0) {
+            m_list->RemoveItem(old);
+            position = at;
+        }
+        old->DestroyLater();
+    }
+    UIElement* expanded = MakeExpanded(record, title);
+    if (expanded == nullptr) return;
+    if (wasExpanded) {
+        m_list->InsertItemAt(expanded, position);
+        m_expanded = expanded;
+    } else if (header != nullptr) {
+        m_list->InsertItemAt(header, position);
+    }
+    m_headers.Set(record, header);
+    m_expandedElements.Set(record, expanded);
+}
+
+void RecordCatalogueListPanel::Expand(UIElement* item)
+{
+    if (m_list == nullptr || item == nullptr) return;
+    const std::int32_t at = m_list->IndexOfItem(item);
+    DataID record;
+    if (at < 0 || !item->GetDataIDProperty(kRecord, record) || !record.IsValid()) return;
+    UIElement* expanded = m_expandedElements.Find(record.did);
+    if (expanded == nullptr) return;
+    m_list->RemoveItem(item);
+    m_list->InsertItemAt(expanded, at);
+    m_expanded = expanded;
+}
+
+void RecordCatalogueListPanel::Collapse(UIElement* item)
+{
+    if (m_list == nullptr || item == nullptr) return;
+    const std::int32_t at = m_list->IndexOfItem(item);
+    DataID record;
+    if (at < 0 || !item->GetDataIDProperty(kRecord, record) || !record.IsValid()) return;
+    UIElement* header = m_headers.Find(record.did);
+    if (header == nullptr) return;
+    m_list->RemoveItem(item);
+    m_list->InsertItemAt(header, at);
+}
+
+void RecordCatalogueListPanel::Toggle(UIElement* item)
+{
+    if (m_expanded != nullptr) {
+        UIElement* shown = m_expanded;
+        Collapse(shown);
+        m_expanded = nullptr;
+        if (shown == item) return;
+    }
+    Expand(item);
+    if (m_list != nullptr && m_expanded != nullptr) m_list->SetCurrentItem(m_expanded, true);
+}
+
+void RecordCatalogueListPanel::RefreshTotals()
+{
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    if (catalogue == nullptr) return;
+    for (const bool summaries : {true, false})
+        for (const auto& node : summaries ? m_summaryTexts : m_otherTexts) {
+            UIElement* text = FindDescendant(node.value);
+            if (text == nullptr) continue;
+            StringInfo shown;
+            shown.SetTokenAndTable(kTotalToken, kTotalTable);
+            shown.SetIntVariable(kTotalHash, catalogue->TotalOf(node.key, summaries));
+            ShowCatalogueText(text, shown);
+        }
+}
+
+// --------------------------------------------------------------------------------- status element
+
+RecordStatusElement::~RecordStatusElement()
+{
+    DetachAll();
+}
+
+void RecordStatusElement::DropChildren()
+{
+    std::vector<UIElement*> children;
+    for (UIElement* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) children.push_back(child);
+    for (UIElement* child : children) {
+        child->SetParent(nullptr);
+        child->DestroyLater();
+    }
+}
+
+void RecordStatusElement::SetRecord(DID record)
+{
+    RecordCatalogueViewServices& services = GetRecordCatalogueViewServices();
+    if (record == InvalidDID) {
+        DropChildren();
+        if (m_playerSource != nullptr) {
+            ECM_Game11::UnsubscribeFromSource(m_playerSource, ECM_Game11::kId_1000020D, this);
+            m_playerSource = nullptr;
+        }
+        m_record = InvalidDID;
+        return;
+    }
+    m_record = record;
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    if (catalogue == nullptr) return;
+    const std::uint32_t layout = catalogue->LayoutIdOf(record);
+    const std::uint32_t state = services.RecordState(record);
+    if (UIElement* shown = layout != 0 ? FindChild(layout) : nullptr) {
+        shown->SetState(state);
+        return;
+    }
+    DropChildren();
+    UIElement* made = services.CreateLayout(this, layout);
+    if (made == nullptr) return;
+    made->SetState(state);
+    catalogue->ApplyDescription(made, record);
+    made->SetPosition(0, 0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordStatusElement: record 0x%08X shows layout 0x%08X\n",
+                     static_cast<unsigned>(record), static_cast<unsigned>(layout));
+    if (Entity* player = services.LocalPlayerSource(); player != nullptr && player != m_playerSource) {
+        ECM_Game11::SubscribeToSource(player, ECM_Game11::kId_1000020D, this);
+        m_playerSource = player;
+    }
+}
+
+void RecordStatusElement::RecvNotice_1000020D(Entity*, std::int32_t record)
+{
+    if (static_cast<DID>(record) == m_record) SetRecord(m_record);
+}

@@ -1,0 +1,89 @@
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
+
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
+
+UIElement* RecordListBox::IsA(std::uint32_t id)
+{
+    if (id == kClassId) return this;
+    return GroupedContentList::IsA(id);
+}
+
+void RecordListBox::ApplyProperty(const PropertyValue& value)
+{
+    GroupedContentList::ApplyProperty(value);
+    if (value.GetPropertyID() != kConfig) return;
+    const PropertyCollection* config = value.GetSubCollection();
+    if (config == nullptr) return;
+    PropertyValue member;
+    std::uint32_t word = 0;
+    if (config->Get(kListKey, member) && member.GetEnum(word)) m_listKey = word;
+    if (config->Get(kEntryLayout, member) && (member.GetUInt(word) || member.GetEnum(word))) m_entryLayout = word;
+    if (config->Get(kEntryElement, member) && member.GetEnum(word)) m_entryElement = word;
+}
+
+UIElement* RecordListBox::CreateHeader(std::uint32_t group)
+{
+    UIElement* header = GetRecordPanelServices().MakeMappedElement(kHeaderLayoutKey, kHeaderElement);
+    if (header == nullptr) return nullptr;
+    header->SetEnumProperty(kGroupOrder, group);
+    StringInfo name;
+    if (EnumMapper::LookupStringInfo(kGroupNames, group, name)) SetElementText(header, name);
+    return header;
+}
+
+bool RecordListBox::OnRecordAdded(std::uint32_t group, const InfoBlockRecord& record, const StringInfo& text)
+{
+    if (m_entryLayout == InvalidDID || m_entryElement == 0) return false;
+    UIElement* header = HeaderFor(group);
+    UIElement* entry = GetRecordPanelServices().MakeLayoutElement(m_entryLayout, m_entryElement);
+    if (entry == nullptr) return false;
+    GiveRecord(entry, record, kEntryText, text);
+    const bool placed = InsertEntry(entry, header);
+    if (placed) m_entries.emplace_back(record.id, entry);
+    UpdateInfoBlockEntryStates(*this);
+    return placed;
+}
+
+UIElement* RecordListBox::FindEntry(DID record) const
+{
+    for (const auto& [id, entry] : m_entries)
+        if (id == record) return entry;
+    return nullptr;
+}
+
+void RecordListBox::OnRecordRemoved(DID record)
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].first != record) continue;
+        UIElement* entry = m_entries[i].second;
+        m_entries[i] = m_entries.back();
+        m_entries.pop_back();
+        if (RemoveItem(entry) != nullptr) entry->DestroyLater();
+        break;
+    }
+    CleanUp();
+    UpdateInfoBlockEntryStates(*this);
+}
+
+int RecordListBox::HandleMessage(UIMessage& message)
+{
+    if (message.type == kUseMessage && m_listKey != 0 && message.target != nullptr && message.target != this) {
+        UIElement* row = message.target->IsA(InfoBlockSlotElement::kClassId);
+        std::uint32_t record = InvalidDID;
+        PropertyValue value;
+        if (row != nullptr && row->GetProperty(kEntryRecord, value) && (value.GetUInt(record) || value.GetEnum(record))) {
+            // The landed call takes the record only; the list's key rides with it once it carries two.
+            if (GetLocalPlayerEntity() != nullptr) InvokeScript_0126_0001(static_cast<std::int32_t>(record));
+            return static_cast<int>(kHandled);
+        }
+    }
+    return GroupedContentList::HandleMessage(message);
+}

@@ -1,0 +1,48 @@
+// RecordListBox (0x1000002B): a grouped list of the records its list model reports, each under
+// the header of its group (made from the mapped header layout with the group's name); its layout
+// collection (0x10000F0B) names the list's key and the layout and element of its entries. Using
+// an entry (message 15) hands the entry's record to the game scripts. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "game/client/ui/blocks/records/lists/GroupedContentList.h"
+
+class RecordListBox : public GroupedContentList {
+public:
+    static constexpr std::uint32_t kClassId = 0x1000002B;
+    static constexpr PropertyID kConfig = 0x10000F0B, kListKey = 0x10001567, kEntryLayout = 0x1000156A,
+                                kEntryElement = 0x1000156B, kGroupOrder = 0x10002E32, kEntryRecord = 0x10000A6B,
+                                kEntryText = 0x10001572;
+    static constexpr std::uint32_t kHeaderLayoutKey = 0x100000B1, kHeaderElement = 0x10001F70,
+                                   kGroupNames = 0x100000BB;
+    static constexpr std::uint32_t kUseMessage = 15, kHandled = 2;
+
+    RecordListBox(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
+
+    UIElement* IsA(std::uint32_t id) override;
+    std::uint32_t GetClassNumber() const override { return kClassId; }
+    void ApplyProperty(const PropertyValue& value) override;
+    int HandleMessage(UIMessage& message) override;
+
+    // The list model's notices: a record listed under its group, a record taken out.
+    bool OnRecordAdded(std::uint32_t group, const InfoBlockRecord& record, const StringInfo& text);
+    void OnRecordRemoved(DID record);
+
+    std::uint32_t GetListKey() const { return m_listKey; }
+    DID GetEntryLayout() const { return m_entryLayout; }
+    std::uint32_t GetEntryElement() const { return m_entryElement; }
+    std::size_t GetEntryCount() const { return m_entries.size(); }
+    UIElement* FindEntry(DID record) const;
+
+protected:
+    UIElement* CreateHeader(std::uint32_t group) override;
+
+private:
+    std::uint32_t m_listKey = 0;
+    DID m_entryLayout = InvalidDID;
+    std::uint32_t m_entryElement = 0;
+    std::vector<std::pair<DID, UIElement*>> m_entries;
+};

@@ -1,0 +1,72 @@
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+
+StatTreeBindingSlotElement::StatTreeBindingSlotElement(LayoutDesc* layout, const ElementDesc& desc)
+    : BindingSlotElement(layout, desc)
+{
+    GetBoolProperty(kLayoutFlag, m_layoutFlag);
+}
+
+StatTreeBindingHost* StatTreeBindingSlotElement::Host() const
+{
+    for (UIElement* up = GetParent(); up != nullptr; up = up->GetParent())
+        if (UIElement* host = up->IsA(kHostClass)) return dynamic_cast<StatTreeBindingHost*>(host);
+    return nullptr;
+}
+
+void StatTreeBindingSlotElement::UpdateChildren()
+{
+    BindingSlotElement::UpdateChildren();
+    std::uint32_t hidden = 0;
+    if (GetEnumProperty(kHiddenChild, hidden) && hidden != 0)
+        if (UIElement* child = FindDescendant(hidden); child != nullptr && child->IsA(14) != nullptr) child->SetVisible(false);
+    if (InfoBlockSlotElement* entry = GetBoundEntry()) entry->SetStatLinked(true);
+}
+
+void StatTreeBindingSlotElement::Assign(DID id)
+{
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    GetInfoBlockServices().AssignStatEntry(player, id, GetOverrideId(), GetSlotKey());
+    if (StatTreeBindingHost* host = Host()) host->OnBindingChanged(GetFilter(), id);
+}
+
+void StatTreeBindingSlotElement::Unassign(DID id)
+{
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    StatTreeBindingHost* host = Host();
+    if (GetOverrideId() != InvalidDID) {
+        ResetOverride();
+        if (host != nullptr) host->ResetBinding();
+    }
+    GetInfoBlockServices().AssignStatEntry(player, InvalidDID, id, GetSlotKey());
+    if (host != nullptr) host->OnBindingCleared(GetFilter());
+}
+
+void StatTreeBindingSlotElement::SubscribeToPlayer()
+{
+    BindingSlotElement::SubscribeToPlayer();
+    WorldEntity* player = Player();
+    if (player != nullptr && !IsAlternate())
+        ECM_Game14::SubscribeToSource(AsNoticeEntity(player), ECM_Game14::kId_100001EF, this);
+}
+
+void StatTreeBindingSlotElement::SelectWithLink(DID id, DID link)
+{
+    Select(id);
+    SetOverrideId(link);
+    ShowLink(link);
+}
+
+void StatTreeBindingSlotElement::OnEntryRecordNotice()
+{
+    BindingSlotElement::OnEntryRecordNotice();
+    if (GetOverrideId() == InvalidDID) return;
+    ResetOverride();
+    if (StatTreeBindingHost* host = Host()) host->ResetBinding();
+}

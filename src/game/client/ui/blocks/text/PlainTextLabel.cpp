@@ -1,0 +1,3 @@
+#include "game/client/ui/blocks/text/PlainTextLabel.h"
+
+PlainTextLabel::~PlainTextLabel() = default;

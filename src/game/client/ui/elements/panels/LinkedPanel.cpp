@@ -1,3 +1,0 @@
-#include "game/client/ui/elements/panels/LinkedPanel.h"
-
-LinkedPanel::~LinkedPanel() = default;

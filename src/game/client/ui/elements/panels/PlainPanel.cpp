@@ -1,3 +1,0 @@
-#include "game/client/ui/elements/panels/PlainPanel.h"
-
-PlainPanel::~PlainPanel() = default;

@@ -1,3 +1,0 @@
-#include "game/client/ui/elements/panels/PlainPanelB.h"
-
-PlainPanelB::~PlainPanelB() = default;

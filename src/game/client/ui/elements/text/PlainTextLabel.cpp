@@ -1,3 +1,0 @@
-#include "game/client/ui/elements/text/PlainTextLabel.h"
-
-PlainTextLabel::~PlainTextLabel() = default;

@@ -1,7 +1,0 @@
-#include "game/client/ui/records/slots/InfoBlockSlotPlainElement.h"
-
-UIElement* InfoBlockSlotPlainElement::IsA(std::uint32_t id)
-{
-    if (id == kPlainClassId) return this;
-    return InfoBlockSlotElement::IsA(id);
-}

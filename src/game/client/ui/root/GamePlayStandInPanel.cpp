@@ -1,7 +1,0 @@
-#include "game/client/ui/root/GamePlayStandInPanel.h"
-
-GamePlayStandInPanel::GamePlayStandInPanel(UIMessageHandlerBase* host, std::uint8_t order)
-    : UIMessageHandler(host), m_order(order)
-{
-    UIMessageHandler::SetState(false);
-}

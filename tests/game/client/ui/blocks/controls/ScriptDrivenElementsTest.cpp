@@ -1,0 +1,153 @@
+// The script-driven texts and action panels: the scripted text keeps its text without an id or an
+// answer, the search field empties itself when hidden, and the owned-object panels follow the
+// player's owned object (another type of value means no object).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/controls/ScriptedTextElement.h"
+#include "game/client/ui/blocks/controls/SearchFieldPanel.h"
+#include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace script_driven_test {
+
+constexpr InstanceID kOwnedObject = 0x0400000000000001ull;
+
+class ScriptDrivenGlobalSource final : public GlobalNoticeSource {};
+
+class HeardSearches final : public SearchFieldServices {
+public:
+    HeardSearches() { SetSearchFieldServices(this); }
+    ~HeardSearches() override { SetSearchFieldServices(nullptr); }
+    bool BroadcastText(const RefWString& text) override
+    {
+        texts.emplace_back(text.GetView());
+        return true;
+    }
+    std::vector<std::u16string> texts;
+};
+
+class HeardAnswers final : public OwnedObjectAnswerNotice {
+public:
+    HeardAnswers() { SetOwnedObjectAnswerNotice(this); }
+    ~HeardAnswers() override { SetOwnedObjectAnswerNotice(nullptr); }
+    void Send(InstanceID object, std::int32_t, std::int32_t) override { objects.push_back(object); }
+    std::vector<InstanceID> objects;
+};
+
+struct ScriptDrivenFixture : ::testing::Test {
+    ScriptDrivenFixture()
+    {
+        RegisterGameUIFactories(&ui.World().Manager());
+        const std::pair<PropertyID, PropertyType> defs[] = {{ScriptedTextElement::kTextId, PropertyType::Enum},
+                                                            {kOwnedObjectProperty, PropertyType::InstanceID},
+                                                            {0x10003C01, PropertyType::Int}};
+        for (const auto& [id, type] : defs)
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        entities.SetLocalPlayer(entities.Make(0x0200000000000071ull));
+    }
+    template <class T> T* Make(std::uint32_t classId, UIElementID id)
+    {
+        return dynamic_cast<T*>(ui.World().Build(uitest::MakeDesc(id, classId, 0, 0, 100, 40)));
+    }
+
+    ScriptDrivenGlobalSource global;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+};
+
+} // namespace script_driven_test
+
+using namespace script_driven_test;
+
+TEST_F(ScriptDrivenFixture, aScriptedTextKeepsItsTextWithoutAnIdOrWhenTheScriptFails)
+{
+    ScriptCallRecorder scripts;
+    auto* text = Make<ScriptedTextElement>(ScriptedTextElement::kClassId, 0x7400);
+    ASSERT_NE(text, nullptr);
+    text->SetLiteralText(RefWString(u"layout text"));
+    text->Refresh();
+    EXPECT_EQ(scripts.calls, 0u) << "id 0 asks no script and listens to nothing";
+    text->SetEnumProperty(ScriptedTextElement::kTextId, 9);
+    scripts.status = RunStatus::Failed;
+    text->Refresh();
+    EXPECT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(std::u16string(text->GetText().GetView()), u"layout text");
+}
+
+TEST_F(ScriptDrivenFixture, aHiddenSearchFieldIsEmptiedAndTheListenersHearTheEmptyText)
+{
+    HeardSearches heard;
+    auto* panel = Make<SearchFieldPanel>(SearchFieldPanel::kClassId, 0x7410);
+    ASSERT_NE(panel, nullptr);
+    ui.Text(SearchFieldPanel::kSearchField, u"", panel);
+    panel->UpdateChildren();
+    ASSERT_NE(panel->GetSearchField(), nullptr);
+    panel->GetSearchField()->SetLiteralText(RefWString(u"swor"));
+    UIMessage typed;
+    typed.type = SearchFieldPanel::kTextChanged;
+    typed.targetId = SearchFieldPanel::kSearchField;
+    panel->HandleMessage(typed);
+    panel->SetVisible(false);
+    EXPECT_EQ(heard.texts, (std::vector<std::u16string>{u"swor", u""}));
+    EXPECT_EQ(std::u16string(panel->GetSearchField()->GetText().GetView()), u"");
+}
+
+TEST_F(ScriptDrivenFixture, theOwnedObjectPanelsShowOnlyForAnOwnedObjectOfTheRightType)
+{
+    ScriptCallRecorder scripts;
+    auto* action = Make<OwnedObjectActionPanel>(OwnedObjectActionPanel::kClassId, 0x7420);
+    auto* query = Make<OwnedObjectQueryPanel>(OwnedObjectQueryPanel::kClassId, 0x7430);
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(query, nullptr);
+    PropertyValue owned(kOwnedObjectProperty);
+    owned.SetInstanceID(kOwnedObject);
+    for (auto* panel : {static_cast<UIElement*>(action), static_cast<UIElement*>(query)})
+        EXPECT_FALSE(panel->IsVisible());
+    action->OnOwnedObjectChanged(true, owned);
+    query->OnOwnedObjectChanged(true, owned);
+    EXPECT_TRUE(action->IsVisible());
+    EXPECT_TRUE(query->IsVisible());
+    EXPECT_EQ(action->GetObjectId(), kOwnedObject);
+    // A value of another type under the same id names no object.
+    PropertyValue number(0x10003C01);
+    number.SetInt(5);
+    action->OnOwnedObjectChanged(true, number);
+    EXPECT_TRUE(action->IsVisible()) << "another property changes nothing";
+    EXPECT_EQ(OwnedObjectOf(number), kInvalidEntityInstanceID);
+    PropertyValue cleared(kOwnedObjectProperty);
+    cleared.SetInstanceID(kInvalidEntityInstanceID);
+    action->OnOwnedObjectChanged(true, cleared);
+    EXPECT_FALSE(action->IsVisible());
+    EXPECT_FALSE(action->IsActionAllowed());
+}
+
+TEST_F(ScriptDrivenFixture, theQueryHandsTheAnswerOnOnlyWhenTheScriptAnswers)
+{
+    HeardAnswers heard;
+    auto* query = Make<OwnedObjectQueryPanel>(OwnedObjectQueryPanel::kClassId, 0x7440);
+    ASSERT_NE(query, nullptr);
+    ScriptCallRecorder scripts;
+    scripts.variableSlots = 2;
+    scripts.results = {InterpValue::MakeInt(1)};
+    query->Query();
+    EXPECT_EQ(scripts.calls, 0u) << "no object: nothing is asked";
+    PropertyValue owned(kOwnedObjectProperty);
+    owned.SetInstanceID(kOwnedObject);
+    query->OnOwnedObjectChanged(true, owned);
+    query->Query();
+    EXPECT_EQ(heard.objects, std::vector<InstanceID>{kOwnedObject});
+    scripts.results = {InterpValue::MakeInt(0)};
+    query->Query();
+    EXPECT_EQ(heard.objects.size(), 1u) << "the script did not answer";
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "EntityUITestWorld.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/InterpValue.h"
+#include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/entity/property/EntityPropertySource.h"
+#include "game/client/ui/blocks/entity/player/ActivatableEntryElement.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace activatable_entry_test {
+
+using namespace entityuitest;
+using AEE = ActivatableEntryElement;
+
+constexpr InstanceID kPlayer = 0x02000000000000D1ull;
+constexpr DID kRecord = 0x79000D01, kOtherRecord = 0x79000D02;
+
+class ActivatableEntry : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(AEE::kActiveRecord, PropertyType::UInt32);
+        DefineProperty(AEE::kRecordId, PropertyType::UInt32);
+        DefineProperty(AEE::kShownName, PropertyType::StringInfo);
+        DefineProperty(AEE::kBindings, PropertyType::Struct);
+        DefineProperty(buttonprop::kChecked, PropertyType::Bool);
+        for (PropertyID id : {AEE::kNameChild, AEE::kDescriptionChild, AEE::kIconChild})
+            DefineProperty(id, PropertyType::Enum);
+        answers[0x019D000E] = 1;
+        answers[0x019D000D] = 1;
+        scripts.duringCall = [this] {
+            called.push_back(scripts.calledId);
+            const auto it = answers.find(scripts.calledId);
+            scripts.results = {InterpValue::Make(it != answers.end() ? it->second : 0u, InterpTag::Int)};
+        };
+        // The player's game part is a script host, so the stubs bound to its script reach the recorder.
+        InterpRuntime* runtime = scripts.Runtime();
+        entities->Factory().makeComponent = [runtime](std::uint32_t type, EntityConstructionRequest&) -> EntityComponent* {
+            if (type == 24) return new EntityPropertySource();
+            if (type != 18) return nullptr;
+            auto* host = new FakeScriptHost();
+            host->runtime = runtime;
+            return host;
+        };
+    }
+    AEE* Make()
+    {
+        ElementDesc desc = Desc(0x100, AEE::kClassId);
+        PropertyValue bindings(AEE::kBindings);
+        bindings.MakePayloadUnique();
+        bindings.GetSubCollection()->SetEnum(AEE::kIconChild, 0x102);
+        desc.properties.Set(bindings);
+        ElementDesc button = Desc(AEE::kToggleButton, 9);
+        uitest::AddStates(button, {AEE::kActiveState, AEE::kInactiveState});
+        desc.AddChild(button);
+        desc.AddChild(Desc(0x102, 14));
+        return Build<AEE>(desc);
+    }
+    static std::uint32_t OnlyCommand(const AEE& element)
+    {
+        ContextMenu menu;
+        if (!element.BuildContextMenu(menu) || menu.items.size() != 1) return 0;
+        return menu.items[0].commandId;
+    }
+    ScriptCallRecorder scripts;
+    std::map<std::uint32_t, std::uint32_t> answers;
+    std::vector<std::uint32_t> called;
+};
+
+TEST_F(ActivatableEntry, withoutAPlayerThereIsNoMenuTheCommandsAreIgnoredAndTheButtonHides)
+{
+    auto* element = Make();
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->GetToggleButton(), nullptr);
+    EXPECT_FALSE(element->GetToggleButton()->IsVisible());
+    EXPECT_EQ(OnlyCommand(*element), 0u);
+    called.clear();
+    element->OnMenuCommand(AEE::kActivateCommand);
+    EXPECT_TRUE(called.empty());
+}
+
+TEST_F(ActivatableEntry, theMenuOffersOneItemAndActivatingAsksTheScriptsOnly)
+{
+    WorldEntity* player = PlayerEnters(kPlayer);
+    auto* element = Make();
+    ASSERT_NE(element, nullptr);
+    element->SetRecordId(kRecord);
+    EXPECT_TRUE(element->GetToggleButton()->IsVisible()) << "the scripts find the player eligible";
+    EXPECT_FALSE(element->GetToggleButton()->IsPropertyTrue(buttonprop::kChecked));
+    EXPECT_EQ(OnlyCommand(*element), AEE::kActivateCommand) << "no record active";
+    called.clear();
+    element->SetRecordId(kRecord);
+    EXPECT_TRUE(called.empty()) << "the same record twice does nothing";
+
+    UIMessage click;
+    click.type = AEE::kActivate;
+    click.target = element->GetToggleButton();
+    EXPECT_EQ(element->HandleMessage(click), kUIHandledStop);
+    EXPECT_EQ(called.back(), 0x019D003Fu);
+    EXPECT_FALSE(element->GetToggleButton()->IsPropertyTrue(buttonprop::kChecked)) << "the look waits for the property";
+
+    PropertyValue active(AEE::kActiveRecord);
+    active.SetUInt(kOtherRecord);
+    EntityProperties::Set(player, active);
+    EXPECT_EQ(OnlyCommand(*element), AEE::kActivateCommand) << "another record active";
+    active.SetUInt(kRecord);
+    EntityProperties::Set(player, active);
+    // A button shows state 7 as checked.
+    EXPECT_TRUE(element->GetToggleButton()->IsPropertyTrue(buttonprop::kChecked));
+    EXPECT_EQ(OnlyCommand(*element), AEE::kDeactivateCommand);
+    element->HandleMessage(click);
+    EXPECT_EQ(called.back(), 0x019D0040u);
+
+    element->SetRecordId(InvalidDID);
+    EXPECT_EQ(element->GetRecordId(), InvalidDID);
+}
+
+} // namespace activatable_entry_test

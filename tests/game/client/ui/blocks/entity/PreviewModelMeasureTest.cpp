@@ -1,0 +1,63 @@
+// The preview's model measure as the program installs it; compiled on its own, as the preview
+// scene world's classes would meet the names other tests of the area bring in.
+#include <gtest/gtest.h>
+
+#include "EntityUITestWorld.h"
+#include "PreviewSceneDoubles.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "game/client/program/world/ProgramModelMetrics.h"
+#include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
+
+namespace preview_model_measure_test {
+
+class PreviewModelMeasure : public entityuitest::EntityUIWorld {};
+
+// An entity model measure that knows one entity's model.
+class OneModelMeasure final : public EntityModelMetrics {
+public:
+    bool GetRadiusAndHeight(WorldEntity*, float&, float&) override { return false; }
+    bool GetViewExtent(WorldEntity* entity, Vec3& extent, float& firstFactor, float& secondFactor) override
+    {
+        if (entity != m_known) return false;
+        extent = Vec3(3.0f, 4.0f, 9.0f);
+        firstFactor = 0.5f;
+        secondFactor = 1.5f;
+        return true;
+    }
+    WorldEntity* m_known = nullptr;
+};
+
+// The program's preview services measure a preview entity's model through the installed entity
+// model measure; an entity it cannot measure, or an entity that is no preview entity, is not
+// measured. The program's own measure has nothing to give for an entity without a model.
+TEST_F(PreviewModelMeasure, theProgramMeasuresAPreviewedModelThroughTheEntityModelMeasure)
+{
+    EntityPreviewModelServices services;
+    WorldEntity* modelled = entities->Make(0x0300000000000071ull);
+    WorldEntity* bare = entities->Make(0x0300000000000072ull);
+    ASSERT_NE(modelled, nullptr);
+    PreviewEntityPort shown(modelled, modelled->instanceID), plain(bare, bare->instanceID);
+    Vec3 extent;
+    float first = 0.0f, second = 0.0f;
+    {
+        ProgramModelMetrics program;
+        EXPECT_FALSE(services.MeasureModel(shown, extent, first, second)) << "no model component";
+    }
+    OneModelMeasure measure;
+    measure.m_known = modelled;
+    SetEntityModelMetrics(&measure);
+    ASSERT_TRUE(services.MeasureModel(shown, extent, first, second));
+    EXPECT_EQ(extent.x, 3.0f);
+    EXPECT_EQ(extent.y, 4.0f);
+    EXPECT_EQ(first, 0.5f);
+    EXPECT_EQ(second, 1.5f);
+    EXPECT_FALSE(services.MeasureModel(plain, extent, first, second));
+    previewtest::RecordedPreviewEntity recorded(0x0500000000000003ull);
+    EXPECT_FALSE(services.MeasureModel(recorded, extent, first, second)) << "not a preview entity";
+    SetEntityModelMetrics(nullptr);
+    EXPECT_FALSE(services.MeasureModel(shown, extent, first, second)) << "no measure installed";
+}
+
+} // namespace preview_model_measure_test

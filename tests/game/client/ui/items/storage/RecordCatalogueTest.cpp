@@ -1,0 +1,291 @@
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace record_catalogue_test {
+
+class CatalogueNoticeSource final : public GlobalNoticeSource {};
+
+constexpr DID kBook = 0x78000001, kSummary = 0x78000002, kChapter = 0x78000003, kLoose = 0x78000009,
+              kOtherBook = 0x78000011;
+constexpr std::uint32_t kChapterLayout = 0x7C01, kSummaryLayout = 0x7C02;
+
+struct CatalogueFixture {
+    CatalogueFixture()
+    {
+        data.groups = {{kBook, kBook}, {kSummary, kBook}, {kChapter, kBook}, {kOtherBook, kOtherBook}};
+        data.kinds = {{kBook, 2}, {kSummary, 1}, {kChapter, 2}, {kOtherBook, 2}, {kLoose, 2}};
+        data.layouts = {{2, kChapterLayout}, {1, kSummaryLayout}};
+        catalogue = RecordCatalogue::Get();
+        catalogue->SetData(&data);
+    }
+    ~CatalogueFixture() { RecordCatalogue::Destroy(); }
+    CatalogueNoticeSource notices;
+    InMemoryRecordCatalogueData data;
+    RecordCatalogue* catalogue = nullptr;
+};
+
+TEST(RecordCatalogue, countsUpdatesIntoTheTotalsOfTheRecordsKind)
+{
+    CatalogueFixture f;
+    ASSERT_NE(f.catalogue, nullptr);
+    EXPECT_EQ(RecordCatalogue::Get(), f.catalogue) << "one instance";
+    EXPECT_FALSE(f.catalogue->HasAggregates());
+    f.catalogue->OnRecordUpdated(kChapter, 5);
+    f.catalogue->OnRecordUpdated(kChapter, 5);
+    EXPECT_EQ(f.catalogue->TotalOf(5, false), 2u) << "two updates of one key and category raise its total by 2";
+    EXPECT_EQ(f.catalogue->CountOf(kChapter, 5), 2u);
+    f.catalogue->OnRecordUpdated(kSummary, 5);
+    EXPECT_EQ(f.catalogue->TotalOf(5, true), 1u) << "a summary record counts into the summary totals only";
+    EXPECT_EQ(f.catalogue->TotalOf(5, false), 2u);
+    f.catalogue->OnRecordUpdated(kLoose, 5);
+    EXPECT_EQ(f.catalogue->CountOf(kLoose, 5), 0u) << "a record without a table entry has no aggregate";
+    EXPECT_TRUE(f.catalogue->HasAggregates());
+    f.catalogue->OnRecordsLoaded({{kOtherBook, {{7, 3}}}, {kLoose, {{7, 4}}}});
+    EXPECT_EQ(f.catalogue->TotalOf(7, false), 3u);
+    EXPECT_EQ(f.catalogue->LayoutIdOf(kChapter), kChapterLayout);
+    EXPECT_EQ(f.catalogue->LayoutIdOf(0x78000099), 0u);
+    ASSERT_NE(f.catalogue->LookupAggregate(kBook), nullptr);
+    EXPECT_EQ(f.catalogue->LookupAggregate(kBook)->Entries(), (std::vector<DID>{kChapter, kSummary}));
+}
+
+class FakeViewServices final : public RecordCatalogueViewServices {
+public:
+    explicit FakeViewServices(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateLayout(UIElement* parent, std::uint32_t layoutId) override
+    {
+        ++made[layoutId];
+        if (layoutId == 0) return nullptr;
+        ElementDesc desc = uitest::MakeDesc(layoutId == kChapterLayout || layoutId == kSummaryLayout ? layoutId : nextId++,
+                                            14, 0, 0, 100, 20);
+        uitest::AddStates(desc, {3, 4});
+        if (layoutId == RecordCatalogueListPanel::kHeaderLayout || layoutId == RecordCatalogueListPanel::kExpandedLayout) {
+            desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kTitle, 16, 0, 0, 100, 10));
+            desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kList, 7, 0, 10, 100, 10));
+            desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kDescription, 16, 0, 10, 100, 10));
+        }
+        return m_world.Build(desc, parent);
+    }
+    std::uint32_t RecordState(DID) override { return state; }
+    Entity* LocalPlayerSource() override { return nullptr; }
+    std::map<std::uint32_t, int> made;
+    std::uint32_t state = 3;
+    UIElementID nextId = 0x7C100;
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+struct ViewFixture : CatalogueFixture {
+    ViewFixture()
+    {
+        if (MasterProperty::Get()->FindDefinition(RecordCatalogueListPanel::kRecord) == nullptr)
+            MasterProperty::Get()->AddDefinition(
+                proptest::MakeDefinition(RecordCatalogueListPanel::kRecord, PropertyType::UInt32));
+        previous = SetRecordCatalogueViewServices(&services);
+        RegisterGameUIFactories(&ui.World().Manager());
+    }
+    ~ViewFixture() { SetRecordCatalogueViewServices(previous); }
+    RecordCatalogueListPanel* Panel()
+    {
+        ElementDesc desc = uitest::MakeDesc(0x7C000, RecordCatalogueListPanel::kClassId, 0, 0, 200, 200);
+        desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kList, 7, 0, 0, 200, 200));
+        UIElement* built = ui.World().Build(desc);
+        return built != nullptr ? dynamic_cast<RecordCatalogueListPanel*>(built) : nullptr;
+    }
+    gameuitest::GameUIElementWorld ui;
+    FakeViewServices services{ui.World()};
+    RecordCatalogueViewServices* previous = nullptr;
+};
+
+TEST(RecordCatalogue, readsTheKindLayoutPairsOfTheDataSetsList)
+{
+    struct Case {
+        const char* what;
+        std::vector<DID> list;
+        std::map<std::uint32_t, std::uint32_t> before, after;
+        std::size_t added;
+    };
+    const Case cases[] = {
+        {"an empty list", {}, {}, {}, 0},
+        {"two pairs", {2, 0x7C01, 1, 0x7C02}, {}, {{2, 0x7C01}, {1, 0x7C02}}, 2},
+        {"a last kind without its layout", {2, 0x7C01, 1}, {}, {{2, 0x7C01}}, 1},
+        {"a pair of layout 0", {2, 0, 1, 0x7C02}, {}, {{1, 0x7C02}}, 1},
+        {"the earlier pair of a kind", {2, 0x7C01, 2, 0x7C03}, {}, {{2, 0x7C01}}, 1},
+        {"an entry the table has", {2, 0x7C01, 1, 0x7C02}, {{2, 0x7C09}}, {{2, 0x7C09}, {1, 0x7C02}}, 1},
+    };
+    for (const Case& c : cases) {
+        std::map<std::uint32_t, std::uint32_t> table = c.before;
+        EXPECT_EQ(ReadRecordKindLayouts(c.list, table), c.added) << c.what;
+        EXPECT_EQ(table, c.after) << c.what;
+    }
+}
+
+// The catalogue's own table takes its kinds' layouts from the keyed list once the list is there:
+// a look-up before the game UI's tables are read finds none and does not stop a later one.
+TEST(RecordCatalogue, theOwnTableTakesItsKindLayoutsFromTheKeyedListOnceItIsThere)
+{
+    GetKeyedDataIdListTable().Clear();
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    ASSERT_NE(catalogue, nullptr);
+    auto* own = dynamic_cast<InMemoryRecordCatalogueData*>(&catalogue->Data());
+    ASSERT_NE(own, nullptr);
+    own->kinds = {{kChapter, 2}, {kSummary, 1}};
+    EXPECT_EQ(catalogue->LayoutIdOf(kChapter), 0u) << "no list yet";
+    ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kRecordKindLayoutListKey, {2, kChapterLayout, 1}));
+    EXPECT_EQ(catalogue->LayoutIdOf(kChapter), kChapterLayout);
+    EXPECT_EQ(catalogue->LayoutIdOf(kSummary), 0u) << "a kind without its layout";
+    RecordCatalogue::Destroy();
+    GetKeyedDataIdListTable().Clear();
+}
+
+TEST(RecordCatalogue, aRecordsItemsAreItsGroupsEntriesInTypeOrderAndFlaggedWhenHeld)
+{
+    CatalogueFixture f;
+    std::vector<DID> items;
+    EXPECT_FALSE(f.catalogue->IsReady()) << "nothing loaded yet";
+    EXPECT_FALSE(f.catalogue->GroupItems(kBook, items));
+    f.catalogue->OnRecordsLoaded({{kChapter, {{7, 1}}}, {kSummary, {{7, 1}}}});
+    ASSERT_TRUE(f.catalogue->IsReady());
+    ASSERT_TRUE(f.catalogue->GroupItems(kBook, items));
+    EXPECT_EQ(items, (std::vector<DID>{kSummary, kChapter})) << "the summary (type 1) before the chapter (type 2)";
+    EXPECT_FALSE(f.catalogue->GroupItems(kLoose, items)) << "a record without a group has no items";
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(f.catalogue->ItemType(kSummary), 1u);
+    EXPECT_EQ(f.catalogue->EntryElementFor(kChapter), kChapterLayout);
+    // The flag answers whether the held aggregate reaches the count.
+    f.catalogue->LookupAggregate(kBook)->SetValue(kChapter, 3);
+    struct Case {
+        std::uint32_t count, flag;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 1}, Case{4, 0}})
+        EXPECT_EQ(f.catalogue->FlagOf(kChapter, c.count), c.flag) << c.count;
+    EXPECT_FALSE(f.catalogue->SetNameText(nullptr, kChapter));
+}
+
+TEST(RecordCatalogueViews, reAddingTheExpandedRecordKeepsItExpandedWhereItWas)
+{
+    ViewFixture f;
+    RecordCatalogueListPanel* panel = f.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({kBook, kOtherBook});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    UIElement* second = list->GetItem(1);
+    panel->Toggle(second);
+    ASSERT_NE(panel->GetExpanded(), nullptr);
+    EXPECT_EQ(list->IndexOfItem(panel->GetExpanded()), 1) << "expanded in place";
+    DataID shown;
+    ASSERT_TRUE(panel->GetExpanded()->GetDataIDProperty(RecordCatalogueListPanel::kRecord, shown));
+    panel->OnRecordsReceived({shown.did});
+    EXPECT_EQ(list->GetItemCount(), 2);
+    ASSERT_NE(panel->GetExpanded(), nullptr);
+    EXPECT_EQ(list->IndexOfItem(panel->GetExpanded()), 1) << "still expanded at the same position";
+    panel->Toggle(panel->GetExpanded());
+    EXPECT_EQ(panel->GetExpanded(), nullptr) << "a toggle on the expanded item collapses it";
+    EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+// The records' entities first, then the views' elements (as the game UI's tests order them).
+struct TitledViewFixture {
+    gameuitest::GameUIEntityWorld entities;
+    ViewFixture view;
+};
+
+// A record's header shows its title as its title child's text, and the first records to arrive
+// are sorted by those texts.
+TEST(RecordCatalogueViews, aHeaderShowsItsRecordsTitleAsItsTextAndTheFirstRecordsSortByIt)
+{
+    TitledViewFixture f;
+    const DID birch = DataTypeRegistry::GetBaseDID(50) + 0x61, alder = DataTypeRegistry::GetBaseDID(50) + 0x62;
+    constexpr PropertyID kTitleName = 0x10000895;
+    if (MasterProperty::Get()->FindDefinition(kTitleName) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kTitleName, PropertyType::StringInfo));
+    for (const auto& [record, name] : {std::pair{birch, u"Birch"}, std::pair{alder, u"Alder"}}) {
+        PropertyCollection values;
+        StringInfo title;
+        title.SetLiteral(RefWString(name), false);
+        values.SetStringInfo(kTitleName, title);
+        f.entities.PutDataObject(record, values);
+        f.view.data.groups[record] = record;
+        f.view.data.kinds[record] = 2;
+    }
+    RecordCatalogueListPanel* panel = f.view.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({birch, alder});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const char16_t* order[] = {u"Alder", u"Birch"};
+    for (int i = 0; i < 2; ++i) {
+        auto* title = dynamic_cast<UIElement_Text*>(list->GetItem(i)->FindDescendant(RecordCatalogueListPanel::kTitle));
+        ASSERT_NE(title, nullptr) << i;
+        EXPECT_EQ(std::u16string(title->GetText().GetView()), order[i]) << i;
+        EXPECT_TRUE(title->GetTooltipText().IsEmpty()) << i << ": the title went to the tooltip";
+    }
+}
+
+// An expanded record's description child shows its summary entry's description as its text.
+TEST(RecordCatalogueViews, anExpandedRecordShowsItsSummarysDescriptionAsItsDescriptionsText)
+{
+    TitledViewFixture f;
+    const DID book = DataTypeRegistry::GetBaseDID(50) + 0x70, summary = DataTypeRegistry::GetBaseDID(50) + 0x71;
+    constexpr PropertyID kDescriptionText = 0x10000E6A;
+    if (MasterProperty::Get()->FindDefinition(kDescriptionText) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kDescriptionText, PropertyType::StringInfo));
+    PropertyCollection values;
+    StringInfo description;
+    description.SetLiteral(RefWString(u"Where the tale begins"), false);
+    values.SetStringInfo(kDescriptionText, description);
+    f.entities.PutDataObject(summary, values);
+    f.view.data.groups[book] = book;
+    f.view.data.groups[summary] = book;
+    f.view.data.kinds[book] = 2;
+    f.view.data.kinds[summary] = 1;
+    f.view.catalogue->OnRecordUpdated(summary, 5);
+    RecordCatalogueListPanel* panel = f.view.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({book});
+    ASSERT_EQ(panel->GetList()->GetItemCount(), 1);
+    panel->Toggle(panel->GetList()->GetItem(0));
+    ASSERT_NE(panel->GetExpanded(), nullptr);
+    auto* shown =
+        dynamic_cast<UIElement_Text*>(panel->GetExpanded()->FindDescendant(RecordCatalogueListPanel::kDescription));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::u16string(shown->GetText().GetView()), u"Where the tale begins");
+    EXPECT_TRUE(shown->GetTooltipText().IsEmpty()) << "the description went to the tooltip";
+}
+
+TEST(RecordCatalogueViews, theStatusElementOnlySwitchesTheStateOfTheLayoutItShows)
+{
+    ViewFixture f;
+    UIElement* built = f.ui.World().Build(uitest::MakeDesc(0x7C050, RecordStatusElement::kClassId, 0, 0, 100, 40));
+    auto* status = built != nullptr ? dynamic_cast<RecordStatusElement*>(built) : nullptr;
+    ASSERT_NE(status, nullptr);
+    status->SetRecord(kChapter);
+    EXPECT_EQ(f.services.made[kChapterLayout], 1);
+    ASSERT_NE(status->FindChild(kChapterLayout), nullptr);
+    EXPECT_EQ(status->FindChild(kChapterLayout)->GetState(), 3u);
+    f.services.state = 4;
+    status->RecvNotice_1000020D(nullptr, static_cast<std::int32_t>(kChapter));
+    EXPECT_EQ(f.services.made[kChapterLayout], 1) << "the same layout is not made again";
+    EXPECT_EQ(status->FindChild(kChapterLayout)->GetState(), 4u);
+    status->RecvNotice_1000020D(nullptr, static_cast<std::int32_t>(kBook));
+    EXPECT_EQ(status->GetRecord(), kChapter) << "another record's notice";
+    status->SetRecord(InvalidDID);
+    EXPECT_EQ(status->GetRecord(), InvalidDID);
+}
+
+} // namespace record_catalogue_test
