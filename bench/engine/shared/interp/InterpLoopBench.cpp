@@ -1,10 +1,12 @@
 // The execution loop on an arithmetic loop and a call-heavy loop, with and without the bounds
 // checks it adds for outside input, and Lua 5.1 running the same loops in the same run; a
-// collection; opening plus closing a call. Counters give instructions (and loop iterations)
-// per second.
+// collection; opening plus closing a call, and the floor of that. Counters give instructions
+// (and loop iterations) per second.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/object/GuidSequence.h"
@@ -506,6 +508,89 @@ void BM_OpenAndCloseCall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenAndCloseCall);
+
+// The floor of opening plus closing a call: what an open must write for a call that may run,
+// suspend and be completed by its id later (the 32-byte id: the runtime's words, a counter word
+// and a keyed word made a batch ahead; the registers and the bottom frame record; the runtime;
+// the block's wait, native, observer and suspension state cleared; the call's slot in the window
+// of recent calls), and what a close must check and undo (the slot still holds the call, no
+// observer to tell) before the record is kept for the next open. Out-of-line functions, as the
+// interpreter's are, on one record; none of the interpreter's other work: no null runtime, no
+// state made first, no full window, no mapped call, no loop running, no start time.
+namespace open_floor {
+
+struct Record {
+    InterpStackBlock block;
+    InterpCallContext context;
+    std::uint64_t counter = 0;
+};
+
+struct State {
+    Record* spare = nullptr;
+    Record* recent[64] = {};
+    GuidSequence ids;
+};
+
+State* g_state = nullptr;
+
+[[gnu::noinline]] InterpCallContext* Open(InterpRuntime* runtime)
+{
+    State& st = *g_state;
+    const GUID guid = st.ids.Next();
+    const std::uint64_t counter = st.ids.CounterOf(guid);
+    Record* const record = st.spare;
+    st.spare = nullptr;
+    InterpStackBlock* const block = &record->block;
+    InterpCallContext* const context = &record->context;
+    context->sp = block->values;
+    context->fp = block->values;
+    context->rec = block->records;
+    context->ip = nullptr;
+    block->records[0] = {nullptr, block->values, 0};
+    block->runtime = runtime;
+    std::memset(reinterpret_cast<std::uint8_t*>(block) + offsetof(InterpStackBlock, waitToken), 0,
+                sizeof(InterpStackBlock) - offsetof(InterpStackBlock, waitToken));
+    std::memcpy(block->callId.bytes.data(), runtime->GetId().data(), 16);
+    std::memcpy(block->callId.bytes.data() + 16, &guid, 16);
+    record->counter = counter;
+    st.recent[counter % 64] = record;
+    return context;
+}
+
+[[gnu::noinline]] void Close(InterpCallContext* context)
+{
+    State& st = *g_state;
+    auto* const record = reinterpret_cast<Record*>(reinterpret_cast<std::uint8_t*>(context) - offsetof(Record, context));
+    Record*& slot = st.recent[record->counter % 64];
+    if (slot == record && record->block.observer == nullptr) [[likely]] {
+        slot = nullptr;
+        st.spare = record;
+    }
+}
+
+} // namespace open_floor
+
+void BM_OpenAndCloseCallFloor(benchmark::State& state)
+{
+    StartOnce();
+    InterpRuntime* runtime = InterpCurrentRuntime();
+    open_floor::State floorState;
+    auto record = std::make_unique<open_floor::Record>();
+    record->context.base = &record->block;
+    record->context.ownsBlock = true;
+    floorState.spare = record.get();
+    open_floor::g_state = &floorState;
+    for (auto _ : state) {
+        InterpCallContext* call = open_floor::Open(runtime);
+        benchmark::DoNotOptimize(call);
+        open_floor::Close(call);
+    }
+    if (floorState.spare != record.get()) {
+        state.SkipWithError("the floor's close did not keep the record");
+    }
+    open_floor::g_state = nullptr;
+}
+BENCHMARK(BM_OpenAndCloseCallFloor);
 
 // Finding an open call by its id, as a completion or a resume from a peer does: one opened
 // just before, and one opened before many calls that came and went since.
