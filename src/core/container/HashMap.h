@@ -826,7 +826,7 @@ private:
     // Below kIndexHalfLoadSlots slots (384 KiB of 12-byte slots, inside a core's 1 MiB L2) a
     // lookup's cost is the mispredicted branch of a key that is not in its home slot, not the
     // line it reads: at half load 85 % of ten thousand keys sit at home, at three quarters 70 %,
-    // and a hit costs a sixth less, a miss half. A map of ten thousand ids keeps a 384 KiB index.
+    // and a hit costs a fifth less, a miss half. A map of ten thousand ids keeps a 384 KiB index.
     static constexpr std::uint32_t kIndexHalfLoadSlots = 32768;
 
     // Whether an index of size slots may hold entries.
