@@ -293,3 +293,5 @@ BENCHMARK(HashMap_Insert_RefString)->Arg(1000)->Arg(100000);
 BENCHMARK(StdUnorderedMap_Insert_String)->Arg(1000)->Arg(100000);
 BENCHMARK(PointerHashMap_InsertFind_10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StdUnorderedMap_InsertFind_Pointers_10000)->Unit(benchmark::kMicrosecond);
+
+#undef KEEP_PLACE
