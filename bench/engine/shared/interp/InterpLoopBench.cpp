@@ -231,7 +231,7 @@ std::int32_t StoreSlot(std::uint32_t op)
 
 // Runs the loop at word `start` (its enter) of `words` on `stack`; returns the first slot.
 std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, InterpValue* stack,
-                  InterpFrameRecord* records, bool build, bool joinStatement = false)
+                  InterpFrameRecord* records, bool build, bool joinStatement = false, bool checkCalls = false)
 {
     static std::vector<Step> steps;
     auto opAt = [&](std::uint32_t w) { return words[w] & 0xFFu; };
@@ -285,7 +285,7 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
                 st = {&&local, LoadSlot(op), 0, 0, 0, 0, nullptr};
             } else if (op == 22) {
                 const std::uint32_t enter = words[at + 1] / 4; // code offsets count bytes
-                st = {&&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
+                st = {checkCalls ? &&call_enter_checked : &&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
                 at += 1;
             } else if (op == 17) {
                 st = {&&return_one, 0, 0, 0, 0, 0, nullptr};
@@ -310,6 +310,11 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
     // Past the constant and the store that zero each local.
     const Step* st = &steps[start + 2 + 2 * ((frame & 0xFFFFu) / 8)];
     std::uint32_t result = 0;
+    // What a checked call must not pass: the last frame record, the end of the value slots,
+    // and the instruction budget, counted down once per call.
+    const InterpFrameRecord* const lastRecord = records + InterpStackBlock::kFrameRecords - 1;
+    const InterpValue* const stackEnd = stack + InterpStackBlock::kValueSlots;
+    std::uint32_t budget = 0xFFFFFFFFu;
 #define FLOOR_NEXT(n)                                                                                                  \
     do {                                                                                                               \
         st += (n);                                                                                                     \
@@ -405,6 +410,13 @@ call_enter : {
     st = st->to;
     goto * st->label;
 }
+call_enter_checked : {
+    // The checks every call of ours makes before its frame is built, and nothing else.
+    if (--budget == 0 || rec >= lastRecord || sp + (st->k & 0xFFFFu) / 8 > stackEnd) [[unlikely]] {
+        return 0;
+    }
+    goto call_enter;
+}
 return_one : {
     InterpValue* const to = fp - rec->argumentBytes / 8;
     to[0].value = sp[-1].value;
@@ -428,13 +440,14 @@ local_finish:
 
 } // namespace loop_floor
 
-void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false)
+void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false,
+              bool checkCalls = false)
 {
     StartOnce();
     const std::uint32_t start = offsetAfterStart / 4;
     std::vector<InterpValue> stack(InterpStackBlock::kValueSlots);
     std::vector<InterpFrameRecord> records(InterpStackBlock::kFrameRecords);
-    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement);
+    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement, checkCalls);
     for (auto _ : state) {
         benchmark::DoNotOptimize(loop_floor::Run(g_words, start, stack.data(), records.data(), false));
     }
@@ -461,7 +474,14 @@ void BM_CallLoopFloor(benchmark::State& s)
 }
 BENCHMARK(BM_ArithmeticLoopFloor);
 BENCHMARK(BM_ArithmeticLoopFloorJoined);
+// The floor with the checks of a call's entry: the frame records, the value slots and the
+// budget, which a script's recursion and endless loops must meet.
+void BM_CallLoopFloorChecked(benchmark::State& s)
+{
+    RunFloor(s, g_loops.calls, false, true);
+}
 BENCHMARK(BM_CallLoopFloor);
+BENCHMARK(BM_CallLoopFloorChecked);
 
 // A collection over a graph of live objects kept by global roots (mark time per live object).
 void BM_CollectLiveObjects(benchmark::State& state)
