@@ -22,9 +22,10 @@
 //     allocator's own bookkeeping. It files each freed block into its class's list at once,
 //     so in the churn the next allocation waits for the freed header's line; ours files a
 //     block some frees later (AllocatorSlot::unfiled) and can run below it there.
-//   - SmallChurn/HeaderFloorCalled, …Counted, …Delayed (and the same of SmallPairs): the
-//     header floor out of line, then with the drain count, then with the delayed filing
-//     (StagedFloorHeap): what each of those requirements costs on its own.
+//   - SmallChurn/HeaderFloorCalled, …Counted, …Delayed, …Filled (and the same of SmallPairs):
+//     the header floor out of line, then with the drain count, then with the delayed filing,
+//     then with the header restored and the first word filled (StagedFloorHeap): what each
+//     of those requirements costs on its own.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include "core/memory/Allocator.h"
@@ -160,9 +161,11 @@ struct HeaderFloorHeap {
 //   - Counted: and both halves count the operation down to the next drain of the frees
 //     other threads queued (every 128th), one decrement of a thread-local word each;
 //   - Delayed: and a free parks its block in a ring of 16 at the count's entry, filing the
-//     block it finds there, as ours does to keep the churn's allocation off the freed line.
+//     block it finds there, as ours does to keep the churn's allocation off the freed line;
+//   - Filled: and an allocation restores the header the free kept in the prefix (a header
+//     holds the block's index) and fills the first user word, as every allocation must.
 // No slot, no chunk index, no cache cap, no drain itself.
-template <bool kCount, bool kDelay>
+template <bool kCount, bool kDelay, bool kFilled = false>
 struct StagedFloorHeap {
     static constexpr std::size_t kPrefix = allocator_detail::kPooledPrefix;
     static constexpr std::size_t kLinkOffset = allocator_detail::kCachedLinkOffset;
@@ -198,13 +201,22 @@ struct StagedFloorHeap {
             }
         }
         auto* block = static_cast<unsigned char*>(state.heads[cls]);
+        std::uint32_t word = kLiveMark | cls << 8;
         if (block != nullptr) {
             std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
+            if constexpr (kFilled) {
+                // The header as the free left it in front of the cleared one: a header holds
+                // the block's own index, which no constant gives.
+                std::memcpy(&word, block - kWordOffset, 4);
+            }
         } else {
             block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
         }
-        const std::uint32_t word = kLiveMark | cls << 8;
         std::memcpy(block - 4, &word, 4);
+        if constexpr (kFilled) {
+            const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+            std::memcpy(block, &fill, 4);
+        }
         return block;
     }
     [[gnu::noinline]] static void Free(void* p)
@@ -519,3 +531,5 @@ BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, false>)->Name("SmallChurn/H
 BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, false>)->Name("SmallPairs/HeaderFloorCounted")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true>)->Name("SmallChurn/HeaderFloorDelayed")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true>)->Name("SmallPairs/HeaderFloorDelayed")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true, true>)->Name("SmallChurn/HeaderFloorFilled")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true, true>)->Name("SmallPairs/HeaderFloorFilled")->Threads(1)->UseRealTime();
