@@ -15,6 +15,28 @@ namespace {
 
 using IntNode = HashMapNode<std::uint32_t, std::uint32_t>;
 
+// The lookup loops below are a few dozen bytes with several branches each; where they fall
+// relative to the 64-byte fetch lines changed the same loop's time by half (1.0 against 1.6 ns
+// a lookup in a hundred keys) as other benchmarks of this program, or the map's insertion code
+// inlined before the loop, came and went. Each timed function starts on a line of its own and
+// fills its map out of line, so its figure depends only on the lookup and the loop around it.
+#define KEEP_PLACE [[gnu::aligned(64)]]
+
+[[gnu::noinline]] void FillMap(HashTable<IntNode>& map, const std::vector<std::uint32_t>& keys)
+{
+    for (std::uint32_t k : keys) {
+        map.Insert(k, k);
+    }
+}
+
+[[gnu::noinline]] void FillMap(std::unordered_map<std::uint32_t, std::uint32_t>& map,
+                               const std::vector<std::uint32_t>& keys)
+{
+    for (std::uint32_t k : keys) {
+        map.emplace(k, k);
+    }
+}
+
 std::vector<std::uint32_t> RandomKeys(std::size_t n, std::uint32_t seed)
 {
     std::mt19937 random(seed);
@@ -33,14 +55,12 @@ std::vector<std::uint32_t> Probes(const std::vector<std::uint32_t>& keys)
     return probes;
 }
 
-void HashMap_Find_UInt32(benchmark::State& state)
+KEEP_PLACE void HashMap_Find_UInt32(benchmark::State& state)
 {
     const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
     const auto probes = Probes(keys);
     HashTable<IntNode> map;
-    for (std::uint32_t k : keys) {
-        map.Insert(k, k);
-    }
+    FillMap(map, keys);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.FindNode(probes[i]));
@@ -50,14 +70,12 @@ void HashMap_Find_UInt32(benchmark::State& state)
     }
 }
 
-void StdUnorderedMap_Find_UInt32(benchmark::State& state)
+KEEP_PLACE void StdUnorderedMap_Find_UInt32(benchmark::State& state)
 {
     const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
     const auto probes = Probes(keys);
     std::unordered_map<std::uint32_t, std::uint32_t> map;
-    for (std::uint32_t k : keys) {
-        map.emplace(k, k);
-    }
+    FillMap(map, keys);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.find(probes[i]));
@@ -69,7 +87,7 @@ void StdUnorderedMap_Find_UInt32(benchmark::State& state)
 
 // The floor of the two lookups above: the same walk over the same probes without a lookup, so
 // a small map's ratio can be taken net of the loop ((map - floor) / (std - floor)).
-void Floor_Find_UInt32(benchmark::State& state)
+KEEP_PLACE void Floor_Find_UInt32(benchmark::State& state)
 {
     const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
     const auto probes = Probes(keys);
@@ -82,14 +100,12 @@ void Floor_Find_UInt32(benchmark::State& state)
     }
 }
 
-void HashMap_FindMiss_UInt32(benchmark::State& state)
+KEEP_PLACE void HashMap_FindMiss_UInt32(benchmark::State& state)
 {
     const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
     const auto probes = RandomKeys(keys.size(), 2);
     HashTable<IntNode> map;
-    for (std::uint32_t k : keys) {
-        map.Insert(k, k);
-    }
+    FillMap(map, keys);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.FindNode(probes[i]));
@@ -99,14 +115,12 @@ void HashMap_FindMiss_UInt32(benchmark::State& state)
     }
 }
 
-void StdUnorderedMap_FindMiss_UInt32(benchmark::State& state)
+KEEP_PLACE void StdUnorderedMap_FindMiss_UInt32(benchmark::State& state)
 {
     const auto keys = RandomKeys(static_cast<std::size_t>(state.range(0)), 1);
     const auto probes = RandomKeys(keys.size(), 2);
     std::unordered_map<std::uint32_t, std::uint32_t> map;
-    for (std::uint32_t k : keys) {
-        map.emplace(k, k);
-    }
+    FillMap(map, keys);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.find(probes[i]));
@@ -279,3 +293,5 @@ BENCHMARK(HashMap_Insert_RefString)->Arg(1000)->Arg(100000);
 BENCHMARK(StdUnorderedMap_Insert_String)->Arg(1000)->Arg(100000);
 BENCHMARK(PointerHashMap_InsertFind_10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StdUnorderedMap_InsertFind_Pointers_10000)->Unit(benchmark::kMicrosecond);
+
+#undef KEEP_PLACE

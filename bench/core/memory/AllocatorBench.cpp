@@ -22,6 +22,10 @@
 //     allocator's own bookkeeping. It files each freed block into its class's list at once,
 //     so in the churn the next allocation waits for the freed header's line; ours files a
 //     block some frees later (AllocatorSlot::unfiled) and can run below it there.
+//   - SmallChurn/HeaderFloorCalled, …Counted, …Delayed, …Filled (and the same of SmallPairs):
+//     the header floor out of line, then with the drain count, then with the delayed filing,
+//     then with the header restored and the first word filled (StagedFloorHeap): what each
+//     of those requirements costs on its own.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include "core/memory/Allocator.h"
@@ -147,6 +151,106 @@ struct HeaderFloorHeap {
         std::memcpy(block - 4, &freed, 4);
         std::memcpy(block - kLinkOffset, &lists.heads[cls], sizeof(void*));
         lists.heads[cls] = block;
+    }
+};
+
+// The header floor in the stages our heap adds to it, each the work of one requirement, so
+// that what each costs can be read off the pairs and the churn:
+//   - Called: behind calls out of line, as operator new and delete are (no inlining into
+//     the caller's loop);
+//   - Counted: and both halves count the operation down to the next drain of the frees
+//     other threads queued (every 128th), one decrement of a thread-local word each;
+//   - Delayed: and a free parks its block in a ring of 16 at the count's entry, filing the
+//     block it finds there, as ours does to keep the churn's allocation off the freed line;
+//   - Filled: and an allocation restores the header the free kept in the prefix (a header
+//     holds the block's index) and fills the first user word, as every allocation must.
+// No slot, no chunk index, no cache cap, no drain itself.
+template <bool kCount, bool kDelay, bool kFilled = false>
+struct StagedFloorHeap {
+    static constexpr std::size_t kPrefix = allocator_detail::kPooledPrefix;
+    static constexpr std::size_t kLinkOffset = allocator_detail::kCachedLinkOffset;
+    static constexpr std::size_t kWordOffset = allocator_detail::kCachedHeaderOffset;
+    static constexpr std::uint32_t kLiveMark = std::uint32_t{allocator_detail::kHeaderTag} << 24;
+    static constexpr std::uint32_t kRing = allocator_detail::kUnfiledRing;
+    // Trivially built and destroyed, as ours is: a thread_local with a constructor or a
+    // destructor is reached through an initialisation check on every use, which ours does not
+    // pay. So the blocks a thread leaves here stay with the process.
+    struct State {
+        void* heads[allocator_detail::kClassCount] = {};
+        std::uint32_t toDrain = allocator_detail::kDrainPeriod;
+        std::uint64_t drains = 0;
+        std::uint64_t rejected = 0;
+        void* ring[kRing] = {};   // null: an empty entry
+    };
+    static inline constinit thread_local State tState{};
+    static State& Mine() { return tState; }
+    // Counted as ours counts (CountFastOperation): one decrement in place on allocation, a
+    // decrement that keeps the count for the ring on free.
+    static void Recount(State& state)
+    {
+        state.toDrain = allocator_detail::kDrainPeriod;
+        ++state.drains;
+    }
+    [[gnu::noinline]] static void* Allocate(std::size_t n)
+    {
+        const std::uint32_t cls = allocator_detail::SizeClassOf(n);
+        State& state = Mine();
+        if constexpr (kCount) {
+            if (allocator_detail::CountFastOperation(state.toDrain)) [[unlikely]] {
+                Recount(state);
+            }
+        }
+        auto* block = static_cast<unsigned char*>(state.heads[cls]);
+        std::uint32_t word = kLiveMark | cls << 8;
+        if (block != nullptr) {
+            std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
+            if constexpr (kFilled) {
+                // The header as the free left it in front of the cleared one: a header holds
+                // the block's own index, which no constant gives.
+                std::memcpy(&word, block - kWordOffset, 4);
+            }
+        } else {
+            block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
+        }
+        std::memcpy(block - 4, &word, 4);
+        if constexpr (kFilled) {
+            const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+            std::memcpy(block, &fill, 4);
+        }
+        return block;
+    }
+    [[gnu::noinline]] static void Free(void* p)
+    {
+        auto* block = static_cast<unsigned char*>(p);
+        std::uint64_t word = 0;
+        std::memcpy(&word, block - 4, 4);
+        State& state = Mine();
+        const std::uint32_t cls = (word >> 8) & 0xFF;
+        if ((word & 0xFF000000u) != kLiveMark || cls >= allocator_detail::kClassCount) [[unlikely]] {
+            ++state.rejected;
+            return;
+        }
+        std::uint32_t left = 0;
+        if constexpr (kCount) {
+            if (allocator_detail::CountFastOperation(state.toDrain, left)) [[unlikely]] {
+                Recount(state);
+            }
+        }
+        // The freed mark: the word in front of the cleared header, in one store.
+        std::memcpy(block - kWordOffset, &word, sizeof word);
+        std::uint32_t fileClass = cls;
+        if constexpr (kDelay) {
+            void*& entry = state.ring[left & (kRing - 1)];
+            void* const parked = entry;
+            entry = block;
+            if (parked == nullptr) [[unlikely]] {
+                return;
+            }
+            block = static_cast<unsigned char*>(parked);
+            fileClass = block[1 - static_cast<std::ptrdiff_t>(kWordOffset)];
+        }
+        std::memcpy(block - kLinkOffset, &state.heads[fileClass], sizeof(void*));
+        state.heads[fileClass] = block;
     }
 };
 
@@ -421,3 +525,11 @@ BENCHMARK_TEMPLATE(SmallChurn, FreeListFloorHeap)->Name("SmallChurn/Floor")->Thr
 BENCHMARK_TEMPLATE(SmallPairs, FreeListFloorHeap)->Name("SmallPairs/Floor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, HeaderFloorHeap)->Name("SmallChurn/HeaderFloor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, HeaderFloorHeap)->Name("SmallPairs/HeaderFloor")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<false, false>)->Name("SmallChurn/HeaderFloorCalled")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<false, false>)->Name("SmallPairs/HeaderFloorCalled")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, false>)->Name("SmallChurn/HeaderFloorCounted")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, false>)->Name("SmallPairs/HeaderFloorCounted")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true>)->Name("SmallChurn/HeaderFloorDelayed")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true>)->Name("SmallPairs/HeaderFloorDelayed")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true, true>)->Name("SmallChurn/HeaderFloorFilled")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true, true>)->Name("SmallPairs/HeaderFloorFilled")->Threads(1)->UseRealTime();

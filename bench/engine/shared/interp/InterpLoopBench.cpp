@@ -1,10 +1,12 @@
 // The execution loop on an arithmetic loop and a call-heavy loop, with and without the bounds
 // checks it adds for outside input, and Lua 5.1 running the same loops in the same run; a
-// collection; opening plus closing a call. Counters give instructions (and loop iterations)
-// per second.
+// collection; opening plus closing a call, and the floor of that. Counters give instructions
+// (and loop iterations) per second.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/object/GuidSequence.h"
@@ -229,7 +231,7 @@ std::int32_t StoreSlot(std::uint32_t op)
 
 // Runs the loop at word `start` (its enter) of `words` on `stack`; returns the first slot.
 std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, InterpValue* stack,
-                  InterpFrameRecord* records, bool build, bool joinStatement = false)
+                  InterpFrameRecord* records, bool build, bool joinStatement = false, bool checkCalls = false)
 {
     static std::vector<Step> steps;
     auto opAt = [&](std::uint32_t w) { return words[w] & 0xFFu; };
@@ -283,7 +285,7 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
                 st = {&&local, LoadSlot(op), 0, 0, 0, 0, nullptr};
             } else if (op == 22) {
                 const std::uint32_t enter = words[at + 1] / 4; // code offsets count bytes
-                st = {&&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
+                st = {checkCalls ? &&call_enter_checked : &&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
                 at += 1;
             } else if (op == 17) {
                 st = {&&return_one, 0, 0, 0, 0, 0, nullptr};
@@ -308,6 +310,11 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
     // Past the constant and the store that zero each local.
     const Step* st = &steps[start + 2 + 2 * ((frame & 0xFFFFu) / 8)];
     std::uint32_t result = 0;
+    // What a checked call must not pass: the last frame record, the end of the value slots,
+    // and the instruction budget, counted down once per call.
+    const InterpFrameRecord* const lastRecord = records + InterpStackBlock::kFrameRecords - 1;
+    const InterpValue* const stackEnd = stack + InterpStackBlock::kValueSlots;
+    std::uint32_t budget = 0xFFFFFFFFu;
 #define FLOOR_NEXT(n)                                                                                                  \
     do {                                                                                                               \
         st += (n);                                                                                                     \
@@ -403,6 +410,13 @@ call_enter : {
     st = st->to;
     goto * st->label;
 }
+call_enter_checked : {
+    // The checks every call of ours makes before its frame is built, and nothing else.
+    if (--budget == 0 || rec >= lastRecord || sp + (st->k & 0xFFFFu) / 8 > stackEnd) [[unlikely]] {
+        return 0;
+    }
+    goto call_enter;
+}
 return_one : {
     InterpValue* const to = fp - rec->argumentBytes / 8;
     to[0].value = sp[-1].value;
@@ -426,13 +440,14 @@ local_finish:
 
 } // namespace loop_floor
 
-void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false)
+void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false,
+              bool checkCalls = false)
 {
     StartOnce();
     const std::uint32_t start = offsetAfterStart / 4;
     std::vector<InterpValue> stack(InterpStackBlock::kValueSlots);
     std::vector<InterpFrameRecord> records(InterpStackBlock::kFrameRecords);
-    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement);
+    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement, checkCalls);
     for (auto _ : state) {
         benchmark::DoNotOptimize(loop_floor::Run(g_words, start, stack.data(), records.data(), false));
     }
@@ -459,7 +474,14 @@ void BM_CallLoopFloor(benchmark::State& s)
 }
 BENCHMARK(BM_ArithmeticLoopFloor);
 BENCHMARK(BM_ArithmeticLoopFloorJoined);
+// The floor with the checks of a call's entry: the frame records, the value slots and the
+// budget, which a script's recursion and endless loops must meet.
+void BM_CallLoopFloorChecked(benchmark::State& s)
+{
+    RunFloor(s, g_loops.calls, false, true);
+}
 BENCHMARK(BM_CallLoopFloor);
+BENCHMARK(BM_CallLoopFloorChecked);
 
 // A collection over a graph of live objects kept by global roots (mark time per live object).
 void BM_CollectLiveObjects(benchmark::State& state)
@@ -506,6 +528,89 @@ void BM_OpenAndCloseCall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenAndCloseCall);
+
+// The floor of opening plus closing a call: what an open must write for a call that may run,
+// suspend and be completed by its id later (the 32-byte id: the runtime's words, a counter word
+// and a keyed word made a batch ahead; the registers and the bottom frame record; the runtime;
+// the block's wait, native, observer and suspension state cleared; the call's slot in the window
+// of recent calls), and what a close must check and undo (the slot still holds the call, no
+// observer to tell) before the record is kept for the next open. Out-of-line functions, as the
+// interpreter's are, on one record; none of the interpreter's other work: no null runtime, no
+// state made first, no full window, no mapped call, no loop running, no start time.
+namespace open_floor {
+
+struct Record {
+    InterpStackBlock block;
+    InterpCallContext context;
+    std::uint64_t counter = 0;
+};
+
+struct State {
+    Record* spare = nullptr;
+    Record* recent[64] = {};
+    GuidSequence ids;
+};
+
+State* g_state = nullptr;
+
+[[gnu::noinline]] InterpCallContext* Open(InterpRuntime* runtime)
+{
+    State& st = *g_state;
+    const GUID guid = st.ids.Next();
+    const std::uint64_t counter = st.ids.CounterOf(guid);
+    Record* const record = st.spare;
+    st.spare = nullptr;
+    InterpStackBlock* const block = &record->block;
+    InterpCallContext* const context = &record->context;
+    context->sp = block->values;
+    context->fp = block->values;
+    context->rec = block->records;
+    context->ip = nullptr;
+    block->records[0] = {nullptr, block->values, 0};
+    block->runtime = runtime;
+    std::memset(reinterpret_cast<std::uint8_t*>(block) + offsetof(InterpStackBlock, waitToken), 0,
+                sizeof(InterpStackBlock) - offsetof(InterpStackBlock, waitToken));
+    std::memcpy(block->callId.bytes.data(), runtime->GetId().data(), 16);
+    std::memcpy(block->callId.bytes.data() + 16, &guid, 16);
+    record->counter = counter;
+    st.recent[counter % 64] = record;
+    return context;
+}
+
+[[gnu::noinline]] void Close(InterpCallContext* context)
+{
+    State& st = *g_state;
+    auto* const record = reinterpret_cast<Record*>(reinterpret_cast<std::uint8_t*>(context) - offsetof(Record, context));
+    Record*& slot = st.recent[record->counter % 64];
+    if (slot == record && record->block.observer == nullptr) [[likely]] {
+        slot = nullptr;
+        st.spare = record;
+    }
+}
+
+} // namespace open_floor
+
+void BM_OpenAndCloseCallFloor(benchmark::State& state)
+{
+    StartOnce();
+    InterpRuntime* runtime = InterpCurrentRuntime();
+    open_floor::State floorState;
+    auto record = std::make_unique<open_floor::Record>();
+    record->context.base = &record->block;
+    record->context.ownsBlock = true;
+    floorState.spare = record.get();
+    open_floor::g_state = &floorState;
+    for (auto _ : state) {
+        InterpCallContext* call = open_floor::Open(runtime);
+        benchmark::DoNotOptimize(call);
+        open_floor::Close(call);
+    }
+    if (floorState.spare != record.get()) {
+        state.SkipWithError("the floor's close did not keep the record");
+    }
+    open_floor::g_state = nullptr;
+}
+BENCHMARK(BM_OpenAndCloseCallFloor);
 
 // Finding an open call by its id, as a completion or a resume from a peer does: one opened
 // just before, and one opened before many calls that came and went since.
