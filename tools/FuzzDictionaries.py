@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the libFuzzer dictionaries of the plug-in targets from the bindings' own tables.
 
-    tools/FuzzDictionaries.py            write fuzz/luachunk/luachunk.dict and fuzz/luaglue/luaglue.dict
+    tools/FuzzDictionaries.py            write fuzz/luachunk/luachunk.dict, fuzz/luaglue/luaglue.dict and
+                                         fuzz/pluginscript/pluginscript.dict
     tools/FuzzDictionaries.py --check    exit 1 when a written dictionary differs from the tables
 
 A fuzzer that has to guess "SetParent" one byte at a time reaches little of the binding surface;
@@ -61,6 +62,7 @@ def main():
     outputs = {
         os.path.join(ROOT, "fuzz", "luachunk", "luachunk.dict"): dictionary(False),
         os.path.join(ROOT, "fuzz", "luaglue", "luaglue.dict"): dictionary(True),
+        os.path.join(ROOT, "fuzz", "pluginscript", "pluginscript.dict"): dictionary(True),
     }
     check = "--check" in sys.argv[1:]
     stale = []
