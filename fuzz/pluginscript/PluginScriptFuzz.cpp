@@ -63,7 +63,15 @@ struct ScriptProcess {
     {
         if (LogSystem::Get() == nullptr) LogSystem::CreateEmpty();
         if (chat::ChatCommandRegistry::Get() == nullptr) chat::ChatCommandRegistry::Create();
+        Clear();
+    }
+    // What an earlier input saved (plug-in data, the options file, the script log) goes, so
+    // that no input loads what another one wrote.
+    void Clear() const
+    {
         std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path(), error))
+            std::filesystem::remove_all(entry.path(), error);
         std::filesystem::create_directories(plugins, error);
     }
     fuzzsupport::ScratchFolder scratch;
@@ -147,6 +155,7 @@ bool CallProtected(ScriptState* state, lua_CFunction function, void* argument)
 extern "C" int QORIN_FUZZ_ENTRY(pluginscript)(const uint8_t* data, size_t size)
 {
     static ScriptProcess process;
+    process.Clear();
     ControlManager controls;
     {
         const plugintest::ScopedPluginFeatureMask allowed;
