@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the libFuzzer dictionaries of the plug-in targets from the bindings' own tables.
 
-    tools/FuzzDictionaries.py            write fuzz/luachunk/luachunk.dict and fuzz/luaglue/luaglue.dict
+    tools/FuzzDictionaries.py            write the .dict of luachunk, luaglue, pluginscript and pluginfolder
+                                         (fuzz/<target>/<target>.dict)
     tools/FuzzDictionaries.py --check    exit 1 when a written dictionary differs from the tables
 
 A fuzzer that has to guess "SetParent" one byte at a time reaches little of the binding surface;
@@ -48,10 +49,20 @@ def binding_names():
     return sorted(n for n in names if n and n != "-" and '"' not in n and "\\" not in n)
 
 
-def dictionary(with_bindings):
+# What a plug-ins folder is made of: the paths below the preferences folder and the description's
+# elements.
+FOLDER_PIECES = ['"Plugins/"', '"PluginData/"', '"/AllServers/"', '"Account/"', '".plugin"', '".plugindata"',
+                 '"Main.lua"', '"__init__.lua"', '"<Plugin>"', '"</Plugin>"', '"<Information>"', '"</Information>"',
+                 '"<Name>"', '"</Name>"', '"<Version>"', '"<Author>"', '"<Package>"', '"</Package>"',
+                 '"<Configuration Apartment=\\""', '"\\" />"', '"<Image>"', '"<Description>"']
+
+
+def dictionary(with_bindings, with_folder=False):
     lines = ["# Written by tools/FuzzDictionaries.py from the plug-in binding tables; do not edit."]
     lines += [f'"{w}"' for w in LUA_WORDS]
     lines += LUA_PIECES
+    if with_folder:
+        lines += FOLDER_PIECES
     if with_bindings:
         lines += [f'"{n}"' for n in binding_names()]
     return "\n".join(lines) + "\n"
@@ -61,6 +72,8 @@ def main():
     outputs = {
         os.path.join(ROOT, "fuzz", "luachunk", "luachunk.dict"): dictionary(False),
         os.path.join(ROOT, "fuzz", "luaglue", "luaglue.dict"): dictionary(True),
+        os.path.join(ROOT, "fuzz", "pluginscript", "pluginscript.dict"): dictionary(True),
+        os.path.join(ROOT, "fuzz", "pluginfolder", "pluginfolder.dict"): dictionary(True, with_folder=True),
     }
     check = "--check" in sys.argv[1:]
     stale = []

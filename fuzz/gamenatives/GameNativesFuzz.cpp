@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/InterpList.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
@@ -96,7 +97,8 @@ struct Payloads {
     PropertyCollection options;
     Shortcut shortcut;
     InterpString profileName;
-    int entity = 0;
+    // An entity without components: natives read its properties, which it has none of.
+    WorldEntity entity;
     InterpValue fields[kGameHandles];
 };
 

@@ -8,10 +8,15 @@
 // the built file), then the server's answer flag byte, then the archive's bytes.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
@@ -22,13 +27,31 @@
 
 namespace {
 
+// Makes the file at path hold bytes, writing only the blocks that differ: the cache rewrites
+// a few header blocks of every archive it opens, and writing the folder's archives whole (a
+// megabyte each) for every input was most of the target's time.
+void RestoreFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<std::size_t>(info.st_size) != bytes.size())
+        fuzzsupport::Check(::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0);
+    constexpr std::size_t kBlock = 65536;
+    static std::vector<std::uint8_t> block(kBlock);
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+        const std::size_t length = std::min(kBlock, bytes.size() - at);
+        const ssize_t got = ::pread(fd, block.data(), length, static_cast<off_t>(at));
+        if (got == static_cast<ssize_t>(length) && std::memcmp(block.data(), bytes.data() + at, length) == 0) continue;
+        fuzzsupport::Check(::pwrite(fd, bytes.data() + at, length, static_cast<off_t>(at)) == static_cast<ssize_t>(length));
+    }
+    ::close(fd);
+}
+
 struct ResourceSetFolder {
     struct File {
         std::string name;
         std::vector<std::uint8_t> bytes;
-        // What the folder holds now is the built file, as last written at this time.
-        bool intact = false;
-        std::filesystem::file_time_type written;
     };
 
     ResourceSetFolder()
@@ -42,14 +65,13 @@ struct ResourceSetFolder {
         if (cache->Init(clcachetest::ParamsFor(scratch.Path()))) cache->LoadResourceSet("beta");
         cache->Release();
         for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
-            files.push_back({entry.path().filename().string(), fuzzsupport::ReadWholeFile(entry.path()), false, {}});
+            files.push_back({entry.path().filename().string(), fuzzsupport::ReadWholeFile(entry.path())});
         std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
         for (std::size_t i = 0; i < files.size(); ++i)
             if (files[i].name.rfind("client_beta_", 0) == 0) betaFiles.push_back(i);
     }
-    // Every input starts from the files as built: what an earlier open wrote (journals, flags)
-    // goes. A built file nothing has touched since it was written stays (the archives are a
-    // megabyte each).
+    // Every input starts from the files as built: what an earlier open wrote (journals, flags,
+    // an earlier input's archive) goes.
     void Restore(std::size_t replaced, std::span<const std::uint8_t> archive)
     {
         std::error_code ignored;
@@ -59,19 +81,9 @@ struct ResourceSetFolder {
                 std::filesystem::remove_all(entry.path(), ignored);
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
-            File& file = files[i];
-            const std::string path = scratch.File(file.name);
-            if (i == replaced && !archive.empty()) {
-                fuzzsupport::WriteWholeFile(path, archive);
-                file.intact = false;
-                continue;
-            }
-            if (file.intact && std::filesystem::last_write_time(path, ignored) == file.written &&
-                std::filesystem::file_size(path, ignored) == file.bytes.size())
-                continue;
-            fuzzsupport::WriteWholeFile(path, file.bytes);
-            file.written = std::filesystem::last_write_time(path, ignored);
-            file.intact = true;
+            const File& file = files[i];
+            const bool fromInput = i == replaced && !archive.empty();
+            RestoreFile(scratch.File(file.name), fromInput ? archive : std::span<const std::uint8_t>(file.bytes));
         }
     }
     fuzzsupport::ScratchFolder scratch;

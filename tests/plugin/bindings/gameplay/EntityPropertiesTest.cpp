@@ -7,6 +7,7 @@
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/items/ItemNatives.h"
 #include "plugin/bindings/gameplay/properties/LuaPropertyRegistrar.h"
+#include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 #include "plugin/bindings/gameplay/properties/PropertyChangeEvents.h"
 #include "plugin/runtime/ClassProperties.h"
 #include "plugin/runtime/ScriptState.h"
@@ -466,3 +467,29 @@ TEST_F(EntityPropertiesTest, definitionImagesPastTheTopBitComeBackNegative)
     info->Release();
 }
 
+
+// Every plug-in state binds the same accessors: a second state must reuse the first one's
+// binding objects rather than make (and keep for the process's life) a new set.
+TEST(PropertyAccessorCallables, oneBindingObjectServesEachKindPropertyAndDefault)
+{
+    const auto object = [](const NativeClosure& closure) { return closure.bound[0].GetPointer(); };
+    using Kind = PropertyValueKind;
+    EXPECT_EQ(object(MakePropertyGetCallable<Kind::Float>(kModeProperty, 1.5f)),
+              object(MakePropertyGetCallable<Kind::Float>(kModeProperty, 1.5f)));
+    EXPECT_EQ(object(MakePropertySetCallable<Kind::Int32>(kModeProperty)),
+              object(MakePropertySetCallable<Kind::Int32>(kModeProperty)));
+    EXPECT_EQ(object(MakePropertyHasCallable(kModeProperty)), object(MakePropertyHasCallable(kModeProperty)));
+    EXPECT_EQ(object(MakePropertyGetStringCallable(kHighProperty)), object(MakePropertyGetStringCallable(kHighProperty)));
+    // Another default, property, kind or accessor is another object.
+    const void* getter = object(MakePropertyGetCallable<Kind::Float>(kModeProperty, 1.5f));
+    for (const void* other : {object(MakePropertyGetCallable<Kind::Float>(kModeProperty, 2.5f)),
+                              object(MakePropertyGetCallable<Kind::Float>(kHighProperty, 1.5f)),
+                              object(MakePropertyGetCallable<Kind::Int32>(kModeProperty, 1)),
+                              object(MakePropertySetCallable<Kind::Float>(kModeProperty)),
+                              object(MakePropertyHasCallable(kModeProperty))})
+        EXPECT_NE(getter, other);
+    // Each kept object still answers with its own default.
+    auto* binding =
+        static_cast<PropertyGetBinding<Kind::Float>*>(object(MakePropertyGetCallable<Kind::Float>(kModeProperty, 2.5f)));
+    EXPECT_EQ(binding->GetDefault(), 2.5f);
+}

@@ -20,6 +20,20 @@ constexpr int kItemLayoutLine = 148;
 constexpr PropertyID kActivatedOnce = 841, kActivateOnShow = 1060, kFocusOnShow = 1686, kAlwaysHit = 1226;
 constexpr StateID kNormalState = 11, kCheckedState = 7, kHighlighted = 8, kCheckedHighlighted = 17;
 
+// The pop-ups and items being made, innermost last: layout data whose pop-up holds a menu that
+// names the same element of the same layout again would make menus until the stack ran out.
+struct MenuPartInMaking {
+    const LayoutDesc* layout;
+    std::uint32_t did;
+    std::uint32_t id;
+};
+
+std::vector<MenuPartInMaking>& MenuPartsInMaking()
+{
+    static std::vector<MenuPartInMaking> parts;
+    return parts;
+}
+
 } // namespace
 
 UIElement* UIElement_Menu::Create(LayoutDesc* layout, const ElementDesc& desc)
@@ -75,13 +89,26 @@ UIElement* UIElement_Menu::CreateFrom(PropertyID layoutProperty, PropertyID idPr
     std::uint32_t id = 0;
     if (manager == nullptr || !GetEnumProperty(idProperty, id)) return nullptr;
     LayoutDesc* layout = LoadLayoutOf(layoutProperty, line);
+    LayoutDesc* source = layout != nullptr ? layout : GetLayout();
+    DataID did;
+    const std::uint32_t sourceDid = layout != nullptr && GetDataIDProperty(layoutProperty, did) ? did.did : 0;
+    std::vector<MenuPartInMaking>& making = MenuPartsInMaking();
+    const bool again = std::any_of(making.begin(), making.end(), [&](const MenuPartInMaking& part) {
+        return part.id == id && (part.layout == source || (sourceDid != 0 && part.did == sourceDid));
+    });
     UIElement* element = nullptr;
-    if (layout != nullptr) {
-        element = manager->InstantiateFromDesc(parent, layout, id);
-        layout->Release();
+    if (again) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "UIElement_Menu.cpp(%d): the element 0x%08X holds a menu that makes it again; it is left out",
+                      line, id);
+        ReportDataError(text);
     } else {
-        element = manager->InstantiateFromDesc(parent, GetLayout(), id);
+        making.push_back({source, sourceDid, id});
+        element = manager->InstantiateFromDesc(parent, source, id);
+        making.pop_back();
     }
+    if (layout != nullptr) layout->Release();
     return element;
 }
 

@@ -1,5 +1,11 @@
 #include "plugin/bindings/gameplay/properties/PropertyAccessorBindings.h"
 
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <lua.hpp>
@@ -18,16 +24,24 @@ namespace {
 
 // Every binding object made, freed when the process ends: nothing frees them before, since any
 // copy of a callable may still point at its object (and they stay reachable, for the leak check).
+// Every plug-in state binds the same accessors, so one object serves each kind of binding,
+// property and default: a new set for every state grew the process with each plug-in loaded.
 class BindingKeeper {
 public:
     ~BindingKeeper()
     {
         for (const Entry& entry : m_entries) entry.destroy(entry.object);
     }
-    template <class T> T* Keep(T* object)
+    template <class T> T* Get(PropertyID id)
     {
-        m_entries.push_back(Entry{object, [](void* p) { delete static_cast<T*>(p); }});
-        return object;
+        return Find<T>(id, 0, [id] { return new T(id); });
+    }
+    template <class T, class Value> T* Get(PropertyID id, Value defaultValue)
+    {
+        static_assert(sizeof(Value) <= sizeof(std::uint64_t));
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &defaultValue, sizeof defaultValue);
+        return Find<T>(id, bits, [id, defaultValue] { return new T(id, defaultValue); });
     }
 
 private:
@@ -35,7 +49,18 @@ private:
         void* object;
         void (*destroy)(void*);
     };
+    using Key = std::tuple<std::type_index, PropertyID, std::uint64_t>;
+    template <class T, class Make> T* Find(PropertyID id, std::uint64_t bits, Make make)
+    {
+        const Key key{std::type_index(typeid(T)), id, bits};
+        if (const auto found = m_shared.find(key); found != m_shared.end()) return static_cast<T*>(found->second);
+        T* object = make();
+        m_entries.push_back(Entry{object, [](void* p) { delete static_cast<T*>(p); }});
+        m_shared.emplace(key, object);
+        return object;
+    }
     std::vector<Entry> m_entries;
+    std::map<Key, void*> m_shared;
 };
 
 BindingKeeper& Keeper()
@@ -233,23 +258,23 @@ template <PropertyValueKind Kind> std::int32_t PropertySetBinding<Kind>::Invoke(
 
 NativeClosure MakePropertyHasCallable(const PropertyID& id)
 {
-    return BindFunctor(Keeper().Keep(new PropertyHasBinding(id)));
+    return BindFunctor(Keeper().Get<PropertyHasBinding>(id));
 }
 
 NativeClosure MakePropertyGetStringCallable(const PropertyID& id)
 {
-    return BindFunctor(Keeper().Keep(new PropertyGetStringBinding(id)));
+    return BindFunctor(Keeper().Get<PropertyGetStringBinding>(id));
 }
 
 template <PropertyValueKind Kind>
 NativeClosure MakePropertyGetCallable(const PropertyID& id, const typename PropertyKindValue<Kind>::Type& defaultValue)
 {
-    return BindFunctor(Keeper().Keep(new PropertyGetBinding<Kind>(id, defaultValue)));
+    return BindFunctor(Keeper().Get<PropertyGetBinding<Kind>>(id, defaultValue));
 }
 
 template <PropertyValueKind Kind> NativeClosure MakePropertySetCallable(const PropertyID& id)
 {
-    return BindFunctor(Keeper().Keep(new PropertySetBinding<Kind>(id)));
+    return BindFunctor(Keeper().Get<PropertySetBinding<Kind>>(id));
 }
 
 #define QORIN_PROPERTY_KIND(KIND)                                                                                     \

@@ -73,6 +73,35 @@ TEST_F(MenuTest, initialisationFindsThePopupAndItsListAndItemsAreTextElements)
     EXPECT_EQ(menu->GetSelectedIndex(), -1);
 }
 
+// Layout data whose pop-up holds a menu that names the same pop-up again: the inner menu is
+// made without a pop-up instead of menus being made until the stack runs out.
+TEST_F(MenuTest, aPopupThatHoldsAMenuMakingThatPopupAgainIsLeftOutOfTheInnerMenu)
+{
+    constexpr UIElementID kLoopPopup = 0x610, kInnerMenu = 0x611;
+    ElementDesc popup = uitest::MakeDesc(kLoopPopup, 14, 0, 0, 100, 50);
+    ElementDesc inner = uitest::MakeDesc(kInnerMenu, UIElement_Menu::kClassNumber, 0, 0, 60, 20);
+    inner.properties.Set(Enum(menuprop::kPopupId, kLoopPopup));
+    popup.AddChild(inner);
+    m_world.Layout()->AddElement(popup);
+    ElementDesc desc = uitest::MakeDesc(0x100, UIElement_Menu::kClassNumber, 10, 10, 60, 20);
+    desc.properties.Set(Enum(menuprop::kPopupId, kLoopPopup));
+    UIElement* element = m_world.Build(desc);
+    ASSERT_NE(element, nullptr);
+    auto* menu = static_cast<UIElement_Menu*>(element->IsA(UIElement_Menu::kClassNumber));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    UIElement* found = menu->GetPopup()->FindDescendant(kInnerMenu);
+    ASSERT_NE(found, nullptr);
+    auto* innerMenu = static_cast<UIElement_Menu*>(found->IsA(UIElement_Menu::kClassNumber));
+    ASSERT_NE(innerMenu, nullptr);
+    EXPECT_EQ(innerMenu->GetPopup(), nullptr);
+    // A second menu of the same layout still gets its pop-up: the refusal held only while the
+    // first one was being made.
+    UIElement* second = m_world.Build(desc);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(static_cast<UIElement_Menu*>(second->IsA(UIElement_Menu::kClassNumber))->GetPopup(), nullptr);
+}
+
 TEST_F(MenuTest, anEmptyMenuDoesNotOpenAndThePopupStaysOnScreen)
 {
     UIElement_Menu* menu = MakeMenu(1000, 750);
