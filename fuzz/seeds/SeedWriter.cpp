@@ -24,6 +24,7 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
+#include "core/settings/IniFile.h"
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/pfile/PFileNode.h"
@@ -4390,6 +4391,27 @@ void WriteCameraControllerTexts()
     save("controller-flight", cameradesc::KindNames()[3].second.c_str(), flight);
 }
 
+// Preferences files as the client saves them (through its INI writer): the display keys with
+// a windowed size the display does not offer, one it offers, one in the old numeric form and
+// one that does not read as a size.
+void WriteDisplayPreferences()
+{
+    const auto save = [](const char* name, const char16_t* windowed, const char16_t* mode) {
+        IniFile file;
+        file.Set(u"Display", u"ScreenMode", mode);
+        file.Set(u"Display", u"Resolution", u"1024x768");
+        file.Set(u"Display", u"WindowedResolution", windowed);
+        file.Set(u"Display", u"RefreshRate", u"Auto");
+        file.Set(u"Display", u"TripleBuffering", u"true");
+        const std::string text = file.Serialize();
+        Save("displaypreferences", name, Bytes(text.begin(), text.end()));
+    };
+    save("windowed-size-not-offered", u"1366x705", u"Windowed");
+    save("windowed-size-offered", u"1024x768", u"Windowed");
+    save("windowed-size-numeric", u"83886800", u"FullScreenWindowed");
+    save("windowed-size-unreadable", u"1366x", u"FullScreen");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -4469,5 +4491,6 @@ int main(int argc, char** argv)
     WriteSongFiles();
     WriteLcdScreenLists();
     WriteCameraControllerTexts();
+    WriteDisplayPreferences();
     return 0;
 }
