@@ -636,47 +636,55 @@ bool ClientNet::AcceptPacket(NetReceiveRecord& record)
     return header.payloadSize <= kMaxDatagramSize;
 }
 
-bool ClientNet::SequenceCheck(NetReceiveRecord& record, NetConnection* connection, bool& fromMissing)
+// Only reads the connection: a packet's sequence number may move the window and the missing
+// set only once its checksum has held, or any datagram that merely names the right recipient
+// and instance could fill the missing set and shut the connection to every later packet. The
+// keyed step depends only on the seed and the number, so the checksum can be unkeyed here.
+bool ClientNet::SequenceCheck(NetReceiveRecord& record, const NetConnection& connection, SequencePlace& place)
 {
     const PacketHeader& header = record.header;
     const std::uint32_t sequence = header.sequence;
     const bool sequenced = (header.flags & kPacketFlagSequenced) != 0;
-    fromMissing = false;
-    if (connection == nullptr) {
-        NetManager::AddToCounter(kAddBadPacket, 1);
-        return false;
-    }
-    const bool ahead = netwire::IsAfter32(sequence, connection->highestReceived);
-    if ((ahead && sequence - connection->highestReceived > 32767) || connection->missing.Count() >= 40001) {
+    place = SequencePlace{};
+    place.ahead = netwire::IsAfter32(sequence, connection.highestReceived);
+    if ((place.ahead && sequence - connection.highestReceived > 32767) || connection.missing.Count() >= 40001) {
         AddToCounter(kAddBadPacket, 1);
         return false;
     }
+    if (!sequenced) return true;
     std::uint32_t stamp = 0;
-    if (sequenced && !ahead) {
-        if (!connection->missing.Find(sequence, &stamp)) return false; // a duplicate
-        connection->missing.Erase(sequence);
-        fromMissing = true;
+    if (!place.ahead) {
+        if (!connection.missing.Find(sequence, &stamp)) return false; // a duplicate
+        place.fromMissing = true;
+    }
+    const CodecState* codec = connection.GetReceiveCodec();
+    if (codec == nullptr) return false;
+    codec->KeyedStep(sequence, record.wireChecksum, place.fromMissing ? &stamp : nullptr);
+    return true;
+}
+
+void ClientNet::AdvanceSequenceWindow(const NetReceiveRecord& record, NetConnection& connection, const SequencePlace& place)
+{
+    const PacketHeader& header = record.header;
+    const std::uint32_t sequence = header.sequence;
+    const bool sequenced = (header.flags & kPacketFlagSequenced) != 0;
+    if (place.fromMissing) {
+        connection.missing.Erase(sequence);
         if ((header.flags & kPacketFlagRetransmission) != 0)
             AddToCounter(kAddRetransmitsReceived, 1);
         else
             AddToCounter(kAddNewlyNaked, -1);
-    } else if (ahead) {
-        const CodecState* codec = connection->GetReceiveCodec();
+    } else if (place.ahead) {
+        const CodecState* codec = connection.GetReceiveCodec();
         std::uint32_t added = 0;
-        for (std::uint32_t n = connection->highestReceived + 1;; ++n) {
+        for (std::uint32_t n = connection.highestReceived + 1;; ++n) {
             if (n == sequence && sequenced) break;
-            if (n != 0 && codec != nullptr && connection->missing.Insert(n, codec->Stamp(n))) ++added;
+            if (n != 0 && codec != nullptr && connection.missing.Insert(n, codec->Stamp(n))) ++added;
             if (n == sequence) break;
         }
         if (added != 0) AddToCounter(kAddNewlyNaked, added);
-        connection->highestReceived = sequence;
+        connection.highestReceived = sequence;
     }
-    if (sequenced) {
-        const CodecState* codec = connection->GetReceiveCodec();
-        if (codec == nullptr) return false;
-        codec->KeyedStep(sequence, record.wireChecksum, fromMissing ? &stamp : nullptr);
-    }
-    return true;
 }
 
 void ClientNet::PacketReceived(NetReceiveRecord& record)
@@ -695,19 +703,18 @@ void ClientNet::PacketReceived(NetReceiveRecord& record)
         AddToCounter(kAddBadPacket, 1);
         return;
     }
-    bool fromMissing = false;
-    if (header.sequence != 0 && connection != nullptr) {
-        if (!SequenceCheck(record, connection, fromMissing)) return;
+    SequencePlace place;
+    const bool windowed = header.sequence != 0 && connection != nullptr;
+    if (windowed) {
+        if (!SequenceCheck(record, *connection, place)) return;
     } else if (header.sequence != 0 && sequenced) {
         AddToCounter(kAddBadPacket, 1);
         return;
     }
-    const bool valid = ReceivePacket(record);
-    if (!valid) {
-        if (sequenced && connection != nullptr && connection->GetReceiveCodec() != nullptr)
-            connection->missing.Insert(header.sequence, connection->GetReceiveCodec()->Stamp(header.sequence));
-        return;
-    }
+    // A packet that fails here has changed nothing: a missing number stays missing and a
+    // number ahead becomes missing with the next packet that passes, so it is asked for again.
+    if (!ReceivePacket(record)) return;
+    if (windowed) AdvanceSequenceWindow(record, *connection, place);
     bool ok = true;
     if (connection != nullptr) {
         if (connection->flowWordSeen == 0 || netwire::IsAfter16(header.flowWord, connection->flowWordSeen))

@@ -197,7 +197,14 @@ private:
     };
 
     double Now() const;
-    bool SequenceCheck(NetReceiveRecord& record, NetConnection* connection, bool& fromMissing);
+    // Where a packet's sequence number falls in the connection's window; found before the
+    // packet is validated, applied to the window only after.
+    struct SequencePlace {
+        bool ahead = false;       // after the highest received
+        bool fromMissing = false; // one of the missing numbers
+    };
+    bool SequenceCheck(NetReceiveRecord& record, const NetConnection& connection, SequencePlace& place);
+    void AdvanceSequenceWindow(const NetReceiveRecord& record, NetConnection& connection, const SequencePlace& place);
     void HandleConnectResponse(const ConnectResponseHeader& header, NetReceiveRecord& record);
     void HandleServerSwitch(const ServerSwitchHeader& header, NetReceiveRecord& record);
     bool IsTrustedControlSender(const NetReceiveRecord& record) const;

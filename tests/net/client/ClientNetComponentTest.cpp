@@ -446,6 +446,72 @@ TEST_F(ClientLoopback, malformedAndForeignPacketsShouldBeDroppedAndCounted)
     EXPECT_EQ(Connection()->GetState(), NetConnection::kReliable);
 }
 
+// A datagram from the server's address with the right recipient and instance but a checksum
+// that does not hold must not touch the sequence window: two forged numbers far ahead would
+// otherwise fill the missing set to its limit and shut the connection to every later packet.
+TEST_F(ClientLoopback, packetsWithAWrongChecksumShouldLeaveTheSequenceWindowAlone)
+{
+    LogOn();
+    const std::vector<std::uint32_t> held = peer.SendMessage(0x52, Pattern(1200), true);
+    ASSERT_EQ(held.size(), 3u);
+    ASSERT_TRUE(peer.SendStored(held[0], false));
+    const std::vector<std::uint8_t> first = peer.GetLastSent();
+    ASSERT_TRUE(peer.SendStored(held[2], false));
+    Pump();
+    NetConnection* connection = Connection();
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(connection->missing.Find(held[1]));
+    const std::uint32_t highest = connection->highestReceived;
+    const std::uint32_t missingBefore = connection->missing.Count();
+
+    struct Case {
+        const char* name;
+        std::uint32_t sequence; // 0 keeps the copied packet's number
+        std::uint32_t clearFlags;
+        bool flipLastByte; // a changed fragment byte
+    };
+    const Case cases[] = {
+        {"sequenced, 30,000 ahead", highest + 30000, 0, false},
+        {"sequenced, 32,767 ahead", highest + 32767, 0, false},
+        {"sequenced, just ahead", highest + 1, 0, false},
+        {"unsequenced, 30,000 ahead", highest + 30000, kPacketFlagSequenced, false},
+        {"a missing number with a changed payload", held[1], 0, true},
+    };
+    std::uint32_t expectedBad = BadPackets();
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            std::vector<std::uint8_t> bytes = first;
+            if (c.sequence != 0) netwire::StoreBE32(bytes.data() + 8, c.sequence);
+            if (c.clearFlags != 0)
+                netwire::StoreBE32(bytes.data() + 4, netwire::LoadBE32(bytes.data() + 4) & ~c.clearFlags);
+            if (c.flipLastByte) bytes.back() ^= 0x5A;
+            ASSERT_TRUE(peer.SendRaw(bytes));
+            Pump();
+            ++expectedBad;
+            EXPECT_EQ(BadPackets(), expectedBad) << c.name;
+            ASSERT_EQ(Connection(), connection) << c.name;
+            EXPECT_EQ(connection->highestReceived, highest) << c.name;
+            EXPECT_EQ(connection->missing.Count(), missingBefore) << c.name;
+            EXPECT_TRUE(connection->missing.Find(held[1])) << c.name;
+        }
+    }
+    EXPECT_TRUE(router.types.empty());
+
+    // The genuine packets are still taken: the missing one completes the message, a new one
+    // moves the window by exactly one.
+    ASSERT_TRUE(peer.SendStored(held[1], true));
+    Pump();
+    ASSERT_EQ(router.types, (std::vector<std::uint32_t>{0x52}));
+    EXPECT_EQ(router.packed[0], Pattern(1200));
+    const std::vector<std::uint32_t> next = peer.SendMessage(0x53, Pattern(20));
+    Pump();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(router.types, (std::vector<std::uint32_t>{0x52, 0x53}));
+    EXPECT_EQ(connection->highestReceived, next[0]);
+    EXPECT_EQ(connection->missing.Count(), 0u);
+    EXPECT_EQ(BadPackets(), expectedBad);
+}
+
 TEST_F(ClientLoopback, statisticsShouldArriveAsEvent0x1003EveryTwoSeconds)
 {
     LogOn();
