@@ -5,7 +5,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/emp/map/EnumValueMapping.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/blocks/controls/web/WebPageWindow.h"

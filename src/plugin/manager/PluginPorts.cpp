@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/controls/web/WebPageWindow.h"
 #include "plugin/manager/PluginManager.h"
 #include "plugin/manager/QorinUI.h"

@@ -18,7 +18,7 @@
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"

@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/chat/info/ChatInfo.h"
+// The bridge hands chat lines to the chat windows' router; only the program, above both, links it.
 #include "game/client/ui/chat/ChatCommandWords.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "platform/crt/Utf16.h"

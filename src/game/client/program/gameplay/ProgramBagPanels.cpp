@@ -6,7 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/ui/items/bags/BagPanel.h"
 

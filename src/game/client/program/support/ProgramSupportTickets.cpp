@@ -11,7 +11,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "platform/crt/Utf16.h"
 #include "shell/client/Client.h"

@@ -1,6 +1,7 @@
 #include "game/client/ui/alerts/AlertButtonElement.h"
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
+// The element passes clicks and its end to the tray button attached to it, which shows itself through it.
 #include "game/client/ui/alerts/AlertButton.h"
 #include "game/client/ui/blocks/services/element/ElementEffectManager.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/property/PropertyValueNested.h"
+// The base makes the screen of each kind; the kinds derive from the base.
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 

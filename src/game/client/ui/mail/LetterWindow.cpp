@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/records/social/MailMessage.h"
+// A letter window is opened, closed and answered through the mail window that keeps it.
 #include "game/client/ui/mail/gmMailHandler.h"
 
 namespace letter_window {

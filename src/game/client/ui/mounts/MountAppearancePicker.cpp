@@ -11,6 +11,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+// A picker applies its choice through the appearance panel that holds it; the panel finds its pickers.
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountScripts.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"

@@ -1,5 +1,6 @@
 #include "game/client/ui/mounts/MountPagePopup.h"
 
+// The popup reports its page to the display panel that opened it and owns it.
 #include "game/client/ui/mounts/MountDisplayPanel.h"
 
 MountPagePopup::MountPagePopup(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)

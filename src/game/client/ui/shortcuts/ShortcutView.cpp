@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+// The base makes the view each shortcut kind asks for, the kinds being built on the base.
 #include "game/client/ui/shortcuts/ItemShortcutView.h"
 #include "game/client/ui/shortcuts/ShortcutViews.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"

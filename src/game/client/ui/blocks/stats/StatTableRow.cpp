@@ -1,6 +1,7 @@
 #include "game/client/ui/blocks/stats/StatTableRow.h"
 
 #include "game/client/ui/blocks/stats/StatTableValueText.h"
+// A row finds the table above it for its columns; the table makes its rows.
 #include "game/client/ui/blocks/stats/UIElement_StatTable.h"
 
 void StatTableRow::UpdateCells(StatTableSource& source, const StatTableChange* change)

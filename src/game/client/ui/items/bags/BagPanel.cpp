@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+// The panel owns its bag window, which hands elements back to the panel's host.
 #include "game/client/ui/items/bags/BagElementWindow.h"
 
 namespace {

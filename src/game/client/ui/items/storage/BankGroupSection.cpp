@@ -7,6 +7,7 @@
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/items/storage/BankPanelText.h"
+// A section takes the repository panel's drop rule and group ids; the panel finds its sections.
 #include "game/client/ui/items/storage/BankRepositoryPanel.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/options/OptionsServices.h"
+// A widget saves and reverts through the page and window that hold it; they make the widgets.
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"

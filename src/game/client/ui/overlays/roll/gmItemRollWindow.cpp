@@ -11,6 +11,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
+// A roll window answers to the manager that makes one window for each source.
 #include "game/client/ui/overlays/roll/ItemRollManager.h"
 #include "game/client/ui/overlays/roll/ItemRollScripts.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"

@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyPayload.h"
+// The slot runs the collection panel's scripts (preview, activate, publish); the panel lays out the slots.
 #include "game/client/ui/records/collections/ItemCollectionPanel.h"
 
 namespace collections {

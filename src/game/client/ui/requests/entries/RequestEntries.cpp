@@ -11,6 +11,7 @@
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
+// An entry answers to the request list that made it and set it up.
 #include "game/client/ui/requests/entries/RequestList.h"
 #include "game/client/ui/requests/entries/RequestServices.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"

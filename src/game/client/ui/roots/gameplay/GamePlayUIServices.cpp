@@ -5,6 +5,7 @@
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 #include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
+// The services make the root's handlers by name, and the handlers read the services back.
 #include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
 #include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
 #include "game/client/ui/roots/gameplay/theater/gmTheaterSceneHandler.h"

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+// A list reports to the arrangement panel that owns its lists and marks their members.
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
 

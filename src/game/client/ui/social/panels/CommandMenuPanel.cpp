@@ -20,6 +20,7 @@
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 #include "game/client/ui/blocks/services/entity/PanelAvailability.h"
+// The command menu opens windows through the panel manager that hosts it and made it.
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/client/ui/targeting/menu/TargetActionEntry.h"
 
 #include "engine/shared/property/PropertyCollection.h"
+// An entry runs its action on the menu that holds the entries.
 #include "game/client/ui/targeting/menu/TargetActionMenu.h"
 
 namespace {

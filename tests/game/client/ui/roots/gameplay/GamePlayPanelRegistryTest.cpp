@@ -7,7 +7,7 @@
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"

@@ -15,7 +15,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"

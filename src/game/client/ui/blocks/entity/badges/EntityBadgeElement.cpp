@@ -1,6 +1,5 @@
 #include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 
-#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -8,10 +7,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
-#include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
-#include "platform/crt/Utf16.h"
 
 EntityBadgeElement::EntityBadgeElement(LayoutDesc* layout, const ElementDesc& desc)
     : EntityBadgeElement(layout, desc, kStateTable, kFlaggedStateTable)
@@ -144,18 +141,4 @@ void EntityBadgeElement::UpdateState()
     const auto it = table.find(m_badgeValue);
     SetState(it != table.end() ? it->second : 0);
     SetVisible(m_badgeValue > 0);
-}
-
-void EntityIdBadgeElement::UpdateTooltip()
-{
-    if (m_badgeValue <= 0) {
-        ClearText();
-        return;
-    }
-    StringInfo text;
-    InvokeScript_010E_000A(m_entityId, m_badgeValue, text);
-    SetText(text);
-    // A tooltip is seen only under the pointer: the log tells which words the badge holds.
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityIdBadgeElement: badge %d worded \"%s\"\n", m_badgeValue,
-                     platform::Utf16ToUtf8Lossy(text.GetText(false).GetView()).c_str());
 }

@@ -11,6 +11,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+// A node asks the tree it sits in to refresh the requirements; the tree finds and links its nodes.
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 #include "game/client/ui/blocks/services/UISounds.h"

@@ -3,6 +3,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+// Setting up the role ids registers their notice decoders, which decode into these ids.
 #include "game/client/ui/blocks/services/roles/RoleNoticeDecoders.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 

@@ -1,6 +1,7 @@
 #include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+// Each section works on the screen that owns it; the screen makes its sections.
 #include "game/client/ui/character/selection/screen/CharacterScreen.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/base/GameUIPanel.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"

@@ -1,5 +1,6 @@
 #include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
 
+// The pick callback hands its result to the world view, which made it and starts each pick.
 #include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 
 HRESULT gmWorldPickCallback::QueryInterface(REFIID iid, void** out)

@@ -10,7 +10,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyType.h"
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "core/string/NameHash.h"
 #include "game/client/ui/roots/pvp/screen/EntityListPanel.h"
 #include "game/client/ui/roots/pvp/screen/GameplaySessionHandler.h"

@@ -16,6 +16,7 @@
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/ui/entities/ElementLinks.h"
 #include "game/client/ui/targeting/tracking/TrackingScripts.h"
+// The list makes its frames from the layout; a frame, when it goes, asks its list to forget it.
 #include "game/client/ui/targeting/tracking/watch/EntityWatchFrame.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 

@@ -1,6 +1,6 @@
 // The social windows' alert tray panel: built from its layout, it takes only the alerts the
 // scripts count, publishes their number as alert 64 and closes when the last one goes.
-#include "AlertFake.h"
+#include "../AlertFake.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/alerts/tray/EmbeddedAlertTrayPanel.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/blocks/base/GameUIPanel.h"

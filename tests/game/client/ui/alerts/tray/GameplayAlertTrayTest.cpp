@@ -1,7 +1,7 @@
 // The gameplay root's entry list panel (the alert tray panel): its list shows only while it holds
 // an entry and the panel is shown; an entry already listed or counted by the scripts is not
 // added again, and withdrawing an id that is not listed changes nothing.
-#include "AlertFake.h"
+#include "../AlertFake.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/alerts/tray/GameplayAlertTray.h"

@@ -1,4 +1,4 @@
-#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/PluginServicesPort.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "../../../engine/client/ui/uielement/UITestWorld.h"
-#include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/base/UIElementAnimator.h"
 

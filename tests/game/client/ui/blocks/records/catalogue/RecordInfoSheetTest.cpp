@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "../../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "shell/client/TriggerScheduler.h"
