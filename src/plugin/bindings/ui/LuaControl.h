@@ -223,6 +223,25 @@ struct DragDropInfoHooks {
 DragDropInfoHooks SetDragDropInfoHooks(const DragDropInfoHooks& hooks);
 
 // The construction traits of Control: a plain control with its element made at once.
+// A reference to a control (or none) for the length of one operation, given back however the
+// operation ends (a script error unwinds through it).
+class HeldControl {
+public:
+    explicit HeldControl(LuaControl* control) : m_control(control)
+    {
+        if (m_control != nullptr) m_control->AddRef();
+    }
+    ~HeldControl()
+    {
+        if (m_control != nullptr) m_control->Release();
+    }
+    HeldControl(const HeldControl&) = delete;
+    HeldControl& operator=(const HeldControl&) = delete;
+
+private:
+    LuaControl* m_control;
+};
+
 struct ControlClass {
     static constexpr std::uint32_t kKey = plugin_class_keys::kControl;
     using Native = LuaControl;

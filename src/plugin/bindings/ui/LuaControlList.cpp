@@ -3,23 +3,6 @@
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/runtime/ScriptState.h"
 
-namespace {
-
-// A reference for the length of one operation, given back however the operation ends (a script
-// error unwinds through it).
-class HeldControl {
-public:
-    explicit HeldControl(LuaControl* control) : m_control(control) { m_control->AddRef(); }
-    ~HeldControl() { m_control->Release(); }
-    HeldControl(const HeldControl&) = delete;
-    HeldControl& operator=(const HeldControl&) = delete;
-
-private:
-    LuaControl* m_control;
-};
-
-} // namespace
-
 LuaControlList::~LuaControlList()
 {
     Clear();

@@ -241,3 +241,25 @@ TEST_F(LuaListBoxTest, anItemThatReplacesItsElementKeepsItsPlace)
     EXPECT_EQ(Eval("texts()"), "cba");
     EXPECT_EQ(Shown(), "cba");
 }
+
+// A list box whose every lookup raises (its metatable's __index), so finding the removal
+// event's handler raises after the item has left: the item is let go all the same, and is
+// freed once no script holds it.
+TEST_F(LuaListBoxTest, anItemLeavingIsFreedWhenTheRemovalEventRaises)
+{
+    const char* removals[] = {"remove(raising, 1)", "set(raising, 1, item('new'))"};
+    for (const char* removal : removals) {
+        ASSERT_EQ(Run("raising = Morvane.UI.ListBox() leaving = item('leaving') raising:AddItem(leaving)\n"
+                      "remove, set = raising.RemoveItemAt, raising.SetItem\n"
+                      "getmetatable(raising).__index = function() error('no lookups') end"),
+                  "")
+            << removal;
+        UIElement* element = ElementOf("leaving");
+        ASSERT_NE(element, nullptr) << removal;
+        EXPECT_NE(Run(removal).find("no lookups"), std::string::npos) << removal;
+        ASSERT_EQ(Run("leaving = nil"), "") << removal;
+        Collect();
+        Collect();
+        EXPECT_EQ(FindControlForElement(element), nullptr) << removal << ": the item's native still lives";
+    }
+}

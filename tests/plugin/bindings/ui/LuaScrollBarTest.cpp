@@ -243,3 +243,21 @@ TEST_F(LuaScrollBarTest, theMethodsRefuseASelfOfAnotherClass)
     EXPECT_NE(Run("Morvane.UI.ScrollableControl.SetVerticalScrollBar(sb, sb)").find("Invaild member function call."),
               std::string::npos);
 }
+
+// A button the bar cannot take (the bar is its child, so the button would be its own ancestor)
+// makes the call raise after the bar has taken hold of the button it replaces: that hold is given
+// back all the same.
+TEST_F(LuaScrollBarTest, aButtonReplacedByACallThatRaisesIsFreed)
+{
+    ASSERT_EQ(Run("held = Morvane.UI.Control() sb:SetParent(held)"), "");
+    UIElement* element = ElementOf("held");
+    ASSERT_NE(element, nullptr);
+    for (int call = 0; call < 3; ++call)
+        EXPECT_NE(Run("sb:SetThumbButton(held)").find("Cannot parent a control to one of its descendants."),
+                  std::string::npos)
+            << call;
+    ASSERT_EQ(Run("sb:SetParent(nil) sb:SetThumbButton(nil) held, sb = nil, nil"), "");
+    Collect();
+    Collect();
+    EXPECT_EQ(FindControlForElement(element), nullptr) << "the button's native still lives";
+}

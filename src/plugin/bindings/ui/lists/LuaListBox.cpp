@@ -25,6 +25,19 @@ void UnpinAndRelease(LuaControl* item)
     item->Release();
 }
 
+// The list box's hold on an item that has left it, given back however the removal ends: the
+// removal event's lookup of its handler can raise, and the item would never be freed.
+class LeavingItem {
+public:
+    explicit LeavingItem(LuaControl* item) : m_item(item) {}
+    ~LeavingItem() { UnpinAndRelease(m_item); }
+    LeavingItem(const LeavingItem&) = delete;
+    LeavingItem& operator=(const LeavingItem&) = delete;
+
+private:
+    LuaControl* m_item;
+};
+
 } // namespace
 
 LuaObject* ListBoxClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
@@ -291,8 +304,10 @@ void LuaListBox::SetItem(std::int32_t index, LuaControl* item)
         m_elementMap.emplace(element, item);
     }
     item->SetParentControl(this);
-    FireItemEvent(ControlEvent(PluginEvent::ItemRemoved), old);
-    UnpinAndRelease(old);
+    {
+        const LeavingItem leaving(old);
+        FireItemEvent(ControlEvent(PluginEvent::ItemRemoved), old);
+    }
     FireItemEvent(ControlEvent(PluginEvent::ItemAdded), item);
 }
 
@@ -306,8 +321,8 @@ void LuaListBox::RemoveItemAt(std::int32_t index)
     item->SetParentControl(nullptr);
     Forget(item);
     // The event's handler may call the list again: the item is no longer in it, but is still held.
+    const LeavingItem leaving(item);
     FireItemEvent(ControlEvent(PluginEvent::ItemRemoved), item);
-    UnpinAndRelease(item);
 }
 
 void LuaListBox::ClearItems()

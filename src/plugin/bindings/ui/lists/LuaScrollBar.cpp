@@ -181,9 +181,10 @@ void LuaScrollBar::SetButton(Button which, const LuaRef& button)
                                                  : m_thumbButton;
     LuaControl* old = GetNativeImplementation<ControlClass>(field);
     LuaControl* added = GetNativeImplementation<ControlClass>(button);
-    // The old button is held by the field until it is replaced: keep it while it is let go.
+    // The old button is held by the field until it is replaced: keep it while it is let go (its
+    // leaving its parent, and the new one's joining this bar, can raise).
+    const HeldControl held(old);
     if (old != nullptr) {
-        old->AddRef();
         if (which == Button::Thumb) {
             if (UIElement* element = old->GetElement()) element->SetElementID(m_savedThumbId);
             m_savedThumbId = 0;
@@ -206,7 +207,6 @@ void LuaScrollBar::SetButton(Button which, const LuaRef& button)
                                  element != nullptr ? element->GetElementID() : 0);
     }
     if (UIElement_ScrollBar* bar = GetScrollBarElement()) bar->Layout();
-    if (old != nullptr) old->Release();
 }
 
 void LuaScrollBar::Step(bool up, std::uint32_t amount)
