@@ -1,26 +1,28 @@
 // Objects the program loads by id through the process database cache, served from an in-memory
-// store: the first byte picks the loader, the rest is the stored form of the object it asks
-// for. The language grammar record, found through the text data map (when it does not load,
-// the reason is worked out, which reads the record's bytes again), a picture for a UI image,
-// for a colour picker's palette (its pixels read back) and layered over itself (a 16-bit one
-// has its pixels unpacked channel by channel), a particle effect for a fork
-// particle system, and an enumeration mapper, asked for by its id, by its key in the
-// enumeration map (as flag texts, the sound categories and the script system's name tables
-// ask) and through the selected map itself; a property object, as the skin manager's base art
-// mappings, the navigation settings, a script's property object, a game setting (by its id and
-// by its key in the settings map), a companion's settings and the keyboard display's screen
-// list load it; a visual description; a key map the input manager merges into its own by its
-// key; and an image compositor, whose layers' textures load by id (the UI picture's id among
-// them) before it composes the first layer.
+// store: the first byte picks the loader, the rest is the stored form of the object it asks for.
+// The language grammar record, found through the text data map (when it does not load, the reason
+// is worked out, which reads the record's bytes again), a picture for a UI image, for a colour
+// picker's palette (its pixels read back) and layered over itself (a 16-bit one has its pixels
+// unpacked channel by channel), a particle effect for a fork particle system (placed and drawn a
+// few frames, so its emitter's keyframe set advances), and an enumeration mapper, asked for by its
+// id, by its key in the enumeration map (as flag texts, the sound categories and the script
+// system's name tables ask) and through the selected map itself; a property object, as the skin
+// manager's base art mappings, the navigation settings, a script's property object, a game setting
+// (by its id and by its key in the settings map), a companion's settings and the keyboard display's
+// screen list load it; a visual description; a key map the input manager merges into its own by its
+// key; and an image compositor, whose layers' textures load by id (the UI picture's id among them)
+// before it composes the first layer.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/cinputmap/peripherals/LcdScreen.h"
 #include "engine/client/cinputmap/peripherals/LcdScreenList.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/particle/EmitterRuntimeBinding.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
@@ -119,6 +121,23 @@ void LoadForkSystem()
         auto* system = new CoreForkParticleSystem();
         system->AddRef();
         system->Load(kObjectsEffect, true);
+        // A few frames placed and drawn, as the scene runs a placed system: the emitter's
+        // keyframe set advances between them.
+        if (system->IsLoaded()) {
+            const double savedTimer = FrameTimerSeconds.load();
+            FrameTimerSeconds = 100.0;
+            ParticlePlacement placement;
+            placement.second.region = 1;
+            placement.second.blockX = 10;
+            placement.second.blockY = 10;
+            for (int frame = 0; frame < 4; ++frame) {
+                ++DeviceFrameCounter();
+                FrameTimerSeconds = FrameTimerSeconds.load() + 0.25;
+                system->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
+                system->Draw();
+            }
+            FrameTimerSeconds = savedTimer;
+        }
         system->Release();
         SetForkDescriptionSource(nullptr);
     }

@@ -2761,6 +2761,41 @@ void WriteDatabaseLoads()
     effect->Serialize(effectOut);
     if (!effectOut.IsInError()) Save("dbobjects", "fork-effect", WithByte(2, Written(effectOut)));
     effect->Release();
+    // The same emitter with a keyframe set of two keys that animates its rate and its particles'
+    // life, so the placed system's frames interpolate between the keys' heads.
+    {
+        Bytes animated = block;
+        const std::size_t set = animated.size();
+        const std::size_t firstKey = 72, keyBytes = 4 + 488;
+        animated.resize(set + firstKey + 2 * keyBytes, 0);
+        auto put = [&animated](std::size_t at, std::uint32_t v) { std::memcpy(&animated[at], &v, 4); };
+        put(312, 1);
+        put(316, static_cast<std::uint32_t>(set));
+        put(set + 32, 0x800 | 0x1000);
+        const float timeScale = 1.0f;
+        std::memcpy(&animated[set + 36], &timeScale, 4);
+        put(set + 40, 2);
+        put(set + 44, 64);
+        for (std::size_t key = 0; key < 2; ++key) {
+            const std::size_t at = firstKey + key * keyBytes;
+            put(set + 64 + 4 * key, static_cast<std::uint32_t>(at));
+            put(set + at, key == 0 ? 0u : 2u);
+            std::memcpy(&animated[set + at + 4], block.data(), 488);
+        }
+        const float keyRate = 40.0f, keyLife = 3.0f;
+        std::memcpy(&animated[set + firstKey + keyBytes + 4 + 204], &keyRate, 4);
+        std::memcpy(&animated[set + firstKey + keyBytes + 4 + 88], &keyLife, 4);
+        std::memcpy(&animated[set + firstKey + keyBytes + 4 + 92], &keyLife, 4);
+        auto* animatedEffect = new ParticleEffectData(0x56000010);
+        animatedEffect->bytes = BufferSlice(animated.data(), static_cast<std::uint32_t>(animated.size())).Clone();
+        animatedEffect->flag = true;
+        animatedEffect->timeValue = 2.5;
+        MemoryArchive animatedOut;
+        PrepareVersionedArchive(animatedOut, kDataVersionCount - 1, BufferSlice(), true);
+        animatedEffect->Serialize(animatedOut);
+        if (!animatedOut.IsInError()) Save("dbobjects", "fork-effect-animated", WithByte(2, Written(animatedOut)));
+        animatedEffect->Release();
+    }
     Save("dbobjects", "enumeration-mapper",
          WithByte(3, dbtest::WriteEnumMapper(0x23000031, {InvalidDID, {{1, "One"}, {2, "Two"}, {4, "Four"}}, {{2, u"Two"}}})));
     Save("dbobjects", "property-object", WithByte(4, proptest::WriteDBProperties(0x50000001, PropertyCollection())));

@@ -1,9 +1,11 @@
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/core/vertex/VertexFormat.h"
 
@@ -198,4 +200,21 @@ TEST(GraphicsMemoryStats, shouldTrackPeakLargestAndFloorAtZero)
     EXPECT_EQ(e.current, 0u);
     EXPECT_EQ(e.live, 0u);
     GraphicsMemoryStats::Clear();
+}
+
+TEST(PackVertexColour, shouldClampEachChannelAndPackANonNumberAsZero)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float r, g, b, a;
+        std::uint32_t packed;
+    };
+    const Case cases[] = {
+        {1.0f, 0.5f, 0.0f, 1.0f, 0xFFFF7F00u},
+        {2.0f, -1.0f, inf, -inf, 0x00FF00FFu},
+        {nan, 1.0f, -nan, nan, 0x0000FF00u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.packed, PackVertexColour(c.r, c.g, c.b, c.a)) << c.r << ' ' << c.g << ' ' << c.b << ' ' << c.a;
 }

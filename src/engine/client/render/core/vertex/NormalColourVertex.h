@@ -15,9 +15,12 @@ struct NormalColourVertex {
 static_assert(sizeof(NormalColourVertex) == 36, "the 0x152 vertex");
 
 // D3DCOLOR (A, R, G, B from the high byte), each channel clamped to [0, 1] and truncated as
-// the render device packs it.
+// the render device packs it. A channel that is not a number (a description's colour keys come
+// from outside data) packs as 0: clamping would pass it through to an undefined conversion.
 inline std::uint32_t PackVertexColour(float r, float g, float b, float a)
 {
-    const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    const auto byte = [](float v) {
+        return static_cast<std::uint32_t>((v > 0.0f ? std::min(v, 1.0f) : 0.0f) * 255.0f);
+    };
     return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }
