@@ -570,8 +570,14 @@ public:
     using TestSceneObject::TestSceneObject;
     ~RemovableObject() override { destroyedKind = kind; }
     static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* storage) { new (storage) RemovedObjectStandIn(destroyedKind); }
+    // Only the object a case removes keeps its storage, holding the stand-in; the rest are freed.
+    static void operator delete(void* storage)
+    {
+        if (storage == kept) new (storage) RemovedObjectStandIn(destroyedKind);
+        else ::operator delete(storage);
+    }
     static inline std::uint32_t destroyedKind = 0;
+    static inline const void* kept = nullptr;
 };
 static_assert(sizeof(RemovedObjectStandIn) <= sizeof(RemovableObject));
 
@@ -666,6 +672,7 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
             services.scene = other;
         }
         storage.push_back(removed);
+        RemovableObject::kept = removed;
         services.removed = removed;
         RemovedObjectStandIn::calls = 0;
         drawn.clear();
