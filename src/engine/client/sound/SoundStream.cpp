@@ -59,8 +59,10 @@ bool SoundStreamThread::Refill(std::uint32_t buffer)
 
 std::uint32_t SoundStreamThread::Run()
 {
-    if (IsStopRequested()) return 0;
-    m_done.store(false, std::memory_order_release);
+    if (IsStopRequested()) {
+        m_done.store(true, std::memory_order_release);
+        return 0;
+    }
     m_area.reserve(kStreamAreaBytes);
     ALuint filled[2];
     ALsizei count = 0;

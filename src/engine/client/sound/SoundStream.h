@@ -36,6 +36,8 @@ public:
     bool HasStarted() const noexcept { return m_started.load(std::memory_order_acquire); }
     std::uint32_t GetRefillCount() const noexcept { return m_refills.load(std::memory_order_acquire); }
     void Signal() { m_wake.Set(); }
+    // For a thread that could not be started: nothing will run, so it is done.
+    void MarkDone() noexcept { m_done.store(true, std::memory_order_release); }
 
 protected:
     std::uint32_t Run() override;
@@ -49,7 +51,9 @@ private:
     float m_pitch;
     SyncEvent m_wake;
     std::vector<std::uint8_t> m_area;
-    std::atomic<bool> m_done{true};
+    // Not done from construction: a check that runs before the thread does must not take
+    // the stream for one that gave up.
+    std::atomic<bool> m_done{false};
     std::atomic<bool> m_started{false};
     std::atomic<std::uint32_t> m_refills{0};
 };

@@ -302,7 +302,7 @@ bool SoundVoice::AcquireSource()
     } else {
         if (!m_stream) m_stream = std::make_unique<StreamState>();
         m_streamThread = std::make_unique<SoundStreamThread>(m_source, *m_stream, m_startPitch);
-        m_streamThread->Start();
+        if (!m_streamThread->Start()) m_streamThread->MarkDone();
     }
     return true;
 }
@@ -490,7 +490,9 @@ void SoundVoice::FrameCheck()
 {
     OpenALDevice* device = Device();
     if (device == nullptr) return;
-    if (m_streamThread && m_streamThread->IsDone() && m_streamThread->HasStarted()) {
+    // A stop asked before the thread began to play ends here too: the thread quits without
+    // starting, and nothing else would settle the voice.
+    if (m_streamThread && m_streamThread->IsDone() && (m_streamThread->HasStarted() || m_stoppingStream)) {
         ReleaseStreamSource();
         if (m_restartPending) {
             m_restartPending = false;

@@ -400,6 +400,26 @@ TEST_F(VoiceTest, AStreamedVoicePlaysOnItsThreadAndFinishesAtItsEnd)
     EXPECT_TRUE(broken->IsStopped());
 }
 
+// The stream thread may not have run, or may quit without playing, when the first check or a
+// stop comes: whichever way the race goes, the voice ends and does not hang as playing.
+TEST_F(VoiceTest, AStreamStoppedOrCheckedBeforeItsThreadPlaysStillEnds)
+{
+    const testsupport::Bytes ogg = testsupport::BuildOgg(2205, 1, 22050);
+    for (int round = 0; round < 40; ++round) {
+        SoundVoice* v = Voice(Buffer(ogg, kFormatOggStream));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(v->Start());
+        device.Update();
+        if (round % 2 == 0) v->Stop(0.0f);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!v->IsStopped() && std::chrono::steady_clock::now() < until) {
+            device.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(v->IsStopped()) << "round " << round;
+    }
+}
+
 TEST_F(VoiceTest, ALoopingStreamKeepsRefillingUntilStopped)
 {
     SoundBuffer* buffer = Buffer(testsupport::BuildOgg(kStreamAreaBytes * 3 / 4, 1, 22050), kFormatOggStream);
