@@ -21,6 +21,7 @@
 #include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
 #include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
 #include "plugin/bindings/gameplay/controls/QorinWindowNative.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowTitle.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/gameplay/controls/QuickslotNative.h"
@@ -503,6 +504,36 @@ TEST_F(SlotControlsTest, aGameWindowTurnsItsExistingResizeHandlesOffAndOn)
     bool disabled = true;
     EXPECT_TRUE(first->GetBoolProperty(QorinWindowNative::kHandleDisabledProperty, disabled));
     EXPECT_FALSE(disabled);
+}
+
+// The frame's title sits centred in the window, at least 120 wide, its decorations 80 wider:
+// placed when the title is set and again when the window's width changes.
+TEST_F(SlotControlsTest, aGameWindowsTitleIsCentredWhenItsTextIsSetAndWhenTheWindowIsResized)
+{
+    Qorin();
+    ASSERT_EQ(Run("window = Q.Window() window:SetSize(400, 300)"), "");
+    auto* window = Native<QorinWindowNative>("window");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetElement(), nullptr);
+    // A frame whose layout asks for size messages tells the window of its new width.
+    window->GetElement()->SetFlags1(UIElement::kF1SizeMessages, true);
+    UIElement* container = elements.Plain(kTitleContainerElement, 0, 0, 400, 20, window->GetElement());
+    UIElement_Text* title = elements.Text(0x9001, u"", container);
+    UIElement* decoration = elements.Plain(kTitleDecorationElements[1], 0, 4, 10, 16, window->GetElement());
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(Run("window:SetText('Bags') return window:GetText()"), "Bags");
+    EXPECT_EQ(title->GetStore().Count(), 4u);
+    EXPECT_EQ(title->GetWidth(), 120);
+    EXPECT_EQ(title->GetLayoutRect().left, 140);
+    EXPECT_EQ(decoration->GetLayoutRect().left, 100);
+    EXPECT_EQ(decoration->GetWidth(), 200);
+    EXPECT_EQ(decoration->GetLayoutRect().top, 4);
+    ASSERT_EQ(Run("window:SetSize(300, 300)"), "");
+    EXPECT_EQ(title->GetLayoutRect().left, 90);
+    EXPECT_EQ(decoration->GetLayoutRect().left, 50);
+    // Narrower than the margins: the title has no room at all.
+    ASSERT_EQ(Run("window:SetSize(100, 300)"), "");
+    EXPECT_EQ(title->GetWidth(), 0);
 }
 
 TEST_F(SlotControlsTest, gameStyledControlsTakeTheGamesElementOrKeepMorvaneUIsAndItsMethods)

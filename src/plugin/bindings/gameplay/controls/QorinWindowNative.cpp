@@ -2,7 +2,9 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowTitle.h"
 
 LuaObject* QorinWindowClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
 {
@@ -42,4 +44,35 @@ int QorinWindowNative::HandleMessage(UIMessage& message)
         message.target->GetElementID() == kCloseButton && element->FindDescendant(kCloseButton) == message.target)
         Close();
     return LuaWindow::HandleMessage(message);
+}
+
+UIElement_Text* QorinWindowNative::TitleTextElement() const
+{
+    UIElement* element = GetElement();
+    UIElement* container = element != nullptr ? element->FindDescendant(kTitleContainerElement) : nullptr;
+    UIElement* text = container != nullptr ? container->GetFirstChild() : nullptr;
+    return static_cast<UIElement_Text*>(text != nullptr ? text->IsA(UIElement_Text::kClassNumber) : nullptr);
+}
+
+void QorinWindowNative::SetText(RefWString text)
+{
+    LuaWindow::SetText(text);
+    if (UIElement_Text* title = TitleTextElement()) {
+        title->SetLiteralText(text);
+        std::int32_t height = 0;
+        title->Measure(title->GetStore(), m_titleWidth, height, 0);
+    }
+    LayoutTitle(GetElement(), m_titleWidth);
+}
+
+void QorinWindowNative::CreateElement()
+{
+    LuaWindow::CreateElement();
+    LayoutTitle(GetElement(), m_titleWidth);
+}
+
+void QorinWindowNative::OnSizeChanged()
+{
+    LuaWindow::OnSizeChanged();
+    LayoutTitle(GetElement(), m_titleWidth);
 }

@@ -10,6 +10,8 @@
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 
+class UIElement_Text;
+
 class QorinWindowNative final : public LuaWindow {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kQorinWindow;
@@ -29,13 +31,21 @@ public:
     void SetResizable(bool resizable);
 
     int HandleMessage(UIMessage& message) override;
+    // The title text goes into the frame's title text child too, which is measured and laid out
+    // again: the frame's title follows the text and the window's width.
+    void SetText(RefWString text) override;
+    void CreateElement() override;
+    void OnSizeChanged() override;
     // The game's window frame from the plug-in control layout, top-level; Morvane.UI's window
     // where the game data names none.
     UIElement* MakeOwnElement(UIElementManager& manager) override;
 
 private:
+    UIElement_Text* TitleTextElement() const;
+
     std::uint32_t m_classKey;
     bool m_resizable = true;
+    std::int32_t m_titleWidth = 0;
 };
 
 struct QorinWindowClass {
