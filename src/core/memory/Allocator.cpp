@@ -125,9 +125,19 @@ void* Allocator::AllocateSlow(ThreadState& ts, std::size_t n) noexcept
         DrainSlot(slot, ts);
         slot.ownerActive = false;
     }
-    void* p = n > kLargestPooledRequest
-                  ? AllocatePrefixed(n, 16, MakeHeaderWord(slot.slotNumber, kLargeClass, 0), true)
-                  : AllocateFromBin(slot, SizeClassOf(n));
+    void* p;
+    if (n > kLargestPooledRequest) {
+        p = AllocatePrefixed(n, 16, MakeHeaderWord(slot.slotNumber, kLargeClass, 0), true);
+    } else {
+        // The fast half hands over every drain's allocation: taken from the chunk instead of
+        // the cache, each left one more block cached, until pairs of one size overfilled
+        // their cache and every free of it went to the chunk.
+        const std::uint32_t cls = SizeClassOf(n);
+        p = TakeCachedBlock(slot.cacheLinks[cls]);
+        if (p == nullptr) {
+            p = AllocateFromBin(slot, cls);
+        }
+    }
     if (claimedNow && m_options.runMonitor && m_claimCount.load(std::memory_order_relaxed) >= 2) {
         StartMonitorOnce();
     }
@@ -437,6 +447,7 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
             cacheLink = m_options.threadCache ? 0 : kNoCacheLink;
         }
         slot.ResetUnfiledRing();
+        std::memcpy(slot.classOfSize, kSizeClassTable.classOfSize, sizeof slot.classOfSize);
         slot.initialized = true;
     }
     // Otherwise the slot of an ended thread: its chunks and blocks carry over.
@@ -444,6 +455,7 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
     ts.slot = &slot;
     ts.slotNumber = static_cast<std::uint8_t>(number);
     ts.localHeaderMatch = MakeHeaderWord(number, 0, 0) & 0xFF0000FFu;
+    ts.pooledRequestLimit = kLargestPooledRequest + 1;
 }
 
 void Allocator::UnbindSlot(ThreadState& ts) noexcept
@@ -451,6 +463,7 @@ void Allocator::UnbindSlot(ThreadState& ts) noexcept
     ts.slot = nullptr;
     ts.slotNumber = ts.ended ? kSystemHeapSlot : 0;
     ts.localHeaderMatch = 0xFFFFFFFFu;
+    ts.pooledRequestLimit = 0;
 }
 
 void Allocator::OnThreadExit(ThreadState& ts) noexcept
