@@ -187,8 +187,8 @@ struct StagedFloorHeap {
     // segment itself, the pairs ran at one of two speeds from run to run (3.4 or 4.6 ns), a
     // cost ours, whose fields are addressed from the slot, does not pay.
     static State& Mine() { return *allocator_detail::Opaque(&tState); }
-    // Counted as ours counts (CountFastOperation): one decrement in place on either half, the
-    // free reading the count before it for the ring.
+    // Counted as ours counts (CountFastOperation): one decrement in place on allocation, a
+    // decrement that keeps the count for the ring on free.
     static void Recount(State& state)
     {
         state.toDrain = allocator_detail::kDrainPeriod;
@@ -235,8 +235,7 @@ struct StagedFloorHeap {
         }
         std::uint32_t left = 0;
         if constexpr (kCount) {
-            left = state.toDrain;
-            if (allocator_detail::CountFastOperation(state.toDrain)) [[unlikely]] {
+            if (allocator_detail::CountFastOperation(state.toDrain, left)) [[unlikely]] {
                 Recount(state);
             }
         }

@@ -447,7 +447,6 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
             cacheLink = m_options.threadCache ? 0 : kNoCacheLink;
         }
         slot.ResetUnfiledRing();
-        std::memcpy(slot.classOfSize, kSizeClassTable.classOfSize, sizeof slot.classOfSize);
         slot.initialized = true;
     }
     // Otherwise the slot of an ended thread: its chunks and blocks carry over.
@@ -455,7 +454,6 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
     ts.slot = &slot;
     ts.slotNumber = static_cast<std::uint8_t>(number);
     ts.localHeaderMatch = MakeHeaderWord(number, 0, 0) & 0xFF0000FFu;
-    ts.pooledRequestLimit = kLargestPooledRequest + 1;
 }
 
 void Allocator::UnbindSlot(ThreadState& ts) noexcept
@@ -463,7 +461,6 @@ void Allocator::UnbindSlot(ThreadState& ts) noexcept
     ts.slot = nullptr;
     ts.slotNumber = ts.ended ? kSystemHeapSlot : 0;
     ts.localHeaderMatch = 0xFFFFFFFFu;
-    ts.pooledRequestLimit = 0;
 }
 
 void Allocator::OnThreadExit(ThreadState& ts) noexcept

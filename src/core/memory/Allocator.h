@@ -195,6 +195,24 @@ constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, st
 #endif
 }
 
+// The same, keeping the count left in `left`: a load, a decrement and a store, one more
+// instruction than the decrement in place, but a use of the count needs no second load that
+// waits for the store.
+[[gnu::always_inline]] inline bool CountFastOperation(std::uint32_t& operationsToDrain, std::uint32_t& left) noexcept
+{
+#if defined(__x86_64__)
+    std::uint32_t value = operationsToDrain;
+    bool drainDue;
+    asm("subl $1, %0" : "+r"(value), "=@ccz"(drainDue));
+    operationsToDrain = value;
+    left = value;
+    return drainDue;
+#else
+    left = --operationsToDrain;
+    return left == 0;
+#endif
+}
+
 // Headers and chunks lie outside the object the compiler knows a pointer to; hiding where
 // the pointer came from keeps its bounds warnings out of code that inlines the hot paths.
 template <class T>
@@ -292,9 +310,6 @@ struct alignas(128) AllocatorSlot {
     // The sentinel's prefix: its link, then its header word with the sink class.
     unsigned char unfiledSentinelPrefix[allocator_detail::kCachedLinkOffset] = {};
     SizeClassBin bins[allocator_detail::kClassCount];
-    // kSizeClassTable, copied where the fast allocation finds it from the slot's address
-    // without forming the table's own (one instruction in a position-independent program).
-    std::uint8_t classOfSize[allocator_detail::kLargestPooledRequest + 1] = {};
 
     std::uint32_t OperationCount() const noexcept
     {
@@ -370,9 +385,6 @@ struct AllocatorThreadState {
     std::uint32_t localHeaderMatch = 0xFFFFFFFFu;
     std::uint8_t slotNumber = 0;   // 0 none yet, 1..59 private, 60 system heap for good
     bool ended = false;
-    // One past the largest pooled request while the thread holds a slot, else 0: the fast
-    // allocation tests for both with one compare.
-    std::size_t pooledRequestLimit = 0;
     // The blocks this thread queued last to one other slot's remote-free stack, the newest at
     // remoteHintNext - 1. A block queued there carries, after its link, the one this thread
     // queued kRemoteHintDistance blocks before it, most often as many blocks further down the
@@ -574,15 +586,15 @@ private:
 
 [[gnu::always_inline]] inline void* Allocator::AllocateFast(ThreadState& ts, std::size_t n) noexcept
 {
-    if (n >= ts.pooledRequestLimit) [[unlikely]] {
-        return nullptr;   // no slot, or not a pooled size
-    }
     AllocatorSlot* slot = ts.slot;
+    if (slot == nullptr || n > allocator_detail::kLargestPooledRequest) [[unlikely]] {
+        return nullptr;
+    }
     if (allocator_detail::CountFastOperation(slot->operationsToDrain)) [[unlikely]] {
         slot->operationsToDrain = 1;
         return nullptr;   // the slow half drains the frees queued by other threads
     }
-    const std::size_t cls = slot->classOfSize[n];
+    const std::size_t cls = allocator_detail::SizeClassOf(n);
     if (void* cached = TakeCachedBlock(slot->cacheLinks[cls])) [[likely]] {
         return cached;
     }
@@ -628,10 +640,8 @@ template <bool kDelayFiling>
     }
     // A drain due is the slow half's.
     AllocatorSlot& slot = *ts.slot;
-    // The count as it was picks the ring's entry: read apart from the decrement in place,
-    // one instruction less than a decrement in a register that keeps it.
-    const std::uint32_t operationsLeft = slot.operationsToDrain;
-    if (allocator_detail::CountFastOperation(slot.operationsToDrain)) [[unlikely]] {
+    std::uint32_t left;
+    if (allocator_detail::CountFastOperation(slot.operationsToDrain, left)) [[unlikely]] {
         slot.operationsToDrain = 1;
         return false;
     }
@@ -640,7 +650,7 @@ template <bool kDelayFiling>
     // address that waits for the header's line.
     std::memcpy(user - allocator_detail::kCachedHeaderOffset, &marked, sizeof marked);
     if constexpr (kDelayFiling) {
-        user = allocator_detail::Opaque(static_cast<unsigned char*>(slot.ParkUnfiled(user, operationsLeft)));
+        user = allocator_detail::Opaque(static_cast<unsigned char*>(slot.ParkUnfiled(user, left)));
         // The class byte alone: a free into the chunk reads the index itself.
         word = user[1 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)];
         FileFreedBlock(slot, user, word);
