@@ -183,7 +183,10 @@ struct StagedFloorHeap {
         void* ring[kRing] = {};   // null: an empty entry
     };
     static inline constinit thread_local State tState{};
-    static State& Mine() { return tState; }
+    // Reached through a register, as ours reaches its slot: addressed through the thread
+    // segment itself, the pairs ran at one of two speeds from run to run (3.4 or 4.6 ns), a
+    // cost ours, whose fields are addressed from the slot, does not pay.
+    static State& Mine() { return *allocator_detail::Opaque(&tState); }
     // Counted as ours counts (CountFastOperation): one decrement in place on allocation, a
     // decrement that keeps the count for the ring on free.
     static void Recount(State& state)

@@ -125,9 +125,19 @@ void* Allocator::AllocateSlow(ThreadState& ts, std::size_t n) noexcept
         DrainSlot(slot, ts);
         slot.ownerActive = false;
     }
-    void* p = n > kLargestPooledRequest
-                  ? AllocatePrefixed(n, 16, MakeHeaderWord(slot.slotNumber, kLargeClass, 0), true)
-                  : AllocateFromBin(slot, SizeClassOf(n));
+    void* p;
+    if (n > kLargestPooledRequest) {
+        p = AllocatePrefixed(n, 16, MakeHeaderWord(slot.slotNumber, kLargeClass, 0), true);
+    } else {
+        // The fast half hands over every drain's allocation: taken from the chunk instead of
+        // the cache, each left one more block cached, until pairs of one size overfilled
+        // their cache and every free of it went to the chunk.
+        const std::uint32_t cls = SizeClassOf(n);
+        p = TakeCachedBlock(slot.cacheLinks[cls]);
+        if (p == nullptr) {
+            p = AllocateFromBin(slot, cls);
+        }
+    }
     if (claimedNow && m_options.runMonitor && m_claimCount.load(std::memory_order_relaxed) >= 2) {
         StartMonitorOnce();
     }

@@ -477,6 +477,8 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
+    // The head block of a class's cache with its header and first word restored, or null.
+    static void* TakeCachedBlock(std::uintptr_t& cacheLink) noexcept;
     // Puts a block freed by its own thread at the head of its class's cache (`word`: its
     // header; `user` made opaque by the caller).
     static void CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept;
@@ -566,6 +568,22 @@ private:
     return user;
 }
 
+[[gnu::always_inline]] inline void* Allocator::TakeCachedBlock(std::uintptr_t& cacheLink) noexcept
+{
+    void* head = allocator_detail::CacheLinkHead(cacheLink);
+    if (head == nullptr) {
+        return nullptr;
+    }
+    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(head));
+    std::uint32_t header;
+    std::memcpy(&cacheLink, user - allocator_detail::kCachedLinkOffset, sizeof cacheLink);
+    std::memcpy(&header, user - allocator_detail::kCachedHeaderOffset, 4);
+    std::memcpy(user - 4, &header, 4);
+    const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+    std::memcpy(user, &fill, 4);
+    return user;
+}
+
 [[gnu::always_inline]] inline void* Allocator::AllocateFast(ThreadState& ts, std::size_t n) noexcept
 {
     AllocatorSlot* slot = ts.slot;
@@ -577,16 +595,8 @@ private:
         return nullptr;   // the slow half drains the frees queued by other threads
     }
     const std::size_t cls = allocator_detail::SizeClassOf(n);
-    std::uintptr_t& cacheLink = slot->cacheLinks[cls];
-    if (void* head = allocator_detail::CacheLinkHead(cacheLink)) {
-        auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(head));
-        std::uint32_t header;
-        std::memcpy(&cacheLink, user - allocator_detail::kCachedLinkOffset, sizeof cacheLink);
-        std::memcpy(&header, user - allocator_detail::kCachedHeaderOffset, 4);
-        std::memcpy(user - 4, &header, 4);
-        const std::uint32_t fill = allocator_detail::kFreshBlockFill;
-        std::memcpy(user, &fill, 4);
-        return user;
+    if (void* cached = TakeCachedBlock(slot->cacheLinks[cls])) [[likely]] {
+        return cached;
     }
     SizeClassBin& bin = slot->bins[cls];
     BlockChunk* chunk = bin.partialHead;

@@ -660,6 +660,41 @@ TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
     }
 }
 
+// The drain's allocation, which the slow half serves, still takes the class's cached block:
+// taken from the chunk instead, it would leave one block more cached each period, until pairs
+// of one size filled their cache and every later free of it went to the chunk.
+TEST_F(AllocatorFixture, theDrainsAllocationTakesTheCachedBlockFirst)
+{
+    for (const bool delayFiling : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "filing delayed " << delayFiling);
+        allocator = MakeCached(true, delayFiling);
+        Allocator::ThreadState owner;
+        const std::uint32_t cls = SizeClassOf(200);
+        allocator->Free(owner, allocator->Allocate(owner, 200));
+        // Every other operation on a block of another class, until the next is the drain's.
+        void* other = nullptr;
+        while ((allocator->Slot(1).OperationCount() + 1) % kDrainPeriod != 0 ||
+               (delayFiling && allocator->Slot(1).CachedBlockCount(cls) == 0)) {
+            if (other == nullptr) {
+                other = allocator->Allocate(owner, 24);
+            } else {
+                allocator->Free(owner, other);
+                other = nullptr;
+            }
+        }
+        ASSERT_EQ(allocator->Slot(1).CachedBlockCount(cls), 1u);
+        void* const cached = allocator->Slot(1).CacheHead(cls);
+        void* const p = allocator->Allocate(owner, 200);
+        EXPECT_EQ(allocator->Slot(1).OperationCount() % kDrainPeriod, 0u) << "the drain's operation";
+        EXPECT_EQ(p, cached);
+        EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), 0u);
+        EXPECT_EQ(HeaderOf(p).sizeClass, cls);
+        EXPECT_EQ(FirstWord(p), kFreshBlockFill);
+        allocator->Free(owner, p);
+        allocator->Free(owner, other);
+    }
+}
+
 // Large and over-aligned blocks freed by their own thread go straight back to the source,
 // cache or no cache, and count as no operation of the slot.
 TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTheSource)
