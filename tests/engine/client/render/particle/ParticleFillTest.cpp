@@ -1,6 +1,7 @@
 // Particles as vertices: texture frames, the emitter fade, bad frame counts, and the order
 // and limit of the fill.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -195,8 +196,8 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
     struct Case {
         const char* name;
         std::int32_t shape;
-        bool keyframes;     // a ballistic key from birth, then one blending size and colour
-        bool scaled;        // a per-particle size
+        bool keyframes;      // a ballistic key from birth, then one blending size and colour
+        bool scaled;         // a per-particle size
         std::int32_t frames; // U × 2 frames at 8 per second, started at random
         Vec3 pivot;
         float fadeIn;
@@ -212,7 +213,17 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         {"turned view, pivot, size", 2, false, false, 1, {0.25f, -0.5f, 0.75f}, 0.0f, 0.0f, turned, 2.5f, 0, false},
         // The plain sprites two at a time, between their last two steps, and an odd count of them.
         {"plain quads, interpolated", 2, false, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
-        {"room for an odd count of plain triangles", 1, false, false, 1, {}, 0.0f, 0.05f, identity, 1.0f, 3 * 7 + 2,
+        {"room for an odd count of plain triangles",
+         1,
+         false,
+         false,
+         1,
+         {},
+         0.0f,
+         0.05f,
+         identity,
+         1.0f,
+         3 * 7 + 2,
          false},
         {"perspective triangles", 1, false, false, 1, {0.1f, 0.2f, -0.3f}, 0.0f, 0.0f, perspective, 1.0f, 0, false},
         {"keyframes, interpolated", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
@@ -276,27 +287,43 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         const double now = emitter.lastStep + 0.6 * c.timeStep;
         const auto corners = static_cast<std::uint32_t>(emitter.GetParticleCornerCount());
         const std::uint32_t room = c.room != 0 ? c.room : emitter.store.count * corners;
-        std::vector<NormalColourVertex> vector(room + 8), oneByOne(room + 8);
-        std::memset(vector.data(), 0xA5, vector.size() * sizeof(NormalColourVertex));
+        std::vector<NormalColourVertex> oneByOne(room + 8);
         std::memset(oneByOne.data(), 0xA5, oneByOne.size() * sizeof(NormalColourVertex));
-        std::uint32_t vectorCount = 5, oneByOneCount = 5;
-        const bool vectorFitted = emitter.FillVertices(c.view, c.size, now, vector.data(), room, vectorCount);
+        std::uint32_t oneByOneCount = 5;
         const bool oneByOneFitted =
             emitter.FillVerticesOneByOne(c.view, c.size, now, oneByOne.data(), room, oneByOneCount);
-        EXPECT_EQ(oneByOneFitted, vectorFitted) << c.name;
-        EXPECT_EQ(c.room == 0, vectorFitted) << c.name;
-        EXPECT_EQ(oneByOneCount, vectorCount) << c.name;
-        EXPECT_EQ(5 + room / corners * corners, vectorCount) << c.name;
-        int differing = 0;
-        for (std::size_t i = 0; i < vector.size(); ++i)
-            differing += std::memcmp(&vector[i], &oneByOne[i], sizeof(NormalColourVertex)) != 0;
-        EXPECT_EQ(0, differing) << c.name;
-        // The particles stand apart: a fill that wrote one particle's sprite for all would show.
-        if (room >= 2 * corners) {
-            EXPECT_NE(vector[0].x, vector[corners].x) << c.name;
+        // A vertex is 36 bytes, so the sixteen vertices after a 64-byte boundary start at every
+        // 4-byte place within a cache line: the vector fill must write the same from each.
+        std::vector<NormalColourVertex> buffer(room + 8 + 32);
+        std::size_t aligned = 0;
+        while (reinterpret_cast<std::uintptr_t>(&buffer[aligned]) % 64 != 0)
+            ++aligned;
+        for (const SpriteFillWidth width : {SpriteFillWidth::k128, SpriteFillWidth::k256, SpriteFillWidth::k512}) {
+            SpriteFillWidthLimit() = width;
+            for (std::size_t place = 0; place < 16; ++place) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", width " << static_cast<int>(width) << ", place " << place);
+                NormalColourVertex* const vector = &buffer[aligned + place];
+                std::memset(vector, 0xA5, oneByOne.size() * sizeof(NormalColourVertex));
+                std::uint32_t vectorCount = 5;
+                const bool vectorFitted = emitter.FillVertices(c.view, c.size, now, vector, room, vectorCount);
+                EXPECT_EQ(oneByOneFitted, vectorFitted);
+                EXPECT_EQ(c.room == 0, vectorFitted);
+                EXPECT_EQ(oneByOneCount, vectorCount);
+                EXPECT_EQ(5 + room / corners * corners, vectorCount);
+                int differing = 0;
+                for (std::size_t i = 0; i < oneByOne.size(); ++i)
+                    differing += std::memcmp(&vector[i], &oneByOne[i], sizeof(NormalColourVertex)) != 0;
+                EXPECT_EQ(0, differing);
+                // The particles stand apart: a fill that wrote one particle's sprite for all would show.
+                if (room >= 2 * corners) {
+                    EXPECT_NE(vector[0].x, vector[corners].x);
+                }
+            }
         }
         system->Release();
     }
+    SpriteFillWidthLimit() = SpriteFillWidth::k512;
     ResetParticleRegistries();
 }
 
