@@ -233,6 +233,7 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         {"animated", 2, false, false, 4, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
         {"animated keyframes", 1, true, true, 3, {0.2f, 0.2f, 0.2f}, 1.0f, 0.05f, turned, 1.0f, 0, false},
         {"room for part of the quads", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 4 * 17 + 3, false},
+        {"room for three plain quads", 2, false, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 4 * 3 + 1, false},
         {"room for part of the triangles", 1, false, true, 1, {}, 0.0f, 0.0f, identity, 1.0f, 3 * 5 + 1, false},
         {"no room", 2, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 2, false},
         {"streaks", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, true},
@@ -295,6 +296,8 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         // A vertex is 36 bytes, so the sixteen vertices after a 64-byte boundary start at every
         // 4-byte place within a cache line: the vector fill must write the same from each.
         std::vector<NormalColourVertex> buffer(room + 8 + 32);
+        NormalColourVertex untouched;
+        std::memset(&untouched, 0xA5, sizeof untouched);
         std::size_t aligned = 0;
         while (reinterpret_cast<std::uintptr_t>(&buffer[aligned]) % 64 != 0)
             ++aligned;
@@ -304,7 +307,7 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
                 SCOPED_TRACE(testing::Message()
                              << c.name << ", width " << static_cast<int>(width) << ", place " << place);
                 NormalColourVertex* const vector = &buffer[aligned + place];
-                std::memset(vector, 0xA5, oneByOne.size() * sizeof(NormalColourVertex));
+                std::memset(buffer.data(), 0xA5, buffer.size() * sizeof(NormalColourVertex));
                 std::uint32_t vectorCount = 5;
                 const bool vectorFitted = emitter.FillVertices(c.view, c.size, now, vector, room, vectorCount);
                 EXPECT_EQ(oneByOneFitted, vectorFitted);
@@ -315,6 +318,10 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
                 for (std::size_t i = 0; i < oneByOne.size(); ++i)
                     differing += std::memcmp(&vector[i], &oneByOne[i], sizeof(NormalColourVertex)) != 0;
                 EXPECT_EQ(0, differing);
+                int before = 0;
+                for (const NormalColourVertex* v = buffer.data(); v != vector; ++v)
+                    before += std::memcmp(v, &untouched, sizeof(NormalColourVertex)) != 0;
+                EXPECT_EQ(0, before) << "written before the destination";
                 // The particles stand apart: a fill that wrote one particle's sprite for all would show.
                 if (room >= 2 * corners) {
                     EXPECT_NE(vector[0].x, vector[corners].x);
