@@ -271,15 +271,9 @@ void BM_TestWorldEffectPlainLoop(benchmark::State& state)
                 position[3 * i + k] = start[3 * i + k] + velocity[3 * i + k] * t + 0.5f * g[k] * t * t;
             for (std::uint32_t c = 0; c < perParticle; ++c) {
                 const float* corner = corners[c & 3];
-                *out++ = NormalColourVertex{position[3 * i] + corner[0],
-                                            position[3 * i + 1] + corner[1],
-                                            position[3 * i + 2],
-                                            0.0f,
-                                            0.0f,
-                                            1.0f,
-                                            0xFFFFFFFFu,
-                                            0.5f + 0.5f * corner[0],
-                                            0.5f + 0.5f * corner[1]};
+                *out++ = NormalColourVertex{position[3 * i] + corner[0], position[3 * i + 1] + corner[1],
+                                            position[3 * i + 2], 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu,
+                                            0.5f + 0.5f * corner[0], 0.5f + 0.5f * corner[1]};
             }
         }
         benchmark::DoNotOptimize(buffer.data());

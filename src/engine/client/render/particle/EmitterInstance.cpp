@@ -22,7 +22,8 @@ namespace {
 constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
 
-template <class Desc> Vec3 PivotAt(Desc& desc, double now)
+template <class Desc>
+Vec3 PivotAt(Desc& desc, double now)
 {
     return Vec3{desc.PivotOrigin[0].ValueAt(now), desc.PivotOrigin[1].ValueAt(now), desc.PivotOrigin[2].ValueAt(now)};
 }
@@ -965,8 +966,8 @@ AxisSpriteWords MakeAxisSpriteWords(std::uint32_t colour, const float* u, const 
 {
     float c;
     std::memcpy(&c, &colour, sizeof c);
-    return {_mm_setr_ps(0.0f, 0.0f, c, u[0]),    _mm_setr_ps(v[0], 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, 0.0f, 0.0f, c),
-            _mm_setr_ps(u[1], v[1], 0.0f, 0.0f), _mm_setr_ps(c, u[2], v[2], 0.0f),    _mm_setr_ps(0.0f, c, u[3], v[3])};
+    return {_mm_setr_ps(0.0f, 0.0f, c, u[0]), _mm_setr_ps(v[0], 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, 0.0f, 0.0f, c),
+            _mm_setr_ps(u[1], v[1], 0.0f, 0.0f),  _mm_setr_ps(c, u[2], v[2], 0.0f),  _mm_setr_ps(0.0f, c, u[3], v[3])};
 }
 
 // The offsets of the sprite's corners from its view-space centre, in vertex order (x, the
@@ -978,8 +979,8 @@ struct AxisSpriteOffsets {
 
 AxisSpriteOffsets MakeAxisSpriteOffsets(const SpriteEdges& e)
 {
-    return {{_mm_setr_ps(e.x0, e.z1, e.y, 0.0f), _mm_setr_ps(e.x0, e.z0, e.y, 0.0f), _mm_setr_ps(e.x1, e.z0, e.y, 0.0f),
-             _mm_setr_ps(e.x1, e.z1, e.y, 0.0f)}};
+    return {{_mm_setr_ps(e.x0, e.z1, e.y, 0.0f), _mm_setr_ps(e.x0, e.z0, e.y, 0.0f),
+             _mm_setr_ps(e.x1, e.z0, e.y, 0.0f), _mm_setr_ps(e.x1, e.z1, e.y, 0.0f)}};
 }
 
 template <int Words> inline __m128 WordsUp(__m128 v)
@@ -1000,7 +1001,8 @@ inline __m128 LoadParticlePoint(const std::uint8_t* at)
     return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(at + 8)));
 }
 
-inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 c3, const AxisSpriteWords& w, bool quad)
+inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 c3, const AxisSpriteWords& w,
+                            bool quad)
 {
     _mm_storeu_ps(out, c0);
     _mm_storeu_ps(out + 4, w.afterFirst);

@@ -196,8 +196,8 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
     struct Case {
         const char* name;
         std::int32_t shape;
-        bool keyframes;      // a ballistic key from birth, then one blending size and colour
-        bool scaled;         // a per-particle size
+        bool keyframes;     // a ballistic key from birth, then one blending size and colour
+        bool scaled;        // a per-particle size
         std::int32_t frames; // U × 2 frames at 8 per second, started at random
         Vec3 pivot;
         float fadeIn;
@@ -213,17 +213,7 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         {"turned view, pivot, size", 2, false, false, 1, {0.25f, -0.5f, 0.75f}, 0.0f, 0.0f, turned, 2.5f, 0, false},
         // The plain sprites two at a time, between their last two steps, and an odd count of them.
         {"plain quads, interpolated", 2, false, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
-        {"room for an odd count of plain triangles",
-         1,
-         false,
-         false,
-         1,
-         {},
-         0.0f,
-         0.05f,
-         identity,
-         1.0f,
-         3 * 7 + 2,
+        {"room for an odd count of plain triangles", 1, false, false, 1, {}, 0.0f, 0.05f, identity, 1.0f, 3 * 7 + 2,
          false},
         {"perspective triangles", 1, false, false, 1, {0.1f, 0.2f, -0.3f}, 0.0f, 0.0f, perspective, 1.0f, 0, false},
         {"keyframes, interpolated", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
