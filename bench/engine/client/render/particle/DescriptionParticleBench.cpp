@@ -9,10 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
 
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 #include "core/time/Clock.h"
@@ -281,10 +283,26 @@ void BM_TestWorldEffectPlainLoop(benchmark::State& state)
     state.counters["vertices"] = particles * perParticle;
 }
 
-// The floor of the frame's writes alone: as many vertex bytes as the frame writes, stored 16
-// bytes at a time (the widest store of the instruction set the program is built for, which the
-// fill uses), from registers that change with each sprite so nothing is folded. No motion, no
-// view transform, no corner: the fill cannot go below this without wider stores.
+// The floor of the frame's writes alone: as many vertex bytes as the frame writes, in the widest
+// stores the fill writes with on this processor (64 bytes from a 64-byte boundary where it has
+// AVX-512, else 16 bytes), from registers that change with each run so nothing is folded. No
+// motion, no view transform, no corner: the fill cannot go below this.
+__attribute__((target("avx512f"))) void StoreFloorRuns64(float* out, std::size_t runs, float& seed)
+{
+    __m512 a = _mm512_set1_ps(seed);
+    const __m512 b = _mm512_set1_ps(2.0f), step = _mm512_set1_ps(0.5f);
+    std::size_t i = 0;
+    for (; i + 3 <= runs; i += 3, out += 48) {
+        a = _mm512_add_ps(a, step);
+        _mm512_storeu_ps(out, a);
+        _mm512_storeu_ps(out + 16, b);
+        _mm512_storeu_ps(out + 32, a);
+    }
+    for (; i < runs; ++i, out += 16)
+        _mm512_storeu_ps(out, b);
+    seed = _mm512_cvtss_f32(a);
+}
+
 void BM_TestWorldEffectStoreFloor(benchmark::State& state)
 {
     std::uint32_t vertices = 0;
@@ -293,28 +311,39 @@ void BM_TestWorldEffectStoreFloor(benchmark::State& state)
         std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
         vertices = effect.Fill(buffer.data());
     }
-    std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices);
-    const std::size_t stores = vertices * sizeof(NormalColourVertex) / 16;
+    std::vector<NormalColourVertex> buffer(ParticleRenderBuffers::kVertices + 2);
+    const std::size_t bytes = vertices * sizeof(NormalColourVertex);
+    const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+    auto* aligned = reinterpret_cast<float*>(buffer.data());
+    while (reinterpret_cast<std::uintptr_t>(aligned) % 64 != 0)
+        ++aligned;
+    const std::size_t stores = bytes / 16;
     __m128 a = _mm_set1_ps(1.0f), b = _mm_set1_ps(2.0f);
     const __m128 step = _mm_set1_ps(0.5f);
+    float seed = 1.0f;
     for (auto _ : state) {
-        auto* out = reinterpret_cast<float*>(buffer.data());
-        for (std::size_t i = 0; i + 9 <= stores; i += 9, out += 36) {
-            a = _mm_add_ps(a, step);
-            _mm_storeu_ps(out, a);
-            _mm_storeu_ps(out + 4, b);
-            _mm_storeu_ps(out + 8, a);
-            _mm_storeu_ps(out + 12, b);
-            _mm_storeu_ps(out + 16, a);
-            _mm_storeu_ps(out + 20, b);
-            _mm_storeu_ps(out + 24, a);
-            _mm_storeu_ps(out + 28, b);
-            _mm_storeu_ps(out + 32, a);
+        if (wide) {
+            StoreFloorRuns64(aligned, bytes / 64, seed);
+        } else {
+            auto* out = reinterpret_cast<float*>(buffer.data());
+            for (std::size_t i = 0; i + 9 <= stores; i += 9, out += 36) {
+                a = _mm_add_ps(a, step);
+                _mm_storeu_ps(out, a);
+                _mm_storeu_ps(out + 4, b);
+                _mm_storeu_ps(out + 8, a);
+                _mm_storeu_ps(out + 12, b);
+                _mm_storeu_ps(out + 16, a);
+                _mm_storeu_ps(out + 20, b);
+                _mm_storeu_ps(out + 24, a);
+                _mm_storeu_ps(out + 28, b);
+                _mm_storeu_ps(out + 32, a);
+            }
         }
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
     state.counters["vertices"] = vertices;
+    state.counters["bytes per store"] = wide ? 64 : 16;
 }
 
 } // namespace

@@ -1034,13 +1034,15 @@ __attribute__((target("avx2"))) inline __m256 BothHalves(__m128 v)
 
 // Two common sprites a step (no perspective, one look for all): each 256-bit operation does
 // for both what the loop above does for one, in its two halves, with the same operations in
-// the same order, so the vertices are the same to the bit, and each sprite goes out in 32-byte
-// stores. Returns how many sprites it wrote (an even count; the caller writes the last one of
-// an odd count).
-__attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
-    float* out, const std::uint8_t* records, std::size_t recordSize, std::uint32_t atPosition, bool previous,
-    std::uint32_t atPrevious, float blend, std::uint32_t particles, const float* view, const AxisSpriteOffsets& offsets,
-    const AxisSpriteWords& w, bool quad, std::size_t wordsPerSprite)
+// the same order, so the vertices are the same to the bit. A quad sprite is 144 bytes, so a
+// pair of them is nine 32-byte stores; begun on a 32-byte boundary, none of them crosses a
+// cache line (stored sprite by sprite, a store in two did). Returns how many sprites it wrote
+// (an even count; the caller writes the last one of an odd count).
+__attribute__((target("avx2"))) std::uint32_t
+WritePlainAxisSpritePairs(float* out, const std::uint8_t* records, std::size_t recordSize, std::uint32_t atPosition,
+                          bool previous, std::uint32_t atPrevious, float blend, std::uint32_t particles,
+                          const float* view, const AxisSpriteOffsets& offsets, const AxisSpriteWords& w, bool quad,
+                          std::size_t wordsPerSprite)
 {
     const __m256 row0 = BothHalves(_mm_loadu_ps(view)), row1 = BothHalves(_mm_loadu_ps(view + 4)),
                  row2 = BothHalves(_mm_loadu_ps(view + 8)), row3 = BothHalves(_mm_loadu_ps(view + 12));
@@ -1050,11 +1052,9 @@ __attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
                  corner2 = BothHalves(offsets.corner[2]), corner3 = BothHalves(offsets.corner[3]);
     const __m256 v0 = BothHalves(w.v0), thirdUv = BothHalves(w.thirdUv), beforeFourth = BothHalves(w.beforeFourth);
     // In registers: the stores could alias the words' record, which would be read again each step.
-    const __m128 afterFirst = w.afterFirst, afterSecond = w.afterSecond, last = w.last, fourthWords = w.beforeFourth;
-    const auto storeBoth = [&](float* first, __m128 v) {
-        _mm_storeu_ps(first, v);
-        _mm_storeu_ps(first + wordsPerSprite, v);
-    };
+    const __m256 afterFirst = BothHalves(w.afterFirst), afterSecond = BothHalves(w.afterSecond),
+                 last = BothHalves(w.last);
+    const __m128 fourthWords = w.beforeFourth;
     std::uint32_t i = 0;
     for (; i + 2 <= particles; i += 2, out += 2 * wordsPerSprite) {
         const std::uint8_t* const record = records + i * recordSize;
@@ -1073,40 +1073,150 @@ __attribute__((target("avx2"))) std::uint32_t WritePlainAxisSpritePairs(
         const __m256 base = _mm256_and_ps(_mm256_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
         const __m256 c0 = _mm256_add_ps(base, corner0), c1 = _mm256_add_ps(base, corner1),
                      c2 = _mm256_add_ps(base, corner2), c3 = _mm256_add_ps(base, corner3);
-        // Each sprite's 16-byte words paired into 32-byte stores: its half of a register with the
-        // word after it.
-        const __m256 s0 = c0, s1 = BothHalves(afterFirst);
-        const __m256 s2 =
-            _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c1), 4)), v0, 0x11);
-        const __m256 s3 = BothHalves(afterSecond);
+        // Each sprite's 16-byte words, the first sprite's in the low halves, the second's in the high.
+        const __m256 s2 = _mm256_blend_ps(_mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c1), 4)), v0, 0x11);
         const __m256 s4 = _mm256_shuffle_ps(thirdUv, c2, _MM_SHUFFLE(1, 0, 1, 0));
         const __m256 s5 = _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c2), 8));
-        float* const second = out + wordsPerSprite;
-        _mm256_storeu_ps(out, _mm256_permute2f128_ps(s0, s1, 0x20));
-        _mm256_storeu_ps(second, _mm256_permute2f128_ps(s0, s1, 0x31));
-        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(s2, s3, 0x20));
-        _mm256_storeu_ps(second + 8, _mm256_permute2f128_ps(s2, s3, 0x31));
-        _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(s4, s5, 0x20));
-        _mm256_storeu_ps(second + 16, _mm256_permute2f128_ps(s4, s5, 0x31));
         if (quad) {
             const __m256 s6 =
                 _mm256_or_ps(beforeFourth, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c3), 12)));
             const __m256 s7 = _mm256_castsi256_ps(_mm256_srli_si256(_mm256_castps_si256(c3), 4));
+            // Words 0-35 of the first sprite, then 0-35 of the second, in 8-word runs.
+            _mm256_storeu_ps(out, _mm256_permute2f128_ps(c0, afterFirst, 0x20));
+            _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(s2, afterSecond, 0x20));
+            _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(s4, s5, 0x20));
             _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(s6, s7, 0x20));
-            _mm256_storeu_ps(second + 24, _mm256_permute2f128_ps(s6, s7, 0x31));
-            storeBoth(out + 32, last);
-        } else {
-            for (float* sprite : {out, second}) {
-                _mm_storel_pi(reinterpret_cast<__m64*>(sprite + 24), fourthWords);
-                _mm_store_ss(sprite + 26, _mm_movehl_ps(fourthWords, fourthWords));
-            }
+            _mm256_storeu_ps(out + 32, _mm256_blend_ps(c0, last, 0x0F));
+            _mm256_storeu_ps(out + 40, _mm256_blend_ps(s2, afterFirst, 0x0F));
+            _mm256_storeu_ps(out + 48, _mm256_blend_ps(s4, afterSecond, 0x0F));
+            _mm256_storeu_ps(out + 56, _mm256_permute2f128_ps(s5, s6, 0x31));
+            _mm256_storeu_ps(out + 64, _mm256_permute2f128_ps(s7, last, 0x31));
+            continue;
         }
+        float* const second = out + wordsPerSprite;
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(c0, afterFirst, 0x20));
+        _mm256_storeu_ps(second, _mm256_permute2f128_ps(c0, afterFirst, 0x31));
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(s2, afterSecond, 0x20));
+        _mm256_storeu_ps(second + 8, _mm256_permute2f128_ps(s2, afterSecond, 0x31));
+        _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(s4, s5, 0x20));
+        _mm256_storeu_ps(second + 16, _mm256_permute2f128_ps(s4, s5, 0x31));
+        for (float* sprite : {out, second}) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(sprite + 24), fourthWords);
+            _mm_store_ss(sprite + 26, _mm_movehl_ps(fourthWords, fourthWords));
+        }
+    }
+    return i;
+}
+
+bool HasAvx512ForSprites() noexcept
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+    return has;
+}
+
+// Four quad sprites are 144 words, nine 64-byte runs. Word j of the four belongs to sprite
+// j / 36; a position word takes lane x, z or y of that sprite's view-space centre (the vertex's
+// y is the depth axis), and every other word is the same for all the common sprites.
+struct QuadFourLayout {
+    alignas(64) std::int32_t centreLane[144];
+    std::uint16_t positionWords[9];
+};
+
+constexpr QuadFourLayout MakeQuadFourLayout()
+{
+    QuadFourLayout layout{};
+    constexpr std::int32_t kAxis[3] = {0, 2, 1};
+    constexpr std::uint32_t kVertexWords = sizeof(NormalColourVertex) / sizeof(float);
+    for (std::uint32_t j = 0; j < 144; ++j) {
+        const std::uint32_t word = j % 36 % kVertexWords;
+        layout.centreLane[j] = 4 * static_cast<std::int32_t>(j / 36) + (word < 3 ? kAxis[word] : 0);
+        if (word < 3) layout.positionWords[j / 16] |= static_cast<std::uint16_t>(1u << (j % 16));
+    }
+    return layout;
+}
+
+constexpr QuadFourLayout kQuadFourLayout = MakeQuadFourLayout();
+
+// A 12-byte value of four records, one in each 128-bit lane, read as whole vectors (the store's
+// tail keeps the last record's inside the block): the fourth word of each lane is whatever
+// follows the value, and no arithmetic takes it in.
+__attribute__((target("avx512f"))) inline __m512 LoadFourParticlePoints(const std::uint8_t* at, std::size_t recordSize)
+{
+    const auto load = [](const std::uint8_t* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); };
+    const __m512 four = _mm512_zextps128_ps512(load(at));
+    return _mm512_insertf32x4(
+        _mm512_insertf32x4(_mm512_insertf32x4(four, load(at + recordSize), 1), load(at + 2 * recordSize), 2),
+        load(at + 3 * recordSize), 3);
+}
+
+// Four common quad sprites a step (no perspective, one look for all), one in each 128-bit lane,
+// each lane doing what the loop above does for one sprite, in the same order, so the vertices
+// are the same to the bit. Four sprites' words around a centre at the origin are built once;
+// each 64-byte run of the output is then those words with the centres' coordinates permuted
+// into the position words and added there: one permute, one masked add and one store, where
+// the shuffles that build a sprite from its corners cost two to three times as many. Begun on
+// a 64-byte boundary, no store crosses a cache line. Returns how many sprites it wrote (a
+// multiple of four).
+__attribute__((target("avx512f"))) std::uint32_t
+WritePlainAxisQuadFours(float* out, const std::uint8_t* records, std::size_t recordSize, std::uint32_t atPosition,
+                        bool previous, std::uint32_t atPrevious, float blend, std::uint32_t particles,
+                        const float* view, const AxisSpriteOffsets& offsets, const AxisSpriteWords& w)
+{
+    constexpr std::size_t kWords = 144;
+    // The unmasked forms of these operations leave the compiler's headers warning of an
+    // uninitialised value they never read; with every lane selected they are the same.
+    constexpr __mmask16 kAll = 0xFFFF;
+    alignas(64) float around[kWords];
+    for (std::size_t sprite = 0; sprite < 4; ++sprite)
+        WriteAxisSprite(around + 36 * sprite, offsets.corner[0], offsets.corner[1], offsets.corner[2],
+                        offsets.corner[3], w, true);
+    __m512 words[9];
+    __m512i lanes[9];
+    __mmask16 positions[9];
+    for (std::size_t k = 0; k < 9; ++k) {
+        words[k] = _mm512_load_ps(around + 16 * k);
+        lanes[k] = _mm512_load_si512(kQuadFourLayout.centreLane + 16 * k);
+        positions[k] = kQuadFourLayout.positionWords[k];
+    }
+    const __m512 row0 = _mm512_maskz_broadcast_f32x4(kAll, _mm_loadu_ps(view)),
+                 row1 = _mm512_maskz_broadcast_f32x4(kAll, _mm_loadu_ps(view + 4)),
+                 row2 = _mm512_maskz_broadcast_f32x4(kAll, _mm_loadu_ps(view + 8)),
+                 row3 = _mm512_maskz_broadcast_f32x4(kAll, _mm_loadu_ps(view + 12));
+    const __m512 blendWords = _mm512_set1_ps(blend);
+    std::uint32_t i = 0;
+    for (; i + 4 <= particles; i += 4, out += kWords) {
+        const std::uint8_t* const record = records + i * recordSize;
+        __m512 point = LoadFourParticlePoints(record + atPosition, recordSize);
+        if (previous) {
+            const __m512 before = LoadFourParticlePoints(record + atPrevious, recordSize);
+            // Only the three coordinates are blended: the fourth words are not numbers to trap on.
+            constexpr __mmask16 kCoordinates = 0x7777;
+            point = _mm512_maskz_add_ps(
+                kCoordinates, before,
+                _mm512_maskz_mul_ps(kCoordinates, _mm512_maskz_sub_ps(kCoordinates, point, before), blendWords));
+        }
+        const __m512 centre = _mm512_add_ps(
+            _mm512_add_ps(
+                _mm512_add_ps(_mm512_mul_ps(_mm512_maskz_permute_ps(kAll, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
+                              _mm512_mul_ps(_mm512_maskz_permute_ps(kAll, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
+                _mm512_mul_ps(_mm512_maskz_permute_ps(kAll, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
+            row3);
+        for (std::size_t k = 0; k < 9; ++k)
+            _mm512_storeu_ps(out + 16 * k,
+                             _mm512_mask_add_ps(words[k], positions[k],
+                                                _mm512_maskz_permutexvar_ps(kAll, lanes[k], centre), words[k]));
     }
     return i;
 }
 #endif
 
 } // namespace
+
+SpriteFillWidth& SpriteFillWidthLimit()
+{
+    static SpriteFillWidth limit = SpriteFillWidth::k512;
+    return limit;
+}
 
 bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
                                    std::uint32_t room, std::uint32_t& vertexCount)
@@ -1165,65 +1275,91 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
         constexpr bool kPrevious = decltype(previousCase)::value;
         constexpr bool kPerspective = decltype(perspectiveCase)::value;
         constexpr bool kVaries = decltype(variesCase)::value;
+        const auto writeSprites = [&](std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t i = from; i < to; ++i, out += wordsPerSprite) {
+                std::uint8_t* const record = records + i * recordSize;
+                // The three coordinates as one vector (no lane read past them), blended with the
+                // previous position lane by lane as the scalar steps would round.
+                __m128 point = LoadParticlePoint(record + atPosition);
+                if (kPrevious) {
+                    const __m128 previous = LoadParticlePoint(record + atPrevious);
+                    point = _mm_add_ps(previous, _mm_mul_ps(_mm_sub_ps(point, previous), blendWords));
+                }
+                __m128 centre = _mm_add_ps(
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
+                                          _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
+                               _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
+                    row3);
+                if (kPerspective) {
+                    const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
+                    centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
+                }
+                // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
+                const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
+                if (kVaries) {
+                    const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
+                    float width = 1.0f, height = 1.0f;
+                    std::uint32_t colour = plainColour;
+                    if (keyframed) {
+                        Color look{1.0f, 1.0f, 1.0f, 1.0f};
+                        cursor.record = record;
+                        GetKeyframeLook(age, cursor, width, height, look);
+                        colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
+                    }
+                    if (sizeVaries) {
+                        float size = sizeFactor;
+                        if (hasScale) size *= LoadParticleValue<float>(record, atScale);
+                        offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
+                    }
+                    if (wordsVary) {
+                        float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
+                        float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
+                        if (animated) {
+                            const float randomValue =
+                                hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
+                            for (std::uint32_t k = 0; k < cornerCount; ++k)
+                                AnimateFrame(u[k], v[k], *desc, randomValue, age);
+                        }
+                        words = MakeAxisSpriteWords(colour, u, v);
+                    }
+                }
+                WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
+                                _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
+            }
+        };
         std::uint32_t first = 0;
 #if defined(__x86_64__)
         if constexpr (!kPerspective && !kVaries) {
-            if (HasAvx2ForSprites()) {
-                first = WritePlainAxisSpritePairs(out, records, recordSize, atPosition, kPrevious, atPrevious, blend,
-                                                  particles, view, offsets, words, quad, wordsPerSprite);
-                out += first * wordsPerSprite;
+            const auto address = reinterpret_cast<std::uintptr_t>(out);
+            const SpriteFillWidth width = SpriteFillWidthLimit();
+            if (quad && width >= SpriteFillWidth::k512 && HasAvx512ForSprites()) {
+                // A quad sprite is 16 bytes past a multiple of 64: up to three written alone
+                // bring the fours onto a 64-byte boundary.
+                if (address % 16 == 0) {
+                    first = std::min(particles, static_cast<std::uint32_t>((64 - address % 64) % 64 / 16));
+                    writeSprites(0, first);
+                }
+                const std::uint32_t written =
+                    WritePlainAxisQuadFours(out, records + first * recordSize, recordSize, atPosition, kPrevious,
+                                            atPrevious, blend, particles - first, view, offsets, words);
+                out += written * wordsPerSprite;
+                first += written;
+            } else if (width >= SpriteFillWidth::k256 && HasAvx2ForSprites()) {
+                // A quad sprite is 16 bytes past a multiple of 32: one written alone brings the
+                // pairs onto a 32-byte boundary.
+                if (quad && particles != 0 && address % 32 == 16) {
+                    writeSprites(0, 1);
+                    first = 1;
+                }
+                const std::uint32_t paired = WritePlainAxisSpritePairs(
+                    out, records + first * recordSize, recordSize, atPosition, kPrevious, atPrevious, blend,
+                    particles - first, view, offsets, words, quad, wordsPerSprite);
+                out += paired * wordsPerSprite;
+                first += paired;
             }
         }
 #endif
-        for (std::uint32_t i = first; i < particles; ++i, out += wordsPerSprite) {
-            std::uint8_t* const record = records + i * recordSize;
-            // The three coordinates as one vector (no lane read past them), blended with the
-            // previous position lane by lane as the scalar steps would round.
-            __m128 point = LoadParticlePoint(record + atPosition);
-            if (kPrevious) {
-                const __m128 previous = LoadParticlePoint(record + atPrevious);
-                point = _mm_add_ps(previous, _mm_mul_ps(_mm_sub_ps(point, previous), blendWords));
-            }
-            __m128 centre = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)), row0),
-                                      _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)), row1)),
-                           _mm_mul_ps(_mm_shuffle_ps(point, point, _MM_SHUFFLE(2, 2, 2, 2)), row2)),
-                row3);
-            if (kPerspective) {
-                const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
-                centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
-            }
-            // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
-            const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
-            if (kVaries) {
-                const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
-                float width = 1.0f, height = 1.0f;
-                std::uint32_t colour = plainColour;
-                if (keyframed) {
-                    Color look{1.0f, 1.0f, 1.0f, 1.0f};
-                    cursor.record = record;
-                    GetKeyframeLook(age, cursor, width, height, look);
-                    colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
-                }
-                if (sizeVaries) {
-                    float size = sizeFactor;
-                    if (hasScale) size *= LoadParticleValue<float>(record, atScale);
-                    offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
-                }
-                if (wordsVary) {
-                    float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
-                    float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
-                    if (animated) {
-                        const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
-                        for (std::uint32_t k = 0; k < cornerCount; ++k)
-                            AnimateFrame(u[k], v[k], *desc, randomValue, age);
-                    }
-                    words = MakeAxisSpriteWords(colour, u, v);
-                }
-            }
-            WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
-                            _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
-        }
+        writeSprites(first, particles);
     };
     using Yes = std::true_type;
     using No = std::false_type;

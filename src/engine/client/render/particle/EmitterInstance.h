@@ -221,6 +221,11 @@ private:
     std::int32_t m_references = 1;
 };
 
+// The widest vectors the axis-sprite fill writes with: the processor's widest by default. The
+// fill test lowers it to hold each narrower fill to the one-by-one fill as well.
+enum class SpriteFillWidth : std::uint8_t { k128, k256, k512 };
+SpriteFillWidth& SpriteFillWidthLimit();
+
 // World gravity (0, 0, -9.8 unless changed at start-up) and the blended world wind.
 Vec3& WorldGravity();
 // The world wind now; the world manager installs its blended wind (default calm).

@@ -63,6 +63,6 @@ bool AllocateParticleStore(ParticleStore& store, const ParticleLayout& layout, s
     store.count = 0;
     const std::size_t bytes = std::size_t{capacity} * layout.recordSize;
     if (bytes == 0) return true;
-    store.block = static_cast<std::uint8_t*>(std::malloc(bytes));
+    store.block = static_cast<std::uint8_t*>(std::malloc(bytes + ParticleStore::kTailBytes));
     return store.block != nullptr;
 }

@@ -104,6 +104,10 @@ struct ParticleCursor {
 };
 
 struct ParticleStore {
+    // Bytes past the last record, so a 12-byte value of any record can be read as a 16-byte
+    // vector without leaving the block.
+    static constexpr std::size_t kTailBytes = 16;
+
     ParticleStore() = default;
     ParticleStore(const ParticleStore&) = delete;
     ParticleStore& operator=(const ParticleStore&) = delete;
@@ -118,6 +122,6 @@ struct ParticleStore {
 };
 
 // Frees the store's block, takes the layout, a capacity and a count of 0, and allocates
-// capacity × record size bytes. False only when that product is non-zero and the
-// allocation fails (block null, count 0); a product of 0 leaves the block null.
+// capacity × record size bytes and the store's tail. False only when that product is non-zero
+// and the allocation fails (block null, count 0); a product of 0 leaves the block null.
 bool AllocateParticleStore(ParticleStore& store, const ParticleLayout& layout, std::uint32_t capacity);

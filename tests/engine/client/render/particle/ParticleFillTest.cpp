@@ -1,6 +1,7 @@
 // Particles as vertices: texture frames, the emitter fade, bad frame counts, and the order
 // and limit of the fill.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -222,6 +223,7 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         {"animated", 2, false, false, 4, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
         {"animated keyframes", 1, true, true, 3, {0.2f, 0.2f, 0.2f}, 1.0f, 0.05f, turned, 1.0f, 0, false},
         {"room for part of the quads", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 4 * 17 + 3, false},
+        {"room for three plain quads", 2, false, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 4 * 3 + 1, false},
         {"room for part of the triangles", 1, false, true, 1, {}, 0.0f, 0.0f, identity, 1.0f, 3 * 5 + 1, false},
         {"no room", 2, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 2, false},
         {"streaks", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, true},
@@ -276,27 +278,49 @@ TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
         const double now = emitter.lastStep + 0.6 * c.timeStep;
         const auto corners = static_cast<std::uint32_t>(emitter.GetParticleCornerCount());
         const std::uint32_t room = c.room != 0 ? c.room : emitter.store.count * corners;
-        std::vector<NormalColourVertex> vector(room + 8), oneByOne(room + 8);
-        std::memset(vector.data(), 0xA5, vector.size() * sizeof(NormalColourVertex));
+        std::vector<NormalColourVertex> oneByOne(room + 8);
         std::memset(oneByOne.data(), 0xA5, oneByOne.size() * sizeof(NormalColourVertex));
-        std::uint32_t vectorCount = 5, oneByOneCount = 5;
-        const bool vectorFitted = emitter.FillVertices(c.view, c.size, now, vector.data(), room, vectorCount);
+        std::uint32_t oneByOneCount = 5;
         const bool oneByOneFitted =
             emitter.FillVerticesOneByOne(c.view, c.size, now, oneByOne.data(), room, oneByOneCount);
-        EXPECT_EQ(oneByOneFitted, vectorFitted) << c.name;
-        EXPECT_EQ(c.room == 0, vectorFitted) << c.name;
-        EXPECT_EQ(oneByOneCount, vectorCount) << c.name;
-        EXPECT_EQ(5 + room / corners * corners, vectorCount) << c.name;
-        int differing = 0;
-        for (std::size_t i = 0; i < vector.size(); ++i)
-            differing += std::memcmp(&vector[i], &oneByOne[i], sizeof(NormalColourVertex)) != 0;
-        EXPECT_EQ(0, differing) << c.name;
-        // The particles stand apart: a fill that wrote one particle's sprite for all would show.
-        if (room >= 2 * corners) {
-            EXPECT_NE(vector[0].x, vector[corners].x) << c.name;
+        // A vertex is 36 bytes, so the sixteen vertices after a 64-byte boundary start at every
+        // 4-byte place within a cache line: the vector fill must write the same from each.
+        std::vector<NormalColourVertex> buffer(room + 8 + 32);
+        NormalColourVertex untouched;
+        std::memset(&untouched, 0xA5, sizeof untouched);
+        std::size_t aligned = 0;
+        while (reinterpret_cast<std::uintptr_t>(&buffer[aligned]) % 64 != 0)
+            ++aligned;
+        for (const SpriteFillWidth width : {SpriteFillWidth::k128, SpriteFillWidth::k256, SpriteFillWidth::k512}) {
+            SpriteFillWidthLimit() = width;
+            for (std::size_t place = 0; place < 16; ++place) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", width " << static_cast<int>(width) << ", place " << place);
+                NormalColourVertex* const vector = &buffer[aligned + place];
+                std::memset(buffer.data(), 0xA5, buffer.size() * sizeof(NormalColourVertex));
+                std::uint32_t vectorCount = 5;
+                const bool vectorFitted = emitter.FillVertices(c.view, c.size, now, vector, room, vectorCount);
+                EXPECT_EQ(oneByOneFitted, vectorFitted);
+                EXPECT_EQ(c.room == 0, vectorFitted);
+                EXPECT_EQ(oneByOneCount, vectorCount);
+                EXPECT_EQ(5 + room / corners * corners, vectorCount);
+                int differing = 0;
+                for (std::size_t i = 0; i < oneByOne.size(); ++i)
+                    differing += std::memcmp(&vector[i], &oneByOne[i], sizeof(NormalColourVertex)) != 0;
+                EXPECT_EQ(0, differing);
+                int before = 0;
+                for (const NormalColourVertex* v = buffer.data(); v != vector; ++v)
+                    before += std::memcmp(v, &untouched, sizeof(NormalColourVertex)) != 0;
+                EXPECT_EQ(0, before) << "written before the destination";
+                // The particles stand apart: a fill that wrote one particle's sprite for all would show.
+                if (room >= 2 * corners) {
+                    EXPECT_NE(vector[0].x, vector[corners].x);
+                }
+            }
         }
         system->Release();
     }
+    SpriteFillWidthLimit() = SpriteFillWidth::k512;
     ResetParticleRegistries();
 }
 
