@@ -1468,6 +1468,43 @@ TEST_F(InterpCalls, argumentBytesFromTheCodeNeverPassForAPlannedCallsMark)
     EXPECT_GE(planned.depth, InterpStackBlock::kValueSlots - 3u) << "the stack ran out";
 }
 
+// Two functions of different argument counts share a return: f's run, which g jumps to. Calls
+// of both, in a loop, return what the calls apart return: g's record holds other argument
+// bytes than the ones f's return looks for.
+TEST_F(InterpCalls, functionsSharingAReturnEachGiveTheirOwnArgumentsBack)
+{
+    auto outcome = [&](bool apart) {
+        as = ScriptAssembler();
+        auto fEnter = as.NewLabel();
+        auto fBody = as.NewLabel();
+        auto gEnter = as.NewLabel();
+        auto top = as.NewLabel();
+        as.Bind(fEnter);
+        const std::uint32_t f = as.Here();
+        as.Enter(0, 1);
+        as.Bind(fBody);
+        as.Op(69).Op(35).Op(17); // f(x) = x + 1
+        const std::uint32_t fJump = as.Here();
+        as.Jump(86, fEnter);
+        as.Bind(gEnter);
+        const std::uint32_t g = as.Here();
+        as.Enter(0, 2).Jump(86, fBody); // g(x, y) = y + 1
+        const std::uint32_t gJump = as.Here();
+        as.Jump(86, gEnter);
+        const std::uint32_t main = as.Here();
+        as.Enter(2, 0).Op(5).Op(171).Op(5).Op(172);
+        as.Bind(top);
+        as.Op(157).CallCode(apart ? fJump : f).Op(171);
+        as.Op(158).Op(157).CallCode(apart ? gJump : g).Op(172);
+        as.Op(157).Op(3, 5, 2).Jump(206, top); // back while local 0 < 5
+        as.Op(158).Op(17);
+        return RunAndTake(main, RunStatus::Finished);
+    };
+    const Outcome planned = outcome(false);
+    ExpectSame(planned, outcome(true));
+    EXPECT_EQ(planned.slots[0].AsInt(), 6) << "g(x, y) gave y + 1 each pass";
+}
+
 // A loop whose run before the call checks the callee's entry at its start, with callees of
 // every frame size (none, a few and many locals, arguments or not): the stack fills a pass at a
 // time, and the pass that finds no room fails on the instruction the calls apart fail on (a push,
