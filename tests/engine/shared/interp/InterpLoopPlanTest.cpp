@@ -683,7 +683,8 @@ TEST_F(CallPlan, aRunEndingWithACallChecksTheEntryWhereItsBoundsCanTakeItOver)
 // return site, with the stack top shifted by the depth at the call, less the arguments, plus
 // the results of the callee's first return: the call's operand gives the mark the call leaves
 // in the callee's record, and the call's step where the site's run goes on past its checks.
-// A call alone in its run and a site that starts no run get none.
+// A call alone in its run, a site that starts no run and a loop whose stack grows every pass get
+// none.
 TEST_F(CallPlan, aRunEndingWithACallTakesOverItsReturnSitesChecks)
 {
     struct Case {
@@ -718,6 +719,15 @@ TEST_F(CallPlan, aRunEndingWithACallTakesOverItsReturnSitesChecks)
         // After the call a division, which starts no run.
         {"no run at the site", with({Word(16), Frame(1, 0), Word(157), Word(22), 0, Word(29), Word(17)}), 12, 13, 0, 2,
          nullptr},
+        // A loop calling f, whose branch back skips the start of the run before the call: 14..16
+        // push local and call; 17..21 store, push local and 9, back while below.
+        {"a loop", with({Word(16), Frame(1, 0), Word(5), Word(171), Word(157), Word(22), 0, Word(171), Word(157), Word(1),
+                         9, Br(206, 21, 14), Word(157), Word(17)}),
+         14, 15, 3, 2, &labels.inRun[171]},
+        // The same loop leaving a value on the stack every pass: no bounds cover every pass.
+        {"a loop whose stack grows", with({Word(16), Frame(1, 0), Word(5), Word(171), Word(7), Word(157), Word(22), 0,
+                                           Word(171), Word(157), Word(1), 9, Br(206, 22, 14), Word(157), Word(17)}),
+         14, 16, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
