@@ -230,8 +230,11 @@ std::int32_t StoreSlot(std::uint32_t op)
 }
 
 // Runs the loop at word `start` (its enter) of `words` on `stack`; returns the first slot.
+// `recordInMemory`: the frame-record pointer is read from and written back to memory by every
+// call and return, as the execution loop's register allocation leaves it (the calls checked too).
 std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, InterpValue* stack,
-                  InterpFrameRecord* records, bool build, bool joinStatement = false, bool checkCalls = false)
+                  InterpFrameRecord* records, bool build, bool joinStatement = false, bool checkCalls = false,
+                  bool recordInMemory = false)
 {
     static std::vector<Step> steps;
     auto opAt = [&](std::uint32_t w) { return words[w] & 0xFFu; };
@@ -285,10 +288,16 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
                 st = {&&local, LoadSlot(op), 0, 0, 0, 0, nullptr};
             } else if (op == 22) {
                 const std::uint32_t enter = words[at + 1] / 4; // code offsets count bytes
-                st = {checkCalls ? &&call_enter_checked : &&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
+                st = {recordInMemory ? &&call_enter_memory : (checkCalls ? &&call_enter_checked : &&call_enter),
+                      0,
+                      0,
+                      0,
+                      words[enter + 1],
+                      0,
+                      &steps[enter + 2]};
                 at += 1;
             } else if (op == 17) {
-                st = {&&return_one, 0, 0, 0, 0, 0, nullptr};
+                st = {recordInMemory ? &&return_one_memory : &&return_one, 0, 0, 0, 0, 0, nullptr};
             } else if (op >= 168 && op <= 174 && next >= 157 && next <= 160) {
                 st = {&&store, StoreSlot(op), 0, 0, 0, 0, nullptr};
             }
@@ -315,6 +324,7 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
     const InterpFrameRecord* const lastRecord = records + InterpStackBlock::kFrameRecords - 1;
     const InterpValue* const stackEnd = stack + InterpStackBlock::kValueSlots;
     std::uint32_t budget = 0xFFFFFFFFu;
+    InterpFrameRecord* volatile recordSlot = rec;
 #define FLOOR_NEXT(n)                                                                                                  \
     do {                                                                                                               \
         st += (n);                                                                                                     \
@@ -417,6 +427,36 @@ call_enter_checked : {
     }
     goto call_enter;
 }
+call_enter_memory : {
+    InterpFrameRecord* r = recordSlot;
+    if (--budget == 0 || r >= lastRecord || sp + (st->k & 0xFFFFu) / 8 > stackEnd) [[unlikely]] {
+        return 0;
+    }
+    r->savedIp = reinterpret_cast<const std::uint32_t*>(st + 2);
+    ++r;
+    r->fp = sp;
+    r->argumentBytes = st->k >> 16;
+    recordSlot = r;
+    fp = sp;
+    for (std::uint32_t i = 0; i < (st->k & 0xFFFFu) / 8; ++i) {
+        sp[i] = {0xCDCDCDCDu, 0xCDCDCDCDu};
+    }
+    sp += (st->k & 0xFFFFu) / 8;
+    st = st->to;
+    goto * st->label;
+}
+return_one_memory : {
+    InterpFrameRecord* r = recordSlot;
+    InterpValue* const to = fp - r->argumentBytes / 8;
+    to[0].value = sp[-1].value;
+    to[0].tag = sp[-1].tag;
+    sp = to + 1;
+    --r;
+    recordSlot = r;
+    fp = r->fp;
+    st = reinterpret_cast<const Step*>(r->savedIp);
+    goto * st->label;
+}
 return_one : {
     InterpValue* const to = fp - rec->argumentBytes / 8;
     to[0].value = sp[-1].value;
@@ -441,13 +481,13 @@ local_finish:
 } // namespace loop_floor
 
 void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false,
-              bool checkCalls = false)
+              bool checkCalls = false, bool recordInMemory = false)
 {
     StartOnce();
     const std::uint32_t start = offsetAfterStart / 4;
     std::vector<InterpValue> stack(InterpStackBlock::kValueSlots);
     std::vector<InterpFrameRecord> records(InterpStackBlock::kFrameRecords);
-    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement, checkCalls);
+    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement, checkCalls, recordInMemory);
     for (auto _ : state) {
         benchmark::DoNotOptimize(loop_floor::Run(g_words, start, stack.data(), records.data(), false));
     }
@@ -480,8 +520,15 @@ void BM_CallLoopFloorChecked(benchmark::State& s)
 {
     RunFloor(s, g_loops.calls, false, true);
 }
+// The same with the frame-record pointer going through memory on every call and return, as
+// the loop's does (its register allocation keeps it in a stack slot).
+void BM_CallLoopFloorCheckedRecordInMemory(benchmark::State& s)
+{
+    RunFloor(s, g_loops.calls, false, true, true);
+}
 BENCHMARK(BM_CallLoopFloor);
 BENCHMARK(BM_CallLoopFloorChecked);
+BENCHMARK(BM_CallLoopFloorCheckedRecordInMemory);
 
 // A collection over a graph of live objects kept by global roots (mark time per live object).
 void BM_CollectLiveObjects(benchmark::State& state)

@@ -636,7 +636,8 @@ RunStatus RunLoop(InterpCallContext* work)
             CHECK(static_cast<std::uint32_t>(sp - stackBase) >= argumentBytes / 8);
             NEED(static_cast<std::ptrdiff_t>(localBytes / 8));
             rec->fp = sp;
-            rec->argumentBytes = argumentBytes;
+            // Whole slots only: the low bits are the planned call's mark, which code must not set.
+            rec->argumentBytes = argumentBytes & ~7u;
             fp = sp;
             for (std::uint32_t i = 0; i < localBytes / 8; ++i) {
                 sp[i] = {kUnsetWord, kUnsetWord};
@@ -1054,7 +1055,7 @@ RunStatus RunLoop(InterpCallContext* work)
         ++rec;                                                                                                         \
         rec->savedIp = enter_;                                                                                         \
         rec->fp = sp;                                                                                                  \
-        rec->argumentBytes = frame_ >> 16;                                                                             \
+        rec->argumentBytes = ((frame_ >> 16) & ~7u) | STEP_AT(ip).returnMark;                                           \
         fp = sp;                                                                                                       \
         for (std::uint32_t i = 0; i < locals_; ++i) {                                                                  \
             sp[i] = {kUnsetWord, kUnsetWord};                                                                          \
@@ -1063,7 +1064,7 @@ RunStatus RunLoop(InterpCallContext* work)
         /* The instruction after the enter starts a run or stands apart (the plan made sure). */                       \
         ip = enter_ + 2;                                                                                               \
         const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;                                                    \
-        if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) {                                               \
+        if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) [[likely]] {                                    \
             allowance -= STEP_AT(enter_ + 1).callPay;                                                                  \
             insn = ip;                                                                                                 \
             ++ip;                                                                                                      \
@@ -1085,16 +1086,42 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef CALL_IN_RUN
         // A return ending a run: the run paid for the instruction at the return's site.
 // A null return address lies outside the plan too, so the return site's range check covers it.
+// A record that still holds the mark of a planned call expecting these results returns to a
+// site whose run's checks the call's run made (InterpLoopPlan.h): the stack top, the frame and
+// the return address are the ones that run checked, so the site's run goes on past its checks
+// once the budget holds it.
 #define RETURN_IN_RUN(n, results)                                                                                      \
     startreturn_##n : START_RUN(n);                                                                                    \
-    return_##n : RETURN_TO_CALLER(results);                                                                            \
+    return_##n : {                                                                                                     \
+        InterpFrameRecord* marked_ = rec;                                                                              \
+        HOLD_IN_REGISTER(marked_);                                                                                     \
+        const std::uint32_t argumentWord_ = marked_->argumentBytes;                                                    \
+        if ((argumentWord_ & 7u) == 1u + 2u * (results)) [[likely]] {                                                  \
+            InterpValue* const to_ = fp - argumentWord_ / 8;                                                           \
+            const InterpValue* const from_ = sp - (results);                                                           \
+            for (std::uint32_t i_ = 0; i_ != (results); ++i_) {                                                        \
+                CopySlot(to_[i_], from_[i_]);                                                                          \
+            }                                                                                                          \
+            sp = to_ + (results);                                                                                      \
+            POP_RECORD(marked_);                                                                                       \
+            if (allowance > STEP_AT(ip).rest) [[likely]] {                                                             \
+                allowance -= std::uint64_t{STEP_AT(ip).rest} + 1;                                                      \
+                const std::int32_t body_ = STEP_AT(ip - 2).returnBody;                                                 \
+                insn = ip;                                                                                             \
+                ++ip;                                                                                                  \
+                goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + body_);                        \
+            }                                                                                                          \
+            goto returnsite_##n;                                                                                       \
+        }                                                                                                              \
+    }                                                                                                                  \
+    RETURN_TO_CALLER(results);                                                                                         \
     if (reinterpret_cast<std::uintptr_t>(ip) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes) [[unlikely]] { \
         REQUIRE(ip != nullptr);                                                                                        \
         insn = ip;                                                                                                     \
         ++ip;                                                                                                          \
         goto* kDispatch[insnWord & 0xFFu];                                                                                 \
     }                                                                                                                  \
-    insn = ip;                                                                                                         \
+    returnsite_##n : insn = ip;                                                                                        \
     ++ip;                                                                                                              \
     if (STEP_AT(insn).kind == InterpLoopStep::Member) {                                                                \
         goto* kDispatch[insnWord & 0xFFu];                                                                                 \

@@ -36,6 +36,8 @@ constexpr std::uint32_t kMaxRunMembers = 0xFFFFu;
 // The check at a run's start costs about what the checks of two instructions do: shorter
 // stretches stay in the checked forms.
 constexpr std::size_t kMinRunMembers = 3;
+// How far from its enter the plan looks for a callee's first return.
+constexpr std::size_t kMaxReturnSearch = 4096;
 
 // One-slot locals and arguments at slots fixed by the instruction.
 bool IsLocalLoad(std::uint32_t op) noexcept
@@ -587,6 +589,61 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         }
     }
 
+    // A run ending with a planned call (not all of its run) may take over the checks of the run
+    // at the call's return site, with the same frame and the stack top shifted by the depth at
+    // the call, less the callee's arguments, plus the results of the callee's first return: the
+    // count its return must bring back for the site to go on past its checks. The runs grow here,
+    // before branches take over their checks; the call marks its callee's record only where the
+    // final bounds still cover the site's final ones.
+    std::vector<std::int32_t> insnIndex(codeWords, -1);
+    for (std::size_t i = 0; i < insns.size(); ++i) {
+        insnIndex[insns[i].at] = static_cast<std::int32_t>(i);
+    }
+    std::vector<std::int8_t> resultsOf(codeWords, -2); // -2: not looked at yet, -1: no return found
+    auto firstReturnResults = [&](std::uint32_t enter) -> std::int32_t {
+        if (resultsOf[enter] == -2) {
+            resultsOf[enter] = -1;
+            const auto from = static_cast<std::size_t>(insnIndex[enter]);
+            for (std::size_t i = from; i < insns.size() && i - from < kMaxReturnSearch; ++i) {
+                if (IsReturn(opAt(i))) {
+                    resultsOf[enter] = static_cast<std::int8_t>(opAt(i) == 17 ? 1 : (opAt(i) == 18 ? 2 : 0));
+                    break;
+                }
+            }
+        }
+        return resultsOf[enter];
+    };
+    struct ReturnSite {
+        const Run* run = nullptr;
+        std::int32_t shift = 0, results = 0;
+    };
+    auto returnSiteOf = [&](const Run& run) {
+        ReturnSite site;
+        if (!endsWithCall(run) || run.end - 1 == run.first) {
+            return site;
+        }
+        const std::uint32_t at = insns[run.end - 1].at;
+        const std::uint32_t enter = callees[at];
+        const std::int32_t results = firstReturnResults(enter);
+        if (at + 2 >= codeWords || runAt[at + 2] < 0 || results < 0) {
+            return site;
+        }
+        const Run& siteRun = runs[static_cast<std::size_t>(runAt[at + 2])];
+        if (distanceOf(siteRun.body) == 0) {
+            return site;
+        }
+        const auto arguments = static_cast<std::int32_t>((code[enter + 1] >> 16) / 8);
+        return ReturnSite{&siteRun, depthAtEnd(run) - arguments + results, results};
+    };
+    for (Run& run : runs) {
+        if (const ReturnSite site = returnSiteOf(run); site.run != nullptr) {
+            Bounds grown = run.bounds;
+            if (grown.Cover(site.run->bounds, site.shift)) {
+                run.bounds = grown;
+            }
+        }
+    }
+
     // A branch to a run's start may skip the start's checks when they hold already: a branch to
     // its own run's start with the stack as deep as the start found it, or a branch to the start
     // of a run that ends with a call or a return, whose checks the branch's own run takes over
@@ -641,6 +698,21 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         step.above = static_cast<std::uint8_t>(run.bounds.above);
         step.lowSlot = static_cast<std::int8_t>(run.bounds.low);
         step.highSlot = static_cast<std::int8_t>(run.bounds.high);
+    }
+
+    for (const Run& run : runs) {
+        const ReturnSite site = returnSiteOf(run);
+        if (site.run == nullptr) {
+            continue;
+        }
+        const Bounds& b = run.bounds;
+        const Bounds& s = site.run->bounds;
+        if (b.below < s.below - site.shift || b.above < site.shift + s.above || b.low > s.low || b.high < s.high) {
+            continue;
+        }
+        const std::uint32_t at = insns[run.end - 1].at;
+        m_steps[at].returnBody = distanceOf(site.run->body);
+        m_steps[at + 1].returnMark = static_cast<std::uint8_t>(1 + 2 * site.results);
     }
 
     // The entry of every enter a planned call leads to, in the enter's steps (the frame word's

@@ -24,6 +24,13 @@
 // still check, on the same instruction as apart. Where a step can hold it, a run ending with a
 // call also checks what the callee's entry needs (shifted by the depth at the call), and the call
 // then has a form that checks only the frame records.
+// A run ending with a call may also take over the checks of the run at the call's return site:
+// the frame pointer there is the caller's, which only the caller's enter writes, and the stack
+// top is the call's less the arguments plus the results, as long as the callee's record still
+// holds what the call wrote and the callee returns as many results as the plan expects. The call
+// marks the callee's record with that count in the low bits of its argument bytes (which count
+// whole slots, and which every other writer leaves clear); a return finding its own count there
+// goes on in the site run's form past its checks and pays only the budget.
 // A branch never starts a run (it stands apart there). Runs never hold a jump target except at
 // their start, so only their first instruction can be reached other than by falling through.
 // The plan never changes the code; it is thrown away whenever the code is built again.
@@ -155,6 +162,10 @@ struct InterpLoopStep {
         // The frame word of an enter with `loopBody`: the budget a planned call pays at once
         // (the enter, and the run after it with its first instruction).
         std::uint8_t callPay;
+        // The operand word of a call with `returnBody`: the mark the call leaves in the low bits
+        // of the callee's argument bytes (0: none), 1 + 2 × the results the return is expected
+        // to bring back.
+        std::uint8_t returnMark;
     };
     union {
         // A Start's bounds:
@@ -178,6 +189,9 @@ struct InterpLoopStep {
         std::int32_t callee;
         // A member pushing a small constant (opcodes 3, 5, 7, 182): the word it pushes.
         std::uint32_t constant;
+        // A call member whose operand has a `returnMark`: where the run at its return site goes
+        // on past its checks, as the distance from the checked form of opcode 0.
+        std::int32_t returnBody;
     };
 };
 static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");

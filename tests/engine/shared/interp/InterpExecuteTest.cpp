@@ -1334,6 +1334,19 @@ TEST_F(InterpCalls, aCallEnteredAsOneActsAsTheCallAndTheEnterApart)
          {I(157)}},
         {"tooFewArguments", 0, 3, [](ScriptAssembler& a) { a.Op(155).Op(17); }, {}},
         {"localsReadBeyondTheFrame", 0, 0, [](ScriptAssembler& a) { a.Op(158).Op(160).Op(23).Op(17); }, {}},
+        // The plan expects the count of the callee's first return: one taking another count
+        // returns through the site's checks.
+        {"fewerResultsThanTheFirstReturn", 0, 1,
+         [](ScriptAssembler& a) {
+             auto none = a.NewLabel();
+             a.Op(5).Jump(84, none).Op(69).Op(17);
+             a.Bind(none);
+             a.Op(19);
+         },
+         {I(157), I(157)}},
+        // A second enter moves the callee's frame: the return no longer lands where the call's
+        // run checked.
+        {"secondEnter", 0, 1, [](ScriptAssembler& a) { a.Op(69).Enter(0, 1).Op(69).Op(35).Op(17); }, {I(157)}},
     };
     for (const CalleeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1425,6 +1438,71 @@ TEST_F(InterpCalls, aLoopCallingAFunctionAtTheStacksEndFailsOnThePushApartDoes)
     const Outcome planned = outcome(false);
     ExpectSame(planned, outcome(true));
     EXPECT_GE(planned.depth, InterpStackBlock::kValueSlots - 2u);
+}
+
+// A loop calling a function whose second enter gives argument bytes with the low bits of a
+// planned call's mark and no whole argument: every return then leaves two values more than the
+// call's run expects, until the stack is full. The return must not take the bits for the mark
+// (and skip the checks of the run after the call), but fail where the calls apart fail.
+TEST_F(InterpCalls, argumentBytesFromTheCodeNeverPassForAPlannedCallsMark)
+{
+    auto outcome = [&](bool apart) {
+        as = ScriptAssembler();
+        auto enter = as.NewLabel();
+        auto top = as.NewLabel();
+        as.Bind(enter);
+        const std::uint32_t f = as.Here();
+        as.Enter(0, 1).Op(69).Op(16).Word(3u << 16).Op(35).Op(17); // f(x) = x + 1, two values left
+        const std::uint32_t jumpAt = as.Here();
+        as.Jump(86, enter);
+        const std::uint32_t main = as.Here();
+        as.Enter(1, 0).Op(5).Op(171);
+        as.Bind(top);
+        as.Op(157).CallCode(apart ? jumpAt : f).Op(171);
+        as.Op(157).PushInt(1000000).Jump(206, top); // back while local 0 < 1000000
+        as.Op(17);
+        return RunAndTake(main, RunStatus::Failed);
+    };
+    const Outcome planned = outcome(false);
+    ExpectSame(planned, outcome(true));
+    EXPECT_GE(planned.depth, InterpStackBlock::kValueSlots - 3u) << "the stack ran out";
+}
+
+// Two functions of different argument counts share a return: f's run, which g jumps to. Calls
+// of both, in a loop, return what the calls apart return: g's record holds other argument
+// bytes than the ones f's return looks for.
+TEST_F(InterpCalls, functionsSharingAReturnEachGiveTheirOwnArgumentsBack)
+{
+    auto outcome = [&](bool apart) {
+        as = ScriptAssembler();
+        auto fEnter = as.NewLabel();
+        auto fBody = as.NewLabel();
+        auto gEnter = as.NewLabel();
+        auto top = as.NewLabel();
+        as.Bind(fEnter);
+        const std::uint32_t f = as.Here();
+        as.Enter(0, 1);
+        as.Bind(fBody);
+        as.Op(69).Op(35).Op(17); // f(x) = x + 1
+        const std::uint32_t fJump = as.Here();
+        as.Jump(86, fEnter);
+        as.Bind(gEnter);
+        const std::uint32_t g = as.Here();
+        as.Enter(0, 2).Jump(86, fBody); // g(x, y) = y + 1
+        const std::uint32_t gJump = as.Here();
+        as.Jump(86, gEnter);
+        const std::uint32_t main = as.Here();
+        as.Enter(2, 0).Op(5).Op(171).Op(5).Op(172);
+        as.Bind(top);
+        as.Op(157).CallCode(apart ? fJump : f).Op(171);
+        as.Op(158).Op(157).CallCode(apart ? gJump : g).Op(172);
+        as.Op(157).Op(3, 5, 2).Jump(206, top); // back while local 0 < 5
+        as.Op(158).Op(17);
+        return RunAndTake(main, RunStatus::Finished);
+    };
+    const Outcome planned = outcome(false);
+    ExpectSame(planned, outcome(true));
+    EXPECT_EQ(planned.slots[0].AsInt(), 6) << "g(x, y) gave y + 1 each pass";
 }
 
 // A loop whose run before the call checks the callee's entry at its start, with callees of

@@ -657,11 +657,12 @@ TEST_F(CallPlan, aRunEndingWithACallChecksTheEntryWhereItsBoundsCanTakeItOver)
         {"alone with locals",
          {Word(16), Frame(3, 0), Word(29), Word(17), Word(16), Frame(0, 0), Word(22), 0, Word(19)}, 0, 6, 6,
          &labels.startCallCovered, 0, 3},
-        // Six pushes and 250 locals: more than a step can give.
+        // Six pushes and 250 locals: more than a step can give. The run still takes over its
+        // return site's checks: the result's slot, seven above.
         {"too far",
          {Word(16), Frame(250, 0), Word(29), Word(17), Word(16), Frame(0, 0), Word(7), Word(7), Word(7), Word(7),
           Word(7), Word(7), Word(22), 0, Word(19)},
-         0, 6, 12, &labels.call, 0, 6},
+         0, 6, 12, &labels.call, 0, 7},
         // g(n) = g(n - 1): the entry holds g's run, which holds the entry.
         {"recursion",
          {Word(16), Frame(0, 1), Word(69), Word(7), Word(25), Word(22), 0, Word(17), Word(16), Frame(0, 0),
@@ -675,6 +676,67 @@ TEST_F(CallPlan, aRunEndingWithACallChecksTheEntryWhereItsBoundsCanTakeItOver)
         EXPECT_EQ(At(c.call).label, c.label);
         EXPECT_EQ(At(c.start).below, c.below);
         EXPECT_EQ(At(c.start).above, c.above);
+    }
+}
+
+// A run ending with a call (not all of its run) takes over the checks of the run at the call's
+// return site, with the stack top shifted by the depth at the call, less the arguments, plus
+// the results of the callee's first return: the call's operand gives the mark the call leaves
+// in the callee's record, and the call's step where the site's run goes on past its checks.
+// A call alone in its run, a site that starts no run and a loop whose stack grows every pass get
+// none.
+TEST_F(CallPlan, aRunEndingWithACallTakesOverItsReturnSitesChecks)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> code;
+        std::uint32_t start, call;
+        std::uint8_t mark, above;
+        const void* body;
+    };
+    // f(x) = x + 1 at 0..4; g() = 1, 1 at 5..9.
+    const std::vector<std::uint32_t> callees{Word(16), Frame(0, 1), Word(69), Word(35), Word(17),
+                                             Word(16), Frame(0, 0), Word(7),  Word(7),  Word(18)};
+    auto with = [&](std::vector<std::uint32_t> main) {
+        std::vector<std::uint32_t> code = callees;
+        code.insert(code.end(), main.begin(), main.end());
+        return code;
+    };
+    const std::vector<Case> cases{
+        // 10, 11: enter; 12: push local; 13, 14: call f; 15..17: store, push local, return.
+        {"one result", with({Word(16), Frame(1, 0), Word(157), Word(22), 0, Word(171), Word(157), Word(17)}), 12, 13,
+         3, 1, &labels.inRun[171]},
+        // The site pushes three more above f's result: four above the call run's start.
+        {"a site that grows the stack",
+         with({Word(16), Frame(1, 0), Word(157), Word(22), 0, Word(7), Word(7), Word(7), Word(23), Word(23), Word(23),
+               Word(17)}),
+         12, 13, 3, 4, &labels.inRun[7]},
+        // 12: push; 13, 14: call g, whose first return gives two.
+        {"two results", with({Word(16), Frame(1, 0), Word(7), Word(22), 1, Word(23), Word(7), Word(23), Word(17)}), 12,
+         13, 5, 3, &labels.inRun[23]},
+        {"the call alone", with({Word(16), Frame(0, 0), Word(22), 1, Word(23), Word(7), Word(23), Word(17)}), 12, 12, 0,
+         0, nullptr},
+        // After the call a division, which starts no run.
+        {"no run at the site", with({Word(16), Frame(1, 0), Word(157), Word(22), 0, Word(29), Word(17)}), 12, 13, 0, 2,
+         nullptr},
+        // A loop calling f, whose branch back skips the start of the run before the call: 14..16
+        // push local and call; 17..21 store, push local and 9, back while below.
+        {"a loop", with({Word(16), Frame(1, 0), Word(5), Word(171), Word(157), Word(22), 0, Word(171), Word(157), Word(1),
+                         9, Br(206, 21, 14), Word(157), Word(17)}),
+         14, 15, 3, 2, &labels.inRun[171]},
+        // The same loop leaving a value on the stack every pass: no bounds cover every pass.
+        {"a loop whose stack grows", with({Word(16), Frame(1, 0), Word(5), Word(171), Word(7), Word(157), Word(22), 0,
+                                           Word(171), Word(157), Word(1), 9, Br(206, 22, 14), Word(157), Word(17)}),
+         14, 16, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlanWithLinks(c.code, {0, 5});
+        EXPECT_EQ(At(c.call + 1).returnMark, c.mark);
+        if (c.body != nullptr) {
+            EXPECT_EQ(At(c.call).returnBody, Distance(c.body));
+            EXPECT_EQ(At(c.start).above, c.above);
+        }
     }
 }
 
