@@ -174,7 +174,7 @@ void SceneObject::CollectUnlessExcluded(const Buffer<SceneObject*>& exclusion, B
 void SceneObject::RequeueDeferredUpdate()
 {
     if (!deferredQueued) return;
-    flags &= ~FlagDeferredQueued;
+    ClearFlags(FlagDeferredQueued);
     if (g_worldManager != nullptr) g_worldManager->AddToRefreshList(*this);
 }
 
@@ -239,10 +239,7 @@ bool SceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_
 
 void SceneObject::UpdateOccluderFlag()
 {
-    if (hidden || (flags & FlagFreeStanding) != 0)
-        flags |= FlagCullExempt;
-    else
-        flags &= ~FlagCullExempt;
+    SetFlags(FlagCullExempt, hidden || (flags & FlagFreeStanding) != 0);
 }
 
 bool SceneObject::NeedsDrawing() const

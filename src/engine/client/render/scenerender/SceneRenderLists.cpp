@@ -214,15 +214,15 @@ static_assert(CandidateList < LightList && VisibleList < LightList && DeferredLi
               "the routes name the lists from the light list on");
 
 // The route to the list when bit number of the answers is set, else none.
-constexpr std::uint32_t RouteIf(std::uint32_t answers, std::uint32_t number, SceneRenderList list)
-{
-    return ((answers >> number) & 1u) << list;
-}
-
 constexpr std::uint32_t kRoutingOwnerFlags =
     (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
 constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRenderQuery::Bounds) |
                                           SceneObject::RenderQueryBit(SceneRenderQuery::DescriptionMarked);
+
+constexpr std::uint32_t RouteIf(std::uint32_t answers, std::uint32_t number, SceneRenderList list)
+{
+    return ((answers >> number) & 1u) << list;
+}
 
 // The render lists an object goes to, one bit per list; the first route that claims the
 // object ends its choice. A sorted entity takes its description's sort key here. Inline in

@@ -338,7 +338,7 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     order.clear();
     auto* opaque = new TestSceneObject(SceneObject::KindCell);
     auto* glass = new TestSceneObject(SceneObject::KindCell);
-    glass->forcedTranslucent = true;
+    glass->SetForcedTranslucent(true);
     for (TestSceneObject* o : {glass, opaque}) {
         o->onDraw = [](TestSceneObject& self) { order.push_back(&self); };
         scene->AddObject(o, false);
@@ -429,7 +429,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         void PrepareToDraw(bool flag) override
         {
             TestSceneObject::PrepareToDraw(flag);
-            if (hidesWhenPrepared) hidden = true;
+            if (hidesWhenPrepared) SetHidden(true);
             if (declines) willDraw = false;
         }
         bool hidesWhenPrepared = false;
@@ -483,7 +483,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         {"that one shown again",
          [&] {
              objects[2]->hidesWhenPrepared = false;
-             objects[2]->hidden = false;
+             objects[2]->SetHidden(false);
          }},
         {"one whose kind declines to draw it", [&] { objects[5]->declines = true; }},
         {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
@@ -493,19 +493,19 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
              objects.erase(objects.begin() + 6);
          }},
         {"one added", add},
-        {"one turned translucent", [&] { objects[1]->forcedTranslucent = true; }},
+        {"one turned translucent", [&] { objects[1]->SetForcedTranslucent(true); }},
         {"a later one turned translucent behind it",
          [&] {
-             objects[4]->forcedTranslucent = true;
+             objects[4]->SetForcedTranslucent(true);
              place(*objects[4], 50.0f, 60.0f);
          }},
         {"that one brought in front of it", [&] { place(*objects[4], 0.0f, 1.0f); }},
         {"the first of them sent behind the other", [&] { place(*objects[1], 50.0f, 60.0f); }},
-        {"one flagged to be drawn after the opaque ones", [&] { objects[0]->flags |= 0x2u; }},
+        {"one flagged to be drawn after the opaque ones", [&] { objects[0]->AddFlags(0x2u); }},
         {"one its kind sends to the stencil-masked lists", [&] { objects[7]->ownerFlags[12] = true; }},
         {"one removed from the middle of the translucent ones",
          [&] {
-             objects[2]->forcedTranslucent = true;
+             objects[2]->SetForcedTranslucent(true);
              place(*objects[2], 20.0f, 30.0f);
              frame(0);
              scene->RemoveObject(objects[2]);
@@ -516,9 +516,9 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
          [&] {
              for (ChangingObject* o : objects) {
                  o->declines = false;
-                 o->forcedTranslucent = false;
+                 o->SetForcedTranslucent(false);
                  o->views[0].visible = true;
-                 o->flags &= ~0x2u;
+                 o->ClearFlags(0x2u);
                  o->ownerFlags[12] = false;
                  place(*o, 0.0f, 1.0f);
              }
@@ -547,7 +547,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
 class RemovedObjectStandIn final : public SceneObject {
 public:
     // Of the removed object's kind, which the frame's walks route by.
-    explicit RemovedObjectStandIn(std::uint32_t k) { kind = k; }
+    explicit RemovedObjectStandIn(std::uint32_t k) { SetKind(k); }
     void GetPosition(Position& out) const override { out = Position(); }
     const Position* GetPositionPointer() const override { return nullptr; }
     void UpdateTransform(const CellLocation&) override { ++calls; }
@@ -615,13 +615,13 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
     lamp.range = lamp.light.range = 10.0f;
     const Case cases[] = {
         {"opaque", each([](TestSceneObject&) {})},
-        {"flagged after the opaque ones", each([](TestSceneObject& o) { o.flags |= 0x2u; })},
-        {"translucent", each([](TestSceneObject& o) { o.forcedTranslucent = true; })},
+        {"flagged after the opaque ones", each([](TestSceneObject& o) { o.AddFlags(0x2u); })},
+        {"translucent", each([](TestSceneObject& o) { o.SetForcedTranslucent(true); })},
         {"silhouettes", each([](TestSceneObject& o) { o.ownerFlags[10] = true; })},
         {"own light shadow volumes", each([](TestSceneObject& o) { o.ownerFlags[11] = true; })},
         {"a light the others take",
          [&lamp](std::vector<TestSceneObject*>& objects) {
-             objects[2]->kind = SceneObject::KindLight;
+             objects[2]->SetKind(SceneObject::KindLight);
              objects[2]->light = &lamp;
              for (TestSceneObject* o : objects)
                  if (o != objects[2]) objects[2]->AddNeighbour(o);

@@ -96,7 +96,7 @@ public:
     }
     void SetFlag(std::uint32_t bit, bool on) override
     {
-        if (SceneObject* object = Live()) object->flags = on ? (object->flags | bit) : (object->flags & ~bit);
+        if (SceneObject* object = Live()) object->SetFlags(bit, on);
     }
     void Rebuild() override
     {
@@ -132,7 +132,7 @@ public:
     std::uint32_t Flags() const override
     {
         const SceneObject* object = Live();
-        return object != nullptr ? object->flags : 0;
+        return object != nullptr ? object->flags.Value() : 0;
     }
     bool WasDrawn() const override
     {
