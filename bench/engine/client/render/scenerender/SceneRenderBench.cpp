@@ -38,6 +38,7 @@ public:
     {
         SetKind(k);
         SetFlags(f);
+        KeepRouteAnswers(); // the plain answers, as the cells and entities keep theirs
         worldBounds = BoundingBox(Vec3{x, 0, 0}, Vec3{x + 1, 1, 1});
     }
     void GetPosition(Position& out) const override { out = Position(); }

@@ -365,9 +365,33 @@ public:
     void SetHidden(bool value) { SetRouteInput(hidden, value); }
     void SetForcedTranslucent(bool value) { SetRouteInput(forcedTranslucent, value); }
     void SetShadowSuppressed(bool value) { SetRouteInput(shadowSuppressed, value); }
-    // Moved by every change of any object's kind, flags, alpha, hidden, forcedTranslucent or
-    // shadowSuppressed (main thread only, as the objects).
+    // Moved by every change of any object's kind, flags, alpha, hidden, forcedTranslucent,
+    // shadowSuppressed or kept route answers (main thread only, as the objects).
     static inline std::uint64_t routeInputChanges = 0;
+
+    // The owner flags and render queries the frame routes every object by.
+    static constexpr std::uint32_t kRouteOwnerFlags =
+        (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
+    static constexpr std::uint32_t kRouteQueries =
+        (1u << static_cast<std::uint32_t>(SceneRenderQuery::Bounds)) |
+        (1u << static_cast<std::uint32_t>(SceneRenderQuery::DescriptionMarked));
+    // Keeps the kind's answers to the route questions as state, which the frame then reads
+    // instead of asking the kind of every object every frame. A kind calls it once made and
+    // again whenever an answer may have changed; a kind that cannot know when its answers
+    // change never calls it, and is asked every frame.
+    void KeepRouteAnswers();
+    // The answers to OwnerFlags(kRouteOwnerFlags) and RenderQueries(kRouteQueries).
+    std::uint32_t RouteOwnerFlags() const
+    {
+        return routeAnswersKept ? routeAnswers & kRouteOwnerFlags : OwnerFlags(kRouteOwnerFlags);
+    }
+    std::uint32_t RouteQueries() const
+    {
+        if (!routeAnswersKept) return RenderQueries(kRouteQueries);
+        // The queries sit in owner flag bits 0 and 1, which no route asks.
+        return ((routeAnswers & 1u) << static_cast<std::uint32_t>(SceneRenderQuery::Bounds)) |
+               (((routeAnswers >> 1) & 1u) << static_cast<std::uint32_t>(SceneRenderQuery::DescriptionMarked));
+    }
 
     // Decals and decal volumes project onto an object only while it is enabled (flag 0x1)
     // and passes the three decal tests: its owner takes decals (owner flag query 9), it is
@@ -435,6 +459,10 @@ public:
     bool willDraw = true;
     SceneRouteInput<bool> hidden = false;
     SceneRouteInput<bool> forcedTranslucent = false;
+    // Set by a kind that keeps its route answers (KeepRouteAnswers); they fill the first
+    // line's padding.
+    bool routeAnswersKept = false;
+    std::uint16_t routeAnswers = 0;
     CullProxyPort* firstProxy = nullptr;
     Buffer<SceneObject*> lights;
     SceneObject* parent = nullptr;

@@ -98,6 +98,11 @@ public:
     {
         if (SceneObject* object = Live()) object->SetFlags(bit, on);
     }
+    void RouteAnswersChanged() override
+    {
+        SceneObject* object = Live();
+        if (object != nullptr && object->routeAnswersKept) object->KeepRouteAnswers();
+    }
     void Rebuild() override
     {
         if (SceneObject* object = Live()) object->Initialize();
@@ -530,8 +535,10 @@ bool RenderComponent::PushRenderPosition(const Position& position)
 
 std::uint32_t RenderComponent::SetRenderFlag(std::uint32_t bits, bool on)
 {
+    const std::uint32_t before = m_renderFlags;
     m_renderFlags = on ? (m_renderFlags | bits) : (m_renderFlags & ~bits);
     m_description.flags = m_renderFlags;
+    if (m_renderFlags != before && m_renderObject != nullptr) m_renderObject->RouteAnswersChanged();
     return on ? bits : 0;
 }
 
@@ -772,7 +779,9 @@ void RenderComponent::SetSilhouetteOutline(const float (&colour)[4], float width
     for (int i = 0; i < 4; ++i)
         outline.colour[i] = colour[i];
     outline.width = width;
+    const bool had = m_outline.has_value();
     m_outline = outline;
+    if (!had && m_renderObject != nullptr) m_renderObject->RouteAnswersChanged();
 }
 
 bool RenderComponent::GetSilhouetteOutline(float (&colour)[4], float& width) const

@@ -94,6 +94,7 @@ void ReleaseImposterTerrainState()
 ImposterGroupSceneObject::ImposterGroupSceneObject()
 {
     SetKind(KindImposterGroup);
+    KeepRouteAnswers(); // the plain answers, which never change
     cardSets[1].flag = true;
 }
 

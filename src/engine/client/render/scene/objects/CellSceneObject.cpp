@@ -55,6 +55,7 @@ bool CellSceneObject::Initialize()
     if ((f & FlagFreeStanding) != 0) f |= 0xAu;
     SetFlags(f);
     RefreshBoxProxy(*this, bounds);
+    KeepRouteAnswers(); // a cell answers none of the route questions
     return true;
 }
 

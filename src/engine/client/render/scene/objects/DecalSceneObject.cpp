@@ -8,6 +8,7 @@
 DecalSceneObject::DecalSceneObject()
 {
     SetKind(KindDecal);
+    KeepRouteAnswers(); // the plain answers, which never change
 }
 
 DecalSceneObject::~DecalSceneObject()

@@ -407,6 +407,8 @@ bool EntitySceneObject::Initialize()
     if ((f & FlagEnvironment) != 0) f |= 0x2u;
     if ((f & FlagFreeStanding) != 0) f |= 0x2u | 0x8u;
     SetFlags(f);
+    // The component tells the entity when its answers change (through its render object).
+    KeepRouteAnswers();
     return true;
 }
 

@@ -12,6 +12,7 @@ std::uint32_t& SceneParticleFrameCounter()
 ParticleSceneObject::ParticleSceneObject()
 {
     SetKind(KindParticle);
+    KeepRouteAnswers(); // the plain answers, which never change
 }
 
 ParticleSceneObject::~ParticleSceneObject()
