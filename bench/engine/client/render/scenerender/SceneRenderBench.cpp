@@ -36,8 +36,9 @@ class RenderedObject final : public SceneObject {
 public:
     RenderedObject(std::uint32_t k, std::uint32_t f, float x)
     {
-        kind = k;
-        flags = f;
+        SetKind(k);
+        SetFlags(f);
+        KeepRouteAnswers(); // the plain answers, as the cells and entities keep theirs
         worldBounds = BoundingBox(Vec3{x, 0, 0}, Vec3{x + 1, 1, 1});
     }
     void GetPosition(Position& out) const override { out = Position(); }

@@ -98,6 +98,8 @@ public:
     {
         return !keys.empty() && keys == m_keys ? m_sorted.data() : nullptr;
     }
+    // The kept order, for keys the caller knows to be those it was kept for.
+    const std::uint64_t* Kept() const { return m_sorted.empty() ? nullptr : m_sorted.data(); }
 
     // Keeps the order sorted from the keys and returns it. Both are taken by swapping, not
     // copied: the caller sets every key and sorts again before its next Keep.
@@ -137,9 +139,10 @@ public:
 
     // Words in object order whose bits under placeMask are the places given to Set; the
     // last order when the keys are the last sort's, and then kept is set.
-    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask, bool* kept = nullptr)
+    // keysKept: the caller knows the keys are the last sort's (they are not compared).
+    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask, bool* kept = nullptr, bool keysKept = false)
     {
-        const std::uint64_t* last = m_last.Find(m_raw);
+        const std::uint64_t* last = keysKept ? m_last.Kept() : m_last.Find(m_raw);
         if (kept != nullptr) *kept = last != nullptr;
         if (last != nullptr) {
             placeMask = m_lastMask;
@@ -219,11 +222,6 @@ constexpr std::uint32_t RouteIf(std::uint32_t answers, std::uint32_t number, Sce
     return ((answers >> number) & 1u) << list;
 }
 
-constexpr std::uint32_t kRoutingOwnerFlags =
-    (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
-constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRenderQuery::Bounds) |
-                                          SceneObject::RenderQueryBit(SceneRenderQuery::DescriptionMarked);
-
 // The render lists an object goes to, one bit per list; the first route that claims the
 // object ends its choice. A sorted entity takes its description's sort key here. Inline in
 // the filter's walk, as the preparation below: their calls cost a fifth of the walk.
@@ -236,9 +234,10 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
     std::uint32_t routes = Route(DrawList);
     if ((object.flags & 0x80u) != 0 && !object.forcedTranslucent) routes |= Route(Flag80List);
     if ((object.flags & SceneObject::FlagEnvironment) != 0) return routes | Route(Flag4List);
-    // Every owner flag the routes below may ask, in one call: they only read. The answers
-    // that add a route are moved to its bit rather than tested one by one.
-    const std::uint32_t owner = object.OwnerFlags(kRoutingOwnerFlags);
+    // Every owner flag the routes below may ask, in one call (or none, when the kind keeps
+    // its answers): they only read. The answers that add a route are moved to its bit rather
+    // than tested one by one.
+    const std::uint32_t owner = object.RouteOwnerFlags();
     const auto ownerFlag = [owner](std::uint32_t number) { return ((owner >> number) & 1u) != 0; };
     routes |= RouteIf(owner, 10, Query10List) | RouteIf(owner, 11, Query11List);
     if ((owner & ((1u << 12) | (1u << 13) | (1u << 14))) != 0) {
@@ -255,7 +254,7 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
     }
     if (object.IsTranslucent()) return routes | Route(TranslucentList);
     // Both render queries the routes below may ask, in one call, as the owner flags.
-    const std::uint32_t queries = object.RenderQueries(kRoutingQueries);
+    const std::uint32_t queries = object.RouteQueries();
     routes |= RouteIf(queries, static_cast<std::uint32_t>(SceneRenderQuery::Bounds), BoundsQueryList);
     if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
     routes |= Route(OpaqueList);
@@ -286,6 +285,14 @@ struct VisibleRoutes {
     std::uint32_t densePlaces = 0;
     SceneListSwitches switches;
     bool keyDirectional = false;
+    // No route input moved since the last placing, which had this frame's switches: an object
+    // at the place it had there, whose kind keeps its answers, takes its route from there.
+    bool steady = false;
+    // Every place routed so far holds the last placing's object there, with its route.
+    bool sameAsLast = false;
+    // The route counter at the begin: a kind's preparation in the walk may move it after an
+    // object was routed, and then the routes hold only for the counter before.
+    std::uint64_t routeInputChanges = 0;
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> children; // the routed objects with a parent, in routing order
@@ -310,6 +317,11 @@ struct LastPlacing {
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> lists[SceneRenderLists::kCount];
+    // The route inputs the placing's routes were chosen with (the counter never goes back: a
+    // frame whose walk moved it finds the next frame's counter moved).
+    std::uint64_t routeInputChanges = 0;
+    SceneListSwitches switches;
+    bool keyDirectional = false;
 };
 
 VisibleRoutes g_visibleRoutes;
@@ -373,8 +385,19 @@ RouteSlots CurrentRouteSlots()
 [[gnu::always_inline]] inline void RouteObject(const RouteSlots& slots, std::uint32_t place, SceneObject& object)
 {
     VisibleRoutes& r = g_visibleRoutes;
+    const LastPlacing& last = g_lastPlacing;
     slots.objects[place] = &object;
-    slots.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    // Steady only while no kind's preparation in this walk moved a route input.
+    const bool placedAsLast = r.steady && SceneObject::routeInputChanges == r.routeInputChanges && place < last.count &&
+                              last.objects[place] == &object;
+    // A sorted entity takes its description's sort key as it is routed: it is routed again.
+    std::uint32_t routes = 0;
+    if (placedAsLast && object.routeAnswersKept && !(r.switches.s1 && object.kind == SceneObject::KindEntity))
+        routes = last.routes[place];
+    else
+        routes = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    slots.routes[place] = routes;
+    r.sameAsLast = r.sameAsLast && placedAsLast && routes == last.routes[place];
     slots.keys[place] = ObjectOrderKeys::Key(object);
     if (object.parent != nullptr) r.children.push_back(&object);
 }
@@ -719,6 +742,12 @@ void BeginDenseRoutes(std::uint32_t count)
     VisibleRoutes& r = g_visibleRoutes;
     r.switches = GetSceneListSwitches();
     r.keyDirectional = KeyLightDirectional();
+    const LastPlacing& last = g_lastPlacing;
+    r.steady = last.valid && last.routeInputChanges == SceneObject::routeInputChanges &&
+               last.switches.s1 == r.switches.s1 && last.switches.s2 == r.switches.s2 &&
+               last.keyDirectional == r.keyDirectional;
+    r.sameAsLast = r.steady;
+    r.routeInputChanges = SceneObject::routeInputChanges;
     r.objects.resize(count);
     r.routes.resize(count);
     r.children.clear();
@@ -769,14 +798,17 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         return;
     }
     r.keys.Truncate(n);
+    // The same objects by place with the same routes as the last placing, and no kind changed
+    // since: the same keys, and the same lists, known without comparing them.
+    const bool asLastTime = r.sameAsLast && g_lastPlacing.valid && g_lastPlacing.count == n;
     std::uint64_t placeMask = 0;
     bool sameOrder = false;
-    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder);
+    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder, asLastTime);
     SceneRenderLists& lists = GetSceneRenderLists();
     LastPlacing& last = g_lastPlacing;
     if (g_placedListsHeld) {
         // This placing would copy the last one's lists: the held lists become them.
-        if (sameOrder && PlacesAsLastTime(r, n)) {
+        if (sameOrder && (asLastTime || PlacesAsLastTime(r, n))) {
             g_placedListsHeld = false;
             for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
                 TakeHeldList(lists.lists[l], last.lists[l]);
@@ -808,7 +840,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     }
     for (std::uint32_t i = 0; i < n; ++i)
         visible[i] = r.objects[sorted[i] & placeMask];
-    if (sameOrder && PlacesAsLastTime(r, n)) {
+    if (sameOrder && (asLastTime || PlacesAsLastTime(r, n))) {
         for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
             const std::vector<SceneObject*>& from = last.lists[l];
             std::copy(from.begin(), from.end(), ends[l]);
@@ -832,6 +864,9 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     last.routes.swap(r.routes);
     last.count = n;
     last.valid = true;
+    last.routeInputChanges = r.routeInputChanges;
+    last.switches = r.switches;
+    last.keyDirectional = r.keyDirectional;
 }
 
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)
