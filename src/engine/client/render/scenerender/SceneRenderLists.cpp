@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -35,11 +34,6 @@ int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
 std::uint32_t ProxyVisibleStamp(const SceneObject& object)
 {
     return object.firstProxy != nullptr ? object.firstProxy->VisibleStamp() : 0xFFFFFFFFu;
-}
-
-bool OwnerOrDescriptionMarked(const SceneObject& object)
-{
-    return object.IsOwnerMarked() || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked);
 }
 
 // Orders the words by their bits from lowBit up: a stable radix sort over only the span of
@@ -443,23 +437,19 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const std::uint32_t requireBit = params.requireQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Require) : 0;
     const std::uint32_t filterQueries = Plain ? 0 : skipBit | requireBit;
 
-    const CullSystem* cull = CullSystem::Get();
-    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
     Buffer<SceneObject*>& deferred = RenderList(DeferredList);
     const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
                             (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
                             params.shadowsEnabled;
     const bool excluded200 = keyShadows && params.excludeFlag200FromKeyShadows;
-    // Looked up once, read for each object: the kinds' preparation may move the stamps.
     const SceneCullStamps& stamps = GetSceneCullStamps();
-    // The frame, the params and the update flag belong to the renderer, which the kinds'
-    // preparation cannot reach: read once rather than again after every call into a kind.
+    // The frame and the params belong to the renderer, which nothing in the walk changes:
+    // read once rather than again for every object.
     const std::uint32_t view = frame.viewIndex;
     constexpr bool cullingActive = Culling;
     const bool clip = !Plain && params.clipPlaneEnabled;
     const bool strictClip = params.strictClip;
     const bool requireFlag1 = !Plain && params.requireFlag1;
-    const bool globalUpdate = SceneGlobalUpdateFlag();
     const RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
     SceneObject* const* const candidate = candidates.Data();
     SceneListAppender kept(out, candidates.Count());
@@ -469,12 +459,11 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
         PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
         SceneObject* object = candidate[i];
         if (object == nullptr) continue;
-        bool update = false;
-        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !cullingActive) {
-            update = true;
-        } else if (ProxyVisibleStamp(*object) == stamp) {
-            update = gate;
-        } else {
+        // The selection prepared every candidate for this frame: a second preparation here,
+        // after the culling moved the visibility stamp, would run each entity's whole
+        // preparation again, in this walk's backward order, where a child comes before the
+        // parent whose opacity it takes and finds the parent not yet prepared.
+        if ((object->flags & SceneObject::FlagCullExempt) == 0 && cullingActive && ProxyVisibleStamp(*object) != stamp) {
             SceneObject* parent = object->parent;
             if (parent == nullptr) continue;
             if (!object->parentDecidesVisibility) {
@@ -482,7 +471,6 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
                 continue;
             }
             if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
-            update = true;
         }
         SceneObject* parent = object->parent;
         if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
@@ -499,7 +487,6 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
         if (requireFlag1 && (object->flags & 0x1u) == 0) continue;
         object->viewStamp[view] = stamp;
         kept.Add(object);
-        if (update) object->PrepareToDraw(globalUpdate && OwnerOrDescriptionMarked(*object));
         // Handled in this view pass: the pick's gather filter takes only such objects.
         object->views[view].lastHandledStamp = stamps.visibility;
         if (route) PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
@@ -570,12 +557,6 @@ SceneListSwitches& GetSceneListSwitches()
 {
     static SceneListSwitches switches;
     return switches;
-}
-
-bool& SceneGlobalUpdateFlag()
-{
-    static bool flag = false;
-    return flag;
 }
 
 void ResetRenderLists(std::uint32_t capacity)

@@ -436,11 +436,10 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                 TestSceneObject::PrepareToDraw(flag);
                 if (hidesWhenPrepared) SetHidden(true);
                 if (declines) willDraw = false;
-                // The filter's preparation (the second of the frame) asks with false.
-                if (!flag && turnsTranslucentInTheFilter) SetForcedTranslucent(true);
+                if (turnsTranslucentWhenPrepared) SetForcedTranslucent(true);
             }
             bool hidesWhenPrepared = false;
-            bool turnsTranslucentInTheFilter = false;
+            bool turnsTranslucentWhenPrepared = false;
             bool declines = false;
         };
         std::vector<ChangingObject*> objects; // in creation order, as long as they are in the scene
@@ -462,7 +461,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
             for (const ChangingObject* o : objects) {
                 if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible || o->ownerFlags[12])
                     continue;
-                (o->forcedTranslucent || o->turnsTranslucentInTheFilter ? translucent
+                (o->forcedTranslucent || o->turnsTranslucentWhenPrepared ? translucent
                  : (o->flags & 0x2u) != 0                               ? flagged
                                                                         : opaque)
                     .push_back(o);
@@ -518,8 +517,8 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
             {"the first of them sent behind the other", [&] { place(*objects[1], 50.0f, 60.0f); }},
             {"one flagged to be drawn after the opaque ones", [&] { objects[0]->AddFlags(0x2u); }},
             {"one its kind sends to the stencil-masked lists", [&] { setMasked(*objects[7], true); }},
-            {"one its kind turns translucent as the filter prepares it",
-             [&] { objects[2]->turnsTranslucentInTheFilter = true; }},
+            {"one its kind turns translucent as it is prepared",
+             [&] { objects[2]->turnsTranslucentWhenPrepared = true; }},
             {"one removed from the middle of the translucent ones",
              [&] {
                  objects[2]->SetForcedTranslucent(true);
@@ -533,7 +532,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
              [&] {
                  for (ChangingObject* o : objects) {
                      o->declines = false;
-                     o->turnsTranslucentInTheFilter = false;
+                     o->turnsTranslucentWhenPrepared = false;
                      o->SetForcedTranslucent(false);
                      o->views[0].visible = true;
                      o->ClearFlags(0x2u);

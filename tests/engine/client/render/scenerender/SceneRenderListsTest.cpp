@@ -102,7 +102,9 @@ TEST_F(SceneRenderListsTest, ownerQueriesRouteToTheFirstMatchingListAndStop)
     EXPECT_TRUE(RenderList(OpaqueList).IsEmpty());
 }
 
-TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesAndIsUpdated)
+// The selection prepared the candidates for the frame: the filter keeps them without
+// preparing any again.
+TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesWithoutASecondPreparation)
 {
     GetSceneRenderFrame().cullingActive = false;
     GetSceneRenderFrame().cullFrame = 7;
@@ -111,7 +113,7 @@ TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesAndIsUpdated)
     FilterVisibleObjects(Visible({&a, &b}), out);
     ASSERT_EQ(out.Count(), 2u);
     EXPECT_EQ(out[0], &b); // visited from the last
-    EXPECT_EQ(a.updates, 1);
+    EXPECT_EQ(a.updates, 0);
     EXPECT_EQ(a.viewStamp[0], 7u);
 
     scope.params.showParticles = false;
