@@ -294,11 +294,22 @@ struct VisibleRoutes {
 };
 
 // Where the routes of the places go, found once for a walk: the arrays are sized at the
-// begin and only their elements change until the placing.
+// begin and only their elements change until the placing. The last placing and the walk's
+// switches are copied in as well, and the walk's "same as last" answer is kept here until
+// the walk ends (EndRouteSlots): in the globals every object's stores would make the
+// compiler load them again for the next object.
 struct RouteSlots {
-    SceneObject** objects;
-    std::uint32_t* routes;
-    std::uint64_t* keys;
+    SceneObject** objects = nullptr;
+    std::uint32_t* routes = nullptr;
+    std::uint64_t* keys = nullptr;
+    // The last placing's objects and routes by place; lastCount is 0 unless the walk is steady.
+    SceneObject* const* lastObjects = nullptr;
+    const std::uint32_t* lastRoutes = nullptr;
+    std::uint32_t lastCount = 0;
+    std::uint64_t routeInputChanges = 0;
+    SceneListSwitches switches;
+    bool keyDirectional = false;
+    bool sameAsLast = false;
 };
 
 // The render lists the last placing filled, from the light list on, and the objects and
@@ -371,35 +382,51 @@ bool PlacesAsLastTime(const VisibleRoutes& r, std::uint32_t n)
 RouteSlots CurrentRouteSlots()
 {
     VisibleRoutes& r = g_visibleRoutes;
-    return {r.objects.data(), r.routes.data(), r.keys.Places()};
+    const LastPlacing& last = g_lastPlacing;
+    RouteSlots slots;
+    slots.objects = r.objects.data();
+    slots.routes = r.routes.data();
+    slots.keys = r.keys.Places();
+    slots.lastObjects = last.objects.data();
+    slots.lastRoutes = last.routes.data();
+    slots.lastCount = r.steady ? std::min<std::uint32_t>(last.count, static_cast<std::uint32_t>(last.objects.size())) : 0;
+    slots.routeInputChanges = r.routeInputChanges;
+    slots.switches = r.switches;
+    slots.keyDirectional = r.keyDirectional;
+    slots.sameAsLast = r.sameAsLast;
+    return slots;
+}
+
+// The walk's answers back to the routes.
+void EndRouteSlots(const RouteSlots& slots)
+{
+    g_visibleRoutes.sameAsLast = slots.sameAsLast;
 }
 
 // Defined here, before the filter, so that the filter's walk has it inline (forced: left to
 // itself the compiler kept it a call, whose register saves and restores were a tenth of it).
-[[gnu::always_inline]] inline void RouteObject(const RouteSlots& slots, std::uint32_t place, SceneObject& object)
+[[gnu::always_inline]] inline void RouteObject(RouteSlots& slots, std::uint32_t place, SceneObject& object)
 {
-    VisibleRoutes& r = g_visibleRoutes;
-    const LastPlacing& last = g_lastPlacing;
     slots.objects[place] = &object;
-    // Steady only while no kind's preparation in this walk moved a route input.
-    const bool placedAsLast = r.steady && SceneObject::routeInputChanges == r.routeInputChanges && place < last.count &&
-                              last.objects[place] == &object;
+    // Steady only while no kind's call in this walk moved a route input.
+    const bool placedAsLast = place < slots.lastCount && SceneObject::routeInputChanges == slots.routeInputChanges &&
+                              slots.lastObjects[place] == &object;
     // A sorted entity takes its description's sort key as it is routed: it is routed again.
     std::uint32_t routes = 0;
-    if (placedAsLast && object.routeAnswersKept && !(r.switches.s1 && object.kind == SceneObject::KindEntity))
-        routes = last.routes[place];
+    if (placedAsLast && object.routeAnswersKept && !(slots.switches.s1 && object.kind == SceneObject::KindEntity))
+        routes = slots.lastRoutes[place];
     else
-        routes = ChooseRenderLists(object, r.switches, r.keyDirectional);
+        routes = ChooseRenderLists(object, slots.switches, slots.keyDirectional);
     slots.routes[place] = routes;
-    r.sameAsLast = r.sameAsLast && placedAsLast && routes == last.routes[place];
+    slots.sameAsLast = slots.sameAsLast && placedAsLast && routes == slots.lastRoutes[place];
     slots.keys[place] = ObjectOrderKeys::Key(object);
-    if (object.parent != nullptr) r.children.push_back(&object);
+    if (object.parent != nullptr) g_visibleRoutes.children.push_back(&object);
 }
 
 // The rest of a kept object's preparation for this frame's drawing, in the filter's walk
 // while the object is loaded: its lights emptied, its key shadow mark, its render lists.
 // Without key shadows (excluded200 false) no object is marked.
-[[gnu::always_inline]] inline void PrepareRoutedObject(const RouteSlots& slots, std::uint32_t place,
+[[gnu::always_inline]] inline void PrepareRoutedObject(RouteSlots& slots, std::uint32_t place,
                                                        SceneObject& object, bool keyShadows, bool excluded200)
 {
     object.lightCount = 0;
@@ -450,7 +477,7 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const bool clip = !Plain && params.clipPlaneEnabled;
     const bool strictClip = params.strictClip;
     const bool requireFlag1 = !Plain && params.requireFlag1;
-    const RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
+    RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
     SceneObject* const* const candidate = candidates.Data();
     SceneListAppender kept(out, candidates.Count());
 
@@ -491,7 +518,10 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
         object->views[view].lastHandledStamp = stamps.visibility;
         if (route) PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
     }
-    if (route) g_visibleRoutes.densePlaces = kept.Count();
+    if (route) {
+        g_visibleRoutes.densePlaces = kept.Count();
+        EndRouteSlots(slots);
+    }
 }
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
@@ -755,7 +785,9 @@ void RouteVisibleObject(std::uint32_t place, SceneObject& object)
         std::fill(r.objects.begin() + std::min<std::size_t>(r.densePlaces, r.objects.size()), r.objects.end(), nullptr);
         r.dense = false;
     }
-    RouteObject(CurrentRouteSlots(), place, object);
+    RouteSlots slots = CurrentRouteSlots();
+    RouteObject(slots, place, object);
+    EndRouteSlots(slots);
 }
 
 const std::vector<SceneObject*>& RoutedChildren()
