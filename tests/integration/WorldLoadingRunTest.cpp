@@ -318,7 +318,7 @@ TEST_F(WorldRenderRun, theWorldRendererDrawsTheLoadedRegionInItsFrame)
     std::size_t blocks = 0;
     for (SceneObject* object : LandscapeScene()->allObjects)
         if (object->kind == SceneObject::KindLandscape) {
-            object->flags |= SceneObject::FlagCullExempt;
+            object->AddFlags(SceneObject::FlagCullExempt);
             ++blocks;
         }
     EXPECT_EQ(blocks, 2u);

@@ -284,8 +284,8 @@ TEST_F(WorldDecals, theFrameSceneHandsOverTheTrianglesOfTheEntitiesInTheBoxUnles
         const char* why;
     };
     const Refusal refusals[] = {
-        {[](EntitySceneObject& e, FakeRenderComponent&, SceneObject*) { e.flags &= ~SceneObject::FlagEnabled; },
-         [](EntitySceneObject& e, FakeRenderComponent&) { e.flags |= SceneObject::FlagEnabled; }, "not enabled"},
+        {[](EntitySceneObject& e, FakeRenderComponent&, SceneObject*) { e.ClearFlags(SceneObject::FlagEnabled); },
+         [](EntitySceneObject& e, FakeRenderComponent&) { e.AddFlags(SceneObject::FlagEnabled); }, "not enabled"},
         {[](EntitySceneObject&, FakeRenderComponent& c, SceneObject*) { c.description.flags |= 0x200000u; },
          [](EntitySceneObject&, FakeRenderComponent& c) { c.description.flags &= ~0x200000u; },
          "its owner takes no decals"},

@@ -36,8 +36,9 @@ class RenderedObject final : public SceneObject {
 public:
     RenderedObject(std::uint32_t k, std::uint32_t f, float x)
     {
-        kind = k;
-        flags = f;
+        SetKind(k);
+        SetFlags(f);
+        KeepRouteAnswers(); // the plain answers, as the cells and entities keep theirs
         worldBounds = BoundingBox(Vec3{x, 0, 0}, Vec3{x + 1, 1, 1});
     }
     void GetPosition(Position& out) const override { out = Position(); }
@@ -224,7 +225,7 @@ BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Arg(kRenderedObjects)->Arg(kRende
 
 // The floor of a frame past its device calls: the calls into the objects' kinds that a frame
 // makes for every object of a steady scene (its transform, its fade, its preparation in the
-// selection and in the filter, the routing's questions, its lights, its draw), in plain loops
+// selection, the routing's questions, its lights, its draw), in plain loops
 // over the same objects, plus the replay above. What a frame costs beyond this is the
 // renderer's own bookkeeping.
 void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
@@ -244,8 +245,6 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
             object->UpdateFade();
         for (SceneObject* object : objects)
             object->PrepareToDraw(true);
-        for (SceneObject* object : objects)
-            object->PrepareToDraw(false);
         // The routing's questions: the owner flags; an entity's sort key, asked only while
         // the sorted entity list is in use (S1); the render queries, which only an opaque
         // object's lists depend on.

@@ -235,12 +235,7 @@ void DecalVolume::SetLODClass(std::uint32_t value)
 void DecalVolume::SetLightingBlend(std::uint32_t value)
 {
     Store(lightingBlend, value);
-    if (sceneObject != nullptr) {
-        if (value == 0)
-            sceneObject->flags |= 0x2u;
-        else
-            sceneObject->flags &= ~0x2u;
-    }
+    if (sceneObject != nullptr) sceneObject->SetFlags(0x2u, value == 0);
 }
 
 void DecalVolume::SetColorAndOpacity(const ReflectValue16& value)

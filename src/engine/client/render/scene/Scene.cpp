@@ -373,6 +373,11 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // The switches and the view belong to the frame, which the kinds' calls below do not
     // change: read once, not again after every call into a kind.
     const std::uint32_t viewIndex = GetSceneCullStamps().viewIndex & 3;
+    // The selection is the frame's one preparation of each object, parents before their
+    // children. The last frame's filter marked its objects handled at the stamp this frame's
+    // selection still runs at (the culling moves it later): that mark is not this frame's,
+    // and a kind that prepares once per stamp would otherwise keep the last frame's fade.
+    constexpr std::uint32_t kNotHandled = 0xFFFFFFFFu;
     const bool cullingSwitch = g_switches.culling;
     SceneListAppender selected(out, candidates.Count());
     if (!cullingSwitch) {
@@ -383,6 +388,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
             SceneObject* object = candidates[i];
             if (object == nullptr) continue;
+            object->views[viewIndex].lastHandledStamp = kNotHandled;
             object->PrepareToDraw(true);
             if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
                 (object->flags & SceneObject::FlagNeverDrawn) == 0)
@@ -417,6 +423,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         if (culled) {
             view.visible = false;
         } else {
+            view.lastHandledStamp = kNotHandled;
             object->PrepareToDraw(true);
             const bool parentPasses =
                 object->parent == nullptr || !culling || (object->parent->willDraw && !object->parent->hidden);

@@ -133,6 +133,9 @@ const Buffer<std::uint64_t>& CullProxyPort::CellKeys() const
 
 SceneObject::~SceneObject()
 {
+    // A frame takes an object at the address and place the last frame's had for that object
+    // only while the route counter stands: a later object at a freed address is another.
+    ++routeInputChanges;
     if ((flags & FlagDeferredQueued) != 0 && g_worldManager != nullptr) g_worldManager->RemoveFromUpdateList(*this);
     if (firstProxy != nullptr) firstProxy->Release();
     if (secondProxy != nullptr) secondProxy->Release();
@@ -174,7 +177,7 @@ void SceneObject::CollectUnlessExcluded(const Buffer<SceneObject*>& exclusion, B
 void SceneObject::RequeueDeferredUpdate()
 {
     if (!deferredQueued) return;
-    flags &= ~FlagDeferredQueued;
+    ClearFlags(FlagDeferredQueued);
     if (g_worldManager != nullptr) g_worldManager->AddToRefreshList(*this);
 }
 
@@ -237,12 +240,23 @@ bool SceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_
     return true;
 }
 
+void SceneObject::KeepRouteAnswers()
+{
+    static_assert((kRouteOwnerFlags & 0x3u) == 0, "owner flag bits 0 and 1 hold the render queries");
+    const std::uint32_t queries = RenderQueries(kRouteQueries);
+    const auto answers = static_cast<std::uint16_t>(
+        (OwnerFlags(kRouteOwnerFlags) & kRouteOwnerFlags) |
+        ((queries >> static_cast<std::uint32_t>(SceneRenderQuery::Bounds)) & 1u) |
+        (((queries >> static_cast<std::uint32_t>(SceneRenderQuery::DescriptionMarked)) & 1u) << 1));
+    if (routeAnswersKept && answers == routeAnswers) return;
+    routeAnswers = answers;
+    routeAnswersKept = true;
+    ++routeInputChanges;
+}
+
 void SceneObject::UpdateOccluderFlag()
 {
-    if (hidden || (flags & FlagFreeStanding) != 0)
-        flags |= FlagCullExempt;
-    else
-        flags &= ~FlagCullExempt;
+    SetFlags(FlagCullExempt, hidden || (flags & FlagFreeStanding) != 0);
 }
 
 bool SceneObject::NeedsDrawing() const

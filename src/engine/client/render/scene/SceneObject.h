@@ -134,6 +134,23 @@ struct SceneFadeSettings {
 };
 SceneFadeSettings& GetSceneFadeSettings();
 
+// A field the frame's routes read: everyone reads it as its value, only its object's setter
+// writes it, and a setter that changes it moves SceneObject::routeInputChanges. A frame that
+// finds that counter where the last one left it knows no route input of any object changed.
+template <typename T>
+class SceneRouteInput {
+public:
+    constexpr SceneRouteInput(T value = T{}) : m_value(value) {}
+    SceneRouteInput(const SceneRouteInput&) = default;
+    SceneRouteInput& operator=(const SceneRouteInput&) = delete;
+    constexpr operator T() const { return m_value; }
+    constexpr T Value() const { return m_value; }
+
+private:
+    friend class SceneObject;
+    T m_value;
+};
+
 // Not aligned to a cache line: an aligned object comes from the system heap at an uneven
 // distance from the one made before it, where the allocator's pools place the objects of
 // one kind at even steps, which the core follows ahead of a walk in creation order. The
@@ -337,6 +354,45 @@ public:
     void NotifyNeighbourFade(std::uint32_t viewIndex);
 
     // ---- non-virtual operations ----
+    // The writes of the fields the routes read; each moves routeInputChanges when it changes
+    // the value.
+    void SetKind(std::uint32_t value) { SetRouteInput(kind, value); }
+    void SetFlags(std::uint32_t value) { SetRouteInput(flags, value); }
+    void AddFlags(std::uint32_t bits) { SetRouteInput(flags, flags.m_value | bits); }
+    void ClearFlags(std::uint32_t bits) { SetRouteInput(flags, flags.m_value & ~bits); }
+    void SetFlags(std::uint32_t bits, bool on) { on ? AddFlags(bits) : ClearFlags(bits); }
+    void SetAlpha(float value) { SetRouteInput(alpha, value); }
+    void SetHidden(bool value) { SetRouteInput(hidden, value); }
+    void SetForcedTranslucent(bool value) { SetRouteInput(forcedTranslucent, value); }
+    void SetShadowSuppressed(bool value) { SetRouteInput(shadowSuppressed, value); }
+    // Moved by every change of any object's kind, flags, alpha, hidden, forcedTranslucent,
+    // shadowSuppressed or kept route answers (main thread only, as the objects).
+    static inline std::uint64_t routeInputChanges = 0;
+
+    // The owner flags and render queries the frame routes every object by.
+    static constexpr std::uint32_t kRouteOwnerFlags =
+        (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
+    static constexpr std::uint32_t kRouteQueries =
+        (1u << static_cast<std::uint32_t>(SceneRenderQuery::Bounds)) |
+        (1u << static_cast<std::uint32_t>(SceneRenderQuery::DescriptionMarked));
+    // Keeps the kind's answers to the route questions as state, which the frame then reads
+    // instead of asking the kind of every object every frame. A kind calls it once made and
+    // again whenever an answer may have changed; a kind that cannot know when its answers
+    // change never calls it, and is asked every frame.
+    void KeepRouteAnswers();
+    // The answers to OwnerFlags(kRouteOwnerFlags) and RenderQueries(kRouteQueries).
+    std::uint32_t RouteOwnerFlags() const
+    {
+        return routeAnswersKept ? routeAnswers & kRouteOwnerFlags : OwnerFlags(kRouteOwnerFlags);
+    }
+    std::uint32_t RouteQueries() const
+    {
+        if (!routeAnswersKept) return RenderQueries(kRouteQueries);
+        // The queries sit in owner flag bits 0 and 1, which no route asks.
+        return ((routeAnswers & 1u) << static_cast<std::uint32_t>(SceneRenderQuery::Bounds)) |
+               (((routeAnswers >> 1) & 1u) << static_cast<std::uint32_t>(SceneRenderQuery::DescriptionMarked));
+    }
+
     // Decals and decal volumes project onto an object only while it is enabled (flag 0x1)
     // and passes the three decal tests: its owner takes decals (owner flag query 9), it is
     // no part of another object's hierarchy, and its owner does not draw it specially
@@ -390,19 +446,23 @@ public:
     // The lights share the first 64 bytes with the kind and flags: every draw chooses from
     // them, and most objects' drawing reads nothing else of the next 64.
     std::uint32_t serialNumber = 0;
-    std::uint32_t kind = 0;
-    std::uint32_t flags = 0;
+    SceneRouteInput<std::uint32_t> kind = 0;
+    SceneRouteInput<std::uint32_t> flags = 0;
     // The opacity of the object's preparation for the current view (entities compute it;
     // below 254/255 an entity is drawn translucent).
-    float alpha = 1.0f;
+    SceneRouteInput<float> alpha = 1.0f;
     // The flags the transform walk, the selection and the routing test of every object, in
     // its first line: a steady object's transform update reads no other, and the filter's
     // walk only writes to the second.
     bool boundsChanged = true; // "transform dirty again": the box must reach the database
     bool transformDirty = true;
     bool willDraw = true;
-    bool hidden = false;
-    bool forcedTranslucent = false;
+    SceneRouteInput<bool> hidden = false;
+    SceneRouteInput<bool> forcedTranslucent = false;
+    // Set by a kind that keeps its route answers (KeepRouteAnswers); they fill the first
+    // line's padding.
+    bool routeAnswersKept = false;
+    std::uint16_t routeAnswers = 0;
     CullProxyPort* firstProxy = nullptr;
     Buffer<SceneObject*> lights;
     SceneObject* parent = nullptr;
@@ -426,7 +486,7 @@ public:
     // ---- scene render state
     bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
     bool propagatesVisibility = false;    // a visible object makes its parent visible
-    bool shadowSuppressed = false;
+    SceneRouteInput<bool> shadowSuppressed = false;
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     SceneObjectView views[4];
@@ -450,6 +510,15 @@ public:
     void* owner = nullptr;
     // Lights: the objects they light this frame.
     Buffer<SceneObject*> litObjects;
+
+private:
+    template <typename T>
+    static void SetRouteInput(SceneRouteInput<T>& field, T value)
+    {
+        if (field.m_value == value) return;
+        field.m_value = value;
+        ++routeInputChanges;
+    }
 };
 
 // Asks the memory for the first bytes of the object a walk over a list of objects reaches a

@@ -109,8 +109,8 @@ void SceneObject::UpdateViewFade(float fadeDistance)
     }
 
     if (view.fadeState == FadeIdle) {
-        forcedTranslucent = false;
+        SetForcedTranslucent(false);
     } else if (settings.deviceFadeMode == 0 || settings.deviceFadeMode == 0xFFFFFFu) {
-        forcedTranslucent = true;
+        SetForcedTranslucent(true);
     }
 }

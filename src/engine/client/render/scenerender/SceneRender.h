@@ -262,8 +262,6 @@ void ResetRenderLists(std::uint32_t capacity);
 // as they are when it would put the same there and empties them otherwise. Until then they
 // count as empty: RenderList and SortIntoRenderLists empty them first when they reach one.
 void ResetRenderListsForFrame(std::uint32_t capacity);
-// The per-object update flag of the filter (set by the frame's owner).
-bool& SceneGlobalUpdateFlag();
 
 // ---- the scene environment
 void ApplySceneEnvironment(const SceneCamera& camera, const Buffer<SceneObject*>& objects);

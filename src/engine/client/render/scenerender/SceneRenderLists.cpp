@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -35,11 +34,6 @@ int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
 std::uint32_t ProxyVisibleStamp(const SceneObject& object)
 {
     return object.firstProxy != nullptr ? object.firstProxy->VisibleStamp() : 0xFFFFFFFFu;
-}
-
-bool OwnerOrDescriptionMarked(const SceneObject& object)
-{
-    return object.IsOwnerMarked() || object.AnswersRenderQuery(SceneRenderQuery::DescriptionMarked);
 }
 
 // Orders the words by their bits from lowBit up: a stable radix sort over only the span of
@@ -98,6 +92,8 @@ public:
     {
         return !keys.empty() && keys == m_keys ? m_sorted.data() : nullptr;
     }
+    // The kept order, for keys the caller knows to be those it was kept for.
+    const std::uint64_t* Kept() const { return m_sorted.empty() ? nullptr : m_sorted.data(); }
 
     // Keeps the order sorted from the keys and returns it. Both are taken by swapping, not
     // copied: the caller sets every key and sorts again before its next Keep.
@@ -137,9 +133,10 @@ public:
 
     // Words in object order whose bits under placeMask are the places given to Set; the
     // last order when the keys are the last sort's, and then kept is set.
-    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask, bool* kept = nullptr)
+    // keysKept: the caller knows the keys are the last sort's (they are not compared).
+    const std::uint64_t* SortedPlaces(std::uint64_t& placeMask, bool* kept = nullptr, bool keysKept = false)
     {
-        const std::uint64_t* last = m_last.Find(m_raw);
+        const std::uint64_t* last = keysKept ? m_last.Kept() : m_last.Find(m_raw);
         if (kept != nullptr) *kept = last != nullptr;
         if (last != nullptr) {
             placeMask = m_lastMask;
@@ -219,11 +216,6 @@ constexpr std::uint32_t RouteIf(std::uint32_t answers, std::uint32_t number, Sce
     return ((answers >> number) & 1u) << list;
 }
 
-constexpr std::uint32_t kRoutingOwnerFlags =
-    (1u << 2) | (1u << 3) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14);
-constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRenderQuery::Bounds) |
-                                          SceneObject::RenderQueryBit(SceneRenderQuery::DescriptionMarked);
-
 // The render lists an object goes to, one bit per list; the first route that claims the
 // object ends its choice. A sorted entity takes its description's sort key here. Inline in
 // the filter's walk, as the preparation below: their calls cost a fifth of the walk.
@@ -236,9 +228,10 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
     std::uint32_t routes = Route(DrawList);
     if ((object.flags & 0x80u) != 0 && !object.forcedTranslucent) routes |= Route(Flag80List);
     if ((object.flags & SceneObject::FlagEnvironment) != 0) return routes | Route(Flag4List);
-    // Every owner flag the routes below may ask, in one call: they only read. The answers
-    // that add a route are moved to its bit rather than tested one by one.
-    const std::uint32_t owner = object.OwnerFlags(kRoutingOwnerFlags);
+    // Every owner flag the routes below may ask, in one call (or none, when the kind keeps
+    // its answers): they only read. The answers that add a route are moved to its bit rather
+    // than tested one by one.
+    const std::uint32_t owner = object.RouteOwnerFlags();
     const auto ownerFlag = [owner](std::uint32_t number) { return ((owner >> number) & 1u) != 0; };
     routes |= RouteIf(owner, 10, Query10List) | RouteIf(owner, 11, Query11List);
     if ((owner & ((1u << 12) | (1u << 13) | (1u << 14))) != 0) {
@@ -255,7 +248,7 @@ constexpr std::uint32_t kRoutingQueries = SceneObject::RenderQueryBit(SceneRende
     }
     if (object.IsTranslucent()) return routes | Route(TranslucentList);
     // Both render queries the routes below may ask, in one call, as the owner flags.
-    const std::uint32_t queries = object.RenderQueries(kRoutingQueries);
+    const std::uint32_t queries = object.RouteQueries();
     routes |= RouteIf(queries, static_cast<std::uint32_t>(SceneRenderQuery::Bounds), BoundsQueryList);
     if ((object.flags & 0x2u) != 0) return routes | Route(Flag2List);
     routes |= Route(OpaqueList);
@@ -286,6 +279,14 @@ struct VisibleRoutes {
     std::uint32_t densePlaces = 0;
     SceneListSwitches switches;
     bool keyDirectional = false;
+    // No route input moved since the last placing, which had this frame's switches: an object
+    // at the place it had there, whose kind keeps its answers, takes its route from there.
+    bool steady = false;
+    // Every place routed so far holds the last placing's object there, with its route.
+    bool sameAsLast = false;
+    // The route counter at the begin: a kind's preparation in the walk may move it after an
+    // object was routed, and then the routes hold only for the counter before.
+    std::uint64_t routeInputChanges = 0;
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> children; // the routed objects with a parent, in routing order
@@ -293,11 +294,22 @@ struct VisibleRoutes {
 };
 
 // Where the routes of the places go, found once for a walk: the arrays are sized at the
-// begin and only their elements change until the placing.
+// begin and only their elements change until the placing. The last placing and the walk's
+// switches are copied in as well, and the walk's "same as last" answer is kept here until
+// the walk ends (EndRouteSlots): in the globals every object's stores would make the
+// compiler load them again for the next object.
 struct RouteSlots {
-    SceneObject** objects;
-    std::uint32_t* routes;
-    std::uint64_t* keys;
+    SceneObject** objects = nullptr;
+    std::uint32_t* routes = nullptr;
+    std::uint64_t* keys = nullptr;
+    // The last placing's objects and routes by place; lastCount is 0 unless the walk is steady.
+    SceneObject* const* lastObjects = nullptr;
+    const std::uint32_t* lastRoutes = nullptr;
+    std::uint32_t lastCount = 0;
+    std::uint64_t routeInputChanges = 0;
+    SceneListSwitches switches;
+    bool keyDirectional = false;
+    bool sameAsLast = false;
 };
 
 // The render lists the last placing filled, from the light list on, and the objects and
@@ -310,6 +322,11 @@ struct LastPlacing {
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> lists[SceneRenderLists::kCount];
+    // The route inputs the placing's routes were chosen with (the counter never goes back: a
+    // frame whose walk moved it finds the next frame's counter moved).
+    std::uint64_t routeInputChanges = 0;
+    SceneListSwitches switches;
+    bool keyDirectional = false;
 };
 
 VisibleRoutes g_visibleRoutes;
@@ -365,24 +382,51 @@ bool PlacesAsLastTime(const VisibleRoutes& r, std::uint32_t n)
 RouteSlots CurrentRouteSlots()
 {
     VisibleRoutes& r = g_visibleRoutes;
-    return {r.objects.data(), r.routes.data(), r.keys.Places()};
+    const LastPlacing& last = g_lastPlacing;
+    RouteSlots slots;
+    slots.objects = r.objects.data();
+    slots.routes = r.routes.data();
+    slots.keys = r.keys.Places();
+    slots.lastObjects = last.objects.data();
+    slots.lastRoutes = last.routes.data();
+    slots.lastCount = r.steady ? std::min<std::uint32_t>(last.count, static_cast<std::uint32_t>(last.objects.size())) : 0;
+    slots.routeInputChanges = r.routeInputChanges;
+    slots.switches = r.switches;
+    slots.keyDirectional = r.keyDirectional;
+    slots.sameAsLast = r.sameAsLast;
+    return slots;
+}
+
+// The walk's answers back to the routes.
+void EndRouteSlots(const RouteSlots& slots)
+{
+    g_visibleRoutes.sameAsLast = slots.sameAsLast;
 }
 
 // Defined here, before the filter, so that the filter's walk has it inline (forced: left to
 // itself the compiler kept it a call, whose register saves and restores were a tenth of it).
-[[gnu::always_inline]] inline void RouteObject(const RouteSlots& slots, std::uint32_t place, SceneObject& object)
+[[gnu::always_inline]] inline void RouteObject(RouteSlots& slots, std::uint32_t place, SceneObject& object)
 {
-    VisibleRoutes& r = g_visibleRoutes;
     slots.objects[place] = &object;
-    slots.routes[place] = ChooseRenderLists(object, r.switches, r.keyDirectional);
+    // Steady only while no kind's call in this walk moved a route input.
+    const bool placedAsLast = place < slots.lastCount && SceneObject::routeInputChanges == slots.routeInputChanges &&
+                              slots.lastObjects[place] == &object;
+    // A sorted entity takes its description's sort key as it is routed: it is routed again.
+    std::uint32_t routes = 0;
+    if (placedAsLast && object.routeAnswersKept && !(slots.switches.s1 && object.kind == SceneObject::KindEntity))
+        routes = slots.lastRoutes[place];
+    else
+        routes = ChooseRenderLists(object, slots.switches, slots.keyDirectional);
+    slots.routes[place] = routes;
+    slots.sameAsLast = slots.sameAsLast && placedAsLast && routes == slots.lastRoutes[place];
     slots.keys[place] = ObjectOrderKeys::Key(object);
-    if (object.parent != nullptr) r.children.push_back(&object);
+    if (object.parent != nullptr) g_visibleRoutes.children.push_back(&object);
 }
 
 // The rest of a kept object's preparation for this frame's drawing, in the filter's walk
 // while the object is loaded: its lights emptied, its key shadow mark, its render lists.
 // Without key shadows (excluded200 false) no object is marked.
-[[gnu::always_inline]] inline void PrepareRoutedObject(const RouteSlots& slots, std::uint32_t place,
+[[gnu::always_inline]] inline void PrepareRoutedObject(RouteSlots& slots, std::uint32_t place,
                                                        SceneObject& object, bool keyShadows, bool excluded200)
 {
     object.lightCount = 0;
@@ -420,24 +464,20 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const std::uint32_t requireBit = params.requireQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Require) : 0;
     const std::uint32_t filterQueries = Plain ? 0 : skipBit | requireBit;
 
-    const CullSystem* cull = CullSystem::Get();
-    const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
     Buffer<SceneObject*>& deferred = RenderList(DeferredList);
     const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
                             (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
                             params.shadowsEnabled;
     const bool excluded200 = keyShadows && params.excludeFlag200FromKeyShadows;
-    // Looked up once, read for each object: the kinds' preparation may move the stamps.
     const SceneCullStamps& stamps = GetSceneCullStamps();
-    // The frame, the params and the update flag belong to the renderer, which the kinds'
-    // preparation cannot reach: read once rather than again after every call into a kind.
+    // The frame and the params belong to the renderer, which nothing in the walk changes:
+    // read once rather than again for every object.
     const std::uint32_t view = frame.viewIndex;
     constexpr bool cullingActive = Culling;
     const bool clip = !Plain && params.clipPlaneEnabled;
     const bool strictClip = params.strictClip;
     const bool requireFlag1 = !Plain && params.requireFlag1;
-    const bool globalUpdate = SceneGlobalUpdateFlag();
-    const RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
+    RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
     SceneObject* const* const candidate = candidates.Data();
     SceneListAppender kept(out, candidates.Count());
 
@@ -446,12 +486,11 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
         PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
         SceneObject* object = candidate[i];
         if (object == nullptr) continue;
-        bool update = false;
-        if ((object->flags & SceneObject::FlagCullExempt) != 0 || !cullingActive) {
-            update = true;
-        } else if (ProxyVisibleStamp(*object) == stamp) {
-            update = gate;
-        } else {
+        // The selection prepared every candidate for this frame: a second preparation here,
+        // after the culling moved the visibility stamp, would run each entity's whole
+        // preparation again, in this walk's backward order, where a child comes before the
+        // parent whose opacity it takes and finds the parent not yet prepared.
+        if ((object->flags & SceneObject::FlagCullExempt) == 0 && cullingActive && ProxyVisibleStamp(*object) != stamp) {
             SceneObject* parent = object->parent;
             if (parent == nullptr) continue;
             if (!object->parentDecidesVisibility) {
@@ -459,7 +498,6 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
                 continue;
             }
             if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
-            update = true;
         }
         SceneObject* parent = object->parent;
         if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
@@ -476,12 +514,14 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
         if (requireFlag1 && (object->flags & 0x1u) == 0) continue;
         object->viewStamp[view] = stamp;
         kept.Add(object);
-        if (update) object->PrepareToDraw(globalUpdate && OwnerOrDescriptionMarked(*object));
         // Handled in this view pass: the pick's gather filter takes only such objects.
         object->views[view].lastHandledStamp = stamps.visibility;
         if (route) PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
     }
-    if (route) g_visibleRoutes.densePlaces = kept.Count();
+    if (route) {
+        g_visibleRoutes.densePlaces = kept.Count();
+        EndRouteSlots(slots);
+    }
 }
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
@@ -547,12 +587,6 @@ SceneListSwitches& GetSceneListSwitches()
 {
     static SceneListSwitches switches;
     return switches;
-}
-
-bool& SceneGlobalUpdateFlag()
-{
-    static bool flag = false;
-    return flag;
 }
 
 void ResetRenderLists(std::uint32_t capacity)
@@ -719,6 +753,12 @@ void BeginDenseRoutes(std::uint32_t count)
     VisibleRoutes& r = g_visibleRoutes;
     r.switches = GetSceneListSwitches();
     r.keyDirectional = KeyLightDirectional();
+    const LastPlacing& last = g_lastPlacing;
+    r.steady = last.valid && last.routeInputChanges == SceneObject::routeInputChanges &&
+               last.switches.s1 == r.switches.s1 && last.switches.s2 == r.switches.s2 &&
+               last.keyDirectional == r.keyDirectional;
+    r.sameAsLast = r.steady;
+    r.routeInputChanges = SceneObject::routeInputChanges;
     r.objects.resize(count);
     r.routes.resize(count);
     r.children.clear();
@@ -745,7 +785,9 @@ void RouteVisibleObject(std::uint32_t place, SceneObject& object)
         std::fill(r.objects.begin() + std::min<std::size_t>(r.densePlaces, r.objects.size()), r.objects.end(), nullptr);
         r.dense = false;
     }
-    RouteObject(CurrentRouteSlots(), place, object);
+    RouteSlots slots = CurrentRouteSlots();
+    RouteObject(slots, place, object);
+    EndRouteSlots(slots);
 }
 
 const std::vector<SceneObject*>& RoutedChildren()
@@ -769,14 +811,17 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         return;
     }
     r.keys.Truncate(n);
+    // The same objects by place with the same routes as the last placing, and no kind changed
+    // since: the same keys, and the same lists, known without comparing them.
+    const bool asLastTime = r.sameAsLast && g_lastPlacing.valid && g_lastPlacing.count == n;
     std::uint64_t placeMask = 0;
     bool sameOrder = false;
-    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder);
+    const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder, asLastTime);
     SceneRenderLists& lists = GetSceneRenderLists();
     LastPlacing& last = g_lastPlacing;
     if (g_placedListsHeld) {
         // This placing would copy the last one's lists: the held lists become them.
-        if (sameOrder && PlacesAsLastTime(r, n)) {
+        if (sameOrder && (asLastTime || PlacesAsLastTime(r, n))) {
             g_placedListsHeld = false;
             for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
                 TakeHeldList(lists.lists[l], last.lists[l]);
@@ -808,7 +853,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     }
     for (std::uint32_t i = 0; i < n; ++i)
         visible[i] = r.objects[sorted[i] & placeMask];
-    if (sameOrder && PlacesAsLastTime(r, n)) {
+    if (sameOrder && (asLastTime || PlacesAsLastTime(r, n))) {
         for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
             const std::vector<SceneObject*>& from = last.lists[l];
             std::copy(from.begin(), from.end(), ends[l]);
@@ -832,6 +877,9 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     last.routes.swap(r.routes);
     last.count = n;
     last.valid = true;
+    last.routeInputChanges = r.routeInputChanges;
+    last.switches = r.switches;
+    last.keyDirectional = r.keyDirectional;
 }
 
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)

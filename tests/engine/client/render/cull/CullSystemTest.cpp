@@ -170,7 +170,7 @@ TEST_F(CullCommanderTest, theFlushDrawsEachListInItsModeAndEmptiesIt)
 {
     OccluderObject entity;
     OccluderObject flagged;
-    flagged.flags |= SceneObject::FlagSecondOccluderMode;
+    flagged.AddFlags(SceneObject::FlagSecondOccluderMode);
     VisibilityCommander* commander = system->GetCommander();
     commander->visible.Add(&entity);
     commander->secondVisible.Add(&flagged);

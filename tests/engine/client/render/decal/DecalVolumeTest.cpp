@@ -290,7 +290,7 @@ TEST_F(DecalVolumeLife, parametersFollowTheAttributes)
     EXPECT_EQ(p.flags, Persistent | BuildAtOnce | CullBackfaces | CullLandscape | OnEntities | OnCells | OnLandscape);
     volume.SetLightingBlend(3);
     volume.SetSceneObject(&object);
-    object.flags = 0x2u;
+    object.SetFlags(0x2u);
     volume.SetLightingBlend(0);
     EXPECT_EQ(object.flags & 0x2u, 0x2u);
     volume.SetLightingBlend(1);

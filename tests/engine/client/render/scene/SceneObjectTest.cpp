@@ -161,6 +161,45 @@ TEST(SceneObject, destroyingAParentMakesItsChildrenRootsInsteadOfLeavingThemAPoi
     EXPECT_EQ(child.root, &child);
 }
 
+// Every write of a field the frame's routes read moves the route counter once when it changes
+// the value, and not at all when it keeps it.
+TEST(SceneObject, aRouteInputsSetterMovesTheRouteCounterOnlyWhenItChangesTheValue)
+{
+    struct Case {
+        const char* name;
+        void (*change)(SceneObject&);
+        bool (*changed)(const SceneObject&);
+    };
+    const Case cases[] = {
+        {"kind", [](SceneObject& o) { o.SetKind(SceneObject::KindCell); },
+         [](const SceneObject& o) { return o.kind == SceneObject::KindCell; }},
+        {"flags", [](SceneObject& o) { o.SetFlags(0x80u); }, [](const SceneObject& o) { return o.flags == 0x80u; }},
+        {"a flag added", [](SceneObject& o) { o.AddFlags(0x2u); },
+         [](const SceneObject& o) { return (o.flags & 0x2u) != 0; }},
+        {"a flag cleared", [](SceneObject& o) { o.ClearFlags(SceneObject::FlagEnabled); },
+         [](const SceneObject& o) { return (o.flags & SceneObject::FlagEnabled) == 0; }},
+        {"a flag set off", [](SceneObject& o) { o.SetFlags(SceneObject::FlagEnabled, false); },
+         [](const SceneObject& o) { return o.flags == 0u; }},
+        {"alpha", [](SceneObject& o) { o.SetAlpha(0.5f); }, [](const SceneObject& o) { return o.alpha == 0.5f; }},
+        {"hidden", [](SceneObject& o) { o.SetHidden(true); }, [](const SceneObject& o) { return o.hidden.Value(); }},
+        {"forced translucent", [](SceneObject& o) { o.SetForcedTranslucent(true); },
+         [](const SceneObject& o) { return o.forcedTranslucent.Value(); }},
+        {"shadow suppressed", [](SceneObject& o) { o.SetShadowSuppressed(true); },
+         [](const SceneObject& o) { return o.shadowSuppressed.Value(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneTestObject o;
+        o.SetFlags(SceneObject::FlagEnabled);
+        const std::uint64_t before = SceneObject::routeInputChanges;
+        c.change(o);
+        EXPECT_TRUE(c.changed(o));
+        EXPECT_EQ(SceneObject::routeInputChanges, before + 1);
+        c.change(o);
+        EXPECT_EQ(SceneObject::routeInputChanges, before + 1);
+    }
+}
+
 TEST(SceneObject, needsDrawingFailsForEachReasonAndHoldsOtherwise)
 {
     ScopedStamps stamps;
@@ -170,12 +209,12 @@ TEST(SceneObject, needsDrawingFailsForEachReasonAndHoldsOtherwise)
     o.culledStamp = 7;
     EXPECT_FALSE(o.NeedsDrawing());
     o.culledStamp = 6;
-    o.hidden = true;
+    o.SetHidden(true);
     EXPECT_FALSE(o.NeedsDrawing());
-    o.hidden = false;
-    o.flags |= SceneObject::FlagNeverDrawn;
+    o.SetHidden(false);
+    o.AddFlags(SceneObject::FlagNeverDrawn);
     EXPECT_FALSE(o.NeedsDrawing());
-    o.flags = 0;
+    o.SetFlags(0);
     GetSceneCullStamps().viewIndex = 2;
     o.views[2].visible = false;
     EXPECT_FALSE(o.NeedsDrawing());
@@ -246,7 +285,7 @@ TEST(SceneObject, aFreeStandingObjectGainsNoNeighboursAndKeepsItsBounds)
 {
     SceneTestObject free;
     SceneTestObject other;
-    free.flags |= SceneObject::FlagFreeStanding;
+    free.AddFlags(SceneObject::FlagFreeStanding);
     free.AddNeighbour(&other);
     EXPECT_TRUE(free.neighbours.IsEmpty());
     EXPECT_EQ(free.added, 0);
@@ -429,7 +468,7 @@ TEST(SceneObject, deferredUpdatesReachTheWorldManager)
     SetSceneWorldManagerPort(&manager);
     {
         SceneTestObject o;
-        o.flags |= SceneObject::FlagDeferredQueued;
+        o.AddFlags(SceneObject::FlagDeferredQueued);
         o.RequeueDeferredUpdate();
         EXPECT_TRUE(manager.refreshed.empty());
         o.deferredQueued = true;
@@ -437,7 +476,7 @@ TEST(SceneObject, deferredUpdatesReachTheWorldManager)
         ASSERT_EQ(manager.refreshed.size(), 1u);
         EXPECT_EQ(o.flags & SceneObject::FlagDeferredQueued, 0u);
         EXPECT_TRUE(o.deferredQueued);
-        o.flags |= SceneObject::FlagDeferredQueued;
+        o.AddFlags(SceneObject::FlagDeferredQueued);
     }
     EXPECT_EQ(manager.removed.size(), 1u);
     SetSceneWorldManagerPort(nullptr);
@@ -452,7 +491,7 @@ TEST(SceneObject, attachEnablesBothProxiesUnlessHiddenAndDestructionReleasesThem
         o.firstProxy = &first;
         o.secondProxy = &second;
         o.AttachToScene(nullptr, false);
-        o.hidden = true;
+        o.SetHidden(true);
         o.AttachToScene(nullptr, false);
         o.DetachFromScene();
     }
@@ -468,11 +507,11 @@ TEST(SceneObject, occluderFlagFollowsHiddenAndFreeStanding)
     SceneTestObject o;
     o.UpdateOccluderFlag();
     EXPECT_EQ(o.flags & SceneObject::FlagCullExempt, 0u);
-    o.hidden = true;
+    o.SetHidden(true);
     o.UpdateOccluderFlag();
     EXPECT_NE(o.flags & SceneObject::FlagCullExempt, 0u);
-    o.hidden = false;
-    o.flags |= SceneObject::FlagFreeStanding;
+    o.SetHidden(false);
+    o.AddFlags(SceneObject::FlagFreeStanding);
     o.UpdateOccluderFlag();
     EXPECT_NE(o.flags & SceneObject::FlagCullExempt, 0u);
 }

@@ -132,7 +132,7 @@ TEST_F(SceneTest, theListsHoldParentsBeforeChildrenAndTheEnvironmentObjects)
     SceneTestObject* loner = Add(10, 10);
     grandchild->SetParent(child);
     child->SetParent(parent);
-    loner->flags |= SceneObject::FlagEnvironment;
+    loner->AddFlags(SceneObject::FlagEnvironment);
     const Buffer<SceneObject*> all = All();
     ASSERT_EQ(all.Count(), 4u);
     EXPECT_LT(all.IndexOf(parent), all.IndexOf(child));
@@ -282,7 +282,7 @@ TEST_F(SceneTest, selectVisibleKeepsDrawableObjectsAndCullsOutsideVisibleCells)
     SceneTestObject* shown = Add(10, 10);
     SceneTestObject* hidden = Add(10, 10);
     SceneTestObject* outside = Add(10, 10);
-    hidden->hidden = true;
+    hidden->SetHidden(true);
     GetSceneCullSwitches().culling = true;
     GetSceneCullSwitches().staticCellCulling = true;
     Buffer<SceneObject*> out;
@@ -304,24 +304,24 @@ TEST_F(SceneTest, selectVisibleKeepsTheDrawableObjectsOfTheViewWithAndWithoutCul
     };
     const Case cases[] = {
         {"a plain object", [](SceneTestObject&, SceneTestObject&) {}, true, true},
-        {"a hidden object", [](SceneTestObject& o, SceneTestObject&) { o.hidden = true; }, false, false},
+        {"a hidden object", [](SceneTestObject& o, SceneTestObject&) { o.SetHidden(true); }, false, false},
         {"one not visible in the view", [](SceneTestObject& o, SceneTestObject&) { o.views[2].visible = false; },
          false, false},
         {"one not visible in another view", [](SceneTestObject& o, SceneTestObject&) { o.views[0].visible = false; },
          true, true},
-        {"one never drawn", [](SceneTestObject& o, SceneTestObject&) { o.flags |= SceneObject::FlagNeverDrawn; },
+        {"one never drawn", [](SceneTestObject& o, SceneTestObject&) { o.AddFlags(SceneObject::FlagNeverDrawn); },
          false, false},
         {"the child of a hidden parent",
          [](SceneTestObject& o, SceneTestObject& parent) {
              o.SetParent(&parent);
-             parent.hidden = true;
+             parent.SetHidden(true);
          },
          true, false},
         {"a culling-exempt child of a hidden parent",
          [](SceneTestObject& o, SceneTestObject& parent) {
              o.SetParent(&parent);
-             o.flags |= SceneObject::FlagCullExempt;
-             parent.hidden = true;
+             o.AddFlags(SceneObject::FlagCullExempt);
+             parent.SetHidden(true);
          },
          true, true},
     };
@@ -331,7 +331,7 @@ TEST_F(SceneTest, selectVisibleKeepsTheDrawableObjectsOfTheViewWithAndWithoutCul
             SCOPED_TRACE(std::string(c.name) + (culling ? ", culling" : ", no culling"));
             SceneTestObject parent;
             SceneTestObject object;
-            parent.hidden = false;
+            parent.SetHidden(false);
             c.change(object, parent);
             object.willDraw = false; // the preparation sets it again
             GetSceneCullSwitches().culling = culling;

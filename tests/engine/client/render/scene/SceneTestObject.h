@@ -22,7 +22,7 @@ class SceneTestObject : public SceneObject {
 public:
     explicit SceneTestObject(std::uint32_t objectKind = KindEntity)
     {
-        kind = objectKind;
+        SetKind(objectKind);
         box = BoundingBox(Vec3{-1.0f, -1.0f, -1.0f}, Vec3{1.0f, 1.0f, 1.0f});
         position = SceneTestPlace();
     }

@@ -58,7 +58,7 @@ TEST_F(SpatialDatabaseTest, removingAFreeStandingObjectLeavesNoEntryForItBehindA
 {
     SceneTestObject& a = Make({0, 0, 0}, {2, 2, 2});
     SceneTestObject& free = Make({1, 1, 1}, {3, 3, 3});
-    free.flags |= SceneObject::FlagFreeStanding;
+    free.AddFlags(SceneObject::FlagFreeStanding);
     db.AddObjects(List({&a, &free}));
     EXPECT_TRUE(free.neighbours.IsEmpty());
     ASSERT_EQ(a.neighbours.Count(), 1u);
@@ -76,7 +76,7 @@ TEST_F(SpatialDatabaseTest, unlinkPairWithAFreeStandingSideChangesOnlyTheOtherSi
     SceneTestObject& b = Make({0, 0, 0}, {1, 1, 1});
     a.neighbours.Add(&b);
     b.neighbours.Add(&a);
-    b.flags |= SceneObject::FlagFreeStanding;
+    b.AddFlags(SceneObject::FlagFreeStanding);
     SpatialDatabase::UnlinkPair(&a, &b);
     EXPECT_TRUE(a.neighbours.IsEmpty());
     EXPECT_EQ(b.neighbours.Count(), 1u);

@@ -338,7 +338,7 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     order.clear();
     auto* opaque = new TestSceneObject(SceneObject::KindCell);
     auto* glass = new TestSceneObject(SceneObject::KindCell);
-    glass->forcedTranslucent = true;
+    glass->SetForcedTranslucent(true);
     for (TestSceneObject* o : {glass, opaque}) {
         o->onDraw = [](TestSceneObject& self) { order.push_back(&self); };
         scene->AddObject(o, false);
@@ -417,122 +417,140 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
 {
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
-    Scene* scene = nullptr;
-    ASSERT_EQ(Scene::Create(scene), S_OK);
-    static std::vector<const SceneObject*> drawn;
-    class ChangingObject final : public TestSceneObject {
-    public:
-        ChangingObject() : TestSceneObject(SceneObject::KindCell)
-        {
-            onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
+    // Once with kinds the frame asks, once with kinds that keep their answers and tell of
+    // each change.
+    for (const bool keptAnswers : {false, true}) {
+        SCOPED_TRACE(keptAnswers ? "kinds that keep their answers" : "kinds the frame asks");
+        Scene* scene = nullptr;
+        ASSERT_EQ(Scene::Create(scene), S_OK);
+        static std::vector<const SceneObject*> drawn;
+        class ChangingObject final : public TestSceneObject {
+        public:
+            explicit ChangingObject(bool keepsAnswers) : TestSceneObject(SceneObject::KindCell)
+            {
+                onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
+                if (keepsAnswers) KeepRouteAnswers();
+            }
+            void PrepareToDraw(bool flag) override
+            {
+                TestSceneObject::PrepareToDraw(flag);
+                if (hidesWhenPrepared) SetHidden(true);
+                if (declines) willDraw = false;
+                if (turnsTranslucentWhenPrepared) SetForcedTranslucent(true);
+            }
+            bool hidesWhenPrepared = false;
+            bool turnsTranslucentWhenPrepared = false;
+            bool declines = false;
+        };
+        std::vector<ChangingObject*> objects; // in creation order, as long as they are in the scene
+        const auto add = [&] {
+            objects.push_back(new ChangingObject(keptAnswers));
+            scene->AddObject(objects.back(), false);
+        };
+        for (int i = 0; i < 8; ++i)
+            add();
+        const auto setMasked = [keptAnswers](ChangingObject& o, bool on) {
+            o.ownerFlags[12] = on;
+            if (keptAnswers) o.KeepRouteAnswers();
+        };
+        // Opaque first in creation order, then the ones flagged 0x2, then the translucent ones far
+        // to near (creation order among equal depths); a kind's stencil-masked owner flag (12)
+        // takes an object out of them all.
+        const auto shown = [&] {
+            std::vector<const SceneObject*> opaque, flagged, translucent;
+            for (const ChangingObject* o : objects) {
+                if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible || o->ownerFlags[12])
+                    continue;
+                (o->forcedTranslucent || o->turnsTranslucentWhenPrepared ? translucent
+                 : (o->flags & 0x2u) != 0                               ? flagged
+                                                                        : opaque)
+                    .push_back(o);
+            }
+            std::stable_sort(translucent.begin(), translucent.end(), [](const SceneObject* a, const SceneObject* b) {
+                return a->views[0].sortDepth > b->views[0].sortDepth;
+            });
+            opaque.insert(opaque.end(), flagged.begin(), flagged.end());
+            opaque.insert(opaque.end(), translucent.begin(), translucent.end());
+            return opaque;
+        };
+        // Far or near of the camera, whether the frame takes the depth from the bounds or from
+        // the view as set here.
+        const auto place = [](ChangingObject& o, float at, float depth) {
+            o.worldBounds = BoundingBox(Vec3{at - 1, -1, -1}, Vec3{at + 1, 1, 1});
+            o.views[0].sortDepth = depth;
+        };
+        SceneCamera camera;
+        SceneRenderParams params;
+        params.cullingEnabled = false;
+        const auto frame = [&](std::uint32_t view) {
+            drawn.clear();
+            SceneRender::Render(*scene, 0, view, camera, camera, params, nullptr);
+            return drawn;
+        };
+        struct Change {
+            const char* what;
+            std::function<void()> apply;
+        };
+        const std::vector<Change> changes{
+            {"nothing", [] {}},
+            {"one hidden by its kind as it is prepared", [&] { objects[2]->hidesWhenPrepared = true; }},
+            {"that one shown again",
+             [&] {
+                 objects[2]->hidesWhenPrepared = false;
+                 objects[2]->SetHidden(false);
+             }},
+            {"one whose kind declines to draw it", [&] { objects[5]->declines = true; }},
+            {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
+            {"one removed",
+             [&] {
+                 scene->RemoveObject(objects[6]);
+                 objects.erase(objects.begin() + 6);
+             }},
+            {"one added", add},
+            {"one turned translucent", [&] { objects[1]->SetForcedTranslucent(true); }},
+            {"a later one turned translucent behind it",
+             [&] {
+                 objects[4]->SetForcedTranslucent(true);
+                 place(*objects[4], 50.0f, 60.0f);
+             }},
+            {"that one brought in front of it", [&] { place(*objects[4], 0.0f, 1.0f); }},
+            {"the first of them sent behind the other", [&] { place(*objects[1], 50.0f, 60.0f); }},
+            {"one flagged to be drawn after the opaque ones", [&] { objects[0]->AddFlags(0x2u); }},
+            {"one its kind sends to the stencil-masked lists", [&] { setMasked(*objects[7], true); }},
+            {"one its kind turns translucent as it is prepared",
+             [&] { objects[2]->turnsTranslucentWhenPrepared = true; }},
+            {"one removed from the middle of the translucent ones",
+             [&] {
+                 objects[2]->SetForcedTranslucent(true);
+                 place(*objects[2], 20.0f, 30.0f);
+                 frame(0);
+                 scene->RemoveObject(objects[2]);
+                 objects.erase(objects.begin() + 2);
+             }},
+            {"a frame of another view between", [&] { frame(1); }},
+            {"every change undone",
+             [&] {
+                 for (ChangingObject* o : objects) {
+                     o->declines = false;
+                     o->turnsTranslucentWhenPrepared = false;
+                     o->SetForcedTranslucent(false);
+                     o->views[0].visible = true;
+                     o->ClearFlags(0x2u);
+                     setMasked(*o, false);
+                     place(*o, 0.0f, 1.0f);
+                 }
+             }},
+        };
+        for (const Change& change : changes) {
+            change.apply();
+            const auto want = shown();
+            EXPECT_EQ(frame(0), want) << change.what;
+            EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
+            // The depths the frame drew by are those the expectation ordered by.
+            EXPECT_EQ(shown(), want) << change.what;
         }
-        void PrepareToDraw(bool flag) override
-        {
-            TestSceneObject::PrepareToDraw(flag);
-            if (hidesWhenPrepared) hidden = true;
-            if (declines) willDraw = false;
-        }
-        bool hidesWhenPrepared = false;
-        bool declines = false;
-    };
-    std::vector<ChangingObject*> objects; // in creation order, as long as they are in the scene
-    const auto add = [&] {
-        objects.push_back(new ChangingObject);
-        scene->AddObject(objects.back(), false);
-    };
-    for (int i = 0; i < 8; ++i)
-        add();
-    // Opaque first in creation order, then the ones flagged 0x2, then the translucent ones far
-    // to near (creation order among equal depths); a kind's stencil-masked owner flag (12)
-    // takes an object out of them all.
-    const auto shown = [&] {
-        std::vector<const SceneObject*> opaque, flagged, translucent;
-        for (const ChangingObject* o : objects) {
-            if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible || o->ownerFlags[12])
-                continue;
-            (o->forcedTranslucent ? translucent : (o->flags & 0x2u) != 0 ? flagged : opaque).push_back(o);
-        }
-        std::stable_sort(translucent.begin(), translucent.end(), [](const SceneObject* a, const SceneObject* b) {
-            return a->views[0].sortDepth > b->views[0].sortDepth;
-        });
-        opaque.insert(opaque.end(), flagged.begin(), flagged.end());
-        opaque.insert(opaque.end(), translucent.begin(), translucent.end());
-        return opaque;
-    };
-    // Far or near of the camera, whether the frame takes the depth from the bounds or from
-    // the view as set here.
-    const auto place = [](ChangingObject& o, float at, float depth) {
-        o.worldBounds = BoundingBox(Vec3{at - 1, -1, -1}, Vec3{at + 1, 1, 1});
-        o.views[0].sortDepth = depth;
-    };
-    SceneCamera camera;
-    SceneRenderParams params;
-    params.cullingEnabled = false;
-    const auto frame = [&](std::uint32_t view) {
-        drawn.clear();
-        SceneRender::Render(*scene, 0, view, camera, camera, params, nullptr);
-        return drawn;
-    };
-    struct Change {
-        const char* what;
-        std::function<void()> apply;
-    };
-    const std::vector<Change> changes{
-        {"nothing", [] {}},
-        {"one hidden by its kind as it is prepared", [&] { objects[2]->hidesWhenPrepared = true; }},
-        {"that one shown again",
-         [&] {
-             objects[2]->hidesWhenPrepared = false;
-             objects[2]->hidden = false;
-         }},
-        {"one whose kind declines to draw it", [&] { objects[5]->declines = true; }},
-        {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
-        {"one removed",
-         [&] {
-             scene->RemoveObject(objects[6]);
-             objects.erase(objects.begin() + 6);
-         }},
-        {"one added", add},
-        {"one turned translucent", [&] { objects[1]->forcedTranslucent = true; }},
-        {"a later one turned translucent behind it",
-         [&] {
-             objects[4]->forcedTranslucent = true;
-             place(*objects[4], 50.0f, 60.0f);
-         }},
-        {"that one brought in front of it", [&] { place(*objects[4], 0.0f, 1.0f); }},
-        {"the first of them sent behind the other", [&] { place(*objects[1], 50.0f, 60.0f); }},
-        {"one flagged to be drawn after the opaque ones", [&] { objects[0]->flags |= 0x2u; }},
-        {"one its kind sends to the stencil-masked lists", [&] { objects[7]->ownerFlags[12] = true; }},
-        {"one removed from the middle of the translucent ones",
-         [&] {
-             objects[2]->forcedTranslucent = true;
-             place(*objects[2], 20.0f, 30.0f);
-             frame(0);
-             scene->RemoveObject(objects[2]);
-             objects.erase(objects.begin() + 2);
-         }},
-        {"a frame of another view between", [&] { frame(1); }},
-        {"every change undone",
-         [&] {
-             for (ChangingObject* o : objects) {
-                 o->declines = false;
-                 o->forcedTranslucent = false;
-                 o->views[0].visible = true;
-                 o->flags &= ~0x2u;
-                 o->ownerFlags[12] = false;
-                 place(*o, 0.0f, 1.0f);
-             }
-         }},
-    };
-    for (const Change& change : changes) {
-        change.apply();
-        const auto want = shown();
-        EXPECT_EQ(frame(0), want) << change.what;
-        EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
-        // The depths the frame drew by are those the expectation ordered by.
-        EXPECT_EQ(shown(), want) << change.what;
+        scene->Release();
     }
-    scene->Release();
     ShutdownSceneRender();
     StopSceneCulling();
     Console::ResetForTesting();
@@ -547,7 +565,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
 class RemovedObjectStandIn final : public SceneObject {
 public:
     // Of the removed object's kind, which the frame's walks route by.
-    explicit RemovedObjectStandIn(std::uint32_t k) { kind = k; }
+    explicit RemovedObjectStandIn(std::uint32_t k) { SetKind(k); }
     void GetPosition(Position& out) const override { out = Position(); }
     const Position* GetPositionPointer() const override { return nullptr; }
     void UpdateTransform(const CellLocation&) override { ++calls; }
@@ -621,13 +639,13 @@ TEST_F(SceneRenderNullFrame, anObjectTheFramesServicesRemoveWhileItDrawsIsNotDra
     lamp.range = lamp.light.range = 10.0f;
     const Case cases[] = {
         {"opaque", each([](TestSceneObject&) {})},
-        {"flagged after the opaque ones", each([](TestSceneObject& o) { o.flags |= 0x2u; })},
-        {"translucent", each([](TestSceneObject& o) { o.forcedTranslucent = true; })},
+        {"flagged after the opaque ones", each([](TestSceneObject& o) { o.AddFlags(0x2u); })},
+        {"translucent", each([](TestSceneObject& o) { o.SetForcedTranslucent(true); })},
         {"silhouettes", each([](TestSceneObject& o) { o.ownerFlags[10] = true; })},
         {"own light shadow volumes", each([](TestSceneObject& o) { o.ownerFlags[11] = true; })},
         {"a light the others take",
          [&lamp](std::vector<TestSceneObject*>& objects) {
-             objects[2]->kind = SceneObject::KindLight;
+             objects[2]->SetKind(SceneObject::KindLight);
              objects[2]->light = &lamp;
              for (TestSceneObject* o : objects)
                  if (o != objects[2]) objects[2]->AddNeighbour(o);

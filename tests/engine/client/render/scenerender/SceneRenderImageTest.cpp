@@ -24,7 +24,7 @@ class QuadObject final : public TestSceneObject {
 public:
     QuadObject(float x0, float y0, float x1, float y1, const DebugColour& c) : colour(c)
     {
-        kind = KindCell;
+        SetKind(KindCell);
         corners[0] = Vec3{x0, y0, 0.5f};
         corners[1] = Vec3{x1, y0, 0.5f};
         corners[2] = Vec3{x1, y1, 0.5f};
@@ -48,7 +48,7 @@ TEST_F(SceneRenderImage, anOpaqueAndATranslucentQuadUnderFogShowTheirProbeColour
     ASSERT_EQ(Scene::Create(scene), S_OK);
     auto* red = new QuadObject(-0.75f, -0.5f, 0.25f, 0.5f, {1, 0, 0, 1});
     auto* green = new QuadObject(0.0f, -0.5f, 0.75f, 0.5f, {0, 1, 0, 0.5f});
-    green->forcedTranslucent = true;
+    green->SetForcedTranslucent(true);
     scene->AddObject(green, false);
     scene->AddObject(red, false);
 

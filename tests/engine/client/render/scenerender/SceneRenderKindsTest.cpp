@@ -159,6 +159,32 @@ TEST_F(SceneRenderKinds, anEntityComingIntoRangeFadesInThroughTheTranslucentList
     FrameTimeSeconds.store(start);
 }
 
+// A child entity that takes its parent's opacity (description flag 0x40000) is prepared
+// after its parent in the frame: prepared before it, it would find the parent not yet
+// handled and keep its own opacity.
+TEST_F(SceneRenderKinds, aChildThatTakesItsParentsOpacityIsDrawnAtIt)
+{
+    FakeSceneMesh childMesh{1, 0x10001};
+    FakeRenderComponent childComponent;
+    childComponent.model.AddPart(&childMesh);
+    childComponent.description.fadeDistance = 40.0f;
+    childComponent.description.flags = 0x40000u;
+    component.description.opacity = 0.5f;
+    EntitySceneObject* parent = AddEntity();
+    ASSERT_NE(parent, nullptr);
+    EntitySceneObject* child = EntitySceneObject::Create(&childComponent, 0);
+    ASSERT_NE(child, nullptr);
+    scene->AddObject(child, false);
+    child->SetParent(parent);
+    CameraAt(10.0f);
+    // The second frame as well: a steady frame must not lose what the first one found.
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame();
+        EXPECT_FLOAT_EQ(parent->alpha, 0.5f) << "frame " << frame;
+        EXPECT_FLOAT_EQ(child->alpha, 0.5f) << "frame " << frame;
+    }
+}
+
 TEST_F(SceneRenderKinds, theRendererAsksTheEntityForItsDescriptionAnswers)
 {
     component.description.sortKey = 3;

@@ -56,8 +56,8 @@ TEST_F(SceneRenderListsTest, opaqueAndTranslucentObjectsLandInTheirListsInVisibl
 {
     TestSceneObject opaque1, translucentEntity, opaque2, flagged(SceneObject::KindCell, 0x800),
         decal(SceneObject::KindDecal, 0x800), light(SceneObject::KindLight), marked, flag2(SceneObject::KindCell, 0x2);
-    translucentEntity.alpha = 0.99607f;
-    opaque2.alpha = 0.996078431372549f; // exactly 254/255 is opaque
+    translucentEntity.SetAlpha(0.99607f);
+    opaque2.SetAlpha(0.996078431372549f); // exactly 254/255 is opaque
     marked.ownerFlags[3] = true;
     SortIntoRenderLists(Visible({&opaque1, &translucentEntity, &opaque2, &flagged, &decal, &light, &marked, &flag2}));
     const auto& opaque = RenderList(OpaqueList);
@@ -102,7 +102,9 @@ TEST_F(SceneRenderListsTest, ownerQueriesRouteToTheFirstMatchingListAndStop)
     EXPECT_TRUE(RenderList(OpaqueList).IsEmpty());
 }
 
-TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesAndIsUpdated)
+// The selection prepared the candidates for the frame: the filter keeps them without
+// preparing any again.
+TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesWithoutASecondPreparation)
 {
     GetSceneRenderFrame().cullingActive = false;
     GetSceneRenderFrame().cullFrame = 7;
@@ -111,7 +113,7 @@ TEST_F(SceneRenderListsTest, withCullingOffEveryCandidatePassesAndIsUpdated)
     FilterVisibleObjects(Visible({&a, &b}), out);
     ASSERT_EQ(out.Count(), 2u);
     EXPECT_EQ(out[0], &b); // visited from the last
-    EXPECT_EQ(a.updates, 1);
+    EXPECT_EQ(a.updates, 0);
     EXPECT_EQ(a.viewStamp[0], 7u);
 
     scope.params.showParticles = false;
@@ -131,7 +133,7 @@ TEST_F(SceneRenderListsTest, anUnseenObjectWithoutParentIsDroppedAndAChildWaitsF
     ASSERT_EQ(RenderList(DeferredList).Count(), 1u);
     EXPECT_EQ(RenderList(DeferredList)[0], &child);
 
-    parent.flags |= SceneObject::FlagCullExempt;
+    parent.AddFlags(SceneObject::FlagCullExempt);
     child.parentDecidesVisibility = true;
     FilterVisibleObjects(Visible({&child}), out);
     EXPECT_EQ(out.Count(), 1u);
@@ -383,7 +385,7 @@ TEST_F(SceneRenderListsTest, objectOrderIsKindThenCreationForAnyInputOrder)
         for (std::uint32_t i = 0; i < 700; ++i)
             objects.push_back(std::make_unique<TestSceneObject>(kinds[(i * 7) % 4]));
         // A kind of two bits orders by its value among the others.
-        if (oddKind) objects[350]->kind = SceneObject::KindCell | SceneObject::KindDecal;
+        if (oddKind) objects[350]->SetKind(SceneObject::KindCell | SceneObject::KindDecal);
         Buffer<SceneObject*> list;
         for (std::uint32_t i = 0; i < 700; ++i)
             list.Add(objects[(i * 337) % 700].get());
@@ -436,7 +438,7 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
         };
         for (int round = 0; round < 40; ++round) {
             make(SceneObject::KindLight, 0);
-            make(SceneObject::KindShadow, 0).shadowSuppressed = round % 2 == 0;
+            make(SceneObject::KindShadow, 0).SetShadowSuppressed(round % 2 == 0);
             make(SceneObject::KindCell, SceneObject::FlagEnvironment | 0x80u);
             make(SceneObject::KindEntity, 0).ownerFlags[10] = true;
             TestSceneObject& both = make(SceneObject::KindEntity, 0);
@@ -444,16 +446,16 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
             make(SceneObject::KindCell, 0).ownerFlags[14] = true;
             make(SceneObject::KindCell, 0).ownerFlags[13] = true;
             make(SceneObject::KindEntity, 0).descriptionSortKey = 5u + static_cast<std::uint32_t>(round % 3);
-            make(SceneObject::KindEntity, 0).alpha = 0.5f;
+            make(SceneObject::KindEntity, 0).SetAlpha(0.5f);
             make(SceneObject::KindDecal, 0x800u).queries[static_cast<std::size_t>(SceneRenderQuery::Bounds)] = true;
-            make(SceneObject::KindCell, 0x2u | 0x80u).forcedTranslucent = round % 2 == 1;
+            make(SceneObject::KindCell, 0x2u | 0x80u).SetForcedTranslucent(round % 2 == 1);
             make(SceneObject::KindEntity, 0).ownerFlags[3] = true;
             make(SceneObject::KindEntity, 0).queries[static_cast<std::size_t>(SceneRenderQuery::DescriptionMarked)] =
                 true;
             make(SceneObject::KindParticle, 0).ownerFlags[2] = true;
             make(SceneObject::KindLandscape, 0);
         }
-        if (oddKind) objects[77]->kind = SceneObject::KindCell | SceneObject::KindDecal;
+        if (oddKind) objects[77]->SetKind(SceneObject::KindCell | SceneObject::KindDecal);
         Buffer<SceneObject*> input;
         for (std::size_t i = 0; i < objects.size(); ++i)
             input.Add(objects[(i * 211) % objects.size()].get());
@@ -538,8 +540,8 @@ TEST_F(SceneRenderListsTest, placingAgainAfterAChangeGivesTheListsOfSortingThenS
         {"nothing again", [] {}},
         {"an owner flag", [&] { objects[4]->ownerFlags[3] = true; }},
         {"a render query", [&] { objects[5]->queries[static_cast<std::size_t>(SceneRenderQuery::Bounds)] = true; }},
-        {"a flag", [&] { objects[8]->flags |= 0x2u; }},
-        {"a translucency", [&] { objects[10]->alpha = 0.5f; }},
+        {"a flag", [&] { objects[8]->AddFlags(0x2u); }},
+        {"a translucency", [&] { objects[10]->SetAlpha(0.5f); }},
         {"two places swapped", [&] { std::swap(input[3], input[20]); }},
         {"an object replaced", [&] { input[11] = &stranger; }},
         {"an object dropped", [&] { input.pop_back(); }},
@@ -590,7 +592,7 @@ TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWh
     const std::vector<Case> cases{
         {"nothing", none, none, none},
         {"an owner flag", [&] { objects[4]->ownerFlags[3] = true; }, none, none},
-        {"a translucency", [&] { objects[10]->alpha = 0.5f; }, none, none},
+        {"a translucency", [&] { objects[10]->SetAlpha(0.5f); }, none, none},
         {"an object replaced", [&] { input[11] = &stranger; }, none, none},
         {"an object dropped", [&] { input.pop_back(); }, none, none},
         {"an element added to a placed list", none, [&] { placedList(OpaqueList).Add(&light); }, none},
@@ -727,7 +729,7 @@ TEST_F(SceneRenderListsTest, aListSortedAgainAfterAnObjectChangedKindTakesItsNew
     const std::vector<SceneObject*> first{&b, &a, &c};
     EXPECT_EQ(sorted(), first);
     EXPECT_EQ(sorted(), first);
-    a.kind = SceneObject::KindEntity; // created before b
+    a.SetKind(SceneObject::KindEntity); // created before b
     const std::vector<SceneObject*> second{&a, &b, &c};
     EXPECT_EQ(sorted(), second);
     b.serialNumber = c.serialNumber + 1000; // a later serial than a's

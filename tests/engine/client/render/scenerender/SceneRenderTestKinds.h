@@ -16,8 +16,8 @@ class TestSceneObject : public SceneObject {
 public:
     explicit TestSceneObject(std::uint32_t k = KindEntity, std::uint32_t f = 0)
     {
-        kind = k;
-        flags = f;
+        SetKind(k);
+        SetFlags(f);
         worldBounds = BoundingBox(Vec3{-1, -1, -1}, Vec3{1, 1, 1});
     }
     void GetPosition(Position& out) const override { out = position; }

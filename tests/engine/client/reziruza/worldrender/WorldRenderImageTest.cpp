@@ -39,9 +39,9 @@ class FlatBlock final : public scenerendertest::TestSceneObject {
 public:
     FlatBlock(float x, float y)
     {
-        kind = KindCell;
+        SetKind(KindCell);
         // No culling system runs here: the block is drawn whatever the cull stamps say.
-        flags |= FlagCullExempt;
+        AddFlags(FlagCullExempt);
         corners[0] = Vec3{x - 2000.0f, 0.0f, y + 0.5f};
         corners[1] = Vec3{x + 2000.0f, 0.0f, y + 0.5f};
         corners[2] = Vec3{x + 2000.0f, 0.0f, y + 1500.0f};
@@ -236,7 +236,7 @@ class Pond final : public scenerendertest::TestSceneObject {
 public:
     Pond()
     {
-        kind = KindLandscapeOwned;
+        SetKind(KindLandscapeOwned);
         worldBounds = BoundingBox(Vec3{-50.0f, 5.0f, -1.0f}, Vec3{50.0f, 100.0f, -1.0f});
     }
     bool GetReflectionPlane(Vec3& normal, float& distance) const override
@@ -420,7 +420,7 @@ TEST_F(WorldRenderImage, theWorldLandscapeDrawsTheViewBlocksTerrain)
     // No culling system resolves this scene: the blocks are drawn whatever the stamps say.
     host.scene->RefreshLists();
     for (SceneObject* object : host.scene->allObjects)
-        if (object->kind == SceneObject::KindLandscape) object->flags |= SceneObject::FlagCullExempt;
+        if (object->kind == SceneObject::KindLandscape) object->AddFlags(SceneObject::FlagCullExempt);
     renderer->UpdateFrame(true, view, false, 0);
     WorldSceneView sceneView;
     sceneView.camera = view;

@@ -96,7 +96,12 @@ public:
     }
     void SetFlag(std::uint32_t bit, bool on) override
     {
-        if (SceneObject* object = Live()) object->flags = on ? (object->flags | bit) : (object->flags & ~bit);
+        if (SceneObject* object = Live()) object->SetFlags(bit, on);
+    }
+    void RouteAnswersChanged() override
+    {
+        SceneObject* object = Live();
+        if (object != nullptr && object->routeAnswersKept) object->KeepRouteAnswers();
     }
     void Rebuild() override
     {
@@ -132,7 +137,7 @@ public:
     std::uint32_t Flags() const override
     {
         const SceneObject* object = Live();
-        return object != nullptr ? object->flags : 0;
+        return object != nullptr ? object->flags.Value() : 0;
     }
     bool WasDrawn() const override
     {
@@ -530,8 +535,10 @@ bool RenderComponent::PushRenderPosition(const Position& position)
 
 std::uint32_t RenderComponent::SetRenderFlag(std::uint32_t bits, bool on)
 {
+    const std::uint32_t before = m_renderFlags;
     m_renderFlags = on ? (m_renderFlags | bits) : (m_renderFlags & ~bits);
     m_description.flags = m_renderFlags;
+    if (m_renderFlags != before && m_renderObject != nullptr) m_renderObject->RouteAnswersChanged();
     return on ? bits : 0;
 }
 
@@ -772,7 +779,9 @@ void RenderComponent::SetSilhouetteOutline(const float (&colour)[4], float width
     for (int i = 0; i < 4; ++i)
         outline.colour[i] = colour[i];
     outline.width = width;
+    const bool had = m_outline.has_value();
     m_outline = outline;
+    if (!had && m_renderObject != nullptr) m_renderObject->RouteAnswersChanged();
 }
 
 bool RenderComponent::GetSilhouetteOutline(float (&colour)[4], float& width) const

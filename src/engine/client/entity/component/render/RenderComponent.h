@@ -50,6 +50,9 @@ public:
     virtual std::uint32_t Flags() const = 0;
     // Whether the scene drew the object in its last frame (not hidden, culled or out of view).
     virtual bool WasDrawn() const { return false; }
+    // What the object's route questions are answered from (the render flags, the silhouette
+    // outline) changed: the object reads its answers again.
+    virtual void RouteAnswersChanged() {}
 };
 
 // What the entity's effects component (type 4) hears from the render component and does each
@@ -216,7 +219,12 @@ public:
     const VisualModifierList& Modifiers() const noexcept { return m_modifiers; }
     // The outline colour and width the entity's silhouette is drawn with while set.
     void SetSilhouetteOutline(const float (&colour)[4], float width);
-    void ClearSilhouetteOutline() noexcept { m_outline.reset(); }
+    void ClearSilhouetteOutline() noexcept
+    {
+        if (!m_outline) return;
+        m_outline.reset();
+        if (m_renderObject != nullptr) m_renderObject->RouteAnswersChanged();
+    }
     bool GetSilhouetteOutline(float (&colour)[4], float& width) const override;
     std::uint32_t GetRotationModifierCount() const noexcept { return m_modifiers.RotationCount(); }
     // The render time, or the time since the phase while the phase flag is set.

@@ -93,7 +93,8 @@ void ReleaseImposterTerrainState()
 
 ImposterGroupSceneObject::ImposterGroupSceneObject()
 {
-    kind = KindImposterGroup;
+    SetKind(KindImposterGroup);
+    KeepRouteAnswers(); // the plain answers, which never change
     cardSets[1].flag = true;
 }
 
@@ -110,7 +111,7 @@ ImposterGroupSceneObject* ImposterGroupSceneObject::Create(EntityRenderComponent
                                                            std::uint32_t objectFlags)
 {
     auto* group = new ImposterGroupSceneObject();
-    group->flags = objectFlags;
+    group->SetFlags(objectFlags);
     if (component != nullptr) {
         if (EntitySceneObject* made = EntitySceneObject::Create(component, 0)) {
             if (made->description != nullptr) made->description->groupIndex = -2;
@@ -557,9 +558,10 @@ void ImposterGroupSceneObject::UpdateTransformBody(const CellLocation& renderOri
 
 bool ImposterGroupSceneObject::Initialize()
 {
+    std::uint32_t f = flags;
     if (entity != nullptr) {
         entity->Initialize();
-        flags = entity->flags;
+        f = entity->flags;
     }
     if (cardSets[0].cards.empty()) {
         memberSets[0].Clear();
@@ -576,10 +578,11 @@ bool ImposterGroupSceneObject::Initialize()
     ComputeBounds();
     transformDirty = true;
     boundsChanged = true;
-    flags &= ~(0x40u | FlagCastsShadows);
-    flags |= 0x800u | 0x4000u;
-    if ((flags & FlagEnvironment) != 0) flags |= 0x2u;
-    if ((flags & FlagFreeStanding) != 0) flags |= 0x2u | 0x8u;
+    f &= ~(0x40u | FlagCastsShadows);
+    f |= 0x800u | 0x4000u;
+    if ((f & FlagEnvironment) != 0) f |= 0x2u;
+    if ((f & FlagFreeStanding) != 0) f |= 0x2u | 0x8u;
+    SetFlags(f);
     return true;
 }
 

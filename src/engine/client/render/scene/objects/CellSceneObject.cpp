@@ -18,7 +18,7 @@ void SetCellFlag(std::uint32_t& flags, std::uint32_t bit, bool on)
 
 CellSceneObject::CellSceneObject()
 {
-    kind = KindCell;
+    SetKind(KindCell);
 }
 
 CellSceneObject::~CellSceneObject()
@@ -30,7 +30,7 @@ CellSceneObject* CellSceneObject::Create(EnvironmentCellPort* environmentCell, s
 {
     if (environmentCell == nullptr) return nullptr;
     auto* object = new CellSceneObject();
-    object->flags = objectFlags;
+    object->SetFlags(objectFlags);
     object->cell = environmentCell;
     object->owner = environmentCell;
     return static_cast<CellSceneObject*>(FinishSceneObjectFactory(object));
@@ -41,18 +41,21 @@ bool CellSceneObject::Initialize()
     if (cell == nullptr) return false;
     const std::uint32_t d = cell->DescriptionFlags();
     bounds = cell->Bounds();
-    SetCellFlag(flags, 0x2, (d & 0x1u) == 0);
-    SetCellFlag(flags, 0x20, (d & 0x2u) != 0);
-    SetCellFlag(flags, 0x40, (d & 0x4u) != 0);
-    SetCellFlag(flags, 0x400, (d & 0x10u) != 0);
-    SetCellFlag(flags, 0x80, (d & 0x20u) != 0);
-    SetCellFlag(flags, 0x100, (d & 0x40u) != 0);
-    if ((d & 0x8u) != 0 && GetBlendMode() != 1) flags |= 0x200u;
-    if ((d & 0x80u) != 0) flags |= 0x4000u;
-    flags &= ~FlagSortGroup;
-    if ((flags & FlagEnvironment) != 0) flags |= 0x2u;
-    if ((flags & FlagFreeStanding) != 0) flags |= 0xAu;
+    std::uint32_t f = flags;
+    SetCellFlag(f, 0x2, (d & 0x1u) == 0);
+    SetCellFlag(f, 0x20, (d & 0x2u) != 0);
+    SetCellFlag(f, 0x40, (d & 0x4u) != 0);
+    SetCellFlag(f, 0x400, (d & 0x10u) != 0);
+    SetCellFlag(f, 0x80, (d & 0x20u) != 0);
+    SetCellFlag(f, 0x100, (d & 0x40u) != 0);
+    if ((d & 0x8u) != 0 && GetBlendMode() != 1) f |= 0x200u;
+    if ((d & 0x80u) != 0) f |= 0x4000u;
+    f &= ~FlagSortGroup;
+    if ((f & FlagEnvironment) != 0) f |= 0x2u;
+    if ((f & FlagFreeStanding) != 0) f |= 0xAu;
+    SetFlags(f);
     RefreshBoxProxy(*this, bounds);
+    KeepRouteAnswers(); // a cell answers none of the route questions
     return true;
 }
 

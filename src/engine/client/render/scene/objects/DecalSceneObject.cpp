@@ -7,7 +7,8 @@
 
 DecalSceneObject::DecalSceneObject()
 {
-    kind = KindDecal;
+    SetKind(KindDecal);
+    KeepRouteAnswers(); // the plain answers, which never change
 }
 
 DecalSceneObject::~DecalSceneObject()
@@ -19,7 +20,7 @@ DecalSceneObject* DecalSceneObject::Create(DecalVolumePort* decalVolume, std::ui
 {
     if (decalVolume == nullptr) return nullptr;
     auto* object = new DecalSceneObject();
-    object->flags = objectFlags;
+    object->SetFlags(objectFlags);
     object->volume = decalVolume;
     object->owner = decalVolume;
     return static_cast<DecalSceneObject*>(FinishSceneObjectFactory(object));

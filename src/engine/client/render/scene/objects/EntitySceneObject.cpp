@@ -115,7 +115,7 @@ void SampleSceneAmbient(const SceneObject& object, float (&out)[4])
 
 EntitySceneObject::EntitySceneObject()
 {
-    kind = KindEntity;
+    SetKind(KindEntity);
 }
 
 EntitySceneObject::~EntitySceneObject()
@@ -142,7 +142,7 @@ EntitySceneObject* EntitySceneObject::Create(EntityRenderComponentPort* renderCo
         return nullptr;
     }
     if ((desc->capabilities & 0x20000000u) != 0) objectFlags |= 0x20000u;
-    object->flags = objectFlags;
+    object->SetFlags(objectFlags);
     object->component = renderComponent;
     object->owner = renderComponent;
     EntityModelPort* entityModel = renderComponent->QueryModel();
@@ -331,7 +331,7 @@ void EntitySceneObject::UpdateOccluderFlag()
 {
     const bool exempt =
         hidden || (flags & FlagFreeStanding) != 0 || (component != nullptr && component->HasHeightFieldShape());
-    SetFlag(flags, FlagCullExempt, exempt);
+    SetFlags(FlagCullExempt, exempt);
 }
 
 bool EntitySceneObject::Initialize()
@@ -379,32 +379,36 @@ bool EntitySceneObject::Initialize()
         const Vec3 extent = bounds.max - bounds.min;
         if (extent.x < 1.5f && extent.y < 1.5f && extent.z < 1.5f) castsShadows = false;
     }
-    SetFlag(flags, 0x20, anyShader);
+    std::uint32_t f = flags;
+    SetFlag(f, 0x20, anyShader);
     if ((combinedMesh != nullptr && useCombinedMesh) || OwnerFlag(14)) {
-        flags &= ~0x40u;
+        f &= ~0x40u;
         everyShaderHas8 = false;
     } else {
-        SetFlag(flags, 0x40, anyMultiPass);
+        SetFlag(f, 0x40, anyMultiPass);
     }
-    SetFlag(flags, 0x200, GetBlendMode() != 1 && everyShaderHas8);
-    SetFlag(flags, 0x400, everyShaderHas10);
-    SetFlag(flags, 0x80, any20);
-    SetFlag(flags, 0x100, any40);
-    SetFlag(flags, 0x4000, any80);
-    SetFlag(flags, 0x2, !anyLit);
-    SetFlag(flags, 0x800, DescFlag(0x20));
-    SetFlag(flags, FlagCastsShadows, castsShadows);
-    SetFlag(flags, 0x1000, DescFlag(0x1));
+    SetFlag(f, 0x200, GetBlendMode() != 1 && everyShaderHas8);
+    SetFlag(f, 0x400, everyShaderHas10);
+    SetFlag(f, 0x80, any20);
+    SetFlag(f, 0x100, any40);
+    SetFlag(f, 0x4000, any80);
+    SetFlag(f, 0x2, !anyLit);
+    SetFlag(f, 0x800, DescFlag(0x20));
+    SetFlag(f, FlagCastsShadows, castsShadows);
+    SetFlag(f, 0x1000, DescFlag(0x1));
 
     const bool sortGroup = any80 || any40 || DescFlag(0x20) || (DescFlag(0x1) && !DescFlag(0x8000000)) ||
                            parent != nullptr || OwnerFlag(12) || OwnerFlag(14) || OwnerFlag(13) ||
                            component == nullptr || component->CreationClass() == 1;
-    SetFlag(flags, FlagSortGroup, sortGroup);
-    flags &= ~FlagQueryBatch;
-    SetFlag(flags, 0x80000, any20000);
-    SetFlag(flags, 0x100000, any40000);
-    if ((flags & FlagEnvironment) != 0) flags |= 0x2u;
-    if ((flags & FlagFreeStanding) != 0) flags |= 0x2u | 0x8u;
+    SetFlag(f, FlagSortGroup, sortGroup);
+    f &= ~FlagQueryBatch;
+    SetFlag(f, 0x80000, any20000);
+    SetFlag(f, 0x100000, any40000);
+    if ((f & FlagEnvironment) != 0) f |= 0x2u;
+    if ((f & FlagFreeStanding) != 0) f |= 0x2u | 0x8u;
+    SetFlags(f);
+    // The component tells the entity when its answers change (through its render object).
+    KeepRouteAnswers();
     return true;
 }
 
@@ -503,10 +507,11 @@ void EntitySceneObject::PrepareToDraw(bool)
         }
     }
 
-    alpha = description->opacity * description->opacityFactor * views[v].fade;
+    // Set once, at the end: a steady entity's opacity does not move the route counter.
+    float opacity = description->opacity * description->opacityFactor * views[v].fade;
     if (parent != nullptr && DescFlag(0x40000) && parent->kind == KindEntity &&
         parent->views[v].lastHandledStamp == stamp) {
-        alpha *= static_cast<EntitySceneObject*>(parent)->alpha;
+        opacity *= static_cast<EntitySceneObject*>(parent)->alpha;
     }
     for (int i = 0; i < 4; ++i) {
         tint[i] = description->colour[i];
@@ -541,17 +546,19 @@ void EntitySceneObject::PrepareToDraw(bool)
 
     // Translucency.
     const bool blending = AnyPartBlends();
-    if (blending || alpha < kOpaqueLimit) {
-        if (alpha >= kOpaqueLimit) alpha = kNearlyOpaque;
-        SetFlag(flags, 0x200, SomeMeshAsksTranslucent());
+    std::uint32_t f = flags;
+    if (blending || opacity < kOpaqueLimit) {
+        if (opacity >= kOpaqueLimit) opacity = kNearlyOpaque;
+        SetFlag(f, 0x200, SomeMeshAsksTranslucent());
         blendBase = blending ? (settings.postProcessBlend ? 1u : 4u) : 3u;
     } else {
         blendBase = 3;
-        tint[3] = alpha;
-        SetFlag(flags, 0x200, GetBlendMode() != 1 && SomeMeshAsksTranslucent());
+        SetFlag(f, 0x200, GetBlendMode() != 1 && SomeMeshAsksTranslucent());
     }
-    tint[3] = alpha;
-    if (model->CommitLevels()) flags &= ~0x200u;
+    tint[3] = opacity;
+    if (model->CommitLevels()) f &= ~0x200u;
+    SetAlpha(opacity);
+    SetFlags(f);
 
     // Readiness.
     const std::uint32_t code = (!settings.deviceCanLight && (flags & 0x20u) != 0) ? kNoLightMaterialCode : 0;

@@ -24,7 +24,7 @@ bool& LandscapeSceneObject::FadeHelperAllowed()
 
 LandscapeSceneObject::LandscapeSceneObject()
 {
-    kind = KindLandscape;
+    SetKind(KindLandscape);
 }
 
 LandscapeSceneObject::~LandscapeSceneObject()
@@ -40,7 +40,7 @@ LandscapeSceneObject* LandscapeSceneObject::Create(LandscapeBlockPort* landscape
 {
     if (landscapeBlock == nullptr) return nullptr;
     auto* object = new LandscapeSceneObject();
-    object->flags = objectFlags;
+    object->SetFlags(objectFlags);
     object->block = landscapeBlock;
     object->owner = landscapeBlock;
     return static_cast<LandscapeSceneObject*>(FinishSceneObjectFactory(object));
@@ -56,19 +56,21 @@ bool LandscapeSceneObject::Initialize()
         aux = nullptr;
     }
     const std::uint32_t w = block->DescriptionFlags();
-    SetLandscapeFlag(flags, 0x2, (w & 0x1u) == 0);
-    SetLandscapeFlag(flags, 0x20, (w & 0x2u) != 0);
-    flags &= ~0x40u;
-    SetLandscapeFlag(flags, 0x200, (w & 0x8u) != 0 && (block->Query(2) || block->Query(1)));
-    flags &= ~0x400u;
-    SetLandscapeFlag(flags, 0x80, (w & 0x20u) != 0);
-    SetLandscapeFlag(flags, 0x100, (w & 0x40u) != 0);
-    SetLandscapeFlag(flags, 0x4000, (w & 0x80u) != 0);
-    SetLandscapeFlag(flags, 0x800, block->Query(3));
-    SetLandscapeFlag(flags, FlagSortGroup, kind != KindLandscape);
-    SetLandscapeFlag(flags, FlagQueryBatch, block->Query(2));
-    if ((flags & FlagEnvironment) != 0) flags |= 0x2u;
-    if ((flags & FlagFreeStanding) != 0) flags |= 0xAu;
+    std::uint32_t f = flags;
+    SetLandscapeFlag(f, 0x2, (w & 0x1u) == 0);
+    SetLandscapeFlag(f, 0x20, (w & 0x2u) != 0);
+    f &= ~0x40u;
+    SetLandscapeFlag(f, 0x200, (w & 0x8u) != 0 && (block->Query(2) || block->Query(1)));
+    f &= ~0x400u;
+    SetLandscapeFlag(f, 0x80, (w & 0x20u) != 0);
+    SetLandscapeFlag(f, 0x100, (w & 0x40u) != 0);
+    SetLandscapeFlag(f, 0x4000, (w & 0x80u) != 0);
+    SetLandscapeFlag(f, 0x800, block->Query(3));
+    SetLandscapeFlag(f, FlagSortGroup, kind != KindLandscape);
+    SetLandscapeFlag(f, FlagQueryBatch, block->Query(2));
+    if ((f & FlagEnvironment) != 0) f |= 0x2u;
+    if ((f & FlagFreeStanding) != 0) f |= 0xAu;
+    SetFlags(f);
     RefreshBoxProxy(*this, GetLocalBounds());
     return true;
 }

@@ -25,7 +25,7 @@ SceneLightingValues& GetSceneLightingValues()
 
 LightSceneObject::LightSceneObject()
 {
-    kind = KindLight;
+    SetKind(KindLight);
     lastLocation.blockX = kNoBlock;
     lastLocation.blockY = kNoBlock;
     lastLocation.cell = CellInvalid;
@@ -42,7 +42,7 @@ LightSceneObject* LightSceneObject::Create(LightSourcePort* source, std::uint32_
 {
     if (source == nullptr || source->Type() != 2) return nullptr;
     auto* object = new LightSceneObject();
-    object->flags = objectFlags;
+    object->SetFlags(objectFlags);
     object->light = source;
     object->owner = source;
     return static_cast<LightSceneObject*>(FinishSceneObjectFactory(object));

@@ -11,7 +11,8 @@ std::uint32_t& SceneParticleFrameCounter()
 
 ParticleSceneObject::ParticleSceneObject()
 {
-    kind = KindParticle;
+    SetKind(KindParticle);
+    KeepRouteAnswers(); // the plain answers, which never change
 }
 
 ParticleSceneObject::~ParticleSceneObject()
@@ -23,7 +24,7 @@ ParticleSceneObject* ParticleSceneObject::Create(ParticleSystemPort* particleSys
 {
     if (particleSystem == nullptr) return nullptr;
     auto* object = new ParticleSceneObject();
-    object->flags = objectFlags | 0x800u;
+    object->SetFlags(objectFlags | 0x800u);
     object->system = particleSystem;
     object->owner = particleSystem;
     return static_cast<ParticleSceneObject*>(FinishSceneObjectFactory(object));

@@ -12,8 +12,8 @@
 
 void ApplySceneFactoryFlags(SceneObject& object)
 {
-    if ((object.flags & SceneObject::FlagEnvironment) != 0) object.flags |= 0x2u;
-    if ((object.flags & SceneObject::FlagFreeStanding) != 0) object.flags |= 0x2u | 0x8u;
+    if ((object.flags & SceneObject::FlagEnvironment) != 0) object.AddFlags(0x2u);
+    if ((object.flags & SceneObject::FlagFreeStanding) != 0) object.AddFlags(0x2u | 0x8u);
     object.RefreshInheritedFlag();
 }
 

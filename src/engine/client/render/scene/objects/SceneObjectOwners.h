@@ -215,7 +215,10 @@ public:
     }
 };
 
-// An entity's render component.
+// An entity's render component. The entity keeps its route answers from the description's
+// flags and word, EntityFlagByte and the silhouette outline: a component that changes any of
+// them after the entity was made tells the entity (KeepRouteAnswers), or the frame routes the
+// entity by its old answers.
 class EntityRenderComponentPort {
 public:
     virtual ~EntityRenderComponentPort() = default;

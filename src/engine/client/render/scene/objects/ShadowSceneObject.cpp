@@ -6,7 +6,7 @@
 
 ShadowSceneObject::ShadowSceneObject()
 {
-    kind = KindShadow;
+    SetKind(KindShadow);
 }
 
 ShadowSceneObject::~ShadowSceneObject()

@@ -149,7 +149,7 @@ ShadowSceneObject* CreateCachedShadowVolume(std::uint32_t flags, const CachedSha
     if (indices.empty()) return nullptr;
 
     auto* shadow = new ShadowSceneObject();
-    shadow->flags = flags;
+    shadow->SetFlags(flags);
     shadow->key = in.casterId;
     shadow->casterId = in.casterId;
     shadow->lightId = in.lightId;

@@ -560,4 +560,57 @@ TEST_F(RenderEntityTest, anEntityAskedInAsAFreeStandingEnvironmentObjectSkipsCul
     scene->Release();
 }
 
+// The entity's object keeps its route answers as state: the frame reads them rather than
+// asking the object every frame, so each change of the render flags or the outline they come
+// from must reach the object, and the kept answers must be what the object would answer.
+TEST_F(RenderEntityTest, theEntitysKeptRouteAnswersFollowItsRenderFlagsAndOutline)
+{
+    RegisterSceneObjectKinds();
+    Scene* scene = nullptr;
+    ASSERT_GE(Scene::Create(scene), 0);
+    ASSERT_TRUE(render->CreateRenderObject(*scene));
+    scene->RefreshLists();
+    ASSERT_EQ(1u, scene->allObjects.Count());
+    const SceneObject& object = *scene->allObjects[0];
+    ASSERT_TRUE(object.routeAnswersKept);
+    const auto keptAsAsked = [&object] {
+        EXPECT_EQ(object.OwnerFlags(SceneObject::kRouteOwnerFlags), object.RouteOwnerFlags());
+        EXPECT_EQ(object.RenderQueries(SceneObject::kRouteQueries), object.RouteQueries());
+    };
+    keptAsAsked();
+    struct Case {
+        const char* name;
+        std::uint32_t renderFlag; // 0: the silhouette outline
+        std::uint32_t ownerFlag;
+    };
+    const Case cases[] = {
+        {"drawn after the opaque ones", 0x2u, 2},
+        {"marked", 0x8u, 3},
+        {"masked", 0x2000000u, 12},
+        {"masked last", 0x10000000u, 13},
+        {"masked first", 0x4000000u, 14},
+        {"outlined", 0, 10},
+    };
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = SceneObject::routeInputChanges;
+        if (c.renderFlag != 0)
+            render->SetRenderFlag(c.renderFlag, true);
+        else
+            render->SetSilhouetteOutline(colour, 2.0f);
+        EXPECT_NE(0u, object.RouteOwnerFlags() & (1u << c.ownerFlag));
+        EXPECT_GT(SceneObject::routeInputChanges, before);
+        keptAsAsked();
+        if (c.renderFlag != 0)
+            render->SetRenderFlag(c.renderFlag, false);
+        else
+            render->ClearSilhouetteOutline();
+        EXPECT_EQ(0u, object.RouteOwnerFlags());
+        keptAsAsked();
+    }
+    render->DetachRenderObject();
+    scene->Release();
+}
+
 } // namespace

@@ -256,13 +256,41 @@ TEST_F(EntitySceneObjectTest, preparesOncePerViewAndFrame)
     auto entity = Make();
     GetSceneCullStamps().visibility = 5;
     entity->PrepareToDraw(false);
-    entity->alpha = 0.25f;
+    entity->SetAlpha(0.25f);
     entity->PrepareToDraw(false);
     EXPECT_FLOAT_EQ(entity->alpha, 0.25f);
     GetSceneCullStamps().visibility = 6;
     entity->PrepareToDraw(false);
     EXPECT_FLOAT_EQ(entity->alpha, 1.0f);
     EXPECT_TRUE(entity->willDraw);
+}
+
+// The frame knows an entity's routes stand when the route counter stands: preparing a steady
+// entity again, or one whose blending makes it nearly opaque, writes its opacity and flags only
+// when they change.
+TEST_F(EntitySceneObjectTest, preparingASteadyEntityAgainLeavesTheRouteCounter)
+{
+    FakeSceneMesh mesh(2);
+    component.model.AddPart(&mesh);
+    component.description.detailDistance = 100.0f;
+    auto entity = Make();
+    entity->views[0].distance = 55.0f; // between two levels: the part blends, nearly opaque
+    entity->views[0].snap = true;
+    entity->UpdateFade();
+    GetSceneCullStamps().visibility = 1;
+    entity->PrepareToDraw(false);
+    ASSERT_GT(entity->partList[0].blend, 0.0f);
+    const std::uint64_t steady = SceneObject::routeInputChanges;
+    for (std::uint32_t frame = 2; frame < 5; ++frame) {
+        GetSceneCullStamps().visibility = frame;
+        entity->PrepareToDraw(false);
+    }
+    EXPECT_EQ(SceneObject::routeInputChanges, steady);
+    component.description.opacity = 0.5f;
+    GetSceneCullStamps().visibility = 5;
+    entity->PrepareToDraw(false);
+    EXPECT_FLOAT_EQ(entity->alpha, 0.5f);
+    EXPECT_EQ(SceneObject::routeInputChanges, steady + 1);
 }
 
 TEST_F(EntitySceneObjectTest, opaqueAtTheLimitUnlessAPartBlends)

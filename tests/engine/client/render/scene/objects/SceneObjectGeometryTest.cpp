@@ -81,9 +81,9 @@ TEST_F(SceneObjectGeometry, anEntityPicksTheNearestOfItsPartsUnlessCulledOrInvis
     EXPECT_FLOAT_EQ(fraction, 0.3f);
     EXPECT_EQ(part, 2u);
 
-    entity->alpha = 0.0001f;
+    entity->SetAlpha(0.0001f);
     EXPECT_FALSE(entity->PickMesh(ray, fraction, part));
-    entity->alpha = 1.0f;
+    entity->SetAlpha(1.0f);
     entity->culledStamp = GetSceneCullStamps().visibility;
     EXPECT_FALSE(entity->PickMesh(ray, fraction, part));
     EXPECT_EQ(far.rays.size(), 1u) << "a culled or invisible entity asks no mesh";
@@ -160,13 +160,13 @@ TEST_F(SceneObjectGeometry, entityProjectionScalesTheBoxAndSkipsHiddenOrInvisibl
     // The record at the box's model-space centre lands on the box's centre again.
     EXPECT_TRUE(Vec3(vertices[0], vertices[1], vertices[2]).ApproxEquals(centre, 1e-4f));
 
-    entity->hidden = true;
+    entity->SetHidden(true);
     entity->ProjectVertices(box, component.position, vertices);
-    entity->hidden = false;
+    entity->SetHidden(false);
     entity->views[0].visible = false;
     entity->ProjectVertices(box, component.position, vertices);
     entity->views[0].visible = true;
-    entity->alpha = 0.0f;
+    entity->SetAlpha(0.0f);
     entity->ProjectVertices(box, component.position, vertices);
     EXPECT_EQ(vertices.Count(), 6u);
     EXPECT_EQ(mesh.boxes.size(), 1u);

@@ -218,10 +218,10 @@ TEST_F(SceneObjectKindsTest, decalReprojectsOnlyForFreeLitReceivers)
     FakeLightSource light;
     std::unique_ptr<DecalSceneObject> decal(DecalSceneObject::Create(&volume, 0));
     std::unique_ptr<LightSceneObject> other(LightSceneObject::Create(&light, 0));
-    other->flags &= ~0x1u;
+    other->ClearFlags(0x1u);
     decal->OnNeighbourAdded(*other);
     EXPECT_FALSE(decal->reprojectPending);
-    other->flags |= 0x1u;
+    other->AddFlags(0x1u);
     decal->OnNeighbourMoved(true, *other);
     EXPECT_FALSE(decal->reprojectPending);
 }

@@ -87,12 +87,12 @@ TEST(TranslucentSort, groupLastAndDepthOrderWithinEach)
     a.views[0].sortDepth = 5.0f;
     b.views[0].sortDepth = 10.0f;
     c.views[0].sortDepth = 1.0f;
-    c.flags |= SceneObject::FlagSortGroup;
+    c.AddFlags(SceneObject::FlagSortGroup);
     EXPECT_TRUE(TranslucentSortLess(&a, &c));
     EXPECT_FALSE(TranslucentSortLess(&c, &a));
     EXPECT_TRUE(TranslucentSortLess(&a, &b)); // without the group: smaller depth first
-    a.flags |= SceneObject::FlagSortGroup;
-    b.flags |= SceneObject::FlagSortGroup;
+    a.AddFlags(SceneObject::FlagSortGroup);
+    b.AddFlags(SceneObject::FlagSortGroup);
     EXPECT_TRUE(TranslucentSortLess(&b, &a)); // within the group: larger depth first
 }
 
@@ -127,12 +127,12 @@ TEST(SceneGatherFilter, skipsHiddenAndPicksCellsByMesh)
     ScenePick::State().excludedId = 0xDEAD;
     ScenePick::State().specialId = 0xBEEF;
     EXPECT_EQ(SceneGatherFilter(cell), 2u);
-    cell.hidden = true;
+    cell.SetHidden(true);
     EXPECT_EQ(SceneGatherFilter(cell), 0u);
 
     SceneTestObject entity(SceneObject::KindEntity);
     entity.views[0].lastHandledStamp = 4;
-    entity.flags |= 0x200u;
+    entity.AddFlags(0x200u);
     EXPECT_EQ(SceneGatherFilter(entity), 3u);
     entity.views[0].fade = 0.0001f;
     EXPECT_EQ(SceneGatherFilter(entity), 0u);
@@ -146,8 +146,8 @@ TEST(SceneGatherFilter, takesTranslucentEntitiesOnlyWhenAskedTo)
     GetSceneCullStamps().drawFrame = 9;
     SceneTestObject fading(SceneObject::KindEntity), faint(SceneObject::KindEntity);
     fading.views[0].lastHandledStamp = faint.views[0].lastHandledStamp = 4;
-    fading.forcedTranslucent = true; // a running view fade
-    faint.alpha = 0.5f;
+    fading.SetForcedTranslucent(true); // a running view fade
+    faint.SetAlpha(0.5f);
     ScenePick::State().excludedId = 0xDEAD;
     ScenePick::State().specialId = 0xBEEF;
     EXPECT_EQ(SceneGatherFilter(fading), 0u);

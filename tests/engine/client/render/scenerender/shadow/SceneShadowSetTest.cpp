@@ -242,7 +242,7 @@ TEST_F(SceneShadowSetTest, firstRefreshRunsAtOnceThenWaitsFiveSecondsUnlessASett
     Refresh();
     EXPECT_EQ(set->Cached().Count(), 2u) << "a changed setting refreshes at once";
 
-    late->hidden = true;
+    late->SetHidden(true);
     GetSceneFadeSettings().gameTime = 110.0;
     Refresh();
     EXPECT_EQ(set->Cached().Count(), 1u) << "the hidden caster's volume went";
