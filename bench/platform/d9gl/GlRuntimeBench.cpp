@@ -107,11 +107,19 @@ void CountDraws(benchmark::State& state)
 }
 
 // A tiny triangle per draw, moved by the world matrix: each draw changes a transform.
-void BM_RuntimeSmallDraws(benchmark::State& state)
+// `blockingFinish`: the frame ends in glFinish, which sleeps until Mesa's threads are done,
+// instead of the event query a Direct3D program polls (whose polling shares the core with
+// them): the difference is what the frame's end costs, not the draws.
+void RuntimeSmallDraws(benchmark::State& state, bool blockingFinish)
 {
     SmallDrawScene scene;
     if (!scene.rt.device) {
         state.SkipWithError("no OpenGL context");
+        return;
+    }
+    GlApi gl;
+    if (blockingFinish && !gl.Load(*Context(), nullptr)) {
+        state.SkipWithError("OpenGL entry points missing");
         return;
     }
     IDirect3DDevice9* d = scene.rt.device;
@@ -122,11 +130,25 @@ void BM_RuntimeSmallDraws(benchmark::State& state)
             d->SetTransform(D3DTS_WORLD, &scene.world);
             d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
         }
-        scene.rt.Finish();
+        if (blockingFinish)
+            gl.Finish();
+        else
+            scene.rt.Finish();
     }
     CountDraws(state);
 }
+
+void BM_RuntimeSmallDraws(benchmark::State& state)
+{
+    RuntimeSmallDraws(state, false);
+}
 BENCHMARK(BM_RuntimeSmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RuntimeSmallDrawsBlockingFinish(benchmark::State& state)
+{
+    RuntimeSmallDraws(state, true);
+}
+BENCHMARK(BM_RuntimeSmallDrawsBlockingFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same draws as OpenGL calls alone, made in the state the runtime left after one draw of
 // the scene (its program, framebuffer, vertex arrays and every other setting): the world-view

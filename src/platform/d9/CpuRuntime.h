@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/d9/Formats.h"
@@ -240,11 +241,32 @@ public:
     virtual bool AcceptShader(SerialTag& shader, const std::vector<DWORD>& tokens, d9shader::ShaderType type) = 0;
 };
 
+// Whether two objects hold the same bytes. Compared a word at a time in line: the state a draw
+// checks (a matrix, a viewport, a table of serials) is compared on every call, and a call
+// into memcmp for 16 to 100 bytes costs more than the comparison.
+template <class T> bool SameBytes(const T& a, const T& b)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    std::uint64_t diff = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        diff |= u ^ v;
+    }
+    for (; i < sizeof(T); ++i)
+        diff |= static_cast<std::uint64_t>(x[i] ^ y[i]);
+    return diff == 0;
+}
+
 // Stores a state value, and a fresh change stamp in serial when the value differs: setting
 // what is already set changes nothing a back end must upload again.
 template <class T> void StoreStamped(T& slot, const T& value, std::uint64_t& serial)
 {
-    if (std::memcmp(&slot, &value, sizeof(T)) == 0) return;
+    if (SameBytes(slot, value)) return;
     slot = value;
     serial = NextNullStateSerial();
 }

@@ -163,8 +163,17 @@ std::uint32_t GetObjectSerial(IUnknown9* object)
 
 std::uint64_t NextNullStateSerial() noexcept
 {
-    static std::atomic<std::uint64_t> serial{0};
-    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Each thread takes its stamps in blocks from the shared count: a setter called on every
+    // draw pays no locked instruction, and no stamp is handed out twice. Stamps are only ever
+    // compared for equality, so their order across threads does not matter.
+    constexpr std::uint64_t kBlock = 1024;
+    static std::atomic<std::uint64_t> taken{0};
+    thread_local std::uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = taken.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+        end = next + kBlock;
+    }
+    return next++;
 }
 
 const NullDeviceState* GetNullDeviceState(IDirect3DDevice9* device)

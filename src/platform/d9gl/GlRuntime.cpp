@@ -1035,10 +1035,14 @@ private:
                                        const std::uint8_t* kinds, D3DPRIMITIVETYPE type);
     HRESULT CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
                         std::uint64_t vertexCount, const ShaderInputs* inputs);
+    struct VertexLimitMemo;
+    const VertexLimitMemo& VertexLimit(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
+                                       const ShaderInputs* inputs);
     void ApplyRenderStates(const NullDeviceState& s);
     void ApplyViewport(const NullDeviceState& s);
-    void BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count);
-    static void TextureKinds(NullDevice& device, std::uint8_t* kinds);
+    struct TextureBindings;
+    const TextureBindings& Textures(NullDevice& device);
+    void BindTextures(NullDevice& device, const TextureBindings& textures, std::size_t count);
     ShaderProgram* ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed);
     void UploadShaderUniforms(ShaderProgram& p, const NullDeviceState& s);
     GlProgram* FixedFunctionProgram(const FixedFunctionKey& key);
@@ -1121,6 +1125,32 @@ private:
         int program = -1;
     };
     FixedKeyMemo m_fixedMemo;
+    // The textures bound to the stages, remade only when a binding changes (the device's
+    // serials of them differ): per stage its store (null for none or a foreign texture) and
+    // its kind (0 none, 1 2D, 2 cube); `stages` has a bit for every stage with a store.
+    struct TextureBindings {
+        bool valid = false;
+        std::array<std::uint32_t, kSamplerCount> serials{};
+        std::array<TextureStore*, kSamplerCount> stores{};
+        std::array<std::uint8_t, kSamplerCount> kinds{};
+        std::uint32_t stages = 0;
+    };
+    TextureBindings m_textures;
+    // How many vertices, counted from vertex 0, the bound streams hold for every element the
+    // draws read (all of them when no element has a stride), with what it was made from: the
+    // layout and the stream bindings carry one stamp, the inputs are the program's, and a
+    // buffer's size never changes. `refused`: an element the draws read has no buffer or no
+    // format, and every draw is refused.
+    struct VertexLimitMemo {
+        bool valid = false;
+        std::uint64_t streamSerial = 0;
+        std::uint32_t declaration = 0;
+        DWORD fvf = 0;
+        const ShaderInputs* inputs = nullptr;
+        bool refused = false;
+        std::uint64_t vertices = 0;
+    };
+    VertexLimitMemo m_vertexLimit;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1230,19 +1260,40 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
         count = call.vertexCount;
         if (first < 0) return D3DERR_INVALIDCALL;
     }
+    const VertexLimitMemo& limit = VertexLimit(device, elements, inputs);
+    if (limit.refused || static_cast<std::uint64_t>(first) + count > limit.vertices) return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+const GlBackend::VertexLimitMemo& GlBackend::VertexLimit(NullDevice& device,
+                                                         const std::vector<D3DVERTEXELEMENT9>& elements,
+                                                         const ShaderInputs* inputs)
+{
+    VertexLimitMemo& memo = m_vertexLimit;
+    const std::uint64_t streamSerial = device.State().streamSerial;
+    const DWORD fvf = m_drawDeclaration ? 0 : device.State().fvf;
+    if (memo.valid && memo.streamSerial == streamSerial && memo.declaration == m_drawDeclaration && memo.fvf == fvf &&
+        memo.inputs == inputs)
+        return memo;
+    memo = {true, streamSerial, m_drawDeclaration, fvf, inputs, false, ~std::uint64_t{0}};
     for (const D3DVERTEXELEMENT9& e : elements) {
         if (LocationOf(e, inputs) < 0) continue;
         AttributeFormat format;
-        if (e.Stream >= 16 || !AttributeFormatOf(e.Type, format)) return D3DERR_INVALIDCALL;
+        const NullVertexBuffer* buffer = e.Stream < 16 ? device.Stream(e.Stream).own : nullptr;
+        if (!buffer || !AttributeFormatOf(e.Type, format)) {
+            memo.refused = true;
+            return memo;
+        }
+        // Vertex v is read up to offset + v·stride + element offset + size.
         const NullDevice::StreamBinding& stream = device.Stream(e.Stream);
-        const NullVertexBuffer* buffer = stream.own;
-        if (!buffer) return D3DERR_INVALIDCALL;
-        const std::uint64_t end = std::uint64_t{stream.offset} + (static_cast<std::uint64_t>(first) + count - 1) *
-                                                                      stream.stride +
-                                  e.Offset + format.bytes;
-        if (end > buffer->Size()) return D3DERR_INVALIDCALL;
+        const std::uint64_t reach = std::uint64_t{stream.offset} + e.Offset + format.bytes;
+        const std::uint64_t size = buffer->Size();
+        const std::uint64_t vertices = reach > size      ? 0
+                                       : stream.stride == 0 ? ~std::uint64_t{0}
+                                                            : (size - reach) / stream.stride + 1;
+        memo.vertices = std::min(memo.vertices, vertices);
     }
-    return D3D_OK;
+    return memo;
 }
 
 void GlBackend::ApplyRenderStates(const NullDeviceState& s)
@@ -1347,25 +1398,35 @@ void GlBackend::ApplyViewport(const NullDeviceState& s)
     m_viewportValid = true;
 }
 
-// Per fixed-function stage: 0 no texture, 1 2D, 2 cube (what BindTextures binds).
-void GlBackend::TextureKinds(NullDevice& device, std::uint8_t* kinds)
+// A bound texture stays the same object while its serial does (the device holds it), so its
+// store and kind are looked up once per binding, not per draw.
+const GlBackend::TextureBindings& GlBackend::Textures(NullDevice& device)
 {
-    for (std::size_t stage = 0; stage < kTextureStageCount; ++stage) {
-        IDirect3DBaseTexture9* texture = device.Texture(stage);
-        kinds[stage] = !texture || !StoreOf(texture) ? 0 : texture->GetType() == D3DRTYPE_CUBETEXTURE ? 2 : 1;
-    }
-}
-
-void GlBackend::BindTextures(NullDevice& device, std::uint8_t* kinds, std::size_t count)
-{
-    const NullDeviceState& state = device.State();
-    for (std::size_t stage = 0; stage < count; ++stage) {
-        kinds[stage] = 0;
+    TextureBindings& t = m_textures;
+    const auto& serials = device.State().textures;
+    std::array<std::uint32_t, kSamplerCount> bound;
+    std::copy_n(serials.begin(), kSamplerCount, bound.begin());
+    if (t.valid && SameBytes(t.serials, bound)) return t;
+    t.valid = true;
+    t.stages = 0;
+    for (std::size_t stage = 0; stage < kSamplerCount; ++stage) {
+        t.serials[stage] = serials[stage];
         IDirect3DBaseTexture9* texture = device.Texture(stage);
         TextureStore* store = texture ? StoreOf(texture) : nullptr;
-        if (!store) continue;
-        GlTextureData& data = EnsureTexture(*store);
-        kinds[stage] = data.target == GL_TEXTURE_CUBE_MAP ? 2 : 1;
+        t.stores[stage] = store;
+        t.kinds[stage] = !store ? 0 : texture->GetType() == D3DRTYPE_CUBETEXTURE ? 2 : 1;
+        if (store) t.stages |= 1u << stage;
+    }
+    return t;
+}
+
+void GlBackend::BindTextures(NullDevice& device, const TextureBindings& textures, std::size_t count)
+{
+    const NullDeviceState& state = device.State();
+    const std::uint32_t stages = textures.stages & ((1u << count) - 1);
+    for (std::uint32_t left = stages; left != 0; left &= left - 1) {
+        const auto stage = static_cast<std::size_t>(std::countr_zero(left));
+        GlTextureData& data = EnsureTexture(*textures.stores[stage]);
         BoundTexture& bound = m_boundTextures[stage];
         if (bound.name != data.name || bound.target != data.target || data.needMips) {
             gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
@@ -1796,8 +1857,8 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
     const bool shaders = device.VertexShader() || device.PixelShader();
     const NullDeviceState& state = device.State();
-    std::uint8_t kinds[kSamplerCount];
-    TextureKinds(device, kinds);
+    const TextureBindings& textures = Textures(device);
+    const std::uint8_t* kinds = textures.kinds.data();
     // A shader pairs with the fixed-function half of the other stage when it is alone.
     static const FixedFunctionKey kNoFixedHalf{};
     const bool fixedHalf = !device.VertexShader() || !device.PixelShader();
@@ -1815,7 +1876,7 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     BindTargets(device);
     ApplyRenderStates(state);
     ApplyViewport(state);
-    BindTextures(device, kinds, device.PixelShader() ? kSamplerCount : 8);
+    BindTextures(device, textures, device.PixelShader() ? kSamplerCount : 8);
     GlProgram* program = nullptr;
     GLuint programName = 0;
     std::uint8_t clipPlanes = 0;

@@ -1,7 +1,10 @@
 #include "platform/d9/NullRuntime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -775,6 +778,28 @@ TEST_F(NullRuntimeTest, settersStampOnlyTheGroupTheyChange)
     after = stamps();
     for (std::size_t i = 0; i < after.size(); ++i)
         for (std::uint64_t seen : before) EXPECT_NE(after[i], seen) << "group " << i;
+}
+
+// Stamps are handed out by thread without a shared counter per stamp: across threads taking
+// many blocks at once, none is zero and none repeats.
+TEST(NullStateSerial, stampsFromManyThreadsNeverRepeatAndAreNeverZero)
+{
+    constexpr int kThreads = 4, kEach = 5000; // several blocks a thread
+    std::vector<std::vector<std::uint64_t>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&taken, t] {
+            for (int i = 0; i < kEach; ++i)
+                taken[static_cast<std::size_t>(t)].push_back(NextNullStateSerial());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<std::uint64_t> all;
+    for (const auto& list : taken)
+        all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_NE(all.front(), 0u);
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 } // namespace

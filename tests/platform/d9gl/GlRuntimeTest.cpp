@@ -830,6 +830,68 @@ TEST_F(GlImageTest, drawsOutsideTheirBuffersShouldBeRefused)
     indices->Release();
 }
 
+// A draw's range is checked against the buffers bound when it is made, however many draws
+// of the same layout came before: growing, shrinking or shifting the stream changes the answer.
+TEST_F(GlImageTest, rangeChecksShouldFollowTheStreamBoundAtEachDraw)
+{
+    const ColourVertex v{0, 0, 0.5f, 1, kRed};
+    IDirect3DVertexBuffer9* three = Buffer(std::vector<ColourVertex>(3, v));
+    IDirect3DVertexBuffer9* six = Buffer(std::vector<ColourVertex>(6, v));
+    m_device->SetFVF(kColourFvf);
+    const UINT stride = sizeof(ColourVertex);
+    const struct {
+        IDirect3DVertexBuffer9* buffer;
+        UINT offset;
+        UINT first;
+        HRESULT expected;
+    } cases[] = {
+        {three, 0, 0, D3D_OK}, {three, 0, 1, D3DERR_INVALIDCALL}, {six, 0, 3, D3D_OK},
+        {six, stride, 3, D3DERR_INVALIDCALL}, {six, stride, 2, D3D_OK}, {three, 0, 3, D3DERR_INVALIDCALL},
+        {three, 0, 0, D3D_OK},
+    };
+    for (const auto& c : cases) {
+        m_device->SetStreamSource(0, c.buffer, c.offset, stride);
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, c.first, 1), c.expected)
+            << (c.buffer == three ? "three" : "six") << " vertices, offset " << c.offset << ", first " << c.first;
+    }
+    // A declaration that reads past the vertex refuses what the FVF's layout drew.
+    const D3DVERTEXELEMENT9 wide[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                      {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+                                      D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(wide, &declaration), D3D_OK);
+    m_device->SetStreamSource(0, three, 0, stride);
+    m_device->SetVertexDeclaration(declaration);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
+    m_device->SetFVF(kColourFvf);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    declaration->Release();
+}
+
+// Each draw samples the textures bound when it is made: replaced, removed and bound again
+// between draws of the same state.
+TEST_F(GlImageTest, drawsShouldSampleTheTextureBoundAtEachDraw)
+{
+    auto solid = [&](D3DCOLOR colour) {
+        return Texture(2, 2, D3DFMT_A8R8G8B8, [colour](std::uint8_t* bits, INT pitch) {
+            const D3DCOLOR row[2] = {colour, colour};
+            std::memcpy(bits, row, 8);
+            std::memcpy(bits + pitch, row, 8);
+        });
+    };
+    IDirect3DTexture9* green = solid(kGreen);
+    IDirect3DTexture9* blue = solid(kBlue);
+    const struct {
+        IDirect3DTexture9* texture;
+        D3DCOLOR expected;
+    } cases[] = {{green, kGreen}, {blue, kBlue}, {nullptr, kWhite}, {green, kGreen}, {green, kGreen}};
+    for (const auto& c : cases) {
+        m_device->SetTexture(0, c.texture);
+        ASSERT_EQ(TexturedScreen(), D3D_OK);
+        EXPECT_TRUE(Near(At(ReadBack(), 32, 32), c.expected)) << std::hex << c.expected;
+    }
+}
+
 TEST_F(GlImageTest, texturesBeyondTheReportedCapsShouldFailCreation)
 {
     D3DCAPS9 caps;
