@@ -224,9 +224,9 @@ void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
 BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 
 // The floor of a frame past its device calls: the calls into the objects' kinds that a frame
-// makes for every object of a steady scene (its transform, its fade, its preparation in the
-// selection, the routing's questions, its lights, its draw), in plain loops
-// over the same objects, plus the replay above. What a frame costs beyond this is the
+// makes for every object of a steady scene (its transform, its preparation in the selection,
+// the routing's questions, its lights, its draw; a settled fade is not stepped), in plain
+// loops over the same objects, plus the replay above. What a frame costs beyond this is the
 // renderer's own bookkeeping.
 void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
 {
@@ -241,8 +241,6 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
     for (auto _ : state) {
         for (SceneObject* object : objects)
             object->UpdateTransform(origin);
-        for (SceneObject* object : objects)
-            object->UpdateFade();
         for (SceneObject* object : objects)
             object->PrepareToDraw(true);
         // The routing's questions: the owner flags; an entity's sort key, asked only while

@@ -136,6 +136,21 @@ void Scene::AddObject(SceneObject* object, bool attachArgument)
     listsDirty = true;
     addedObjects.Add(object);
     object->AttachToScene(this, attachArgument);
+    object->WakeFade();
+}
+
+void Scene::DropFading(SceneObject& object)
+{
+    const std::uint32_t slot = object.fadingSlot;
+    if (slot == SceneObject::kNotFading) return;
+    object.fadingSlot = SceneObject::kNotFading;
+    if (slot >= fadingObjects.Count() || fadingObjects[slot] != &object) return;
+    const std::uint32_t last = fadingObjects.Count() - 1;
+    if (slot != last) {
+        fadingObjects[slot] = fadingObjects[last];
+        fadingObjects[slot]->fadingSlot = slot;
+    }
+    fadingObjects.Resize(last);
 }
 
 SceneObject* Scene::FindObject(std::uint32_t id) const
@@ -162,6 +177,7 @@ void Scene::RemoveObject(SceneObject* object)
     if (it != m_objects.end() && it->second == object) m_objects.erase(it);
     listsDirty = true;
     SwapRemove(addedObjects, object);
+    DropFading(*object);
     ForgetInSceneRenderLists(*object);
     // The frame being drawn walks the lists as they were when it began; they are refreshed
     // from the objects only at its next start.
@@ -422,6 +438,8 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         const bool wasVisible = view.visible;
         if (culled) {
             view.visible = false;
+            // Hidden, the object fades in again once it is found visible.
+            if (wasVisible) object->WakeFade(1u << viewIndex);
         } else {
             view.lastHandledStamp = kNotHandled;
             object->PrepareToDraw(true);

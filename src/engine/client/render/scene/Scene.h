@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SpatialDatabase.h"
 #include "engine/shared/position/Position.h"
 #include "platform/base/Result.h"
@@ -167,6 +168,14 @@ public:
     // views draw instead of the scene's own.
     Buffer<SceneObject*> awaitingDistances;
     Buffer<SceneObject*> secondaryObjects;
+    // Objects with a fade to step in some view (SceneObject::fadeViews), and the fade
+    // settings each view's frame last stepped them with: a change of those wakes them all.
+    // A view whose frame has not stepped every object since (bit n clear in fadeViewsKnown)
+    // steps them all at its next frame, so no object waits in the list for it.
+    Buffer<SceneObject*> fadingObjects;
+    void DropFading(SceneObject& object);
+    SceneFadeSettings fadeSettingsSeen[4];
+    std::uint32_t fadeViewsKnown = 0;
     CellLocation originCell;
 
 private:

@@ -352,6 +352,10 @@ public:
     // Turns a running fade around so that the visible level continues without a jump.
     static void ReverseViewFade(SceneObjectView& view, double now);
     void NotifyNeighbourFade(std::uint32_t viewIndex);
+    // Asks the frames of these views (bit n, view n) to run the object's fade again: its
+    // distance, its visibility or what its kind fades by has changed. A settled fade is not
+    // stepped, so whatever moves one of its inputs wakes it.
+    void WakeFade(std::uint32_t viewMask = 0xFu);
 
     // ---- non-virtual operations ----
     // The writes of the fields the routes read; each moves routeInputChanges when it changes
@@ -495,6 +499,11 @@ public:
 
     // ---- the rest
     Scene* scene = nullptr;
+    // The views whose fade the next frame steps, and the object's place in its scene's
+    // fading list (kNotFading while it is in none).
+    static constexpr std::uint32_t kNotFading = 0xFFFFFFFFu;
+    std::uint32_t fadeViews = 0;
+    std::uint32_t fadingSlot = kNotFading;
     std::uint32_t unsetWord = 0;
     std::uint32_t word1 = 0;
     std::uint32_t word2 = 0;

@@ -2,6 +2,8 @@
 // fades in or out over 1.5 seconds instead of popping.
 #include "engine/client/render/scene/SceneObject.h"
 
+#include "engine/client/render/scene/Scene.h"
+
 namespace {
 
 constexpr double kFadeTolerance = 0.0002;
@@ -19,6 +21,15 @@ void SceneObject::NotifyNeighbourFade(std::uint32_t viewIndex)
     for (std::uint32_t i = neighbours.Count(); i-- > 0;) {
         if (neighbours[i] != nullptr) neighbours[i]->OnNeighbourMoved(viewIndex != 0, *this);
     }
+}
+
+void SceneObject::WakeFade(std::uint32_t viewMask)
+{
+    if (scene != nullptr) viewMask &= scene->fadeViewsKnown;
+    fadeViews |= viewMask & 0xFu;
+    if (fadeViews == 0 || fadingSlot != kNotFading || scene == nullptr) return;
+    fadingSlot = scene->fadingObjects.Count();
+    scene->fadingObjects.Add(this);
 }
 
 bool SceneObject::StepViewFade(SceneObjectView& view, double now)
@@ -110,7 +121,10 @@ void SceneObject::UpdateViewFade(float fadeDistance)
 
     if (view.fadeState == FadeIdle) {
         SetForcedTranslucent(false);
-    } else if (settings.deviceFadeMode == 0 || settings.deviceFadeMode == 0xFFFFFFu) {
+        return;
+    }
+    WakeFade(1u << viewIndex);
+    if (settings.deviceFadeMode == 0 || settings.deviceFadeMode == 0xFFFFFFu) {
         SetForcedTranslucent(true);
     }
 }

@@ -354,14 +354,67 @@ void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const
         views.cameras[GetSceneRenderFrame().viewIndex] = position;
         RefreshViewDistances(scene, views, position, scene.allObjects);
     }
-    // The fade pass: every object of the list runs its view fade against the fresh distances,
-    // so that objects out of sight fade in when they come within range.
-    for (std::uint32_t i = 0, n = objects.Count(); i < n; ++i) {
-        PrefetchSceneObject(objects.Data(), n, i + kSceneObjectPrefetchDistance);
-        if (objects[i] != nullptr) objects[i]->UpdateFade();
-    }
+    StepFades(scene, objects);
     if (params.updateDecals && GetSceneRenderServices().HasDecalManager()) GetSceneRenderServices().UpdateDecalManager();
     if (params.updateImposters) GetSceneRenderServices().UpdateImposters();
+}
+
+namespace {
+
+bool SameFadeInputs(const SceneFadeSettings& a, const SceneFadeSettings& b)
+{
+    // The game time and the frame rate move every frame; a running fade reads them, a
+    // settled one does not.
+    return a.lodScale == b.lodScale && a.shadowScale == b.shadowScale && a.entityDetailScale == b.entityDetailScale &&
+           a.cellDetailDistance == b.cellDetailDistance && a.animationScale == b.animationScale &&
+           a.maxFadeDistance == b.maxFadeDistance && a.fadesOff == b.fadesOff && !b.resetAllFades &&
+           a.deviceFadeMode == b.deviceFadeMode;
+}
+
+} // namespace
+
+void SceneRender::StepFades(Scene& scene, Buffer<SceneObject*>& objects)
+{
+    const std::uint32_t view = GetSceneRenderFrame().viewIndex & 3u;
+    const std::uint32_t bit = 1u << view;
+    const SceneFadeSettings& settings = GetSceneFadeSettings();
+    const bool ownList = &objects == &scene.allObjects;
+    // Settings that every fade reads wake them all, as does a list the scene does not keep.
+    if (!ownList || (scene.fadeViewsKnown & bit) == 0 || !SameFadeInputs(scene.fadeSettingsSeen[view], settings)) {
+        scene.fadeSettingsSeen[view] = settings;
+        if (ownList) {
+            scene.fadeViewsKnown |= bit;
+        } else {
+            scene.fadeViewsKnown &= ~bit;
+        }
+        for (std::uint32_t i = 0, n = objects.Count(); i < n; ++i) {
+            PrefetchSceneObject(objects.Data(), n, i + kSceneObjectPrefetchDistance);
+            if (SceneObject* object = objects[i]) {
+                object->fadeViews &= ~bit;
+                object->UpdateFade();
+            }
+        }
+        if (!ownList) return;
+    } else {
+        // Only the objects with a fade running or an input changed: the fade writes its bit
+        // again while it has more to do.
+        Buffer<SceneObject*>& fading = scene.fadingObjects;
+        for (std::uint32_t i = 0, n = fading.Count(); i < n && i < fading.Count(); ++i) {
+            SceneObject* object = fading[i];
+            if ((object->fadeViews & bit) == 0) continue;
+            object->fadeViews &= ~bit;
+            object->UpdateFade();
+        }
+    }
+    Buffer<SceneObject*>& fading = scene.fadingObjects;
+    for (std::uint32_t i = 0; i < fading.Count();) {
+        SceneObject& object = *fading[i];
+        if (object.fadeViews == 0) {
+            scene.DropFading(object);
+        } else {
+            ++i;
+        }
+    }
 }
 
 void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& camera, const SceneCamera& cullCamera)

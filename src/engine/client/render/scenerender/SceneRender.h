@@ -158,6 +158,7 @@ void SetupFrame(Scene& scene, const SceneCamera& camera, std::uint32_t viewIndex
 void UpdateAndCullScene(Scene& scene, Buffer<SceneObject*>& objects, std::uint32_t viewIndex,
                         const SceneCamera& camera, const SceneCamera& cullCamera);
 void UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const SceneCamera& camera);
+void StepFades(Scene& scene, Buffer<SceneObject*>& objects);
 void CullScene(Buffer<SceneObject*>& objects, const SceneCamera& camera, const SceneCamera& cullCamera);
 void RenderScene(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum);
 

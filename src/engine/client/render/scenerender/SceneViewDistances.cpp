@@ -18,8 +18,10 @@ double ClockNow()
 void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
 {
     SceneObjectView& v = object.views[view];
+    const float before = v.distance;
     if ((object.flags & SceneObject::FlagFreeStanding) != 0) {
         v.distance = v.sortValue = v.sortDepth = 0.0f;
+        if (before != 0.0f) object.WakeFade(1u << view);
         return;
     }
     const BoundingBox& box = object.worldBounds;
@@ -36,6 +38,7 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
         farthest += f * f;
     }
     v.distance = std::sqrt(nearest);
+    if (v.distance != before) object.WakeFade(1u << view);
     v.sortValue = (c - box.Center()).Length();
     v.sortDepth = std::sqrt(farthest);
 }

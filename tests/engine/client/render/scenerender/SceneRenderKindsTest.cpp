@@ -21,6 +21,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 #include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
 #include "engine/client/render/scenerender/ShadowEdgeTestMesh.h"
 #include "core/console/Console.h"
@@ -156,6 +157,71 @@ TEST_F(SceneRenderKinds, anEntityComingIntoRangeFadesInThroughTheTranslucentList
     Frame();
     EXPECT_EQ(entity->views[0].fadeState, SceneObject::FadeIdle);
     EXPECT_FLOAT_EQ(entity->alpha, 1.0f);
+    FrameTimeSeconds.store(start);
+}
+
+// An object that fades by a fixed distance and counts the frame's fade steps.
+class CountedFade : public scenerendertest::TestSceneObject {
+public:
+    explicit CountedFade(float distance) : fadeDistance(distance) {}
+    void UpdateFade() override
+    {
+        ++steps;
+        UpdateViewFade(fadeDistance);
+    }
+    float fadeDistance;
+    int steps = 0;
+};
+
+// The frame steps only the fades that run or whose distance moved: a settled object is not
+// stepped again until its camera distance changes, a fade is stepped until it settles, and
+// an object removed while it fades leaves the scene's fading list.
+TEST_F(SceneRenderKinds, theFrameStepsOnlyTheFadesThatRun)
+{
+    auto* near = new CountedFade(1.0e6f);
+    auto* far = new CountedFade(1.0e6f);
+    scene->AddObject(near, false);
+    scene->AddObject(far, false);
+    CameraAt(10.0f);
+    const double start = FrameTimeSeconds.load();
+    Frame();
+    ASSERT_EQ(near->steps, 1) << "a new object is placed at once";
+    ASSERT_EQ(far->steps, 1);
+    const float distance = near->views[0].distance;
+    ASSERT_GT(distance, 0.0f);
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    EXPECT_EQ(near->steps, 1) << "steady frames leave a settled fade alone";
+    EXPECT_EQ(far->steps, 1);
+    EXPECT_TRUE(scene->fadingObjects.IsEmpty());
+
+    // The near object's range ends between the two camera places: moving out, it fades out.
+    near->fadeDistance = distance + 10.0f;
+    CameraAt(30.0f);
+    Frame();
+    ASSERT_GT(near->views[0].distance, near->fadeDistance) << distance;
+    ASSERT_EQ(near->views[0].fadeState, SceneObject::FadeOut);
+    EXPECT_EQ(far->steps, 2) << "its distance moved, so it was stepped once";
+    FrameTimeSeconds.store(start + 0.5);
+    Frame();
+    Frame();
+    EXPECT_EQ(near->steps, 4) << "a running fade is stepped every frame";
+    EXPECT_EQ(far->steps, 2);
+    FrameTimeSeconds.store(start + 2.0);
+    Frame();
+    EXPECT_EQ(near->views[0].fadeState, SceneObject::FadeIdle);
+    EXPECT_FALSE(near->views[0].visible);
+    Frame();
+    EXPECT_EQ(near->steps, 5) << "settled, it is stepped no more";
+    EXPECT_TRUE(scene->fadingObjects.IsEmpty());
+
+    // Back in range it fades in; removed while it does, it leaves the list.
+    CameraAt(10.0f);
+    Frame();
+    ASSERT_EQ(near->views[0].fadeState, SceneObject::FadeIn);
+    ASSERT_EQ(scene->fadingObjects.Count(), 1u);
+    scene->RemoveObject(near);
+    EXPECT_TRUE(scene->fadingObjects.IsEmpty());
+    Frame();
     FrameTimeSeconds.store(start);
 }
 

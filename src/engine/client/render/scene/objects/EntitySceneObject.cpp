@@ -336,6 +336,8 @@ void EntitySceneObject::UpdateOccluderFlag()
 
 bool EntitySceneObject::Initialize()
 {
+    // A new model or description changes what the entity fades by.
+    WakeFade();
     if (model != nullptr) model->RefreshBounds();
     transformDirty = true;
     boundsChanged = true;
@@ -420,12 +422,15 @@ void EntitySceneObject::UpdateFade()
     float d = (description != nullptr ? description->fadeDistance : 1.0e30f) * settings.lodScale;
     d = std::min(d, settings.maxFadeDistance);
 
+    const float smoothedBefore = m_smoothed[v];
     if (view.snap || (model != nullptr && model->JustLoaded())) {
         m_smoothed[v] = view.distance;
     } else {
         const float k = ClampUnit(3.0f / (settings.frameRate + 0.0002f));
         m_smoothed[v] += (view.distance - m_smoothed[v]) * k;
     }
+    // The detail follows the smoothed distance until it comes to rest.
+    if (m_smoothed[v] != smoothedBefore) WakeFade(1u << v);
     const bool distanceMode = description != nullptr && description->distanceFade && !settings.fadesOff;
     view.distanceMode = distanceMode;
     float passed = d;
