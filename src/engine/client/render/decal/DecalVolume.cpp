@@ -211,7 +211,10 @@ void DecalVolume::ReadLODDistance()
 {
     auto lookup = GetDecalVolumeServices().lodDistance;
     float distance = 0.0f;
-    if (lookup != nullptr && lookup(lodClass, distance)) lodDistance = distance;
+    if (lookup == nullptr || !lookup(lodClass, distance) || distance == lodDistance) return;
+    lodDistance = distance;
+    // The fade reads this distance: a placed decal steps its fade again, even with the camera still.
+    if (sceneObject != nullptr) sceneObject->WakeFade();
 }
 
 void DecalVolume::SetPosition(const Position& value)

@@ -297,6 +297,29 @@ TEST_F(DecalVolumeLife, parametersFollowTheAttributes)
     EXPECT_EQ(object.flags & 0x2u, 0u);
 }
 
+// The decal's fade reads its LOD distance: a new distance asks for a fade step, the same one does not.
+TEST_F(DecalVolumeLife, aNewLodDistanceWakesThePlacedDecalsFade)
+{
+    GetDecalVolumeServices().lodDistance = [](std::uint32_t lodClass, float& out) {
+        out = lodClass == 2 ? 80.0f : 40.0f;
+        return lodClass != 0;
+    };
+    DecalVolume volume;
+    volume.SetSceneObject(&object);
+    volume.SetLODClass(2);
+    EXPECT_EQ(volume.Radius(), 80.0f);
+    ASSERT_NE(object.fadeViews, 0u);
+    object.fadeViews = 0;
+    volume.SetLODClass(2);
+    EXPECT_EQ(object.fadeViews, 0u) << "the same distance";
+    volume.SetLODClass(0);
+    EXPECT_EQ(object.fadeViews, 0u) << "no distance for the class: the old one stays";
+    EXPECT_EQ(volume.Radius(), 80.0f);
+    volume.SetLODClass(1);
+    EXPECT_EQ(volume.Radius(), 40.0f);
+    EXPECT_NE(object.fadeViews, 0u);
+}
+
 TEST(DecalVolumeTable, idsStartAtOneAndEntriesFadeAway)
 {
     DecalVolumeTable table;
