@@ -19,9 +19,6 @@
 #include <lua.hpp>
 
 #include "fuzz/support/FuzzTarget.h"
-#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "fuzz/support/PluginFuzzState.h"
 #include "plugin/bindings/host/EngineServices.h"
 #include "plugin/bindings/ui/LuaColor.h"
@@ -77,31 +74,6 @@ std::int32_t Release(CallFrame* frame)
     lua_pop(L, 1);
     return 0;
 }
-
-// The element manager the controls make their elements with, for one input (the replay
-// program runs other targets that make managers of their own).
-class ControlManager {
-public:
-    ControlManager() : m_made(GetUIElementManager() == nullptr)
-    {
-        if (m_made) {
-            CreateUIElementManager();
-            GetUIElementManager()->Initialize();
-            RegisterTextElementClasses(*GetUIElementManager());
-            RegisterControlElementClasses(*GetUIElementManager());
-        }
-    }
-    ~ControlManager()
-    {
-        if (!m_made) return;
-        GetUIElementManager()->Shutdown();
-        DestroyUIElementManager();
-    }
-    UIElementManager& Get() { return *GetUIElementManager(); }
-
-private:
-    bool m_made;
-};
 
 std::int32_t CallStack(CallFrame* frame)
 {
@@ -160,7 +132,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
     using luagluefuzz::FuzzObject, luagluefuzz::BaseClass, luagluefuzz::g_objects, luagluefuzz::g_deleted,
         luagluefuzz::kBase, luagluefuzz::kDerived;
     g_deleted = 0;
-    luagluefuzz::ControlManager controls;
+    fuzzsupport::ControlElementManager controls;
     {
         ScriptEngine engine;
         ScriptState* state = fuzzsupport::CreateLimitedScriptState(engine);

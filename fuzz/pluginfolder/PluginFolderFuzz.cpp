@@ -17,39 +17,10 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "plugin/manager/PluginManager.h"
+#include "tests/support/plugin/FramedPluginManagerHost.h"
 #include "tests/support/plugin/PluginFeatureMask.h"
 
 namespace {
-
-class FolderWorld final : public PluginManagerHost {
-public:
-    WorldEntity* LocalPlayer() override { return nullptr; }
-    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(u"Hero"); }
-    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
-    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
-    void WatchDestinyPoints(ECM_Game01*, bool) override {}
-    void SetUpdateRequest(UIElementObserver* observer, bool on) override
-    {
-        if (on)
-            observers.push_back(observer);
-        else
-            std::erase(observers, observer);
-    }
-    void ReportLoadedState(WorldEntity*, bool) override {}
-    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
-    std::uint32_t Now() override { return now; }
-    RefWString ManagerCommandNames() override { return RefWString(); }
-    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
-    void Frame()
-    {
-        const std::vector<UIElementObserver*> copy = observers;
-        for (UIElementObserver* observer : copy)
-            observer->OnUpdateRequest(7, 0);
-    }
-
-    std::uint32_t now = 100000;
-    std::vector<UIElementObserver*> observers;
-};
 
 // A path of at most four plain names below the preferences folder; anything else is skipped
 // (the folder the input describes stays inside the scratch folder).
@@ -104,7 +75,7 @@ extern "C" int QORIN_FUZZ_ENTRY(pluginfolder)(const uint8_t* data, size_t size)
     }
 
     const plugintest::ScopedPluginFeatureMask allowed;
-    FolderWorld world;
+    plugintest::FramedPluginManagerHost world;
     {
         PluginManager manager(RefString((prefs / "Plugins").string().c_str()), &world);
         PluginManager::Install(&manager);

@@ -15,9 +15,6 @@
 #include <lua.hpp>
 
 #include "core/log/LogSystem.h"
-#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/PluginFuzzState.h"
@@ -29,32 +26,10 @@
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 #include "plugin/manager/PluginManager.h"
+#include "tests/support/plugin/FramedPluginManagerHost.h"
 #include "tests/support/plugin/PluginFeatureMask.h"
 
 namespace {
-
-class ScriptWorld final : public PluginManagerHost {
-public:
-    WorldEntity* LocalPlayer() override { return nullptr; }
-    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(u"Hero"); }
-    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
-    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
-    void WatchDestinyPoints(ECM_Game01*, bool) override {}
-    void SetUpdateRequest(UIElementObserver* observer, bool on) override { requested = on ? observer : nullptr; }
-    void ReportLoadedState(WorldEntity*, bool) override {}
-    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
-    std::uint32_t Now() override { return now; }
-    RefWString ManagerCommandNames() override { return RefWString(); }
-    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
-    void Frame()
-    {
-        now += 20;
-        if (requested != nullptr) requested->OnUpdateRequest(kManagerUpdateKind, 0);
-    }
-
-    std::uint32_t now = 100000;
-    UIElementObserver* requested = nullptr;
-};
 
 // The process's log, command registry and plug-ins folder (empty: packages the script imports
 // by name are refused as unknown files, as in a folder without them).
@@ -78,47 +53,15 @@ struct ScriptProcess {
     std::string plugins = scratch.File("Plugins");
 };
 
-// The element manager the controls make their elements with, for one input.
-class ControlManager {
-public:
-    ControlManager() : m_made(GetUIElementManager() == nullptr)
-    {
-        if (m_made) {
-            CreateUIElementManager();
-            GetUIElementManager()->Initialize();
-            RegisterTextElementClasses(*GetUIElementManager());
-            RegisterControlElementClasses(*GetUIElementManager());
-        }
-    }
-    ~ControlManager()
-    {
-        if (!m_made) return;
-        GetUIElementManager()->Shutdown();
-        DestroyUIElementManager();
-    }
-    ControlManager(const ControlManager&) = delete;
-    ControlManager& operator=(const ControlManager&) = delete;
-    UIElementManager& Get() { return *GetUIElementManager(); }
-
-private:
-    bool m_made;
-};
-
-// The apartment's sandbox, and the namespaces a plug-in imports at its top, as one protected call.
+// The program's own apartment set-up, then the namespaces a plug-in imports at its top, as one
+// protected call.
 int SetUpSandbox(lua_State* L)
 {
     auto* state = static_cast<ScriptState*>(lua_touserdata(L, 1));
+    SetUpApartmentState(L);
+    bool imported = lua_toboolean(L, -1) != 0;
     lua_settop(L, 0);
-    for (const char* name : {"dofile", "loadfile", "require", "module"}) {
-        lua_pushnil(L);
-        lua_setglobal(L, name);
-    }
-    lua_getfield(L, LUA_REGISTRYINDEX, "__debug");
-    lua_setfield(L, LUA_REGISTRYINDEX, "debug");
-    lua_pushnil(L);
-    lua_setglobal(L, "debug");
-    bool imported = true;
-    for (const char* name : {"Morvane", "Morvane.UI", "Morvane.Gameplay", "Morvane.UI.Qorin"})
+    for (const char* name : {"Morvane.UI", "Morvane.Gameplay", "Morvane.UI.Qorin"})
         imported = state->Import(RefString(name)) && imported;
     lua_pushboolean(L, imported ? 1 : 0);
     return 1;
@@ -156,10 +99,10 @@ extern "C" int QORIN_FUZZ_ENTRY(pluginscript)(const uint8_t* data, size_t size)
 {
     static ScriptProcess process;
     process.Clear();
-    ControlManager controls;
+    fuzzsupport::ControlElementManager controls;
     {
         const plugintest::ScopedPluginFeatureMask allowed;
-        ScriptWorld world;
+        plugintest::FramedPluginManagerHost world;
         PluginManager manager(RefString(process.plugins.c_str()), &world);
         fuzzsupport::Check(PluginManager::Install(&manager));
         manager.SetDataScope(RefWString(u"Account"), RefWString(u"Server"));
@@ -197,6 +140,7 @@ extern "C" int QORIN_FUZZ_ENTRY(pluginscript)(const uint8_t* data, size_t size)
             PluginEvent load{"Load", plugin, state};
             CallProtected(state, &FirePluginEvent, &load);
             for (int frame = 0; frame < 3; ++frame) {
+                world.now += 20;
                 world.Frame();
                 controls.Get().Update();
                 state->StepGarbageCollector(20);

@@ -4,6 +4,9 @@
 // or an exhausted machine.
 #pragma once
 
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -19,5 +22,32 @@ inline ScriptState* CreateLimitedScriptState(ScriptEngine& engine)
     state->SetNativeObjectLimit(2000);
     return state;
 }
+
+// The element manager the controls make their elements with, for one input: made here when
+// none exists (the replay program runs other targets that make managers of their own).
+class ControlElementManager {
+public:
+    ControlElementManager() : m_made(GetUIElementManager() == nullptr)
+    {
+        if (m_made) {
+            CreateUIElementManager();
+            GetUIElementManager()->Initialize();
+            RegisterTextElementClasses(*GetUIElementManager());
+            RegisterControlElementClasses(*GetUIElementManager());
+        }
+    }
+    ~ControlElementManager()
+    {
+        if (!m_made) return;
+        GetUIElementManager()->Shutdown();
+        DestroyUIElementManager();
+    }
+    ControlElementManager(const ControlElementManager&) = delete;
+    ControlElementManager& operator=(const ControlElementManager&) = delete;
+    UIElementManager& Get() { return *GetUIElementManager(); }
+
+private:
+    bool m_made;
+};
 
 } // namespace fuzzsupport

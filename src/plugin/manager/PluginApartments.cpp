@@ -31,25 +31,6 @@ bool LessIgnoringCase(const RefWString& a, const RefWString& b)
     return platform::WcsICmp(a.CStr(), b.CStr()) < 0;
 }
 
-// The sandbox of a new state and the import of the root namespace, run as one protected call
-// so a script error anywhere in it is reported and ends the set-up.
-int SetUpApartmentState(lua_State* L)
-{
-    auto* state = static_cast<ScriptState*>(lua_touserdata(L, 1));
-    lua_settop(L, 0);
-    for (const char* name : {"dofile", "loadfile", "require", "module"}) {
-        lua_pushnil(L);
-        lua_setglobal(L, name);
-    }
-    // Native code reads the debug library's traceback from the registry; scripts never see it.
-    lua_getfield(L, LUA_REGISTRYINDEX, "__debug");
-    lua_setfield(L, LUA_REGISTRYINDEX, "debug");
-    lua_pushnil(L);
-    lua_setglobal(L, "debug");
-    lua_pushboolean(L, state->Import(RefString("Morvane")) ? 1 : 0);
-    return 1;
-}
-
 // The plug-in's package with "LoadingPlugin" set, then its Load event.
 struct PluginRun {
     ScriptState* state;
@@ -89,6 +70,24 @@ void ReleaseRecord(LoadedPlugin* record)
 }
 
 } // namespace
+
+// Run as one protected call so a script error anywhere in it is reported and ends the set-up.
+int SetUpApartmentState(lua_State* L)
+{
+    auto* state = static_cast<ScriptState*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    for (const char* name : {"dofile", "loadfile", "require", "module"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    // Native code reads the debug library's traceback from the registry; scripts never see it.
+    lua_getfield(L, LUA_REGISTRYINDEX, "__debug");
+    lua_setfield(L, LUA_REGISTRYINDEX, "debug");
+    lua_pushnil(L);
+    lua_setglobal(L, "debug");
+    lua_pushboolean(L, state->Import(RefString("Morvane")) ? 1 : 0);
+    return 1;
+}
 
 // --- Available plug-ins ---------------------------------------------------------------------
 

@@ -50,6 +50,10 @@ class ChatCommand;
 inline constexpr PropertyID kAutoLoadProperty = 0x10003895;
 inline constexpr std::uint32_t kManagerUpdateKind = 7;
 
+// The sandbox of a new plug-in state and the import of the root namespace, the body of one
+// protected call (the state as light userdata in slot 1; answers whether the import held).
+int SetUpApartmentState(lua_State* L);
+
 // The registry of built-in packages: the innermost base of the manager and the parent resolver
 // of every plug-in state. Each entry holds one reference on its package.
 class PackageRegistry : public PackageResolver {
