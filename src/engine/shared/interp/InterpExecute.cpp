@@ -92,12 +92,11 @@ RunStatus RunLoop(InterpCallContext* work)
     const LinkedOperand nullLink{};
     InterpStackBlock* const block = work->base;
     InterpValue* const stackBase = block->values;
-    InterpValue* const stackEnd = block->values + InterpStackBlock::kValueSlots;
-    (void)stackEnd; // used by the checks only
     ReferenceTable& table = ReferenceTable::Instance();
     // The stack's end and the frame records lie at fixed distances from its base: derived where
     // they are compared, they take no register of their own (nor a stack slot the call and the
     // return would reload).
+#define stackEnd (stackBase + InterpStackBlock::kValueSlots)
 #define bottomRecord (reinterpret_cast<InterpFrameRecord*>(stackBase + InterpStackBlock::kValueSlots))
 #define lastRecord (bottomRecord + (InterpStackBlock::kFrameRecords - 1))
     static_assert(offsetof(InterpStackBlock, records) == sizeof(InterpValue) * InterpStackBlock::kValueSlots);
@@ -105,7 +104,15 @@ RunStatus RunLoop(InterpCallContext* work)
     InterpValue* sp = work->sp;
     InterpValue* fp = work->fp;
     const std::uint32_t* ip = work->ip;
+    // Every call and return of a script steps the frame-record pointer, and left to the register
+    // allocator it lives in a stack slot that each of them stores and reloads. GCC keeps it in a
+    // register named for it; a callee-saved one, so that the calls out of the loop (natives, object
+    // creation, anything the compiler does not inline) keep it too.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    register InterpFrameRecord* rec asm("rbx") = work->rec;
+#else
     InterpFrameRecord* rec = work->rec;
+#endif
     const std::uint32_t* insn = ip;
     RunStatus status = RunStatus::Failed;
     // Counts down once per instruction; the unlimited allowance outlasts any run.
@@ -1402,6 +1409,7 @@ leave:
 }
 
 #undef insnWord
+#undef stackEnd
 #undef bottomRecord
 #undef lastRecord
 #undef SYNC
