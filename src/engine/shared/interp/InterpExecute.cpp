@@ -1062,7 +1062,7 @@ RunStatus RunLoop(InterpCallContext* work)
         ++rec;                                                                                                         \
         rec->savedIp = enter_;                                                                                         \
         rec->fp = sp;                                                                                                  \
-        rec->argumentBytes = ((frame_ >> 16) & ~7u) | STEP_AT(ip).returnMark;                                           \
+        rec->argumentBytes = STEP_AT(ip).recordArguments;                                                              \
         fp = sp;                                                                                                       \
         for (std::uint32_t i = 0; i < locals_; ++i) {                                                                  \
             sp[i] = {kUnsetWord, kUnsetWord};                                                                          \
@@ -1081,7 +1081,7 @@ RunStatus RunLoop(InterpCallContext* work)
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
 #define FRAME_LOCALS(frame) (((frame) & 0xFFFFu) / 8)
-#define NO_LOCALS(frame) 0u
+#define NO_LOCALS(frame) ((void)(frame), 0u)
         startcall_22: START_RUN(22);
         call_22: CALL_IN_RUN(ENTRY_FITS(STEP_AT(enter_)), FRAME_LOCALS);
         startcallcovered_22: START_RUN(22);

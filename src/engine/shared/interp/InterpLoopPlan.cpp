@@ -392,8 +392,10 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                 inRun = call ? labels.call : labels.returns[op - 17];
                 atStart = call ? labels.startCall : labels.startReturns[op - 17];
                 if (call) {
-                    m_steps[insns[i].at + 1].callee =
+                    InterpLoopStep& operand = m_steps[insns[i].at + 1];
+                    operand.callee =
                         static_cast<std::int32_t>(callees[insns[i].at]) - static_cast<std::int32_t>(insns[i].at + 1);
+                    operand.recordArguments = static_cast<std::uint16_t>((code[callees[insns[i].at] + 1] >> 16) & ~7u);
                 }
             }
             if (i == first) {
@@ -713,6 +715,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         const std::uint32_t at = insns[run.end - 1].at;
         m_steps[at].returnBody = distanceOf(site.run->body);
         m_steps[at + 1].returnMark = static_cast<std::uint8_t>(1 + 2 * site.results);
+        m_steps[at + 1].recordArguments |= m_steps[at + 1].returnMark;
     }
 
     // The entry of every enter a planned call leads to, in the enter's steps (the frame word's

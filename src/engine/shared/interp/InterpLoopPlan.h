@@ -150,7 +150,12 @@ constexpr std::uint32_t InterpFusedForm(InterpFusedShape shape, bool stores, int
 struct InterpLoopStep {
     enum Kind : std::uint8_t { Checked = 0, Start = 1, Member = 2 };
     const void* label = nullptr;
-    std::uint16_t rest = 0; // members after this one in its run
+    union {
+        std::uint16_t rest = 0; // members after this one in its run
+        // The operand word of a call that ends a run: the argument word the call writes into its
+        // callee's record, decoded once (the callee's argument bytes, `returnMark` in the low bits).
+        std::uint16_t recordArguments;
+    };
     std::uint8_t kind = Checked;
     union {
         std::int8_t slot = 0;     // inside a run, the frame slot a one-slot local load or store names

@@ -733,6 +733,9 @@ TEST_F(CallPlan, aRunEndingWithACallTakesOverItsReturnSitesChecks)
         SCOPED_TRACE(c.what);
         PlanWithLinks(c.code, {0, 5});
         EXPECT_EQ(At(c.call + 1).returnMark, c.mark);
+        // The callee's record gets f's one argument (or g's none) with the mark, decoded once.
+        const std::uint32_t argumentBytes = c.code[c.call + 1] == 0 ? 8u : 0u;
+        EXPECT_EQ(At(c.call + 1).recordArguments, argumentBytes | c.mark);
         if (c.body != nullptr) {
             EXPECT_EQ(At(c.call).returnBody, Distance(c.body));
             EXPECT_EQ(At(c.start).above, c.above);
