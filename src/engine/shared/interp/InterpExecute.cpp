@@ -16,6 +16,7 @@
 // executes in the checked forms, so every failure still stops on its own instruction and every
 // budget on the same instruction as one paid instruction by instruction.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -58,6 +59,16 @@ std::uint32_t FloatToWord(float f) noexcept
     std::uint32_t w;
     std::memcpy(&w, &f, 4);
     return w;
+}
+
+// The signed operand in the high half of an instruction word, read as one 16-bit load: a taken
+// branch's next ip then waits on that load and one add, not on a shift and a sign extension too.
+static_assert(std::endian::native == std::endian::little, "the high half of a word lies at its byte 2");
+inline std::int32_t HighHalfSigned(const std::uint32_t* word) noexcept
+{
+    std::int16_t half;
+    std::memcpy(&half, reinterpret_cast<const unsigned char*>(word) + 2, sizeof half);
+    return half;
 }
 
 // Values are copied field by field. The operations write a value and its tag as two 32-bit
@@ -996,7 +1007,8 @@ RunStatus RunLoop(InterpCallContext* work)
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
         const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
-        ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
+        /* A whole number of words (the plan checked it), added as bytes: no shift on the way to the next ip. */     \
+        ip = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(ip) + (offset));                     \
         const std::int64_t left_ = static_cast<std::int64_t>(allowance) - STEP_AT(insn).branchPay;                     \
         if (loopBody_ != 0 && left_ >= 0) {                                                                            \
             allowance = static_cast<std::uint64_t>(left_);                                                             \
@@ -1290,7 +1302,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define SEQ_BRANCH(GATHER, PUSH_SECOND, expr)                                                                          \
     do {                                                                                                               \
         GATHER;                                                                                                        \
-        const std::uint32_t branchWord_ = *op_;                                                                        \
+        const std::int32_t branchOffset_ = HighHalfSigned(op_);                                                        \
         PUSH_FIRST();                                                                                                  \
         PUSH_SECOND;                                                                                                   \
         const auto a = static_cast<std::int32_t>(av_);                                                                 \
@@ -1301,7 +1313,7 @@ RunStatus RunLoop(InterpCallContext* work)
         (void)ub;                                                                                                      \
         insn = op_;                                                                                                    \
         ip = op_ + 1;                                                                                                  \
-        if (!(expr)) JUMP_BY(static_cast<std::int32_t>(static_cast<std::int16_t>(branchWord_ >> 16)));                 \
+        if (!(expr)) JUMP_BY(branchOffset_);                                                                           \
     } while (0)
 #define SEQ_UNARY(stores, sign)                                                                                        \
     do {                                                                                                               \
