@@ -1116,7 +1116,10 @@ RunStatus RunLoop(InterpCallContext* work)
         HOLD_IN_REGISTER(marked_);                                                                                     \
         const std::uint32_t argumentWord_ = marked_->argumentBytes;                                                    \
         if ((argumentWord_ & 7u) == 1u + 2u * (results)) [[likely]] {                                                  \
-            InterpValue* const to_ = fp - argumentWord_ / 8;                                                           \
+            /* Whole slots in bytes: the mark cleared, no shift on the way to the stack top. */                       \
+            static_assert(sizeof(InterpValue) == 8);                                                                   \
+            InterpValue* const to_ =                                                                                   \
+                reinterpret_cast<InterpValue*>(reinterpret_cast<char*>(fp) - (argumentWord_ & ~std::uint32_t{7}));     \
             const InterpValue* const from_ = sp - (results);                                                           \
             for (std::uint32_t i_ = 0; i_ != (results); ++i_) {                                                        \
                 CopySlot(to_[i_], from_[i_]);                                                                          \
