@@ -1009,13 +1009,16 @@ RunStatus RunLoop(InterpCallContext* work)
         const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
         /* A whole number of words (the plan checked it), added as bytes: no shift on the way to the next ip. */     \
         ip = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(ip) + (offset));                     \
-        const std::int64_t left_ = static_cast<std::int64_t>(allowance) - STEP_AT(insn).branchPay;                     \
-        if (loopBody_ != 0 && left_ >= 0) {                                                                            \
-            allowance = static_cast<std::uint64_t>(left_);                                                             \
+        /* Paid in place and given back where it does not hold: the allowance never exceeds */                       \
+        /* kLongestRun, so it only turns negative as a signed count when the pay is more than it. */                   \
+        const std::int64_t pay_ = STEP_AT(insn).branchPay;                                                             \
+        allowance -= static_cast<std::uint64_t>(pay_);                                                                 \
+        if (loopBody_ != 0 && static_cast<std::int64_t>(allowance) >= 0) {                                             \
             insn = ip;                                                                                                 \
             ++ip;                                                                                                      \
             goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + loopBody_);                        \
         }                                                                                                              \
+        allowance += static_cast<std::uint64_t>(pay_);                                                                 \
         allowance += STEP_AT(insn).rest;                                                                               \
     } while (0)
 #undef THEN_STORE_LOCAL
@@ -1263,7 +1266,7 @@ RunStatus RunLoop(InterpCallContext* work)
     const std::uint32_t* const op_ = ip + 1
 #define GATHER_WORD()                                                                                                  \
     const std::uint32_t k_ = ip[1];                                                                                    \
-    const std::uint32_t kTag_ = (ip[0] >> 8) & 0xFFu;                                                                  \
+    const std::uint32_t kTag_ = reinterpret_cast<const unsigned char*>(ip)[1]; /* the tag byte, one byte load */      \
     const std::uint32_t* const op_ = ip + 2
 #define GATHER_LOCAL() const InterpValue* const second_ = fp + static_cast<std::int32_t>(STEP_AT(ip).slot);            \
     const std::uint32_t* const op_ = ip + 1
