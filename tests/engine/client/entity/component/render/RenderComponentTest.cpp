@@ -238,8 +238,10 @@ TEST_F(RenderComponentTest, flagsWithAnObjectSideTellTheObjectOnlyWhenTheBitChan
     Notice(BoolPropertyValue(1370, true));
     Notice(BoolPropertyValue(2118, true));
     Notice(BoolPropertyValue(2118, false));
-    EXPECT_EQ((std::vector<std::string>{"flag 2048 on", "rebuild", "invalidate 1", "flag 131072 on", "invalidate 1",
-                                        "flag 131072 off", "invalidate 1"}),
+    // Each change of a render flag also has the object read its route answers again.
+    EXPECT_EQ((std::vector<std::string>{"answers", "flag 2048 on", "answers", "rebuild", "invalidate 1", "answers",
+                                        "flag 131072 on", "invalidate 1", "answers", "flag 131072 off",
+                                        "invalidate 1"}),
               log);
 }
 
@@ -470,7 +472,8 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     render->OnMoved(g_renderNow);
     render->UpdateRenderFrame();
     EXPECT_FALSE(render->IsInterpolating());
-    EXPECT_EQ(std::vector<std::string>{"dirty"}, log);
+    // The move wakes the object, whose frame update then pushes the new place.
+    EXPECT_EQ((std::vector<std::string>{"wake", "dirty"}), log);
     EXPECT_FLOAT_EQ(5.0f, render->GetPosition().frame.origin.x);
 
     // The offset is added to the drawn origin.
