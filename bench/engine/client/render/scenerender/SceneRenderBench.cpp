@@ -43,8 +43,9 @@ public:
     }
     void GetPosition(Position& out) const override { out = Position(); }
     const Position* GetPositionPointer() const override { return nullptr; }
-    void UpdateTransform(const CellLocation&) override {}
-    void UpdateTransformForced(const CellLocation&) override {}
+    // Placed once, at its bounds: brought up to date, as every kind's update leaves it.
+    void UpdateTransform(const CellLocation&) override { transformDirty = false; }
+    void UpdateTransformForced(const CellLocation&) override { transformDirty = false; }
     SceneLightDescription* GetLightDescription() const override { return light; }
     void Draw(std::uint32_t code, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(code); }
     SceneLightDescription* light = nullptr;
@@ -224,9 +225,10 @@ void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
 BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 
 // The floor of a frame past its device calls: the calls into the objects' kinds that a frame
-// makes for every object of a steady scene (its transform, its preparation in the selection,
-// the routing's questions, its lights, its draw; a settled fade is not stepped), in plain
-// loops over the same objects, plus the replay above. What a frame costs beyond this is the
+// makes for every object of a steady scene (the routing's questions and its draw; a settled
+// fade is not stepped, and an object that did not move, whose preparation stands and that
+// gathers no lights is neither transformed, prepared nor asked for lights), in plain loops
+// over the same objects, plus the replay above. What a frame costs beyond this is the
 // renderer's own bookkeeping.
 void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
 {
@@ -237,12 +239,7 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
     const std::vector<SceneObject*> objects(bench.scene->allObjects.begin(), bench.scene->allObjects.end());
     SceneRenderDevice& plain = GetSceneRenderDevice();
     const SceneLight light;
-    const Position origin;
     for (auto _ : state) {
-        for (SceneObject* object : objects)
-            object->UpdateTransform(origin);
-        for (SceneObject* object : objects)
-            object->PrepareToDraw(true);
         // The routing's questions: the owner flags; an entity's sort key, asked only while
         // the sorted entity list is in use (S1); the render queries, which only an opaque
         // object's lists depend on.
@@ -254,8 +251,6 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
             if (!object->IsTranslucent()) answers += object->RenderQueries(0xFFFFFFFFu);
         }
         benchmark::DoNotOptimize(answers);
-        for (SceneObject* object : objects)
-            object->GatherLights();
         // The draws through the objects, which make the frame's stencil calls themselves.
         for (long i = 0; i < counts.draws; ++i)
             objects[static_cast<std::size_t>(i) % objects.size()]->Draw(0, 0);

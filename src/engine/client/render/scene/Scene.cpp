@@ -137,20 +137,34 @@ void Scene::AddObject(SceneObject* object, bool attachArgument)
     addedObjects.Add(object);
     object->AttachToScene(this, attachArgument);
     object->WakeFade();
+    object->ListMoved();
+    object->ListPrepared();
+}
+
+void Scene::Enlist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object)
+{
+    if (object.*slot != SceneObject::kNotListed) return;
+    if (!list.Add(&object)) return;
+    object.*slot = list.Count() - 1;
+}
+
+void Scene::Delist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object)
+{
+    const std::uint32_t at = object.*slot;
+    if (at == SceneObject::kNotListed) return;
+    object.*slot = SceneObject::kNotListed;
+    if (at >= list.Count() || list[at] != &object) return;
+    const std::uint32_t last = list.Count() - 1;
+    if (at != last) {
+        list[at] = list[last];
+        list[at]->*slot = at;
+    }
+    list.Resize(last);
 }
 
 void Scene::DropFading(SceneObject& object)
 {
-    const std::uint32_t slot = object.fadingSlot;
-    if (slot == SceneObject::kNotFading) return;
-    object.fadingSlot = SceneObject::kNotFading;
-    if (slot >= fadingObjects.Count() || fadingObjects[slot] != &object) return;
-    const std::uint32_t last = fadingObjects.Count() - 1;
-    if (slot != last) {
-        fadingObjects[slot] = fadingObjects[last];
-        fadingObjects[slot]->fadingSlot = slot;
-    }
-    fadingObjects.Resize(last);
+    Delist(fadingObjects, &SceneObject::fadingSlot, object);
 }
 
 SceneObject* Scene::FindObject(std::uint32_t id) const
@@ -165,19 +179,22 @@ void Scene::RemoveObject(SceneObject* object)
     if (SceneObject* parent = object->parent) {
         parent->children.RemoveValue(object);
         parent->RefreshInheritedFlag();
-        parent->transformDirty = true;
         parent->boundsChanged = true;
+        parent->MarkMoved();
         object->parent = nullptr;
         object->root = object;
         object->RefreshInheritedFlag();
-        object->transformDirty = true;
         object->boundsChanged = true;
+        object->transformDirty = true;
     }
     const auto it = m_objects.find(SceneObjectId(*object));
     if (it != m_objects.end() && it->second == object) m_objects.erase(it);
     listsDirty = true;
     SwapRemove(addedObjects, object);
     DropFading(*object);
+    Delist(movedObjects, &SceneObject::movedSlot, *object);
+    Delist(preparedObjects, &SceneObject::preparedSlot, *object);
+    Delist(relitObjects, &SceneObject::relitSlot, *object);
     ForgetInSceneRenderLists(*object);
     // The frame being drawn walks the lists as they were when it began; they are refreshed
     // from the objects only at its next start.
@@ -343,20 +360,41 @@ void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObje
         const Position* position = object.GetPositionPointer();
         return position != nullptr && IsNearCamera(*position, camera);
     };
-    if (!g_switches.rebuild) {
+    const auto update = [&](SceneObject& object) {
+        object.UpdateTransform(camera);
+        if ((object.flags & SceneObject::FlagFreeStanding) != 0 || !object.boundsChanged) return;
+        if (near(object))
+            (object.inSpatialDatabase ? m_update : m_add).Add(&object);
+        else if (object.inSpatialDatabase)
+            m_remove.Add(&object);
+        else
+            object.boundsChanged = false;
+    };
+    if (!g_switches.rebuild && &candidates == &allObjects) {
+        // The scene's own objects: only those listed moved. A child's transform follows its
+        // parent's, so a listed ancestor still ahead in the list takes the child's place and is
+        // brought up to date first. Updates may list more objects (a parent's move marks its
+        // children); they are reached in the same walk.
+        for (std::uint32_t i = 0; i < movedObjects.Count(); ++i) {
+            PrefetchSceneObject(movedObjects.Data(), movedObjects.Count(), i + kSceneObjectPrefetchDistance);
+            for (;;) {
+                SceneObject* ahead = nullptr;
+                for (SceneObject* up = movedObjects[i]->parent; up != nullptr; up = up->parent)
+                    if (up->movedSlot != SceneObject::kNotListed && up->movedSlot > i) ahead = up;
+                if (ahead == nullptr) break;
+                const std::uint32_t at = ahead->movedSlot;
+                movedObjects[at] = movedObjects[i];
+                movedObjects[at]->movedSlot = at;
+                movedObjects[i] = ahead;
+                ahead->movedSlot = i;
+            }
+            update(*movedObjects[i]);
+        }
+    } else if (!g_switches.rebuild) {
         const std::uint32_t n = candidates.Count();
         for (std::uint32_t i = 0; i < n; ++i) {
             PrefetchSceneObject(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
-            SceneObject* object = candidates[i];
-            if (object == nullptr) continue;
-            object->UpdateTransform(camera);
-            if ((object->flags & SceneObject::FlagFreeStanding) != 0 || !object->boundsChanged) continue;
-            if (near(*object))
-                (object->inSpatialDatabase ? m_update : m_add).Add(object);
-            else if (object->inSpatialDatabase)
-                m_remove.Add(object);
-            else
-                object->boundsChanged = false;
+            if (SceneObject* object = candidates[i]) update(*object);
         }
     } else {
         spatialDatabase.ReleaseBroadPhase();
@@ -369,11 +407,25 @@ void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObje
             object->inSpatialDatabase = false;
             object->handle.id = 0;
             if (near(*object)) m_add.Add(object);
+            // Its bounds reach the database in this walk, or are dropped in the next.
+            object->ListMoved();
         }
     }
     if (!m_remove.IsEmpty()) spatialDatabase.RemoveObjects(m_remove);
     if (!m_add.IsEmpty()) spatialDatabase.AddObjects(m_add);
     if (!m_update.IsEmpty()) spatialDatabase.UpdateObjects(m_update);
+    // Settled objects leave the list: transformed, their bounds where the database wants
+    // them, and an owner that does not change every frame.
+    for (std::uint32_t i = 0; i < movedObjects.Count();) {
+        SceneObject& object = *movedObjects[i];
+        const bool boundsPending =
+            object.boundsChanged && (object.flags & SceneObject::FlagFreeStanding) == 0;
+        if (!object.transformDirty && !boundsPending && !object.keepsMoving) {
+            Delist(movedObjects, &SceneObject::movedSlot, object);
+        } else {
+            ++i;
+        }
+    }
     spatialDatabase.referencePosition.CopyLocation(camera);
     const double now = FrameTimeSeconds.load();
     if (spatialDatabase.changed && now - spatialDatabase.lastRefreshTime > 15.0) {
@@ -404,8 +456,11 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
             SceneObject* object = candidates[i];
             if (object == nullptr) continue;
-            object->views[viewIndex].lastHandledStamp = kNotHandled;
-            object->PrepareToDraw(true);
+            // A kept preparation stands: the last frame's mark says it was made.
+            if (object->preparePending) {
+                object->views[viewIndex].lastHandledStamp = kNotHandled;
+                object->PrepareListed(true);
+            }
             if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
                 (object->flags & SceneObject::FlagNeverDrawn) == 0)
                 selected.Add(object);
@@ -441,8 +496,10 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             // Hidden, the object fades in again once it is found visible.
             if (wasVisible) object->WakeFade(1u << viewIndex);
         } else {
-            view.lastHandledStamp = kNotHandled;
-            object->PrepareToDraw(true);
+            if (object->preparePending) {
+                view.lastHandledStamp = kNotHandled;
+                object->PrepareListed(true);
+            }
             const bool parentPasses =
                 object->parent == nullptr || !culling || (object->parent->willDraw && !object->parent->hidden);
             if (!object->hidden && object->willDraw && view.visible &&
@@ -498,7 +555,7 @@ bool Scene::SetOriginCell(const CellLocation& location)
     if (same) return false;
     RefreshLists();
     for (SceneObject* object : allObjects) {
-        object->transformDirty = true;
+        object->MarkMoved();
         object->touchesCell = true;
     }
     return true;

@@ -176,6 +176,22 @@ public:
     void DropFading(SceneObject& object);
     SceneFadeSettings fadeSettingsSeen[4];
     std::uint32_t fadeViewsKnown = 0;
+    // The objects whose transform the next transform walk brings up to date: marked moved,
+    // dirty bounds still to reach the spatial database, or an owner that changes every frame
+    // while it runs (SceneObject::keepsMoving). The walk leaves the settled ones out.
+    Buffer<SceneObject*> movedObjects;
+    // The objects the next selection prepares: a preparation input changed (fade stepped,
+    // moved, tinted outside the preparation, new description) or a kind whose preparation
+    // reads inputs that change untold (SceneObject::preparesEachFrame). A kept preparation
+    // stands for the others'.
+    Buffer<SceneObject*> preparedObjects;
+    // The objects whose lights the frame gathers: a preparation that ran reset what gathering
+    // adds to. The frame's gathering empties it.
+    Buffer<SceneObject*> relitObjects;
+    // Each list's entries know their place (SceneObject::movedSlot, preparedSlot, fadingSlot):
+    // O(1) entry and removal, the last entry taking a removed one's place.
+    static void Enlist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object);
+    static void Delist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object);
     CellLocation originCell;
 
 private:

@@ -145,12 +145,19 @@ SceneObject::~SceneObject()
     lights.Clear();
     lightsChosen = false;
     neighbours.Clear();
+    // Destroyed without leaving its scene: its lists must not keep it.
+    if (scene != nullptr && Scene::IsLiveScene(scene)) {
+        scene->DropFading(*this);
+        Scene::Delist(scene->movedObjects, &SceneObject::movedSlot, *this);
+        Scene::Delist(scene->preparedObjects, &SceneObject::preparedSlot, *this);
+        Scene::Delist(scene->relitObjects, &SceneObject::relitSlot, *this);
+    }
     scene = nullptr;
     if (parent != nullptr) {
         SceneObject* old = parent;
         old->children.RemoveValue(this);
         old->RefreshInheritedFlag();
-        old->transformDirty = true;
+        old->MarkMoved();
         old->forcedUpdate = false;
         parent = nullptr;
         root = this;
@@ -160,7 +167,7 @@ SceneObject::~SceneObject()
         if (child == nullptr) continue;
         child->parent = nullptr;
         child->root = child;
-        child->transformDirty = true;
+        child->MarkMoved();
     }
     children.Clear();
 }
@@ -185,7 +192,7 @@ void SceneObject::AttachToScene(Scene* newScene, bool flag)
 {
     (void)flag;
     scene = newScene;
-    transformDirty = true;
+    MarkMoved();
     if (firstProxy != nullptr) {
         firstProxy->SetProperty0(!hidden);
         if (secondProxy != nullptr) secondProxy->SetProperty0(!hidden);
@@ -285,7 +292,7 @@ void SceneObject::SetParent(SceneObject* newParent)
         old->children.RemoveValue(this);
         old->RefreshInheritedFlag();
         old->forcedUpdate = false;
-        old->transformDirty = true;
+        old->MarkMoved();
     }
     parent = newParent;
     root = this;
@@ -294,10 +301,10 @@ void SceneObject::SetParent(SceneObject* newParent)
         root = newParent->root;
         newParent->RefreshInheritedFlag();
         newParent->forcedUpdate = false;
-        newParent->transformDirty = true;
+        newParent->MarkMoved();
     }
     RefreshInheritedFlag();
-    transformDirty = true;
+    MarkMoved();
     forcedUpdate = false;
 }
 
@@ -393,7 +400,7 @@ void SceneObject::MarkSubtreeDirty()
 {
     WalkSubtreeLastFirst(*this, [](SceneObject& o) {
         if (o.transformDirty) return false;
-        o.transformDirty = true;
+        o.MarkMoved();
         return true;
     });
 }
@@ -416,6 +423,40 @@ void SceneObject::ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffse
     forcedUpdate = true;
     transformDirty = false;
     proxyMatrixDirty = true;
+    // The new bounds reach the spatial database in the next transform walk (this may be a
+    // forced update after it), and what the preparation derives from the place is found again.
+    ListMoved();
+    ListPrepared();
+}
+
+void SceneObject::MarkMoved()
+{
+    transformDirty = true;
+    ListMoved();
+}
+
+void SceneObject::ListMoved()
+{
+    if (scene != nullptr) Scene::Enlist(scene->movedObjects, &SceneObject::movedSlot, *this);
+}
+
+void SceneObject::ListPrepared()
+{
+    preparePending = true;
+    if (scene != nullptr) Scene::Enlist(scene->preparedObjects, &SceneObject::preparedSlot, *this);
+}
+
+void SceneObject::ListRelit()
+{
+    if (scene != nullptr) Scene::Enlist(scene->relitObjects, &SceneObject::relitSlot, *this);
+}
+
+void SceneObject::PrepareListed(bool flag)
+{
+    PrepareToDraw(flag);
+    if (preparesEachFrame) return;
+    preparePending = false;
+    if (scene != nullptr) Scene::Delist(scene->preparedObjects, &SceneObject::preparedSlot, *this);
 }
 
 void SceneObject::UpdateVisibilityCells(const CellLocation& camera)

@@ -240,6 +240,8 @@ public:
         willDraw = true;
     }
     virtual void PrepareToDrawAgain(bool flag) { (void)flag; }
+    // Adds the light sum to what the preparation set: the frame asks only the objects its
+    // preparation listed (ListRelit), once after that preparation.
     virtual void GatherLights() {}
     virtual void SetTint(float r, float g, float b, float a) { (void)r, (void)g, (void)b, (void)a; }
     virtual void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) { (void)a, (void)b, (void)c; }
@@ -356,6 +358,18 @@ public:
     // distance, its visibility or what its kind fades by has changed. A settled fade is not
     // stepped, so whatever moves one of its inputs wakes it.
     void WakeFade(std::uint32_t viewMask = 0xFu);
+    // The owner moved the object (or its place must be found again): the next transform walk
+    // brings its transform up to date. ListMoved only lists it (its bounds must still reach
+    // the spatial database, or its kind pulls its owner's place).
+    void MarkMoved();
+    void ListMoved();
+    // An input of the object's preparation changed: the next selection prepares it again.
+    void ListPrepared();
+    // The selection's preparation of a listed object: it leaves the list unless its kind
+    // prepares every frame.
+    void PrepareListed(bool flag);
+    // A preparation reset what GatherLights adds to: the frame gathers the object's lights.
+    void ListRelit();
 
     // ---- non-virtual operations ----
     // The writes of the fields the routes read; each moves routeInputChanges when it changes
@@ -491,6 +505,9 @@ public:
     bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
     bool propagatesVisibility = false;    // a visible object makes its parent visible
     SceneRouteInput<bool> shadowSuppressed = false;
+    // On the scene's prepared list (or, outside a scene, not prepared since it changed): the
+    // selection's test, in the line it reads of every object.
+    bool preparePending = true;
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     SceneObjectView views[4];
@@ -504,6 +521,18 @@ public:
     static constexpr std::uint32_t kNotFading = 0xFFFFFFFFu;
     std::uint32_t fadeViews = 0;
     std::uint32_t fadingSlot = kNotFading;
+    // The object's places in its scene's moved and prepared lists (kNotListed: in none).
+    static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
+    std::uint32_t movedSlot = kNotListed;
+    std::uint32_t preparedSlot = kNotListed;
+    std::uint32_t relitSlot = kNotListed;
+    // Set by the kind's transform update while its owner changes every frame (a moving or
+    // animated entity's render frame, a light that follows its source): the object stays on
+    // the moved list until it settles.
+    bool keepsMoving = false;
+    // Set by a kind whose preparation reads inputs that change without telling the object
+    // (loading meshes, a block's readiness, the frame's lighting): it is prepared every frame.
+    bool preparesEachFrame = false;
     std::uint32_t unsetWord = 0;
     std::uint32_t word1 = 0;
     std::uint32_t word2 = 0;

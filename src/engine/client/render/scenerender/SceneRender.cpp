@@ -392,6 +392,7 @@ void SceneRender::StepFades(Scene& scene, Buffer<SceneObject*>& objects)
             if (SceneObject* object = objects[i]) {
                 object->fadeViews &= ~bit;
                 object->UpdateFade();
+                object->ListPrepared();
             }
         }
         if (!ownList) return;
@@ -404,6 +405,8 @@ void SceneRender::StepFades(Scene& scene, Buffer<SceneObject*>& objects)
             if ((object->fadeViews & bit) == 0) continue;
             object->fadeViews &= ~bit;
             object->UpdateFade();
+            // What a preparation derives from the fade (opacity, detail level) follows it.
+            object->ListPrepared();
         }
     }
     Buffer<SceneObject*>& fading = scene.fadingObjects;

@@ -200,13 +200,22 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     if (lightsAssigned) AssignLights(camera);
 
     // Phase 3: lighting inputs and the shadow map.
-    // The list is looked up once: the call for each object cost as much as the walk.
-    const Buffer<SceneObject*>& drawList = RenderList(::DrawList);
-    for (std::uint32_t i = drawList.Count(); i-- > 0;) {
-        PrefetchSceneObject(drawList.Data(), drawList.Count(), i - kSceneObjectPrefetchDistance);
-        SceneObject* object = drawList[i];
-        if ((object->flags & (0x2u | 0x10u)) == 0) object->GatherLights();
+    // Only the objects whose preparation reset what their lights add, among those drawn in
+    // this view's lists (kept by the filter, neither a light nor a shadow): every other
+    // object's gathered light stands.
+    if (frame.scene != nullptr) {
+        Buffer<SceneObject*>& relit = frame.scene->relitObjects;
+        const std::uint32_t view = frame.viewIndex & 3u;
+        for (std::uint32_t i = 0; i < relit.Count(); ++i) {
+            SceneObject* object = relit[i];
+            object->relitSlot = SceneObject::kNotListed;
+            if (object->viewStamp[view] == frame.cullFrame && (object->flags & (0x2u | 0x10u)) == 0 &&
+                object->kind != SceneObject::KindLight && object->kind != SceneObject::KindShadow)
+                object->GatherLights();
+        }
+        relit.Resize(0);
     }
+    const Buffer<SceneObject*>& drawList = RenderList(::DrawList);
     ApplyMaterialOverride(drawList);
     if (params.hasTint)
         for (SceneObject* object : drawList)

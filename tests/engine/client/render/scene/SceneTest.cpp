@@ -354,6 +354,140 @@ TEST_F(SceneTest, selectVisibleKeepsTheDrawableObjectsOfTheViewWithAndWithoutCul
     GetSceneCullStamps().viewIndex = 0;
 }
 
+// The transform walk of the scene's own objects takes only the listed ones: a new or moved
+// object is transformed once, until its bounds are in the database, and then not; one whose
+// owner changes every frame (keepsMoving) is transformed every frame until it settles.
+TEST_F(SceneTest, theTransformWalkUpdatesOnlyTheObjectsListedMoved)
+{
+    SceneTestObject* still = Add(10, 10);
+    SceneTestObject* moving = Add(10, 10);
+    SceneTestObject* running = Add(10, 10);
+    scene->RefreshLists();
+    const auto walk = [&] { scene->SynchronizeVisibility(CameraAt(10, 10), scene->allObjects); };
+    const auto updates = [&] {
+        return std::vector<int>{still->transformUpdates, moving->transformUpdates, running->transformUpdates};
+    };
+    walk();
+    EXPECT_EQ(updates(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(scene->movedObjects.IsEmpty());
+    walk();
+    EXPECT_EQ(updates(), (std::vector<int>{1, 1, 1})) << "a steady walk transforms nothing";
+
+    moving->position.frame.origin = Vec3{5.0f, 0.0f, 0.0f};
+    moving->MarkSubtreeDirty();
+    running->keepsMoving = true;
+    running->ListMoved();
+    walk();
+    EXPECT_EQ(updates(), (std::vector<int>{1, 2, 2}));
+    EXPECT_FLOAT_EQ(moving->worldMatrix.m[3][0], 5.0f);
+    EXPECT_FALSE(moving->boundsChanged) << "its new bounds reached the database";
+    walk();
+    EXPECT_EQ(updates(), (std::vector<int>{1, 2, 3})) << "only the running one";
+    running->keepsMoving = false;
+    walk();
+    walk();
+    EXPECT_EQ(updates(), (std::vector<int>{1, 2, 4})) << "settled, it leaves the list";
+    EXPECT_TRUE(scene->movedObjects.IsEmpty());
+}
+
+// A child's world matrix is its local matrix times its parent's: wherever the list holds the
+// two, a moved parent is transformed before its child in the same walk.
+TEST_F(SceneTest, aMovedParentIsTransformedBeforeItsChildWhereverTheListHoldsThem)
+{
+    SceneTestObject* parent = Add(10, 10);
+    SceneTestObject* child = Add(10, 10);
+    child->SetParent(parent);
+    scene->RefreshLists();
+    scene->SynchronizeVisibility(CameraAt(10, 10), scene->allObjects);
+    ASSERT_TRUE(scene->movedObjects.IsEmpty());
+    // The child is listed first, its parent after it.
+    child->MarkMoved();
+    parent->position.frame.origin = Vec3{7.0f, 0.0f, 0.0f};
+    parent->MarkMoved();
+    ASSERT_EQ(scene->movedObjects[0], child);
+    scene->SynchronizeVisibility(CameraAt(10, 10), scene->allObjects);
+    EXPECT_FLOAT_EQ(parent->worldMatrix.m[3][0], 7.0f);
+    EXPECT_FLOAT_EQ(child->worldMatrix.m[3][0], 7.0f);
+    EXPECT_EQ(child->transformUpdates, 2);
+}
+
+// The selection prepares an object only when an input of its preparation changed; a kept
+// preparation stands for the rest. A kind that prepares every frame stays prepared.
+TEST_F(SceneTest, theSelectionPreparesOnlyTheObjectsWhosePreparationChanged)
+{
+    class CountedObject final : public SceneTestObject {
+    public:
+        void PrepareToDraw(bool flag) override
+        {
+            ++prepared;
+            SceneTestObject::PrepareToDraw(flag);
+        }
+        int prepared = 0;
+    };
+    auto* plain = new CountedObject();
+    auto* eachFrame = new CountedObject();
+    eachFrame->preparesEachFrame = true;
+    scene->AddObject(plain, false);
+    scene->AddObject(eachFrame, false);
+    scene->RefreshLists();
+    Buffer<SceneObject*> out;
+    const auto select = [&] {
+        out.Resize(0);
+        scene->SelectVisible(scene->allObjects, out);
+        return std::vector<int>{plain->prepared, eachFrame->prepared};
+    };
+    EXPECT_EQ(select(), (std::vector<int>{1, 1})) << "a new object is prepared";
+    EXPECT_EQ(select(), (std::vector<int>{1, 2})) << "a steady frame prepares only the kind that asks";
+    EXPECT_EQ(out.Count(), 2u) << "the kept preparation still draws";
+    struct Change {
+        const char* what;
+        void (*apply)(Scene& scene, CountedObject& object);
+    };
+    const Change changes[] = {
+        {"an input said changed", [](Scene&, CountedObject& o) { o.ListPrepared(); }},
+        {"moved",
+         [](Scene& s, CountedObject& o) {
+             o.MarkMoved();
+             s.SynchronizeVisibility(CameraAt(10, 10), s.allObjects);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const int before = plain->prepared;
+        change.apply(*scene, *plain);
+        select();
+        EXPECT_EQ(plain->prepared, before + 1);
+        select();
+        EXPECT_EQ(plain->prepared, before + 1) << "and then not again";
+    }
+    scene->RemoveObject(plain);
+    scene->RemoveObject(eachFrame);
+    EXPECT_TRUE(scene->preparedObjects.IsEmpty());
+}
+
+// An object leaves each list it stands in as the scene removes it, wherever it stands.
+TEST_F(SceneTest, aRemovedObjectLeavesTheMovedAndPreparedLists)
+{
+    SceneTestObject* a = Add(10, 10);
+    SceneTestObject* b = Add(10, 10);
+    SceneTestObject* c = Add(10, 10);
+    ASSERT_EQ(scene->movedObjects.Count(), 3u);
+    ASSERT_EQ(scene->preparedObjects.Count(), 3u);
+    scene->RemoveObject(a);
+    for (const Buffer<SceneObject*>* list : {&scene->movedObjects, &scene->preparedObjects}) {
+        ASSERT_EQ(list->Count(), 2u);
+        EXPECT_FALSE(list->Contains(a));
+    }
+    EXPECT_EQ(scene->movedObjects[b->movedSlot], b);
+    EXPECT_EQ(scene->movedObjects[c->movedSlot], c);
+    EXPECT_EQ(scene->preparedObjects[b->preparedSlot], b);
+    EXPECT_EQ(scene->preparedObjects[c->preparedSlot], c);
+    scene->RemoveObject(c);
+    scene->RemoveObject(b);
+    EXPECT_TRUE(scene->movedObjects.IsEmpty());
+    EXPECT_TRUE(scene->preparedObjects.IsEmpty());
+}
+
 TEST_F(SceneTest, clearRemovesEveryObjectAndCell)
 {
     Add(10, 10);

@@ -358,6 +358,60 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     Console::ResetForTesting();
 }
 
+// A steady frame neither prepares nor asks for lights an object whose preparation stands;
+// a kind that prepares every frame and resets what its lights add (ListRelit) gathers once a
+// frame it is drawn, and an object out of the view is not asked though listed.
+TEST_F(SceneRenderNullFrame, onlyTheObjectsAPreparationResetGatherTheirLights)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    class GatheringObject final : public TestSceneObject {
+    public:
+        explicit GatheringObject(bool animates) : TestSceneObject(SceneObject::KindEntity)
+        {
+            preparesEachFrame = animates;
+        }
+        void PrepareToDraw(bool flag) override
+        {
+            TestSceneObject::PrepareToDraw(flag);
+            ++prepared;
+            if (preparesEachFrame) ListRelit();
+        }
+        void GatherLights() override { ++gathered; }
+        int prepared = 0;
+        int gathered = 0;
+    };
+    auto* steady = new GatheringObject(false);
+    auto* animated = new GatheringObject(true);
+    auto* away = new GatheringObject(true);
+    for (GatheringObject* o : {steady, animated, away})
+        scene->AddObject(o, false);
+    away->views[0].visible = false;
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    const auto counts = [&] {
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        return std::vector<int>{steady->prepared, steady->gathered, animated->prepared, animated->gathered,
+                                away->prepared, away->gathered};
+    };
+    EXPECT_EQ(counts(), (std::vector<int>{1, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(counts(), (std::vector<int>{1, 0, 2, 2, 2, 0}));
+    EXPECT_TRUE(scene->relitObjects.IsEmpty()) << "the frame's gathering empties the list";
+    steady->ListPrepared();
+    EXPECT_EQ(counts(), (std::vector<int>{2, 0, 3, 3, 3, 0}));
+    // Removed after its preparation listed it, before the frame gathered.
+    animated->ListRelit();
+    scene->RemoveObject(animated);
+    EXPECT_TRUE(scene->relitObjects.IsEmpty());
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // The frame chooses each visible object's render lists in the filter's walk, once a frame,
 // last to first; the children's forced transforms come after, in the scene's order.
 TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTransformsInTheScenesOrder)
@@ -493,13 +547,23 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         };
         const std::vector<Change> changes{
             {"nothing", [] {}},
-            {"one hidden by its kind as it is prepared", [&] { objects[2]->hidesWhenPrepared = true; }},
+            // A kind whose preparation will give another answer says so (ListPrepared).
+            {"one hidden by its kind as it is prepared",
+             [&] {
+                 objects[2]->hidesWhenPrepared = true;
+                 objects[2]->ListPrepared();
+             }},
             {"that one shown again",
              [&] {
                  objects[2]->hidesWhenPrepared = false;
                  objects[2]->SetHidden(false);
+                 objects[2]->ListPrepared();
              }},
-            {"one whose kind declines to draw it", [&] { objects[5]->declines = true; }},
+            {"one whose kind declines to draw it",
+             [&] {
+                 objects[5]->declines = true;
+                 objects[5]->ListPrepared();
+             }},
             {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
             {"one removed",
              [&] {
@@ -518,7 +582,10 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
             {"one flagged to be drawn after the opaque ones", [&] { objects[0]->AddFlags(0x2u); }},
             {"one its kind sends to the stencil-masked lists", [&] { setMasked(*objects[7], true); }},
             {"one its kind turns translucent as it is prepared",
-             [&] { objects[2]->turnsTranslucentWhenPrepared = true; }},
+             [&] {
+                 objects[2]->turnsTranslucentWhenPrepared = true;
+                 objects[2]->ListPrepared();
+             }},
             {"one removed from the middle of the translucent ones",
              [&] {
                  objects[2]->SetForcedTranslucent(true);
@@ -533,6 +600,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                  for (ChangingObject* o : objects) {
                      o->declines = false;
                      o->turnsTranslucentWhenPrepared = false;
+                     o->ListPrepared();
                      o->SetForcedTranslucent(false);
                      o->views[0].visible = true;
                      o->ClearFlags(0x2u);

@@ -9,6 +9,16 @@ void PathRenderObject::MarkTransformDirty()
     if (m_scene) m_scene->MarkTransformDirty();
 }
 
+void PathRenderObject::WakeMoved()
+{
+    if (m_scene) m_scene->WakeMoved();
+}
+
+void PathRenderObject::RouteAnswersChanged()
+{
+    if (m_scene) m_scene->RouteAnswersChanged();
+}
+
 void PathRenderObject::SetFlag(std::uint32_t bit, bool on)
 {
     if (m_scene) m_scene->SetFlag(bit, on);

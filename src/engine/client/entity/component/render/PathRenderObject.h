@@ -62,6 +62,8 @@ public:
 
     // --- RenderObjectLink: the scene object's ------------------------------------------------
     void MarkTransformDirty() override;
+    void WakeMoved() override;
+    void RouteAnswersChanged() override;
     void SetFlag(std::uint32_t bit, bool on) override;
     void Rebuild() override;
     void Invalidate(std::uint32_t what) override;

@@ -94,6 +94,10 @@ public:
     {
         if (SceneObject* object = Live()) object->MarkSubtreeDirty();
     }
+    void WakeMoved() override
+    {
+        if (SceneObject* object = Live()) object->ListMoved();
+    }
     void SetFlag(std::uint32_t bit, bool on) override
     {
         if (SceneObject* object = Live()) object->SetFlags(bit, on);
@@ -460,6 +464,13 @@ void RenderComponent::OnMoved(double now)
 {
     m_positionDirty = true;
     m_lastMoveTime = now;
+    if (m_renderObject != nullptr) m_renderObject->WakeMoved();
+}
+
+bool RenderComponent::RenderFrameSettled() const
+{
+    return !m_positionDirty && !m_interpolating && m_modifiers.Count() == 0 && m_groundTilt == nullptr &&
+           EffectsOf() == nullptr;
 }
 
 void RenderComponent::UpdateRenderFrame()
@@ -680,6 +691,7 @@ void RenderComponent::MarkTransformChanged()
 {
     m_offsetChangeTime = Now();
     m_positionDirty = true;
+    if (m_renderObject != nullptr) m_renderObject->WakeMoved();
 }
 
 void RenderComponent::SetCameraFade(float fade)
@@ -712,7 +724,9 @@ void RenderComponent::SetDistanceKey(std::uint32_t key, bool force)
 
 HRESULT RenderComponent::AddVisualModifier(std::unique_ptr<VisualModifier> modifier, std::uint32_t* idOut)
 {
-    return m_modifiers.Add(std::move(modifier), idOut);
+    const HRESULT result = m_modifiers.Add(std::move(modifier), idOut);
+    if (m_renderObject != nullptr) m_renderObject->WakeMoved();
+    return result;
 }
 
 HRESULT RenderComponent::AddRotationModifier(const VisualModifierNodeDescription& node, std::uint32_t* idOut)
@@ -845,6 +859,7 @@ void RenderComponent::OnTiltPropertiesChanged()
         if (m_groundTilt == nullptr) {
             m_groundTilt = std::make_unique<GroundTilt>(Now());
             m_groundTilt->Bind(GetEntity());
+            if (m_renderObject != nullptr) m_renderObject->WakeMoved();
         }
     } else {
         m_groundTilt.reset();

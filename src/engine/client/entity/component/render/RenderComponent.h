@@ -53,6 +53,9 @@ public:
     // What the object's route questions are answered from (the render flags, the silhouette
     // outline) changed: the object reads its answers again.
     virtual void RouteAnswersChanged() {}
+    // The component's render frame has work again (a move, a modifier, a ground tilt): the
+    // object asks it again each frame until it settles.
+    virtual void WakeMoved() {}
 };
 
 // What the entity's effects component (type 4) hears from the render component and does each
@@ -139,6 +142,9 @@ public:
     // The per-frame update the scene object calls: the render position, then the effects that
     // follow it.
     void UpdateRenderFrame() override;
+    // Nothing for UpdateRenderFrame to do until the component wakes its object again: no move
+    // or interpolation pending, no modifiers, no ground tilt and no effects to place.
+    bool RenderFrameSettled() const override;
     // True when the position was stored.
     bool PushRenderPosition(const Position& position);
 

@@ -95,6 +95,10 @@ ImposterGroupSceneObject::ImposterGroupSceneObject()
 {
     SetKind(KindImposterGroup);
     KeepRouteAnswers(); // the plain answers, which never change
+    // Its members and their captures are brought up to date as it is prepared, and its entity
+    // is transformed with it.
+    preparesEachFrame = true;
+    keepsMoving = true;
     cardSets[1].flag = true;
 }
 
@@ -474,6 +478,7 @@ void ImposterGroupSceneObject::ComputeBounds()
     radius = std::sqrt(half.Dot(half));
     RefreshBoxProxy(*this, bounds);
     boundsChanged = true;
+    ListMoved();
     touchesCell = true;
 }
 
@@ -576,8 +581,8 @@ bool ImposterGroupSceneObject::Initialize()
     membersChanged = false;
     spareMembersChanged = false;
     ComputeBounds();
-    transformDirty = true;
     boundsChanged = true;
+    MarkMoved();
     f &= ~(0x40u | FlagCastsShadows);
     f |= 0x800u | 0x4000u;
     if ((f & FlagEnvironment) != 0) f |= 0x2u;

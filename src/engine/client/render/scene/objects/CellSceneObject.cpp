@@ -131,16 +131,22 @@ void CellSceneObject::PrepareToDraw(bool)
     if (geometry != nullptr && geometry->LevelCount() > 0) levels[0] = static_cast<std::int32_t>(geometry->ChooseLevel(fade));
 }
 
+// A tint or draw parameters set by the frame (a tool, a debug view, the params' tint) hold
+// for that frame only: the next preparation puts the plain ones back.
 void CellSceneObject::SetTint(float r, float g, float b, float a)
 {
+    if (colour[0] == r && colour[1] == g && colour[2] == b && colour[3] == a) return;
     colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+    ListPrepared();
 }
 
 void CellSceneObject::SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
+    if (drawParameters[0] == a && drawParameters[1] == b && drawParameterFlag == (c != 0)) return;
     drawParameters[0] = a;
     drawParameters[1] = b;
     drawParameterFlag = c != 0;
+    ListPrepared();
 }
 
 void CellSceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)

@@ -116,6 +116,9 @@ void SampleSceneAmbient(const SceneObject& object, float (&out)[4])
 EntitySceneObject::EntitySceneObject()
 {
     SetKind(KindEntity);
+    // Its preparation reads the loading of its meshes, its model's animation and its
+    // component's lighting, which change without a word to the object.
+    preparesEachFrame = true;
 }
 
 EntitySceneObject::~EntitySceneObject()
@@ -307,8 +310,14 @@ const Position* EntitySceneObject::GetPositionPointer() const
 
 void EntitySceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
-    if (component == nullptr) return;
+    if (component == nullptr) {
+        keepsMoving = false;
+        return;
+    }
     component->UpdateRenderFrame();
+    // While the component moves, interpolates, modifies or drives effects it is asked every
+    // frame; settled, it tells the object when it moves again (MarkTransformDirty, WakeMoved).
+    keepsMoving = !component->RenderFrameSettled();
     if (!transformDirty) return;
     previousMatrix = drawMatrix;
     const Position& position = component->GetPosition();
@@ -339,8 +348,9 @@ bool EntitySceneObject::Initialize()
     // A new model or description changes what the entity fades by.
     WakeFade();
     if (model != nullptr) model->RefreshBounds();
-    transformDirty = true;
     boundsChanged = true;
+    MarkMoved();
+    ListPrepared();
     RefreshBoxProxy(*this, GetLocalBounds());
     frameId = SceneGlobalFrameId();
     RefreshInheritedFlag();
@@ -481,6 +491,8 @@ void EntitySceneObject::PrepareToDraw(bool)
     }
     const SceneFadeSettings& fades = GetSceneFadeSettings();
     const EntityDrawSettings& settings = GetEntityDrawSettings();
+    // What its lights add is reset below: the frame gathers them again.
+    ListRelit();
     const double now = fades.gameTime;
     const float mainDistance = fades.fadesOff ? 0.0f : views[0].distance;
 

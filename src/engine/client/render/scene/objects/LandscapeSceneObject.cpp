@@ -25,6 +25,8 @@ bool& LandscapeSceneObject::FadeHelperAllowed()
 LandscapeSceneObject::LandscapeSceneObject()
 {
     SetKind(KindLandscape);
+    // Whether its block is ready to draw is asked again every frame.
+    preparesEachFrame = true;
 }
 
 LandscapeSceneObject::~LandscapeSceneObject()

@@ -26,6 +26,8 @@ SceneLightingValues& GetSceneLightingValues()
 LightSceneObject::LightSceneObject()
 {
     SetKind(KindLight);
+    // It hands the frame's lighting values to its source each frame.
+    preparesEachFrame = true;
     lastLocation.blockX = kNoBlock;
     lastLocation.blockY = kNoBlock;
     lastLocation.cell = CellInvalid;
@@ -59,7 +61,7 @@ bool LightSceneObject::Initialize()
     reachSquared = reach * reach;
     const float r = light->Range();
     bounds = BoundingBox(Vec3{-r, -r, -r}, Vec3{r, r, r});
-    transformDirty = true;
+    MarkMoved();
     proxyMatrixDirty = true;
     if ((flags & FlagCullExempt) == 0) {
         CullProxy* proxy = nullptr;
@@ -75,7 +77,7 @@ bool LightSceneObject::Initialize()
 void LightSceneObject::AttachToScene(Scene* newScene, bool)
 {
     scene = newScene;
-    transformDirty = true;
+    MarkMoved();
     if (firstProxy != nullptr) firstProxy->SetProperty0(!hidden);
     if (secondProxy != nullptr) secondProxy->SetProperty0(!hidden);
     if (light != nullptr) light->SetSceneObject(this);
@@ -105,8 +107,14 @@ const Position* LightSceneObject::GetPositionPointer() const
 
 void LightSceneObject::UpdateTransform(const CellLocation& renderOrigin)
 {
+    // The source tells nothing when it moves: a light follows it every frame, unless it was
+    // placed to keep still.
+    keepsMoving = light != nullptr && !(keepStill && placed);
     if (light == nullptr) return;
-    if (keepStill && placed && !transformDirty) return;
+    if (keepStill && placed && !transformDirty) {
+        keepsMoving = false;
+        return;
+    }
     const Position& position = light->GetPosition();
     const Vec3& p = position.frame.origin;
     const bool moved = !placed || std::fabs(p.x - lastPosition.x) > kLightMoveTolerance ||
@@ -124,7 +132,7 @@ void LightSceneObject::UpdateTransform(const CellLocation& renderOrigin)
         lastLocation.instance = position.instance;
         lastRange = light->Range();
         placed = true;
-        transformDirty = true;
+        MarkMoved();
         const float r = lastRange;
         bounds = BoundingBox(Vec3{-r, -r, -r}, Vec3{r, r, r});
     }

@@ -13,6 +13,8 @@ ParticleSceneObject::ParticleSceneObject()
 {
     SetKind(KindParticle);
     KeepRouteAnswers(); // the plain answers, which never change
+    // Its system's visibility and its parent's fade change without a word to the object.
+    preparesEachFrame = true;
 }
 
 ParticleSceneObject::~ParticleSceneObject()

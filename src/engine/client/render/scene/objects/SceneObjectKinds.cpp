@@ -51,8 +51,9 @@ bool RefreshBoxProxy(SceneObject& object, const BoundingBox& box)
 
 bool InitializeBoundedObject(SceneObject& object, const BoundingBox& bounds)
 {
-    object.transformDirty = true;
     object.boundsChanged = true;
+    object.MarkMoved();
+    object.ListPrepared();
     if (!RefreshBoxProxy(object, bounds)) return false;
     object.touchesCell = true;
     object.proxyMatrixDirty = true;

@@ -230,6 +230,9 @@ public:
     virtual const Position& GetPosition() const = 0;
     // The per-frame update of where the entity is drawn, before its transform is taken.
     virtual void UpdateRenderFrame() {}
+    // Whether UpdateRenderFrame has nothing to do until the component tells the object again
+    // (it marks the object moved); the object then stops asking it every frame.
+    virtual bool RenderFrameSettled() const { return true; }
     virtual bool HasSecondPointer() const { return false; }
     virtual std::uint8_t EntityFlagByte() const { return 0; }
     // The outline an effect asks the entity to be drawn with (false: none); the entity then

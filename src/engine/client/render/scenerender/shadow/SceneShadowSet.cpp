@@ -170,7 +170,7 @@ ShadowSceneObject* CreateCachedShadowVolume(std::uint32_t flags, const CachedSha
     shadow->volumeIndices = std::move(indices);
     SceneObject* finished = FinishSceneObjectFactory(shadow);
     if (finished == nullptr) return nullptr;
-    finished->transformDirty = true;
+    finished->MarkMoved();
     return static_cast<ShadowSceneObject*>(finished);
 }
 

@@ -28,11 +28,13 @@ TEST(PathRenderObject, theSceneObjectsOperationsPassThroughAndRemoveTakesItOut)
     auto* object = new PathRenderObject(std::make_unique<RecordingLink>(log));
     EXPECT_EQ(object->GetLinkType(), kPathRenderLinkType);
     object->MarkTransformDirty();
+    object->WakeMoved();
     object->SetFlag(4, true);
+    object->RouteAnswersChanged();
     object->Enlist();
     EXPECT_EQ(object->Flags(), 0x16u);
     object->Remove();
-    EXPECT_EQ((std::vector<std::string>{"dirty", "flag 4 on", "enlist", "remove"}), log);
+    EXPECT_EQ((std::vector<std::string>{"dirty", "wake", "flag 4 on", "answers", "enlist", "remove"}), log);
 
     auto* alone = new PathRenderObject(nullptr);
     alone->MarkTransformDirty();

@@ -238,8 +238,10 @@ TEST_F(RenderComponentTest, flagsWithAnObjectSideTellTheObjectOnlyWhenTheBitChan
     Notice(BoolPropertyValue(1370, true));
     Notice(BoolPropertyValue(2118, true));
     Notice(BoolPropertyValue(2118, false));
-    EXPECT_EQ((std::vector<std::string>{"flag 2048 on", "rebuild", "invalidate 1", "flag 131072 on", "invalidate 1",
-                                        "flag 131072 off", "invalidate 1"}),
+    // Each change of a render flag also has the object read its route answers again.
+    EXPECT_EQ((std::vector<std::string>{"answers", "flag 2048 on", "answers", "rebuild", "invalidate 1", "answers",
+                                        "flag 131072 on", "invalidate 1", "answers", "flag 131072 off",
+                                        "invalidate 1"}),
               log);
 }
 
@@ -470,7 +472,8 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     render->OnMoved(g_renderNow);
     render->UpdateRenderFrame();
     EXPECT_FALSE(render->IsInterpolating());
-    EXPECT_EQ(std::vector<std::string>{"dirty"}, log);
+    // The move wakes the object, whose frame update then pushes the new place.
+    EXPECT_EQ((std::vector<std::string>{"wake", "dirty"}), log);
     EXPECT_FLOAT_EQ(5.0f, render->GetPosition().frame.origin.x);
 
     // The offset is added to the drawn origin.
@@ -531,6 +534,55 @@ TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThe
 
     render->DetachRenderObject();
     EXPECT_EQ(0u, scene->ObjectCount());
+    scene->Release();
+}
+
+// The entity's object asks its component for the render frame only while the component has
+// work: a move, an offset or a modifier lists the object again; once the move is placed and
+// nothing runs, it leaves the scene's moved list and a steady walk passes it by.
+TEST_F(RenderEntityTest, theEntitysObjectLeavesTheMovedListOnceItsComponentSettles)
+{
+    RegisterSceneObjectKinds();
+    Scene* scene = nullptr;
+    ASSERT_GE(Scene::Create(scene), 0);
+    ASSERT_TRUE(render->CreateRenderObject(*scene));
+    scene->RefreshLists();
+    ASSERT_FALSE(scene->allObjects.IsEmpty());
+    SceneObject* object = scene->allObjects[0];
+    const auto walk = [&] { scene->SynchronizeVisibility(physics->currentPosition, scene->allObjects); };
+    const auto listed = [&] { return scene->movedObjects.Contains(object); };
+    g_renderNow = 200.0; // well beyond twice the smoothing window: no interpolation
+    walk();
+    EXPECT_TRUE(render->RenderFrameSettled());
+    EXPECT_FALSE(listed()) << "new, transformed once, settled";
+
+    physics->currentPosition.frame.origin = Vec3{1.0f, 2.0f, 3.0f};
+    render->OnMoved(g_renderNow - 100.0);
+    EXPECT_TRUE(listed()) << "a move lists it";
+    walk();
+    EXPECT_FLOAT_EQ(1.0f, object->worldMatrix.m[3][0]);
+    EXPECT_FALSE(listed());
+
+    render->SetVisualOffset(Vec3{0.0f, 0.0f, 1.0f}, Quaternion::Identity());
+    EXPECT_TRUE(listed()) << "an offset lists it";
+    walk();
+    EXPECT_FLOAT_EQ(4.0f, object->worldMatrix.m[3][2]);
+    EXPECT_FALSE(listed());
+
+    VisualModifierDescription description;
+    description.untilStopped = true;
+    std::uint32_t id = 0;
+    ASSERT_EQ(S_OK, render->AddVisualModifier(
+                        std::make_unique<RotationModifier>(description, 5, Vec3{}, Waveform::WaveformConstant(90.0f),
+                                                           Waveform::WaveformConstant(0.0f), g_renderNow),
+                        &id));
+    EXPECT_TRUE(listed()) << "a modifier lists it";
+    walk();
+    walk();
+    EXPECT_TRUE(listed()) << "and keeps it listed while it runs";
+
+    render->DetachRenderObject();
+    EXPECT_TRUE(scene->movedObjects.IsEmpty());
     scene->Release();
 }
 

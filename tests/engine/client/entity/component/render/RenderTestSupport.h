@@ -61,6 +61,8 @@ public:
     void Invalidate(std::uint32_t what) override { m_log.push_back("invalidate " + std::to_string(what)); }
     void Enlist() override { m_log.push_back("enlist"); }
     void Delist() override { m_log.push_back("delist"); }
+    void WakeMoved() override { m_log.push_back("wake"); }
+    void RouteAnswersChanged() override { m_log.push_back("answers"); }
     RenderObjectLink* CreateChild(RenderComponent&, std::uint32_t flags, bool) override
     {
         m_log.push_back("child " + std::to_string(flags));
