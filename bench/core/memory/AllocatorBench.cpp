@@ -195,6 +195,19 @@ struct StagedFloorHeap {
         state.toDrain = allocator_detail::kDrainPeriod;
         ++state.drains;
     }
+    // A block from the C library for an empty list, out of line: called from the list's
+    // path, it made that path save and restore a register on every allocation.
+    [[gnu::noinline, gnu::cold]] static void* FreshBlock(std::uint32_t cls)
+    {
+        auto* block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
+        const std::uint32_t word = kLiveMark | cls << 8;
+        std::memcpy(block - 4, &word, 4);
+        if constexpr (kFilled) {
+            const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+            std::memcpy(block, &fill, 4);
+        }
+        return block;
+    }
     [[gnu::noinline]] static void* Allocate(std::size_t n)
     {
         const std::uint32_t cls = allocator_detail::SizeClassOf(n);
@@ -205,20 +218,15 @@ struct StagedFloorHeap {
             }
         }
         auto* block = static_cast<unsigned char*>(state.heads[cls]);
+        if (block == nullptr) [[unlikely]] {
+            return FreshBlock(cls);
+        }
+        std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
         std::uint32_t word = kLiveMark | cls << 8;
-        if (block != nullptr) {
-            std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
-            if constexpr (kFilled) {
-                // The header as the free left it in front of the cleared one: a header holds
-                // the block's own index, which no constant gives.
-                std::memcpy(&word, block - kWordOffset, 4);
-            }
-        } else {
-            block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
-            if constexpr (kFilled) {
-                const std::uint32_t fill = allocator_detail::kFreshBlockFill;
-                std::memcpy(block, &fill, 4);
-            }
+        if constexpr (kFilled) {
+            // The header as the free left it in front of the cleared one: a header holds the
+            // block's own index, which no constant gives.
+            std::memcpy(&word, block - kWordOffset, 4);
         }
         std::memcpy(block - 4, &word, 4);
         return block;
