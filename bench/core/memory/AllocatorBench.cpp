@@ -162,9 +162,9 @@ struct HeaderFloorHeap {
 //     other threads queued (every 128th), one decrement of a thread-local word each;
 //   - Delayed: and a free parks its block in a ring of 16 at the count's entry, filing the
 //     block it finds there, as ours does to keep the churn's allocation off the freed line;
-//   - Filled: and an allocation restores the header from its copy in the prefix (a header
-//     holds the block's index), and the free's marking store, a constant now, fills the first
-//     user word for the next allocation, as ours does (allocator_detail::MarkFreedForCache).
+//   - Filled: and an allocation restores the header the free kept in the prefix (a header
+//     holds the block's index), and the first user word is filled for the next allocation
+//     in the free's marking store, as ours does (allocator_detail::MarkFreedForCache).
 // No slot, no chunk index, no cache cap, no drain itself.
 template <bool kCount, bool kDelay, bool kFilled = false>
 struct StagedFloorHeap {
@@ -200,9 +200,8 @@ struct StagedFloorHeap {
     [[gnu::noinline, gnu::cold]] static void* FreshBlock(std::uint32_t cls)
     {
         auto* block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
-        const std::uint64_t word = kLiveMark | cls << 8;
-        const std::uint64_t wordAndCopy = word | word << 32;
-        std::memcpy(block - kWordOffset, &wordAndCopy, sizeof wordAndCopy);
+        const std::uint32_t word = kLiveMark | cls << 8;
+        std::memcpy(block - 4, &word, 4);
         if constexpr (kFilled) {
             const std::uint32_t fill = allocator_detail::kFreshBlockFill;
             std::memcpy(block, &fill, 4);
@@ -225,8 +224,8 @@ struct StagedFloorHeap {
         std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
         std::uint32_t word = kLiveMark | cls << 8;
         if constexpr (kFilled) {
-            // The header from its copy in front of the cleared one: a header holds the block's
-            // own index, which no constant gives.
+            // The header as the free left it in front of the cleared one: a header holds the
+            // block's own index, which no constant gives.
             std::memcpy(&word, block - kWordOffset, 4);
         }
         std::memcpy(block - 4, &word, 4);
@@ -249,10 +248,10 @@ struct StagedFloorHeap {
                 Recount(state);
             }
         }
-        // The freed mark: the word in front of the cleared header, in one store; when the
-        // stage fills, the cleared header and the fill, the copy staying in front.
+        // The freed mark: the word in front of the cleared header, in one store, with the
+        // first word's fill when the stage fills.
         if constexpr (kFilled) {
-            allocator_detail::MarkFreedForCache(block);
+            allocator_detail::MarkFreedForCache(block, word);
         } else {
             std::memcpy(block - kWordOffset, &word, sizeof word);
         }

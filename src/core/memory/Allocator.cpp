@@ -259,7 +259,7 @@ void Allocator::FreeSlow(ThreadState& ts, void* p) noexcept
         }
         const std::uint32_t index = (headerWord >> 16) & 0xFF;
         if (index < kBlocksPerChunk && CacheLinkHasRoom(slot.cacheLinks[cls])) {
-            CacheBlock(slot.cacheLinks[cls], Opaque(static_cast<unsigned char*>(p)));
+            CacheBlock(slot.cacheLinks[cls], Opaque(static_cast<unsigned char*>(p)), headerWord);
             return;
         }
         FreeIntoSlot(slot, p, cls, index);

@@ -36,6 +36,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Where chunks, large blocks and system-heap blocks come from. Results must be 16-byte
 // aligned; null means exhausted.
 class ChunkSource {
@@ -87,11 +91,9 @@ constexpr std::uint8_t kLargeClass = 255;
 constexpr std::uint8_t kHeaderTag = 0xBB;
 constexpr std::uint32_t kFreshBlockFill = 0xFCFCFCFCu;
 constexpr std::size_t kPooledPrefix = 16;       // in front of a pooled user pointer
-// Where a cached block keeps its cache link, and every pooled block a copy of its header
-// word, written when the block leaves its chunk: in the prefix, in front of the header, so
-// that caching a block writes only the line its header is on, which the free has just read.
-// After the user pointer they straddled two lines for one block in four. With the copy a free
-// saves nothing of the header it clears, and its marking store is a constant.
+// Where a cached block keeps its cache link and header word: in the prefix, in front of the
+// header, so that caching a block writes only the line its header is on, which the free has
+// just read. After the user pointer they straddled two lines for one block in four.
 constexpr std::size_t kCachedLinkOffset = 16;   // before the user pointer
 constexpr std::size_t kCachedHeaderOffset = 8;
 constexpr std::size_t kLargePrefix = 32;        // in front of a large, aligned or system-heap one
@@ -236,15 +238,22 @@ inline void StoreHeaderWord(void* user, std::uint32_t word) noexcept
     std::memcpy(Opaque(static_cast<unsigned char*>(user)) - 4, &word, 4);
 }
 
-// Marks a block freed by its own thread for a cache: the header cleared and the first user
-// word filled for the block's next allocation, in one 8-byte store of a constant (the copy of
-// the header in front of it stays). Filled here, a cached block's allocation stores nothing
+// Marks a block freed by its own thread for a cache: its header word (zero-extended, in
+// `marked`) kept in front of the header, the header cleared, and the first user word filled
+// for the block's next allocation, in one 16-byte store; the 4 user bytes after the fill are
+// the freed block's and get zero. Filled here, a cached block's allocation stores nothing
 // but its header: on the churn, whose frees wait on headers nothing has read for long, each
 // store less lets more steps run ahead of those misses.
-inline void MarkFreedForCache(unsigned char* user) noexcept
+inline void MarkFreedForCache(unsigned char* user, std::uint64_t marked) noexcept
 {
-    const std::uint64_t clearedAndFilled = std::uint64_t{kFreshBlockFill} << 32;
-    std::memcpy(user - 4, &clearedAndFilled, sizeof clearedAndFilled);
+#if defined(__SSE2__)
+    const __m128i prefix = _mm_set_epi64x(static_cast<long long>(kFreshBlockFill), static_cast<long long>(marked));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(user - kCachedHeaderOffset), prefix);
+#else
+    const std::uint32_t fill = kFreshBlockFill;
+    std::memcpy(user - kCachedHeaderOffset, &marked, sizeof marked);
+    std::memcpy(user, &fill, 4);
+#endif
 }
 
 // The header checks of a free: tag, slot 1..60, class 0..64 or 254..255, index below 160.
@@ -490,12 +499,12 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
-    // The head block of a class's cache with its header restored from the copy, or null; its
-    // first word was filled when it was freed (MarkFreedForCache).
+    // The head block of a class's cache with its header restored, or null; its first word was
+// filled when it was freed (MarkFreedForCache).
     static void* TakeCachedBlock(std::uintptr_t& cacheLink) noexcept;
-    // Puts a block freed by its own thread at the head of its class's cache (`user` made
-    // opaque by the caller).
-    static void CacheBlock(std::uintptr_t& cacheLink, unsigned char* user) noexcept;
+    // Puts a block freed by its own thread at the head of its class's cache (`word`: its
+    // header; `user` made opaque by the caller).
+    static void CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept;
     // Files a block a local free has checked and marked (its header word in front of the
     // cleared header, where a cached block keeps it) into its class's cache or chunk.
     static void FileFreedBlock(AllocatorSlot& slot, unsigned char* user, std::uintptr_t cls) noexcept;
@@ -576,10 +585,7 @@ private:
         MoveToFull(bin, chunk);
     }
     unsigned char* user = chunk.Blocks() + index * bin.blockSize + allocator_detail::kPooledPrefix;
-    // The header and its copy in front of it (kCachedHeaderOffset), in one store.
-    const std::uint64_t header = bin.headerBase | (index << 16);
-    const std::uint64_t headerAndCopy = header | header << 32;
-    std::memcpy(user - allocator_detail::kCachedHeaderOffset, &headerAndCopy, sizeof headerAndCopy);
+    allocator_detail::StoreHeaderWord(user, bin.headerBase | (index << 16));
     const std::uint32_t fill = allocator_detail::kFreshBlockFill;
     std::memcpy(user, &fill, 4);
     return user;
@@ -630,8 +636,18 @@ template <bool kDelayFiling>
     }
     // The pointer as it came: an opaque copy of it cost a register move.
     auto* user = static_cast<unsigned char*>(p);
+#if defined(__x86_64__)
+    // The word zero-extended by its load: the marking store below takes the register as it is.
+    // Left to the compiler, it extended a copy in an instruction of its own.
+    using AliasedWord [[gnu::may_alias]] = std::uint32_t;
+    std::uint64_t marked;
+    asm("movl %1, %k0" : "=r"(marked) : "m"(*reinterpret_cast<const AliasedWord*>(user - 4)));
+    std::uint32_t word = static_cast<std::uint32_t>(marked);
+#else
     std::uint32_t word;
     std::memcpy(&word, user - 4, 4);
+    const std::uint64_t marked = word;
+#endif
     // Once slot and tag have matched, the index is below 160 exactly when the whole word is
     // below this: the test needs no index of its own, which only a free into the chunk uses.
     constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
@@ -651,10 +667,10 @@ template <bool kDelayFiling>
         return false;
     }
     // Marked freed now, so that a second free is refused however late the block is filed:
-    // the header cleared and the first word filled, in one store whose data needs no header.
+    // the header cleared, its word in front of it and the first word filled, in one store.
     // No store below has an address that waits for the header's line. A block filed past a
     // full cache goes to its chunk, whose allocation fills it again.
-    allocator_detail::MarkFreedForCache(user);
+    allocator_detail::MarkFreedForCache(user, marked);
     if constexpr (kDelayFiling) {
         user = allocator_detail::Opaque(static_cast<unsigned char*>(slot.ParkUnfiled(user, left)));
         // The class byte alone: a free into the chunk reads the index itself.
@@ -684,11 +700,11 @@ template <bool kDelayFiling>
     FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), user[2 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)]);
 }
 
-[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, unsigned char* user) noexcept
+[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept
 {
     const std::uintptr_t link = cacheLink;
     std::memcpy(user - allocator_detail::kCachedLinkOffset, &link, sizeof link);
-    allocator_detail::MarkFreedForCache(user);
+    allocator_detail::MarkFreedForCache(user, word);
     cacheLink = (reinterpret_cast<std::uintptr_t>(user) << allocator_detail::kCacheLinkCountBits) +
                 (link & allocator_detail::kCacheLinkCountMask) + 1;
 }
