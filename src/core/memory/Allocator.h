@@ -310,12 +310,13 @@ struct alignas(128) AllocatorSlot {
     // allocations of the class take them back without touching a chunk. A link packs the
     // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
     // holds in its prefix the link as it was before the block came in, and its header word
-    // (kCachedLinkOffset); its own header is cleared and its first word already filled. With the count inside the link a cached
-    // allocation is one load and one store of it; kept apart from the bins, the link is
-    // found by the class number alone. The link past the pooled classes takes the unfiled
-    // sentinel's filings (kUnfiledSinkClass); its count never passes kUnfiledRing, since every
-    // entry holds the sentinel once at most between two resets of the ring. First in the
-    // slot after the owner's counters, so a link's address is the slot's plus the class's.
+    // (kCachedLinkOffset); its own header is cleared and its first word already filled. With
+    // the count inside the link a cached allocation is one load and one store of it; kept
+    // apart from the bins, the link is found by the class number alone. The link past the
+    // pooled classes takes the unfiled sentinel's filings (kUnfiledSinkClass); its count never
+    // passes kUnfiledRing, since every entry holds the sentinel once at most between two
+    // resets of the ring. First in the slot after the owner's counters, so a link's address
+    // is the slot's plus the class's.
     std::uintptr_t cacheLinks[allocator_detail::kClassCount + 1] = {};
     // Blocks of the owner's recent local frees, checked and marked freed but not yet in their
     // class's cache or chunk (AllocatorOptions::delayFiling); UnfiledSentinel() where none is,
@@ -500,7 +501,7 @@ private:
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
     // The head block of a class's cache with its header restored, or null; its first word was
-// filled when it was freed (MarkFreedForCache).
+    // filled when it was freed (MarkFreedForCache).
     static void* TakeCachedBlock(std::uintptr_t& cacheLink) noexcept;
     // Puts a block freed by its own thread at the head of its class's cache (`word`: its
     // header; `user` made opaque by the caller).
