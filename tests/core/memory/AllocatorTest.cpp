@@ -707,7 +707,7 @@ TEST_F(AllocatorFixture, aCachedBlockComesBackFilledOverWhatItsLastUserWrote)
             Allocator::ThreadState owner;
             const std::uint32_t cls = SizeClassOf(24);
             void* const p = allocator->Allocate(owner, 24);
-            void* const keep = allocator->Allocate(owner, 24);   // p never comes from a fresh chunk again
+            void* const keep = allocator->Allocate(owner, 24);   // the chunk never becomes wholly free
             std::vector<void*> others;
             for (std::uint32_t i = 0; i < kUnfiledRing; ++i) {
                 others.push_back(allocator->Allocate(owner, 200));
