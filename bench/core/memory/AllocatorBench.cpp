@@ -163,7 +163,8 @@ struct HeaderFloorHeap {
 //   - Delayed: and a free parks its block in a ring of 16 at the count's entry, filing the
 //     block it finds there, as ours does to keep the churn's allocation off the freed line;
 //   - Filled: and an allocation restores the header the free kept in the prefix (a header
-//     holds the block's index) and fills the first user word, as every allocation must.
+//     holds the block's index), and the first user word is filled for the next allocation
+//     in the free's marking store, as ours does (allocator_detail::MarkFreedForCache).
 // No slot, no chunk index, no cache cap, no drain itself.
 template <bool kCount, bool kDelay, bool kFilled = false>
 struct StagedFloorHeap {
@@ -194,6 +195,19 @@ struct StagedFloorHeap {
         state.toDrain = allocator_detail::kDrainPeriod;
         ++state.drains;
     }
+    // A block from the C library for an empty list, out of line: called from the list's
+    // path, it made that path save and restore a register on every allocation.
+    [[gnu::noinline, gnu::cold]] static void* FreshBlock(std::uint32_t cls)
+    {
+        auto* block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
+        const std::uint32_t word = kLiveMark | cls << 8;
+        std::memcpy(block - 4, &word, 4);
+        if constexpr (kFilled) {
+            const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+            std::memcpy(block, &fill, 4);
+        }
+        return block;
+    }
     [[gnu::noinline]] static void* Allocate(std::size_t n)
     {
         const std::uint32_t cls = allocator_detail::SizeClassOf(n);
@@ -204,22 +218,17 @@ struct StagedFloorHeap {
             }
         }
         auto* block = static_cast<unsigned char*>(state.heads[cls]);
+        if (block == nullptr) [[unlikely]] {
+            return FreshBlock(cls);
+        }
+        std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
         std::uint32_t word = kLiveMark | cls << 8;
-        if (block != nullptr) {
-            std::memcpy(&state.heads[cls], block - kLinkOffset, sizeof(void*));
-            if constexpr (kFilled) {
-                // The header as the free left it in front of the cleared one: a header holds
-                // the block's own index, which no constant gives.
-                std::memcpy(&word, block - kWordOffset, 4);
-            }
-        } else {
-            block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
+        if constexpr (kFilled) {
+            // The header as the free left it in front of the cleared one: a header holds the
+            // block's own index, which no constant gives.
+            std::memcpy(&word, block - kWordOffset, 4);
         }
         std::memcpy(block - 4, &word, 4);
-        if constexpr (kFilled) {
-            const std::uint32_t fill = allocator_detail::kFreshBlockFill;
-            std::memcpy(block, &fill, 4);
-        }
         return block;
     }
     [[gnu::noinline]] static void Free(void* p)
@@ -239,8 +248,13 @@ struct StagedFloorHeap {
                 Recount(state);
             }
         }
-        // The freed mark: the word in front of the cleared header, in one store.
-        std::memcpy(block - kWordOffset, &word, sizeof word);
+        // The freed mark: the word in front of the cleared header, in one store, with the
+        // first word's fill when the stage fills.
+        if constexpr (kFilled) {
+            allocator_detail::MarkFreedForCache(block, word);
+        } else {
+            std::memcpy(block - kWordOffset, &word, sizeof word);
+        }
         std::uint32_t fileClass = cls;
         if constexpr (kDelay) {
             void*& entry = state.ring[left & (kRing - 1)];

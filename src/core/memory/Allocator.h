@@ -36,6 +36,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Where chunks, large blocks and system-heap blocks come from. Results must be 16-byte
 // aligned; null means exhausted.
 class ChunkSource {
@@ -234,6 +238,24 @@ inline void StoreHeaderWord(void* user, std::uint32_t word) noexcept
     std::memcpy(Opaque(static_cast<unsigned char*>(user)) - 4, &word, 4);
 }
 
+// Marks a block freed by its own thread for a cache: its header word (zero-extended, in
+// `marked`) kept in front of the header, the header cleared, and the first user word filled
+// for the block's next allocation, in one 16-byte store; the 4 user bytes after the fill are
+// the freed block's and get zero. Filled here, a cached block's allocation stores nothing
+// but its header: on the churn, whose frees wait on headers nothing has read for long, each
+// store less lets more steps run ahead of those misses.
+inline void MarkFreedForCache(unsigned char* user, std::uint64_t marked) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i prefix = _mm_set_epi64x(static_cast<long long>(kFreshBlockFill), static_cast<long long>(marked));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(user - kCachedHeaderOffset), prefix);
+#else
+    const std::uint32_t fill = kFreshBlockFill;
+    std::memcpy(user - kCachedHeaderOffset, &marked, sizeof marked);
+    std::memcpy(user, &fill, 4);
+#endif
+}
+
 // The header checks of a free: tag, slot 1..60, class 0..64 or 254..255, index below 160.
 constexpr bool HeaderPassesChecks(std::uint32_t word)
 {
@@ -288,12 +310,13 @@ struct alignas(128) AllocatorSlot {
     // allocations of the class take them back without touching a chunk. A link packs the
     // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
     // holds in its prefix the link as it was before the block came in, and its header word
-    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
-    // allocation is one load and one store of it; kept apart from the bins, the link is
-    // found by the class number alone. The link past the pooled classes takes the unfiled
-    // sentinel's filings (kUnfiledSinkClass); its count never passes kUnfiledRing, since every
-    // entry holds the sentinel once at most between two resets of the ring. First in the
-    // slot after the owner's counters, so a link's address is the slot's plus the class's.
+    // (kCachedLinkOffset); its own header is cleared and its first word already filled. With
+    // the count inside the link a cached allocation is one load and one store of it; kept
+    // apart from the bins, the link is found by the class number alone. The link past the
+    // pooled classes takes the unfiled sentinel's filings (kUnfiledSinkClass); its count never
+    // passes kUnfiledRing, since every entry holds the sentinel once at most between two
+    // resets of the ring. First in the slot after the owner's counters, so a link's address
+    // is the slot's plus the class's.
     std::uintptr_t cacheLinks[allocator_detail::kClassCount + 1] = {};
     // Blocks of the owner's recent local frees, checked and marked freed but not yet in their
     // class's cache or chunk (AllocatorOptions::delayFiling); UnfiledSentinel() where none is,
@@ -477,7 +500,8 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
-    // The head block of a class's cache with its header and first word restored, or null.
+    // The head block of a class's cache with its header restored, or null; its first word was
+    // filled when it was freed (MarkFreedForCache).
     static void* TakeCachedBlock(std::uintptr_t& cacheLink) noexcept;
     // Puts a block freed by its own thread at the head of its class's cache (`word`: its
     // header; `user` made opaque by the caller).
@@ -579,8 +603,6 @@ private:
     std::memcpy(&cacheLink, user - allocator_detail::kCachedLinkOffset, sizeof cacheLink);
     std::memcpy(&header, user - allocator_detail::kCachedHeaderOffset, 4);
     std::memcpy(user - 4, &header, 4);
-    const std::uint32_t fill = allocator_detail::kFreshBlockFill;
-    std::memcpy(user, &fill, 4);
     return user;
 }
 
@@ -646,9 +668,10 @@ template <bool kDelayFiling>
         return false;
     }
     // Marked freed now, so that a second free is refused however late the block is filed:
-    // the header cleared and its word in front of it, in one store. No store below has an
-    // address that waits for the header's line.
-    std::memcpy(user - allocator_detail::kCachedHeaderOffset, &marked, sizeof marked);
+    // the header cleared, its word in front of it and the first word filled, in one store.
+    // No store below has an address that waits for the header's line. A block filed past a
+    // full cache goes to its chunk, whose allocation fills it again.
+    allocator_detail::MarkFreedForCache(user, marked);
     if constexpr (kDelayFiling) {
         user = allocator_detail::Opaque(static_cast<unsigned char*>(slot.ParkUnfiled(user, left)));
         // The class byte alone: a free into the chunk reads the index itself.
@@ -681,10 +704,8 @@ template <bool kDelayFiling>
 [[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept
 {
     const std::uintptr_t link = cacheLink;
-    const std::uint32_t cleared = 0;
     std::memcpy(user - allocator_detail::kCachedLinkOffset, &link, sizeof link);
-    std::memcpy(user - allocator_detail::kCachedHeaderOffset, &word, 4);
-    std::memcpy(user - 4, &cleared, 4);
+    allocator_detail::MarkFreedForCache(user, word);
     cacheLink = (reinterpret_cast<std::uintptr_t>(user) << allocator_detail::kCacheLinkCountBits) +
                 (link & allocator_detail::kCacheLinkCountMask) + 1;
 }

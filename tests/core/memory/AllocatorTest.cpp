@@ -695,6 +695,46 @@ TEST_F(AllocatorFixture, theDrainsAllocationTakesTheCachedBlockFirst)
     }
 }
 
+// A block taken back from a cache reads the fill however its last user left it: the free
+// that cached it wrote the fill, by the fast half (filed at once or some frees later) and by
+// the slow half (the free that falls on the drain's operation).
+TEST_F(AllocatorFixture, aCachedBlockComesBackFilledOverWhatItsLastUserWrote)
+{
+    for (const bool delayFiling : {false, true}) {
+        for (const bool onTheDrain : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "filing delayed " << delayFiling << ", freed on the drain's operation " << onTheDrain);
+            allocator = MakeCached(true, delayFiling);
+            Allocator::ThreadState owner;
+            const std::uint32_t cls = SizeClassOf(24);
+            void* const p = allocator->Allocate(owner, 24);
+            void* const keep = allocator->Allocate(owner, 24);   // the chunk never becomes wholly free
+            std::vector<void*> others;
+            for (std::uint32_t i = 0; i < kUnfiledRing; ++i) {
+                others.push_back(allocator->Allocate(owner, 200));
+            }
+            const BlockHeader header = HeaderOf(p);
+            std::memset(p, 0x5A, 24);
+            while (onTheDrain && (allocator->Slot(1).OperationCount() + 1) % kDrainPeriod != 0) {
+                others.push_back(allocator->Allocate(owner, 200));
+            }
+            allocator->Free(owner, p);
+            EXPECT_EQ(allocator->Slot(1).OperationCount() % kDrainPeriod == 0, onTheDrain);
+            for (void* q : others) {   // a run of frees files every block still unfiled
+                allocator->Free(owner, q);
+            }
+            ASSERT_EQ(allocator->Slot(1).CacheHead(cls), p);
+
+            void* const again = allocator->Allocate(owner, 24);
+            EXPECT_EQ(again, p);
+            EXPECT_EQ(FirstWord(again), kFreshBlockFill);
+            EXPECT_EQ(HeaderOf(again).index, header.index);
+            EXPECT_EQ(HeaderOf(again).tag, kHeaderTag);
+            allocator->Free(owner, again);
+            allocator->Free(owner, keep);
+        }
+    }
+}
+
 // Large and over-aligned blocks freed by their own thread go straight back to the source,
 // cache or no cache, and count as no operation of the slot.
 TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTheSource)
