@@ -403,7 +403,12 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         for (std::uint32_t i = 0; i < n; ++i) {
             PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
             SceneObject* object = candidates[i];
-            if (object != nullptr && PrepareAndSelectUnculled(*object, viewIndex)) selected.Add(object);
+            if (object == nullptr) continue;
+            object->views[viewIndex].lastHandledStamp = kNotHandled;
+            object->PrepareToDraw(true);
+            if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
+                (object->flags & SceneObject::FlagNeverDrawn) == 0)
+                selected.Add(object);
         }
         return;
     }

@@ -131,18 +131,6 @@ public:
     // test asks whether an object lies in a visible cell (none: every object does).
     void SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
                        const std::function<bool(SceneObject&)>& inVisibleCell = {});
-    // One candidate of a selection without culling: its preparation for this frame, then
-    // whether it draws. The renderer's frame without culling makes the same test in its
-    // single walk.
-    static bool PrepareAndSelectUnculled(SceneObject& object, std::uint32_t viewIndex)
-    {
-        // The last frame's filter marked the object handled at a stamp that is not this
-        // frame's: a kind that prepares once per stamp would keep the last frame's fade.
-        object.views[viewIndex].lastHandledStamp = 0xFFFFFFFFu;
-        object.PrepareToDraw(true);
-        return !object.hidden && object.willDraw && object.views[viewIndex].visible &&
-               (object.flags & SceneObject::FlagNeverDrawn) == 0;
-    }
     void Clear();
 
     // Stores the camera's cell location; when it changed (location, blocks or instance) the

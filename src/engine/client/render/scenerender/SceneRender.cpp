@@ -426,19 +426,8 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     ExcludeLandscapePasses(objects);
     Buffer<SceneObject*>& candidates = RenderList(CandidateList);
     candidates.Resize(0);
-    CullSystem* cull = CullSystem::Get();
-    Buffer<SceneObject*>& visible = RenderList(VisibleList);
-    if (SelectsInOneWalk()) {
-        if (cull != nullptr) {
-            GetSceneCullStamps().visibility = ++cull->visibilityStamp;
-        } else {
-            ++GetSceneCullStamps().visibility;
-        }
-        if (visible.Capacity() < objects.Count()) visible.SetCapacity(objects.Count());
-        SelectFilterAndRouteVisibleObjects(objects, candidates, visible);
-        return;
-    }
     frame.scene->SelectVisible(objects, candidates);
+    CullSystem* cull = CullSystem::Get();
     if (frame.cullingActive && cull != nullptr) {
         CullCamera* chosen = g_cullCameras[params.reflectionView ? 1 : 0];
         RenderDevice* device = GetCurrentRenderDevice();
@@ -464,6 +453,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     } else {
         ++GetSceneCullStamps().visibility;
     }
+    Buffer<SceneObject*>& visible = RenderList(VisibleList);
     if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());
     FilterAndRouteVisibleObjects(candidates, visible);
 }

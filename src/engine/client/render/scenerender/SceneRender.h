@@ -236,13 +236,6 @@ void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // order of SortByObjectOrder followed by SortIntoRenderLists, which it falls back on for a
 // list that was not routed place by place since the last begin.
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
-// A frame without culling and without the filter's clip, queries and flag test selects,
-// filters and routes in one walk over its objects (candidates: the selection's output, out
-// the filter's), as SelectVisible then FilterAndRouteVisibleObjects would, with the visibility
-// stamp moved on before it rather than after the selection.
-bool SelectsInOneWalk();
-void SelectFilterAndRouteVisibleObjects(const Buffer<SceneObject*>& objects, Buffer<SceneObject*>& candidates,
-                                        Buffer<SceneObject*>& out);
 void BeginVisibleRoutes(std::uint32_t count);
 void RouteVisibleObject(std::uint32_t place, SceneObject& object);
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible);

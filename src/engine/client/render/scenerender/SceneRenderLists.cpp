@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/client/render/core/RenderOptions.h"
-#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -440,26 +439,6 @@ void EndRouteSlots(const RouteSlots& slots)
 // Begins the routes of the filter's walk, which routes every place of its list in turn.
 void BeginDenseRoutes(std::uint32_t count);
 
-// The kinds the params show.
-std::uint32_t ShownKinds(const SceneRenderParams& params)
-{
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
-    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
-    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
-    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
-    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
-    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
-    return mask;
-}
-
-// Whether the key light's shadows mark their casters this frame.
-bool KeyShadowsCast(const SceneRenderFrame& frame, const SceneRenderParams& params)
-{
-    return frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
-           (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) && params.shadowsEnabled;
-}
-
 // The filter's walk for one setting of the frame's switches that hold for the whole walk:
 // whether culling is in use, and whether the params ask none of the clip plane, the skip and
 // require queries and the flag 0x1 requirement (plain). Each setting is a walk of its own,
@@ -472,7 +451,13 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     const std::uint32_t stamp = frame.cullFrame;
 
-    const std::uint32_t mask = ShownKinds(params);
+    std::uint32_t mask = 0xFFFFFFFFu;
+    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
+    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
+    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
+    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
+    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
+    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
 
     // The skip and require queries the params ask, in one call per object.
     const std::uint32_t skipBit = params.skipQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Skip) : 0;
@@ -480,7 +465,9 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const std::uint32_t filterQueries = Plain ? 0 : skipBit | requireBit;
 
     Buffer<SceneObject*>& deferred = RenderList(DeferredList);
-    const bool keyShadows = KeyShadowsCast(frame, params);
+    const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
+                            (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
+                            params.shadowsEnabled;
     const bool excluded200 = keyShadows && params.excludeFlag200FromKeyShadows;
     const SceneCullStamps& stamps = GetSceneCullStamps();
     // The frame and the params belong to the renderer, which nothing in the walk changes:
@@ -535,65 +522,6 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
         g_visibleRoutes.densePlaces = kept.Count();
         EndRouteSlots(slots);
     }
-}
-
-// The selection, the filter and the routing of a frame without culling whose params ask none
-// of the filter's clip, queries or flag test, in one forward walk: each object is loaded once,
-// prepared (parents before children, as the selection does) and, kept, routed while it is
-// still loaded. The frame's visibility stamp has moved on before the walk, so an entity's own
-// mark and the filter's are one stamp, and a child finds its parent prepared at it. The kept
-// list comes out in candidate order; the lists the frame reads in the filter's order (last
-// candidate first) are turned round at the end.
-void SelectFilterAndRoute(const Buffer<SceneObject*>& objects, Buffer<SceneObject*>& candidates,
-                          Buffer<SceneObject*>& out)
-{
-    const SceneRenderParams& params = ActiveSceneRenderParams();
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    const std::uint32_t stamp = frame.cullFrame;
-    const std::uint32_t handled = GetSceneCullStamps().visibility;
-    const std::uint32_t view = frame.viewIndex;
-    const std::uint32_t mask = ShownKinds(params);
-    const bool keyShadows = KeyShadowsCast(frame, params);
-    const bool excluded200 = keyShadows && params.excludeFlag200FromKeyShadows;
-    out.Resize(0);
-    BeginDenseRoutes(objects.Count());
-    RouteSlots slots = CurrentRouteSlots();
-    // A kept object with children that is not an entity is marked handled after the walk: in
-    // the selection's order its children are prepared before the filter marks it, and a child
-    // that follows its parent's fade does so only for a parent its own preparation marked.
-    static std::vector<SceneObject*> markAfter;
-    markAfter.clear();
-    {
-        SceneListAppender selected(candidates, objects.Count());
-        SceneListAppender kept(out, objects.Count());
-        SceneObject* const* const object0 = objects.Data();
-        const std::uint32_t n = objects.Count();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            PrefetchSceneObject<128>(object0, n, i + kSceneObjectPrefetchDistance);
-            SceneObject* object = object0[i];
-            if (object == nullptr || !Scene::PrepareAndSelectUnculled(*object, view & 3u)) continue;
-            selected.Add(object);
-            SceneObject* parent = object->parent;
-            if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
-                if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
-            if ((object->kind & mask) == 0) continue;
-            object->viewStamp[view] = stamp;
-            kept.Add(object);
-            if (object->children.IsEmpty() || object->kind == SceneObject::KindEntity)
-                object->views[view].lastHandledStamp = handled;
-            else
-                markAfter.push_back(object);
-            PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
-        }
-        g_visibleRoutes.densePlaces = kept.Count();
-    }
-    EndRouteSlots(slots);
-    for (SceneObject* object : markAfter)
-        object->views[view].lastHandledStamp = handled;
-    std::vector<SceneObject*>& children = g_visibleRoutes.children;
-    std::reverse(children.begin(), children.end());
-    // Only the observer and the extra drawing see the kept list before the placing orders it.
-    if (params.observer != nullptr || params.extraDrawing) std::reverse(out.begin(), out.end());
 }
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
@@ -741,19 +669,6 @@ void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects)
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
     scenerenderlists_detail::FilterVisibleObjects(candidates, out, false);
-}
-
-bool SelectsInOneWalk()
-{
-    const SceneRenderParams& params = ActiveSceneRenderParams();
-    return !GetSceneRenderFrame().cullingActive && !params.clipPlaneEnabled && !params.skipQuery &&
-           !params.requireQuery && !params.requireFlag1;
-}
-
-void SelectFilterAndRouteVisibleObjects(const Buffer<SceneObject*>& objects, Buffer<SceneObject*>& candidates,
-                                        Buffer<SceneObject*>& out)
-{
-    scenerenderlists_detail::SelectFilterAndRoute(objects, candidates, out);
 }
 
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)

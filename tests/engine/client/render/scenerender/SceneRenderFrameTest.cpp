@@ -358,9 +358,8 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     Console::ResetForTesting();
 }
 
-// The frame chooses each visible object's render lists once a frame: without culling in its
-// one walk over the objects, in the scene's order, as it prepares them; the children's forced
-// transforms come after, in the scene's order.
+// The frame chooses each visible object's render lists in the filter's walk, once a frame,
+// last to first; the children's forced transforms come after, in the scene's order.
 TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTransformsInTheScenesOrder)
 {
     ASSERT_TRUE(StartEngine());
@@ -398,92 +397,13 @@ TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTrans
         steps.clear();
         SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
         std::vector<Step> want;
-        for (const SceneObject* o : scene->allObjects)
-            want.push_back({o, false});
+        for (std::uint32_t i = scene->allObjects.Count(); i-- > 0;)
+            want.push_back({scene->allObjects[i], false});
         for (const SceneObject* o : scene->allObjects)
             if (o->parent != nullptr) want.push_back({o, true});
         EXPECT_EQ(steps, want) << "frame " << frame;
     }
     scene->Release();
-    ShutdownSceneRender();
-    StopSceneCulling();
-    Console::ResetForTesting();
-}
-
-// A frame without culling selects, filters and routes in one walk; a frame whose params ask
-// the filter's skip query walks twice. Both must prepare, mark and draw alike: a child that
-// looks at its parent as it is prepared finds an entity parent prepared at this frame's stamp
-// and a cell parent not yet marked by the filter, in both, frame after frame.
-TEST_F(SceneRenderNullFrame, theOneWalkFramePreparesMarksAndDrawsAsTheSeparateWalksDo)
-{
-    ASSERT_TRUE(StartEngine());
-    ASSERT_TRUE(SceneRender::Startup());
-    struct Seen {
-        int object;
-        bool parentHandled;
-        bool operator==(const Seen&) const = default;
-    };
-    static std::vector<Seen> seen;
-    static std::vector<int> drawn;
-    static bool walkedOnce = false;
-    class ProbingObject final : public TestSceneObject {
-    public:
-        ProbingObject(int i, std::uint32_t k, std::uint32_t f) : TestSceneObject(k, f), index(i)
-        {
-            onDraw = [](TestSceneObject& self) { drawn.push_back(static_cast<ProbingObject&>(self).index); };
-        }
-        void PrepareToDraw(bool flag) override
-        {
-            const SceneCullStamps& stamps = GetSceneCullStamps();
-            // An entity marks itself handled as it prepares, as the entities do.
-            if (kind == KindEntity) views[stamps.viewIndex & 3u].lastHandledStamp = stamps.visibility;
-            seen.push_back({index, parent != nullptr &&
-                                       parent->views[stamps.viewIndex & 3u].lastHandledStamp == stamps.visibility});
-            walkedOnce = SelectsInOneWalk();
-            TestSceneObject::PrepareToDraw(flag);
-        }
-        int index;
-    };
-    const auto frames = [](bool oneWalk) {
-        Scene* scene = nullptr;
-        EXPECT_EQ(Scene::Create(scene), S_OK);
-        std::vector<ProbingObject*> objects;
-        const std::uint32_t kinds[] = {SceneObject::KindCell, SceneObject::KindCell, SceneObject::KindEntity,
-                                       SceneObject::KindEntity, SceneObject::KindCell, SceneObject::KindEntity};
-        for (int i = 0; i < 6; ++i) {
-            objects.push_back(new ProbingObject(i, kinds[i], i == 4 ? 0x800u : 0u));
-            scene->AddObject(objects.back(), false);
-        }
-        objects[1]->SetParent(objects[0]); // a cell's child
-        objects[3]->SetParent(objects[2]); // an entity's child
-        objects[5]->SetParent(objects[4]); // a translucent cell's child
-        SceneCamera camera;
-        SceneRenderParams params;
-        params.cullingEnabled = false;
-        params.skipQuery = !oneWalk;
-        std::vector<std::pair<std::vector<Seen>, std::vector<int>>> out;
-        for (int frame = 0; frame < 3; ++frame) {
-            seen.clear();
-            drawn.clear();
-            SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
-            EXPECT_EQ(walkedOnce, oneWalk);
-            out.emplace_back(seen, drawn);
-        }
-        scene->Release();
-        return out;
-    };
-    const auto one = frames(true);
-    const auto two = frames(false);
-    ASSERT_EQ(one.size(), two.size());
-    for (std::size_t f = 0; f < one.size(); ++f) {
-        SCOPED_TRACE(f);
-        EXPECT_EQ(one[f].first, two[f].first);
-        EXPECT_EQ(one[f].second, two[f].second);
-        ASSERT_EQ(one[f].first.size(), 6u);
-        EXPECT_FALSE(one[f].first[1].parentHandled) << "a cell parent is marked by the filter only after its children";
-        EXPECT_TRUE(one[f].first[3].parentHandled) << "an entity parent is prepared at the frame's stamp";
-        EXPECT_EQ(one[f].second.size(), 6u);
-    }
     ShutdownSceneRender();
     StopSceneCulling();
     Console::ResetForTesting();
