@@ -136,6 +136,7 @@ SceneObject::~SceneObject()
     // A frame takes an object at the address and place the last frame's had for that object
     // only while the route counter stands: a later object at a freed address is another.
     ++routeInputChanges;
+    ++sortDepthChanges;
     if ((flags & FlagDeferredQueued) != 0 && g_worldManager != nullptr) g_worldManager->RemoveFromUpdateList(*this);
     if (firstProxy != nullptr) firstProxy->Release();
     if (secondProxy != nullptr) secondProxy->Release();

@@ -101,12 +101,27 @@ struct BroadPhaseHandle {
 // One per scene view. The stamp and the visibility come first: the filter writes the one
 // and the selection reads the other of every object, and the first view keeps both within
 // the object's first 128 bytes, beside the other fields those walks read.
+// An object's depth in one view, which orders the lists drawn far to near: read as a float,
+// written only through SceneObject::SetSortDepth, which counts the changes so that a frame
+// can keep the last order of a list whose objects' depths stand still.
+class SceneSortDepth {
+public:
+    constexpr SceneSortDepth(float value = 0.0f) : m_value(value) {}
+    SceneSortDepth(const SceneSortDepth&) = default;
+    SceneSortDepth& operator=(const SceneSortDepth&) = delete;
+    constexpr operator float() const { return m_value; }
+
+private:
+    friend class SceneObject;
+    float m_value;
+};
+
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     bool visible = true;
     float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
     float sortValue = 0.0f; // to the centre of the bounds
-    float sortDepth = 0.0f; // to the farthest point of the bounds
+    SceneSortDepth sortDepth = 0.0f; // to the farthest point of the bounds
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
     std::uint32_t fadeState = 0;
@@ -372,6 +387,15 @@ public:
     // Moved by every change of any object's kind, flags, alpha, hidden, forcedTranslucent,
     // shadowSuppressed or kept route answers (main thread only, as the objects).
     static inline std::uint64_t routeInputChanges = 0;
+    // The depth an ordered list of the view sorts the object by; a change moves sortDepthChanges.
+    void SetSortDepth(std::uint32_t view, float depth)
+    {
+        SceneSortDepth& field = views[view & 3u].sortDepth;
+        if (field.m_value == depth) return;
+        field.m_value = depth;
+        ++sortDepthChanges;
+    }
+    static inline std::uint64_t sortDepthChanges = 0;
 
     // The owner flags and render queries the frame routes every object by.
     static constexpr std::uint32_t kRouteOwnerFlags =

@@ -703,6 +703,8 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
     // The words depend only on the depths by place, so the last order of the same words is
     // their order. The frame sorts two lists (the environment objects and the translucent
     // ones), each kept apart by its buffer so that neither undoes the other's.
+    // The same objects in the same places, in the same view, with no depth changed since
+    // (the depth counter stands): the last order, without loading an object.
     const std::uint32_t n = objects.Count();
     const std::uint32_t view = GetSceneRenderFrame().viewIndex;
     static std::vector<std::uint64_t> packed, words, spare;
@@ -710,21 +712,33 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
     struct ListSort {
         const void* list = nullptr;
         LastSort last;
+        std::vector<SceneObject*> objects;
+        std::uint64_t depthChanges = 0;
+        std::uint32_t view = 0;
+        bool valid = false;
     };
     static ListSort lists[2];
     static std::uint32_t nextList = 0;
-    packed.resize(n);
+    ListSort* mine = lists[0].list == &objects ? &lists[0] : (lists[1].list == &objects ? &lists[1] : nullptr);
+    if (mine == nullptr) {
+        mine = &lists[nextList++ & 1u];
+        mine->list = &objects;
+        mine->valid = false;
+    }
     original.assign(objects.begin(), objects.end());
+    if (mine->valid && n != 0 && mine->view == view && mine->depthChanges == SceneObject::sortDepthChanges &&
+        mine->objects == original) {
+        const std::uint64_t* kept = mine->last.Kept();
+        for (std::uint32_t i = 0; i < n; ++i)
+            objects[i] = original[static_cast<std::uint32_t>(kept[i])];
+        return;
+    }
+    packed.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
         std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
         bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
         packed[i] = (std::uint64_t{~bits} << 32) | i;
-    }
-    ListSort* mine = lists[0].list == &objects ? &lists[0] : (lists[1].list == &objects ? &lists[1] : nullptr);
-    if (mine == nullptr) {
-        mine = &lists[nextList++ & 1u];
-        mine->list = &objects;
     }
     const std::uint64_t* sorted = mine->last.Find(packed);
     if (sorted == nullptr) {
@@ -732,6 +746,10 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
         sorted = SortByHighBits(words, spare, 32);
         sorted = mine->last.Keep(packed, sorted == spare.data() ? spare : words);
     }
+    mine->objects.assign(original.begin(), original.end());
+    mine->depthChanges = SceneObject::sortDepthChanges;
+    mine->view = view;
+    mine->valid = n != 0;
     for (std::uint32_t i = 0; i < n; ++i)
         objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
 }

@@ -477,7 +477,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         // the view as set here.
         const auto place = [](ChangingObject& o, float at, float depth) {
             o.worldBounds = BoundingBox(Vec3{at - 1, -1, -1}, Vec3{at + 1, 1, 1});
-            o.views[0].sortDepth = depth;
+            o.SetSortDepth(0, depth);
         };
         SceneCamera camera;
         SceneRenderParams params;
