@@ -177,6 +177,11 @@ public:
     SceneFadeSettings fadeSettingsSeen[4];
     std::uint32_t fadeViewsKnown = 0;
     CellLocation originCell;
+    // Moves whenever something the frame decides from changes: an object's route inputs
+    // (kind, flags, opacity, hidden, translucency, shadow, whether it draws), its kept route
+    // answers, its parent, a view's depth or visibility or fade, its bounds, an object added
+    // or removed, the lists rebuilt. The setters move it; it never goes back.
+    std::uint64_t frameStamp = 0;
 
 private:
     Scene();

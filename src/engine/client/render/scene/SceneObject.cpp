@@ -241,6 +241,11 @@ bool SceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_
     return true;
 }
 
+void SceneObject::MarkFrameChanged()
+{
+    if (scene != nullptr) ++scene->frameStamp;
+}
+
 void SceneObject::KeepRouteAnswers()
 {
     static_assert((kRouteOwnerFlags & 0x3u) == 0, "owner flag bits 0 and 1 hold the render queries");
@@ -253,6 +258,7 @@ void SceneObject::KeepRouteAnswers()
     routeAnswers = answers;
     routeAnswersKept = true;
     ++routeInputChanges;
+    MarkFrameChanged();
 }
 
 void SceneObject::UpdateOccluderFlag()
@@ -290,6 +296,7 @@ void SceneObject::SetParent(SceneObject* newParent)
     }
     parent = newParent;
     root = this;
+    MarkFrameChanged();
     if (newParent != nullptr) {
         newParent->children.Add(this);
         root = newParent->root;
@@ -305,6 +312,19 @@ void SceneObject::SetParent(SceneObject* newParent)
 void SceneObject::UpdateBounds(const Matrix4& world, const Vec3& offset)
 {
     if ((flags & FlagFreeStanding) != 0) return;
+    // The frame's decisions read the world bounds (lights' reach, the clip plane): a change
+    // moves the scene's stamp, on either way out.
+    struct BoundsWatch {
+        SceneObject& object;
+        const BoundingBox before;
+        ~BoundsWatch()
+        {
+            const BoundingBox& now = object.worldBounds;
+            if (now.min.x != before.min.x || now.min.y != before.min.y || now.min.z != before.min.z ||
+                now.max.x != before.max.x || now.max.y != before.max.y || now.max.z != before.max.z)
+                object.MarkFrameChanged();
+        }
+    } watch{*this, worldBounds};
     localBounds.Reset();
     const BoundingBox& local = GetLocalBounds();
     const auto& m = world.m;

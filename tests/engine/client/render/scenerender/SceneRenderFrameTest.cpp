@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -431,11 +432,13 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                 onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
                 if (keepsAnswers) KeepRouteAnswers();
             }
-            void PrepareToDraw(bool flag) override
+            void PrepareToDraw(bool) override
             {
-                TestSceneObject::PrepareToDraw(flag);
+                // Whether it draws is set once, as the kinds do: set twice a frame, it would
+                // move the scene's stamp every frame.
+                ++updates;
+                SetWillDraw(!declines);
                 if (hidesWhenPrepared) SetHidden(true);
-                if (declines) willDraw = false;
                 if (turnsTranslucentWhenPrepared) SetForcedTranslucent(true);
             }
             bool hidesWhenPrepared = false;
@@ -500,7 +503,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                  objects[2]->SetHidden(false);
              }},
             {"one whose kind declines to draw it", [&] { objects[5]->declines = true; }},
-            {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
+            {"one no longer visible in the view", [&] { objects[3]->SetViewVisible(0, false); }},
             {"one removed",
              [&] {
                  scene->RemoveObject(objects[6]);
@@ -534,18 +537,32 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                      o->declines = false;
                      o->turnsTranslucentWhenPrepared = false;
                      o->SetForcedTranslucent(false);
-                     o->views[0].visible = true;
+                     o->SetViewVisible(0, true);
                      o->ClearFlags(0x2u);
                      setMasked(*o, false);
                      place(*o, 0.0f, 1.0f);
                  }
              }},
         };
+        frame(0);
         for (const Change& change : changes) {
+            // The scene's stamp tells a steady frame: a change moves it, by its setter or by
+            // the kind's preparation in the next frame, and the frame after, which draws the
+            // same, leaves it.
+            const std::uint64_t steady = scene->frameStamp;
             change.apply();
             const auto want = shown();
             EXPECT_EQ(frame(0), want) << change.what;
+            const std::uint64_t changed = scene->frameStamp;
+            const std::string what = change.what;
+            // A kind the frame asks for its owner flags does not tell it of their change: its
+            // objects never make a frame steady (only kinds that keep their answers do).
+            const bool told = keptAnswers || what != "one its kind sends to the stencil-masked lists";
+            if (told && what != "nothing" && what != "a frame of another view between") {
+                EXPECT_NE(changed, steady) << change.what << ": the change left the stamp";
+            }
             EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
+            EXPECT_EQ(scene->frameStamp, changed) << change.what << ": the frame after moved the stamp";
             // The depths the frame drew by are those the expectation ordered by.
             EXPECT_EQ(shown(), want) << change.what;
         }
