@@ -410,6 +410,99 @@ TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTrans
     Console::ResetForTesting();
 }
 
+// A frame whose scene's stamp, view and switches are the last frame's keeps what the last
+// frame's filter kept, with its routes, without walking the candidates; a frame whose params
+// ask the filter's skip query always walks. Frame after frame, with changes between, of the
+// kinds' own and through the setters, and another view's frames between, both draw alike.
+TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    static std::vector<std::pair<int, std::uint32_t>> drawn;
+    class KeptObject final : public TestSceneObject {
+    public:
+        KeptObject(int i, std::uint32_t k) : TestSceneObject(k), index(i)
+        {
+            onDraw = [](TestSceneObject& self) { drawn.push_back({static_cast<KeptObject&>(self).index, 0}); };
+            KeepRouteAnswers();
+        }
+        void Draw(std::uint32_t code, std::uint32_t pass) override
+        {
+            TestSceneObject::Draw(code, pass);
+            drawn.back().second = code;
+        }
+        int index;
+    };
+    const auto run = [](bool walksAlways) {
+        Scene* scene = nullptr;
+        EXPECT_EQ(Scene::Create(scene), S_OK);
+        std::vector<KeptObject*> objects;
+        for (int i = 0; i < 8; ++i) {
+            objects.push_back(new KeptObject(i, i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity));
+            scene->AddObject(objects.back(), false);
+        }
+        objects[2]->SetParent(objects[1]);
+        objects[5]->SetForcedTranslucent(true);
+        objects[6]->SetForcedTranslucent(true);
+        objects[6]->SetSortDepth(0, 9.0f);
+        SceneCamera camera;
+        SceneRenderParams params;
+        params.cullingEnabled = false;
+        params.skipQuery = walksAlways;
+        const std::vector<std::function<void()>> between{
+            [] {},
+            [] {},
+            [&] { objects[3]->SetHidden(true); },
+            [] {},
+            [] {},
+            [&] { objects[5]->SetSortDepth(0, 20.0f); },
+            [] {},
+            [&] { SceneRender::Render(*scene, 0, 1, camera, camera, params, nullptr); },
+            [] {},
+            [&] {
+                objects[7]->ownerFlags[12] = true;
+                objects[7]->KeepRouteAnswers();
+            },
+            [] {},
+            [] {},
+            [&] { objects[0]->AddFlags(0x2u); },
+            [] {},
+            [&] { objects[1]->SetViewVisible(0, false); },
+            [] {},
+            [&] {
+                // As many candidates as before, another one among them.
+                objects[1]->SetViewVisible(0, true);
+                objects[2]->SetViewVisible(0, false);
+            },
+            [] {},
+            [&] {
+                scene->RemoveObject(objects[4]);
+                objects[4] = nullptr;
+            },
+            [] {},
+            [] {},
+        };
+        std::vector<std::vector<std::pair<int, std::uint32_t>>> frames;
+        for (const auto& change : between) {
+            change();
+            drawn.clear();
+            SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+            frames.push_back(drawn);
+        }
+        scene->Release();
+        return frames;
+    };
+    const auto steady = run(false);
+    const auto full = run(true);
+    ASSERT_EQ(steady.size(), full.size());
+    for (std::size_t f = 0; f < steady.size(); ++f)
+        EXPECT_EQ(steady[f], full[f]) << "frame " << f;
+    EXPECT_EQ(steady.back().size(), 4u) << "hidden, invisible, stencil-masked and removed ones are not drawn";
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // A frame of a scene that stood still keeps the lists, order and sort of the frame before; a
 // change between two frames, made by a kind's own calls or the scene's, must still show in
 // what the next frame draws: the objects shown, opaque first in creation order, then the
