@@ -331,6 +331,8 @@ struct LastPlacing {
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> lists[SceneRenderLists::kCount];
+    // The visible list as the placing ordered it.
+    std::vector<SceneObject*> visible;
     // The route inputs the placing's routes were chosen with (the counter never goes back: a
     // frame whose walk moved it finds the next frame's counter moved).
     std::uint64_t routeInputChanges = 0;
@@ -1035,8 +1037,12 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
                         AddToRenderLists(lists, last.objects[place], last.routes[place]);
                     }
                 }
-                for (std::uint32_t i = 0; i < n; ++i)
-                    visible[i] = last.objects[sorted[i] & placeMask];
+                if (last.visible.size() == n) {
+                    std::copy(last.visible.begin(), last.visible.end(), visible.begin());
+                } else {
+                    for (std::uint32_t i = 0; i < n; ++i)
+                        visible[i] = last.objects[sorted[i] & placeMask];
+                }
                 return;
             }
         }
@@ -1115,6 +1121,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         list.Resize(static_cast<std::uint32_t>(ends[l] - list.Data()));
         last.lists[l].assign(list.begin(), list.end());
     }
+    last.visible.assign(visible.begin(), visible.end());
     // Taken by swapping: the next begin sets every place of both again.
     last.objects.swap(r.objects);
     last.routes.swap(r.routes);
