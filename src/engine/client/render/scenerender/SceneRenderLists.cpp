@@ -792,9 +792,13 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
         for (SceneObject* object : steady.kept)
             out.Add(object);
     }
+    // In locals: the stores to the objects below would make the compiler load them again.
+    SceneObject* const* const kept = steady.kept.data();
+    const bool keyShadows = steady.keyShadows;
+    const bool excluded200 = steady.excluded200;
     for (std::uint32_t i = 0; i < n; ++i) {
-        PrefetchSceneObject<128>(steady.kept.data(), n, i + kSceneObjectPrefetchDistance);
-        SceneObject& object = *steady.kept[i];
+        PrefetchSceneObject<128>(kept, n, i + kSceneObjectPrefetchDistance);
+        SceneObject& object = *kept[i];
         SceneObject* parent = object.parent;
         if (parent != nullptr && object.propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
             if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
@@ -802,8 +806,8 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
         object.views[view].lastHandledStamp = handled;
         object.lightCount = 0;
         object.lights.Resize(0);
-        object.keyShadowCaster = steady.keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
-                                 !object.alwaysDrawn && !((object.flags & 0x200u) != 0 && steady.excluded200);
+        object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
+                                 !object.alwaysDrawn && !((object.flags & 0x200u) != 0 && excluded200);
     }
     VisibleRoutes& r = g_visibleRoutes;
     r.switches = steady.switches;
