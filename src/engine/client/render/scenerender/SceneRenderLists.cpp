@@ -828,7 +828,10 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
     SteadyFilter& steady = g_steadyFilter;
-    const bool may = MayFilterSteadily();
+    // Only the frame's own selection of its scene's list, and only once: a later call with
+    // another list of candidates walks.
+    const bool may = MayFilterSteadily() && &candidates == &GetSceneRenderLists().lists[CandidateList];
+    GetSceneRenderFrame().selectsSceneList = false;
     SteadyFilter in = may ? SteadyFilterInputs(candidates) : SteadyFilter{};
     const bool isSteady = may && steady.valid && SameFilterInputs(steady, in) && g_lastPlacing.valid &&
                           g_lastPlacing.count == steady.kept.size();
