@@ -3,7 +3,8 @@
 //     replaying the device calls it made (and the same of 500 objects, whose objects all stay
 //     in the core's own cache: what the larger frame costs an object beyond it is the cost of
 //     loading the objects); "list_growths" counts render-list growths per
-//     frame once the scene is steady (expected 0); and against that replay plus std::sort
+//     frame once the scene is steady (expected 0), "stamp_moves" the frames that moved the
+//     scene's change stamp (expected 0); and against that replay plus std::sort
 //     of the keys of the objects the frame ordered;
 //     and against that replay plus the calls into the objects' kinds every frame makes;
 //     and against the floor of a frame that follows what changed (the replay, the draws
@@ -111,14 +112,18 @@ void BM_SceneRenderFrame(benchmark::State& state)
     SetSceneRenderDevice(&device);
     bench.Frame();
     bench.Frame();
-    long growths = 0;
+    long growths = 0, moves = 0;
     for (auto _ : state) {
         const std::uint32_t before = ListCapacities();
+        const std::uint64_t stamp = bench.scene->frameStamp;
         bench.Frame();
         growths += ListCapacities() != before ? 1 : 0;
+        moves += bench.scene->frameStamp != stamp ? 1 : 0;
     }
     state.counters["list_growths"] =
         benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
+    // Frames that moved the scene's stamp: a steady scene's frames move none (expected 0).
+    state.counters["stamp_moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
     SetSceneRenderDevice(nullptr);
 }
 BENCHMARK(BM_SceneRenderFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);

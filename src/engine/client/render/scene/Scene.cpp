@@ -134,6 +134,7 @@ void Scene::AddObject(SceneObject* object, bool attachArgument)
     if (object == nullptr) return;
     m_objects[SceneObjectId(*object)] = object;
     listsDirty = true;
+    ++frameStamp;
     addedObjects.Add(object);
     object->AttachToScene(this, attachArgument);
     object->WakeFade();
@@ -176,6 +177,7 @@ SceneObject* Scene::FindObject(std::uint32_t id) const
 void Scene::RemoveObject(SceneObject* object)
 {
     if (object == nullptr) return;
+    ++frameStamp;
     if (SceneObject* parent = object->parent) {
         parent->children.RemoveValue(object);
         parent->RefreshInheritedFlag();
@@ -337,6 +339,7 @@ void Scene::RefreshLists()
     allObjects.SetCount(count);
     changed = true;
     listsDirty = false;
+    ++frameStamp;
 }
 
 bool Scene::IsNearCamera(const CellLocation& object, const CellLocation& camera)
@@ -492,7 +495,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         SceneObjectView& view = object->views[viewIndex];
         const bool wasVisible = view.visible;
         if (culled) {
-            view.visible = false;
+            object->SetViewVisible(viewIndex, false);
             // Hidden, the object fades in again once it is found visible.
             if (wasVisible) object->WakeFade(1u << viewIndex);
         } else {

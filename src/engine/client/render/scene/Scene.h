@@ -193,6 +193,11 @@ public:
     static void Enlist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object);
     static void Delist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object);
     CellLocation originCell;
+    // Moves whenever something the frame decides from changes: an object's route inputs
+    // (kind, flags, opacity, hidden, translucency, shadow, whether it draws), its kept route
+    // answers, its parent, a view's depth or visibility or fade, its bounds, an object added
+    // or removed, the lists rebuilt. The setters move it; it never goes back.
+    std::uint64_t frameStamp = 0;
 
 private:
     Scene();

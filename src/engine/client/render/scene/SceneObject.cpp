@@ -136,6 +136,7 @@ SceneObject::~SceneObject()
     // A frame takes an object at the address and place the last frame's had for that object
     // only while the route counter stands: a later object at a freed address is another.
     ++routeInputChanges;
+    ++sortDepthChanges;
     if ((flags & FlagDeferredQueued) != 0 && g_worldManager != nullptr) g_worldManager->RemoveFromUpdateList(*this);
     if (firstProxy != nullptr) firstProxy->Release();
     if (secondProxy != nullptr) secondProxy->Release();
@@ -247,6 +248,11 @@ bool SceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_
     return true;
 }
 
+void SceneObject::MarkFrameChanged()
+{
+    if (scene != nullptr) ++scene->frameStamp;
+}
+
 void SceneObject::KeepRouteAnswers()
 {
     static_assert((kRouteOwnerFlags & 0x3u) == 0, "owner flag bits 0 and 1 hold the render queries");
@@ -259,6 +265,7 @@ void SceneObject::KeepRouteAnswers()
     routeAnswers = answers;
     routeAnswersKept = true;
     ++routeInputChanges;
+    MarkFrameChanged();
 }
 
 void SceneObject::UpdateOccluderFlag()
@@ -296,6 +303,7 @@ void SceneObject::SetParent(SceneObject* newParent)
     }
     parent = newParent;
     root = this;
+    MarkFrameChanged();
     if (newParent != nullptr) {
         newParent->children.Add(this);
         root = newParent->root;
@@ -311,6 +319,19 @@ void SceneObject::SetParent(SceneObject* newParent)
 void SceneObject::UpdateBounds(const Matrix4& world, const Vec3& offset)
 {
     if ((flags & FlagFreeStanding) != 0) return;
+    // The frame's decisions read the world bounds (lights' reach, the clip plane): a change
+    // moves the scene's stamp, on either way out.
+    struct BoundsWatch {
+        SceneObject& object;
+        const BoundingBox before;
+        ~BoundsWatch()
+        {
+            const BoundingBox& now = object.worldBounds;
+            if (now.min.x != before.min.x || now.min.y != before.min.y || now.min.z != before.min.z ||
+                now.max.x != before.max.x || now.max.y != before.max.y || now.max.z != before.max.z)
+                object.MarkFrameChanged();
+        }
+    } watch{*this, worldBounds};
     localBounds.Reset();
     const BoundingBox& local = GetLocalBounds();
     const auto& m = world.m;

@@ -101,12 +101,29 @@ struct BroadPhaseHandle {
 // One per scene view. The stamp and the visibility come first: the filter writes the one
 // and the selection reads the other of every object, and the first view keeps both within
 // the object's first 128 bytes, beside the other fields those walks read.
+// A value of an object's view that the frame's decisions read (its depth, which orders the
+// lists drawn far to near; whether the view shows it): read as the value, written only
+// through SceneObject's setters, which count the changes so that a frame can keep what it
+// decided from values that stand still.
+template <typename T>
+class SceneViewValue {
+public:
+    constexpr SceneViewValue(T value = T{}) : m_value(value) {}
+    SceneViewValue(const SceneViewValue&) = default;
+    SceneViewValue& operator=(const SceneViewValue&) = delete;
+    constexpr operator T() const { return m_value; }
+
+private:
+    friend class SceneObject;
+    T m_value;
+};
+
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
-    bool visible = true;
+    SceneViewValue<bool> visible = true;
     float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
     float sortValue = 0.0f; // to the centre of the bounds
-    float sortDepth = 0.0f; // to the farthest point of the bounds
+    SceneViewValue<float> sortDepth = 0.0f; // to the farthest point of the bounds
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
     std::uint32_t fadeState = 0;
@@ -237,7 +254,7 @@ public:
     virtual void PrepareToDraw(bool flag)
     {
         (void)flag;
-        willDraw = true;
+        SetWillDraw(true);
     }
     virtual void PrepareToDrawAgain(bool flag) { (void)flag; }
     // Adds the light sum to what the preparation set: the frame asks only the objects its
@@ -386,6 +403,21 @@ public:
     // Moved by every change of any object's kind, flags, alpha, hidden, forcedTranslucent,
     // shadowSuppressed or kept route answers (main thread only, as the objects).
     static inline std::uint64_t routeInputChanges = 0;
+    // The depth an ordered list of the view sorts the object by; a change moves sortDepthChanges.
+    void SetSortDepth(std::uint32_t view, float depth)
+    {
+        SceneViewValue<float>& field = views[view & 3u].sortDepth;
+        if (field.m_value == depth) return;
+        field.m_value = depth;
+        ++sortDepthChanges;
+        MarkFrameChanged();
+    }
+    static inline std::uint64_t sortDepthChanges = 0;
+    void SetViewVisible(std::uint32_t view, bool visible) { SetViewValue(views[view & 3u].visible, visible); }
+    void SetWillDraw(bool value) { SetRouteInput(willDraw, value); }
+    // Moves the stamp of the object's scene (Scene::frameStamp): something a frame decides
+    // from changed.
+    void MarkFrameChanged();
 
     // The owner flags and render queries the frame routes every object by.
     static constexpr std::uint32_t kRouteOwnerFlags =
@@ -474,7 +506,7 @@ public:
     // walk only writes to the second.
     bool boundsChanged = true; // "transform dirty again": the box must reach the database
     bool transformDirty = true;
-    bool willDraw = true;
+    SceneRouteInput<bool> willDraw = true;
     SceneRouteInput<bool> hidden = false;
     SceneRouteInput<bool> forcedTranslucent = false;
     // Set by a kind that keeps its route answers (KeepRouteAnswers); they fill the first
@@ -551,11 +583,19 @@ public:
 
 private:
     template <typename T>
-    static void SetRouteInput(SceneRouteInput<T>& field, T value)
+    void SetRouteInput(SceneRouteInput<T>& field, T value)
     {
         if (field.m_value == value) return;
         field.m_value = value;
         ++routeInputChanges;
+        MarkFrameChanged();
+    }
+    template <typename T>
+    void SetViewValue(SceneViewValue<T>& field, T value)
+    {
+        if (field.m_value == value) return;
+        field.m_value = value;
+        MarkFrameChanged();
     }
 };
 

@@ -55,7 +55,7 @@ bool SceneObject::StepViewFade(SceneObjectView& view, double now)
         view.fade = 0.0f;
         view.fadeState = FadeIdle;
         view.fadeStartTime = 0.0;
-        view.visible = false;
+        view.visible.m_value = false;
     }
     return false;
 }
@@ -78,6 +78,19 @@ void SceneObject::UpdateViewFade(float fadeDistance)
     const SceneFadeSettings& settings = GetSceneFadeSettings();
     const std::uint32_t viewIndex = GetSceneCullStamps().viewIndex & 3u;
     SceneObjectView& view = views[viewIndex];
+    // What the frame draws of the object follows its visibility and fade: a step that moves
+    // either moves the scene's stamp.
+    struct FadeWatch {
+        SceneObject& object;
+        SceneObjectView& view;
+        const bool visible;
+        const float fade;
+        const std::uint32_t state;
+        ~FadeWatch()
+        {
+            if (view.visible != visible || view.fade != fade || view.fadeState != state) object.MarkFrameChanged();
+        }
+    } watch{*this, view, view.visible, view.fade, view.fadeState};
     const double now = settings.gameTime;
     const bool fadesOn = !settings.fadesOff;
     const bool outOfRange = view.distance > fadeDistance && fadesOn;
@@ -86,7 +99,7 @@ void SceneObject::UpdateViewFade(float fadeDistance)
     if (view.snap) {
         view.fadeState = FadeIdle;
         view.fadeStartTime = 0.0;
-        view.visible = !outOfRange;
+        view.visible.m_value = !outOfRange;
         view.fade = 1.0f;
         view.snap = false;
         NotifyNeighbourFade(viewIndex);
@@ -102,7 +115,7 @@ void SceneObject::UpdateViewFade(float fadeDistance)
             } else if (!outOfRange && !view.visible) {
                 view.startFade = view.fade;
                 view.fadeState = FadeIn;
-                view.visible = true;
+                view.visible.m_value = true;
                 view.fadeStartTime = now;
                 view.fade = 0.0f;
             }

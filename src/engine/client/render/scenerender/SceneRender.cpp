@@ -429,6 +429,7 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     ExcludeLandscapePasses(objects);
     Buffer<SceneObject*>& candidates = RenderList(CandidateList);
     candidates.Resize(0);
+    frame.selectsSceneList = &objects == &frame.scene->allObjects;
     frame.scene->SelectVisible(objects, candidates);
     CullSystem* cull = CullSystem::Get();
     if (frame.cullingActive && cull != nullptr) {

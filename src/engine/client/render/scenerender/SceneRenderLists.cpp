@@ -2,9 +2,12 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneListAppender.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -272,6 +275,9 @@ void AddToRenderLists(SceneRenderLists& lists, SceneObject* object, std::uint32_
 // What the frame's walk over the visible objects recorded of each, by its place in the list.
 struct VisibleRoutes {
     bool open = false; // begun, and not yet placed
+    // A steady frame's filter kept what the last one kept, with its routes: the places are
+    // the last placing's, which the placing takes them from.
+    bool fromLast = false;
     // The filter routes the places 0, 1, 2, ... in turn, so it begins without marking every
     // place unrouted (dense), and the places routed are then those below densePlaces. A
     // route to any place outside the filter marks the places beyond them unrouted first.
@@ -284,6 +290,8 @@ struct VisibleRoutes {
     bool steady = false;
     // Every place routed so far holds the last placing's object there, with its route.
     bool sameAsLast = false;
+    // Every object routed so far was routed from answers its kind keeps (none asked).
+    bool answersKept = false;
     // The route counter at the begin: a kind's preparation in the walk may move it after an
     // object was routed, and then the routes hold only for the counter before.
     std::uint64_t routeInputChanges = 0;
@@ -310,6 +318,7 @@ struct RouteSlots {
     SceneListSwitches switches;
     bool keyDirectional = false;
     bool sameAsLast = false;
+    bool answersKept = false;
 };
 
 // The render lists the last placing filled, from the light list on, and the objects and
@@ -322,6 +331,8 @@ struct LastPlacing {
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> routes;
     std::vector<SceneObject*> lists[SceneRenderLists::kCount];
+    // The visible list as the placing ordered it.
+    std::vector<SceneObject*> visible;
     // The route inputs the placing's routes were chosen with (the counter never goes back: a
     // frame whose walk moved it finds the next frame's counter moved).
     std::uint64_t routeInputChanges = 0;
@@ -331,6 +342,29 @@ struct LastPlacing {
 
 VisibleRoutes g_visibleRoutes;
 LastPlacing g_lastPlacing;
+
+// What the last filter of a frame kept, and what it was decided from, for the next frame:
+// while the scene's stamp and the route counter stand, the selection found the same
+// candidates (everything it reads is behind their setters), and with the same view and the
+// same switches the filter keeps the same objects with the same routes. Recorded only after a
+// walk in which every object took the last placing's route (its kind keeps its answers, so
+// nothing the frame would ask can change untold).
+struct SteadyFilter {
+    bool valid = false;
+    const Scene* scene = nullptr;
+    std::uint64_t stamp = 0;
+    std::uint64_t routeInputChanges = 0;
+    std::uint32_t view = 0;
+    std::uint32_t kinds = 0;
+    std::uint32_t candidates = 0;
+    bool keyShadows = false;
+    bool excluded200 = false;
+    SceneListSwitches switches;
+    bool keyDirectional = false;
+    std::vector<SceneObject*> kept; // in the walk's order
+    std::vector<SceneObject*> children;
+};
+SteadyFilter g_steadyFilter;
 
 // Set by the frame's reset: the lists from the light list on still hold what the last
 // placing put there, and count as empty until the placing takes them (when it would put the
@@ -394,6 +428,7 @@ RouteSlots CurrentRouteSlots()
     slots.switches = r.switches;
     slots.keyDirectional = r.keyDirectional;
     slots.sameAsLast = r.sameAsLast;
+    slots.answersKept = r.answersKept;
     return slots;
 }
 
@@ -401,6 +436,7 @@ RouteSlots CurrentRouteSlots()
 void EndRouteSlots(const RouteSlots& slots)
 {
     g_visibleRoutes.sameAsLast = slots.sameAsLast;
+    g_visibleRoutes.answersKept = slots.answersKept;
 }
 
 // Defined here, before the filter, so that the filter's walk has it inline (forced: left to
@@ -413,7 +449,9 @@ void EndRouteSlots(const RouteSlots& slots)
                               slots.lastObjects[place] == &object;
     // A sorted entity takes its description's sort key as it is routed: it is routed again.
     std::uint32_t routes = 0;
-    if (placedAsLast && object.routeAnswersKept && !(slots.switches.s1 && object.kind == SceneObject::KindEntity))
+    const bool kept = object.routeAnswersKept && !(slots.switches.s1 && object.kind == SceneObject::KindEntity);
+    slots.answersKept = slots.answersKept && kept;
+    if (placedAsLast && kept)
         routes = slots.lastRoutes[place];
     else
         routes = ChooseRenderLists(object, slots.switches, slots.keyDirectional);
@@ -439,6 +477,26 @@ void EndRouteSlots(const RouteSlots& slots)
 // Begins the routes of the filter's walk, which routes every place of its list in turn.
 void BeginDenseRoutes(std::uint32_t count);
 
+// The kinds the params show.
+std::uint32_t ShownKinds(const SceneRenderParams& params)
+{
+    std::uint32_t mask = 0xFFFFFFFFu;
+    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
+    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
+    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
+    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
+    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
+    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
+    return mask;
+}
+
+// Whether the key light's shadows mark their casters this frame.
+bool KeyShadowsCast(const SceneRenderFrame& frame, const SceneRenderParams& params)
+{
+    return frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
+           (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) && params.shadowsEnabled;
+}
+
 // The filter's walk for one setting of the frame's switches that hold for the whole walk:
 // whether culling is in use, and whether the params ask none of the clip plane, the skip and
 // require queries and the flag 0x1 requirement (plain). Each setting is a walk of its own,
@@ -451,13 +509,7 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     const std::uint32_t stamp = frame.cullFrame;
 
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (!params.showParticles) mask &= ~std::uint32_t{SceneObject::KindParticle};
-    if (!params.showImposterGroups) mask &= ~std::uint32_t{SceneObject::KindImposterGroup};
-    if (!params.showDecals) mask &= ~std::uint32_t{SceneObject::KindDecal};
-    if (!params.showLandscape) mask &= ~std::uint32_t{SceneObject::KindLandscape};
-    if (!params.showKind80) mask &= ~std::uint32_t{SceneObject::KindLandscapeOwned};
-    if (SceneRenderOptions().BrightnessLevel != 0) mask &= ~std::uint32_t{SceneObject::KindLight};
+    const std::uint32_t mask = ShownKinds(params);
 
     // The skip and require queries the params ask, in one call per object.
     const std::uint32_t skipBit = params.skipQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Skip) : 0;
@@ -465,9 +517,7 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     const std::uint32_t filterQueries = Plain ? 0 : skipBit | requireBit;
 
     Buffer<SceneObject*>& deferred = RenderList(DeferredList);
-    const bool keyShadows = frame.keyLight != nullptr && frame.keyLight->type == SceneLightDescription::Directional &&
-                            (frame.keyLight->castsShadows || SceneRenderOptions().ForceKeyLights) &&
-                            params.shadowsEnabled;
+    const bool keyShadows = KeyShadowsCast(frame, params);
     const bool excluded200 = keyShadows && params.excludeFlag200FromKeyShadows;
     const SceneCullStamps& stamps = GetSceneCullStamps();
     // The frame and the params belong to the renderer, which nothing in the walk changes:
@@ -610,10 +660,13 @@ void ForgetRoutedObject(SceneObject& object)
 {
     VisibleRoutes& r = g_visibleRoutes;
     std::erase(r.children, &object);
-    if (r.open && std::find(r.objects.begin(), r.objects.end(), &object) != r.objects.end()) {
+    const std::vector<SceneObject*>& byPlace = r.fromLast ? g_lastPlacing.objects : r.objects;
+    if (r.open && std::find(byPlace.begin(), byPlace.end(), &object) != byPlace.end()) {
         r.open = false;
+        r.fromLast = false;
         g_lastPlacing.valid = false;
     }
+    g_steadyFilter.valid = false;
 }
 
 } // namespace scenerenderlists_detail
@@ -671,11 +724,147 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     scenerenderlists_detail::FilterVisibleObjects(candidates, out, false);
 }
 
+namespace scenerenderlists_detail {
+
+// The debug check of the steady filter (QORIN_SCENE_STEADY_CHECK=1 in the environment): a
+// frame the stamp calls steady filters and routes in full, and stops the program when that
+// keeps or routes otherwise than the steady filter would have.
+bool SteadyFilterChecked()
+{
+    static const bool checked = [] {
+        const char* value = std::getenv("QORIN_SCENE_STEADY_CHECK");
+        return value != nullptr && value[0] == '1';
+    }();
+    return checked;
+}
+
+// The frame's own inputs of the filter, as the steady filter compares them.
+SteadyFilter SteadyFilterInputs(const Buffer<SceneObject*>& candidates)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    SteadyFilter in;
+    in.scene = frame.scene;
+    in.stamp = frame.scene != nullptr ? frame.scene->frameStamp : 0;
+    in.routeInputChanges = SceneObject::routeInputChanges;
+    in.view = frame.viewIndex;
+    in.kinds = ShownKinds(params);
+    in.candidates = candidates.Count();
+    in.keyShadows = KeyShadowsCast(frame, params);
+    in.excluded200 = in.keyShadows && params.excludeFlag200FromKeyShadows;
+    in.switches = GetSceneListSwitches();
+    in.keyDirectional = KeyLightDirectional();
+    return in;
+}
+
+bool SameFilterInputs(const SteadyFilter& a, const SteadyFilter& b)
+{
+    return a.scene == b.scene && a.stamp == b.stamp && a.routeInputChanges == b.routeInputChanges &&
+           a.view == b.view && a.kinds == b.kinds && a.candidates == b.candidates && a.keyShadows == b.keyShadows &&
+           a.excluded200 == b.excluded200 && a.switches.s1 == b.switches.s1 && a.switches.s2 == b.switches.s2 &&
+           a.keyDirectional == b.keyDirectional;
+}
+
+// A frame that may keep what the last kept: without culling, with the plain params, drawing
+// the scene's own list.
+bool MayFilterSteadily()
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    return frame.scene != nullptr && frame.selectsSceneList && !frame.cullingActive && !params.clipPlaneEnabled &&
+           !params.skipQuery && !params.requireQuery && !params.requireFlag1;
+}
+
+// The steady filter: the last kept objects, each given this frame's marks and its lights
+// emptied, as the walk would; the routes are the last placing's.
+void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
+{
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    const std::uint32_t stamp = frame.cullFrame;
+    const std::uint32_t handled = GetSceneCullStamps().visibility;
+    const std::uint32_t view = frame.viewIndex;
+    const auto n = static_cast<std::uint32_t>(steady.kept.size());
+    out.Resize(0);
+    if (out.SetCapacity(n)) {
+        std::copy(steady.kept.begin(), steady.kept.end(), out.Data());
+        out.Resize(n);
+    } else {
+        for (SceneObject* object : steady.kept)
+            out.Add(object);
+    }
+    // In locals: the stores to the objects below would make the compiler load them again.
+    SceneObject* const* const kept = steady.kept.data();
+    const bool keyShadows = steady.keyShadows;
+    const bool excluded200 = steady.excluded200;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        PrefetchSceneObject<128>(kept, n, i + kSceneObjectPrefetchDistance);
+        SceneObject& object = *kept[i];
+        SceneObject* parent = object.parent;
+        if (parent != nullptr && object.propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
+            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
+        object.viewStamp[view] = stamp;
+        object.views[view].lastHandledStamp = handled;
+        object.lightCount = 0;
+        object.lights.Resize(0);
+        object.keyShadowCaster = keyShadows && (object.flags & 0x2u) == 0 && (object.flags & 0x40u) != 0 &&
+                                 !object.alwaysDrawn && !((object.flags & 0x200u) != 0 && excluded200);
+    }
+    VisibleRoutes& r = g_visibleRoutes;
+    r.switches = steady.switches;
+    r.keyDirectional = steady.keyDirectional;
+    r.steady = true;
+    r.sameAsLast = true;
+    r.answersKept = true;
+    r.routeInputChanges = steady.routeInputChanges;
+    r.children = steady.children;
+    r.open = true;
+    r.dense = true;
+    r.densePlaces = n;
+    r.fromLast = true;
+}
+
+} // namespace scenerenderlists_detail
+
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
+    SteadyFilter& steady = g_steadyFilter;
+    // Only the frame's own selection of its scene's list, and only once: a later call with
+    // another list of candidates walks.
+    const bool may = MayFilterSteadily() && &candidates == &GetSceneRenderLists().lists[CandidateList];
+    GetSceneRenderFrame().selectsSceneList = false;
+    SteadyFilter in = may ? SteadyFilterInputs(candidates) : SteadyFilter{};
+    const bool isSteady = may && steady.valid && SameFilterInputs(steady, in) && g_lastPlacing.valid &&
+                          g_lastPlacing.count == steady.kept.size();
+    if (isSteady && !SteadyFilterChecked()) {
+        FilterSteadily(steady, out);
+        return;
+    }
+    g_visibleRoutes.fromLast = false;
     out.Resize(0);
     BeginDenseRoutes(candidates.Count());
     scenerenderlists_detail::FilterVisibleObjects(candidates, out, true);
+    if (isSteady) {
+        // The check: the full filter must keep and route as the steady one.
+        const VisibleRoutes& r = g_visibleRoutes;
+        const bool same = out.Count() == steady.kept.size() && std::equal(out.begin(), out.end(), steady.kept.begin()) &&
+                          r.sameAsLast && r.children == steady.children;
+        if (!same) {
+            std::fprintf(stderr, "the steady frame's filter differs from the full one (%u kept, %zu kept before)\n",
+                         out.Count(), steady.kept.size());
+            std::abort();
+        }
+    }
+    // Kept for the next frame only when every object took its last route, from answers its
+    // kind keeps, with no route input moved during the walk.
+    steady.valid = may && g_visibleRoutes.sameAsLast && g_visibleRoutes.answersKept &&
+                   SceneObject::routeInputChanges == in.routeInputChanges &&
+                   GetSceneRenderFrame().scene->frameStamp == in.stamp;
+    if (steady.valid) {
+        in.kept.assign(out.begin(), out.end());
+        in.children = g_visibleRoutes.children;
+        in.valid = true;
+        std::swap(steady, in);
+    }
 }
 
 void SortByObjectOrder(Buffer<SceneObject*>& objects)
@@ -703,6 +892,8 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
     // The words depend only on the depths by place, so the last order of the same words is
     // their order. The frame sorts two lists (the environment objects and the translucent
     // ones), each kept apart by its buffer so that neither undoes the other's.
+    // The same objects in the same places, in the same view, with no depth changed since
+    // (the depth counter stands): the last order, without loading an object.
     const std::uint32_t n = objects.Count();
     const std::uint32_t view = GetSceneRenderFrame().viewIndex;
     static std::vector<std::uint64_t> packed, words, spare;
@@ -710,21 +901,33 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
     struct ListSort {
         const void* list = nullptr;
         LastSort last;
+        std::vector<SceneObject*> objects;
+        std::uint64_t depthChanges = 0;
+        std::uint32_t view = 0;
+        bool valid = false;
     };
     static ListSort lists[2];
     static std::uint32_t nextList = 0;
-    packed.resize(n);
+    ListSort* mine = lists[0].list == &objects ? &lists[0] : (lists[1].list == &objects ? &lists[1] : nullptr);
+    if (mine == nullptr) {
+        mine = &lists[nextList++ & 1u];
+        mine->list = &objects;
+        mine->valid = false;
+    }
     original.assign(objects.begin(), objects.end());
+    if (mine->valid && n != 0 && mine->view == view && mine->depthChanges == SceneObject::sortDepthChanges &&
+        mine->objects == original) {
+        const std::uint64_t* kept = mine->last.Kept();
+        for (std::uint32_t i = 0; i < n; ++i)
+            objects[i] = original[static_cast<std::uint32_t>(kept[i])];
+        return;
+    }
+    packed.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
         std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
         bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
         packed[i] = (std::uint64_t{~bits} << 32) | i;
-    }
-    ListSort* mine = lists[0].list == &objects ? &lists[0] : (lists[1].list == &objects ? &lists[1] : nullptr);
-    if (mine == nullptr) {
-        mine = &lists[nextList++ & 1u];
-        mine->list = &objects;
     }
     const std::uint64_t* sorted = mine->last.Find(packed);
     if (sorted == nullptr) {
@@ -732,6 +935,10 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
         sorted = SortByHighBits(words, spare, 32);
         sorted = mine->last.Keep(packed, sorted == spare.data() ? spare : words);
     }
+    mine->objects.assign(original.begin(), original.end());
+    mine->depthChanges = SceneObject::sortDepthChanges;
+    mine->view = view;
+    mine->valid = n != 0;
     for (std::uint32_t i = 0; i < n; ++i)
         objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
 }
@@ -758,6 +965,7 @@ void BeginDenseRoutes(std::uint32_t count)
                last.switches.s1 == r.switches.s1 && last.switches.s2 == r.switches.s2 &&
                last.keyDirectional == r.keyDirectional;
     r.sameAsLast = r.steady;
+    r.answersKept = true;
     r.routeInputChanges = SceneObject::routeInputChanges;
     r.objects.resize(count);
     r.routes.resize(count);
@@ -766,6 +974,7 @@ void BeginDenseRoutes(std::uint32_t count)
     r.open = true;
     r.dense = true;
     r.densePlaces = 0;
+    r.fromLast = false;
 }
 
 } // namespace scenerenderlists_detail
@@ -781,6 +990,20 @@ void BeginVisibleRoutes(std::uint32_t count)
 void RouteVisibleObject(std::uint32_t place, SceneObject& object)
 {
     VisibleRoutes& r = g_visibleRoutes;
+    if (r.fromLast) {
+        // The steady filter's places are the last placing's: a route to one of them starts
+        // from those.
+        const LastPlacing& last = g_lastPlacing;
+        r.objects.assign(last.objects.begin(), last.objects.begin() + last.count);
+        r.routes.assign(last.routes.begin(), last.routes.begin() + last.count);
+        r.objects.resize(std::max<std::size_t>(r.objects.size(), place + 1));
+        r.routes.resize(r.objects.size());
+        r.keys.Begin(static_cast<std::uint32_t>(r.objects.size()));
+        for (std::uint32_t i = 0; i < last.count; ++i)
+            r.keys.Places()[i] = ObjectOrderKeys::Key(*r.objects[i]);
+        r.fromLast = false;
+        r.sameAsLast = false;
+    }
     if (r.dense) {
         std::fill(r.objects.begin() + std::min<std::size_t>(r.densePlaces, r.objects.size()), r.objects.end(), nullptr);
         r.dense = false;
@@ -799,6 +1022,39 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
 {
     VisibleRoutes& r = g_visibleRoutes;
     const std::uint32_t n = visible.Count();
+    if (r.fromLast) {
+        r.fromLast = false;
+        LastPlacing& last = g_lastPlacing;
+        if (r.open && last.valid && last.count == n) {
+            r.open = false;
+            // The last placing again: its order, and its lists.
+            std::uint64_t placeMask = 0;
+            bool sameOrder = false;
+            const std::uint64_t* sorted = r.keys.SortedPlaces(placeMask, &sameOrder, true);
+            if (sorted != nullptr && sameOrder) {
+                SceneRenderLists& lists = GetSceneRenderLists();
+                if (g_placedListsHeld) {
+                    g_placedListsHeld = false;
+                    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
+                        TakeHeldList(lists.lists[l], last.lists[l]);
+                } else {
+                    last.valid = false;
+                    for (std::uint32_t i = 0; i < n; ++i) {
+                        const auto place = static_cast<std::uint32_t>(sorted[i] & placeMask);
+                        AddToRenderLists(lists, last.objects[place], last.routes[place]);
+                    }
+                }
+                if (last.visible.size() == n) {
+                    std::copy(last.visible.begin(), last.visible.end(), visible.begin());
+                } else {
+                    for (std::uint32_t i = 0; i < n; ++i)
+                        visible[i] = last.objects[sorted[i] & placeMask];
+                }
+                return;
+            }
+        }
+        r.open = false;
+    }
     const bool routed =
         r.open && r.objects.size() >= n &&
         (r.dense ? r.densePlaces >= n
@@ -872,6 +1128,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         list.Resize(static_cast<std::uint32_t>(ends[l] - list.Data()));
         last.lists[l].assign(list.begin(), list.end());
     }
+    last.visible.assign(visible.begin(), visible.end());
     // Taken by swapping: the next begin sets every place of both again.
     last.objects.swap(r.objects);
     last.routes.swap(r.routes);

@@ -183,6 +183,9 @@ struct SceneRenderFrame {
     std::array<float, 4> ambientColour = kSceneColourBlack;
     bool splitOpaque = false;
     bool twoSecondTick = false;
+    // The frame selects from its scene's own list of all objects (not a secondary list or
+    // the caller's): only then does the scene's stamp stand for what the selection found.
+    bool selectsSceneList = false;
     std::uint32_t nodeDebugMode = 0;
     bool environmentOverrideApplied = false;
     EnvironmentLightingBlock environment;

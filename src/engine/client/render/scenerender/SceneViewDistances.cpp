@@ -20,7 +20,8 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
     SceneObjectView& v = object.views[view];
     const float before = v.distance;
     if ((object.flags & SceneObject::FlagFreeStanding) != 0) {
-        v.distance = v.sortValue = v.sortDepth = 0.0f;
+        v.distance = v.sortValue = 0.0f;
+        object.SetSortDepth(view, 0.0f);
         if (before != 0.0f) object.WakeFade(1u << view);
         return;
     }
@@ -40,7 +41,7 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
     v.distance = std::sqrt(nearest);
     if (v.distance != before) object.WakeFade(1u << view);
     v.sortValue = (c - box.Center()).Length();
-    v.sortDepth = std::sqrt(farthest);
+    object.SetSortDepth(view, std::sqrt(farthest));
 }
 
 std::uint32_t& FrameCounter()

@@ -216,7 +216,7 @@ TEST(SceneObject, needsDrawingFailsForEachReasonAndHoldsOtherwise)
     EXPECT_FALSE(o.NeedsDrawing());
     o.SetFlags(0);
     GetSceneCullStamps().viewIndex = 2;
-    o.views[2].visible = false;
+    o.SetViewVisible(2, false);
     EXPECT_FALSE(o.NeedsDrawing());
 }
 

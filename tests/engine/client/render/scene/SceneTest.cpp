@@ -124,6 +124,56 @@ TEST_F(SceneTest, cellsWhoseSharingListsNameEachOtherShareOneCountedCell)
     EXPECT_EQ(scene->FindCell(7), nullptr);
 }
 
+// Every change of what a frame decides from moves the scene's stamp once; setting the value
+// an object already has moves nothing, and neither does an object of no scene.
+TEST_F(SceneTest, eachSetterOfWhatTheFrameDecidesFromMovesTheScenesStampOnlyOnAChange)
+{
+    struct Case {
+        const char* name;
+        void (*change)(SceneTestObject& object, SceneTestObject& other);
+    };
+    const Case cases[] = {
+        {"kind", [](SceneTestObject& o, SceneTestObject&) { o.SetKind(SceneObject::KindCell); }},
+        {"flags", [](SceneTestObject& o, SceneTestObject&) { o.AddFlags(0x2u); }},
+        {"opacity", [](SceneTestObject& o, SceneTestObject&) { o.SetAlpha(0.5f); }},
+        {"hidden", [](SceneTestObject& o, SceneTestObject&) { o.SetHidden(true); }},
+        {"translucent", [](SceneTestObject& o, SceneTestObject&) { o.SetForcedTranslucent(true); }},
+        {"shadow", [](SceneTestObject& o, SceneTestObject&) { o.SetShadowSuppressed(true); }},
+        {"whether it draws", [](SceneTestObject& o, SceneTestObject&) { o.SetWillDraw(false); }},
+        {"a view's depth", [](SceneTestObject& o, SceneTestObject&) { o.SetSortDepth(2, 7.0f); }},
+        {"a view's visibility", [](SceneTestObject& o, SceneTestObject&) { o.SetViewVisible(1, false); }},
+        {"the parent", [](SceneTestObject& o, SceneTestObject& other) { o.SetParent(&other); }},
+        {"the bounds",
+         [](SceneTestObject& o, SceneTestObject&) { o.UpdateBounds(Matrix4::Identity(), Vec3{5.0f, 0.0f, 0.0f}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneTestObject* object = Add(10, 10);
+        SceneTestObject* other = Add(10, 10);
+        object->UpdateBounds(Matrix4::Identity(), Vec3{});
+        scene->RefreshLists();
+        const std::uint64_t before = scene->frameStamp;
+        c.change(*object, *other);
+        EXPECT_EQ(scene->frameStamp, before + 1);
+        c.change(*object, *other);
+        EXPECT_EQ(scene->frameStamp, before + 1) << "the same value again";
+        SceneTestObject loose;
+        c.change(loose, *other);
+        EXPECT_EQ(scene->frameStamp, before + 1) << "an object of no scene";
+    }
+    const std::uint64_t before = scene->frameStamp;
+    SceneTestObject* added = Add(10, 10);
+    EXPECT_GT(scene->frameStamp, before) << "an object added";
+    const std::uint64_t afterAdding = scene->frameStamp;
+    scene->RefreshLists();
+    EXPECT_GT(scene->frameStamp, afterAdding) << "the lists rebuilt";
+    const std::uint64_t afterRefresh = scene->frameStamp;
+    scene->RefreshLists();
+    EXPECT_EQ(scene->frameStamp, afterRefresh) << "lists that were not dirty";
+    scene->RemoveObject(added);
+    EXPECT_GT(scene->frameStamp, afterRefresh) << "an object removed";
+}
+
 TEST_F(SceneTest, theListsHoldParentsBeforeChildrenAndTheEnvironmentObjects)
 {
     SceneTestObject* parent = Add(10, 10);
@@ -305,9 +355,9 @@ TEST_F(SceneTest, selectVisibleKeepsTheDrawableObjectsOfTheViewWithAndWithoutCul
     const Case cases[] = {
         {"a plain object", [](SceneTestObject&, SceneTestObject&) {}, true, true},
         {"a hidden object", [](SceneTestObject& o, SceneTestObject&) { o.SetHidden(true); }, false, false},
-        {"one not visible in the view", [](SceneTestObject& o, SceneTestObject&) { o.views[2].visible = false; },
+        {"one not visible in the view", [](SceneTestObject& o, SceneTestObject&) { o.SetViewVisible(2, false); },
          false, false},
-        {"one not visible in another view", [](SceneTestObject& o, SceneTestObject&) { o.views[0].visible = false; },
+        {"one not visible in another view", [](SceneTestObject& o, SceneTestObject&) { o.SetViewVisible(0, false); },
          true, true},
         {"one never drawn", [](SceneTestObject& o, SceneTestObject&) { o.AddFlags(SceneObject::FlagNeverDrawn); },
          false, false},
@@ -333,7 +383,7 @@ TEST_F(SceneTest, selectVisibleKeepsTheDrawableObjectsOfTheViewWithAndWithoutCul
             SceneTestObject object;
             parent.SetHidden(false);
             c.change(object, parent);
-            object.willDraw = false; // the preparation sets it again
+            object.SetWillDraw(false); // the preparation sets it again
             GetSceneCullSwitches().culling = culling;
             Buffer<SceneObject*> candidates;
             candidates.Add(nullptr);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -388,7 +389,7 @@ TEST_F(SceneRenderNullFrame, onlyTheObjectsAPreparationResetGatherTheirLights)
     auto* away = new GatheringObject(true);
     for (GatheringObject* o : {steady, animated, away})
         scene->AddObject(o, false);
-    away->views[0].visible = false;
+    away->SetViewVisible(0, false);
     SceneCamera camera;
     SceneRenderParams params;
     params.cullingEnabled = false;
@@ -463,6 +464,99 @@ TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTrans
     Console::ResetForTesting();
 }
 
+// A frame whose scene's stamp, view and switches are the last frame's keeps what the last
+// frame's filter kept, with its routes, without walking the candidates; a frame whose params
+// ask the filter's skip query always walks. Frame after frame, with changes between, of the
+// kinds' own and through the setters, and another view's frames between, both draw alike.
+TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    static std::vector<std::pair<int, std::uint32_t>> drawn;
+    class KeptObject final : public TestSceneObject {
+    public:
+        KeptObject(int i, std::uint32_t k) : TestSceneObject(k), index(i)
+        {
+            onDraw = [](TestSceneObject& self) { drawn.push_back({static_cast<KeptObject&>(self).index, 0}); };
+            KeepRouteAnswers();
+        }
+        void Draw(std::uint32_t code, std::uint32_t pass) override
+        {
+            TestSceneObject::Draw(code, pass);
+            drawn.back().second = code;
+        }
+        int index;
+    };
+    const auto run = [](bool walksAlways) {
+        Scene* scene = nullptr;
+        EXPECT_EQ(Scene::Create(scene), S_OK);
+        std::vector<KeptObject*> objects;
+        for (int i = 0; i < 8; ++i) {
+            objects.push_back(new KeptObject(i, i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity));
+            scene->AddObject(objects.back(), false);
+        }
+        objects[2]->SetParent(objects[1]);
+        objects[5]->SetForcedTranslucent(true);
+        objects[6]->SetForcedTranslucent(true);
+        objects[6]->SetSortDepth(0, 9.0f);
+        SceneCamera camera;
+        SceneRenderParams params;
+        params.cullingEnabled = false;
+        params.skipQuery = walksAlways;
+        const std::vector<std::function<void()>> between{
+            [] {},
+            [] {},
+            [&] { objects[3]->SetHidden(true); },
+            [] {},
+            [] {},
+            [&] { objects[5]->SetSortDepth(0, 20.0f); },
+            [] {},
+            [&] { SceneRender::Render(*scene, 0, 1, camera, camera, params, nullptr); },
+            [] {},
+            [&] {
+                objects[7]->ownerFlags[12] = true;
+                objects[7]->KeepRouteAnswers();
+            },
+            [] {},
+            [] {},
+            [&] { objects[0]->AddFlags(0x2u); },
+            [] {},
+            [&] { objects[1]->SetViewVisible(0, false); },
+            [] {},
+            [&] {
+                // As many candidates as before, another one among them.
+                objects[1]->SetViewVisible(0, true);
+                objects[2]->SetViewVisible(0, false);
+            },
+            [] {},
+            [&] {
+                scene->RemoveObject(objects[4]);
+                objects[4] = nullptr;
+            },
+            [] {},
+            [] {},
+        };
+        std::vector<std::vector<std::pair<int, std::uint32_t>>> frames;
+        for (const auto& change : between) {
+            change();
+            drawn.clear();
+            SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+            frames.push_back(drawn);
+        }
+        scene->Release();
+        return frames;
+    };
+    const auto steady = run(false);
+    const auto full = run(true);
+    ASSERT_EQ(steady.size(), full.size());
+    for (std::size_t f = 0; f < steady.size(); ++f)
+        EXPECT_EQ(steady[f], full[f]) << "frame " << f;
+    EXPECT_EQ(steady.back().size(), 4u) << "hidden, invisible, stencil-masked and removed ones are not drawn";
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // A frame of a scene that stood still keeps the lists, order and sort of the frame before; a
 // change between two frames, made by a kind's own calls or the scene's, must still show in
 // what the next frame draws: the objects shown, opaque first in creation order, then the
@@ -485,11 +579,13 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                 onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
                 if (keepsAnswers) KeepRouteAnswers();
             }
-            void PrepareToDraw(bool flag) override
+            void PrepareToDraw(bool) override
             {
-                TestSceneObject::PrepareToDraw(flag);
+                // Whether it draws is set once, as the kinds do: set twice a frame, it would
+                // move the scene's stamp every frame.
+                ++updates;
+                SetWillDraw(!declines);
                 if (hidesWhenPrepared) SetHidden(true);
-                if (declines) willDraw = false;
                 if (turnsTranslucentWhenPrepared) SetForcedTranslucent(true);
             }
             bool hidesWhenPrepared = false;
@@ -531,7 +627,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
         // the view as set here.
         const auto place = [](ChangingObject& o, float at, float depth) {
             o.worldBounds = BoundingBox(Vec3{at - 1, -1, -1}, Vec3{at + 1, 1, 1});
-            o.views[0].sortDepth = depth;
+            o.SetSortDepth(0, depth);
         };
         SceneCamera camera;
         SceneRenderParams params;
@@ -564,7 +660,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                  objects[5]->declines = true;
                  objects[5]->ListPrepared();
              }},
-            {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
+            {"one no longer visible in the view", [&] { objects[3]->SetViewVisible(0, false); }},
             {"one removed",
              [&] {
                  scene->RemoveObject(objects[6]);
@@ -602,18 +698,32 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                      o->turnsTranslucentWhenPrepared = false;
                      o->ListPrepared();
                      o->SetForcedTranslucent(false);
-                     o->views[0].visible = true;
+                     o->SetViewVisible(0, true);
                      o->ClearFlags(0x2u);
                      setMasked(*o, false);
                      place(*o, 0.0f, 1.0f);
                  }
              }},
         };
+        frame(0);
         for (const Change& change : changes) {
+            // The scene's stamp tells a steady frame: a change moves it, by its setter or by
+            // the kind's preparation in the next frame, and the frame after, which draws the
+            // same, leaves it.
+            const std::uint64_t steady = scene->frameStamp;
             change.apply();
             const auto want = shown();
             EXPECT_EQ(frame(0), want) << change.what;
+            const std::uint64_t changed = scene->frameStamp;
+            const std::string what = change.what;
+            // A kind the frame asks for its owner flags does not tell it of their change: its
+            // objects never make a frame steady (only kinds that keep their answers do).
+            const bool told = keptAnswers || what != "one its kind sends to the stencil-masked lists";
+            if (told && what != "nothing" && what != "a frame of another view between") {
+                EXPECT_NE(changed, steady) << change.what << ": the change left the stamp";
+            }
             EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
+            EXPECT_EQ(scene->frameStamp, changed) << change.what << ": the frame after moved the stamp";
             // The depths the frame drew by are those the expectation ordered by.
             EXPECT_EQ(shown(), want) << change.what;
         }

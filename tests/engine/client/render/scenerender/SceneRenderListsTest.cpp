@@ -405,13 +405,13 @@ TEST_F(SceneRenderListsTest, farToNearKeepsTheOrderOfObjectsAtOneDepth)
 {
     GetSceneRenderFrame().viewIndex = 1;
     TestSceneObject near, farA, farB, zero, negativeZero, mid;
-    near.views[1].sortDepth = 1.0f;
-    farA.views[1].sortDepth = 50.0f;
-    farB.views[1].sortDepth = 50.0f;
-    zero.views[1].sortDepth = 0.0f;
-    negativeZero.views[1].sortDepth = -0.0f;
-    mid.views[1].sortDepth = 7.5f;
-    near.views[0].sortDepth = 100.0f; // another view's depth plays no part
+    near.SetSortDepth(1, 1.0f);
+    farA.SetSortDepth(1, 50.0f);
+    farB.SetSortDepth(1, 50.0f);
+    zero.SetSortDepth(1, 0.0f);
+    negativeZero.SetSortDepth(1, -0.0f);
+    mid.SetSortDepth(1, 7.5f);
+    near.SetSortDepth(0, 100.0f); // another view's depth plays no part
     Buffer<SceneObject*> list = Visible({&negativeZero, &farB, &near, &zero, &mid, &farA});
     SortFarToNear(list);
     const std::vector<SceneObject*> got(list.begin(), list.end());
@@ -689,7 +689,7 @@ TEST_F(SceneRenderListsTest, farToNearSortsAgainWhenADepthOrTheListChanges)
     std::vector<std::unique_ptr<TestSceneObject>> objects;
     for (std::uint32_t i = 0; i < 40; ++i) {
         objects.push_back(std::make_unique<TestSceneObject>());
-        objects.back()->views[0].sortDepth = static_cast<float>((i * 13) % 17);
+        objects.back()->SetSortDepth(0, static_cast<float>((i * 13) % 17));
     }
     const auto check = [&](Buffer<SceneObject*>& list, std::size_t first, std::size_t count, const char* what) {
         list.Resize(0);
@@ -707,13 +707,37 @@ TEST_F(SceneRenderListsTest, farToNearSortsAgainWhenADepthOrTheListChanges)
         check(first, 0, 30, "first");
         check(second, 10, 30, "second");
         check(first, 0, 30, "first again");
-        objects[12]->views[0].sortDepth = 100.0f - static_cast<float>(round);
+        objects[12]->SetSortDepth(0, 100.0f - static_cast<float>(round));
         check(first, 0, 30, "first after a depth changed");
         check(second, 10, 30, "second after a depth changed");
         check(third, 5, 20, "a third list");
         check(first, 0, 29, "first, shorter");
         check(second, 10, 30, "second once more");
     }
+}
+
+// The same list with no depth changed, sorted in another view, takes that view's order.
+TEST_F(SceneRenderListsTest, farToNearOfAnUnchangedListFollowsTheView)
+{
+    TestSceneObject a, b;
+    a.SetSortDepth(0, 1.0f);
+    b.SetSortDepth(0, 2.0f);
+    a.SetSortDepth(1, 2.0f);
+    b.SetSortDepth(1, 1.0f);
+    Buffer<SceneObject*> list;
+    const auto sorted = [&](std::uint32_t view) {
+        GetSceneRenderFrame().viewIndex = view;
+        list.Resize(0);
+        list.Add(&a);
+        list.Add(&b);
+        SortFarToNear(list);
+        return std::vector<SceneObject*>(list.begin(), list.end());
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(sorted(0), (std::vector<SceneObject*>{&b, &a}));
+        EXPECT_EQ(sorted(1), (std::vector<SceneObject*>{&a, &b}));
+    }
+    GetSceneRenderFrame().viewIndex = 0;
 }
 
 // The sort answers the keys it sorted last from its last order: an object that changed since

@@ -649,7 +649,7 @@ void ImposterGroupSceneObject::PrepareToDraw(bool)
         spareMembersChanged = false;
     }
     ready = memberSets[0].IsLoaded() && memberSets[1].IsLoaded();
-    willDraw = ready;
+    SetWillDraw(ready);
 }
 
 void ImposterGroupSceneObject::Draw(std::uint32_t, std::uint32_t)

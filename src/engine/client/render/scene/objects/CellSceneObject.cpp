@@ -126,7 +126,7 @@ void CellSceneObject::PrepareToDraw(bool)
 {
     SetTint(1.0f, 1.0f, 1.0f, 1.0f);
     SetDrawParameters(0, 0, 0);
-    willDraw = true;
+    SetWillDraw(true);
     SceneMeshPort* geometry = cell != nullptr ? cell->Geometry() : nullptr;
     if (geometry != nullptr && geometry->LevelCount() > 0) levels[0] = static_cast<std::int32_t>(geometry->ChooseLevel(fade));
 }

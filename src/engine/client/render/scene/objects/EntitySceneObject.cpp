@@ -447,8 +447,10 @@ void EntitySceneObject::UpdateFade()
     if (distanceMode) {
         // The view distance is already measured to the nearest point of the bounds.
         const float h = ClampUnit((view.distance - (d - 15.0f)) / 15.0f);
+        const float fadeBefore = view.fade;
         view.fade = 1.0f - h;
-        if (!view.visible && view.fade > 0.0f && view.fade < 0.1f) view.visible = true;
+        if (view.fade != fadeBefore) MarkFrameChanged();
+        if (!view.visible && view.fade > 0.0f && view.fade < 0.1f) SetViewVisible(v, true);
     }
     if (fadeOut) passed = 0.0f;
     UpdateViewFade(passed);
@@ -486,7 +488,7 @@ void EntitySceneObject::PrepareToDraw(bool)
     if (views[v].lastHandledStamp == stamp) return;
     views[v].lastHandledStamp = stamp;
     if (description == nullptr || model == nullptr) {
-        willDraw = false;
+        SetWillDraw(false);
         return;
     }
     const SceneFadeSettings& fades = GetSceneFadeSettings();
@@ -507,7 +509,7 @@ void EntitySceneObject::PrepareToDraw(bool)
         }
     }
     if (model->Update()) {
-        willDraw = false;
+        SetWillDraw(false);
         Initialize();
     }
     const bool firstQuery = OwnerFlag(8);
@@ -593,7 +595,7 @@ void EntitySceneObject::PrepareToDraw(bool)
             if (record.farLevel != record.level && !levelReady(record.farLevel)) ready = false;
         }
     }
-    willDraw = ready;
+    SetWillDraw(ready);
 }
 
 void EntitySceneObject::GetLightSum(float& intensity, float (&colour)[4]) const

@@ -133,7 +133,7 @@ void LandscapeSceneObject::PrepareToDraw(bool)
 {
     SetTint(1.0f, 1.0f, 1.0f, 1.0f);
     SetDrawParameters(0, 0, 0);
-    willDraw = block != nullptr && block->Prepare();
+    SetWillDraw(block != nullptr && block->Prepare());
 }
 
 void LandscapeSceneObject::SetTint(float r, float g, float b, float a)

@@ -159,7 +159,7 @@ void LightSceneObject::UpdateFade()
 
 void LightSceneObject::PrepareToDraw(bool)
 {
-    willDraw = true;
+    SetWillDraw(true);
     if (light != nullptr && light->IsActive()) {
         const SceneLightingValues& values = GetSceneLightingValues();
         light->SetLighting(values.ambient, values.lighting);

@@ -82,7 +82,7 @@ void ParticleSceneObject::PrepareToDraw(bool)
         if (parent->kind == KindEntity) opacity = parent->alpha;
     }
     fade = opacity;
-    willDraw = system != nullptr && system->IsVisible();
+    SetWillDraw(system != nullptr && system->IsVisible());
 }
 
 void ParticleSceneObject::Draw(std::uint32_t, std::uint32_t)

@@ -163,9 +163,9 @@ TEST_F(SceneObjectGeometry, entityProjectionScalesTheBoxAndSkipsHiddenOrInvisibl
     entity->SetHidden(true);
     entity->ProjectVertices(box, component.position, vertices);
     entity->SetHidden(false);
-    entity->views[0].visible = false;
+    entity->SetViewVisible(0, false);
     entity->ProjectVertices(box, component.position, vertices);
-    entity->views[0].visible = true;
+    entity->SetViewVisible(0, true);
     entity->SetAlpha(0.0f);
     entity->ProjectVertices(box, component.position, vertices);
     EXPECT_EQ(vertices.Count(), 6u);

@@ -328,7 +328,7 @@ TEST(LandscapeDraw, everyDrawOfTheBlockSetsTheObjectsDrawMatrixFirst)
     } block;
     LandscapeSceneObject object;
     object.block = &block;
-    object.willDraw = true;
+    object.SetWillDraw(true);
     object.drawMatrix = Matrix4::Identity();
     object.drawMatrix.m[3][0] = 160.0f, object.drawMatrix.m[3][1] = -160.0f, object.drawMatrix.m[3][2] = 2.0f;
     const RenderMatrix expected = RenderMatrixFromMatrix4(object.drawMatrix);

@@ -84,9 +84,9 @@ TEST(TranslucentSort, groupLastAndDepthOrderWithinEach)
 {
     SceneTestObject a, b, c;
     GetSceneCullStamps().viewIndex = 0;
-    a.views[0].sortDepth = 5.0f;
-    b.views[0].sortDepth = 10.0f;
-    c.views[0].sortDepth = 1.0f;
+    a.SetSortDepth(0, 5.0f);
+    b.SetSortDepth(0, 10.0f);
+    c.SetSortDepth(0, 1.0f);
     c.AddFlags(SceneObject::FlagSortGroup);
     EXPECT_TRUE(TranslucentSortLess(&a, &c));
     EXPECT_FALSE(TranslucentSortLess(&c, &a));
