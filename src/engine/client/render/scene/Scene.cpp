@@ -450,26 +450,56 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // and a kind that prepares once per stamp would otherwise keep the last frame's fade.
     constexpr std::uint32_t kNotHandled = 0xFFFFFFFFu;
     const bool cullingSwitch = g_switches.culling;
-    SceneListAppender selected(out, candidates.Count());
     if (!cullingSwitch) {
-        // Without culling no object is culled, every parent passes and no proxy is told:
-        // the preparation and the drawable tests alone, in a walk of their own.
-        const std::uint32_t n = candidates.Count();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
-            SceneObject* object = candidates[i];
-            if (object == nullptr) continue;
-            // A kept preparation stands: the last frame's mark says it was made.
-            if (object->preparePending) {
-                object->views[viewIndex].lastHandledStamp = kNotHandled;
-                object->PrepareListed(true);
+        // What the selection reads of an object moves the scene's stamp when it changes, and
+        // the objects with a preparation to make are listed: a walk of the scene's own list
+        // with neither selects what the last one did.
+        const bool ownList = &candidates == &allObjects;
+        LastSelection& last = m_lastSelection;
+        if (ownList && preparedObjects.IsEmpty() && last.valid && last.stamp == frameStamp &&
+            last.viewIndex == viewIndex && last.candidates == candidates.Count()) {
+            const std::uint32_t at = out.Count();
+            if (out.Resize(at + last.selected.Count())) {
+                std::copy(last.selected.begin(), last.selected.end(), out.Data() + at);
+                return;
             }
-            if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
-                (object->flags & SceneObject::FlagNeverDrawn) == 0)
-                selected.Add(object);
+            out.Resize(at);
+        }
+        const std::uint32_t first = out.Count();
+        {
+            // Without culling no object is culled, every parent passes and no proxy is told:
+            // the preparation and the drawable tests alone, in a walk of their own.
+            SceneListAppender selected(out, candidates.Count());
+            const std::uint32_t n = candidates.Count();
+            for (std::uint32_t i = 0; i < n; ++i) {
+                PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+                SceneObject* object = candidates[i];
+                if (object == nullptr) continue;
+                // A kept preparation stands: the last frame's mark says it was made.
+                if (object->preparePending) {
+                    object->views[viewIndex].lastHandledStamp = kNotHandled;
+                    object->PrepareListed(true);
+                }
+                if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
+                    (object->flags & SceneObject::FlagNeverDrawn) == 0)
+                    selected.Add(object);
+            }
+        }
+        last.valid = false;
+        if (ownList) {
+            // The stamp as the walk leaves it: a preparation that changed what it reads moved it.
+            const std::uint32_t count = out.Count() - first;
+            if (last.selected.Resize(count)) {
+                std::copy(out.Data() + first, out.Data() + out.Count(), last.selected.Data());
+                last.valid = true;
+                last.stamp = frameStamp;
+                last.viewIndex = viewIndex;
+                last.candidates = candidates.Count();
+            }
         }
         return;
     }
+    SceneListAppender selected(out, candidates.Count());
     const bool staticCellCulling = g_switches.staticCellCulling && static_cast<bool>(inVisibleCell);
     const bool occlusion = g_switches.occlusion;
     const bool occluders = g_switches.occluders;
@@ -522,6 +552,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 
 void Scene::Clear()
 {
+    m_lastSelection.valid = false;
     RemoveCell(0);
     m_defaultCell = nullptr;
     while (!m_objects.empty())

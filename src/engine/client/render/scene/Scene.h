@@ -208,6 +208,16 @@ private:
     std::map<std::uint64_t, VisibilityCellPort*> m_cells;
     std::map<std::uint64_t, Buffer<VisibilityPortalPort*>> m_portals;
     VisibilityCellPort* m_defaultCell = nullptr;
+    // What the last selection without culling of the scene's own list selected, and the
+    // stamp, view and list length it selected at.
+    struct LastSelection {
+        bool valid = false;
+        std::uint64_t stamp = 0;
+        std::uint32_t viewIndex = 0;
+        std::uint32_t candidates = 0;
+        Buffer<SceneObject*> selected;
+    };
+    LastSelection m_lastSelection;
     // Reused from frame to frame.
     Buffer<SceneObject*> m_remove;
     Buffer<SceneObject*> m_add;
