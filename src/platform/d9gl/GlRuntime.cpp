@@ -103,7 +103,7 @@ struct GlProgram {
     std::uint64_t worldSerial = 0, viewSerial = 0, projectionSerial = 0, viewportSerial = 0;
     std::uint64_t environmentSerial = 0, environmentViewSerial = 0, environmentViewportSerial = 0;
     // Uniform locations, looked up once.
-    GLint world, worldView, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
+    GLint world, worldView, worldViewProj, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
         matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
         lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef, fogColor;
 };
@@ -1050,6 +1050,7 @@ private:
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
     void UploadWorldTransforms(GlProgram& p, const NullDeviceState& s, bool world);
     void UploadViewport(GlProgram& p, const NullDeviceState& s);
+    const D3DMATRIX& ViewProjection(const NullDeviceState& s);
     void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
                          const ShaderInputs* inputs);
 
@@ -1151,6 +1152,13 @@ private:
         std::uint64_t vertices = 0;
     };
     VertexLimitMemo m_vertexLimit;
+    // View × projection × the half-pixel offset, with the stamps it was made under (0: never;
+    // stamps are never 0), for the programs that take one matrix.
+    struct ViewProjectionMemo {
+        std::uint64_t view = 0, projection = 0, viewport = 0;
+        D3DMATRIX matrix;
+    };
+    ViewProjectionMemo m_viewProjection;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1477,6 +1485,7 @@ GlProgram GlBackend::FixedFunctionUniforms(GLuint name)
     auto at = [&](const char* uniform) { return gl.GetUniformLocation(name, uniform); };
     p.world = at("uWorld");
     p.worldView = at("uWorldView");
+    p.worldViewProj = at("uWorldViewProj");
     p.proj = at("uProj");
     p.normalMatrix = at("uNormalMatrix");
     p.viewport = at("uViewport");
@@ -1544,16 +1553,27 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     // the world matrix sends the world and what follows from it (world-view, normal matrix).
     const bool worldChanged = p.worldSerial != s.worldSerial;
     const bool viewChanged = p.viewSerial != s.viewSerial;
-    if (worldChanged || viewChanged) {
+    if (p.worldViewProj >= 0) {
+        // A program that needs nothing in camera space takes the whole transform in one matrix.
+        if (worldChanged || viewChanged || p.projectionSerial != s.projectionSerial ||
+            p.viewportSerial != s.viewportSerial) {
+            p.worldSerial = s.worldSerial;
+            p.viewSerial = s.viewSerial;
+            p.projectionSerial = s.projectionSerial;
+            p.viewportSerial = s.viewportSerial;
+            const D3DMATRIX worldViewProj = Multiply(s.world, ViewProjection(s));
+            gl.UniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &worldViewProj.m[0][0]);
+        }
+    } else if (worldChanged || viewChanged) {
         p.worldSerial = s.worldSerial;
         p.viewSerial = s.viewSerial;
         UploadWorldTransforms(p, s, worldChanged);
     }
-    if (p.projectionSerial != s.projectionSerial) {
+    if (p.worldViewProj < 0 && p.projectionSerial != s.projectionSerial) {
         p.projectionSerial = s.projectionSerial;
         gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
     }
-    if (p.viewportSerial != s.viewportSerial) {
+    if (p.worldViewProj < 0 && p.viewportSerial != s.viewportSerial) {
         p.viewportSerial = s.viewportSerial;
         UploadViewport(p, s);
     }
@@ -1770,6 +1790,24 @@ void GlBackend::UploadWorldTransforms(GlProgram& p, const NullDeviceState& s, bo
         const D3DMATRIX normal = NormalMatrix(worldView);
         gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normal.m[0][0]);
     }
+}
+
+const D3DMATRIX& GlBackend::ViewProjection(const NullDeviceState& s)
+{
+    ViewProjectionMemo& memo = m_viewProjection;
+    if (memo.view == s.viewSerial && memo.projection == s.projectionSerial && memo.viewport == s.viewportSerial)
+        return memo.matrix;
+    memo.view = s.viewSerial;
+    memo.projection = s.projectionSerial;
+    memo.viewport = s.viewportSerial;
+    memo.matrix = Multiply(s.view, s.projection);
+    // The half-pixel offset every other program adds to x and y times w, as a matrix applied last.
+    const auto half = HalfPixel(s.viewport);
+    for (auto& row : memo.matrix.m) {
+        row[0] += row[3] * half[0];
+        row[1] += row[3] * half[1];
+    }
+    return memo.matrix;
 }
 
 void GlBackend::UploadViewport(GlProgram& p, const NullDeviceState& s)

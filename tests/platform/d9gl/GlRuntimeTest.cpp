@@ -391,6 +391,69 @@ TEST_F(GlImageTest, directionalLightShouldLightFacingSurfaces)
     EXPECT_TRUE(Near(At(pixels, 50, 30), kBlack));
 }
 
+// Unlit untransformed draws take world × view × projection and the viewport's half-pixel
+// offset as one matrix kept between draws: each of them must still move the picture, and the
+// picture must land on whole pixels as Direct3D's does (a lost offset shifts it by one).
+TEST_F(GlImageTest, unlitDrawsShouldLandWhereTheirTransformsAndViewportPutThem)
+{
+    struct PlacedVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    // Pixels 8..11 of the 64-pixel viewport: edges at 7.5 and 11.5.
+    const float lo = 7.5f / 32.0f - 1.0f, hi = 11.5f / 32.0f - 1.0f;
+    IDirect3DVertexBuffer9* square = Buffer(std::vector<PlacedVertex>{
+        {lo, -lo, 0.5f, kWhite}, {hi, -lo, 0.5f, kWhite}, {lo, -hi, 0.5f, kWhite}, {hi, -hi, 0.5f, kWhite}});
+    const D3DMATRIX identity = IdentityMatrix();
+    D3DMATRIX world = identity, view = identity, projection = identity;
+    world.m[3][0] = 0.25f;      // 8 pixels right
+    view.m[3][1] = -0.25f;      // 8 pixels down
+    projection.m[3][0] = -0.1640625f; // 5.25 pixels left
+    const D3DVIEWPORT9 full{0, 0, kSize, kSize, 0.0f, 1.0f}, quarter{16, 16, 32, 32, 0.0f, 1.0f};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        UINT x, y, size; // the square of pixels covered
+    };
+    const std::vector<Step> steps = {
+        {"identities", [] {}, 8, 8, 4},
+        {"world", [&] { m_device->SetTransform(D3DTS_WORLD, &world); }, 16, 8, 4},
+        {"view", [&] { m_device->SetTransform(D3DTS_VIEW, &view); }, 16, 16, 4},
+        {"projection", [&] { m_device->SetTransform(D3DTS_PROJECTION, &projection); }, 11, 16, 4},
+        // Halved: edges at 16 + 5.125 and 16 + 7.125 across, where the offset of the full
+        // viewport instead of this one's would take in pixel 21 too.
+        {"viewport", [&] { m_device->SetViewport(&quarter); }, 22, 24, 2},
+        {"all back",
+         [&] {
+             m_device->SetViewport(&full);
+             m_device->SetTransform(D3DTS_WORLD, &identity);
+             m_device->SetTransform(D3DTS_VIEW, &identity);
+             m_device->SetTransform(D3DTS_PROJECTION, &identity);
+         },
+         8, 8, 4},
+    };
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_device->SetStreamSource(0, square, 0, sizeof(PlacedVertex));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_device->SetViewport(&full);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        step.change();
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        const auto pixels = ReadBack();
+        const UINT last = step.x + step.size - 1;
+        EXPECT_TRUE(Near(At(pixels, step.x, step.y), kWhite));
+        EXPECT_TRUE(Near(At(pixels, last, last - step.x + step.y), kWhite));
+        EXPECT_TRUE(Near(At(pixels, step.x - 1, step.y), kBlack));
+        EXPECT_TRUE(Near(At(pixels, step.x, step.y - 1), kBlack));
+        EXPECT_TRUE(Near(At(pixels, last + 1, step.y), kBlack));
+        EXPECT_TRUE(Near(At(pixels, step.x, last - step.x + step.y + 1), kBlack));
+    }
+}
+
 TEST_F(GlImageTest, stagesShouldModulateAndSelect)
 {
     m_device->SetTexture(0, Quadrants());
