@@ -266,7 +266,8 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShade
           "uniform vec4 uMatDiffuse;\nuniform vec4 uMatAmbient;\nuniform vec4 uMatSpecular;\nuniform vec4 "
           "uMatEmissive;\nuniform float uMatPower;\nuniform vec4 uGlobalAmbient;\n"
           "uniform vec4 uLightDiffuse[8];\nuniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\n"
-          "uniform vec4 uLightPosition[8];\nuniform vec4 uLightDirection[8];\nuniform vec4 uLightAtten[8];\nuniform vec4 uLightSpot[8];\n"
+          "uniform vec4 uLightPosition[8];\nuniform vec4 uLightDirection[8];\nuniform vec4 uLightAtten[8];\nuniform "
+          "vec4 uLightSpot[8];\n"
           "uniform vec4 uFog;\nuniform vec4 uClipPlanes[4];\nuniform vec4 uPoint;\nuniform vec4 uPointScale;\n";
     vs += "out vec4 " + diffuseName + ";\nout vec4 " + specularName + ";\nout vec4 " + fogName + ";\n";
     for (int i = 0; i < 8; ++i)
@@ -282,7 +283,8 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShade
               "  gl_Position = vec4(ndc * w, aPosition.z * w, w);\n"
               "  vec3 P = vec3(0.0);\n  vec3 N = vec3(0.0, 0.0, 1.0);\n";
     } else if (combined) {
-        vs += "  gl_Position = uWorldViewProj * vec4(aPosition.xyz, 1.0);\n  vec3 P = vec3(0.0);\n  vec3 N = vec3(0.0);\n";
+        vs += "  gl_Position = uWorldViewProj * vec4(aPosition.xyz, 1.0);\n  vec3 P = vec3(0.0);\n  vec3 N = "
+              "vec3(0.0);\n";
     } else {
         vs += "  vec4 pos = vec4(aPosition.xyz, 1.0);\n  vec4 camera = uWorldView * pos;\n"
               "  vec3 P = camera.xyz;\n  gl_Position = uProj * camera;\n";

@@ -103,9 +103,10 @@ struct GlProgram {
     std::uint64_t worldSerial = 0, viewSerial = 0, projectionSerial = 0, viewportSerial = 0;
     std::uint64_t environmentSerial = 0, environmentViewSerial = 0, environmentViewportSerial = 0;
     // Uniform locations, looked up once.
-    GLint world, worldView, worldViewProj, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
-        matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
-        lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef, fogColor;
+    GLint world, worldView, worldViewProj, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient,
+        matSpecular, matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition,
+        lightDirection, lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef,
+        fogColor;
 };
 
 // A shader object's validated code, an entry of the back end's shader cache.
@@ -585,6 +586,7 @@ public:
     void Download(NullSurface& s) override
     {
         if (!s.gpuNewer) return;
+        m_repeat.valid = false;
         s.gpuNewer = false;
         GlFormat format;
         if (!GetGlFormat(s.Desc().Format, format) || format.depth || format.compressed) return;
@@ -597,6 +599,7 @@ public:
     void Clear(NullDevice& device, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour, float z,
                DWORD stencil) override
     {
+        m_repeat.valid = false;
         BindTargets(device);
         NullSurface* target = device.RenderTarget(0);
         NullSurface* depth = device.DepthStencil();
@@ -626,6 +629,7 @@ public:
 
     HRESULT Present(NullSwapChain& chain, NullSurface& back, const D3DGAMMARAMP& gamma) override
     {
+        m_repeat.valid = false;
         const GLsizei w = static_cast<GLsizei>(back.Desc().Width), h = static_cast<GLsizei>(back.Desc().Height);
         GLuint backTexture = SurfaceTexture(back);
         if (!backTexture) return D3D_OK;
@@ -695,6 +699,7 @@ public:
 
     HRESULT GetFrontBufferData(NullSwapChain& chain, NullSurface& dest) override
     {
+        m_repeat.valid = false;
         const D3DDISPLAYMODE& desktop = chain.Desktop();
         for (std::uint32_t y = 0; y < desktop.Height; ++y)
             std::fill_n(reinterpret_cast<std::uint32_t*>(dest.Row(y)), desktop.Width, 0xFF000000u);
@@ -742,6 +747,17 @@ public:
     }
 
 private:
+    // The textures bound to the stages, remade only when a binding changes (the device's
+    // serials of them differ): per stage its store (null for none or a foreign texture) and
+    // its kind (0 none, 1 2D, 2 cube); `stages` has a bit for every stage with a store.
+    struct TextureBindings {
+        bool valid = false;
+        std::array<std::uint32_t, kSamplerCount> serials{};
+        std::array<TextureStore*, kSamplerCount> stores{};
+        std::array<std::uint8_t, kSamplerCount> kinds{};
+        std::uint32_t stages = 0;
+    };
+
     // ---- resources ----
 
     void BindForEdit(GLenum target, GLuint name)
@@ -1029,6 +1045,10 @@ private:
     }
 
     // ---- draw pieces (GlDraw below) ----
+    bool Repeat(NullDevice& device, const DrawCall& call, HRESULT& result);
+    void ArmRepeat(NullDevice& device, const DrawCall& call, GlProgram& program, const TextureBindings& textures,
+                   bool wideIndices);
+    static bool IndicesInRange(const NullIndexBuffer& indices, const DrawCall& call, std::uint64_t vertexCount);
     bool Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements);
     const VertexInputs& LayoutInputs(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
     const FixedFunctionKey& FixedKeyOf(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
@@ -1040,7 +1060,6 @@ private:
                                        const ShaderInputs* inputs);
     void ApplyRenderStates(const NullDeviceState& s);
     void ApplyViewport(const NullDeviceState& s);
-    struct TextureBindings;
     const TextureBindings& Textures(NullDevice& device);
     void BindTextures(NullDevice& device, const TextureBindings& textures, std::size_t count);
     ShaderProgram* ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed);
@@ -1056,6 +1075,44 @@ private:
 
     std::shared_ptr<GlShared> m_shared;
     const GlApi& gl;
+    // A fixed-function draw that repeats the last one with nothing moved but the world matrix
+    // and the range it draws needs none of the lookups, comparisons and bindings of a draw: it
+    // sends the transform and draws. What it reads is kept here, in two cache lines, instead
+    // of across the device, its state, the resources and the memos: the device's stamps it
+    // was made under (everything a draw reads is stamped; a draw that moved anything but the
+    // world takes the whole path and makes the block again), and the resources whose CPU
+    // copies may change under the same bindings. The bound resources are the device's own
+    // references, so they live while the stamps stand still; every other hook of the back
+    // end (clears, presents, read-backs) drops the block.
+    struct RepeatDraw {
+        bool valid = false;
+        bool indexed = false;
+        bool wideIndices = false;
+        std::uint8_t bufferCount = 0, storeCount = 0;
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        GLenum mode = GL_TRIANGLES;
+        std::uint64_t environment = 0, stream = 0, binding = 0, view = 0, projection = 0, viewport = 0;
+        std::uint64_t world = 0;    // the world stamp the combined transform was sent for
+        GLint transform = -1;       // the program's combined transform; -1: it takes UploadUniforms
+        std::uint64_t vertices = 0; // how many vertices from vertex 0 the streams hold
+        NullSurface* target = nullptr;
+        TextureStore* targetStore = nullptr; // the target's texture, when it is a texture level
+        std::array<NullVertexBuffer*, 2> buffers{};
+        NullIndexBuffer* indices = nullptr;
+        GlProgram* program = nullptr;
+        std::array<TextureStore*, 4> stores{};
+        PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
+        PFNGLDRAWARRAYSPROC drawArrays = nullptr;
+        PFNGLDRAWELEMENTSBASEVERTEXPROC drawElementsBaseVertex = nullptr;
+    };
+    alignas(64) RepeatDraw m_repeat;
+    // View × projection × the half-pixel offset, with the stamps it was made under (0: never;
+    // stamps are never 0), for the programs that take one matrix.
+    struct ViewProjectionMemo {
+        D3DMATRIX matrix;
+        std::uint64_t view = 0, projection = 0, viewport = 0;
+    };
+    alignas(64) ViewProjectionMemo m_viewProjection;
     GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_resolveFbo = 0, m_frontFbo = 0, m_frontTexture = 0,
            m_gammaTexture = 0;
     std::vector<GLsizei> m_sampleCounts;
@@ -1126,16 +1183,6 @@ private:
         int program = -1;
     };
     FixedKeyMemo m_fixedMemo;
-    // The textures bound to the stages, remade only when a binding changes (the device's
-    // serials of them differ): per stage its store (null for none or a foreign texture) and
-    // its kind (0 none, 1 2D, 2 cube); `stages` has a bit for every stage with a store.
-    struct TextureBindings {
-        bool valid = false;
-        std::array<std::uint32_t, kSamplerCount> serials{};
-        std::array<TextureStore*, kSamplerCount> stores{};
-        std::array<std::uint8_t, kSamplerCount> kinds{};
-        std::uint32_t stages = 0;
-    };
     TextureBindings m_textures;
     // How many vertices, counted from vertex 0, the bound streams hold for every element the
     // draws read (all of them when no element has a stride), with what it was made from: the
@@ -1152,13 +1199,6 @@ private:
         std::uint64_t vertices = 0;
     };
     VertexLimitMemo m_vertexLimit;
-    // View × projection × the half-pixel offset, with the stamps it was made under (0: never;
-    // stamps are never 0), for the programs that take one matrix.
-    struct ViewProjectionMemo {
-        std::uint64_t view = 0, projection = 0, viewport = 0;
-        D3DMATRIX matrix;
-    };
-    ViewProjectionMemo m_viewProjection;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1244,26 +1284,7 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
     std::uint64_t count = vertexCount;
     if (call.indexed) {
         NullIndexBuffer* indices = device.OwnIndices();
-        if (!indices || call.vertexCount == 0) return D3DERR_INVALIDCALL;
-        const bool wide = indices->Description().Format == D3DFMT_INDEX32;
-        const std::uint64_t size = wide ? 4 : 2;
-        if ((std::uint64_t{call.startIndex} + vertexCount) * size > indices->Size()) return D3DERR_INVALIDCALL;
-        // Every index must name a vertex of the range the draw declared.
-        const std::uint8_t* base = indices->Data() + std::uint64_t{call.startIndex} * size;
-        const std::uint64_t low = call.minIndex, high = std::uint64_t{call.minIndex} + call.vertexCount;
-        if (wide) {
-            for (std::uint64_t i = 0; i < vertexCount; ++i) {
-                std::uint32_t v;
-                std::memcpy(&v, base + i * 4, 4);
-                if (v < low || v >= high) return D3DERR_INVALIDCALL;
-            }
-        } else {
-            for (std::uint64_t i = 0; i < vertexCount; ++i) {
-                std::uint16_t v;
-                std::memcpy(&v, base + i * 2, 2);
-                if (v < low || v >= high) return D3DERR_INVALIDCALL;
-            }
-        }
+        if (!indices || !IndicesInRange(*indices, call, vertexCount)) return D3DERR_INVALIDCALL;
         first = std::int64_t{call.baseVertex} + call.minIndex;
         count = call.vertexCount;
         if (first < 0) return D3DERR_INVALIDCALL;
@@ -1271,6 +1292,32 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
     const VertexLimitMemo& limit = VertexLimit(device, elements, inputs);
     if (limit.refused || static_cast<std::uint64_t>(first) + count > limit.vertices) return D3DERR_INVALIDCALL;
     return D3D_OK;
+}
+
+// The indices the draw reads lie in the buffer and each names a vertex of the range the draw
+// declared.
+bool GlBackend::IndicesInRange(const NullIndexBuffer& indices, const DrawCall& call, std::uint64_t vertexCount)
+{
+    if (call.vertexCount == 0) return false;
+    const bool wide = indices.Description().Format == D3DFMT_INDEX32;
+    const std::uint64_t size = wide ? 4 : 2;
+    if ((std::uint64_t{call.startIndex} + vertexCount) * size > indices.Size()) return false;
+    const std::uint8_t* base = indices.Data() + std::uint64_t{call.startIndex} * size;
+    const std::uint64_t low = call.minIndex, high = std::uint64_t{call.minIndex} + call.vertexCount;
+    if (wide) {
+        for (std::uint64_t i = 0; i < vertexCount; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, base + i * 4, 4);
+            if (v < low || v >= high) return false;
+        }
+    } else {
+        for (std::uint64_t i = 0; i < vertexCount; ++i) {
+            std::uint16_t v;
+            std::memcpy(&v, base + i * 2, 2);
+            if (v < low || v >= high) return false;
+        }
+    }
+    return true;
 }
 
 const GlBackend::VertexLimitMemo& GlBackend::VertexLimit(NullDevice& device,
@@ -1890,6 +1937,8 @@ void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXE
 HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
 {
     if (call.primitiveCount == 0) return D3D_OK;
+    if (HRESULT repeated; Repeat(device, call, repeated)) return repeated;
+    m_repeat.valid = false;
     const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
     if (!Layout(device, elements)) return D3DERR_INVALIDCALL;
     const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
@@ -1945,10 +1994,11 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     }
     SetupAttributes(device, *elements, inputs);
     const GLenum mode = PrimitiveMode(call.type);
+    bool wide = false;
     if (call.indexed) {
         NullIndexBuffer* indices = device.OwnIndices();
         BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Serial(), EnsureBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER));
-        const bool wide = indices->Description().Format == D3DFMT_INDEX32;
+        wide = indices->Description().Format == D3DFMT_INDEX32;
         gl.DrawElementsBaseVertex(
             mode, static_cast<GLsizei>(vertexCount), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(call.startIndex) * (wide ? 4u : 2u)),
@@ -1958,7 +2008,103 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     }
     ++stats.draws;
     MarkDrawn(device.RenderTarget(0), device.DepthStencil());
+    if (program) ArmRepeat(device, call, *program, textures, wide);
     return D3D_OK;
+}
+
+bool GlBackend::Repeat(NullDevice& device, const DrawCall& call, HRESULT& result)
+{
+    RepeatDraw& r = m_repeat;
+    const NullDeviceState& s = device.State();
+    if (!r.valid || call.type != r.type || call.indexed != r.indexed || s.environmentSerial != r.environment ||
+        s.streamSerial != r.stream || s.bindingSerial != r.binding || s.viewSerial != r.view ||
+        s.projectionSerial != r.projection || s.viewportSerial != r.viewport)
+        return false;
+    // CPU writes under the same bindings are uploaded by the whole path.
+    for (std::uint8_t i = 0; i < r.bufferCount; ++i)
+        if (r.buffers[i]->Dirty()) return false;
+    for (std::uint8_t i = 0; i < r.storeCount; ++i)
+        if (r.stores[i]->dirty) return false;
+    if (r.target->cpuNewer || (r.targetStore && r.targetStore->dirty)) return false;
+    if (r.indexed && r.indices->Dirty()) return false;
+    const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
+    std::int64_t first = call.startVertex;
+    std::uint64_t count = vertexCount;
+    if (call.indexed) {
+        first = std::int64_t{call.baseVertex} + call.minIndex;
+        count = call.vertexCount;
+        if (!IndicesInRange(*r.indices, call, vertexCount) || first < 0) {
+            result = D3DERR_INVALIDCALL;
+            return true;
+        }
+    }
+    if (static_cast<std::uint64_t>(first) + count > r.vertices) {
+        result = D3DERR_INVALIDCALL;
+        return true;
+    }
+    if (r.transform < 0) {
+        UploadUniforms(*r.program, s);
+    } else if (s.worldSerial != r.world) {
+        // The program's own record keeps the stamp it last saw: it differs from the state's
+        // from now on, so the whole path sends the transform again.
+        r.world = s.worldSerial;
+        const D3DMATRIX worldViewProj = Multiply(s.world, m_viewProjection.matrix);
+        r.uniformMatrix4fv(r.transform, 1, GL_FALSE, &worldViewProj.m[0][0]);
+    }
+    if (call.indexed)
+        r.drawElementsBaseVertex(
+            r.mode, static_cast<GLsizei>(vertexCount), r.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(call.startIndex) * (r.wideIndices ? 4u : 2u)),
+            call.baseVertex);
+    else
+        r.drawArrays(r.mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(vertexCount));
+    ++stats.draws;
+    ++stats.repeatedDraws;
+    result = D3D_OK;
+    return true;
+}
+
+void GlBackend::ArmRepeat(NullDevice& device, const DrawCall& call, GlProgram& program, const TextureBindings& textures,
+                          bool wideIndices)
+{
+    RepeatDraw& r = m_repeat;
+    const NullDeviceState& s = device.State();
+    r.bufferCount = 0;
+    for (std::uint32_t streams = m_attributeKey.streams; streams != 0; streams &= streams - 1) {
+        NullVertexBuffer* buffer = device.Stream(static_cast<std::size_t>(std::countr_zero(streams))).own;
+        if (!buffer) continue;
+        if (r.bufferCount == r.buffers.size()) return;
+        r.buffers[r.bufferCount++] = buffer;
+    }
+    r.storeCount = 0;
+    for (std::uint32_t left = textures.stages & 0xFF; left != 0; left &= left - 1) {
+        TextureStore* store = textures.stores[static_cast<std::size_t>(std::countr_zero(left))];
+        // Mipmaps made on the GPU are remade before sampling by the whole path.
+        if (r.storeCount == r.stores.size() || (store->Usage() & D3DUSAGE_AUTOGENMIPMAP)) return;
+        r.stores[r.storeCount++] = store;
+    }
+    r.target = device.RenderTarget(0);
+    r.targetStore = r.target->Owner();
+    r.indexed = call.indexed;
+    r.indices = call.indexed ? device.OwnIndices() : nullptr;
+    r.wideIndices = wideIndices;
+    r.type = call.type;
+    r.mode = PrimitiveMode(call.type);
+    r.environment = s.environmentSerial;
+    r.stream = s.streamSerial;
+    r.binding = s.bindingSerial;
+    r.view = s.viewSerial;
+    r.projection = s.projectionSerial;
+    r.viewport = s.viewportSerial;
+    r.world = s.worldSerial;
+    r.vertices = m_vertexLimit.vertices;
+    r.program = &program;
+    r.transform = program.worldViewProj;
+    if (r.transform >= 0) ViewProjection(s);
+    r.uniformMatrix4fv = gl.UniformMatrix4fv;
+    r.drawArrays = gl.DrawArrays;
+    r.drawElementsBaseVertex = gl.DrawElementsBaseVertex;
+    r.valid = true;
 }
 
 // ---- the runtime --------------------------------------------------------------------------

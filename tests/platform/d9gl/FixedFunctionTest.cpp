@@ -162,13 +162,11 @@ TEST_F(FixedFunctionKeyTest, programsNeedingCameraSpaceShouldKeepTheSeparateTran
              m_state.renderStates[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
          },
          D3DPT_TRIANGLELIST, true},
-        {"clip plane", [this] { m_state.renderStates[D3DRS_CLIPPLANEENABLE] = 1; },
-         D3DPT_TRIANGLELIST, false},
+        {"clip plane", [this] { m_state.renderStates[D3DRS_CLIPPLANEENABLE] = 1; }, D3DPT_TRIANGLELIST, false},
         {"camera-space coordinates",
-         [this] { m_state.stageStates[0][D3DTSS_TEXCOORDINDEX] = D3DTSS_TCI_CAMERASPACEPOSITION; },
-         D3DPT_TRIANGLELIST, false},
-        {"scaled points", [this] { m_state.renderStates[D3DRS_POINTSCALEENABLE] = TRUE; },
-         D3DPT_POINTLIST, false},
+         [this] { m_state.stageStates[0][D3DTSS_TEXCOORDINDEX] = D3DTSS_TCI_CAMERASPACEPOSITION; }, D3DPT_TRIANGLELIST,
+         false},
+        {"scaled points", [this] { m_state.renderStates[D3DRS_POINTSCALEENABLE] = TRUE; }, D3DPT_POINTLIST, false},
         {"point scale on triangles", [this] { m_state.renderStates[D3DRS_POINTSCALEENABLE] = TRUE; },
          D3DPT_TRIANGLELIST, true},
     };
