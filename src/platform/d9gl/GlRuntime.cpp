@@ -159,17 +159,22 @@ std::array<float, 4> ColourOf(D3DCOLOR c)
             static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
 }
 
+// Row i of the product is b's rows weighted by row i of a, summed in the textbook order; the
+// compiler does a row's four sums at once, and the result is not zeroed first (a draw that
+// moves the world matrix makes one product).
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
 {
-    D3DMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
+    std::array<float, 16> r;
+    for (std::size_t i = 0; i < 4; ++i) {
+        float row[4];
+        for (std::size_t j = 0; j < 4; ++j)
+            row[j] = a.m[i][0] * b.m[0][j];
+        for (std::size_t k = 1; k < 4; ++k)
+            for (std::size_t j = 0; j < 4; ++j)
+                row[j] += a.m[i][k] * b.m[k][j];
+        std::memcpy(&r[i * 4], row, sizeof row);
+    }
+    return std::bit_cast<D3DMATRIX>(r);
 }
 
 // The inverse transpose of the upper 3×3 (row-vector convention), for normals.
