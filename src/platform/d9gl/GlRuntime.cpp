@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -1090,26 +1091,30 @@ private:
     // references, so they live while the stamps stand still; every other hook of the back
     // end (clears, presents, read-backs) drops the block.
     struct RepeatDraw {
+        // First line: what says whether the draw repeats.
         bool valid = false;
         bool indexed = false;
         bool wideIndices = false;
         std::uint8_t bufferCount = 0, storeCount = 0;
-        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
-        GLenum mode = GL_TRIANGLES;
+        std::uint8_t type = D3DPT_TRIANGLELIST;
+        std::uint16_t mode = GL_TRIANGLES;
+        GLint transform = -1; // the program's combined transform; -1: it takes UploadUniforms
         std::uint64_t environment = 0, stream = 0, binding = 0, view = 0, projection = 0, viewport = 0;
+        // Second line: what a draw of one or two vertex buffers into the same target reads.
         std::uint64_t world = 0;    // the world stamp the combined transform was sent for
-        GLint transform = -1;       // the program's combined transform; -1: it takes UploadUniforms
         std::uint64_t vertices = 0; // how many vertices from vertex 0 the streams hold
         NullSurface* target = nullptr;
         TextureStore* targetStore = nullptr; // the target's texture, when it is a texture level
         std::array<NullVertexBuffer*, 2> buffers{};
+        PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
+        PFNGLDRAWARRAYSPROC drawArrays = nullptr;
+        // Third line: indexed and textured draws, programs that take UploadUniforms.
+        PFNGLDRAWELEMENTSBASEVERTEXPROC drawElementsBaseVertex = nullptr;
         NullIndexBuffer* indices = nullptr;
         GlProgram* program = nullptr;
         std::array<TextureStore*, 4> stores{};
-        PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
-        PFNGLDRAWARRAYSPROC drawArrays = nullptr;
-        PFNGLDRAWELEMENTSBASEVERTEXPROC drawElementsBaseVertex = nullptr;
     };
+    static_assert(offsetof(RepeatDraw, world) == 64 && offsetof(RepeatDraw, drawElementsBaseVertex) == 128);
     alignas(64) RepeatDraw m_repeat;
     // View × projection × the half-pixel offset, with the stamps it was made under (0: never;
     // stamps are never 0), for the programs that take one matrix.
@@ -2021,9 +2026,9 @@ bool GlBackend::Repeat(NullDevice& device, const DrawCall& call, HRESULT& result
 {
     RepeatDraw& r = m_repeat;
     const NullDeviceState& s = device.State();
-    if (!r.valid || call.type != r.type || call.indexed != r.indexed || s.environmentSerial != r.environment ||
-        s.streamSerial != r.stream || s.bindingSerial != r.binding || s.viewSerial != r.view ||
-        s.projectionSerial != r.projection || s.viewportSerial != r.viewport)
+    if (!r.valid || static_cast<std::uint8_t>(call.type) != r.type || call.indexed != r.indexed ||
+        s.environmentSerial != r.environment || s.streamSerial != r.stream || s.bindingSerial != r.binding ||
+        s.viewSerial != r.view || s.projectionSerial != r.projection || s.viewportSerial != r.viewport)
         return false;
     // CPU writes under the same bindings are uploaded by the whole path.
     for (std::uint8_t i = 0; i < r.bufferCount; ++i)
@@ -2093,8 +2098,8 @@ void GlBackend::ArmRepeat(NullDevice& device, const DrawCall& call, GlProgram& p
     r.indexed = call.indexed;
     r.indices = call.indexed ? device.OwnIndices() : nullptr;
     r.wideIndices = wideIndices;
-    r.type = call.type;
-    r.mode = PrimitiveMode(call.type);
+    r.type = static_cast<std::uint8_t>(call.type);
+    r.mode = static_cast<std::uint16_t>(PrimitiveMode(call.type));
     r.environment = s.environmentSerial;
     r.stream = s.streamSerial;
     r.binding = s.bindingSerial;
