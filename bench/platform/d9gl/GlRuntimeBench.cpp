@@ -100,6 +100,14 @@ struct SmallDrawScene {
     SmallDrawScene& operator=(const SmallDrawScene&) = delete;
 };
 
+// The uniform a generated program takes its per-draw transform in: the whole transform when it
+// needs nothing in camera space, else the world-view matrix.
+GLint TransformUniform(const GlApi& gl, GLuint program)
+{
+    const GLint combined = gl.GetUniformLocation(program, "uWorldViewProj");
+    return combined >= 0 ? combined : gl.GetUniformLocation(program, "uWorldView");
+}
+
 void CountDraws(benchmark::State& state)
 {
     state.counters["draws_per_second"] =
@@ -151,8 +159,8 @@ void BM_RuntimeSmallDrawsBlockingFinish(benchmark::State& state)
 BENCHMARK(BM_RuntimeSmallDrawsBlockingFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same draws as OpenGL calls alone, made in the state the runtime left after one draw of
-// the scene (its program, framebuffer, vertex arrays and every other setting): the world-view
-// uniform and the draw, nothing of the runtime's per-draw path. Between this and the plain loop
+// the scene (its program, framebuffer, vertex arrays and every other setting): the program's
+// transform uniform and the draw, nothing of the runtime's per-draw path. Between this and the plain loop
 // is the price of the runtime's OpenGL state; between this and BM_RuntimeSmallDraws its path.
 void BM_RawDrawsInRuntimeState(benchmark::State& state)
 {
@@ -171,13 +179,13 @@ void BM_RawDrawsInRuntimeState(benchmark::State& state)
     }
     GLint program = 0;
     gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const GLint worldView = gl.GetUniformLocation(static_cast<GLuint>(program), "uWorldView");
+    const GLint transform = TransformUniform(gl, static_cast<GLuint>(program));
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (auto _ : state) {
         for (int i = 0; i < kDrawsPerFrame; ++i) {
             m[12] = static_cast<float>(i % 100) / 50.0f - 1.0f;
             m[13] = static_cast<float>(i / 100) / 50.0f - 1.0f;
-            gl.UniformMatrix4fv(worldView, 1, GL_FALSE, m);
+            gl.UniformMatrix4fv(transform, 1, GL_FALSE, m);
             gl.DrawArrays(GL_TRIANGLES, 0, 3);
         }
         gl.Finish();
@@ -189,8 +197,8 @@ BENCHMARK(BM_RawDrawsInRuntimeState)->Unit(benchmark::kMillisecond)->UseRealTime
 // The same draws issued by a plain OpenGL loop: one program, one uniform per draw. With
 // `runtimeProgram` the program is the one the runtime generates for the draws' state (its
 // fixed-function halves, attribute places and the uniforms it reads), its uniforms set once
-// and its world-view matrix per draw: the floor of the runtime's draws, which pay only their
-// own bookkeeping above it.
+// and its transform per draw: the floor of the runtime's draws, which pay only their own
+// bookkeeping above it.
 void PlainGlSmallDraws(benchmark::State& state, bool runtimeProgram)
 {
     if (!Context()) {
@@ -257,7 +265,7 @@ void PlainGlSmallDraws(benchmark::State& state, bool runtimeProgram)
     gl.Viewport(0, 0, kSize, kSize);
     gl.UseProgram(program);
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const GLint world = gl.GetUniformLocation(program, runtimeProgram ? "uWorldView" : "uWorld");
+    const GLint world = runtimeProgram ? TransformUniform(gl, program) : gl.GetUniformLocation(program, "uWorld");
     if (runtimeProgram) {
         gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uProj"), 1, GL_FALSE, m);
         const float halfPixel[4] = {-1.0f / kSize, 1.0f / kSize, 0.0f, 0.0f};

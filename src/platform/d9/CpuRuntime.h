@@ -156,7 +156,8 @@ struct DeviceCore {
     NullFaults* faults = &Globals().faults;
     bool record = true;
     std::shared_ptr<GpuBackend> backend;
-    NullDeviceState state;
+    // Its stamps start a cache line of their own: every draw reads them.
+    alignas(64) NullDeviceState state;
     D3DPRESENT_PARAMETERS params;
     UINT adapter = 0;
     std::uint64_t videoBytes = 0;
@@ -1476,6 +1477,7 @@ public:
             return D3DERR_INVALIDCALL;
         m_renderTargets[index] = Ref<NullSurface>(s);
         m_core->state.renderTargets[index] = SerialOf(s);
+        m_core->state.bindingSerial = NextNullStateSerial();
         if (index == 0) {
             StoreStamped(m_core->state.viewport, D3DVIEWPORT9{0, 0, s->Desc().Width, s->Desc().Height, 0.0f, 1.0f},
                          m_core->state.viewportSerial);
@@ -1498,6 +1500,7 @@ public:
         if (surface && (!s || !(s->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))) return D3DERR_INVALIDCALL;
         m_depthStencil = Ref<NullSurface>(s);
         m_core->state.depthStencil = SerialOf(s);
+        m_core->state.bindingSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1526,6 +1529,7 @@ public:
         if (!rect) return D3DERR_INVALIDCALL;
         Log("SetScissorRect", rect->left, rect->top, rect->right, rect->bottom);
         m_core->state.scissor = *rect;
+        m_core->state.bindingSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1610,6 +1614,7 @@ public:
         if (slot < 0) return D3DERR_INVALIDCALL;
         m_textures[static_cast<std::size_t>(slot)] = Ref<IDirect3DBaseTexture9>(texture);
         m_core->state.textures[static_cast<std::size_t>(slot)] = SerialOf(texture);
+        m_core->state.bindingSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1626,7 +1631,8 @@ public:
         Log("SetSamplerState", sampler, type, value);
         const int slot = SamplerSlot(sampler);
         if (slot < 0 || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
-        m_core->state.samplerStates[static_cast<std::size_t>(slot)][type] = value;
+        StoreStamped(m_core->state.samplerStates[static_cast<std::size_t>(slot)][type], value,
+                     m_core->state.bindingSerial);
         return D3D_OK;
     }
 
@@ -1681,6 +1687,7 @@ public:
         m_indices = Ref<IDirect3DIndexBuffer9>(buffer);
         m_ownIndices = dynamic_cast<NullIndexBuffer*>(buffer);
         m_core->state.indices = SerialOf(buffer);
+        m_core->state.bindingSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1689,6 +1696,7 @@ public:
         Log("SetVertexShader", SerialOf(shader));
         m_vertexShader = Ref<IDirect3DVertexShader9>(shader);
         m_core->state.vertexShader = SerialOf(shader);
+        m_core->state.bindingSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1709,6 +1717,7 @@ public:
         Log("SetPixelShader", SerialOf(shader));
         m_pixelShader = Ref<IDirect3DPixelShader9>(shader);
         m_core->state.pixelShader = SerialOf(shader);
+        m_core->state.bindingSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1802,6 +1811,8 @@ private:
             m_depthStencil = Ref<NullSurface>::Adopt(depth);
             m_core->state.depthStencil = SerialOf(depth);
         }
+        m_core->state.bindingSerial = NextNullStateSerial();
+        m_core->state.viewportSerial = NextNullStateSerial();
         m_core->state.viewport = D3DVIEWPORT9{0, 0, params.BackBufferWidth, params.BackBufferHeight, 0.0f, 1.0f};
         m_core->state.scissor =
             RECT{0, 0, static_cast<LONG>(params.BackBufferWidth), static_cast<LONG>(params.BackBufferHeight)};

@@ -136,6 +136,11 @@ struct NullDeviceState {
     // The vertex layout (FVF or declaration) and the stream bindings, stamped by their setters
     // even when the value is the same (a back end then compares what it sent).
     std::uint64_t streamSerial = NextNullStateSerial();
+    // Whatever else a draw reads from the device: textures and sampler states, render targets
+    // and depth buffer, scissor rectangle, shaders and index buffer.
+    std::uint64_t bindingSerial = NextNullStateSerial();
+    // Beside the stamps: a draw reads them and counts itself in one place.
+    std::uint32_t drawCount = 0;
     std::array<DWORD, kRenderStateCount> renderStates{};
     std::array<std::array<DWORD, kSamplerStateCount>, kSamplerSlotCount> samplerStates{};
     std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> stageStates{};
@@ -160,7 +165,6 @@ struct NullDeviceState {
     BOOL dialogBoxMode = FALSE;
     bool inScene = false;
     std::uint32_t presentCount = 0;
-    std::uint32_t drawCount = 0;
 };
 // The state of a null device; null for anything else.
 const NullDeviceState* GetNullDeviceState(IDirect3DDevice9* device);

@@ -239,6 +239,15 @@ std::string Index(const char* name, int i)
 
 } // namespace
 
+bool UsesCombinedTransform(const FixedFunctionKey& key)
+{
+    if (key.positionT || key.lighting || key.clipPlanes || (key.points && key.pointScale)) return false;
+    if (key.fogMode && key.fogMode != 0xFF && !key.fogTable) return false;
+    for (const FixedFunctionKey::Stage& stage : key.stages)
+        if (stage.texGen) return false;
+    return true;
+}
+
 GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShader)
 {
     using d9shader::VaryingName;
@@ -246,16 +255,19 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShade
     const std::string specularName = VaryingName({d9shader::kUsageColor, 1});
     const std::string fogName = VaryingName({d9shader::kUsageFog, 0});
     auto texName = [](int set) { return VaryingName({d9shader::kUsageTexcoord, static_cast<std::uint8_t>(set)}); };
+    const bool combined = UsesCombinedTransform(key);
     std::string vs = "#version 330 core\n";
     vs += "in vec4 aPosition;\nin vec3 aNormal;\nin float aPointSize;\nin vec4 aColor0;\nin vec4 aColor1;\n";
     for (int i = 0; i < 8; ++i)
         vs += "in vec4 aTexCoord" + std::to_string(i) + ";\n";
-    vs += "uniform mat4 uWorld;\nuniform mat4 uWorldView;\nuniform mat4 uProj;\nuniform mat4 uNormalMatrix;\n"
+    vs += "uniform mat4 uWorld;\nuniform mat4 uWorldView;\nuniform mat4 uWorldViewProj;\nuniform mat4 uProj;\n"
+          "uniform mat4 uNormalMatrix;\n"
           "uniform vec4 uViewport;\nuniform vec4 uHalfPixel;\nuniform mat4 uTexMatrix[8];\n"
           "uniform vec4 uMatDiffuse;\nuniform vec4 uMatAmbient;\nuniform vec4 uMatSpecular;\nuniform vec4 "
           "uMatEmissive;\nuniform float uMatPower;\nuniform vec4 uGlobalAmbient;\n"
           "uniform vec4 uLightDiffuse[8];\nuniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\n"
-          "uniform vec4 uLightPosition[8];\nuniform vec4 uLightDirection[8];\nuniform vec4 uLightAtten[8];\nuniform vec4 uLightSpot[8];\n"
+          "uniform vec4 uLightPosition[8];\nuniform vec4 uLightDirection[8];\nuniform vec4 uLightAtten[8];\nuniform "
+          "vec4 uLightSpot[8];\n"
           "uniform vec4 uFog;\nuniform vec4 uClipPlanes[4];\nuniform vec4 uPoint;\nuniform vec4 uPointScale;\n";
     vs += "out vec4 " + diffuseName + ";\nout vec4 " + specularName + ";\nout vec4 " + fogName + ";\n";
     for (int i = 0; i < 8; ++i)
@@ -270,6 +282,9 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShade
               "                  1.0 - (aPosition.y - uViewport.y) / uViewport.w * 2.0);\n"
               "  gl_Position = vec4(ndc * w, aPosition.z * w, w);\n"
               "  vec3 P = vec3(0.0);\n  vec3 N = vec3(0.0, 0.0, 1.0);\n";
+    } else if (combined) {
+        vs += "  gl_Position = uWorldViewProj * vec4(aPosition.xyz, 1.0);\n  vec3 P = vec3(0.0);\n  vec3 N = "
+              "vec3(0.0);\n";
     } else {
         vs += "  vec4 pos = vec4(aPosition.xyz, 1.0);\n  vec4 camera = uWorldView * pos;\n"
               "  vec3 P = camera.xyz;\n  gl_Position = uProj * camera;\n";
@@ -285,7 +300,7 @@ GlslPair GenerateFixedFunctionGlsl(const FixedFunctionKey& key, bool vertexShade
         }
     }
     // Direct3D samples pixels at their integer corners, OpenGL at their centres.
-    vs += "  gl_Position.xy += uHalfPixel.xy * gl_Position.w;\n";
+    if (!combined) vs += "  gl_Position.xy += uHalfPixel.xy * gl_Position.w;\n";
     if (key.lighting) {
         auto source = [&](std::uint8_t src, const char* material) {
             if (!key.colorVertex) return std::string(material);

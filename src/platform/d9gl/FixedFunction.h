@@ -94,6 +94,12 @@ FixedFunctionKey MakeFixedFunctionKey(const NullDeviceState& state, const Vertex
                                       const std::uint8_t textureKinds[8], D3DPRIMITIVETYPE primitive,
                                       bool pixelShader = false);
 
+// Whether the vertex program needs nothing in camera space (no lighting, vertex fog, point
+// scale, clip planes or coordinates generated from camera space): it then reads one matrix,
+// `uWorldViewProj`, that takes model space to clip space with the half-pixel offset folded in,
+// instead of two products and the offset for every vertex.
+bool UsesCombinedTransform(const FixedFunctionKey& key);
+
 struct GlslPair {
     std::string vertex;
     std::string fragment;

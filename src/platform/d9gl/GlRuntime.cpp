@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -103,9 +104,10 @@ struct GlProgram {
     std::uint64_t worldSerial = 0, viewSerial = 0, projectionSerial = 0, viewportSerial = 0;
     std::uint64_t environmentSerial = 0, environmentViewSerial = 0, environmentViewportSerial = 0;
     // Uniform locations, looked up once.
-    GLint world, worldView, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient, matSpecular,
-        matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition, lightDirection,
-        lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef, fogColor;
+    GLint world, worldView, worldViewProj, proj, normalMatrix, viewport, halfPixel, texMatrix, matDiffuse, matAmbient,
+        matSpecular, matEmissive, matPower, globalAmbient, lightDiffuse, lightSpecular, lightAmbient, lightPosition,
+        lightDirection, lightAtten, lightSpot, fog, clipPlanes, point, pointScale, tFactor, constant, alphaRef,
+        fogColor;
 };
 
 // A shader object's validated code, an entry of the back end's shader cache.
@@ -158,17 +160,22 @@ std::array<float, 4> ColourOf(D3DCOLOR c)
             static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
 }
 
+// Row i of the product is b's rows weighted by row i of a, summed in the textbook order; the
+// compiler does a row's four sums at once, and the result is not zeroed first (a draw that
+// moves the world matrix makes one product).
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
 {
-    D3DMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
+    std::array<float, 16> r;
+    for (std::size_t i = 0; i < 4; ++i) {
+        float row[4];
+        for (std::size_t j = 0; j < 4; ++j)
+            row[j] = a.m[i][0] * b.m[0][j];
+        for (std::size_t k = 1; k < 4; ++k)
+            for (std::size_t j = 0; j < 4; ++j)
+                row[j] += a.m[i][k] * b.m[k][j];
+        std::memcpy(&r[i * 4], row, sizeof row);
+    }
+    return std::bit_cast<D3DMATRIX>(r);
 }
 
 // The inverse transpose of the upper 3×3 (row-vector convention), for normals.
@@ -585,6 +592,7 @@ public:
     void Download(NullSurface& s) override
     {
         if (!s.gpuNewer) return;
+        m_repeat.valid = false;
         s.gpuNewer = false;
         GlFormat format;
         if (!GetGlFormat(s.Desc().Format, format) || format.depth || format.compressed) return;
@@ -597,6 +605,7 @@ public:
     void Clear(NullDevice& device, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour, float z,
                DWORD stencil) override
     {
+        m_repeat.valid = false;
         BindTargets(device);
         NullSurface* target = device.RenderTarget(0);
         NullSurface* depth = device.DepthStencil();
@@ -626,6 +635,7 @@ public:
 
     HRESULT Present(NullSwapChain& chain, NullSurface& back, const D3DGAMMARAMP& gamma) override
     {
+        m_repeat.valid = false;
         const GLsizei w = static_cast<GLsizei>(back.Desc().Width), h = static_cast<GLsizei>(back.Desc().Height);
         GLuint backTexture = SurfaceTexture(back);
         if (!backTexture) return D3D_OK;
@@ -695,6 +705,7 @@ public:
 
     HRESULT GetFrontBufferData(NullSwapChain& chain, NullSurface& dest) override
     {
+        m_repeat.valid = false;
         const D3DDISPLAYMODE& desktop = chain.Desktop();
         for (std::uint32_t y = 0; y < desktop.Height; ++y)
             std::fill_n(reinterpret_cast<std::uint32_t*>(dest.Row(y)), desktop.Width, 0xFF000000u);
@@ -742,6 +753,17 @@ public:
     }
 
 private:
+    // The textures bound to the stages, remade only when a binding changes (the device's
+    // serials of them differ): per stage its store (null for none or a foreign texture) and
+    // its kind (0 none, 1 2D, 2 cube); `stages` has a bit for every stage with a store.
+    struct TextureBindings {
+        bool valid = false;
+        std::array<std::uint32_t, kSamplerCount> serials{};
+        std::array<TextureStore*, kSamplerCount> stores{};
+        std::array<std::uint8_t, kSamplerCount> kinds{};
+        std::uint32_t stages = 0;
+    };
+
     // ---- resources ----
 
     void BindForEdit(GLenum target, GLuint name)
@@ -1029,6 +1051,10 @@ private:
     }
 
     // ---- draw pieces (GlDraw below) ----
+    bool Repeat(NullDevice& device, const DrawCall& call, HRESULT& result);
+    void ArmRepeat(NullDevice& device, const DrawCall& call, GlProgram& program, const TextureBindings& textures,
+                   bool wideIndices);
+    static bool IndicesInRange(const NullIndexBuffer& indices, const DrawCall& call, std::uint64_t vertexCount);
     bool Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements);
     const VertexInputs& LayoutInputs(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
     const FixedFunctionKey& FixedKeyOf(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
@@ -1040,7 +1066,6 @@ private:
                                        const ShaderInputs* inputs);
     void ApplyRenderStates(const NullDeviceState& s);
     void ApplyViewport(const NullDeviceState& s);
-    struct TextureBindings;
     const TextureBindings& Textures(NullDevice& device);
     void BindTextures(NullDevice& device, const TextureBindings& textures, std::size_t count);
     ShaderProgram* ShaderProgramFor(NullDevice& device, const FixedFunctionKey* fixed);
@@ -1050,11 +1075,54 @@ private:
     void UploadUniforms(GlProgram& p, const NullDeviceState& s);
     void UploadWorldTransforms(GlProgram& p, const NullDeviceState& s, bool world);
     void UploadViewport(GlProgram& p, const NullDeviceState& s);
+    const D3DMATRIX& ViewProjection(const NullDeviceState& s);
     void SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
                          const ShaderInputs* inputs);
 
     std::shared_ptr<GlShared> m_shared;
     const GlApi& gl;
+    // A fixed-function draw that repeats the last one with nothing moved but the world matrix
+    // and the range it draws needs none of the lookups, comparisons and bindings of a draw: it
+    // sends the transform and draws. What it reads is kept here, in two cache lines, instead
+    // of across the device, its state, the resources and the memos: the device's stamps it
+    // was made under (everything a draw reads is stamped; a draw that moved anything but the
+    // world takes the whole path and makes the block again), and the resources whose CPU
+    // copies may change under the same bindings. The bound resources are the device's own
+    // references, so they live while the stamps stand still; every other hook of the back
+    // end (clears, presents, read-backs) drops the block.
+    struct RepeatDraw {
+        // First line: what says whether the draw repeats.
+        bool valid = false;
+        bool indexed = false;
+        bool wideIndices = false;
+        std::uint8_t bufferCount = 0, storeCount = 0;
+        std::uint8_t type = D3DPT_TRIANGLELIST;
+        std::uint16_t mode = GL_TRIANGLES;
+        GLint transform = -1; // the program's combined transform; -1: it takes UploadUniforms
+        std::uint64_t environment = 0, stream = 0, binding = 0, view = 0, projection = 0, viewport = 0;
+        // Second line: what a draw of one or two vertex buffers into the same target reads.
+        std::uint64_t world = 0;    // the world stamp the combined transform was sent for
+        std::uint64_t vertices = 0; // how many vertices from vertex 0 the streams hold
+        NullSurface* target = nullptr;
+        TextureStore* targetStore = nullptr; // the target's texture, when it is a texture level
+        std::array<NullVertexBuffer*, 2> buffers{};
+        PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
+        PFNGLDRAWARRAYSPROC drawArrays = nullptr;
+        // Third line: indexed and textured draws, programs that take UploadUniforms.
+        PFNGLDRAWELEMENTSBASEVERTEXPROC drawElementsBaseVertex = nullptr;
+        NullIndexBuffer* indices = nullptr;
+        GlProgram* program = nullptr;
+        std::array<TextureStore*, 4> stores{};
+    };
+    static_assert(offsetof(RepeatDraw, world) == 64 && offsetof(RepeatDraw, drawElementsBaseVertex) == 128);
+    alignas(64) RepeatDraw m_repeat;
+    // View × projection × the half-pixel offset, with the stamps it was made under (0: never;
+    // stamps are never 0), for the programs that take one matrix.
+    struct ViewProjectionMemo {
+        D3DMATRIX matrix;
+        std::uint64_t view = 0, projection = 0, viewport = 0;
+    };
+    alignas(64) ViewProjectionMemo m_viewProjection;
     GLuint m_vao = 0, m_drawFbo = 0, m_readFbo = 0, m_resolveFbo = 0, m_frontFbo = 0, m_frontTexture = 0,
            m_gammaTexture = 0;
     std::vector<GLsizei> m_sampleCounts;
@@ -1125,16 +1193,6 @@ private:
         int program = -1;
     };
     FixedKeyMemo m_fixedMemo;
-    // The textures bound to the stages, remade only when a binding changes (the device's
-    // serials of them differ): per stage its store (null for none or a foreign texture) and
-    // its kind (0 none, 1 2D, 2 cube); `stages` has a bit for every stage with a store.
-    struct TextureBindings {
-        bool valid = false;
-        std::array<std::uint32_t, kSamplerCount> serials{};
-        std::array<TextureStore*, kSamplerCount> stores{};
-        std::array<std::uint8_t, kSamplerCount> kinds{};
-        std::uint32_t stages = 0;
-    };
     TextureBindings m_textures;
     // How many vertices, counted from vertex 0, the bound streams hold for every element the
     // draws read (all of them when no element has a stride), with what it was made from: the
@@ -1236,26 +1294,7 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
     std::uint64_t count = vertexCount;
     if (call.indexed) {
         NullIndexBuffer* indices = device.OwnIndices();
-        if (!indices || call.vertexCount == 0) return D3DERR_INVALIDCALL;
-        const bool wide = indices->Description().Format == D3DFMT_INDEX32;
-        const std::uint64_t size = wide ? 4 : 2;
-        if ((std::uint64_t{call.startIndex} + vertexCount) * size > indices->Size()) return D3DERR_INVALIDCALL;
-        // Every index must name a vertex of the range the draw declared.
-        const std::uint8_t* base = indices->Data() + std::uint64_t{call.startIndex} * size;
-        const std::uint64_t low = call.minIndex, high = std::uint64_t{call.minIndex} + call.vertexCount;
-        if (wide) {
-            for (std::uint64_t i = 0; i < vertexCount; ++i) {
-                std::uint32_t v;
-                std::memcpy(&v, base + i * 4, 4);
-                if (v < low || v >= high) return D3DERR_INVALIDCALL;
-            }
-        } else {
-            for (std::uint64_t i = 0; i < vertexCount; ++i) {
-                std::uint16_t v;
-                std::memcpy(&v, base + i * 2, 2);
-                if (v < low || v >= high) return D3DERR_INVALIDCALL;
-            }
-        }
+        if (!indices || !IndicesInRange(*indices, call, vertexCount)) return D3DERR_INVALIDCALL;
         first = std::int64_t{call.baseVertex} + call.minIndex;
         count = call.vertexCount;
         if (first < 0) return D3DERR_INVALIDCALL;
@@ -1263,6 +1302,32 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
     const VertexLimitMemo& limit = VertexLimit(device, elements, inputs);
     if (limit.refused || static_cast<std::uint64_t>(first) + count > limit.vertices) return D3DERR_INVALIDCALL;
     return D3D_OK;
+}
+
+// The indices the draw reads lie in the buffer and each names a vertex of the range the draw
+// declared.
+bool GlBackend::IndicesInRange(const NullIndexBuffer& indices, const DrawCall& call, std::uint64_t vertexCount)
+{
+    if (call.vertexCount == 0) return false;
+    const bool wide = indices.Description().Format == D3DFMT_INDEX32;
+    const std::uint64_t size = wide ? 4 : 2;
+    if ((std::uint64_t{call.startIndex} + vertexCount) * size > indices.Size()) return false;
+    const std::uint8_t* base = indices.Data() + std::uint64_t{call.startIndex} * size;
+    const std::uint64_t low = call.minIndex, high = std::uint64_t{call.minIndex} + call.vertexCount;
+    if (wide) {
+        for (std::uint64_t i = 0; i < vertexCount; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, base + i * 4, 4);
+            if (v < low || v >= high) return false;
+        }
+    } else {
+        for (std::uint64_t i = 0; i < vertexCount; ++i) {
+            std::uint16_t v;
+            std::memcpy(&v, base + i * 2, 2);
+            if (v < low || v >= high) return false;
+        }
+    }
+    return true;
 }
 
 const GlBackend::VertexLimitMemo& GlBackend::VertexLimit(NullDevice& device,
@@ -1477,6 +1542,7 @@ GlProgram GlBackend::FixedFunctionUniforms(GLuint name)
     auto at = [&](const char* uniform) { return gl.GetUniformLocation(name, uniform); };
     p.world = at("uWorld");
     p.worldView = at("uWorldView");
+    p.worldViewProj = at("uWorldViewProj");
     p.proj = at("uProj");
     p.normalMatrix = at("uNormalMatrix");
     p.viewport = at("uViewport");
@@ -1544,16 +1610,27 @@ void GlBackend::UploadUniforms(GlProgram& p, const NullDeviceState& s)
     // the world matrix sends the world and what follows from it (world-view, normal matrix).
     const bool worldChanged = p.worldSerial != s.worldSerial;
     const bool viewChanged = p.viewSerial != s.viewSerial;
-    if (worldChanged || viewChanged) {
+    if (p.worldViewProj >= 0) {
+        // A program that needs nothing in camera space takes the whole transform in one matrix.
+        if (worldChanged || viewChanged || p.projectionSerial != s.projectionSerial ||
+            p.viewportSerial != s.viewportSerial) {
+            p.worldSerial = s.worldSerial;
+            p.viewSerial = s.viewSerial;
+            p.projectionSerial = s.projectionSerial;
+            p.viewportSerial = s.viewportSerial;
+            const D3DMATRIX worldViewProj = Multiply(s.world, ViewProjection(s));
+            gl.UniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &worldViewProj.m[0][0]);
+        }
+    } else if (worldChanged || viewChanged) {
         p.worldSerial = s.worldSerial;
         p.viewSerial = s.viewSerial;
         UploadWorldTransforms(p, s, worldChanged);
     }
-    if (p.projectionSerial != s.projectionSerial) {
+    if (p.worldViewProj < 0 && p.projectionSerial != s.projectionSerial) {
         p.projectionSerial = s.projectionSerial;
         gl.UniformMatrix4fv(p.proj, 1, GL_FALSE, &s.projection.m[0][0]);
     }
-    if (p.viewportSerial != s.viewportSerial) {
+    if (p.worldViewProj < 0 && p.viewportSerial != s.viewportSerial) {
         p.viewportSerial = s.viewportSerial;
         UploadViewport(p, s);
     }
@@ -1772,6 +1849,24 @@ void GlBackend::UploadWorldTransforms(GlProgram& p, const NullDeviceState& s, bo
     }
 }
 
+const D3DMATRIX& GlBackend::ViewProjection(const NullDeviceState& s)
+{
+    ViewProjectionMemo& memo = m_viewProjection;
+    if (memo.view == s.viewSerial && memo.projection == s.projectionSerial && memo.viewport == s.viewportSerial)
+        return memo.matrix;
+    memo.view = s.viewSerial;
+    memo.projection = s.projectionSerial;
+    memo.viewport = s.viewportSerial;
+    memo.matrix = Multiply(s.view, s.projection);
+    // The half-pixel offset every other program adds to x and y times w, as a matrix applied last.
+    const auto half = HalfPixel(s.viewport);
+    for (auto& row : memo.matrix.m) {
+        row[0] += row[3] * half[0];
+        row[1] += row[3] * half[1];
+    }
+    return memo.matrix;
+}
+
 void GlBackend::UploadViewport(GlProgram& p, const NullDeviceState& s)
 {
     const D3DVIEWPORT9& v = s.viewport;
@@ -1852,6 +1947,8 @@ void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXE
 HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
 {
     if (call.primitiveCount == 0) return D3D_OK;
+    if (HRESULT repeated; Repeat(device, call, repeated)) return repeated;
+    m_repeat.valid = false;
     const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
     if (!Layout(device, elements)) return D3DERR_INVALIDCALL;
     const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
@@ -1907,10 +2004,11 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     }
     SetupAttributes(device, *elements, inputs);
     const GLenum mode = PrimitiveMode(call.type);
+    bool wide = false;
     if (call.indexed) {
         NullIndexBuffer* indices = device.OwnIndices();
         BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Serial(), EnsureBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER));
-        const bool wide = indices->Description().Format == D3DFMT_INDEX32;
+        wide = indices->Description().Format == D3DFMT_INDEX32;
         gl.DrawElementsBaseVertex(
             mode, static_cast<GLsizei>(vertexCount), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(call.startIndex) * (wide ? 4u : 2u)),
@@ -1920,7 +2018,103 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     }
     ++stats.draws;
     MarkDrawn(device.RenderTarget(0), device.DepthStencil());
+    if (program) ArmRepeat(device, call, *program, textures, wide);
     return D3D_OK;
+}
+
+bool GlBackend::Repeat(NullDevice& device, const DrawCall& call, HRESULT& result)
+{
+    RepeatDraw& r = m_repeat;
+    const NullDeviceState& s = device.State();
+    if (!r.valid || static_cast<std::uint8_t>(call.type) != r.type || call.indexed != r.indexed ||
+        s.environmentSerial != r.environment || s.streamSerial != r.stream || s.bindingSerial != r.binding ||
+        s.viewSerial != r.view || s.projectionSerial != r.projection || s.viewportSerial != r.viewport)
+        return false;
+    // CPU writes under the same bindings are uploaded by the whole path.
+    for (std::uint8_t i = 0; i < r.bufferCount; ++i)
+        if (r.buffers[i]->Dirty()) return false;
+    for (std::uint8_t i = 0; i < r.storeCount; ++i)
+        if (r.stores[i]->dirty) return false;
+    if (r.target->cpuNewer || (r.targetStore && r.targetStore->dirty)) return false;
+    if (r.indexed && r.indices->Dirty()) return false;
+    const std::uint64_t vertexCount = VertexCountOf(call.type, call.primitiveCount);
+    std::int64_t first = call.startVertex;
+    std::uint64_t count = vertexCount;
+    if (call.indexed) {
+        first = std::int64_t{call.baseVertex} + call.minIndex;
+        count = call.vertexCount;
+        if (!IndicesInRange(*r.indices, call, vertexCount) || first < 0) {
+            result = D3DERR_INVALIDCALL;
+            return true;
+        }
+    }
+    if (static_cast<std::uint64_t>(first) + count > r.vertices) {
+        result = D3DERR_INVALIDCALL;
+        return true;
+    }
+    if (r.transform < 0) {
+        UploadUniforms(*r.program, s);
+    } else if (s.worldSerial != r.world) {
+        // The program's own record keeps the stamp it last saw: it differs from the state's
+        // from now on, so the whole path sends the transform again.
+        r.world = s.worldSerial;
+        const D3DMATRIX worldViewProj = Multiply(s.world, m_viewProjection.matrix);
+        r.uniformMatrix4fv(r.transform, 1, GL_FALSE, &worldViewProj.m[0][0]);
+    }
+    if (call.indexed)
+        r.drawElementsBaseVertex(
+            r.mode, static_cast<GLsizei>(vertexCount), r.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(call.startIndex) * (r.wideIndices ? 4u : 2u)),
+            call.baseVertex);
+    else
+        r.drawArrays(r.mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(vertexCount));
+    ++stats.draws;
+    ++stats.repeatedDraws;
+    result = D3D_OK;
+    return true;
+}
+
+void GlBackend::ArmRepeat(NullDevice& device, const DrawCall& call, GlProgram& program, const TextureBindings& textures,
+                          bool wideIndices)
+{
+    RepeatDraw& r = m_repeat;
+    const NullDeviceState& s = device.State();
+    r.bufferCount = 0;
+    for (std::uint32_t streams = m_attributeKey.streams; streams != 0; streams &= streams - 1) {
+        NullVertexBuffer* buffer = device.Stream(static_cast<std::size_t>(std::countr_zero(streams))).own;
+        if (!buffer) continue;
+        if (r.bufferCount == r.buffers.size()) return;
+        r.buffers[r.bufferCount++] = buffer;
+    }
+    r.storeCount = 0;
+    for (std::uint32_t left = textures.stages & 0xFF; left != 0; left &= left - 1) {
+        TextureStore* store = textures.stores[static_cast<std::size_t>(std::countr_zero(left))];
+        // Mipmaps made on the GPU are remade before sampling by the whole path.
+        if (r.storeCount == r.stores.size() || (store->Usage() & D3DUSAGE_AUTOGENMIPMAP)) return;
+        r.stores[r.storeCount++] = store;
+    }
+    r.target = device.RenderTarget(0);
+    r.targetStore = r.target->Owner();
+    r.indexed = call.indexed;
+    r.indices = call.indexed ? device.OwnIndices() : nullptr;
+    r.wideIndices = wideIndices;
+    r.type = static_cast<std::uint8_t>(call.type);
+    r.mode = static_cast<std::uint16_t>(PrimitiveMode(call.type));
+    r.environment = s.environmentSerial;
+    r.stream = s.streamSerial;
+    r.binding = s.bindingSerial;
+    r.view = s.viewSerial;
+    r.projection = s.projectionSerial;
+    r.viewport = s.viewportSerial;
+    r.world = s.worldSerial;
+    r.vertices = m_vertexLimit.vertices;
+    r.program = &program;
+    r.transform = program.worldViewProj;
+    if (r.transform >= 0) ViewProjection(s);
+    r.uniformMatrix4fv = gl.UniformMatrix4fv;
+    r.drawArrays = gl.DrawArrays;
+    r.drawElementsBaseVertex = gl.DrawElementsBaseVertex;
+    r.valid = true;
 }
 
 // ---- the runtime --------------------------------------------------------------------------

@@ -56,6 +56,7 @@ bool RegisterGlD3D9ModuleForWindows(const GlRuntimeConfig& config, std::string* 
 // Statistics for tests and benchmarks.
 struct GlDeviceStats {
     std::uint64_t draws = 0;            // draws that reached OpenGL
+    std::uint64_t repeatedDraws = 0;    // of them, draws that repeated the last one's set-up
     std::uint64_t programsCompiled = 0; // fixed-function programs generated
     std::uint64_t shaderProgramsLinked = 0; // translated vertex/pixel pairs linked
     std::uint64_t bufferUploads = 0;    // buffer upload calls

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -778,6 +779,58 @@ TEST_F(NullRuntimeTest, settersStampOnlyTheGroupTheyChange)
     after = stamps();
     for (std::size_t i = 0; i < after.size(); ++i)
         for (std::uint64_t seen : before) EXPECT_NE(after[i], seen) << "group " << i;
+}
+
+// A back end that repeats a draw while the stamps stand still must see every binding change:
+// each binding setter stamps the binding group and none of the others, and a sampler state set
+// to what it holds stamps nothing.
+TEST_F(NullRuntimeTest, bindingSettersStampTheBindingGroup)
+{
+    Released<IDirect3DDevice9> device;
+    ASSERT_EQ(MakeDevice(&device, Windowed()), D3D_OK);
+    const NullDeviceState* state = GetNullDeviceState(device);
+    Released<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    // A target as large as the back buffer: the viewport it sets is the one already set.
+    Released<IDirect3DTexture9> targetTexture;
+    ASSERT_EQ(device->CreateTexture(state->viewport.Width, state->viewport.Height, 1, D3DUSAGE_RENDERTARGET,
+                                    D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &targetTexture, nullptr),
+              D3D_OK);
+    Released<IDirect3DSurface9> target, depth;
+    ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), D3D_OK);
+    ASSERT_EQ(device->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+              D3D_OK);
+    Released<IDirect3DIndexBuffer9> indices;
+    ASSERT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    const RECT corner{0, 0, 8, 8};
+    const struct {
+        const char* what;
+        std::function<HRESULT()> set;
+    } setters[] = {
+        {"texture", [&] { return device->SetTexture(0, texture); }},
+        {"sampler state", [&] { return device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP); }},
+        {"scissor", [&] { return device->SetScissorRect(&corner); }},
+        {"render target", [&] { return device->SetRenderTarget(0, target); }},
+        {"depth buffer", [&] { return device->SetDepthStencilSurface(depth); }},
+        {"indices", [&] { return device->SetIndices(indices); }},
+        {"vertex shader", [&] { return device->SetVertexShader(nullptr); }},
+        {"pixel shader", [&] { return device->SetPixelShader(nullptr); }},
+    };
+    const auto others = [&state] {
+        return std::vector<std::uint64_t>{state->worldSerial,    state->viewSerial,        state->projectionSerial,
+                                          state->viewportSerial, state->environmentSerial, state->streamSerial};
+    };
+    for (const auto& setter : setters) {
+        SCOPED_TRACE(setter.what);
+        const std::uint64_t binding = state->bindingSerial;
+        const std::vector<std::uint64_t> before = others();
+        ASSERT_EQ(setter.set(), D3D_OK);
+        EXPECT_NE(state->bindingSerial, binding);
+        EXPECT_EQ(others(), before);
+    }
+    const std::uint64_t binding = state->bindingSerial;
+    ASSERT_EQ(device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), D3D_OK);
+    EXPECT_EQ(state->bindingSerial, binding);
 }
 
 // Stamps are handed out by thread without a shared counter per stamp: across threads taking

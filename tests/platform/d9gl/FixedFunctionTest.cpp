@@ -1,4 +1,7 @@
 // The fixed-function key, program text and cache, without OpenGL.
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/d9/CpuRuntime.h"
@@ -133,6 +136,53 @@ TEST_F(FixedFunctionKeyTest, programTextShouldCarryTheStateItWasMadeFrom)
     EXPECT_EQ(glsl.vertex.find("gl_ClipDistance[0]"), std::string::npos);
     EXPECT_NE(glsl.vertex.find("uTexMatrix[0] * vec4(reflect"), std::string::npos);
     EXPECT_NE(glsl.vertex.find("uHalfPixel"), std::string::npos);
+}
+
+// Only a program that needs nothing in camera space takes the one combined matrix.
+TEST_F(FixedFunctionKeyTest, programsNeedingCameraSpaceShouldKeepTheSeparateTransforms)
+{
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        D3DPRIMITIVETYPE type;
+        bool combined;
+    } cases[] = {
+        {"unlit", [this] { m_state.renderStates[D3DRS_LIGHTING] = FALSE; }, D3DPT_TRIANGLELIST, true},
+        {"lit", [this] { m_state.renderStates[D3DRS_LIGHTING] = TRUE; }, D3DPT_TRIANGLELIST, false},
+        {"screen-space positions", [this] { m_inputs.positionT = true; }, D3DPT_TRIANGLELIST, false},
+        {"vertex fog",
+         [this] {
+             m_state.renderStates[D3DRS_FOGENABLE] = TRUE;
+             m_state.renderStates[D3DRS_FOGVERTEXMODE] = D3DFOG_LINEAR;
+         },
+         D3DPT_TRIANGLELIST, false},
+        {"table fog",
+         [this] {
+             m_state.renderStates[D3DRS_FOGENABLE] = TRUE;
+             m_state.renderStates[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
+         },
+         D3DPT_TRIANGLELIST, true},
+        {"clip plane", [this] { m_state.renderStates[D3DRS_CLIPPLANEENABLE] = 1; }, D3DPT_TRIANGLELIST, false},
+        {"camera-space coordinates",
+         [this] { m_state.stageStates[0][D3DTSS_TEXCOORDINDEX] = D3DTSS_TCI_CAMERASPACEPOSITION; }, D3DPT_TRIANGLELIST,
+         false},
+        {"scaled points", [this] { m_state.renderStates[D3DRS_POINTSCALEENABLE] = TRUE; }, D3DPT_POINTLIST, false},
+        {"point scale on triangles", [this] { m_state.renderStates[D3DRS_POINTSCALEENABLE] = TRUE; },
+         D3DPT_TRIANGLELIST, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_state = NullDeviceState{};
+        platform::d9::cpu::ApplyDirect3DDefaults(m_state, true);
+        m_inputs = {};
+        m_state.renderStates[D3DRS_LIGHTING] = FALSE;
+        c.change();
+        const FixedFunctionKey key = Key(c.type);
+        EXPECT_EQ(UsesCombinedTransform(key), c.combined);
+        const GlslPair glsl = GenerateFixedFunctionGlsl(key);
+        EXPECT_EQ(glsl.vertex.find("gl_Position = uWorldViewProj *") != std::string::npos, c.combined);
+        EXPECT_EQ(glsl.vertex.find("uHalfPixel.xy * gl_Position.w") != std::string::npos, !c.combined);
+    }
 }
 
 TEST(FixedFunctionCacheTest, shouldFindWhatWasInsertedAcrossGrowth)

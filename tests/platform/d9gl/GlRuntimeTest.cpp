@@ -391,6 +391,218 @@ TEST_F(GlImageTest, directionalLightShouldLightFacingSurfaces)
     EXPECT_TRUE(Near(At(pixels, 50, 30), kBlack));
 }
 
+// Unlit untransformed draws take world × view × projection and the viewport's half-pixel
+// offset as one matrix kept between draws: each of them must still move the picture, and the
+// picture must land on whole pixels as Direct3D's does (a lost offset shifts it by one).
+TEST_F(GlImageTest, unlitDrawsShouldLandWhereTheirTransformsAndViewportPutThem)
+{
+    struct PlacedVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    // Pixels 8..11 of the 64-pixel viewport: edges at 7.5 and 11.5.
+    const float lo = 7.5f / 32.0f - 1.0f, hi = 11.5f / 32.0f - 1.0f;
+    IDirect3DVertexBuffer9* square = Buffer(std::vector<PlacedVertex>{
+        {lo, -lo, 0.5f, kWhite}, {hi, -lo, 0.5f, kWhite}, {lo, -hi, 0.5f, kWhite}, {hi, -hi, 0.5f, kWhite}});
+    const D3DMATRIX identity = IdentityMatrix();
+    D3DMATRIX world = identity, view = identity, projection = identity;
+    world.m[3][0] = 0.25f;            // 8 pixels right
+    view.m[3][1] = -0.25f;            // 8 pixels down
+    projection.m[3][0] = -0.1640625f; // 5.25 pixels left
+    const D3DVIEWPORT9 full{0, 0, kSize, kSize, 0.0f, 1.0f}, quarter{16, 16, 32, 32, 0.0f, 1.0f};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        UINT x, y, size; // the square of pixels covered
+    };
+    const std::vector<Step> steps = {
+        {"identities", [] {}, 8, 8, 4},
+        {"world", [&] { m_device->SetTransform(D3DTS_WORLD, &world); }, 16, 8, 4},
+        {"view", [&] { m_device->SetTransform(D3DTS_VIEW, &view); }, 16, 16, 4},
+        {"projection", [&] { m_device->SetTransform(D3DTS_PROJECTION, &projection); }, 11, 16, 4},
+        // Halved: edges at 16 + 5.125 and 16 + 7.125 across, where the offset of the full
+        // viewport instead of this one's would take in pixel 21 too.
+        {"viewport", [&] { m_device->SetViewport(&quarter); }, 22, 24, 2},
+        {"all back",
+         [&] {
+             m_device->SetViewport(&full);
+             m_device->SetTransform(D3DTS_WORLD, &identity);
+             m_device->SetTransform(D3DTS_VIEW, &identity);
+             m_device->SetTransform(D3DTS_PROJECTION, &identity);
+         },
+         8, 8, 4},
+    };
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_device->SetStreamSource(0, square, 0, sizeof(PlacedVertex));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_device->SetViewport(&full);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        step.change();
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        const auto pixels = ReadBack();
+        const UINT last = step.x + step.size - 1;
+        EXPECT_TRUE(Near(At(pixels, step.x, step.y), kWhite));
+        EXPECT_TRUE(Near(At(pixels, last, last - step.x + step.y), kWhite));
+        EXPECT_TRUE(Near(At(pixels, step.x - 1, step.y), kBlack));
+        EXPECT_TRUE(Near(At(pixels, step.x, step.y - 1), kBlack));
+        EXPECT_TRUE(Near(At(pixels, last + 1, step.y), kBlack));
+        EXPECT_TRUE(Near(At(pixels, step.x, last - step.x + step.y + 1), kBlack));
+    }
+}
+
+// Draws that follow one another with no clear, present or read-back between them repeat the
+// last draw's set-up while only the world matrix moves: every other change between two such
+// draws must still reach the second, and its range checks must still refuse it. Each step
+// draws a square into a slot of its own (moved by the world matrix); the picture is read once.
+TEST_F(GlImageTest, drawsInARowShouldFollowEveryChangeBetweenThem)
+{
+    struct PlacedVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    // Pixels 1..6 of the top-left 8 × 8 slot; vertices 4..7 are the same square in red.
+    const float lo = 0.5f / 32.0f - 1.0f, hi = 6.5f / 32.0f - 1.0f;
+    const auto square = [&](D3DCOLOR colour) {
+        return std::vector<PlacedVertex>{
+            {lo, -lo, 0.5f, colour}, {hi, -lo, 0.5f, colour}, {lo, -hi, 0.5f, colour}, {hi, -hi, 0.5f, colour}};
+    };
+    std::vector<PlacedVertex> vertices = square(kWhite);
+    const std::vector<PlacedVertex> red = square(kRed);
+    vertices.insert(vertices.end(), red.begin(), red.end());
+    IDirect3DVertexBuffer9* buffer = Buffer(vertices);
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(8, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+              D3D_OK);
+    const auto writeIndices = [&](WORD first) {
+        void* data = nullptr;
+        ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+        const WORD list[4] = {first, static_cast<WORD>(first + 1), static_cast<WORD>(first + 2),
+                              static_cast<WORD>(first + 3)};
+        std::memcpy(data, list, sizeof list);
+        indices->Unlock();
+    };
+    writeIndices(0);
+    const auto texel = [&](D3DCOLOR colour) {
+        return [colour](std::uint8_t* bits, INT) { std::memcpy(bits, &colour, 4); };
+    };
+    IDirect3DTexture9* texture = Texture(1, 1, D3DFMT_A8R8G8B8, texel(D3DCOLOR_ARGB(255, 255, 255, 0)));
+    IDirect3DTexture9* other = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &other,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9 *back = nullptr, *otherSurface = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+    other->GetSurfaceLevel(0, &otherSurface);
+    const D3DMATRIX identity = IdentityMatrix();
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &identity);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(PlacedVertex));
+    m_device->SetIndices(indices);
+    const RECT whole{0, 0, static_cast<LONG>(kSize), static_cast<LONG>(kSize)};
+    enum class Draw { Indexed, NarrowRange, PastTheBuffer, Plain, PlainPastTheBuffer };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Draw draw;
+        HRESULT result;
+        D3DCOLOR colour; // in the step's slot of the back buffer
+    };
+    const D3DCOLOR yellow = D3DCOLOR_ARGB(255, 255, 255, 0), cyan = D3DCOLOR_ARGB(255, 0, 255, 255);
+    const std::vector<Step> steps = {
+        {"first draw", [] {}, Draw::Indexed, D3D_OK, kWhite},
+        {"world only", [] {}, Draw::Indexed, D3D_OK, kWhite},
+        {"indices rewritten", [&] { writeIndices(4); }, Draw::Indexed, D3D_OK, kRed},
+        {"vertices rewritten",
+         [&] {
+             void* data = nullptr;
+             ASSERT_EQ(buffer->Lock(4 * sizeof(PlacedVertex), 4 * sizeof(PlacedVertex), &data, 0), D3D_OK);
+             const std::vector<PlacedVertex> blue = square(kBlue);
+             std::memcpy(data, blue.data(), 4 * sizeof(PlacedVertex));
+             buffer->Unlock();
+         },
+         Draw::Indexed, D3D_OK, kBlue},
+        {"indices back", [&] { writeIndices(0); }, Draw::Indexed, D3D_OK, kWhite},
+        {"stage state",
+         [&] {
+             m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             m_device->SetRenderState(D3DRS_TEXTUREFACTOR, kGreen);
+         },
+         Draw::Indexed, D3D_OK, kGreen},
+        {"texture bound",
+         [&] {
+             m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             m_device->SetTexture(0, texture);
+         },
+         Draw::Indexed, D3D_OK, yellow},
+        {"texel rewritten",
+         [&] {
+             D3DLOCKED_RECT locked;
+             ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+             std::memcpy(locked.pBits, &cyan, 4);
+             texture->UnlockRect(0);
+         },
+         Draw::Indexed, D3D_OK, cyan},
+        {"texture unbound", [&] { m_device->SetTexture(0, nullptr); }, Draw::Indexed, D3D_OK, kWhite},
+        {"scissored away",
+         [&] {
+             m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+             const RECT corner{0, 0, 1, 1};
+             m_device->SetScissorRect(&corner);
+         },
+         Draw::Indexed, D3D_OK, kBlack},
+        {"scissor widened", [&] { m_device->SetScissorRect(&whole); }, Draw::Indexed, D3D_OK, kWhite},
+        {"another target", [&] { m_device->SetRenderTarget(0, otherSurface); }, Draw::Indexed, D3D_OK, kBlack},
+        {"back buffer again", [&] { m_device->SetRenderTarget(0, back); }, Draw::Indexed, D3D_OK, kWhite},
+        {"indices outside the declared range", [] {}, Draw::NarrowRange, D3DERR_INVALIDCALL, kBlack},
+        {"declared range past the buffer", [] {}, Draw::PastTheBuffer, D3DERR_INVALIDCALL, kBlack},
+        {"not indexed", [] {}, Draw::Plain, D3D_OK, kWhite},
+        {"not indexed, world only", [] {}, Draw::Plain, D3D_OK, kWhite},
+        {"not indexed, past the buffer", [] {}, Draw::PlainPastTheBuffer, D3DERR_INVALIDCALL, kBlack},
+    };
+    const auto* stats = platform::d9gl::GetGlDeviceStats(m_device);
+    ASSERT_NE(stats, nullptr);
+    const std::uint64_t repeatedBefore = stats->repeatedDraws;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (HasFatalFailure()) return;
+        D3DMATRIX world = identity;
+        world.m[3][0] = 0.25f * static_cast<float>(i % 8);
+        world.m[3][1] = -0.25f * static_cast<float>(i / 8);
+        m_device->SetTransform(D3DTS_WORLD, &world);
+        HRESULT hr = D3D_OK;
+        switch (step.draw) {
+        case Draw::Indexed: hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 8, 0, 2); break;
+        case Draw::NarrowRange: hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 2, 0, 2); break;
+        case Draw::PastTheBuffer: hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 9, 0, 2); break;
+        case Draw::Plain: hr = m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2); break;
+        case Draw::PlainPastTheBuffer: hr = m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 5, 2); break;
+        }
+        EXPECT_EQ(hr, step.result);
+    }
+    // The steps that changed nothing but the world matrix repeated the draw before them.
+    EXPECT_GE(stats->repeatedDraws - repeatedBefore, 2u);
+    const auto pixels = ReadBack();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        const UINT x = static_cast<UINT>(i % 8) * 8, y = static_cast<UINT>(i / 8) * 8;
+        EXPECT_TRUE(Near(At(pixels, x + 3, y + 3), steps[i].colour));
+        EXPECT_TRUE(Near(At(pixels, x + 7, y + 7), kBlack));
+    }
+    otherSurface->Release();
+    other->Release();
+    back->Release();
+    indices->Release();
+}
+
 TEST_F(GlImageTest, stagesShouldModulateAndSelect)
 {
     m_device->SetTexture(0, Quadrants());
