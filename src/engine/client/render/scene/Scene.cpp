@@ -450,6 +450,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // and a kind that prepares once per stamp would otherwise keep the last frame's fade.
     constexpr std::uint32_t kNotHandled = 0xFFFFFFFFu;
     const bool cullingSwitch = g_switches.culling;
+    m_lastSelection.taken = false;
     if (!cullingSwitch) {
         // What the selection reads of an object moves the scene's stamp when it changes, and
         // the objects with a preparation to make are listed: a walk of the scene's own list
@@ -461,6 +462,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             const std::uint32_t at = out.Count();
             if (out.Resize(at + last.selected.Count())) {
                 std::copy(last.selected.begin(), last.selected.end(), out.Data() + at);
+                last.taken = true;
                 return;
             }
             out.Resize(at);

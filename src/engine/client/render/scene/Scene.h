@@ -131,6 +131,8 @@ public:
     // test asks whether an object lies in a visible cell (none: every object does).
     void SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
                        const std::function<bool(SceneObject&)>& inVisibleCell = {});
+    // The latest selection gave what the one before gave, without walking the objects.
+    bool SelectedAsLastTime() const { return m_lastSelection.taken; }
     void Clear();
 
     // Stores the camera's cell location; when it changed (location, blocks or instance) the
@@ -212,6 +214,7 @@ private:
     // stamp, view and list length it selected at.
     struct LastSelection {
         bool valid = false;
+        bool taken = false;
         std::uint64_t stamp = 0;
         std::uint32_t viewIndex = 0;
         std::uint32_t candidates = 0;

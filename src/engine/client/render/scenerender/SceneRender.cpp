@@ -452,10 +452,13 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
         }
         cull->ResolveVisibility(chosen, params.portalViewSelector, 0);
         GetSceneCullStamps().visibility = cull->visibilityStamp;
-    } else if (cull != nullptr) {
-        GetSceneCullStamps().visibility = ++cull->visibilityStamp;
     } else {
-        ++GetSceneCullStamps().visibility;
+        frame.stampHeld = SceneFrameMayHoldItsStamp(candidates);
+        if (cull != nullptr) {
+            GetSceneCullStamps().visibility = frame.stampHeld ? cull->visibilityStamp : ++cull->visibilityStamp;
+        } else if (!frame.stampHeld) {
+            ++GetSceneCullStamps().visibility;
+        }
     }
     Buffer<SceneObject*>& visible = RenderList(VisibleList);
     if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());

@@ -236,6 +236,11 @@ void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // order of SortByObjectOrder followed by SortIntoRenderLists, which it falls back on for a
 // list that was not routed place by place since the last begin.
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
+// True when this frame selected what the last one did and will filter the candidates as it
+// did, with no light to assign: every object's per-frame marks then stay right at the last
+// frame's visibility stamp, so the frame need not move it, and once it has stood for one
+// frame the filter leaves the marks as they are.
+bool SceneFrameMayHoldItsStamp(const Buffer<SceneObject*>& candidates);
 void BeginVisibleRoutes(std::uint32_t count);
 void RouteVisibleObject(std::uint32_t place, SceneObject& object);
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible);

@@ -366,6 +366,16 @@ struct SteadyFilter {
 };
 SteadyFilter g_steadyFilter;
 
+// The marks a steady filter gave its kept objects in a frame that held the visibility stamp:
+// the next such frame of the same scene and view, at the same stamp, finds them made.
+struct HeldMarks {
+    bool valid = false;
+    const Scene* scene = nullptr;
+    std::uint32_t view = 0;
+    std::uint32_t stamp = 0;
+};
+HeldMarks g_heldMarks;
+
 // Set by the frame's reset: the lists from the light list on still hold what the last
 // placing put there, and count as empty until the placing takes them (when it would put the
 // same there, it leaves them as they are) or empties them. Whatever reaches one of them
@@ -784,6 +794,12 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
     const std::uint32_t handled = GetSceneCullStamps().visibility;
     const std::uint32_t view = frame.viewIndex;
     const auto n = static_cast<std::uint32_t>(steady.kept.size());
+    // A frame at the stamp of the last held frame of this scene and view: each kept object
+    // holds this frame's marks, no light was added to it, and its key-shadow answer stands.
+    HeldMarks& held = g_heldMarks;
+    const bool marked = frame.stampHeld && handled == stamp && held.valid && held.scene == frame.scene &&
+                        held.view == view && held.stamp == stamp;
+    held = HeldMarks{frame.stampHeld && handled == stamp, frame.scene, view, stamp};
     out.Resize(0);
     if (out.SetCapacity(n)) {
         std::copy(steady.kept.begin(), steady.kept.end(), out.Data());
@@ -796,7 +812,7 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
     SceneObject* const* const kept = steady.kept.data();
     const bool keyShadows = steady.keyShadows;
     const bool excluded200 = steady.excluded200;
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t i = 0; i < n && !marked; ++i) {
         PrefetchSceneObject<128>(kept, n, i + kSceneObjectPrefetchDistance);
         SceneObject& object = *kept[i];
         SceneObject* parent = object.parent;
@@ -825,20 +841,44 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
 
 } // namespace scenerenderlists_detail
 
+namespace scenerenderlists_detail {
+
+// Only the frame's own selection of its scene's list may filter steadily.
+bool MayFilterTheseSteadily(const Buffer<SceneObject*>& candidates)
+{
+    return MayFilterSteadily() && &candidates == &GetSceneRenderLists().lists[CandidateList];
+}
+
+bool FiltersSteadily(const SteadyFilter& in)
+{
+    const SteadyFilter& steady = g_steadyFilter;
+    return steady.valid && SameFilterInputs(steady, in) && g_lastPlacing.valid &&
+           g_lastPlacing.count == steady.kept.size();
+}
+
+} // namespace scenerenderlists_detail
+
+bool SceneFrameMayHoldItsStamp(const Buffer<SceneObject*>& candidates)
+{
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    return frame.scene != nullptr && frame.scene->SelectedAsLastTime() && MayFilterTheseSteadily(candidates) &&
+           !SteadyFilterChecked() && FiltersSteadily(SteadyFilterInputs(candidates)) &&
+           g_lastPlacing.lists[LightList].empty();
+}
+
 void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
 {
     SteadyFilter& steady = g_steadyFilter;
-    // Only the frame's own selection of its scene's list, and only once: a later call with
-    // another list of candidates walks.
-    const bool may = MayFilterSteadily() && &candidates == &GetSceneRenderLists().lists[CandidateList];
+    // Only once a frame: a later call with another list of candidates walks.
+    const bool may = MayFilterTheseSteadily(candidates);
     GetSceneRenderFrame().selectsSceneList = false;
     SteadyFilter in = may ? SteadyFilterInputs(candidates) : SteadyFilter{};
-    const bool isSteady = may && steady.valid && SameFilterInputs(steady, in) && g_lastPlacing.valid &&
-                          g_lastPlacing.count == steady.kept.size();
+    const bool isSteady = may && FiltersSteadily(in);
     if (isSteady && !SteadyFilterChecked()) {
         FilterSteadily(steady, out);
         return;
     }
+    g_heldMarks.valid = false;
     g_visibleRoutes.fromLast = false;
     out.Resize(0);
     BeginDenseRoutes(candidates.Count());

@@ -157,6 +157,9 @@ struct SceneRenderFrame {
     std::uint32_t worldFrameTag = 0;
     bool cullingActive = true;
     bool staticPVSActive = true;
+    // The frame selects and filters what the last one did and lights nothing: the visibility
+    // stamp stays where the last frame left it (SceneFrameMayHoldItsStamp).
+    bool stampHeld = false;
     bool further[2] = {true, true};
     bool cameraJumped = true;
     float lodDistanceScale = 1.0f;

@@ -536,12 +536,24 @@ TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
             [] {},
             [] {},
         };
-        std::vector<std::vector<std::pair<int, std::uint32_t>>> frames;
+        // Each frame's draws, and which objects carry the frame's marks (kept in view 0 at
+        // the frame's stamp, handled at the stamp the frame left), as picking and the lights
+        // read them after it.
+        struct Frame {
+            std::vector<std::pair<int, std::uint32_t>> draws;
+            std::vector<int> marked;
+        };
+        std::vector<Frame> frames;
         for (const auto& change : between) {
             change();
             drawn.clear();
             SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
-            frames.push_back(drawn);
+            Frame frame{drawn, {}};
+            for (KeptObject* object : objects)
+                if (object != nullptr && object->viewStamp[0] == GetSceneRenderFrame().cullFrame &&
+                    object->views[0].lastHandledStamp == GetSceneCullStamps().visibility)
+                    frame.marked.push_back(object->index);
+            frames.push_back(frame);
         }
         scene->Release();
         return frames;
@@ -549,9 +561,11 @@ TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
     const auto steady = run(false);
     const auto full = run(true);
     ASSERT_EQ(steady.size(), full.size());
-    for (std::size_t f = 0; f < steady.size(); ++f)
-        EXPECT_EQ(steady[f], full[f]) << "frame " << f;
-    EXPECT_EQ(steady.back().size(), 4u) << "hidden, invisible, stencil-masked and removed ones are not drawn";
+    for (std::size_t f = 0; f < steady.size(); ++f) {
+        EXPECT_EQ(steady[f].draws, full[f].draws) << "frame " << f;
+        EXPECT_EQ(steady[f].marked, full[f].marked) << "frame " << f;
+    }
+    EXPECT_EQ(steady.back().draws.size(), 4u) << "hidden, invisible, stencil-masked and removed ones are not drawn";
     ShutdownSceneRender();
     StopSceneCulling();
     Console::ResetForTesting();
