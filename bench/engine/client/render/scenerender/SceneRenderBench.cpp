@@ -81,7 +81,7 @@ public:
 std::uint32_t ListCapacities()
 {
     std::uint32_t sum = 0;
-    for (const auto& list : GetSceneRenderLists().lists)
+    for (const auto& list : GetSceneRenderLists())
         sum += list.Capacity();
     return sum;
 }
@@ -333,7 +333,7 @@ void BM_ForgetAnObjectRemovedWhileAFrameDraws(benchmark::State& state)
         ForgetInSceneRenderLists(stranger);
     --GetSceneRenderLists().framesDrawing;
     std::uint32_t entries = 0;
-    for (const auto& list : GetSceneRenderLists().lists)
+    for (const auto& list : GetSceneRenderLists())
         entries += list.Count();
     state.counters["entries"] = entries;
 }
@@ -346,7 +346,7 @@ void BM_PlainSearchOfTheFrameLists(benchmark::State& state)
     bench.Frame();
     bench.Frame();
     std::vector<std::vector<SceneObject*>> lists;
-    for (const auto& list : GetSceneRenderLists().lists)
+    for (const auto& list : GetSceneRenderLists())
         lists.emplace_back(list.begin(), list.end());
     const RenderedObject stranger(SceneObject::KindEntity, 0, 0.0f);
     for (auto _ : state)
@@ -376,8 +376,8 @@ void BM_SortIntoRenderLists(benchmark::State& state)
     for (auto _ : state) {
         // Emptied as the frame empties them: Clear would free them, and each pass would time
         // regrowing the lists rather than the sort.
-        for (auto& list : GetSceneRenderLists().lists)
-            list.Resize(0);
+        for (std::size_t l = 0; l < SceneRenderLists::kCount; ++l)
+            GetSceneRenderLists().Write(l).Resize(0);
         SortIntoRenderLists(input.visible);
         benchmark::DoNotOptimize(RenderList(OpaqueList).Count());
     }

@@ -438,6 +438,19 @@ void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObje
     }
 }
 
+std::uint64_t Scene::StandingSelection(const Buffer<SceneObject*>& candidates) const
+{
+    // What the selection reads of an object moves the scene's stamp when it changes, and the
+    // objects with a preparation to make are listed: a walk of the scene's own list with
+    // neither selects what the last one did.
+    const LastSelection& last = m_lastSelection;
+    const bool stands = !g_switches.culling && &candidates == &allObjects && preparedObjects.IsEmpty() &&
+                        last.valid && last.stamp == frameStamp &&
+                        last.viewIndex == (GetSceneCullStamps().viewIndex & 3) &&
+                        last.candidates == candidates.Count();
+    return stands ? last.serial : 0;
+}
+
 void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
                           const std::function<bool(SceneObject&)>& inVisibleCell)
 {
@@ -452,13 +465,9 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool cullingSwitch = g_switches.culling;
     m_lastSelection.taken = false;
     if (!cullingSwitch) {
-        // What the selection reads of an object moves the scene's stamp when it changes, and
-        // the objects with a preparation to make are listed: a walk of the scene's own list
-        // with neither selects what the last one did.
         const bool ownList = &candidates == &allObjects;
         LastSelection& last = m_lastSelection;
-        if (ownList && preparedObjects.IsEmpty() && last.valid && last.stamp == frameStamp &&
-            last.viewIndex == viewIndex && last.candidates == candidates.Count()) {
+        if (StandingSelection(candidates) != 0) {
             const std::uint32_t at = out.Count();
             if (out.Resize(at + last.selected.Count())) {
                 std::copy(last.selected.begin(), last.selected.end(), out.Data() + at);
@@ -493,7 +502,9 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             const std::uint32_t count = out.Count() - first;
             if (last.selected.Resize(count)) {
                 std::copy(out.Data() + first, out.Data() + out.Count(), last.selected.Data());
+                static std::uint64_t selections = 0;
                 last.valid = true;
+                last.serial = ++selections;
                 last.stamp = frameStamp;
                 last.viewIndex = viewIndex;
                 last.candidates = candidates.Count();

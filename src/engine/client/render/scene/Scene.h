@@ -133,6 +133,12 @@ public:
                        const std::function<bool(SceneObject&)>& inVisibleCell = {});
     // The latest selection gave what the one before gave, without walking the objects.
     bool SelectedAsLastTime() const { return m_lastSelection.taken; }
+    // Which selection a selection of these candidates would give again without walking: the
+    // serial of the last one (unique among all scenes' selections), or 0 when it would walk.
+    // A caller whose list still holds that selection takes it as it stands (TakeLastSelection).
+    std::uint64_t StandingSelection(const Buffer<SceneObject*>& candidates) const;
+    void TakeLastSelection() { m_lastSelection.taken = true; }
+    const Buffer<SceneObject*>& LastSelected() const { return m_lastSelection.selected; }
     void Clear();
 
     // Stores the camera's cell location; when it changed (location, blocks or instance) the
@@ -218,6 +224,7 @@ private:
         std::uint64_t stamp = 0;
         std::uint32_t viewIndex = 0;
         std::uint32_t candidates = 0;
+        std::uint64_t serial = 0;
         Buffer<SceneObject*> selected;
     };
     LastSelection m_lastSelection;

@@ -17,9 +17,11 @@ void ForgetInSceneRenderLists(SceneObject& object)
     // An object stands at most once in each list (and among one object's lights), and the
     // lists keep their order: they are drawn in it. Searched with std::find, which reads the
     // frame's long lists in a third of the time of the buffer's own search.
-    for (Buffer<SceneObject*>& list : lists.lists) {
+    // Only the lists that hold the object are written.
+    for (std::size_t l = 0; l < SceneRenderLists::kCount; ++l) {
+        const Buffer<SceneObject*>& list = lists.Read(l);
         const auto at = std::find(list.begin(), list.end(), &object);
-        if (at != list.end()) list.RemoveAt(static_cast<std::uint32_t>(at - list.begin()));
+        if (at != list.end()) lists.Write(l).RemoveAt(static_cast<std::uint32_t>(at - list.begin()));
     }
     // The frame's light assignment chose among a light's neighbours.
     for (SceneObject* neighbour : object.neighbours) {

@@ -21,14 +21,45 @@ static_assert(kOutdoorCellId == 0 && kFirstIndoorCellId == 1);
 inline constexpr std::array<float, 4> kSceneColourWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr std::array<float, 4> kSceneColourBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
-// The scene render's 21 per-frame object lists (filled by the scene render frame).
+// The scene render's 21 per-frame object lists (filled by the scene render frame). Every
+// write reaches a list through Write, which marks it: a list left unmarked since the frame
+// that filled it still holds what that frame put there, and a steady frame keeps it without
+// comparing it element by element.
 struct SceneRenderLists {
     static constexpr std::size_t kCount = 21;
-    Buffer<SceneObject*> lists[kCount];
+    using List = Buffer<SceneObject*>;
+    static_assert(kCount <= 32);
+
+    List& Write(std::size_t l)
+    {
+        m_written |= 1u << l;
+        return m_lists[l];
+    }
+    const List& Read(std::size_t l) const { return m_lists[l]; }
+    const List* begin() const { return m_lists; }
+    const List* end() const { return m_lists + kCount; }
+    // Every list, for writing (all marked).
+    List* WriteAll()
+    {
+        m_written = ~0u;
+        return m_lists;
+    }
+    void ReleaseStorage()
+    {
+        for (List* list = WriteAll(); list != m_lists + kCount; ++list) list->ReleaseStorage();
+    }
+    bool Unwritten(std::size_t l) const { return (m_written & (1u << l)) == 0; }
+    // The caller knows list l to hold what the frame's producer of it left there.
+    void Settle(std::size_t l) { m_written &= ~(1u << l); }
+
     // How many frames are being drawn from the lists (a frame may draw another scene within
     // it), and what the frame keeps of them besides, told of an object a scene removes.
     std::uint32_t framesDrawing = 0;
     void (*forget)(SceneObject& object) = nullptr;
+
+private:
+    List m_lists[kCount];
+    std::uint32_t m_written = ~0u;
 };
 SceneRenderLists& GetSceneRenderLists();
 

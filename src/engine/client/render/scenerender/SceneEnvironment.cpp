@@ -137,7 +137,7 @@ void SetupKeyLights(const SceneCamera& camera)
         object->lights.Add(light);
         light->litObjects.Add(object);
     };
-    for (SceneObject* object : RenderList(OpaqueList)) {
+    for (SceneObject* object : ReadRenderList(OpaqueList)) {
         object->keyShadowCaster = params.shadowsEnabled && (object->flags & 0x40u) != 0 && !object->alwaysDrawn &&
                                   !((object->flags & 0x200u) != 0 && params.excludeFlag200FromKeyShadows);
         if (object->kind == SceneObject::KindEntity && object->WantsThirdKeyLight()) {

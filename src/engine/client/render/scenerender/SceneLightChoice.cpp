@@ -590,8 +590,8 @@ void SceneRender::DrawStencilMaskedLists(const SceneCamera& camera)
 {
     SceneRenderDevice& device = GetSceneRenderDevice();
     const SceneRenderParams& params = ActiveSceneRenderParams();
-    const Buffer<SceneObject*>& first = RenderList(Query12List);
-    const Buffer<SceneObject*>& second = RenderList(Query14List);
+    const Buffer<SceneObject*>& first = ReadRenderList(Query12List);
+    const Buffer<SceneObject*>& second = ReadRenderList(Query14List);
     if (!device.HasStencil() || params.reflectionView || params.specialView || first.IsEmpty() || second.IsEmpty())
         return;
     ClearStencilIfWritten();

@@ -93,7 +93,7 @@ void SceneRender::DrawNodeDebugMode(const SceneCamera& camera, std::uint32_t mod
     SceneRenderDevice& device = GetSceneRenderDevice();
     if (mode != 10) device.Clear(13, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0);
     for (SceneRenderList which : {TranslucentList, Flag2List, OpaqueList})
-        for (SceneObject* object : RenderList(which))
+        for (SceneObject* object : ReadRenderList(which))
             if (object != nullptr) object->DrawForPass(mode);
     device.BeginText();
     if (mode < 1 || mode > 10) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -420,6 +422,37 @@ void SceneRender::StepFades(Scene& scene, Buffer<SceneObject*>& objects)
     }
 }
 
+namespace {
+
+// The selection the candidate list was last filled with (its serial), while nothing else
+// wrote the list since.
+std::uint64_t g_heldSelection = 0;
+
+// Fills the candidate list with the scene's selection of the objects; a selection that would
+// give again the one the list still holds leaves the list as it is.
+void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
+{
+    SceneRenderLists& lists = GetSceneRenderLists();
+    const std::uint64_t standing = scene.StandingSelection(objects);
+    if (standing != 0 && standing == g_heldSelection && lists.Unwritten(CandidateList)) {
+        const Buffer<SceneObject*>& held = lists.Read(CandidateList);
+        if (SteadyFrameChecked() &&
+            !std::equal(held.begin(), held.end(), scene.LastSelected().begin(), scene.LastSelected().end())) {
+            std::fprintf(stderr, "scene render: the held candidates changed without being written\n");
+            std::abort();
+        }
+        scene.TakeLastSelection();
+        return;
+    }
+    Buffer<SceneObject*>& candidates = lists.Write(CandidateList);
+    candidates.Resize(0);
+    scene.SelectVisible(objects, candidates);
+    g_heldSelection = scene.StandingSelection(objects);
+    if (g_heldSelection != 0) lists.Settle(CandidateList);
+}
+
+} // namespace
+
 void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& camera, const SceneCamera& cullCamera)
 {
     (void)camera;
@@ -427,10 +460,9 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
     const SceneRenderParams& params = ActiveSceneRenderParams();
     ExcludeHiddenObjectGroups(objects);
     ExcludeLandscapePasses(objects);
-    Buffer<SceneObject*>& candidates = RenderList(CandidateList);
-    candidates.Resize(0);
     frame.selectsSceneList = &objects == &frame.scene->allObjects;
-    frame.scene->SelectVisible(objects, candidates);
+    SelectCandidates(*frame.scene, objects);
+    const Buffer<SceneObject*>& candidates = ReadRenderList(CandidateList);
     CullSystem* cull = CullSystem::Get();
     if (frame.cullingActive && cull != nullptr) {
         CullCamera* chosen = g_cullCameras[params.reflectionView ? 1 : 0];
@@ -460,7 +492,9 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
             ++GetSceneCullStamps().visibility;
         }
     }
-    Buffer<SceneObject*>& visible = RenderList(VisibleList);
+    // As it stands, not through RenderList: the filter decides what the list the last placing
+    // left there becomes.
+    Buffer<SceneObject*>& visible = GetSceneRenderLists().Write(VisibleList);
     if (visible.Capacity() < candidates.Count()) visible.SetCapacity(candidates.Count());
     FilterAndRouteVisibleObjects(candidates, visible);
 }

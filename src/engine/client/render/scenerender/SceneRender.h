@@ -241,9 +241,15 @@ void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer
 // frame's visibility stamp, so the frame need not move it, and once it has stood for one
 // frame the filter leaves the marks as they are.
 bool SceneFrameMayHoldItsStamp(const Buffer<SceneObject*>& candidates);
+// The debug check of the steady frame (QORIN_SCENE_STEADY_CHECK=1 in the environment): what a
+// steady frame keeps is compared with what a full frame would make, and a difference stops
+// the program.
+bool SteadyFrameChecked();
 void BeginVisibleRoutes(std::uint32_t count);
 void RouteVisibleObject(std::uint32_t place, SceneObject& object);
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible);
+// The frame's placing of its own visible list, which a steady frame leaves as it stands.
+void PlaceRoutedVisibleObjects();
 // The routed objects with a parent, in the order they were routed.
 const std::vector<SceneObject*>& RoutedChildren();
 // The visible objects in the queue's order: by kind, then by serial number (creation order).

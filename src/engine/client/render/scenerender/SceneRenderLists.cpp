@@ -19,6 +19,11 @@ SceneRenderParams* g_params = nullptr;
 
 constexpr float kClipTolerance = 0.0002f;
 
+bool SteadyFilterChecked()
+{
+    return SteadyFrameChecked();
+}
+
 // -1 wholly behind, 1 wholly in front, 0 straddling or touching (within the tolerance).
 int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
 {
@@ -269,7 +274,7 @@ bool KeyLightDirectional()
 void AddToRenderLists(SceneRenderLists& lists, SceneObject* object, std::uint32_t routes)
 {
     for (; routes != 0; routes &= routes - 1)
-        lists.lists[std::countr_zero(routes)].Add(object);
+        lists.Write(std::countr_zero(routes)).Add(object);
 }
 
 // What the frame's walk over the visible objects recorded of each, by its place in the list.
@@ -382,21 +387,61 @@ HeldMarks g_heldMarks;
 // before through RenderList or SortIntoRenderLists empties them first.
 bool g_placedListsHeld = false;
 
+// The visible list as the last placing ordered it (the placing's visible order), left there
+// while nothing wrote it since: from the frame's reset until its filter it counts as empty,
+// and after a steady filter that kept the same objects it counts as holding them in the
+// filter's order (the kept list), until the placing, which orders them as last time, takes
+// it as it stands. Whatever reaches the list before through RenderList or ReadRenderList
+// gets what it counts as holding.
+enum class VisibleAsPlaced { no, beforeFilter, afterSteadyFilter };
+VisibleAsPlaced g_visibleAsPlaced = VisibleAsPlaced::no;
+
+void RestoreVisibleList()
+{
+    const VisibleAsPlaced state = g_visibleAsPlaced;
+    if (state == VisibleAsPlaced::no) return;
+    g_visibleAsPlaced = VisibleAsPlaced::no;
+    Buffer<SceneObject*>& visible = GetSceneRenderLists().Write(VisibleList);
+    visible.Resize(0);
+    if (state == VisibleAsPlaced::beforeFilter) return;
+    const std::vector<SceneObject*>& kept = g_steadyFilter.kept;
+    if (visible.SetCapacity(static_cast<std::uint32_t>(kept.size()))) {
+        std::copy(kept.begin(), kept.end(), visible.Data());
+        visible.Resize(static_cast<std::uint32_t>(kept.size()));
+    } else {
+        for (SceneObject* object : kept)
+            visible.Add(object);
+    }
+}
+
 void DropHeldPlacedLists()
 {
     if (!g_placedListsHeld) return;
     g_placedListsHeld = false;
     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-        GetSceneRenderLists().lists[l].Resize(0);
+        GetSceneRenderLists().Write(l).Resize(0);
 }
 
-// Makes a held list the one the last placing filled: it stays when it is that list element
-// for element, and is filled from it again otherwise (the frame sorts some lists in place
-// after the placing, and anything may have changed a list between two frames).
-void TakeHeldList(Buffer<SceneObject*>& list, const std::vector<SceneObject*>& last)
+// Makes a held list the one the last placing filled: it stays when nothing wrote it since
+// that placing, or when it is that list element for element, and is filled from it again
+// otherwise (the frame sorts some lists in place after the placing, and anything may have
+// changed a list between two frames).
+void TakeHeldList(SceneRenderLists& lists, std::uint32_t l, const std::vector<SceneObject*>& last)
 {
     const auto count = static_cast<std::uint32_t>(last.size());
-    if (list.Count() == count && std::equal(last.begin(), last.end(), list.begin())) return;
+    const Buffer<SceneObject*>& held = lists.Read(l);
+    if (held.Count() == count) {
+        const bool unwritten = lists.Unwritten(l);
+        if (unwritten && SteadyFilterChecked() && !std::equal(last.begin(), last.end(), held.begin())) {
+            std::fprintf(stderr, "scene render: held list %u changed without being written\n", l);
+            std::abort();
+        }
+        if (unwritten || std::equal(last.begin(), last.end(), held.begin())) {
+            lists.Settle(l);
+            return;
+        }
+    }
+    Buffer<SceneObject*>& list = lists.Write(l);
     list.Resize(0);
     if (list.SetCapacity(count)) {
         std::copy(last.begin(), last.end(), list.Data());
@@ -405,13 +450,14 @@ void TakeHeldList(Buffer<SceneObject*>& list, const std::vector<SceneObject*>& l
         for (SceneObject* object : last)
             list.Add(object);
     }
+    if (list.Count() == count) lists.Settle(l);
 }
 
 // True when the lists from the light list on are empty, as the last placing found them.
 bool PlacedListsEmpty(const SceneRenderLists& lists)
 {
     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-        if (lists.lists[l].Count() != 0) return false;
+        if (lists.Read(l).Count() != 0) return false;
     return true;
 }
 
@@ -640,7 +686,26 @@ const SceneRenderParams& ActiveSceneRenderParams()
 Buffer<SceneObject*>& RenderList(SceneRenderList which)
 {
     if (which >= LightList) DropHeldPlacedLists();
-    return GetSceneRenderLists().lists[which];
+    if (which == VisibleList) RestoreVisibleList();
+    return GetSceneRenderLists().Write(which);
+}
+
+// Under the check, a frame the stamp calls steady also filters and routes in full, and stops
+// the program when that keeps or routes otherwise than the steady filter would have.
+bool SteadyFrameChecked()
+{
+    static const bool checked = [] {
+        const char* value = std::getenv("QORIN_SCENE_STEADY_CHECK");
+        return value != nullptr && value[0] == '1';
+    }();
+    return checked;
+}
+
+const Buffer<SceneObject*>& ReadRenderList(SceneRenderList which)
+{
+    if (which >= LightList) DropHeldPlacedLists();
+    if (which == VisibleList) RestoreVisibleList();
+    return GetSceneRenderLists().Read(which);
 }
 
 SceneListSwitches& GetSceneListSwitches()
@@ -654,9 +719,11 @@ void ResetRenderLists(std::uint32_t capacity)
     // Resize, not Clear: Clear frees owned storage, and every list would be allocated,
     // zeroed and regrown on every frame.
     g_placedListsHeld = false;
-    for (auto& list : GetSceneRenderLists().lists) {
-        list.Resize(0);
-        if (list.Capacity() < capacity) list.SetCapacity(capacity);
+    g_visibleAsPlaced = VisibleAsPlaced::no;
+    Buffer<SceneObject*>* lists = GetSceneRenderLists().WriteAll();
+    for (std::size_t l = 0; l < SceneRenderLists::kCount; ++l) {
+        lists[l].Resize(0);
+        if (lists[l].Capacity() < capacity) lists[l].SetCapacity(capacity);
     }
 }
 
@@ -668,6 +735,11 @@ namespace scenerenderlists_detail {
 // placing is not taken again). An object the frame did not route leaves the routes alone.
 void ForgetRoutedObject(SceneObject& object)
 {
+    // The kept list the visible list counts as holding still names the object.
+    if (g_visibleAsPlaced == VisibleAsPlaced::afterSteadyFilter) {
+        RestoreVisibleList();
+        GetSceneRenderLists().Write(VisibleList).RemoveValue(&object);
+    }
     VisibleRoutes& r = g_visibleRoutes;
     std::erase(r.children, &object);
     const std::vector<SceneObject*>& byPlace = r.fromLast ? g_lastPlacing.objects : r.objects;
@@ -686,11 +758,14 @@ void ResetRenderListsForFrame(std::uint32_t capacity)
     SceneRenderLists& lists = GetSceneRenderLists();
     lists.forget = &ForgetRoutedObject;
     for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
-        Buffer<SceneObject*>& list = lists.lists[l];
-        if (l < LightList) list.Resize(0);
-        if (list.Capacity() < capacity) list.SetCapacity(capacity);
+        // The candidates stay until the selection: it keeps them when it would select them
+        // again; and the visible list as the last placing left it, until the filter.
+        const bool held = l == CandidateList || (l == VisibleList && lists.Unwritten(VisibleList));
+        if (l < LightList && !held) lists.Write(l).Resize(0);
+        if (lists.Read(l).Capacity() < capacity) lists.Write(l).SetCapacity(capacity);
     }
     g_placedListsHeld = true;
+    g_visibleAsPlaced = lists.Unwritten(VisibleList) ? VisibleAsPlaced::beforeFilter : VisibleAsPlaced::no;
 }
 
 void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects)
@@ -736,17 +811,6 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 
 namespace scenerenderlists_detail {
 
-// The debug check of the steady filter (QORIN_SCENE_STEADY_CHECK=1 in the environment): a
-// frame the stamp calls steady filters and routes in full, and stops the program when that
-// keeps or routes otherwise than the steady filter would have.
-bool SteadyFilterChecked()
-{
-    static const bool checked = [] {
-        const char* value = std::getenv("QORIN_SCENE_STEADY_CHECK");
-        return value != nullptr && value[0] == '1';
-    }();
-    return checked;
-}
 
 // The frame's own inputs of the filter, as the steady filter compares them.
 SteadyFilter SteadyFilterInputs(const Buffer<SceneObject*>& candidates)
@@ -787,7 +851,7 @@ bool MayFilterSteadily()
 
 // The steady filter: the last kept objects, each given this frame's marks and its lights
 // emptied, as the walk would; the routes are the last placing's.
-void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
+void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>* out)
 {
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     const std::uint32_t stamp = frame.cullFrame;
@@ -800,13 +864,15 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>& out)
     const bool marked = frame.stampHeld && handled == stamp && held.valid && held.scene == frame.scene &&
                         held.view == view && held.stamp == stamp;
     held = HeldMarks{frame.stampHeld && handled == stamp, frame.scene, view, stamp};
-    out.Resize(0);
-    if (out.SetCapacity(n)) {
-        std::copy(steady.kept.begin(), steady.kept.end(), out.Data());
-        out.Resize(n);
-    } else {
-        for (SceneObject* object : steady.kept)
-            out.Add(object);
+    if (out != nullptr) {
+        out->Resize(0);
+        if (out->SetCapacity(n)) {
+            std::copy(steady.kept.begin(), steady.kept.end(), out->Data());
+            out->Resize(n);
+        } else {
+            for (SceneObject* object : steady.kept)
+                out->Add(object);
+        }
     }
     // In locals: the stores to the objects below would make the compiler load them again.
     SceneObject* const* const kept = steady.kept.data();
@@ -846,7 +912,7 @@ namespace scenerenderlists_detail {
 // Only the frame's own selection of its scene's list may filter steadily.
 bool MayFilterTheseSteadily(const Buffer<SceneObject*>& candidates)
 {
-    return MayFilterSteadily() && &candidates == &GetSceneRenderLists().lists[CandidateList];
+    return MayFilterSteadily() && &candidates == &GetSceneRenderLists().Read(CandidateList);
 }
 
 bool FiltersSteadily(const SteadyFilter& in)
@@ -875,9 +941,16 @@ void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer
     SteadyFilter in = may ? SteadyFilterInputs(candidates) : SteadyFilter{};
     const bool isSteady = may && FiltersSteadily(in);
     if (isSteady && !SteadyFilterChecked()) {
-        FilterSteadily(steady, out);
+        // The frame's own visible list, left as the last placing ordered the same objects:
+        // the placing keeps it, and a reader before it gets the kept order.
+        const bool asPlaced = g_visibleAsPlaced == VisibleAsPlaced::beforeFilter &&
+                              &out == &GetSceneRenderLists().Read(VisibleList) && out.Count() == steady.kept.size() &&
+                              g_lastPlacing.visible.size() == steady.kept.size();
+        FilterSteadily(steady, asPlaced ? nullptr : &out);
+        g_visibleAsPlaced = asPlaced ? VisibleAsPlaced::afterSteadyFilter : VisibleAsPlaced::no;
         return;
     }
+    if (&out == &GetSceneRenderLists().Read(VisibleList)) g_visibleAsPlaced = VisibleAsPlaced::no;
     g_heldMarks.valid = false;
     g_visibleRoutes.fromLast = false;
     out.Resize(0);
@@ -1061,7 +1134,10 @@ const std::vector<SceneObject*>& RoutedChildren()
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
 {
     VisibleRoutes& r = g_visibleRoutes;
-    const std::uint32_t n = visible.Count();
+    // The visible list left as the last placing ordered it: it holds the kept objects, n of them.
+    const bool asPlaced = g_visibleAsPlaced == VisibleAsPlaced::afterSteadyFilter &&
+                          &visible == &GetSceneRenderLists().Read(VisibleList);
+    const std::uint32_t n = asPlaced ? static_cast<std::uint32_t>(g_steadyFilter.kept.size()) : visible.Count();
     if (r.fromLast) {
         r.fromLast = false;
         LastPlacing& last = g_lastPlacing;
@@ -1076,7 +1152,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
                 if (g_placedListsHeld) {
                     g_placedListsHeld = false;
                     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-                        TakeHeldList(lists.lists[l], last.lists[l]);
+                        TakeHeldList(lists, l, last.lists[l]);
                 } else {
                     last.valid = false;
                     for (std::uint32_t i = 0; i < n; ++i) {
@@ -1084,17 +1160,30 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
                         AddToRenderLists(lists, last.objects[place], last.routes[place]);
                     }
                 }
-                if (last.visible.size() == n) {
+                SceneRenderLists& all = GetSceneRenderLists();
+                if (asPlaced) {
+                    g_visibleAsPlaced = VisibleAsPlaced::no;
+                    if (SteadyFrameChecked() && !std::equal(visible.begin(), visible.end(), last.visible.begin(),
+                                                            last.visible.end())) {
+                        std::fprintf(stderr, "scene render: the held visible list changed without being written\n");
+                        std::abort();
+                    }
+                } else if (last.visible.size() == n) {
                     std::copy(last.visible.begin(), last.visible.end(), visible.begin());
                 } else {
                     for (std::uint32_t i = 0; i < n; ++i)
                         visible[i] = last.objects[sorted[i] & placeMask];
+                }
+                if (&visible == &all.Read(VisibleList)) {
+                    if (last.visible.size() == n) all.Settle(VisibleList);
+                    else all.Write(VisibleList);
                 }
                 return;
             }
         }
         r.open = false;
     }
+    if (asPlaced) RestoreVisibleList();
     const bool routed =
         r.open && r.objects.size() >= n &&
         (r.dense ? r.densePlaces >= n
@@ -1120,7 +1209,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         if (sameOrder && (asLastTime || PlacesAsLastTime(r, n))) {
             g_placedListsHeld = false;
             for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-                TakeHeldList(lists.lists[l], last.lists[l]);
+                TakeHeldList(lists, l, last.lists[l]);
             for (std::uint32_t i = 0; i < n; ++i)
                 visible[i] = r.objects[sorted[i] & placeMask];
             return;
@@ -1133,7 +1222,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     SceneObject** ends[SceneRenderLists::kCount] = {};
     bool roomy = true;
     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
-        Buffer<SceneObject*>& list = lists.lists[l];
+        Buffer<SceneObject*>& list = lists.Write(l);
         roomy = roomy && list.Capacity() - list.Count() >= n;
         ends[l] = list.Data() + list.Count();
     }
@@ -1153,7 +1242,8 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
             const std::vector<SceneObject*>& from = last.lists[l];
             std::copy(from.begin(), from.end(), ends[l]);
-            lists.lists[l].Resize(static_cast<std::uint32_t>(from.size()));
+            lists.Write(l).Resize(static_cast<std::uint32_t>(from.size()));
+            lists.Settle(l);
         }
         return;
     }
@@ -1164,11 +1254,13 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
             *ends[std::countr_zero(routes)]++ = object;
     }
     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
-        Buffer<SceneObject*>& list = lists.lists[l];
+        Buffer<SceneObject*>& list = lists.Write(l);
         list.Resize(static_cast<std::uint32_t>(ends[l] - list.Data()));
         last.lists[l].assign(list.begin(), list.end());
+        lists.Settle(l);
     }
     last.visible.assign(visible.begin(), visible.end());
+    if (&visible == &lists.Read(VisibleList)) lists.Settle(VisibleList);
     // Taken by swapping: the next begin sets every place of both again.
     last.objects.swap(r.objects);
     last.routes.swap(r.routes);
@@ -1177,6 +1269,12 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
     last.routeInputChanges = r.routeInputChanges;
     last.switches = r.switches;
     last.keyDirectional = r.keyDirectional;
+}
+
+void PlaceRoutedVisibleObjects()
+{
+    // Marked written here: the placing settles it where it leaves the list as last time.
+    PlaceRoutedObjects(GetSceneRenderLists().Write(VisibleList));
 }
 
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects)

@@ -63,7 +63,7 @@ void DrawOpaque(const SceneCamera& camera, const Buffer<SceneObject*>& list, boo
     if (params.shadowsEnabled) {
         SceneRender::DrawListLit(camera, list, withPasses && firstCodes);
         if (withPasses) {
-            SceneRender::DrawShadowedLightPasses(RenderList(LightList), list, RenderList(ShadowList), unsplit, split,
+            SceneRender::DrawShadowedLightPasses(ReadRenderList(LightList), list, ReadRenderList(ShadowList), unsplit, split,
                                                  keyDirectional, firstCodes);
             GetSceneRenderDevice().ScissorOff();
         }
@@ -74,7 +74,7 @@ void DrawOpaque(const SceneCamera& camera, const Buffer<SceneObject*>& list, boo
 
 void DrawFlag2()
 {
-    for (SceneObject* object : RenderList(Flag2List))
+    for (SceneObject* object : ReadRenderList(Flag2List))
         if (object != nullptr) object->Draw(0, 0);
     GetSceneRenderDevice().ScissorOff();
 }
@@ -84,7 +84,7 @@ void AssignLights(const SceneCamera& camera)
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     const SceneRenderParams& params = ActiveSceneRenderParams();
     const bool force = SceneRenderOptions().ForceKeyLights;
-    for (SceneObject* light : RenderList(LightList)) {
+    for (SceneObject* light : ReadRenderList(LightList)) {
         SceneLightDescription* d = light != nullptr ? light->GetLightDescription() : nullptr;
         if (d == nullptr) continue;
         light->litObjects.Resize(0);
@@ -116,7 +116,7 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
     const SceneRenderParams& params = ActiveSceneRenderParams();
     SceneRenderServices& services = GetSceneRenderServices();
     SceneRenderDevice& device = GetSceneRenderDevice();
-    const Buffer<SceneObject*>& translucent = RenderList(TranslucentList);
+    const Buffer<SceneObject*>& translucent = ReadRenderList(TranslucentList);
     bool drewBefore = false;
     // The landscape's distant sprites stand behind everything translucent.
     if (params.landscape != nullptr && !camera.orthographic) {
@@ -139,7 +139,7 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
     SortFarToNear(index);
     SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
-    if (params.wantOverlays) SceneRender::DrawOverlayList(camera, RenderList(BoundsQueryList));
+    if (params.wantOverlays) SceneRender::DrawOverlayList(camera, ReadRenderList(BoundsQueryList));
     if (params.groundCover != nullptr) {
         FrustumPlanes planes;
         planes.planes = frustum;
@@ -174,8 +174,8 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     // render lists, and the sort and the split read only what it recorded: the lists' queries
     // are the objects' own answers, which neither the transforms nor the beams change. The
     // transforms and extra drawing keep their place and order here, last to first.
-    Buffer<SceneObject*>& visible = RenderList(VisibleList);
     if (params.extraDrawing) {
+        Buffer<SceneObject*>& visible = RenderList(VisibleList);
         for (std::uint32_t i = visible.Count(); i-- > 0;) {
             SceneObject* object = visible[i];
             if (object->parent != nullptr) object->UpdateTransformForced(camera.worldPosition);
@@ -187,9 +187,13 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
             children[i]->UpdateTransformForced(camera.worldPosition);
     }
     if (params.beamsEnabled) services.UpdateBeams();
-    PlaceRoutedObjects(visible);
+    PlaceRoutedVisibleObjects();
     if (params.distanceSort) SortFarToNear(RenderList(Flag4List));
-    std::stable_sort(RenderList(SortedEntityList).begin(), RenderList(SortedEntityList).end(), SortKeyOrder);
+    // A list of one or none is in order: left unwritten, and no sort's scratch taken.
+    if (ReadRenderList(SortedEntityList).Count() > 1) {
+        Buffer<SceneObject*>& sorted = RenderList(SortedEntityList);
+        std::stable_sort(sorted.begin(), sorted.end(), SortKeyOrder);
+    }
     bool lightsAssigned = true;
     if (frame.environmentOverrideApplied) {
         SetupKeyLights(camera);
@@ -215,7 +219,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         }
         relit.Resize(0);
     }
-    const Buffer<SceneObject*>& drawList = RenderList(::DrawList);
+    const Buffer<SceneObject*>& drawList = ReadRenderList(::DrawList);
     ApplyMaterialOverride(drawList);
     if (params.hasTint)
         for (SceneObject* object : drawList)
@@ -232,34 +236,34 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     // Phase 4: normal drawing.
     if (normal) {
         const CullSystem* cull = CullSystem::Get();
-        if (cull == nullptr || cull->resolutionMode != 2) ApplySceneEnvironment(camera, RenderList(Flag4List));
+        if (cull == nullptr || cull->resolutionMode != 2) ApplySceneEnvironment(camera, ReadRenderList(Flag4List));
         if (params.userClipPlaneSet) SetUserClipPlane(true, params.userClipPlane);
         if (params.landscape != nullptr) {
             device.SetLandscapePair(-camera.position.x, -camera.position.y);
             if (options.DrawLandBlockBoundaries) params.landscape->DrawBlockBoundaries();
-            if (params.decalsEnabled) DrawGroundLightPools(RenderList(LightList));
+            if (params.decalsEnabled) DrawGroundLightPools(ReadRenderList(LightList));
         }
         if (params.decalsEnabled) {
             if (params.blobShadows)
-                SubmitBlobShadows(frame.splitOpaque ? RenderList(OpaquePlainQuery2List) : RenderList(OpaqueList));
+                SubmitBlobShadows(frame.splitOpaque ? ReadRenderList(OpaquePlainQuery2List) : ReadRenderList(OpaqueList));
             if (services.HasDecalManager()) services.UpdateDecalManager();
         }
         if (params.particlesEnabled) services.UpdateParticles();
         if (params.drawQueuedImposters) services.DrawQueuedImposters(BindKeyLight(true, false));
 
         if (frame.splitOpaque && params.markedFirst) {
-            DrawOpaque(camera, RenderList(OpaquePlainList), false, true, true);
+            DrawOpaque(camera, ReadRenderList(OpaquePlainList), false, true, true);
             DrawFlag2();
             // The marked objects clear the shadow marks they cover: they are not shadowed by
             // volumes behind them. The alpha channel then carries the shadow for the soft pass.
-            const bool stencilDrew = params.stencilShadows && PrepareStencilShadows(RenderList(OpaqueMarkedList));
+            const bool stencilDrew = params.stencilShadows && PrepareStencilShadows(ReadRenderList(OpaqueMarkedList));
             if (stencilDrew) {
                 device.SetStencilEnable(true);
                 device.SetStencilRef(0xFF);
                 device.SetStencilFunc(8);
                 device.SetStencilPass(2);
             }
-            DrawOpaque(camera, RenderList(OpaqueMarkedList), false, true, true);
+            DrawOpaque(camera, ReadRenderList(OpaqueMarkedList), false, true, true);
             if (stencilDrew) {
                 device.SetStencilEnable(false);
                 device.SetStencilFunc(8);
@@ -268,11 +272,11 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
             }
             if (params.shadowsEnabled) {
                 if (frame.lightInfluenceActive) {
-                    DrawInfluenceColours(RenderList(OpaqueList));
+                    DrawInfluenceColours(ReadRenderList(OpaqueList));
                 } else {
                     const bool keyDirectional = frame.keyLight != nullptr &&
                                                 frame.keyLight->type == SceneLightDescription::Directional;
-                    DrawShadowedLightPasses(RenderList(LightList), RenderList(OpaqueList), RenderList(ShadowList),
+                    DrawShadowedLightPasses(ReadRenderList(LightList), ReadRenderList(OpaqueList), ReadRenderList(ShadowList),
                                             true, true, keyDirectional, false);
                     device.ScissorOff();
                 }
@@ -280,14 +284,14 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
             services.DrawDecals(1);
             if (stencilDrew) ApplyStencilShadows(frame.ambientColour, false, true);
         } else if (frame.splitOpaque) {
-            DrawOpaque(camera, RenderList(OpaquePlainList), true, false, true);
+            DrawOpaque(camera, ReadRenderList(OpaquePlainList), true, false, true);
             DrawFlag2();
             services.DrawDecals(1);
-            if (params.stencilShadows && PrepareStencilShadows(RenderList(OpaqueMarkedList)))
+            if (params.stencilShadows && PrepareStencilShadows(ReadRenderList(OpaqueMarkedList)))
                 ApplyStencilShadows(frame.ambientColour, false, false);
-            DrawOpaque(camera, RenderList(OpaqueMarkedList), true, true, false);
+            DrawOpaque(camera, ReadRenderList(OpaqueMarkedList), true, true, false);
         } else {
-            DrawOpaque(camera, RenderList(OpaqueList), true, true, true);
+            DrawOpaque(camera, ReadRenderList(OpaqueList), true, true, true);
             DrawFlag2();
             services.DrawDecals(1);
         }
@@ -296,24 +300,25 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         DrawTranslucent(camera, frustum);
         if (params.stencilShadows) {
             const bool keyCasts = frame.keyLight != nullptr && (frame.keyLight->castsShadows || options.ForceKeyLights);
-            if (RenderStencilShadowLists(RenderList(LightList), keyCasts ? &RenderList(ShadowList) : nullptr))
+            if (RenderStencilShadowLists(ReadRenderList(LightList), keyCasts ? &ReadRenderList(ShadowList) : nullptr))
                 ApplyStencilShadows(frame.ambientColour, false, false);
         }
         if (!frame.lightInfluenceActive) {
-            if (params.drawKindMask != 0) DrawObjectsOfKinds(RenderList(::DrawList), params.drawContext, params.drawKindMask);
+            if (params.drawKindMask != 0) DrawObjectsOfKinds(ReadRenderList(::DrawList), params.drawContext, params.drawKindMask);
             device.SetSilhouetteFlag(true);
-            for (SceneObject* object : options.DrawSilhouettes ? RenderList(OpaqueList) : RenderList(Query10List))
+            for (SceneObject* object : options.DrawSilhouettes ? ReadRenderList(OpaqueList) : ReadRenderList(Query10List))
                 object->DrawSilhouette(camera.position);
             device.SetSilhouetteFlag(false);
             if (params.wantLightPasses)
-                for (SceneObject* object : RenderList(Query11List)) object->DrawOwnLightShadowVolumes();
+                for (SceneObject* object : ReadRenderList(Query11List)) object->DrawOwnLightShadowVolumes();
         }
         if (services.VideoPostRendersToTexture() && params.wantPostProcessing && params.sortedEntityGlow)
-            DrawSortedEntityGlow(RenderList(SortedEntityList));
+            DrawSortedEntityGlow(ReadRenderList(SortedEntityList));
         if (params.userClipPlaneSet) SetUserClipPlane(false, {});
     }
 
     // Phase 5: overlays, effects and post-processing.
+    const Buffer<SceneObject*>& visible = ReadRenderList(VisibleList);
     if (params.debugOverlaysAllowed) {
         if (frame.nodeDebugMode != 0) DrawNodeDebugMode(camera, frame.nodeDebugMode);
         if (SceneToolOptions().ShowSkeletons)
@@ -324,7 +329,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (options.DrawAABBs) DrawAxisAlignedBoxes(at, visible);
         if (options.DrawOrigins) DrawObjectAxes(at, visible);
         if (options.DrawSpatialDatabaseAABBs) DrawSpatialBoxes(at);
-        if (options.DrawPointLightVolumes) DrawPointLightVolumes(at, RenderList(LightList));
+        if (options.DrawPointLightVolumes) DrawPointLightVolumes(at, ReadRenderList(LightList));
     }
     if (params.beamsEnabled) services.DrawBeams();
     if (params.particlesEnabled) services.EndParticleFrame();
@@ -340,10 +345,10 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         }
         screen.postValue = params.postValue;
         bool glowDrew = false;
-        if (params.wantGlow && !frame.lightInfluenceActive) DrawGlowSources(screen, RenderList(Flag80List), glowDrew);
+        if (params.wantGlow && !frame.lightInfluenceActive) DrawGlowSources(screen, ReadRenderList(Flag80List), glowDrew);
         services.RunVideoPost(screen, !glowDrew);
     }
-    if (params.wantCoronas && options.AllowLightCoronas) DrawLightCoronas(RenderList(LightList), camera.position);
+    if (params.wantCoronas && options.AllowLightCoronas) DrawLightCoronas(ReadRenderList(LightList), camera.position);
     if (params.environmentEffects && effects != nullptr) effects->DrawOverlays();
     if (params.debugOverlaysAllowed) {
         DrawStageDebugViews();

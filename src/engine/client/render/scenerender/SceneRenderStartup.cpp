@@ -317,7 +317,7 @@ void SceneRender::RegisterOptions()
 
 bool SceneRender::Startup()
 {
-    for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();
+    GetSceneRenderLists().ReleaseStorage();
     SetRenderOrigin(CellLocation());
     SceneTransformState& transforms = GetSceneTransformState();
     transforms.currentWorld = transforms.currentView = transforms.currentProjection = IdentityRenderMatrix();
@@ -461,7 +461,7 @@ void ShutdownSceneRender()
     ParticleRenderBuffers::Shutdown();
     SceneTool::ReleaseResources();
     RemoveDebugMaterials();
-    for (auto& list : GetSceneRenderLists().lists) list.ReleaseStorage();
+    GetSceneRenderLists().ReleaseStorage();
 
     UnregisterSceneRenderOptions();
 

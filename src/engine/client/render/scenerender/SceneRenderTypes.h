@@ -293,7 +293,10 @@ enum SceneRenderList : std::uint32_t {
     OpaquePlainQuery2List,
 };
 static_assert(OpaquePlainQuery2List + 1 == SceneRenderLists::kCount);
+// A list for writing (marked written: a steady frame compares it with what it held) and for
+// reading only.
 Buffer<SceneObject*>& RenderList(SceneRenderList which);
+const Buffer<SceneObject*>& ReadRenderList(SceneRenderList which);
 
 // The switches of the frame's list sort, derived per render.
 struct SceneListSwitches {

@@ -134,7 +134,7 @@ TEST(SceneStaticData, cellIdsColoursAndListsHaveTheirStartValues)
     EXPECT_EQ(kFirstIndoorCellId, 1);
     EXPECT_EQ(kSceneColourWhite, (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(kSceneColourBlack, (std::array<float, 4>{0, 0, 0, 1}));
-    for (const auto& list : GetSceneRenderLists().lists) EXPECT_TRUE(list.IsEmpty());
+    for (const auto& list : GetSceneRenderLists()) EXPECT_TRUE(list.IsEmpty());
     EXPECT_TRUE(DebugVisualisationPropertyName().IsEmpty());
 }
 

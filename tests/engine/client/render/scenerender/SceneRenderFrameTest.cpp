@@ -535,6 +535,15 @@ TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
             },
             [] {},
             [] {},
+            // The lists a steady frame keeps as they stand, written between two frames with
+            // their lengths kept: the next frame makes them again.
+            [] { std::reverse(RenderList(CandidateList).begin(), RenderList(CandidateList).end()); },
+            [] {},
+            [] { std::reverse(RenderList(VisibleList).begin(), RenderList(VisibleList).end()); },
+            [] {},
+            [] { std::reverse(RenderList(OpaqueList).begin(), RenderList(OpaqueList).end()); },
+            [] {},
+            [] {},
         };
         // Each frame's draws, and which objects carry the frame's marks (kept in view 0 at
         // the frame's stamp, handled at the stamp the frame left), as picking and the lights
@@ -542,17 +551,23 @@ TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
         struct Frame {
             std::vector<std::pair<int, std::uint32_t>> draws;
             std::vector<int> marked;
+            std::vector<std::vector<int>> lists; // every render list as the frame left it
         };
         std::vector<Frame> frames;
         for (const auto& change : between) {
             change();
             drawn.clear();
             SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
-            Frame frame{drawn, {}};
+            Frame frame{drawn, {}, {}};
             for (KeptObject* object : objects)
                 if (object != nullptr && object->viewStamp[0] == GetSceneRenderFrame().cullFrame &&
                     object->views[0].lastHandledStamp == GetSceneCullStamps().visibility)
                     frame.marked.push_back(object->index);
+            for (const Buffer<SceneObject*>& list : GetSceneRenderLists()) {
+                frame.lists.emplace_back();
+                for (SceneObject* object : list)
+                    frame.lists.back().push_back(static_cast<KeptObject*>(object)->index);
+            }
             frames.push_back(frame);
         }
         scene->Release();
@@ -564,6 +579,7 @@ TEST_F(SceneRenderNullFrame, aSteadyFrameDrawsWhatAFullFrameDraws)
     for (std::size_t f = 0; f < steady.size(); ++f) {
         EXPECT_EQ(steady[f].draws, full[f].draws) << "frame " << f;
         EXPECT_EQ(steady[f].marked, full[f].marked) << "frame " << f;
+        EXPECT_EQ(steady[f].lists, full[f].lists) << "frame " << f;
     }
     EXPECT_EQ(steady.back().draws.size(), 4u) << "hidden, invisible, stencil-masked and removed ones are not drawn";
     ShutdownSceneRender();

@@ -29,7 +29,7 @@ protected:
     {
         std::vector<std::vector<SceneObject*>> all;
         for (std::uint32_t l = first; l < SceneRenderLists::kCount; ++l)
-            all.emplace_back(GetSceneRenderLists().lists[l].begin(), GetSceneRenderLists().lists[l].end());
+            all.emplace_back(GetSceneRenderLists().Read(l).begin(), GetSceneRenderLists().Read(l).end());
         return all;
     }
     // Thirty objects, every third a cell and every seventh flagged 0x800, listed every seventh
@@ -471,8 +471,7 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
 
         // Lists that must grow, and lists with a slot for every object as the frame's have.
         for (const std::uint32_t capacity : {16u, input.Count()}) {
-            for (auto& list : GetSceneRenderLists().lists)
-                list.ReleaseStorage();
+            GetSceneRenderLists().ReleaseStorage();
             ResetRenderLists(capacity);
             for (auto& o : objects)
                 o->sortKey = 0;
@@ -484,7 +483,7 @@ TEST_F(SceneRenderListsTest, routingInTheWalkGivesTheListsAndOrderOfSortingThenS
                 RouteVisibleObject(i, *visible[i]);
             PlaceRoutedObjects(visible);
             for (std::uint32_t l = 0; l < SceneRenderLists::kCount; ++l) {
-                const Buffer<SceneObject*>& got = GetSceneRenderLists().lists[l];
+                const Buffer<SceneObject*>& got = GetSceneRenderLists().Read(l);
                 EXPECT_EQ(std::vector<SceneObject*>(got.begin(), got.end()), want[l])
                     << "list " << l << " odd " << oddKind << " capacity " << capacity;
             }
@@ -588,7 +587,7 @@ TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWh
         bool lightFirst = false;             // the second frame's light list starts with the light
     };
     const auto none = [] {};
-    const auto placedList = [](SceneRenderList l) -> Buffer<SceneObject*>& { return GetSceneRenderLists().lists[l]; };
+    const auto placedList = [](SceneRenderList l) -> Buffer<SceneObject*>& { return GetSceneRenderLists().Write(l); };
     const std::vector<Case> cases{
         {"nothing", none, none, none},
         {"an owner flag", [&] { objects[4]->ownerFlags[3] = true; }, none, none},
@@ -602,8 +601,7 @@ TEST_F(SceneRenderListsTest, aFramesPlacingGivesTheListsOfSortingThenSplittingWh
          [&] { std::reverse(placedList(::DrawList).begin(), placedList(::DrawList).end()); }, none},
         {"the lists' storage released", none,
          [] {
-             for (auto& list : GetSceneRenderLists().lists)
-                 list.ReleaseStorage();
+             GetSceneRenderLists().ReleaseStorage();
          },
          none},
         {"a placed list read after the reset", none, none,
