@@ -118,14 +118,42 @@ std::uint8_t ChooseTakenLights(const LightChoiceInputs& in, const SceneLightDesc
 // SceneRender::ChooseObjectLights with its inputs found. Inline as far as an object that
 // takes no light: where no key light shines most objects take none, and their choice then
 // costs the list's walk no call.
+// Without the key light, lights of its own, the rim light and the environment's pair lights
+// an object takes no light, and its code is that of no slot taken.
+inline std::uint8_t LightlessCode(const SceneObject& object, bool wantCode)
+{
+    return wantCode && (object.flags & 0x20u) != 0 ? 62 : 0;
+}
+
 inline std::uint8_t ChooseLights(const LightChoiceInputs& in, const SceneCamera& camera, SceneObject& object,
                                  bool wantCode, bool keepShadowCasters, bool allowShadowSlot)
 {
     if (in.device.Binding().count != 0) in.device.ResetLightBinding();
-    // Without the key light, lights of its own, the rim light and the environment's pair
-    // lights an object takes no light, and its code is that of no slot taken.
-    if (in.noFrameLights && object.lights.IsEmpty()) return wantCode && (object.flags & 0x20u) != 0 ? 62 : 0;
+    if (in.noFrameLights && object.lights.IsEmpty()) return LightlessCode(object, wantCode);
     return ChooseTakenLights(in, in.key, camera, object, wantCode, keepShadowCasters, allowShadowSlot);
+}
+
+// Each object with its chosen lights. One that takes no light (none of its own, and the frame
+// has none to give) is drawn with its code at once: most objects of a frame, whose loop then
+// holds what it reads in registers across the objects' draws.
+void DrawChosenOrLightless(const LightChoiceInputs& in, const SceneCamera& camera, const Buffer<SceneObject*>& list,
+                           bool wantCode)
+{
+    SceneRenderDevice& device = in.device;
+    const bool noFrameLights = in.noFrameLights;
+    for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
+        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = list[i];
+        if (object == nullptr) continue;
+        std::uint32_t code;
+        if (noFrameLights && object->lights.IsEmpty()) {
+            if (device.Binding().count != 0) device.ResetLightBinding();
+            code = LightlessCode(*object, wantCode);
+        } else {
+            code = ChooseLights(in, camera, *object, wantCode, true, true);
+        }
+        object->Draw(code, 0);
+    }
 }
 
 // Objects with flag 0x2 are drawn without lights, every other with its chosen lights.
@@ -307,6 +335,11 @@ void SceneRender::DrawListPlain(const SceneCamera& camera, const Buffer<SceneObj
     const bool codeSwitch = CodeSwitch();
     const bool special = ActiveSceneRenderParams().specialView;
     const LightChoiceInputs in = CurrentLightChoiceInputs();
+    if (!special) {
+        DrawChosenOrLightless(in, camera, list, codeSwitch);
+        GetSceneRenderDevice().ScissorOff();
+        return;
+    }
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
         PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
         SceneObject* object = list[i];
@@ -476,19 +509,30 @@ void SceneRender::DrawTranslucentIndex(const SceneCamera& camera, bool firstDraw
     }
     SceneRenderDevice& device = GetSceneRenderDevice();
     const SceneRenderParams& params = ActiveSceneRenderParams();
-    const bool plainView = params.reflectionView || params.specialView;
+    // In locals: the draws below would make the compiler load them again for every object.
+    const bool specialView = params.specialView;
+    const bool overlays = params.wantOverlays;
+    const bool plainView = params.reflectionView || specialView;
     const std::uint32_t mode = SceneRenderOptions().TranslucentObjectMode;
+    const bool onePass = mode == 0 || plainView || !firstDrawing || mode > 2;
     const bool codeSwitch = CodeSwitch();
     const LightChoiceInputs in = CurrentLightChoiceInputs();
+    const bool noFrameLights = in.noFrameLights;
     for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
         PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
         SceneObject* object = list[i];
         if (object == nullptr) continue;
         std::uint32_t code = 0;
-        if ((object->flags & 0x2u) != 0) device.ResetLightBinding();
-        else code = ChooseLights(in, camera, *object, codeSwitch, true, true);
-        if (params.specialView) code = 9;
-        if (mode == 0 || plainView || !firstDrawing || mode > 2) {
+        if ((object->flags & 0x2u) != 0) {
+            device.ResetLightBinding();
+        } else if (noFrameLights && object->lights.IsEmpty()) {
+            if (device.Binding().count != 0) device.ResetLightBinding();
+            code = LightlessCode(*object, codeSwitch);
+        } else {
+            code = ChooseLights(in, camera, *object, codeSwitch, true, true);
+        }
+        if (specialView) code = 9;
+        if (onePass) {
             object->Draw(code, 0);
         } else if (mode == 1) {
             device.SetColorWriteMask(0);
@@ -507,7 +551,7 @@ void SceneRender::DrawTranslucentIndex(const SceneCamera& camera, bool firstDraw
             device.SetColorWriteMask(7);
             object->Draw(code, 0);
         }
-        if ((object->flags & 0x100u) != 0 && !object->alwaysDrawn && params.wantOverlays) {
+        if ((object->flags & 0x100u) != 0 && !object->alwaysDrawn && overlays) {
             device.SetOverlayFlag(true);
             object->Draw(code, 0);
             device.SetOverlayFlag(false);
