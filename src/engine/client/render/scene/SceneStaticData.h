@@ -33,8 +33,11 @@ struct SceneRenderLists {
     List& Write(std::size_t l)
     {
         m_written |= 1u << l;
+        ++m_writes[l];
         return m_lists[l];
     }
+    // How often list l was reached for writing: the same count, the same list.
+    std::uint32_t Writes(std::size_t l) const { return m_writes[l]; }
     const List& Read(std::size_t l) const { return m_lists[l]; }
     const List* begin() const { return m_lists; }
     const List* end() const { return m_lists + kCount; }
@@ -42,6 +45,7 @@ struct SceneRenderLists {
     List* WriteAll()
     {
         m_written = ~0u;
+        for (std::uint32_t& writes : m_writes) ++writes;
         return m_lists;
     }
     void ReleaseStorage()
@@ -60,6 +64,7 @@ struct SceneRenderLists {
 private:
     List m_lists[kCount];
     std::uint32_t m_written = ~0u;
+    std::uint32_t m_writes[kCount] = {};
 };
 SceneRenderLists& GetSceneRenderLists();
 

@@ -134,9 +134,20 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
             drewBefore = true;
         }
     }
-    index.Resize(0);
-    for (SceneObject* object : translucent) index.Add(object);
-    SortFarToNear(index);
+    // Sorted again only when the list or a depth changed since, or another view sorted it.
+    static std::uint32_t indexWrites = 0, indexView = 0;
+    static std::uint64_t indexDepthChanges = 0;
+    const SceneRenderLists& lists = GetSceneRenderLists();
+    const std::uint32_t view = GetSceneRenderFrame().viewIndex;
+    if (index.Count() != translucent.Count() || indexWrites != lists.Writes(TranslucentList) || indexView != view ||
+        indexDepthChanges != SceneObject::sortDepthChanges || translucent.IsEmpty()) {
+        index.Resize(0);
+        for (SceneObject* object : translucent) index.Add(object);
+        SortFarToNear(index);
+        indexWrites = lists.Writes(TranslucentList);
+        indexView = view;
+        indexDepthChanges = SceneObject::sortDepthChanges;
+    }
     SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
     if (params.wantOverlays) SceneRender::DrawOverlayList(camera, ReadRenderList(BoundsQueryList));
