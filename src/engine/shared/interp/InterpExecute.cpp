@@ -1347,18 +1347,66 @@ RunStatus RunLoop(InterpCallContext* work)
         FUSED_BRANCHES(FUSED_BRANCH_FORMS)
         FUSED_UNARIES(FUSED_UNARY_FORMS)
         // Statements: the local, the sequence, the operation and the joined constant form after it,
-        // each part with ip and insn on its own instruction as apart, in one dispatch.
+        // in one dispatch. Apart, the instructions leave above the stack top the result, the joined
+        // constant and the sequence's constant, and the result in the local: the body reads the two
+        // locals first and then writes those four slots once each, in the order of their last writes
+        // apart (the local last, so it wins where it lies in the stack), so no value goes through
+        // memory between the parts.
+// The joined constant, from its step (`steps`) or its code word (`at`).
+#define STATEMENT_CONSTANT_smallstore(at, steps) (steps).constant
+#define STATEMENT_CONSTANT_TAG_smallstore(at, steps) (steps).constantTag
+#define STATEMENT_CONSTANT_wordstore(at, steps) (at)[1]
+#define STATEMENT_CONSTANT_TAG_wordstore(at, steps) reinterpret_cast<const unsigned char*>((at))[1]
 #define STATEMENT_FORM(name, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)                                        \
     startstatement_##name : START_FUSED();                                                                             \
     goto statement_##name;                                                                                             \
-    statement_##name : LOCAL_THEN();                                                                                   \
-    SEQ_BINARY(G(), P(), false, nexpr);                                                                                \
-    TAKE_NEXT();                                                                                                       \
-    BIN32(mexpr);                                                                                                      \
-    TAKE_NEXT();                                                                                                       \
-    JOINED_BODY_##kind(texpr) NEXT();
+    statement_##name : {                                                                                               \
+        /* ip: the second local, then the constant, the sequence's operation, the operation, */                        \
+        /* the joined constant (one word more for a word constant), its taker and the store. */                        \
+        /* The steps of consecutive words lie side by side: one base for all of them. */                               \
+        static_assert(InterpFusedShape::S == InterpFusedShape::LocalSmall, "the body reads a small constant");         \
+        const InterpLoopStep* const steps_ = &STEP_AT(ip);                                                             \
+        const std::uint32_t av_ = fp[static_cast<std::int32_t>(steps_[-1].slot)].value;                                \
+        const InterpValue* const second_ = fp + static_cast<std::int32_t>(steps_[0].slot);                             \
+        /* Apart, the second local is read after the first one's push: where it is the slot that */                    \
+        /* push writes, it reads the first local's value. */                                                           \
+        const std::uint32_t bv_ = second_ == sp ? av_ : second_->value;                                                \
+        std::uint32_t r_;                                                                                              \
+        {                                                                                                              \
+            const std::uint32_t k_ = steps_[1].constant;                                                               \
+            sp[2].value = k_;                                                                                          \
+            sp[2].tag = steps_[1].constantTag;                                                                         \
+            const auto a = static_cast<std::int32_t>(bv_);                                                             \
+            const auto b = static_cast<std::int32_t>(k_);                                                              \
+            r_ = static_cast<std::uint32_t>(nexpr);                                                                    \
+        }                                                                                                              \
+        {                                                                                                              \
+            const auto a = static_cast<std::int32_t>(av_);                                                             \
+            const auto b = static_cast<std::int32_t>(r_);                                                              \
+            r_ = static_cast<std::uint32_t>(mexpr);                                                                    \
+        }                                                                                                              \
+        {                                                                                                              \
+            const std::uint32_t k_ = STATEMENT_CONSTANT_##kind(ip + 4, steps_[4]);                                     \
+            sp[1].value = k_;                                                                                          \
+            sp[1].tag = STATEMENT_CONSTANT_TAG_##kind(ip + 4, steps_[4]);                                              \
+            const auto a = static_cast<std::int32_t>(r_);                                                              \
+            const auto b = static_cast<std::int32_t>(k_);                                                              \
+            r_ = static_cast<std::uint32_t>(texpr);                                                                    \
+        }                                                                                                              \
+        InterpValue* const target_ = fp + static_cast<std::int32_t>(steps_[(word) ? 7 : 6].slot);                      \
+        ip += (word) ? 8 : 7;                                                                                          \
+        sp[0].value = r_;                                                                                              \
+        sp[0].tag = kTagInt;                                                                                           \
+        target_->value = r_;                                                                                           \
+        target_->tag = kTagInt;                                                                                        \
+        NEXT();                                                                                                        \
+    }
         STATEMENT_FORMS(STATEMENT_FORM)
 #undef STATEMENT_FORM
+#undef STATEMENT_CONSTANT_smallstore
+#undef STATEMENT_CONSTANT_TAG_smallstore
+#undef STATEMENT_CONSTANT_wordstore
+#undef STATEMENT_CONSTANT_TAG_wordstore
 #undef STATEMENT_FORMS
 #undef STATEMENT_BY_SHAPE
 #undef STATEMENT_BY_SEQUENCE

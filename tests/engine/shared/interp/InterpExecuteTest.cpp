@@ -1048,6 +1048,40 @@ TEST_F(InterpFused, everyStatementActsAsItsInstructionsApart)
     }
 }
 
+// A statement whose locals lie at or above the stack top (code from outside may name any slot in
+// the stack) sees the writes of its own parts as the instructions apart do: the second local read
+// where the first one's push wrote, the store into the slots its parts leave their values in.
+TEST_F(InterpFused, aStatementOverTheStackTopActsAsItsInstructionsApart)
+{
+    // The frame has 4 locals, so slot 4 is the stack top at the statement.
+    const struct {
+        std::uint32_t first, second, store;
+        const char* what;
+    } cases[] = {
+        {I(157), I(67, 4), I(171), "the second local is the first one's push"},
+        {I(67, 4), I(67, 4), I(172), "both locals at the stack top"},
+        {I(157), I(158), I(72, 4), "the store where the result stands"},
+        {I(157), I(158), I(72, 5), "the store where the joined constant stands"},
+        {I(157), I(158), I(72, 6), "the store where the sequence's constant stands"},
+    };
+    for (const auto& c : cases) {
+        for (const SeqInsn& constant : {SeqInsn{I(7)}, SeqInsn{I(1, 0, 2), true, 0x80000001u}}) {
+            const std::vector<SeqInsn> statement{{c.first}, {c.second}, {I(3, 3, 2)}, {I(27)},
+                                                 {I(23)},   constant,   {I(25)},      {c.store}};
+            for (const bool atStart : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", word constant " << constant.withWord << ", at start "
+                                                << atStart);
+                const std::vector<InterpValue> joined = RunSequence(statement, false, atStart);
+                const std::vector<InterpValue> apart = RunSequence(statement, true, atStart);
+                for (std::uint32_t i = 0; i < kSeen; ++i) {
+                    EXPECT_EQ(joined[i].value, apart[i].value) << "slot " << i;
+                    EXPECT_EQ(joined[i].tag, apart[i].tag) << "slot " << i;
+                }
+            }
+        }
+    }
+}
+
 // A statement in a run that cannot pass its checks runs in the checked forms and stops on the
 // failing instruction: here the store, far below the stack, after the rest ran.
 TEST_F(InterpFused, aStatementThatWouldFailStopsOnItsStore)
