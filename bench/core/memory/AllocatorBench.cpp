@@ -25,7 +25,7 @@
 //   - SmallChurn/HeaderFloorCalled, …Counted, …Delayed, …Filled (and the same of SmallPairs):
 //     the header floor out of line, then with the drain count, then with the delayed filing,
 //     then with the header restored and the first word filled (StagedFloorHeap): what each
-//     of those requirements costs on its own.
+//     of those costs on its own; …FiledAtOnce: the count, restore and fill without the delay.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include "core/memory/Allocator.h"
@@ -164,7 +164,12 @@ struct HeaderFloorHeap {
 //     block it finds there, as ours does to keep the churn's allocation off the freed line;
 //   - Filled: and an allocation restores the header the free kept in the prefix (a header
 //     holds the block's index), and the first user word is filled for the next allocation
-//     in the free's marking store, as ours does (allocator_detail::MarkFreedForCache).
+//     in the free's marking store, as ours does (allocator_detail::MarkFreedForCache);
+//   - FiledAtOnce: Counted and Filled without the delay, which is a choice of ours, not a
+//     requirement: every block filed at once. It runs slower than Filled on the pairs and
+//     the churn alike (the free's filing waits for the class in the header it has just
+//     loaded), so the delay is no work to take off the floor: Filled is the least a heap
+//     with our header, count and fill does.
 // No slot, no chunk index, no cache cap, no drain itself.
 template <bool kCount, bool kDelay, bool kFilled = false>
 struct StagedFloorHeap {
@@ -243,8 +248,13 @@ struct StagedFloorHeap {
             return;
         }
         std::uint32_t left = 0;
-        if constexpr (kCount) {
+        if constexpr (kCount && kDelay) {
             if (allocator_detail::CountFastOperation(state.toDrain, left)) [[unlikely]] {
+                Recount(state);
+            }
+        } else if constexpr (kCount) {
+            // Nothing reads the count here: decremented in place, as an allocation counts.
+            if (allocator_detail::CountFastOperation(state.toDrain)) [[unlikely]] {
                 Recount(state);
             }
         }
@@ -550,3 +560,5 @@ BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true>)->Name("SmallChurn/He
 BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true>)->Name("SmallPairs/HeaderFloorDelayed")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true, true>)->Name("SmallChurn/HeaderFloorFilled")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true, true>)->Name("SmallPairs/HeaderFloorFilled")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, false, true>)->Name("SmallChurn/HeaderFloorFiledAtOnce")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, false, true>)->Name("SmallPairs/HeaderFloorFiledAtOnce")->Threads(1)->UseRealTime();
