@@ -54,8 +54,11 @@ public:
 
 private:
     // Keyed halves are made this many at a time, ahead of the ids that take them: one keyed
-    // hash per id was most of the cost of opening a script call.
-    static constexpr std::uint32_t kBatch = 32;
+    // hash per id was most of the cost of opening a script call. A long batch also keeps the
+    // making rare: what it costs beyond the cipher (its calls, and how it disturbs the branch
+    // history of the code that opens calls, which moved with unrelated code) is shared by
+    // many ids.
+    static constexpr std::uint32_t kBatch = 256;
     void Refill() noexcept;
 
     std::uint64_t m_mask = 0;

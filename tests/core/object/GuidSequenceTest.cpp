@@ -118,7 +118,7 @@ TEST(GuidSequence, everyBatchOfKeyedHalvesServesTheSameNumberOfIds)
     EXPECT_FALSE(ids.HasKeyedWord());
     std::vector<int> served;
     int run = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         ids.Next();
         ++run;
         if (!ids.HasKeyedWord()) {
