@@ -195,6 +195,7 @@ GuidSequence::GuidSequence()
     std::memcpy(m_key, &a, sizeof m_key);
     std::memcpy(&m_mask, &b, sizeof m_mask);
     std::memcpy(&m_counter, reinterpret_cast<const std::uint8_t*>(&b) + 8, sizeof m_counter);
+    m_keyedFirst = m_counter + 1 + kBatch; // no batch made yet
 #if defined(QORIN_GUID_SEQUENCE_AES)
     m_aes = HasAesInstructions();
     m_wideAes = HasWideAesInstructions();
@@ -248,12 +249,12 @@ void GuidSequence::Refill() noexcept
             AesKeystream(m_roundKeys, m_block, m_keyed, kBatch / 2);
         }
         m_block += kBatch / 2;
-        m_nextKeyed = 0;
+        m_keyedFirst = m_counter + 1;
         return;
     }
 #endif
     for (std::uint32_t i = 0; i < kBatch; ++i) {
         m_keyed[i] = SipHashWord(m_key, m_counter + 1 + i);
     }
-    m_nextKeyed = 0;
+    m_keyedFirst = m_counter + 1;
 }

@@ -31,9 +31,9 @@ public:
     GuidSequence();
     GUID Next() noexcept
     {
-        if (m_nextKeyed == kBatch) Refill();
+        if (!HasKeyedWord()) Refill();
         const std::uint64_t n = ++m_counter;
-        const std::uint64_t words[2] = {n ^ m_mask, m_keyed[m_nextKeyed++]};
+        const std::uint64_t words[2] = {n ^ m_mask, m_keyed[n - m_keyedFirst]};
         GUID out;
         static_assert(sizeof out == sizeof words);
         std::memcpy(&out, words, sizeof out);
@@ -41,7 +41,7 @@ public:
     }
 
     // Whether the next Next() takes a keyed half already made (no batch to make first).
-    bool HasKeyedWord() const noexcept { return m_nextKeyed != kBatch; }
+    bool HasKeyedWord() const noexcept { return m_counter + 1 - m_keyedFirst < kBatch; }
 
     // The counter an id of this sequence was made at: one more for each id after it (the
     // first is random). For an id made elsewhere it is some number all the same.
@@ -54,15 +54,20 @@ public:
 
 private:
     // Keyed halves are made this many at a time, ahead of the ids that take them: one keyed
-    // hash per id was most of the cost of opening a script call.
-    static constexpr std::uint32_t kBatch = 32;
+    // hash per id was most of the cost of opening a script call. A long batch also keeps the
+    // making rare: what it costs beyond the cipher (its calls, and how it disturbs the branch
+    // history of the code that opens calls, which moved with unrelated code) is shared by
+    // many ids.
+    static constexpr std::uint32_t kBatch = 256;
     void Refill() noexcept;
 
     std::uint64_t m_mask = 0;
     std::uint64_t m_key[2] = {0, 0};
     std::uint64_t m_counter = 0;
     std::uint64_t m_keyed[kBatch] = {};
-    std::uint32_t m_nextKeyed = kBatch;
+    // The counter whose id takes m_keyed[0]; the next id's keyed half is found from the counter
+    // alone, so an id updates one word of the sequence, not two.
+    std::uint64_t m_keyedFirst = 0;
     bool m_aes = false;
     bool m_wideAes = false; // two blocks per instruction
     std::uint64_t m_block = 0; // the next AES counter block

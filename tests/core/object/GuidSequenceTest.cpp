@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "core/object/GuidSequence.h"
 
@@ -107,6 +108,29 @@ TEST(GuidSequence, keyedHalvesStayDistinctAcrossBatches)
             EXPECT_TRUE(halves.insert(half).second);
         }
     }
+}
+
+// A new sequence has no keyed half made; each batch then serves the same number of ids, and
+// a sequence asked past a batch makes the next one first.
+TEST(GuidSequence, everyBatchOfKeyedHalvesServesTheSameNumberOfIds)
+{
+    GuidSequence ids;
+    EXPECT_FALSE(ids.HasKeyedWord());
+    std::vector<int> served;
+    int run = 0;
+    for (int i = 0; i < 5000; ++i) {
+        ids.Next();
+        ++run;
+        if (!ids.HasKeyedWord()) {
+            served.push_back(run);
+            run = 0;
+        }
+    }
+    ASSERT_GE(served.size(), 3u);
+    for (const int n : served) {
+        EXPECT_EQ(n, served.front());
+    }
+    EXPECT_GT(served.front(), 1);
 }
 
 } // namespace

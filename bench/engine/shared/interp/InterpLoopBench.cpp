@@ -659,6 +659,32 @@ void BM_OpenAndCloseCallFloor(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndCloseCallFloor);
 
+// What the two out-of-line calls of an open and a close cost by themselves, in the same loop:
+// functions that take the same arguments and do nothing. The floor above less this is what
+// the open and close do inside.
+namespace open_calls_only {
+
+[[gnu::noipa]] InterpCallContext* Open(InterpRuntime* runtime)
+{
+    return reinterpret_cast<InterpCallContext*>(runtime);
+}
+
+[[gnu::noipa]] void Close(RunStatus, InterpCallContext*) {}
+
+} // namespace open_calls_only
+
+void BM_OpenAndCloseCallCallsOnly(benchmark::State& state)
+{
+    StartOnce();
+    InterpRuntime* runtime = InterpCurrentRuntime();
+    for (auto _ : state) {
+        InterpCallContext* call = open_calls_only::Open(runtime);
+        benchmark::DoNotOptimize(call);
+        open_calls_only::Close(RunStatus::Finished, call);
+    }
+}
+BENCHMARK(BM_OpenAndCloseCallCallsOnly);
+
 // Finding an open call by its id, as a completion or a resume from a peer does: one opened
 // just before, and one opened before many calls that came and went since.
 void FindCallById(benchmark::State& state, int callsBetween)

@@ -294,13 +294,13 @@ InterpCallContext* FindOpenCall(CallState& calls, const InterpCallId& callId)
     return &record->context;
 }
 
-[[gnu::noinline]] InterpCallContext* EnterOccupiedWindow(CallState& calls, OpenCallRecord* record)
+[[gnu::noinline, gnu::cold]] InterpCallContext* EnterOccupiedWindow(CallState& calls, OpenCallRecord* record)
 {
     return EnterWindow(calls, record);
 }
 
 // Every case: the state made first, a record from the pool, a batch of keyed words drawn.
-[[gnu::noinline]] InterpCallContext* OpenCallInFull(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+[[gnu::noinline, gnu::cold]] InterpCallContext* OpenCallInFull(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
 {
     CallState& calls = Calls();
     const GUID guid = calls.callIds.Next();
@@ -527,7 +527,7 @@ InterpCallContext* InterpOpenDetachedCall()
 
 namespace {
 
-[[gnu::noinline]] void CloseCallInFull(InterpCallContext* context)
+[[gnu::noinline, gnu::cold]] void CloseCallInFull(InterpCallContext* context)
 {
     // A call that is inside the loop right now cannot go away under it.
     CallState& calls = Calls();
@@ -544,13 +544,14 @@ void InterpCloseCall(RunStatus status, InterpCallContext* context)
     if (context == nullptr || (status != RunStatus::Finished && status != RunStatus::Failed)) {
         return;
     }
-    // The usual close: no loop running, an unmapped call without an observer, the spare
-    // place free. It makes no call, so it needs no frame; anything else closes in full.
+    // The usual close: a call no loop is running, unmapped, without an observer, the spare
+    // place free. It makes no call, so it needs no frame; anything else closes in full. It
+    // asks the call's own record whether a loop runs it, not the list of running loops.
     CallState* const calls = g_calls;
-    if (calls != nullptr && calls->running.empty() && context->ownsBlock && calls->spare == nullptr) [[likely]] {
+    if (calls != nullptr && context->ownsBlock && calls->spare == nullptr) [[likely]] {
         OpenCallRecord* const record = RecordOfOwnContext(context);
         OpenCallRecord*& slot = RecentSlot(*calls, record->counter);
-        if (slot == record && record->block.observer == nullptr) [[likely]] {
+        if (slot == record && record->block.observer == nullptr && record->block.runs == 0) [[likely]] {
             slot = nullptr;
             calls->spare = record;
             return;
@@ -589,7 +590,9 @@ RunStatus InterpExecute(InterpCallContext* context)
     context->base->suspended = false;
     context->base->startTime = interp_internal::Now();
     calls.running.push_back(&work);
+    ++context->base->runs;
     const RunStatus status = g_runLoop(&work);
+    --context->base->runs;
     calls.running.pop_back();
     context->sp = work.sp;
     context->fp = work.fp;

@@ -71,6 +71,7 @@ struct InterpStackBlock {
     double startTime = 0.0;
     std::uint32_t waitToken = 0; // the pending native's id; 0 when nothing is pending
     bool insideNative = false;   // a suspending native is still inside its body
+    std::uint16_t runs = 0;      // loops running on this block right now, nested ones included
     InterpCallObserver* observer = nullptr;
     std::uint32_t observerWord = 0; // cleared whenever the observer changes
     bool suspended = false;         // the last run ended with status 2 and was not resumed

@@ -195,6 +195,52 @@ TEST_F(InterpRuntimes, aRuntimeDestroyedFromInsideItsRunningCallLeavesThatCallTo
     EXPECT_EQ(InterpOpenCallCount(), open);
 }
 
+InterpCallContext* g_closedFromNative = nullptr;
+
+NativeStatus CloseChosenCall(InterpCallContext* context)
+{
+    InterpCloseCall(RunStatus::Finished, g_closedFromNative);
+    return ReturnInt(context, 7);
+}
+
+// A close from inside a running loop: a call the loop runs stays open until its caller
+// closes it after the run; any other call closes at once, the latest opened as well.
+TEST_F(InterpRuntimes, aCloseFromInsideALoopSparesOnlyTheCallsTheLoopRuns)
+{
+    constexpr NativeId kClose = TestNativeId(31);
+    natives.extra = {{kClose, &CloseChosenCall}};
+    as.Enter(0, 0).CallNative(kClose, 0).Op(17);
+    Start();
+    enum class Closing { TheRunningCall, AnOlderCall, TheLatestCall };
+    for (const Closing closing : {Closing::TheRunningCall, Closing::AnOlderCall, Closing::TheLatestCall}) {
+        SCOPED_TRACE(static_cast<int>(closing));
+        const std::uint32_t open = InterpOpenCallCount();
+        InterpCallContext* older = InterpOpenCall(InterpCurrentRuntime());
+        InterpCallContext* running = InterpOpenCall(InterpCurrentRuntime());
+        InterpCallContext* latest = InterpOpenCall(InterpCurrentRuntime());
+        InterpCallContext* const chosen =
+            closing == Closing::TheRunningCall ? running : closing == Closing::AnOlderCall ? older : latest;
+        const InterpCallId chosenId = chosen->base->callId;
+        g_closedFromNative = chosen;
+        ASSERT_EQ(InterpRunByOffset(running, 0), RunStatus::Finished);
+        g_closedFromNative = nullptr;
+        EXPECT_EQ(running->base->values[0].AsInt(), 7);
+        if (closing == Closing::TheRunningCall) {
+            EXPECT_EQ(FindCallContext(chosenId), running) << "a running call closed under its loop";
+            EXPECT_EQ(InterpOpenCallCount(), open + 3);
+        } else {
+            EXPECT_EQ(FindCallContext(chosenId), nullptr);
+            EXPECT_EQ(InterpOpenCallCount(), open + 2);
+        }
+        for (InterpCallContext* call : {older, running, latest}) {
+            if (call != chosen || closing == Closing::TheRunningCall) {
+                InterpCloseCall(RunStatus::Finished, call);
+            }
+        }
+        EXPECT_EQ(InterpOpenCallCount(), open);
+    }
+}
+
 TEST_F(InterpRuntimes, callClassMethodRefusesAMethodIndexEqualToTheCount)
 {
     as.Enter(0, 0).PushInt(3).Op(17);
@@ -475,6 +521,7 @@ protected:
         EXPECT_EQ(block->startTime, -1.0);
         EXPECT_EQ(block->waitToken, 0u);
         EXPECT_FALSE(block->insideNative);
+        EXPECT_EQ(block->runs, 0u);
         EXPECT_EQ(block->observer, nullptr);
         EXPECT_EQ(block->observerWord, 0u);
         EXPECT_FALSE(block->suspended);
