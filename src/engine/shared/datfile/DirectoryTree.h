@@ -189,10 +189,10 @@ private:
     SpinLock m_lock;
     std::vector<std::uint8_t> m_nodeBytes;
     // The flat index: an open-addressed table of the stored entries, about two thirds full,
-    // probed linearly from the slot the id hashes to. A slot is the 32 stored bytes of an
-    // entry aligned to 32, so it never straddles a cache line: a load mostly costs the one
-    // miss of its home slot (a table of bucket starts beside the entries cost a second,
-    // dependent one). Empty slots carry an id the directory does not hold.
+    // probed linearly from the first slot of the line the id hashes to. A slot is the 32
+    // stored bytes of an entry aligned to 32, so it never straddles a cache line: a load
+    // mostly costs the one miss of its home line (a table of bucket starts beside the entries
+    // cost a second, dependent one). Empty slots carry an id the directory does not hold.
     FlatTable m_flatSlots;
     std::uint32_t m_flatEmptyId = 0;
 };
