@@ -370,6 +370,30 @@ void BM_SequentialRead_Archive(benchmark::State& state)
 }
 BENCHMARK(BM_SequentialRead_Archive)->Arg(111)->Arg(112)->Unit(benchmark::kMillisecond)->Iterations(64);
 
+// The floor of a large load: the one copy it must make, a single pread of the stored bytes at
+// their place in the archive file into a buffer as large as the content. What the 1 MiB
+// preads of BM_SequentialRead_Pread do beyond it is the kernel's work for 64 calls instead of
+// one; the copy itself, memory to memory at the machine's bandwidth, is the same on both sides.
+void BM_SequentialRead_ArchiveFloor(benchmark::State& state)
+{
+    const std::string name = LargeArchive(static_cast<std::int32_t>(state.range(0)));
+    FileEntry entry;
+    {
+        SimpleDiskController c;
+        c.InitFile(ReadOnlyParams(name));
+        c.LoadFile(1, nullptr, &entry, DiskFileOptions());
+        c.Close();
+    }
+    const int fd = ::open((BenchDir() + "/" + name).c_str(), O_RDONLY);
+    const auto at = static_cast<off_t>(std::uint64_t{entry.dataOffset} + kLinkSize);
+    std::vector<std::uint8_t> buffer(entry.size);
+    benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
+    for (auto _ : state) benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
+    ::close(fd);
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kLarge});
+}
+BENCHMARK(BM_SequentialRead_ArchiveFloor)->Arg(111)->Unit(benchmark::kMillisecond)->Iterations(64);
+
 void BM_SequentialRead_Pread(benchmark::State& state)
 {
     const int fd = ::open(LargePlainFile().c_str(), O_RDONLY);

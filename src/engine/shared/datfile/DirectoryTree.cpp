@@ -256,7 +256,7 @@ void DirectoryTree::FlatTable::Allocate(std::size_t count, const FlatSlot& fill)
             m_mappedBytes = length;
         }
     }
-    if (m_slots == nullptr) m_slots = static_cast<FlatSlot*>(::operator new(bytes, std::align_val_t{alignof(FlatSlot)}));
+    if (m_slots == nullptr) m_slots = static_cast<FlatSlot*>(::operator new(bytes, std::align_val_t{kLineBytes}));
     std::uninitialized_fill_n(m_slots, count, fill);
     m_count = count;
 }
@@ -267,7 +267,7 @@ void DirectoryTree::FlatTable::Free() noexcept
         if (m_mappedBytes != 0)
             ::munmap(m_slots, m_mappedBytes);
         else
-            ::operator delete(m_slots, std::align_val_t{alignof(FlatSlot)});
+            ::operator delete(m_slots, std::align_val_t{kLineBytes});
     }
     m_slots = nullptr;
     m_count = 0;
@@ -288,8 +288,9 @@ void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
     std::uint32_t emptyId = 0;
     while (emptyId < count && entries[emptyId].fileId == emptyId) ++emptyId;
     m_flatEmptyId = emptyId;
-    // Two thirds full: most loads find their entry in its home slot or the next one.
-    m_flatSlots.Allocate(count + count / 2 + 1, FlatSlot{emptyId});
+    // Two thirds full, in whole lines: most loads find their entry in its home line.
+    const std::size_t lines = (count + count / 2 + 1 + kSlotsPerLine - 1) / kSlotsPerLine;
+    m_flatSlots.Allocate(lines * kSlotsPerLine, FlatSlot{emptyId});
     FlatSlot* const slots = m_flatSlots.Data();
     const std::size_t capacity = m_flatSlots.Size();
     for (std::size_t i = 0; i < count; ++i) {

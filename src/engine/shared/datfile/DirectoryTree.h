@@ -168,10 +168,15 @@ private:
     void BuildFlatIndex(const FileEntry* entries, std::size_t count);
     void DropFlatIndex() noexcept;
     const FlatSlot* FindFlat(std::uint32_t fileId) const noexcept;
+    static constexpr std::size_t kLineBytes = 64;
+    static constexpr std::size_t kSlotsPerLine = kLineBytes / sizeof(FlatSlot);
+    // The first slot of the id's home line. A multiplicative hash scaled to the table's lines:
+    // consecutive ids land evenly spread, and a probe that starts at the line's first slot
+    // reads its neighbour in the same line before it ever reaches the next line.
     std::size_t FlatHome(std::uint32_t fileId) const noexcept
     {
-        // A multiplicative hash scaled to the table: consecutive ids land evenly spread.
-        return static_cast<std::size_t>((std::uint64_t{fileId * 0x9E3779B1u} * m_flatSlots.Size()) >> 32);
+        const std::uint64_t lines = m_flatSlots.Size() / kSlotsPerLine;
+        return static_cast<std::size_t>((std::uint64_t{fileId * 0x9E3779B1u} * lines) >> 32) * kSlotsPerLine;
     }
 
     BlockFile* m_blockFile = nullptr;
@@ -184,10 +189,10 @@ private:
     SpinLock m_lock;
     std::vector<std::uint8_t> m_nodeBytes;
     // The flat index: an open-addressed table of the stored entries, about two thirds full,
-    // probed linearly from the slot the id hashes to. A slot is the 32 stored bytes of an
-    // entry aligned to 32, so it never straddles a cache line: a load mostly costs the one
-    // miss of its home slot (a table of bucket starts beside the entries cost a second,
-    // dependent one). Empty slots carry an id the directory does not hold.
+    // probed linearly from the first slot of the line the id hashes to. A slot is the 32
+    // stored bytes of an entry aligned to 32, so it never straddles a cache line: a load
+    // mostly costs the one miss of its home line (a table of bucket starts beside the entries
+    // cost a second, dependent one). Empty slots carry an id the directory does not hold.
     FlatTable m_flatSlots;
     std::uint32_t m_flatEmptyId = 0;
 };

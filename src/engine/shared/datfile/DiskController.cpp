@@ -500,18 +500,16 @@ bool SimpleDiskController::LoadFile(std::uint32_t fileId, DatContent* content, F
     if (!m_open) return false;
     LockHolder holder;
     Lock(holder, LockHolder::kShared);
-    FileEntry found;
+    // The directory writes the entry only when it finds it: straight into the caller's.
+    FileEntry local;
+    FileEntry& found = entry != nullptr ? *entry : local;
     PDISKERR code = m_tree.Find(fileId, &found);
-    if ((options.flags & 0x2) != 0) {
-        if (code == 0 && entry != nullptr) *entry = found;
-        return code == 0;
-    }
+    if ((options.flags & 0x2) != 0) return code == 0;
     m_lastError = 0;
     if (code != 0) {
         if (code != PDISKERR_NOT_FOUND) m_lastError = code;
         return false;
     }
-    if (entry != nullptr) *entry = found;
     if (content == nullptr) return true;
     content->version = found.version;
     BlockPointer pointer{found.dataSize, found.dataOffset, found.Kind(), 0};
