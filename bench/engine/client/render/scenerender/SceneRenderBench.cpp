@@ -108,8 +108,9 @@ void BM_SceneRenderFrame(benchmark::State& state)
 {
     NullRenderEngine engine;
     BenchScene bench(state.range(0));
-    CountingDevice device;
-    SetSceneRenderDevice(&device);
+    // On the device its replay below calls: a counting device would add its counts to every
+    // call the frame makes.
+    SetSceneRenderDevice(nullptr);
     bench.Frame();
     bench.Frame();
     long growths = 0, moves = 0;
@@ -124,7 +125,6 @@ void BM_SceneRenderFrame(benchmark::State& state)
         benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
     // Frames that moved the scene's stamp: a steady scene's frames move none (expected 0).
     state.counters["stamp_moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
-    SetSceneRenderDevice(nullptr);
 }
 BENCHMARK(BM_SceneRenderFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 

@@ -426,6 +426,19 @@ void DropHeldPlacedLists()
 // that placing, or when it is that list element for element, and is filled from it again
 // otherwise (the frame sorts some lists in place after the placing, and anything may have
 // changed a list between two frames).
+void TakeHeldList(SceneRenderLists& lists, std::uint32_t l, const std::vector<SceneObject*>& last);
+
+// Every held placed list made the last placing's.
+void TakeHeldLists(SceneRenderLists& lists, const LastPlacing& last)
+{
+    const bool checked = SteadyFilterChecked();
+    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
+        // The usual case inline: unwritten since, so still that placing's list.
+        if (!checked && lists.Unwritten(l) && lists.Read(l).Count() == last.lists[l].size()) continue;
+        TakeHeldList(lists, l, last.lists[l]);
+    }
+}
+
 void TakeHeldList(SceneRenderLists& lists, std::uint32_t l, const std::vector<SceneObject*>& last)
 {
     const auto count = static_cast<std::uint32_t>(last.size());
@@ -1151,8 +1164,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
                 SceneRenderLists& lists = GetSceneRenderLists();
                 if (g_placedListsHeld) {
                     g_placedListsHeld = false;
-                    for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-                        TakeHeldList(lists, l, last.lists[l]);
+                    TakeHeldLists(lists, last);
                 } else {
                     last.valid = false;
                     for (std::uint32_t i = 0; i < n; ++i) {
@@ -1208,8 +1220,7 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
         // This placing would copy the last one's lists: the held lists become them.
         if (sameOrder && (asLastTime || PlacesAsLastTime(r, n))) {
             g_placedListsHeld = false;
-            for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l)
-                TakeHeldList(lists, l, last.lists[l]);
+            TakeHeldLists(lists, last);
             for (std::uint32_t i = 0; i < n; ++i)
                 visible[i] = r.objects[sorted[i] & placeMask];
             return;
