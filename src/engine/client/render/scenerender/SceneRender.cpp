@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -436,11 +434,7 @@ void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
     const std::uint64_t standing = scene.StandingSelection(objects);
     if (standing != 0 && standing == g_heldSelection && lists.Unwritten(CandidateList)) {
         const Buffer<SceneObject*>& held = lists.Read(CandidateList);
-        if (SteadyFrameChecked() &&
-            !std::equal(held.begin(), held.end(), scene.LastSelected().begin(), scene.LastSelected().end())) {
-            std::fprintf(stderr, "scene render: the held candidates changed without being written\n");
-            std::abort();
-        }
+        CheckKeptList(held, scene.LastSelected().begin(), scene.LastSelected().end(), "the held candidate list");
         scene.TakeLastSelection();
         return;
     }

@@ -245,6 +245,10 @@ bool SceneFrameMayHoldItsStamp(const Buffer<SceneObject*>& candidates);
 // steady frame keeps is compared with what a full frame would make, and a difference stops
 // the program.
 bool SteadyFrameChecked();
+// Under the check, stops the program when a list the frame kept differs from what it would
+// have made (what names the list in the message).
+void CheckKeptList(const Buffer<SceneObject*>& kept, SceneObject* const* madeBegin, SceneObject* const* madeEnd,
+                   const char* what);
 void BeginVisibleRoutes(std::uint32_t count);
 void RouteVisibleObject(std::uint32_t place, SceneObject& object);
 void PlaceRoutedObjects(Buffer<SceneObject*>& visible);

@@ -19,11 +19,6 @@ SceneRenderParams* g_params = nullptr;
 
 constexpr float kClipTolerance = 0.0002f;
 
-bool SteadyFilterChecked()
-{
-    return SteadyFrameChecked();
-}
-
 // -1 wholly behind, 1 wholly in front, 0 straddling or touching (within the tolerance).
 int ClassifyBox(const BoundingBox& box, const std::array<float, 4>& plane)
 {
@@ -431,7 +426,7 @@ void TakeHeldList(SceneRenderLists& lists, std::uint32_t l, const std::vector<Sc
 // Every held placed list made the last placing's.
 void TakeHeldLists(SceneRenderLists& lists, const LastPlacing& last)
 {
-    const bool checked = SteadyFilterChecked();
+    const bool checked = SteadyFrameChecked();
     for (std::uint32_t l = LightList; l < SceneRenderLists::kCount; ++l) {
         // The usual case inline: unwritten since, so still that placing's list.
         if (!checked && lists.Unwritten(l) && lists.Read(l).Count() == last.lists[l].size()) continue;
@@ -445,10 +440,7 @@ void TakeHeldList(SceneRenderLists& lists, std::uint32_t l, const std::vector<Sc
     const Buffer<SceneObject*>& held = lists.Read(l);
     if (held.Count() == count) {
         const bool unwritten = lists.Unwritten(l);
-        if (unwritten && SteadyFilterChecked() && !std::equal(last.begin(), last.end(), held.begin())) {
-            std::fprintf(stderr, "scene render: held list %u changed without being written\n", l);
-            std::abort();
-        }
+        if (unwritten) CheckKeptList(held, last.data(), last.data() + last.size(), "a held placed list");
         if (unwritten || std::equal(last.begin(), last.end(), held.begin())) {
             lists.Settle(l);
             return;
@@ -714,6 +706,14 @@ bool SteadyFrameChecked()
     return checked;
 }
 
+void CheckKeptList(const Buffer<SceneObject*>& kept, SceneObject* const* madeBegin, SceneObject* const* madeEnd,
+                   const char* what)
+{
+    if (!SteadyFrameChecked() || std::equal(kept.begin(), kept.end(), madeBegin, madeEnd)) return;
+    std::fprintf(stderr, "scene render: %s changed without being written\n", what);
+    std::abort();
+}
+
 const Buffer<SceneObject*>& ReadRenderList(SceneRenderList which)
 {
     if (which >= LightList) DropHeldPlacedLists();
@@ -941,7 +941,7 @@ bool SceneFrameMayHoldItsStamp(const Buffer<SceneObject*>& candidates)
 {
     const SceneRenderFrame& frame = GetSceneRenderFrame();
     return frame.scene != nullptr && frame.scene->SelectedAsLastTime() && MayFilterTheseSteadily(candidates) &&
-           !SteadyFilterChecked() && FiltersSteadily(SteadyFilterInputs(candidates)) &&
+           !SteadyFrameChecked() && FiltersSteadily(SteadyFilterInputs(candidates)) &&
            g_lastPlacing.lists[LightList].empty();
 }
 
@@ -953,7 +953,7 @@ void FilterAndRouteVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer
     GetSceneRenderFrame().selectsSceneList = false;
     SteadyFilter in = may ? SteadyFilterInputs(candidates) : SteadyFilter{};
     const bool isSteady = may && FiltersSteadily(in);
-    if (isSteady && !SteadyFilterChecked()) {
+    if (isSteady && !SteadyFrameChecked()) {
         // The frame's own visible list, left as the last placing ordered the same objects:
         // the placing keeps it, and a reader before it gets the kept order.
         const bool asPlaced = g_visibleAsPlaced == VisibleAsPlaced::beforeFilter &&
@@ -1175,11 +1175,8 @@ void PlaceRoutedObjects(Buffer<SceneObject*>& visible)
                 SceneRenderLists& all = GetSceneRenderLists();
                 if (asPlaced) {
                     g_visibleAsPlaced = VisibleAsPlaced::no;
-                    if (SteadyFrameChecked() && !std::equal(visible.begin(), visible.end(), last.visible.begin(),
-                                                            last.visible.end())) {
-                        std::fprintf(stderr, "scene render: the held visible list changed without being written\n");
-                        std::abort();
-                    }
+                    CheckKeptList(visible, last.visible.data(), last.visible.data() + last.visible.size(),
+                                  "the held visible list");
                 } else if (last.visible.size() == n) {
                     std::copy(last.visible.begin(), last.visible.end(), visible.begin());
                 } else {
