@@ -2,8 +2,8 @@
 //   - a whole SceneRender::Render of 5,000 visible objects on the null runtime against
 //     replaying the device calls it made (and the same of 500 objects, whose objects all stay
 //     in the core's own cache: what the larger frame costs an object beyond it is the cost of
-//     loading the objects); "list_growths" counts render-list growths per
-//     frame once the scene is steady (expected 0), "stamp_moves" the frames that moved the
+//     loading the objects); "list_growth" counts the entries the render
+//     lists grew by once the scene is steady (expected 0), "stamp_moves" the frames that moved the
 //     scene's change stamp (expected 0); and against that replay plus std::sort
 //     of the keys of the objects the frame ordered;
 //     and against that replay plus the calls into the objects' kinds every frame makes;
@@ -113,20 +113,21 @@ void BM_SceneRenderFrame(benchmark::State& state)
     SetSceneRenderDevice(nullptr);
     bench.Frame();
     bench.Frame();
-    long growths = 0, moves = 0;
+    // The lists' storage is read around the timed frames, not in them: a walk over every list
+    // each frame would time the benchmark's own check.
+    const std::uint32_t before = ListCapacities();
+    long moves = 0;
     for (auto _ : state) {
-        const std::uint32_t before = ListCapacities();
         const std::uint64_t stamp = bench.scene->frameStamp;
         bench.Frame();
-        growths += ListCapacities() != before ? 1 : 0;
         moves += bench.scene->frameStamp != stamp ? 1 : 0;
     }
-    state.counters["list_growths"] =
-        benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
+    // Entries the lists grew by over the steady frames (expected 0).
+    state.counters["list_growth"] = static_cast<double>(ListCapacities() - before);
     // Frames that moved the scene's stamp: a steady scene's frames move none (expected 0).
     state.counters["stamp_moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SceneRenderFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneRenderFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Rebuilding the scene's object lists after an object came or went, against a plain walk that
 // puts the same 5,000 objects in a kept vector.
@@ -201,7 +202,7 @@ void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
     state.counters["draws"] = counts.draws;
     state.counters["scissors"] = counts.scissors;
 }
-BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The least a frame must do beyond its device calls: put the objects it draws in order. The
 // replay of the frame's calls as above, plus std::sort of the frame's own keys (kind, then

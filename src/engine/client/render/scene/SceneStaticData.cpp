@@ -4,12 +4,6 @@
 
 #include "engine/client/render/scene/SceneObject.h"
 
-SceneRenderLists& GetSceneRenderLists()
-{
-    static SceneRenderLists lists;
-    return lists;
-}
-
 void ForgetInSceneRenderLists(SceneObject& object)
 {
     SceneRenderLists& lists = GetSceneRenderLists();

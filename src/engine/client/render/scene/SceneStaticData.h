@@ -66,7 +66,13 @@ private:
     std::uint32_t m_written = ~0u;
     std::uint32_t m_writes[kCount] = {};
 };
-SceneRenderLists& GetSceneRenderLists();
+// Inline: a frame asks for its lists dozens of times, and a call each time costs more than
+// the question.
+inline SceneRenderLists& GetSceneRenderLists()
+{
+    static SceneRenderLists lists;
+    return lists;
+}
 
 // An object a scene removes while a frame is being drawn leaves the frame's lists, its
 // neighbours' and its lights' choices of lights and lit objects, and what the frame keeps

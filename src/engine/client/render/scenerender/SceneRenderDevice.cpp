@@ -7,7 +7,7 @@
 namespace scenerenderdevice_detail {
 
 SceneRenderDevice g_builtIn;
-SceneRenderDevice* g_installed = nullptr;
+SceneRenderDevice* g_inUse = &g_builtIn;
 
 RenderDevice* Device()
 {
@@ -68,14 +68,9 @@ void PublishBinding(const SceneLightBinding& binding)
 
 using namespace scenerenderdevice_detail;
 
-SceneRenderDevice& GetSceneRenderDevice()
-{
-    return g_installed != nullptr ? *g_installed : g_builtIn;
-}
-
 void SetSceneRenderDevice(SceneRenderDevice* device)
 {
-    g_installed = device;
+    g_inUse = device != nullptr ? device : &g_builtIn;
 }
 
 void SceneRenderDevice::ResetLightBinding()

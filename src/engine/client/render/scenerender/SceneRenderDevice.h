@@ -108,5 +108,13 @@ protected:
 
 // The device the scene frame uses (the built-in one over the current render device unless
 // a test installs another; null restores the built-in one).
-SceneRenderDevice& GetSceneRenderDevice();
+namespace scenerenderdevice_detail {
+// The device in use: the installed one or the built-in one, never null.
+extern SceneRenderDevice* g_inUse;
+} // namespace scenerenderdevice_detail
+// Inline: every draw asks for it.
+inline SceneRenderDevice& GetSceneRenderDevice()
+{
+    return *scenerenderdevice_detail::g_inUse;
+}
 void SetSceneRenderDevice(SceneRenderDevice* device);

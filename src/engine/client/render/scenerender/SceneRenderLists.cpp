@@ -16,6 +16,7 @@ namespace scenerenderlists_detail {
 
 SceneRenderParams g_defaultParams;
 SceneRenderParams* g_params = nullptr;
+const SceneRenderParams* g_activeParams = &g_defaultParams;
 
 constexpr float kClipTolerance = 0.0002f;
 
@@ -667,12 +668,6 @@ SceneToolOptionValues& SceneToolOptions()
     return values;
 }
 
-SceneRenderFrame& GetSceneRenderFrame()
-{
-    static SceneRenderFrame frame;
-    return frame;
-}
-
 SceneRenderParams* CurrentSceneRenderParams()
 {
     return g_params;
@@ -681,11 +676,7 @@ SceneRenderParams* CurrentSceneRenderParams()
 void SetCurrentSceneRenderParams(SceneRenderParams* params)
 {
     g_params = params;
-}
-
-const SceneRenderParams& ActiveSceneRenderParams()
-{
-    return g_params != nullptr ? *g_params : g_defaultParams;
+    g_activeParams = params != nullptr ? params : &g_defaultParams;
 }
 
 Buffer<SceneObject*>& RenderList(SceneRenderList which)

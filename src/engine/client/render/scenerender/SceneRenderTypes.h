@@ -258,12 +258,24 @@ struct SceneToolOptionValues {
 
 SceneRenderOptionValues& SceneRenderOptions();
 SceneToolOptionValues& SceneToolOptions();
-SceneRenderFrame& GetSceneRenderFrame();
+// Inline, as the params below: the passes read the frame's values dozens of times a frame.
+inline SceneRenderFrame& GetSceneRenderFrame()
+{
+    static SceneRenderFrame frame;
+    return frame;
+}
 // The params of the call in progress; null outside SceneRender::Render.
 SceneRenderParams* CurrentSceneRenderParams();
 void SetCurrentSceneRenderParams(SceneRenderParams* params);
+namespace scenerenderlists_detail {
+// The current params, or the defaults outside a frame; never null.
+extern const SceneRenderParams* g_activeParams;
+} // namespace scenerenderlists_detail
 // The params the passes read: the current ones, or defaults outside a frame.
-const SceneRenderParams& ActiveSceneRenderParams();
+inline const SceneRenderParams& ActiveSceneRenderParams()
+{
+    return *scenerenderlists_detail::g_activeParams;
+}
 
 // The draw-parameter value that names the scene tool's shared texture.
 inline constexpr std::uint32_t kSceneToolTexture = 1;
