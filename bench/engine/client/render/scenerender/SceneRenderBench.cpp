@@ -2,8 +2,9 @@
 //   - a whole SceneRender::Render of 5,000 visible objects on the null runtime against
 //     replaying the device calls it made (and the same of 500 objects, whose objects all stay
 //     in the core's own cache: what the larger frame costs an object beyond it is the cost of
-//     loading the objects); "list_growth" counts the entries the render
-//     lists grew by once the scene is steady (expected 0), "stamp_moves" the frames that moved the
+//     loading the objects; and of one object: what every frame costs, whatever it draws);
+//     "list_growth" counts the entries the render lists grew by once the scene is steady
+//     (expected 0), "stamp_moves" the frames that moved the
 //     scene's change stamp (expected 0); and against that replay plus std::sort
 //     of the keys of the objects the frame ordered;
 //     and against that replay plus the calls into the objects' kinds every frame makes;

@@ -83,17 +83,6 @@ TintAfterEffect::TintAfterEffect(const AfterEffectTiming& timing, const std::arr
     StartWith(timing);
 }
 
-EnvironmentLightingBlock::EnvironmentLightingBlock()
-{
-    // Opaque black key-light colours (no key light), no ambient offsets, and the entity light
-    // pair's forward distance, side offset, up offset and fade distance.
-    values[3] = values[7] = values[17] = 1.0f;
-    values[10] = 30.0f;
-    values[11] = 60.0f;
-    values[12] = 30.0f;
-    values[13] = 150.0f;
-}
-
 EnvironmentOverride::EnvironmentOverride(const AfterEffectTiming& timing, const EnvironmentLightingBlock& b)
     : block(b)
 {
@@ -318,7 +307,7 @@ void AfterEffectList::DrawOverlays()
 
 bool AfterEffectList::ApplyEnvironmentOverrides(EnvironmentLightingBlock& block) const
 {
-    block = EnvironmentLightingBlock();
+    block.Reset();
     bool any = false;
     for (AfterEffect* effect : m_effects) {
         if (effect->GetKind() != 5) continue;

@@ -131,8 +131,18 @@ public:
 // ambient offsets (the meaning of each float is the scene environment's), the black switch
 // and a colour per id.
 struct EnvironmentLightingBlock {
-    EnvironmentLightingBlock();
-    std::array<float, 28> values{};
+    // Opaque black key-light colours (no key light), no ambient offsets, and the entity light
+    // pair's forward distance, side offset, up offset and fade distance.
+    static constexpr std::array<float, 28> kDefaultValues = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 30, 60, 30, 150,
+                                                             0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0};
+    // As a new block, keeping the storage of its colours.
+    void Reset()
+    {
+        values = kDefaultValues;
+        black = false;
+        if (!colours.empty()) colours.clear();
+    }
+    std::array<float, 28> values = kDefaultValues;
     bool black = false;
     std::map<std::uint32_t, std::array<float, 4>> colours;
 };

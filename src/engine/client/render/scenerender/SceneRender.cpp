@@ -33,8 +33,27 @@ float FrameClamp01(float v)
 
 } // namespace scenerender_detail
 
+namespace scenerender_detail {
+
+// The last frustum built and what it was built from: a camera that stands builds the same.
+struct ViewFrustumMemo {
+    bool valid = false;
+    Vec3 position, forward, right, up;
+    float nearDistance = 0.0f, fieldOfView = 0.0f, aspect = 0.0f;
+    std::array<std::array<float, 4>, 5> planes{};
+};
+ViewFrustumMemo g_viewFrustum;
+
+} // namespace scenerender_detail
+
 std::array<std::array<float, 4>, 5> SceneRender::BuildViewFrustum(const SceneCamera& camera)
 {
+    const float aspect = GetSceneCameraParameters().aspect > 0.0f ? GetSceneCameraParameters().aspect : 1.0f;
+    scenerender_detail::ViewFrustumMemo& memo = scenerender_detail::g_viewFrustum;
+    if (memo.valid && memo.position == camera.position && memo.forward == camera.forward &&
+        memo.right == camera.right && memo.up == camera.up && memo.nearDistance == camera.nearDistance &&
+        memo.fieldOfView == camera.fieldOfView && memo.aspect == aspect)
+        return memo.planes;
     std::array<std::array<float, 4>, 5> planes{};
     const auto plane = [&camera](const Vec3& normal) -> std::array<float, 4> {
         const Vec3 n = normal.Normalized();
@@ -43,13 +62,13 @@ std::array<std::array<float, 4>, 5> SceneRender::BuildViewFrustum(const SceneCam
     const Vec3 f = camera.forward, r = camera.right, u = camera.up;
     const Vec3 nearPoint = camera.position + f * camera.nearDistance;
     planes[0] = {f.x, f.y, f.z, -f.Dot(nearPoint)};
-    const float aspect = GetSceneCameraParameters().aspect > 0.0f ? GetSceneCameraParameters().aspect : 1.0f;
     const float tanY = std::tan(camera.fieldOfView * 0.5f * 0.017453292f);
     const float tanX = tanY * aspect;
     planes[1] = plane(f * tanX + r);  // left
     planes[2] = plane(f * tanX - r);  // right
     planes[3] = plane(f * tanY + u);  // bottom
     planes[4] = plane(f * tanY - u);  // top
+    memo = {true, camera.position, f, r, u, camera.nearDistance, camera.fieldOfView, aspect, planes};
     return planes;
 }
 
@@ -201,7 +220,7 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
                              std::uint32_t worldFrameTag)
 {
     SceneRenderFrame& frame = GetSceneRenderFrame();
-    frame = SceneRenderFrame();
+    frame.Reset();
     const SceneRenderParams& params = ActiveSceneRenderParams();
     const SceneRenderOptionValues& options = SceneRenderOptions();
     const RenderOptionValues& quality = RenderOptions();
@@ -266,7 +285,6 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
     }
     frame.environmentOverrideApplied =
         effects != nullptr ? effects->ApplyEnvironmentOverrides(frame.environment) : false;
-    if (effects == nullptr) frame.environment = EnvironmentLightingBlock();
 
     frame.ambientColour = params.ambientColour;
     frame.splitOpaque = params.splitOpaque;

@@ -150,7 +150,8 @@ struct SceneRenderParams {
     SceneFrameObserver* observer = nullptr;
 };
 
-struct SceneRenderFrame {
+// What a frame sets afresh each time; the lighting block beside it keeps its storage.
+struct SceneRenderFrameValues {
     Scene* scene = nullptr;
     std::uint32_t cullFrame = 0;
     std::uint32_t viewIndex = 0;
@@ -191,7 +192,18 @@ struct SceneRenderFrame {
     bool selectsSceneList = false;
     std::uint32_t nodeDebugMode = 0;
     bool environmentOverrideApplied = false;
+};
+
+struct SceneRenderFrame : SceneRenderFrameValues {
     EnvironmentLightingBlock environment;
+    // As a new frame, without building a new lighting block.
+    void Reset()
+    {
+        // Copied from a made one: building a new one each frame clears it first.
+        static const SceneRenderFrameValues fresh;
+        static_cast<SceneRenderFrameValues&>(*this) = fresh;
+        environment.Reset();
+    }
 };
 
 struct SceneRenderOptionValues {

@@ -57,6 +57,37 @@ TEST_F(SceneRenderFrameTest, aCameraThatMovedExactly25IsNoJumpButOneThatMoved25P
     EXPECT_TRUE(FrameFor().cameraJumped);
 }
 
+// A camera that stands is given the frustum it was last given; each input that moves gives
+// another, and going back gives the first again.
+TEST_F(SceneRenderFrameTest, theViewFrustumFollowsEachInputOfTheCamera)
+{
+    using Change = std::function<void(SceneCamera&, float&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"position", [](SceneCamera& c, float&) { c.position.x += 1.0f; }},
+        {"forward", [](SceneCamera& c, float&) { c.forward = Vec3{0.0f, 0.8f, 0.6f}; }},
+        {"right", [](SceneCamera& c, float&) { c.right = Vec3{0.6f, 0.8f, 0.0f}; }},
+        {"up", [](SceneCamera& c, float&) { c.up = Vec3{0.0f, 0.6f, 0.8f}; }},
+        {"near distance", [](SceneCamera& c, float&) { c.nearDistance = 2.0f; }},
+        {"field of view", [](SceneCamera& c, float&) { c.fieldOfView = 40.0f; }},
+        {"aspect", [](SceneCamera&, float& aspect) { aspect = 2.0f; }},
+    };
+    float& aspect = GetSceneCameraParameters().aspect;
+    const float aspectBefore = aspect;
+    aspect = 1.5f;
+    const auto first = SceneRender::BuildViewFrustum(camera);
+    for (const auto& [name, change] : changes) {
+        SceneCamera moved = camera;
+        float movedAspect = aspect;
+        change(moved, movedAspect);
+        const float standing = aspect;
+        aspect = movedAspect;
+        EXPECT_NE(SceneRender::BuildViewFrustum(moved), first) << name;
+        aspect = standing;
+        EXPECT_EQ(SceneRender::BuildViewFrustum(camera), first) << name;
+    }
+    aspect = aspectBefore;
+}
+
 TEST_F(SceneRenderFrameTest, anOrthographicCameraWithoutWidthSwitchesCullingAndLodsOff)
 {
     EXPECT_TRUE(FrameFor().cullingActive);
