@@ -165,6 +165,9 @@ public:
     void AssignLocation(const CellLocation& source);
     // Same cell, blocks, instance and region, frames equal within 0.0002.
     bool operator==(const Position& other) const;
+    // Same cell, blocks, instance and region and the very same offset: no vector between the
+    // two, whatever their orientations (a cheap answer for a position that did not move).
+    bool SamePoint(const Position& other) const { return SameFields(other) && frame.origin == other.frame.origin; }
     // A usable region and blocks 0 to 254: stores them with CellOutside (offset and
     // orientation untouched); false and no change otherwise.
     bool SetOutside(std::int32_t region, std::int32_t x, std::int32_t y, std::int32_t instance);

@@ -148,6 +148,27 @@ TEST(PositionGeometry, vectorsShouldCrossBlocksButNotSpaces)
     EXPECT_EQ(a.VectorTo(loc), Vec3(150.0f, -20.0f, -5.0f));
 }
 
+// The same point is one no vector leads away from: the very same fields and offset, whatever
+// the orientation; any field or offset that differs is another point.
+TEST(PositionGeometry, theSamePointShouldBeOnlyOneWithNoVectorToIt)
+{
+    const Position a = AtPosition(3, 4, Vec3(10.0f, 20.0f, 5.0f));
+    Position turned = a;
+    turned.frame.rotation = Quaternion(0.70710678f, 0.0f, 0.0f, 0.70710678f);
+    EXPECT_TRUE(a.SamePoint(a));
+    EXPECT_TRUE(a.SamePoint(turned));
+    Position other = a;
+    other.frame.origin.z += 0.001f;
+    EXPECT_FALSE(a.SamePoint(other));
+    other = a;
+    other.instance = 2;
+    EXPECT_FALSE(a.SamePoint(other));
+    // The same place seen from the next block is another point here, though no vector leads to it.
+    Position seenFromNext = AtPosition(4, 4, Vec3(-150.0f, 20.0f, 5.0f));
+    EXPECT_EQ(a.VectorTo(seenFromNext), Vec3());
+    EXPECT_FALSE(a.SamePoint(seenFromNext));
+}
+
 TEST(PositionGeometry, landcellsShouldFollowBlocksAndOffsets)
 {
     Position p = AtPosition(3, 4, Vec3(45.0f, 159.9f, 0.0f));

@@ -244,7 +244,8 @@ void SceneRender::SetupFrame(Scene& scene, const SceneCamera& camera, std::uint3
 
     SceneViewSlot& slot = scene.viewSlots[viewIndex];
     frame.cameraJumped = params.cameraCut[0] || params.cameraCut[1] ||
-                         slot.drawnFrom.DistanceTo(camera.worldPosition) > 25.0f;
+                         (!slot.drawnFrom.SamePoint(camera.worldPosition) &&
+                          slot.drawnFrom.DistanceTo(camera.worldPosition) > 25.0f);
     slot.drawnFrom = camera.worldPosition;
 
     frame.lodDistanceScale = DetailDistanceScale(params.baseDrawDistance);

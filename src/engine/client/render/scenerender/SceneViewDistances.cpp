@@ -77,7 +77,9 @@ void SceneRender::RefreshViewDistances(Scene& scene, const ViewCameras& views, c
     for (std::uint32_t view = 0; view < 4; ++view) {
         SceneViewSlot& slot = scene.viewSlots[view];
         if (views.active[view]) {
-            const bool moved = slot.cachedPosition.VectorTo(views.cameras[view]).LengthSquared() >= 2.25f;
+            const Position& camera = views.cameras[view];
+            const bool moved =
+                !slot.cachedPosition.SamePoint(camera) && slot.cachedPosition.VectorTo(camera).LengthSquared() >= 2.25f;
             if (!slot.hasPosition || moved || now - slot.cachedTime > 1.0 ||
                 (slot.frameNumber != frame && slot.frameNumber != GetSceneRenderFrame().worldFrameTag))
                 needed = true;
