@@ -105,16 +105,16 @@ protected:
         return seen;
     }
 
-    // Rests the pointer on the walking character, the player's target, whose marker shows where it
-    // is, until the log holds the line more than `seen` times; false after 40 seconds. The pointer's
-    // last place is left in x and y.
-    bool RestPointerOnWalker(const std::string& line, std::size_t seen, int& x, int& y);
-    // Clicks the walking character: the pointer waits on its lane a little ahead of it and the
-    // left button goes down as soon as its marker is over the pointer, without waiting for the log
-    // (on a busy machine the walker has walked on by the time a line about it is read). One click:
-    // true when the log then holds `clicked` more than `seen` times; false when it missed or no
-    // click could be placed in 40 seconds.
-    bool ClickOnWalker(const std::string& clicked, std::size_t seen);
+    // Watches the walking character, the player's target, walk (its marker shows where it is),
+    // then has the server stop it and waits until the marker stands still: a loaded client takes
+    // a click on a walking figure late, after it walked on. The standing marker's centre and top
+    // are left in x and top. False when the marker did not move, or did not come to rest, in 40
+    // seconds.
+    bool StopWalkerSeenWalking(int& x, int& top);
+    // Rests the pointer on the standing walker's figure below its marker (centre x, top) until the
+    // log holds the line more than `seen` times; false after 40 seconds. The pointer's last place
+    // is left in pointerX and pointerY.
+    bool RestPointerOnWalker(int x, int top, const std::string& line, std::size_t seen, int& pointerX, int& pointerY);
     // The walker's marker's centre and top in the window now; false while it does not show.
     bool WalkerMarkerNow(int& x, int& top);
 
@@ -338,80 +338,68 @@ bool TestWorldReachScenario::WalkerMarkerNow(int& x, int& top)
     return true;
 }
 
-bool TestWorldReachScenario::RestPointerOnWalker(const std::string& line, std::size_t seen, int& pointerX,
-                                                 int& pointerY)
+bool TestWorldReachScenario::StopWalkerSeenWalking(int& x, int& top)
 {
-    const auto markerNow = [this](int& x, int& top) { return WalkerMarkerNow(x, top); };
-    // The walker crosses its own width in about a second, faster than a busy machine follows its
-    // marker: the pointer rests on its lane a little ahead of it, at the height of its body below
-    // the marker, and the walker walks into it (unless it turns first: then once more).
-    for (const auto end = std::chrono::steady_clock::now() + 40s;
-         Count(line) <= seen && std::chrono::steady_clock::now() < end;) {
-        int x0 = 0, top0 = 0, x1 = 0, top1 = 0;
-        if (!markerNow(x0, top0)) {
-            std::this_thread::sleep_for(200ms);
-            continue;
-        }
+    const auto end = std::chrono::steady_clock::now() + 40s;
+    bool walked = false;
+    for (int x0 = 0, top0 = 0; !walked && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
-        if (!markerNow(x1, top1) || x1 == x0) continue;
-        pointerX = x1 + (x1 > x0 ? 45 : -45);
-        pointerY = top1 + 60;
-        if (!testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY)) return false;
-        for (const auto passed = std::chrono::steady_clock::now() + 3s;
-             Count(line) <= seen && std::chrono::steady_clock::now() < passed;)
-            std::this_thread::sleep_for(100ms);
+        if (!WalkerMarkerNow(x0, top0)) continue;
+        std::this_thread::sleep_for(300ms);
+        walked = WalkerMarkerNow(x, top) && std::abs(x - x0) > 2;
     }
+    if (!walked) return false;
+    testworld::StopWalkingCharacter(m_server);
+    // Updates already sent still reach the client: the marker stands once three looks agree.
+    int still = 0;
+    for (int lastX = x, lastTop = top; still < 2 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(500ms);
+        if (!WalkerMarkerNow(x, top)) continue;
+        still = std::abs(x - lastX) <= 2 && std::abs(top - lastTop) <= 2 ? still + 1 : 0;
+        lastX = x;
+        lastTop = top;
+    }
+    return still >= 2;
+}
+
+bool TestWorldReachScenario::RestPointerOnWalker(int x, int top, const std::string& line, std::size_t seen,
+                                                 int& pointerX, int& pointerY)
+{
+    // The figure's body stands below its marker; its height on the screen depends on its distance,
+    // so the pointer tries a few heights down the marker's column.
+    pointerX = x;
+    const auto end = std::chrono::steady_clock::now() + 40s;
+    while (Count(line) <= seen && std::chrono::steady_clock::now() < end)
+        for (const int below : {60, 45, 80, 30, 100}) {
+            pointerY = top + below;
+            if (!testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY)) return false;
+            for (const auto passed = std::chrono::steady_clock::now() + 4s;
+                 Count(line) <= seen && std::chrono::steady_clock::now() < passed;)
+                std::this_thread::sleep_for(100ms);
+            if (Count(line) > seen) return true;
+        }
     return Count(line) > seen;
 }
 
-bool TestWorldReachScenario::ClickOnWalker(const std::string& clicked, std::size_t seen)
-{
-    const auto markerX = [this](int& x, int& top) { return WalkerMarkerNow(x, top); };
-    for (const auto end = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < end;) {
-        int x0 = 0, top0 = 0, x1 = 0, top1 = 0;
-        if (!markerX(x0, top0)) {
-            std::this_thread::sleep_for(200ms);
-            continue;
-        }
-        std::this_thread::sleep_for(300ms);
-        if (!markerX(x1, top1) || x1 == x0) continue;
-        const bool right = x1 > x0;
-        const int pointerX = x1 + (right ? 45 : -45), pointerY = top1 + 60;
-        if (!testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY)) return false;
-        // The marker reaches the pointer's column, or the walker turned: then once more.
-        bool arrived = false;
-        for (const auto passed = std::chrono::steady_clock::now() + 3s;
-             !arrived && std::chrono::steady_clock::now() < passed;) {
-            int x = 0, top = 0;
-            if (!markerX(x, top)) continue;
-            arrived = right ? x >= pointerX - 8 : x <= pointerX + 8;
-        }
-        if (!arrived) continue;
-        if (!testsupport::ClickInWindow(m_display, m_window.id, 1, pointerX, pointerY)) return false;
-        for (const auto passed = std::chrono::steady_clock::now() + 3s;
-             Count(clicked) <= seen && std::chrono::steady_clock::now() < passed;)
-            std::this_thread::sleep_for(50ms);
-        return Count(clicked) > seen;
-    }
-    return false;
-}
-
 // Hovering the walking character: Tab makes it the target, so its marker shows over its head;
-// the pointer rests on the figure below the marker, the world view's pick names the walker, the
-// game scripts let it be hovered, and after the tooltip delay the game's tooltip manager shows
-// the walker's own tooltip (its teal panel with its name) at the pointer.
+// once it was seen walking the server stops it, the pointer rests on the figure below the
+// marker, the world view's pick names the walker, the game scripts let it be hovered, and after
+// the tooltip delay the game's tooltip manager shows the walker's own tooltip (its teal panel
+// with its name) at the pointer.
 TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
 {
     using T = testworld::WorldObjectTooltipPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, 0xFF09)); // Tab
     ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    int x = 0, top = 0;
+    ASSERT_TRUE(StopWalkerSeenWalking(x, top)) << "the walker's marker did not walk, or did not stand once stopped"
+                                               << Everything();
     const std::string shown = "WorldView: the hovered object 0x5000000000000040 shows its tooltip";
     int pointerX = -1, pointerY = -1;
-    const bool rested = RestPointerOnWalker(shown, 0, pointerX, pointerY);
-    ASSERT_TRUE(rested) << "the walker's tooltip was never shown; last pointer at "
-                                                     << pointerX << "," << pointerY << "\n"
-                                                     << Everything();
+    ASSERT_TRUE(RestPointerOnWalker(x, top, shown, 0, pointerX, pointerY))
+        << "the walker's tooltip was never shown; last pointer at " << pointerX << "," << pointerY << "\n"
+        << Everything();
     // The tooltip's panel shows near the pointer; a slow frame may show it late.
     const int area = T::kWidth * T::kHeight;
     int teal = 0;
@@ -427,31 +415,27 @@ TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
 }
 
 // A click on the walking character goes to the world view's click on it, which selects it: Tab
-// makes it the target first, so that its marker shows where it walks; the pointer rests on it
-// until it is hovered and the click lands on it, and the player's target stays the walker (a
-// click on the ground would let it go). A walker that walked out from under the pointer before
-// the click is followed once more.
+// makes it the target first, so that its marker shows where it walks; once it was seen walking
+// the server stops it, the pointer rests on the figure until the world view names it hovered,
+// one click there lands on it, and the player's target stays the walker (a click on the ground
+// would let it go).
 TEST_F(TestWorldReachScenario, aClickOnTheWalkerShouldSelectIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const std::string chosen = "WorldView: the player's target is now 0x5000000000000040";
     const std::string clicked = "WorldView: action 86 on 0x5000000000000040";
     Press(0xFF09); // Tab
-    ASSERT_TRUE(WaitForLog(chosen)) << Everything();
-    // A click that misses the walker lets the target go (its marker goes with it): Tab takes it
-    // again before the next try.
-    bool landed = false;
-    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
-        landed = ClickOnWalker(clicked, Count(clicked));
-        if (!landed) {
-            const std::size_t chosenBefore = Count(chosen);
-            Press(0xFF09);
-            for (const auto end = std::chrono::steady_clock::now() + 5s;
-                 Count(chosen) == chosenBefore && std::chrono::steady_clock::now() < end;)
-                std::this_thread::sleep_for(50ms);
-        }
-    }
-    ASSERT_TRUE(landed) << "no click landed on the walker" << Everything();
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    int x = 0, top = 0;
+    ASSERT_TRUE(StopWalkerSeenWalking(x, top)) << "the walker's marker did not walk, or did not stand once stopped"
+                                               << Everything();
+    const std::string hovered = "WorldView: the pointer is over 0x5000000000000040 (hovered)";
+    int pointerX = -1, pointerY = -1;
+    ASSERT_TRUE(RestPointerOnWalker(x, top, hovered, Count(hovered), pointerX, pointerY))
+        << "the pointer never hovered the walker; last at " << pointerX << "," << pointerY << "\n"
+        << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, pointerX, pointerY));
+    ASSERT_TRUE(WaitForLog(clicked)) << "the click at " << pointerX << "," << pointerY << " missed the walker"
+                                     << Everything();
     std::this_thread::sleep_for(500ms);
     const std::string log = Log();
     EXPECT_EQ(log.find("WorldView: the player's target is now 0x0000000000000000", log.rfind(clicked)), std::string::npos)

@@ -209,6 +209,13 @@ void TestWorldServer::Cue()
         }
 }
 
+void TestWorldServer::LeaveOutTimed(std::uint64_t destination, std::uint32_t typeId)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    std::erase_if(m_timedQueue,
+                  [&](const Queued& queued) { return queued.destination == destination && queued.typeId == typeId; });
+}
+
 std::chrono::steady_clock::duration TestWorldServer::TimelineElapsed(std::chrono::steady_clock::time_point now)
 {
     using Duration = std::chrono::steady_clock::duration;

@@ -65,6 +65,10 @@ public:
     // are given in the order of their moments, each Cue() lets the next one go. Call before Start.
     void HoldForCue(std::chrono::milliseconds at) { m_holds.push_back(Hold{at}); }
     void Cue();
+    // Leaves out what the session's timeline still holds of the type for the object: a scenario
+    // stops an object the server moves by position updates, which then stands where the last
+    // update sent put it. Any time after Start.
+    void LeaveOutTimed(std::uint64_t destination, std::uint32_t typeId);
     // Queues a message for a moment after the logon: sent once the time given has passed since
     // the client logged on (a server without a world entry, as the chat server is, uses these).
     void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);

@@ -1298,6 +1298,11 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     }
 }
 
+void StopWalkingCharacter(testsupport::TestWorldServer& server)
+{
+    server.LeaveOutTimed(world::kWalker, kMsgEntityPositionEvent);
+}
+
 namespace {
 
 // The server's table with the item icon layers' types, which it packs the icons' values with.

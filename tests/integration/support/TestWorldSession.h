@@ -177,6 +177,9 @@ EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float
 inline constexpr std::chrono::milliseconds kWalkStep{200};
 inline constexpr std::chrono::milliseconds kWalkTime{60000};
 void QueueWalkingCharacter(testsupport::TestWorldServer& server);
+// The server walks the second character no further: it stands where the last update sent put it
+// (a scenario that clicks it on a loaded machine, where the client takes the click late).
+void StopWalkingCharacter(testsupport::TestWorldServer& server);
 // The item given to the player kGivenItemDelay after entry (kGivenItem in backpack slot 1).
 void QueueGivenItem(testsupport::TestWorldServer& server);
 // A stack of scripts::kStackItemCount given to the player `after` entry, in backpack slot 2 (the
